@@ -1,0 +1,56 @@
+// TFrmMain: the main measuring window. Its methods live in several main_*.cpp
+// files by concern; later work fills in the pages behind the tabs.
+#pragma once
+#include "Graphics.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+#include <QVector>
+
+class QTabWidget;
+class QWidget;
+class QLabel;
+
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFrmMain(QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    // Program folder (the executable's folder, no trailing separator) and INI path.
+    QString HomeDir;
+    QString cf_inifile;
+
+    // Page control and the measuring tabs.
+    QTabWidget *ImgPageControl = nullptr;
+    QWidget *TransmissionTab = nullptr;
+    QWidget *ReflectionTab = nullptr;
+    QWidget *DotShapeTab = nullptr;
+    QWidget *ColorTab = nullptr;
+    QWidget *QVDtab = nullptr;
+    QWidget *Holepage = nullptr;
+    QWidget *Selvotab = nullptr;
+
+    // Brand pictures: logos (144 x 73) and banners, indexed by brand 0..6.
+    QVector<QImage> LogoImgs;
+    QVector<QImage> GradientImgs;
+    QLabel *QUELTLogo = nullptr;
+    QLabel *GradientImg = nullptr;
+
+    int brand = 3;
+
+    // Working bitmaps of the measuring pages.
+    TBitmap PrevBild, iBild, rBild, mBild, bBild, bRGBBild;
+    TBitmap ibild3D, rBild3D, Prev3D, DSBild3D, FFTBild;
+
+    bool onstart = false;
+    bool closing = false;
+
+    void FormCreate();
+
+private:
+    void CreateBrandImages();
+};
+
+extern TFrmMain *FrmMain;

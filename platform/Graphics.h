@@ -1,0 +1,70 @@
+// TBitmap: a 24-bit device-independent bitmap. A value type: copying it or
+// Assign copies the pixels, so a row pointer never writes into two images.
+// Pixels are stored as QImage::Format_BGR888 (byte 0 blue), rows top-down.
+#pragma once
+#include "Types.h"
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class TCanvas;
+
+enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+
+class TBitmap {
+public:
+    TBitmap();
+    TBitmap(int width, int height);
+    TBitmap(const TBitmap &other);
+    TBitmap(TBitmap &&other) noexcept;
+    TBitmap &operator=(const TBitmap &other);
+    TBitmap &operator=(TBitmap &&other) noexcept;
+    ~TBitmap();
+
+    int Width() const { return img_.width(); }
+    int Height() const { return img_.height(); }
+    bool Empty() const { return img_.isNull() || img_.width() == 0 || img_.height() == 0; }
+
+    // Resizing keeps the top-left content; new pixels are black.
+    void SetSize(int width, int height);
+    void SetWidth(int width) { SetSize(width, Height()); }
+    void SetHeight(int height) { SetSize(Width(), height); }
+
+    // Always 24 bit; other formats are accepted and ignored, as every caller asks for pf24bit.
+    TPixelFormat PixelFormat() const { return pf24bit; }
+    void SetPixelFormat(TPixelFormat) {}
+
+    // Row y (0 at the top). A row outside the bitmap raises ERangeError.
+    uint8_t *ScanLine(int y);
+    const uint8_t *ScanLine(int y) const;
+    // Bytes from one row to the next (4-byte aligned).
+    int RowStride() const { return static_cast<int>(img_.bytesPerLine()); }
+
+    void Assign(const TBitmap &source);
+
+    // BMP (any depth is converted to 24 bit), PNG and JPEG by content.
+    // Errors raise EFOpenError (cannot open) or EInvalidGraphic (cannot decode).
+    void LoadFromFile(const QString &fileName);
+    // Writes a 24-bit BMP. The file is replaced atomically; failure raises EFCreateError.
+    void SaveToFile(const QString &fileName) const;
+
+    // The drawing surface. Created on first use, owned by the bitmap.
+    TCanvas &Canvas();
+
+    // Interop with Qt: the pixels as a QImage (Format_BGR888).
+    const QImage &Image() const { return img_; }
+    QImage &Image();
+    void SetImage(const QImage &image); // converts to 24 bit and takes the size
+
+private:
+    QImage img_;
+    std::unique_ptr<TCanvas> canvas_;
+};
+
+namespace plat {
+// Reads a BMP/PNG/JPEG file into a 24-bit image, throwing as TBitmap::LoadFromFile does.
+QImage LoadImage24(const QString &fileName);
+// Writes a 24-bit bottom-up BMP of the image, atomically.
+void SaveBmp24(const QImage &image, const QString &fileName);
+} // namespace plat

@@ -1,0 +1,52 @@
+// The error types the program raises. They carry the text the user sees;
+// one that nobody catches reaches the application's default handler, which
+// shows it in a box (see Application.h).
+#pragma once
+#include <QString>
+#include <exception>
+#include <string>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message) : msg_(std::move(message)), utf8_(msg_.toStdString()) {}
+    const QString &Message() const { return msg_; }
+    const char *what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    QString msg_;
+    std::string utf8_;
+};
+
+// Index outside its declared bounds (the original ran with range checks on).
+class ERangeError : public Exception {
+public:
+    explicit ERangeError(QString m = QStringLiteral("Range check error")) : Exception(std::move(m)) {}
+};
+// Integer arithmetic overflow.
+class EIntOverflow : public Exception {
+public:
+    explicit EIntOverflow(QString m = QStringLiteral("Arithmetic overflow")) : Exception(std::move(m)) {}
+};
+// Text that is not a number, a date that is not a date.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+// A file that cannot be opened, read or written.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EFOpenError : public EInOutError {
+public:
+    using EInOutError::EInOutError;
+};
+class EFCreateError : public EInOutError {
+public:
+    using EInOutError::EInOutError;
+};
+// An image file that cannot be decoded.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -1,0 +1,2 @@
+// The built-in simulated device: head, dial gauge and camera.
+#pragma once
