@@ -18,12 +18,12 @@ QString FormatFixed(long double value, int width, int decimals)
     // Take the decimal expansion with more digits than needed, then round the
     // decimal text half away from zero (not the binary value ties-to-even).
     char buf[128];
-    std::snprintf(buf, sizeof buf, "%.*Lf", decimals + 3, std::fabsl(value));
+    std::snprintf(buf, sizeof buf, "%.*Lf", decimals + 3, fabsl(value));
     // Find the 17-18 significant digits the 80-bit value really carries, so that
     // 2.675 (stored as 2.67499999...) rounds like the original runtime: it
     // formats from an 18-digit decimal representation.
     char sig[64];
-    std::snprintf(sig, sizeof sig, "%.17Le", std::fabsl(value));
+    std::snprintf(sig, sizeof sig, "%.17Le", fabsl(value));
     // Rebuild the value from its 18 significant digits and format that with extra digits.
     long double v18 = std::strtold(sig, nullptr);
     std::snprintf(buf, sizeof buf, "%.*Lf", decimals + 4, v18);
