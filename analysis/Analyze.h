@@ -1,0 +1,3 @@
+// Analyze: the analysis state and its operations, split by concern.
+#pragma once
+#include "Analyze_Model.h"

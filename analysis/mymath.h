@@ -1,0 +1,2 @@
+// mymath: numeric, geometry, colour and text helpers.
+#pragma once
