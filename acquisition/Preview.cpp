@@ -1,0 +1,3 @@
+#include "Preview.h"
+
+TFrmPreview *FrmPreview = nullptr;
