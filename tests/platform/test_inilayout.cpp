@@ -86,6 +86,10 @@ TEST_F(IniLayoutTest, IntegersFlagsAndTexts)
     raw("KAVR3", "GAIN", QStringLiteral("-5"));
     EXPECT_EQ(KAVR3::GAIN.Read(ini), -5);
     EXPECT_EQ(KAVR3::LEDPWRBLACKb.Read(ini, 199), 199); // computed default
+    EXPECT_EQ(KAVR3::GAIN.ReadCount(ini), 32);             // counts refuse negatives
+    raw("KAVR3", "FMX", QStringLiteral("-3"));
+    EXPECT_DOUBLE_EQ(KAVR3::FMX.Read(ini), -0.003);
+    EXPECT_DOUBLE_EQ(KAVR3::FMX.ReadCount(ini), 1.4);
 
     // Keys ignore letter case: the calibration's D3Gain is the analysis' D3GAIN.
     raw("kavr3", "D3Gain", QStringLiteral("17"));
