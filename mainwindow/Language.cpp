@@ -1,0 +1,104 @@
+#include "Language.h"
+
+#include "Paths.h"
+#include "SysUtils.h"
+#include "TextFiles.h"
+
+#include <QFileInfo>
+
+QStringList *LanguageTable = nullptr;
+
+namespace {
+
+QString g_languageBaseDir;
+
+QString notFound(int index)
+{
+    return QString::number(index) + QStringLiteral(" not found");
+}
+
+} // namespace
+
+namespace plat {
+
+void SetLanguageBaseDir(const QString &Dir)
+{
+    g_languageBaseDir = Dir;
+}
+
+QString LanguageBaseDir()
+{
+    return g_languageBaseDir.isEmpty() ? ProgramDir() : g_languageBaseDir;
+}
+
+} // namespace plat
+
+void CreateLanguageTable()
+{
+    if (!LanguageTable)
+        LanguageTable = new QStringList;
+}
+
+void FreeLanguageTable()
+{
+    delete LanguageTable;
+    LanguageTable = nullptr;
+}
+
+bool LoadLanguage(const QString &Name)
+{
+    // The name comes from the INI or the language list; it names a file, never a path.
+    if (Name.isEmpty() || Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\')))
+        return false;
+    const QString path = plat::FindFileCaseless(
+        plat::JoinPath(plat::LanguageBaseDir(), QStringLiteral("LANGUAGE/") + Name + QStringLiteral(".txt")));
+    QStringList lines;
+    if (!QFileInfo(path).isFile() || !plat::ReadTextLines(path, lines))
+        return false;
+    CreateLanguageTable();
+    *LanguageTable = lines;
+    return true;
+}
+
+int LangSection(const QString &Marker)
+{
+    if (!LanguageTable)
+        return -1;
+    for (qsizetype i = 0; i < LanguageTable->size(); ++i)
+        if (LanguageTable->at(i).compare(Marker, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString LangText(int Index)
+{
+    // A negative index comes from an unguarded caller whose section is missing;
+    // it reads as missing too rather than ending the operation.
+    if (!LanguageTable || Index < 0 || Index >= LanguageTable->size())
+        return notFound(Index);
+    return LanguageTable->at(Index);
+}
+
+QString LangTextNoAmp(int Index)
+{
+    QString s = LangText(Index);
+    if (LanguageTable && Index >= 0 && Index < LanguageTable->size()) {
+        const qsizetype amp = s.indexOf(QLatin1Char('&'));
+        if (amp >= 0)
+            s.remove(amp, 1);
+    }
+    return s;
+}
+
+QString LangMessage(int N)
+{
+    const int m = LangSection(QStringLiteral("MESSAGES"));
+    if (m < 0)
+        return notFound(N);
+    const qint64 index = static_cast<qint64>(m) + N;
+    if (index < 0 || index >= LanguageTable->size())
+        throw ERangeError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    QString s = LanguageTable->at(index);
+    s.replace(QLatin1Char('#'), QLatin1Char('\r'));
+    return s;
+}
