@@ -26,6 +26,8 @@ struct TwiddleTable {
             c[k] = static_cast<double>(cosl(a));
             s[k] = static_cast<double>(sinl(a));
         }
+        c[FFTMaxSize / 4] = 0; // exactly a quarter turn
+        s[FFTMaxSize / 4] = 1;
     }
 };
 
@@ -33,6 +35,35 @@ const TwiddleTable &Twiddles()
 {
     static const TwiddleTable table;
     return table;
+}
+
+// One butterfly on B lines: t = w q; q = p - t; p = p + t. The four rows never
+// overlap, which lets the compiler run the B lines in vector registers.
+template <int B>
+inline void Butterfly(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi,
+                      double wr, double wi)
+{
+    for (int b = 0; b < B; ++b) {
+        const double tr = wr * qr[b] - wi * qi[b];
+        const double ti = wr * qi[b] + wi * qr[b];
+        qr[b] = pr[b] - tr;
+        qi[b] = pi[b] - ti;
+        pr[b] += tr;
+        pi[b] += ti;
+    }
+}
+
+// The butterfly with w = 1.
+template <int B>
+inline void ButterflyOne(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi)
+{
+    for (int b = 0; b < B; ++b) {
+        const double tr = qr[b], ti = qi[b];
+        qr[b] = pr[b] - tr;
+        qi[b] = pi[b] - ti;
+        pr[b] += tr;
+        pi[b] += ti;
+    }
 }
 
 // Radix-2 transform of B interleaved lines at once: entry k of line b is at
@@ -57,24 +88,18 @@ void TransformLines(double *re, double *im, int M, bool forward)
     }
     const TwiddleTable &tw = Twiddles();
     const double sign = forward ? -1.0 : 1.0;
-    for (int l1 = 1; l1 < N; l1 <<= 1) {
+    // First stage: the only twiddle factor is 1.
+    if (N >= 2)
+        for (int p = 0; p < N; p += 2)
+            ButterflyOne<B>(re + p * B, im + p * B, re + (p + 1) * B, im + (p + 1) * B);
+    for (int l1 = 2; l1 < N; l1 <<= 1) {
         const int l2 = l1 << 1;
         const int stride = FFTMaxSize / l2;
         for (int k = 0; k < l1; ++k) {
             const double wr = tw.c[k * stride];
             const double wi = sign * tw.s[k * stride];
-            for (int p = k; p < N; p += l2) {
-                double *pr = re + p * B, *pi = im + p * B;
-                double *qr = re + (p + l1) * B, *qi = im + (p + l1) * B;
-                for (int b = 0; b < B; ++b) {
-                    const double tr = wr * qr[b] - wi * qi[b];
-                    const double ti = wr * qi[b] + wi * qr[b];
-                    qr[b] = pr[b] - tr;
-                    qi[b] = pi[b] - ti;
-                    pr[b] += tr;
-                    pi[b] += ti;
-                }
-            }
+            for (int p = k; p < N; p += l2)
+                Butterfly<B>(re + p * B, im + p * B, re + (p + l1) * B, im + (p + l1) * B, wr, wi);
         }
     }
     if (forward) {
@@ -91,27 +116,48 @@ constexpr int Batch = 16;
 double ScratchRe[(FFTMaxSize + 1) * Batch];
 double ScratchIm[(FFTMaxSize + 1) * Batch];
 
-// Loads `count` values of each of the `lanes` lines into the scratch (zero
-// beyond, up to the transform length), transforms them and writes them back.
-// at(line, k) gives the buffer element k of a line.
-template <class At>
-void TransformBatch(int lanes, int count, int M, bool forward, At at)
+// Transforms `lanes` lines of the buffer together: element k of line b is
+// base[b * laneStep + k * indexStep]. Each line's first `count` values are
+// loaded (zero beyond, up to the transform length) and written back.
+void TransformBatch(TFFTComplex *base, int laneStep, int indexStep, int lanes, int count, int M, bool forward)
 {
     const int N = 1 << M;
-    const int filled = std::max(count, N);
-    for (int k = 0; k < filled; ++k)
-        for (int b = 0; b < Batch; ++b) {
-            const bool inside = b < lanes && k < count;
-            ScratchRe[k * Batch + b] = inside ? at(b, k).re : 0.0;
-            ScratchIm[k * Batch + b] = inside ? at(b, k).im : 0.0;
-        }
-    TransformLines<Batch>(ScratchRe, ScratchIm, M, forward);
-    for (int b = 0; b < lanes; ++b)
+    if (lanes < Batch || count < N) {
+        std::fill_n(ScratchRe, std::max(count, N) * Batch, 0.0);
+        std::fill_n(ScratchIm, std::max(count, N) * Batch, 0.0);
+    }
+    // Walk the buffer in memory order: along a row, whichever step that is.
+    if (laneStep == 1) {
         for (int k = 0; k < count; ++k) {
-            TFFTComplex &e = at(b, k);
-            e.re = ScratchRe[k * Batch + b];
-            e.im = ScratchIm[k * Batch + b];
+            const TFFTComplex *e = base + k * indexStep;
+            for (int b = 0; b < lanes; ++b) {
+                ScratchRe[k * Batch + b] = e[b].re;
+                ScratchIm[k * Batch + b] = e[b].im;
+            }
         }
+    } else {
+        for (int b = 0; b < lanes; ++b) {
+            const TFFTComplex *e = base + b * laneStep;
+            for (int k = 0; k < count; ++k) {
+                ScratchRe[k * Batch + b] = e[k].re;
+                ScratchIm[k * Batch + b] = e[k].im;
+            }
+        }
+    }
+    TransformLines<Batch>(ScratchRe, ScratchIm, M, forward);
+    if (laneStep == 1) {
+        for (int k = 0; k < count; ++k) {
+            TFFTComplex *e = base + k * indexStep;
+            for (int b = 0; b < lanes; ++b)
+                e[b] = {ScratchRe[k * Batch + b], ScratchIm[k * Batch + b]};
+        }
+    } else {
+        for (int b = 0; b < lanes; ++b) {
+            TFFTComplex *e = base + b * laneStep;
+            for (int k = 0; k < count; ++k)
+                e[k] = {ScratchRe[k * Batch + b], ScratchIm[k * Batch + b]};
+        }
+    }
 }
 
 // Signed frequency of index k in a transform of size n (zero in the middle).
@@ -232,12 +278,11 @@ int FFT2D(TFFTBuffer &Buffer, int n, int Direction)
     const bool forward = Direction == 1;
     // Columns in blocks of neighbouring columns: each buffer row is read and
     // written a block at a time, never one element per cache line.
+    constexpr int RowStep = FFTMaxSize + 1;
     for (int j0 = 0; j0 < n; j0 += Batch)
-        TransformBatch(std::min(Batch, n - j0), n, M, forward,
-                       [&](int b, int k) -> TFFTComplex & { return Buffer[k][j0 + b]; });
+        TransformBatch(&Buffer[0][j0], 1, RowStep, std::min(Batch, n - j0), n, M, forward);
     for (int i0 = 0; i0 < n; i0 += Batch)
-        TransformBatch(std::min(Batch, n - i0), n, M, forward,
-                       [&](int b, int k) -> TFFTComplex & { return Buffer[i0 + b][k]; });
+        TransformBatch(&Buffer[i0][0], RowStep, 1, std::min(Batch, n - i0), n, M, forward);
     return 0;
 }
 
