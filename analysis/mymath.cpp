@@ -210,7 +210,7 @@ TDateTime StampTextToDateTime(const QString &text)
 
 // ---- Statistics and small numerics ----------------------------------------
 
-double CalcStdDev(int n, long double sumSquares, long double mean)
+double CalcStdDev(int n, long double mean, long double sumSquares)
 {
     if (n <= 1)
         return 0;
@@ -218,7 +218,7 @@ double CalcStdDev(int n, long double sumSquares, long double mean)
     return v < 1e-10L ? 0.0 : static_cast<double>(sqrtl(v));
 }
 
-double DotDiameterFromCoverage(double ruling, double coverage)
+double DotDiameterFromCoverage(double coverage, double ruling)
 {
     if (ruling <= 0)
         return 0;

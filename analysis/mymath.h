@@ -58,12 +58,12 @@ QString DateTimeToStampText(bool withTime, TDateTime dt);
 TDateTime StampTextToDateTime(const QString &text);
 
 // ---- Statistics and small numerics ----------------------------------------
-// Sample standard deviation from n, the sum of squares and the mean; 0 for
-// n <= 1 or a variance below 1e-10.
-double CalcStdDev(int n, long double sumSquares, long double mean);
+// Sample standard deviation from n, the mean and the sum of squares; 0 for
+// n <= 1 or a variance below 1e-10. Note the order: mean before sum of squares.
+double CalcStdDev(int n, long double mean, long double sumSquares);
 // Diameter (mm) of a round dot covering `coverage` (0..1) of a screen cell of
 // `ruling` lines per cm; 0 for a ruling <= 0.
-double DotDiameterFromCoverage(double ruling, double coverage);
+double DotDiameterFromCoverage(double coverage, double ruling);
 bool ValuesWithinTolerance(double a, double b, double c);
 // abs(value) brought into (0, abs(modulus)] by whole multiples of the modulus
 // when it exceeds it, else abs(value).

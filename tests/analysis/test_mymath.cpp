@@ -146,16 +146,16 @@ TEST(DateStamps, WriteAndRead)
 
 TEST(SmallNumerics, StdDevDiameterToleranceModulo)
 {
-    EXPECT_EQ(CalcStdDev(1, 25, 5), 0);
-    EXPECT_EQ(CalcStdDev(4, 4 * 9.0, 3), 0);          // identical values
-    EXPECT_EQ(CalcStdDev(4, 4 * 9.0 - 1e-12, 3), 0); // negative rounding noise
+    EXPECT_EQ(CalcStdDev(1, 5, 25), 0);
+    EXPECT_EQ(CalcStdDev(4, 3, 4 * 9.0), 0);          // identical values
+    EXPECT_EQ(CalcStdDev(4, 3, 4 * 9.0 - 1e-12), 0); // negative rounding noise
     // 2, 4, 4, 4, 5, 5, 7, 9: sum of squares 232, mean 5.
-    EXPECT_NEAR(CalcStdDev(8, 232, 5), std::sqrt(32.0 / 7), 1e-12);
+    EXPECT_NEAR(CalcStdDev(8, 5, 232), std::sqrt(32.0 / 7), 1e-12);
 
-    EXPECT_NEAR(DotDiameterFromCoverage(60, 0.5), 2 * std::sqrt(1.0 / 36 * 0.5 / std::numbers::pi), 1e-15);
-    EXPECT_NEAR(DotDiameterFromCoverage(60, 0.5), 0.133, 5e-4);
-    EXPECT_EQ(DotDiameterFromCoverage(0, 0.5), 0);
-    EXPECT_EQ(DotDiameterFromCoverage(-1, 0.5), 0);
+    EXPECT_NEAR(DotDiameterFromCoverage(0.5, 60), 2 * std::sqrt(1.0 / 36 * 0.5 / std::numbers::pi), 1e-15);
+    EXPECT_NEAR(DotDiameterFromCoverage(0.5, 60), 0.133, 5e-4);
+    EXPECT_EQ(DotDiameterFromCoverage(0.5, 0), 0);
+    EXPECT_EQ(DotDiameterFromCoverage(0.5, -1), 0);
 
     EXPECT_TRUE(ValuesWithinTolerance(0.6, 0.6, 0.6));
     EXPECT_TRUE(ValuesWithinTolerance(0.3, 0.4, 0.5));
