@@ -68,3 +68,33 @@ inline void CopyInto(const TBitmap &source, TBitmap &dest)
 }
 
 } // namespace myimage
+
+#include "Myimage_Filters.h"
+
+namespace myimage {
+
+// Kernel sum over the bytes at offsets l, c, r of the rows up, mid and dn,
+// row by row from the top, in extended precision; clamped and rounded.
+inline uint8_t Conv3(const TKernel3 &k, const uint8_t *up, const uint8_t *mid, const uint8_t *dn, size_t l, size_t c,
+                     size_t r)
+{
+    long double s = static_cast<long double>(k[0]) * up[l];
+    s += static_cast<long double>(k[1]) * up[c];
+    s += static_cast<long double>(k[2]) * up[r];
+    s += static_cast<long double>(k[3]) * mid[l];
+    s += static_cast<long double>(k[4]) * mid[c];
+    s += static_cast<long double>(k[5]) * mid[r];
+    s += static_cast<long double>(k[6]) * dn[l];
+    s += static_cast<long double>(k[7]) * dn[c];
+    s += static_cast<long double>(k[8]) * dn[r];
+    return ByteOf(s);
+}
+
+// The same over byte 0 of the taps (x + step dx, y + step dy); up, mid and dn
+// are the rows y - step, y and y + step.
+inline uint8_t Gray3x3(const TKernel3 &k, const uint8_t *up, const uint8_t *mid, const uint8_t *dn, int x, int step)
+{
+    return Conv3(k, up, mid, dn, size_t(3 * (x - step)), size_t(3 * x), size_t(3 * (x + step)));
+}
+
+} // namespace myimage
