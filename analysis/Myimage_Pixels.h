@@ -48,6 +48,7 @@ inline std::vector<const uint8_t *> Rows(const TBitmap &bmp)
 
 // Rounded to nearest (ties to even), then clamped to 0..255.
 inline uint8_t ByteOf(long double v) { return plat::ClampByte(v); }
+inline uint8_t ByteOf(double v) { return plat::ClampByte(static_cast<long double>(v)); }
 inline uint8_t ByteOf(int v) { return plat::ClampByte(v); }
 
 inline void PutGray(uint8_t *p, uint8_t g) { p[0] = p[1] = p[2] = g; }
