@@ -1,6 +1,7 @@
 #include "Myimage_Point.h"
 #include "Myimage_Basic.h"
 #include "Myimage_Pixels.h"
+#include "mymath.h"
 
 #include <algorithm>
 #include <array>
@@ -84,48 +85,17 @@ void ForEachCompared(const TBitmap &a, const TBitmap &b, TBitmap &dest, F f)
     }
 }
 
-// sRGB to CIE XYZ, L*a*b* (D50 white) and LCh, as the colour views use them.
+// The colour values of one pixel (XYZ, L*a*b*, LCh) for the colour views.
 struct Lab {
     double X, Y, Z, L, a, b, C, h;
 };
 
-double LabF(long double t) { return double(t > 0.008856L ? std::exp(std::log(t) / 3) : 7.7867L * t + 16.0L / 116); }
-
 Lab LabOf(int red, int green, int blue)
 {
-    static const std::array<double, 256> lin = [] {
-        std::array<double, 256> t{};
-        for (int v = 0; v < 256; ++v) {
-            const long double c = v / 255.0L;
-            t[size_t(v)] = double((c > 0.04045L ? std::pow((c + 0.055L) / 1.055L, 2.4L) : c / 12.92L) * 100);
-        }
-        return t;
-    }();
-    const long double R = lin[size_t(red)], G = lin[size_t(green)], B = lin[size_t(blue)];
     Lab c{};
-    c.X = double(0.4124L * R + 0.3576L * G + 0.1805L * B);
-    c.Y = double(0.2126L * R + 0.7152L * G + 0.0722L * B);
-    c.Z = double(0.0193L * R + 0.1192L * G + 0.9505L * B);
-    const long double fx = LabF(c.X / 96.42L), fy = LabF(c.Y / 100.0L), fz = LabF(c.Z / 82.53L);
-    c.L = double(116 * fy - 16);
-    c.a = double(500 * (fx - fy));
-    c.b = double(200 * (fy - fz));
-    if (c.a == 0 && c.b == 0) {
-        c.C = 0;
-        c.h = 0;
-    } else {
-        c.C = double(std::sqrt(static_cast<long double>(c.a) * c.a + static_cast<long double>(c.b) * c.b));
-        const long double pi = 3.14159265358979323846264338327950288L;
-        long double ang;
-        if (c.a == 0)
-            ang = c.b < 0 ? 3 * pi / 2 : pi / 2;
-        else
-            ang = std::atan(static_cast<long double>(c.b) / c.a) + (c.a < 0 ? pi : 0);
-        long double deg = ang * 180 / pi;
-        if (deg < 0)
-            deg += 360;
-        c.h = double(deg);
-    }
+    RGBToXYZ(red, green, blue, c.X, c.Y, c.Z);
+    XYZToLab(c.X, c.Y, c.Z, c.L, c.a, c.b);
+    LabToLCh(c.C, c.h, c.a, c.b);
     return c;
 }
 
