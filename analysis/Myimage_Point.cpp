@@ -1,5 +1,6 @@
 #include "Myimage_Point.h"
 #include "Myimage_Basic.h"
+#include "Myimage_Hist.h"
 #include "Myimage_Pixels.h"
 #include "mymath.h"
 
@@ -179,6 +180,31 @@ void ApplyRadialGain(const TBitmap &Source, TBitmap &Dest, int CX, int CY, doubl
         const long double g = Base + Coef * (dx * dx + dy * dy);
         for (int k = 0; k < 3; ++k)
             d[k] = ByteOf(s[k] * g);
+    });
+}
+
+void AutoLevelChannels(const TBitmap &Source, TBitmap &Dest, double Fraction)
+{
+    const int w = Dest.Width(), h = Dest.Height();
+    RequireCovers(Source, w, h);
+    // Per channel the level L below which the brightest Fraction of the
+    // central area lies (counted from the top, never below 50).
+    const long double wanted = static_cast<long double>(Fraction) * 1260000;
+    Table tables[3];
+    for (int k = 0; k < 3; ++k) {
+        THist hist;
+        CalcHist(Source, hist, Rect(10, 10, 1270, 1010), k, 255);
+        int level = 255;
+        long double sum = 0;
+        while (wanted > sum && level > 50) {
+            sum += hist.Hist[level];
+            --level;
+        }
+        tables[k] = MakeTable([level](int v) { return uint8_t(std::min(v, level) * 255 / level); });
+    }
+    ForEachPixel(Source, Dest, [&](const uint8_t *s, uint8_t *d, int, int) {
+        for (int k = 0; k < 3; ++k)
+            d[k] = tables[k][s[k]];
     });
 }
 
