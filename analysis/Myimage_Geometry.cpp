@@ -89,8 +89,8 @@ void CorrectRadialDistortion(const TBitmap &Source, TBitmap &Dest, double Coef)
             // A centre on row or column 0 has no distance along that axis to scale.
             const long double fx = cy2 > 0 ? static_cast<long double>(dy) * dy * e / cy2 : 0;
             const long double fy = cx2 > 0 ? static_cast<long double>(dx) * dx * e / cx2 : 0;
-            const int ox = int(std::clamp<int64_t>(plat::Round((fx + 1) * dx), 0, cx));
-            const int oy = int(std::clamp<int64_t>(plat::Round((fy + 1) * dy), 0, cy));
+            const int ox = int(std::clamp<int64_t>(RoundL((fx + 1) * dx), 0, cx));
+            const int oy = int(std::clamp<int64_t>(RoundL((fy + 1) * dy), 0, cy));
             const uint8_t *sUp = Source.ScanLine(cy - oy), *sDn = Source.ScanLine(cy + oy);
             CopyPixel(dUp + 3 * x, sUp + 3 * (cx - ox));
             CopyPixel(dUp + 3 * (w - 1 - x), sUp + 3 * (cx + ox));
@@ -108,7 +108,7 @@ void CorrectHorizontalDistortion(const TBitmap &Source, TBitmap &Dest, double Co
     std::vector<int> from(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) {
         const long double b = static_cast<long double>(Coef) * (c - x) * (c - x) / 100000;
-        const int64_t sx = plat::Round(x < c ? x - b : x + b);
+        const int64_t sx = RoundL(x < c ? x - b : x + b);
         from[size_t(x)] = (sx >= 0 && sx < w) ? int(sx) : -1;
     }
     for (int y = 0; y < Dest.Height(); ++y) {
@@ -171,8 +171,8 @@ void FloodFillRangeCentroid(TBitmap &Bitmap, int X, int Y, int Hi, int Lo, int F
         },
         sx, sy, Count);
     Centroid = Count < 1 ? RectCentre(Rect)
-                         : Point(plat::RoundInt(static_cast<long double>(sx) / Count),
-                                 plat::RoundInt(static_cast<long double>(sy) / Count));
+                         : Point(RoundInt(static_cast<long double>(sx) / Count),
+                                 RoundInt(static_cast<long double>(sy) / Count));
 }
 
 void CombineByChannelDistance(const TBitmap &A, const TBitmap &B, TBitmap &Dest, int Levels)

@@ -38,7 +38,7 @@ void ApplyTable(const TBitmap &source, TBitmap &dest, const Table &t)
 }
 
 // v + round(Contrast x 0.1 x (v - 127)), unclamped.
-long double Stretched(int64_t v, long double factor) { return v + plat::Round(factor * 0.1L * (v - 127)); }
+long double Stretched(int64_t v, long double factor) { return v + RoundL(factor * 0.1L * (v - 127)); }
 
 // Per pixel of Dest (loop bounds from Dest, Source checked to cover them).
 template <class F>
@@ -164,7 +164,7 @@ void PowerCurve(TBitmap &Bitmap)
 {
     const Table t = MakeTable([](int v) {
         const long double q = 1.25L * v / 255;
-        return uint8_t(std::min<int64_t>(255, plat::Round(255 * (q * q * q * q))));
+        return uint8_t(std::min<int64_t>(255, RoundL(255 * (q * q * q * q))));
     });
     for (int y = 0; y < Bitmap.Height(); ++y) {
         uint8_t *p = Bitmap.ScanLine(y);
@@ -278,7 +278,7 @@ void MultiplyWithFalloff(const TBitmap &A, const TBitmap &B, TBitmap &Dest, int 
         uint8_t *d = Dest.ScanLine(y);
         for (int x = 0; x < w; ++x)
             for (int k = 3 * x; k < 3 * x + 3; ++k)
-                d[k] = uint8_t(std::min<int64_t>(255, plat::Round(static_cast<long double>(pa[k] * pb[k]) / 255 * fall[size_t(x)])));
+                d[k] = uint8_t(std::min<int64_t>(255, RoundL(static_cast<long double>(pa[k] * pb[k]) / 255 * fall[size_t(x)])));
     }
 }
 

@@ -180,7 +180,7 @@ double EnhanceEdges(const TBitmap &Source, TBitmap &Dest, int Strength, int Chan
             }
         }
     }
-    const int64_t M = count > 0 ? plat::Round(sum / count) : 0;
+    const int64_t M = count > 0 ? RoundL(sum / count) : 0;
     const TBitmap P(Dest);
     for (int y = 1; y <= h - 2; ++y) {
         const uint8_t *rows[3] = {P.ScanLine(y - 1), P.ScanLine(y), P.ScanLine(y + 1)};
@@ -191,7 +191,7 @@ double EnhanceEdges(const TBitmap &Source, TBitmap &Dest, int Strength, int Chan
             for (const uint8_t *row : rows)
                 for (int i = x - 1; i <= x + 1; ++i)
                     n += row[3 * i + Channel] > M;
-            const int64_t g = plat::Round(static_cast<long double>(rows[1][3 * x + Channel]) * (n + 1) / 10 -
+            const int64_t g = RoundL(static_cast<long double>(rows[1][3 * x + Channel]) * (n + 1) / 10 -
                                           static_cast<long double>(Strength) / 3);
             const int64_t v = Strength > 0 ? s[3 * x + Channel] + g : s[3 * x + Channel] - g;
             PutGray(d + 3 * x, uint8_t(std::clamp<int64_t>(v, 0, 255)));
@@ -249,7 +249,7 @@ void BinarizeByLocalCount(const TBitmap &Source, TBitmap &Dest, int Radius, int 
 {
     const int r = std::clamp(Radius, 0, 5);
     const int n = (2 * r + 1) * (2 * r + 1);
-    const int64_t need = plat::Round(static_cast<long double>(Percent) * n / 100);
+    const int64_t need = RoundL(static_cast<long double>(Percent) * n / 100);
     const int level = Level & 0xFF;
     ForEachWindow(Source, Dest, r, r, [&](const uint8_t *const *win, int x, uint8_t *d) {
         int bright = 0;
@@ -270,7 +270,7 @@ void LocalTextureImage(const TBitmap &Source, TBitmap &Dest, int Radius, int Fla
         for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx)
                 s += int64_t(win[dy + r][3 * (x + dx)]) * (dy - dx) * (dy - dx);
-        PutFlagged(d, Flags, uint8_t(std::min<int64_t>(255, plat::Round(s / n))));
+        PutFlagged(d, Flags, uint8_t(std::min<int64_t>(255, RoundL(s / n))));
     });
 }
 
@@ -287,7 +287,7 @@ void LocalLevelImage(const TBitmap &Source, TBitmap &Dest, int Radius, int Flags
             for (int i = x - r; i <= x + r; ++i)
                 q += 2 * (marks.Of(win[j][3 * i])++) + 1;
         const long double v = win[r][3 * x] * static_cast<long double>(q) / n;
-        PutFlagged(d, Flags, uint8_t(std::min<int64_t>(255, plat::Round(128 * ((v / 128) * (v / 128))))));
+        PutFlagged(d, Flags, uint8_t(std::min<int64_t>(255, RoundL(128 * ((v / 128) * (v / 128))))));
     });
 }
 
