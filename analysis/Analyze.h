@@ -2,3 +2,5 @@
 #pragma once
 #include "Analyze_Model.h"
 #include "Analyze_Settings.h"
+#include "Analyze_Classes.h"
+#include "Analyze_Overlays.h"
