@@ -1,0 +1,64 @@
+#include "Frames.h"
+#include "ImageBuilders.h"
+#include "Runtime.h"
+
+#include <map>
+#include <utility>
+
+namespace kbench {
+
+double StandardNoise(int period) { return period <= 10 ? 2.0 : 3.0; }
+
+const TBitmap &Halftone(int period, double noise)
+{
+    if (noise < 0)
+        noise = StandardNoise(period);
+    static std::map<std::pair<int, double>, TBitmap> frames;
+    const auto key = std::make_pair(period, noise);
+    auto it = frames.find(key);
+    if (it == frames.end()) {
+        testsupport::HalftoneSpec spec;
+        spec.area = 30;
+        spec.period = period;
+        spec.angle = 15;
+        spec.originX = 3.3;
+        spec.originY = 2.7;
+        spec.blur = 0.7;
+        spec.noise = noise;
+        spec.seed = 1000u + unsigned(period);
+        it = frames.emplace(key, testsupport::MakeHalftone(FrameWidth, FrameHeight, spec)).first;
+    }
+    return it->second;
+}
+
+TBitmap Window1024(const TBitmap &frame)
+{
+    TBitmap w(1024, 1024);
+    for (int y = 0; y < 1024; ++y)
+        std::copy_n(frame.ScanLine(y), 3 * 1024, w.ScanLine(y));
+    return w;
+}
+
+const std::vector<TBitmap> &ExposureSeries(int count)
+{
+    static std::map<int, std::vector<TBitmap>> series;
+    auto it = series.find(count);
+    if (it == series.end()) {
+        const TBitmap &base = Halftone(40);
+        std::vector<TBitmap> frames;
+        for (int i = 0; i < count; ++i) {
+            TBitmap f = base;
+            // Frame i lets (i + 1) / 3 of the light through, clipping at white.
+            for (int y = 0; y < f.Height(); ++y) {
+                uint8_t *p = f.ScanLine(y);
+                for (int x = 0; x < 3 * f.Width(); ++x)
+                    p[x] = plat::ClampByte(static_cast<long double>(p[x]) * (i + 1) / 3);
+            }
+            frames.push_back(std::move(f));
+        }
+        it = series.emplace(count, std::move(frames)).first;
+    }
+    return it->second;
+}
+
+} // namespace kbench
