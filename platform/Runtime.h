@@ -1,28 +1,76 @@
-// Helpers of the original runtime that the port needs: its rounding and its
-// fixed number formats. Every result text is made through FormatFixed.
+// Helpers of the original runtime that the port needs: its rounding, its
+// fixed number formats, its lenient number reading and its date arithmetic.
+// Every result text is made through FormatFixed.
 #pragma once
+#include <QChar>
 #include <QString>
 #include <cmath>
 #include <cstdint>
 
+// Date and time as the original framework keeps them: whole days since
+// 30.12.1899, the fraction of a day as the time. For days before that date the
+// fraction still counts forwards (-1.25 is 29.12.1899 06:00).
+using TDateTime = double;
+
 namespace plat {
 
 // Round to nearest, ties to even (the processor's default), as the original's Round.
-inline int64_t Round(long double v) { return static_cast<int64_t>(std::nearbyintl(v)); }
-inline int RoundInt(long double v) { return static_cast<int>(std::nearbyintl(v)); }
+// Pixel loops call these per pixel, so the common range is rounded by adding
+// and removing 1.5 x 2^63: the extended sum has no bits below 1 there, so the
+// processor's own ties-to-even rounding does the work without a library call.
+inline long double RoundToIntegral(long double v)
+{
+    constexpr long double Magic = 13835058055282163712.0L; // 1.5 x 2^63
+    if (v > -4611686018427387904.0L && v < 4611686018427387904.0L) { // |v| < 2^62
+        const long double sum = v + Magic; // no fast-math: the pair is never folded away
+        return sum - Magic;
+    }
+    return std::nearbyintl(v);
+}
+inline int64_t Round(long double v) { return static_cast<int64_t>(RoundToIntegral(v)); }
+inline int RoundInt(long double v) { return static_cast<int>(RoundToIntegral(v)); }
 // Truncation toward zero.
 inline int64_t Trunc(long double v) { return static_cast<int64_t>(v); }
 // Clamp to a byte after rounding.
 inline uint8_t ClampByte(long double v)
 {
-    const long double r = std::nearbyintl(v);
+    const long double r = RoundToIntegral(v);
     return r <= 0 ? 0 : (r >= 255 ? 255 : static_cast<uint8_t>(r));
 }
+inline uint8_t ClampByte(double v) { return ClampByte(static_cast<long double>(v)); }
 inline uint8_t ClampByte(int v) { return v <= 0 ? 0 : (v >= 255 ? 255 : static_cast<uint8_t>(v)); }
 
-// Fixed-point text: `decimals` decimals, '.' as decimal sign, left-padded with
-// blanks to at least `width` characters. A decimal half is rounded away from
-// zero, as the original runtime's float-to-text does.
+// Fixed-point text: `decimals` decimals (0..18), '.' as decimal sign,
+// left-padded with blanks to at least `width` characters. The value is first
+// taken to 18 significant decimal digits, then a decimal half is rounded away
+// from zero, as the original runtime's float-to-text does. A value that
+// rounds to zero carries no minus sign.
 QString FormatFixed(long double value, int width, int decimals);
+
+// Lenient number reading like the original's Val: leading blanks are skipped,
+// then the longest prefix that forms a number is read; the rest is ignored.
+// `errorPos` (optional) receives 0 when the whole text was a number, else the
+// 1-based position of the first character that was not. No prefix gives 0.
+// Real numbers: sign, digits, '.', digits, exponent ('E' sign digits).
+long double ValReal(const QString &text, int *errorPos = nullptr);
+// Integers: sign and decimal digits, or '$' and hexadecimal digits (up to 32
+// bits, as the original's Integer). Reading stops before a digit that would
+// leave the 32-bit range.
+int ValInt(const QString &text, int *errorPos = nullptr);
+
+// The system's decimal separator (the current locale's), used where texts go
+// to the clipboard or to other programs.
+QChar DecimalSeparator();
+
+// Date arithmetic of the original framework. Invalid arguments raise
+// EConvertError with the framework's texts.
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int minute, int second, int msec);
+// Date plus time, the time counted forwards also before 30.12.1899.
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec);
+void DecodeDate(TDateTime dt, int &year, int &month, int &day);
+void DecodeTime(TDateTime dt, int &hour, int &minute, int &second, int &msec);
+// The local clock.
+TDateTime Now();
 
 } // namespace plat
