@@ -97,6 +97,18 @@ int BrightAboveRamp(const int *H, int T, int to, int B, bool roundRamp)
     return s == 0 ? (3 * T) / 2 : RoundLD(sk / s);
 }
 
+// A peak in the middle range is the bright level when the first moment of
+// the levels below it (from 10) outweighs that of the levels above it (to top).
+bool MoreMassBelow(const int *H, int m, int top)
+{
+    LD left = 0, right = 0;
+    for (int k = 10; k <= m - 11; ++k)
+        left += static_cast<LD>(H[k]) * (m - k);
+    for (int k = m + 10; k <= std::min(top, TopBin); ++k)
+        right += static_cast<LD>(H[k]) * (k - m);
+    return left > right;
+}
+
 bool IsLocalDip(const int *H, int T, int step)
 {
     return H[T] < H[T + step] && H[T] < H[T + 2 * step] && H[T] < H[T + 3 * step];
@@ -138,14 +150,8 @@ int HistThresholdRule(const THist &Hist, int L, int &Fraction, int &T, int &Dark
         peakBright = false;
     else if (m > (3 * L) / 4)
         peakBright = true;
-    else {
-        LD left = 0, right = 0;
-        for (int k = 10; k <= m - 11; ++k)
-            left += static_cast<LD>(H[k]) * (m - k);
-        for (int k = m + 10; k <= std::min(L - 1, TopBin); ++k)
-            right += static_cast<LD>(H[k]) * (k - m);
-        peakBright = left > right;
-    }
+    else
+        peakBright = MoreMassBelow(H, m, L - 1);
 
     int D, B, R, lower, upper;
     if (peakBright) {
@@ -382,14 +388,8 @@ int HistThresholdSearch(const THist &Hist, int L, int TopLevel, int &Fraction, i
         peakBright = false;
     else if (m > 3 * TopLevel / 4.0L)
         peakBright = true;
-    else {
-        LD left = 0, right = 0;
-        for (int k = 10; k <= m - 11; ++k)
-            left += static_cast<LD>(H[k]) * (m - k);
-        for (int k = m + 10; k <= std::min(TopLevel - 1, TopBin); ++k)
-            right += static_cast<LD>(H[k]) * (k - m);
-        peakBright = left > right;
-    }
+    else
+        peakBright = MoreMassBelow(H, m, TopLevel - 1);
 
     int R, lower, upper;
     if (peakBright) {
