@@ -1,0 +1,129 @@
+// The dot analysis of a 1280 x 1024 frame beside a thresholding and
+// connected-component labelling in OpenCV: Otsu's threshold and 8-connected
+// components with their statistics, 16-bit labels, from the same 24-bit
+// frame (its blue byte, the grey level our analysis reads).
+#include "Analyze.h"
+#include "Analyze_Dots.h"
+#include "CvWrap.h"
+#include "Frames.h"
+#include "Myimage_Hist.h"
+#include "Paired.h"
+#include "Runtime.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <string>
+
+namespace kbench {
+namespace {
+
+struct Reference {
+    cv::Mat grey, binary, labels, stats, centroids;
+    int components = 0;
+    void Run(const cv::Mat &frame)
+    {
+        cv::extractChannel(frame, grey, 0);
+        cv::threshold(grey, binary, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+        components = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8, CV_16U);
+    }
+};
+
+// The Transmission page's threshold map: the adaptive tile map.
+void ThresholdMapOf(const TBitmap &frame)
+{
+    int contrast = 0, darkFraction = 0;
+    AdaptiveThreshold(frame, 35, 0, 170, contrast, darkFraction, false, false, 256);
+}
+
+PDot Detect(const TBitmap &frame, TBitmap &overlay)
+{
+    return FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
+                    TRect{0, 0, frame.Width(), frame.Height()});
+}
+
+// Threshold map, detection and the measurement of every dot.
+void DetectAndMeasure(const TBitmap &frame, TBitmap &overlay)
+{
+    ResetAnalysis();
+    ThresholdMapOf(frame);
+    AllDots = Detect(frame, overlay);
+    int size = 0, edge = 0;
+    for (PDot d = AllDots; d; d = d->next)
+        MeasureDot(d, frame, LabelMap, 255, 0, size, edge);
+}
+
+// The whole Transmission analysis as the page runs it (automatic ruling,
+// type 0, no surface mode): threshold map, detection, small dots removed,
+// inner dots, measurement, the biggest dot and the screen classes.
+void TransmissionAnalysis(const TBitmap &frame, TBitmap &overlay)
+{
+    ResetAnalysis();
+    ThresholdMapOf(frame);
+    AllDots = Detect(frame, overlay);
+    AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
+    MarkInnerDotsOpen(AllDots, LabelMap);
+    int size = 0, edge = 0;
+    for (PDot d = AllDots; d; d = d->next) {
+        MeasureDot(d, frame, LabelMap, 255, 0, size, edge);
+        SetMeasuredSize(d, size, edge, false);
+        if (!BiggestDot || d->fsize > BiggestDot->fsize)
+            BiggestDot = d;
+    }
+    DotClasses = GroupDotsBySize(AllDots, 15, 30, 0, 0);
+    Analysed = true;
+}
+
+bool StoppedAtDotLimit() { return NextDotID >= DetectionIDLimit || ClosedDotCount >= MaxClosedDots; }
+
+// What the last analysis found, for the table's notes.
+std::string Findings(const Reference &ref)
+{
+    int dots = 0, classes = 0;
+    for (PDot d = AllDots; d; d = d->next)
+        ++dots;
+    for (PSortedDotList c = DotClasses; c; c = c->next)
+        ++classes;
+    std::string s = std::to_string(dots) + " dots (reference " + std::to_string(ref.components - 1) + " components)";
+    if (DotClasses)
+        s += ", " + std::to_string(classes) + " class(es), first: period " +
+             plat::FormatFixed(DotClasses->distance, 0, 1).toStdString() + " px, angle " +
+             plat::FormatFixed(DotClasses->alpha, 0, 1).toStdString();
+    else if (Analysed)
+        s += ", no class";
+    if (StoppedAtDotLimit())
+        s += "; DETECTION STOPPED AT THE DOT LIMIT";
+    return s;
+}
+
+template <void (*Ours)(const TBitmap &, TBitmap &)>
+void DotGoal(benchmark::State &state)
+{
+    TBitmap frame = Halftone(int(state.range(0)));
+    TBitmap overlay = frame;
+    cv::Mat mat = AsMat(frame);
+    Reference ref;
+    RunPaired(state, [&] { ref.Run(mat); }, [&] { Ours(frame, overlay); });
+    Note(state, Findings(ref));
+    if (StoppedAtDotLimit())
+        state.SkipWithError(("detection stopped at the dot limit: " + Findings(ref)).c_str());
+    ResetAnalysis();
+}
+
+const bool registered = [] {
+    const char *const dotsWhat = "threshold map + FindDots + MeasureDot of every dot vs Otsu + connected components";
+    const char *const transWhat = "Transmission analysis (map, dots, classes) vs Otsu + connected components";
+    for (int period : {10, 68})
+        AddGoal("dots/" + std::to_string(period), {dotsWhat, std::to_string(period) + " px", 1.0},
+                DotGoal<DetectAndMeasure>)
+            ->Arg(period)
+            ->Iterations(11);
+    for (int period : {40, 68})
+        AddGoal("transmission/" + std::to_string(period), {transWhat, std::to_string(period) + " px", 1.5},
+                DotGoal<TransmissionAnalysis>)
+            ->Arg(period)
+            ->Iterations(11);
+    return true;
+}();
+
+} // namespace
+} // namespace kbench
