@@ -270,19 +270,43 @@ void FFT1D(int Direction, int M, double *Re, double *Im)
     TransformLines<1>(Re, Im, M, Direction == 1);
 }
 
-int FFT2D(TFFTBuffer &Buffer, int n, int Direction)
+namespace {
+
+// Which lines of a pass need transforming: those whose signed frequency f
+// (index k, f = Frequency(k)) has |f| <= MaxFreq. The others are either
+// zero already (a transform would leave them zero) or about to be zeroed.
+constexpr int AllLines = FFTMaxSize;
+
+// Whether the batch of lines k0 .. k0 + count - 1 holds a line that matters.
+bool BatchMatters(int k0, int count, int n, int maxFreq)
 {
-    if (n < 1 || n > FFTMaxSize)
-        return -1;
+    if (maxFreq >= n / 2)
+        return true;
+    // Frequencies 0..maxFreq sit at the start, -maxFreq..-1 at the end.
+    return k0 <= maxFreq || k0 + count - 1 >= n - maxFreq;
+}
+
+void TransformPasses(TFFTBuffer &Buffer, int n, bool forward, int columnFreq, int rowFreq)
+{
     const int M = static_cast<int>(std::nearbyint(std::log2(static_cast<double>(n))));
-    const bool forward = Direction == 1;
     // Columns in blocks of neighbouring columns: each buffer row is read and
     // written a block at a time, never one element per cache line.
     constexpr int RowStep = FFTMaxSize + 1;
     for (int j0 = 0; j0 < n; j0 += Batch)
-        TransformBatch(&Buffer[0][j0], 1, RowStep, std::min(Batch, n - j0), n, M, forward);
+        if (BatchMatters(j0, std::min(Batch, n - j0), n, columnFreq))
+            TransformBatch(&Buffer[0][j0], 1, RowStep, std::min(Batch, n - j0), n, M, forward);
     for (int i0 = 0; i0 < n; i0 += Batch)
-        TransformBatch(&Buffer[i0][0], RowStep, 1, std::min(Batch, n - i0), n, M, forward);
+        if (BatchMatters(i0, std::min(Batch, n - i0), n, rowFreq))
+            TransformBatch(&Buffer[i0][0], RowStep, 1, std::min(Batch, n - i0), n, M, forward);
+}
+
+} // namespace
+
+int FFT2D(TFFTBuffer &Buffer, int n, int Direction)
+{
+    if (n < 1 || n > FFTMaxSize)
+        return -1;
+    TransformPasses(Buffer, n, Direction == 1, AllLines, AllLines);
     return 0;
 }
 
@@ -349,15 +373,47 @@ void FilterChannel(const TBitmap &Source, TBitmap &Dest, int Req, int Channel, F
 
 } // namespace
 
+namespace {
+
+// The largest |f| with f^2 <= Outer^2, at most n / 2: no element of a row or
+// column of a larger frequency lies inside the ring.
+int RingReach(double Outer, int n)
+{
+    const double out2 = Outer * Outer;
+    if (!(out2 < double(n) * n))
+        return n / 2;
+    int f = static_cast<int>(std::sqrt(out2));
+    while (f > 0 && double(f) * f > out2)
+        --f;
+    while (double(f + 1) * (f + 1) <= out2)
+        ++f;
+    return std::min(f, n / 2);
+}
+
+} // namespace
+
 void FFTBandFilter(const TBitmap &Source, TBitmap &Dest, int Req, int Inner, int Outer, int Channel, double Limit,
                    bool Keep)
 {
-    FilterChannel(Source, Dest, Req, Channel, [&](int n) {
-        if (Keep)
-            FFTKeepRing(FFTBuffer, n, Inner, Outer, Limit);
-        else
-            FFTCutRing(Inner, Outer, FFTBuffer, n, Limit);
-    });
+    if (!Keep) {
+        FilterChannel(Source, Dest, Req, Channel,
+                      [&](int n) { FFTCutRing(Inner, Outer, FFTBuffer, n, Limit); });
+        return;
+    }
+    // The kept ring ends at Outer: after the column pass, the rows beyond it
+    // are zeroed by the ring, so they need no row transform; on the way
+    // back, the columns beyond it are all zero and stay zero. The buffer
+    // ends as the full transforms would leave it.
+    const int n = FFTSize(Req, Source);
+    CopyInto(Source, Dest);
+    if (n == 0)
+        return;
+    const int reach = RingReach(Outer, n);
+    BitmapToFFT(Dest, FFTBuffer, n, Channel);
+    TransformPasses(FFTBuffer, n, true, AllLines, reach);
+    FFTKeepRing(FFTBuffer, n, Inner, Outer, Limit);
+    TransformPasses(FFTBuffer, n, false, reach, AllLines);
+    FFTToBitmap(Dest, FFTBuffer, n);
 }
 
 void FFTPeakFilter(const TBitmap &Source, TBitmap &Dest, int Req, int Channel, double Fraction)

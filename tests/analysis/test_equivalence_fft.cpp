@@ -1,0 +1,192 @@
+// The fast FFT band filter beside a plain transform on the capture
+// pipeline's full 1024 x 1024 window: the output image agrees within one grey
+// level with a plain radix-2 transform (half-angle twiddle recurrence,
+// extended-precision buffer), and the filter that leaves out the lines the
+// ring zeroes ends exactly where the full building blocks end.
+#include "ImageBuilders.h"
+#include "MyFFT.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int N = 1024;
+
+// The 40 px halftone of the benchmarks, its top-left window.
+TBitmap HalftoneWindow()
+{
+    testsupport::HalftoneSpec spec;
+    spec.area = 30;
+    spec.period = 40;
+    spec.angle = 15;
+    spec.originX = 3.3;
+    spec.originY = 2.7;
+    spec.blur = 0.7;
+    spec.noise = 3;
+    spec.seed = 1040;
+    return testsupport::MakeHalftone(N, N, spec);
+}
+
+// ---- The plain transform ------------------------------------------------
+
+void PlainFFT1D(bool forward, int M, double *re, double *im)
+{
+    const int n = 1 << M;
+    for (int i = 0, j = 0; i < n - 1; ++i) {
+        if (i < j) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+        int k = n / 2;
+        while (k <= j) {
+            j -= k;
+            k /= 2;
+        }
+        j += k;
+    }
+    double c1 = -1, c2 = 0;
+    for (int l = 0, l2 = 1; l < M; ++l) {
+        const int l1 = l2;
+        l2 *= 2;
+        double u1 = 1, u2 = 0;
+        for (int j = 0; j < l1; ++j) {
+            for (int p = j; p < n; p += l2) {
+                const int q = p + l1;
+                const double t1 = u1 * re[q] - u2 * im[q];
+                const double t2 = u1 * im[q] + u2 * re[q];
+                re[q] = re[p] - t1;
+                im[q] = im[p] - t2;
+                re[p] += t1;
+                im[p] += t2;
+            }
+            const double z = u1 * c1 - u2 * c2;
+            u2 = u1 * c2 + u2 * c1;
+            u1 = z;
+        }
+        c2 = std::sqrt((1 - c1) / 2);
+        if (forward)
+            c2 = -c2;
+        c1 = std::sqrt((1 + c1) / 2);
+    }
+    if (forward)
+        for (int i = 0; i < n; ++i) {
+            re[i] /= n;
+            im[i] /= n;
+        }
+}
+
+struct PlainBuffer {
+    std::vector<long double> re = std::vector<long double>(size_t(N) * N), im = re;
+    long double &Re(int i, int j) { return re[size_t(i) * N + size_t(j)]; }
+    long double &Im(int i, int j) { return im[size_t(i) * N + size_t(j)]; }
+
+    void Transform(bool forward)
+    {
+        std::vector<double> r(N), m(N);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int line = 0; line < N; ++line) {
+                auto at = [&](int k) -> std::pair<long double &, long double &> {
+                    return pass == 0 ? std::pair<long double &, long double &>(Re(k, line), Im(k, line))
+                                     : std::pair<long double &, long double &>(Re(line, k), Im(line, k));
+                };
+                for (int k = 0; k < N; ++k) {
+                    r[size_t(k)] = double(at(k).first);
+                    m[size_t(k)] = double(at(k).second);
+                }
+                PlainFFT1D(forward, 10, r.data(), m.data());
+                for (int k = 0; k < N; ++k) {
+                    at(k).first = r[size_t(k)];
+                    at(k).second = m[size_t(k)];
+                }
+            }
+    }
+};
+
+int Freq(int k) { return (k + N / 2) % N - N / 2; }
+
+// Load, forward, keep the ring, inverse, stretch: the grey of each pixel.
+std::vector<int> PlainBandFilter(const TBitmap &src, double inner, double outer, double limit)
+{
+    PlainBuffer b;
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j)
+            b.Re(i, j) = src.ScanLine(i)[3 * j];
+    b.Transform(true);
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j) {
+            const double d2 = Freq(i) * Freq(i) + Freq(j) * Freq(j);
+            const long double a2 = b.Re(i, j) * b.Re(i, j) + b.Im(i, j) * b.Im(i, j);
+            if (!(inner * inner <= d2 && d2 <= outer * outer && (d2 <= 4 || a2 >= limit * limit)))
+                b.Re(i, j) = b.Im(i, j) = 0;
+        }
+    b.Transform(false);
+    long double lo = 1e7, hi = -1e7;
+    for (long double v : b.re) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    const long double scale = hi > lo ? 255 / (hi - lo) : 1;
+    std::vector<int> grey;
+    for (long double v : b.re)
+        grey.push_back(int(std::clamp<long double>(std::nearbyintl((v - lo) * scale), 0, 255)));
+    return grey;
+}
+
+TEST(EquivalenceFFT, BandFilterOfTheFullWindowEqualsThePlainTransformWithinOneLevel)
+{
+    const TBitmap src = HalftoneWindow();
+    TBitmap dst;
+    FFTBandFilter(src, dst, 1024, 0, 200, 0, 0.0, true); // the capture pipeline's low pass
+    const std::vector<int> plain = PlainBandFilter(src, 0, 200, 0);
+    int worst = 0;
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j)
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(dst.ScanLine(i)[3 * j + c] - plain[size_t(i) * N + size_t(j)]));
+    EXPECT_LE(worst, 1);
+}
+
+// The band filter skips the line transforms whose lines the ring zeroes; the
+// buffer and the image must end exactly as the full building blocks leave them.
+TEST(EquivalenceFFT, BandFilterEndsAsTheFullBuildingBlocks)
+{
+    const TBitmap src = HalftoneWindow();
+    struct Ring {
+        int inner, outer;
+        double limit;
+    };
+    for (const Ring r : {Ring{0, 200, 0.0}, Ring{5, 37, 0.25}, Ring{0, 0, 0.0}, Ring{3, -90, 0.0},
+                         Ring{0, 511, 0.0}, Ring{0, 2000, 0.1}}) {
+        SCOPED_TRACE(testing::Message() << "ring " << r.inner << ".." << r.outer << " limit " << r.limit);
+        TBitmap fast;
+        FFTBandFilter(src, fast, 1024, r.inner, r.outer, 0, r.limit, true);
+        std::vector<TFFTComplex> fastBuffer;
+        for (int i = 0; i < N; ++i)
+            fastBuffer.insert(fastBuffer.end(), FFTBuffer[i], FFTBuffer[i] + N);
+
+        TBitmap full = src;
+        BitmapToFFT(full, FFTBuffer, N, 0);
+        FFT2D(FFTBuffer, N, 1);
+        FFTKeepRing(FFTBuffer, N, r.inner, r.outer, r.limit);
+        FFT2D(FFTBuffer, N, -1);
+        FFTToBitmap(full, FFTBuffer, N);
+
+        int differing = 0;
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < N; ++j) {
+                const TFFTComplex &a = fastBuffer[size_t(i) * N + size_t(j)], &b = FFTBuffer[i][j];
+                differing += a.re != b.re || a.im != b.im;
+            }
+        EXPECT_EQ(differing, 0);
+        int pixels = 0;
+        for (int y = 0; y < N; ++y)
+            pixels += !std::equal(fast.ScanLine(y), fast.ScanLine(y) + 3 * N, full.ScanLine(y));
+        EXPECT_EQ(pixels, 0);
+    }
+}
+
+} // namespace
