@@ -2,6 +2,7 @@
 #include "Analyze_DotIndex.h"
 #include "Analyze_Dots.h"
 #include "Analyze_Pixels.h"
+#include "Myimage_Basic.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 #include <algorithm>
@@ -445,7 +446,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         throw ERangeError();
     if (Overlay.Width() < Bitmap.Width() || Overlay.Height() < Bitmap.Height())
         throw ERangeError();
-    pixrule::ClipToBitmap(Bitmap, Rect);
+    ClipRectToBitmap(Bitmap, Rect);
     Rect.Right = std::min(Rect.Right, ImageWidth - 1);
     Rect.Bottom = std::min(Rect.Bottom, ImageHeight - 1);
     NextDotID = 1;

@@ -1,6 +1,7 @@
 // Histograms and threshold maps.
 #include "Myimage_Hist.h"
 #include "Analyze_Pixels.h"
+#include "Myimage_Basic.h"
 #include "Runtime.h"
 #include <algorithm>
 #include <cstdlib>
@@ -324,7 +325,7 @@ bool TilesUneven(int tolerance)
 
 void CalcHist(const TBitmap &Bitmap, THist &Hist, TRect Rect, int Channel, int Limit)
 {
-    pixrule::ClipToBitmap(Bitmap, Rect);
+    ClipRectToBitmap(Bitmap, Rect);
     Hist = THist{};
     Hist.Histsum = (Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
     int *H = Hist.Hist;
