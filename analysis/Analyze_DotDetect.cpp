@@ -442,7 +442,9 @@ void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
 PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
               int MinSize, int GapWhite, int GapDark, TRect Rect)
 {
-    if (Channel < 0 || Channel > 2)
+    // Byte Channel of a pixel; 3 is the byte after it (the next pixel's
+    // first byte), which stays inside the row for every scanned column.
+    if (Channel < 0 || Channel > 3)
         throw ERangeError();
     if (Overlay.Width() < Bitmap.Width() || Overlay.Height() < Bitmap.Height())
         throw ERangeError();
