@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 using namespace myimage;
 
@@ -54,8 +55,11 @@ void RankFilter3x3(const TBitmap &source, TBitmap &dest, Pick pick)
 // q = 2^-shift. When no partial sum, taken in the kernel's order, can reach
 // 2^64 q in magnitude, every extended-precision partial sum (64-bit
 // mantissa) is exact, so the extended sum equals the integer sum: the kernel
-// then runs in integers with the same bytes as a result. Smoothing, mean and
-// sharpening kernels qualify; the others keep the extended-precision sum.
+// then runs in integers with the same bytes as a result. Acc is the
+// accumulator: 64 bits where every possible sum fits them (smoothing, mean,
+// sharpening), else 128 bits (soft sharpening). Kernels whose extended sums
+// can round keep the extended-precision sum.
+template <class Acc>
 class ExactKernel3 {
 public:
     explicit ExactKernel3(const TKernel3 &kernel)
@@ -93,20 +97,19 @@ public:
             if (low[i] + shift_ > 62)
                 return;
             m[i] = static_cast<__int128>(mant[i]) << (low[i] + shift_);
-            if (m[i] >= limit || -m[i] >= limit)
-                return;
             (m[i] < 0 ? lo : hi) += m[i] * 255;
             if (-lo >= limit || hi >= limit)
+                return; // a partial sum could round in extended precision
+        }
+        if constexpr (sizeof(Acc) == 8) {
+            // Read back unsigned when no entry is negative, else signed.
+            const __int128 signedLimit = static_cast<__int128>(1) << 63;
+            if (lo < 0 && (-lo > signedLimit || hi >= signedLimit))
                 return;
         }
-        // The sum is read back as an unsigned value when no entry is
-        // negative, else as a signed one, which then must hold every sum.
-        const __int128 signedLimit = static_cast<__int128>(1) << 63;
-        if (lo < 0 && (-lo > signedLimit || hi >= signedLimit))
-            return;
         for (int i = 0; i < 9; ++i)
             for (int v = 0; v < 256; ++v)
-                t_[i][v] = static_cast<uint64_t>(m[i] * v);
+                t_[i][v] = static_cast<Acc>(m[i] * v);
         signed_ = lo < 0;
         exact_ = true;
     }
@@ -115,14 +118,15 @@ public:
 
     uint8_t operator()(const uint8_t *up, const uint8_t *mid, const uint8_t *dn, size_t l, size_t c, size_t r) const
     {
-        // Sums wrap modulo 2^64; every possible sum fits the chosen reading.
-        const uint64_t acc = t_[0][up[l]] + t_[1][up[c]] + t_[2][up[r]] + t_[3][mid[l]] + t_[4][mid[c]] +
-                             t_[5][mid[r]] + t_[6][dn[l]] + t_[7][dn[c]] + t_[8][dn[r]];
-        if (signed_ ? static_cast<int64_t>(acc) <= 0 : acc == 0)
+        // Sums wrap modulo the accumulator's width; every possible sum fits the reading.
+        const Acc acc = t_[0][up[l]] + t_[1][up[c]] + t_[2][up[r]] + t_[3][mid[l]] + t_[4][mid[c]] + t_[5][mid[r]] +
+                        t_[6][dn[l]] + t_[7][dn[c]] + t_[8][dn[r]];
+        using Signed = std::conditional_t<sizeof(Acc) == 8, int64_t, __int128>;
+        if (signed_ ? static_cast<Signed>(acc) <= 0 : acc == 0)
             return 0;
-        uint64_t q = acc >> shift_;
+        Acc q = acc >> shift_;
         if (shift_ > 0) {
-            const uint64_t rem = acc & ((uint64_t(1) << shift_) - 1), half = uint64_t(1) << (shift_ - 1);
+            const Acc rem = acc & ((Acc(1) << shift_) - 1), half = Acc(1) << (shift_ - 1);
             if (rem > half || (rem == half && (q & 1)))
                 ++q;
         }
@@ -133,7 +137,7 @@ private:
     bool exact_ = false;
     bool signed_ = false;
     int shift_ = 0;
-    uint64_t t_[9][256] = {};
+    Acc t_[9][256] = {};
 };
 
 // Hands `run` the kernel as a callable (up, mid, dn, l, c, r) -> byte: in
@@ -141,9 +145,14 @@ private:
 template <class Run>
 void WithKernel(const TKernel3 &kernel, Run run)
 {
-    const auto exact = std::make_unique<ExactKernel3>(kernel);
+    const auto exact = std::make_unique<ExactKernel3<uint64_t>>(kernel);
     if (exact->Exact()) {
         run(*exact);
+        return;
+    }
+    const auto wide = std::make_unique<ExactKernel3<unsigned __int128>>(kernel);
+    if (wide->Exact()) {
+        run(*wide);
         return;
     }
     const auto k = std::make_unique<TapTable3>(kernel);
@@ -181,14 +190,16 @@ void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
 void Convolve3x3Step2(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
 {
     const Area a = DestArea(Source, Dest);
-    const TapTable3 k(Kernel);
-    for (int y = 3; y <= a.h - 6; ++y) {
-        const uint8_t *up = Source.ScanLine(y - 2), *mid = Source.ScanLine(y), *dn = Source.ScanLine(y + 2);
-        uint8_t *d = Dest.ScanLine(y);
-        for (int x = 3; x <= a.w - 6; ++x)
-            for (int ch = 0; ch < 3; ++ch)
-                d[3 * x + ch] = Gray3x3(k, up + ch, mid + ch, dn + ch, x, 2);
-    }
+    WithKernel(Kernel, [&](auto conv) {
+        for (int y = 3; y <= a.h - 6; ++y) {
+            const uint8_t *up = Source.ScanLine(y - 2), *mid = Source.ScanLine(y), *dn = Source.ScanLine(y + 2);
+            uint8_t *d = Dest.ScanLine(y);
+            for (int x = 3; x <= a.w - 6; ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    d[3 * x + ch] = conv(up + ch, mid + ch, dn + ch, size_t(3 * (x - 2)), size_t(3 * x),
+                                         size_t(3 * (x + 2)));
+        }
+    });
 }
 
 void Convolve3x3Channel(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel, int Channel)
