@@ -62,7 +62,7 @@ public:
         }
         if (n == 0)
             return false;
-        out = uint32_t(plat::Round(static_cast<long double>(sum) / n));
+        out = uint32_t(RoundL(static_cast<long double>(sum) / n));
         return true;
     }
 
@@ -85,7 +85,7 @@ void PutMerged(uint8_t *p, uint32_t v)
 // both ends instead of failing after the pixels are written.
 uint32_t Saturated(long double v)
 {
-    const long double r = std::nearbyintl(v);
+    const long double r = std::rintl(v);
     if (!(r > 0))
         return 0;
     if (r >= 4294967295.0L)
@@ -178,7 +178,7 @@ uint8_t HdrByte(long double g)
         return 0;
     if (g > 255)
         return 255;
-    return uint8_t(std::nearbyintl(g));
+    return uint8_t(std::rintl(g));
 }
 
 // Dest becomes a copy of Source; every pixel gets g(v, y) as grey.
@@ -237,7 +237,7 @@ void BlendExposuresToLevel(TBitmap &Dest, TBitmapSeries Images, TRect Rect, int 
         const uint8_t *a = prev.ScanLine(y), *b = cur.ScanLine(y);
         uint8_t *d = Dest.ScanLine(y);
         for (int x = 0; x < 3 * Dest.Width(); x += 3)
-            PutGray(d + x, uint8_t(std::min<int64_t>(255, plat::Round(wPrev * a[x] + wCur * b[x]))));
+            PutGray(d + x, uint8_t(std::min<int64_t>(255, RoundL(wPrev * a[x] + wCur * b[x]))));
     }
 }
 
@@ -377,6 +377,7 @@ void MergeExposuresHdr(TBitmap &Dest, TBitmap &Work, TBitmapSeries Images, int /
     Work.Assign(Dest);
     if (Count <= 1)
         return;
+    const TapTable3 sharpen(SoftSharpenKernel), smooth(SmoothKernel);
     const int w = Dest.Width(), h = Dest.Height();
     const uint8_t *rows[MaxMergeFrames];
     // The three filter steps trail the merge by 2, 6 and 8 pixels, so each
@@ -402,11 +403,11 @@ void MergeExposuresHdr(TBitmap &Dest, TBitmap &Work, TBitmapSeries Images, int /
         }
         for (int i = 0; i <= w - 4; ++i) {
             if (a && i > 4)
-                PutGray(aOut + 3 * (i - 2), Gray3x3(SoftSharpenKernel, aIn[0], aIn[1], aIn[2], i - 2, 2));
+                PutGray(aOut + 3 * (i - 2), Gray3x3(sharpen, aIn[0], aIn[1], aIn[2], i - 2, 2));
             if (b && i > 8)
-                PutGray(bOut + 3 * (i - 6), Gray3x3(SoftSharpenKernel, bIn[0], bIn[1], bIn[2], i - 6, 2));
+                PutGray(bOut + 3 * (i - 6), Gray3x3(sharpen, bIn[0], bIn[1], bIn[2], i - 6, 2));
             if (c && i > 10)
-                PutGray(cOut + 3 * (i - 8), Gray3x3(SmoothKernel, cIn[0], cIn[1], cIn[2], i - 8, 1));
+                PutGray(cOut + 3 * (i - 8), Gray3x3(smooth, cIn[0], cIn[1], cIn[2], i - 8, 1));
             const size_t o = size_t(3 * i);
             long double sum = tables[0][rows[0][o]];
             for (int j = 1; j < Count; ++j)
