@@ -5,3 +5,4 @@
 #include "Analyze_Settings.h"
 #include "Analyze_Classes.h"
 #include "Analyze_Overlays.h"
+#include "Analyze_Drivers.h"
