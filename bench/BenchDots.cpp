@@ -4,6 +4,7 @@
 // frame (its blue byte, the grey level our analysis reads).
 #include "Analyze.h"
 #include "Analyze_Dots.h"
+#include "Analyze_Drivers.h"
 #include "CvWrap.h"
 #include "Frames.h"
 #include "Myimage_Hist.h"
@@ -53,24 +54,13 @@ void DetectAndMeasure(const TBitmap &frame, TBitmap &overlay)
 }
 
 // The whole Transmission analysis as the page runs it (automatic ruling,
-// type 0, no surface mode): threshold map, detection, small dots removed,
-// inner dots, measurement, the biggest dot and the screen classes.
+// type 0, no surface mode): threshold map, then the page's driver (dots,
+// small dots removed, inner dots, measurement, biggest dot, screen classes).
 void TransmissionAnalysis(const TBitmap &frame, TBitmap &overlay)
 {
     ResetAnalysis();
     ThresholdMapOf(frame);
-    AllDots = Detect(frame, overlay);
-    AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
-    MarkInnerDotsOpen(AllDots, LabelMap);
-    int size = 0, edge = 0;
-    for (PDot d = AllDots; d; d = d->next) {
-        MeasureDot(d, frame, LabelMap, 255, 0, size, edge);
-        SetMeasuredSize(d, size, edge, false);
-        if (!BiggestDot || d->fsize > BiggestDot->fsize)
-            BiggestDot = d;
-    }
-    DotClasses = GroupDotsBySize(AllDots, 15, 30, 0, 0);
-    Analysed = true;
+    AnalyseDots(frame, overlay, 0, nullptr, 0, false);
 }
 
 bool StoppedAtDotLimit() { return NextDotID >= DetectionIDLimit || ClosedDotCount >= MaxClosedDots; }
