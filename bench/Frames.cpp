@@ -7,8 +7,6 @@
 
 namespace kbench {
 
-double StandardNoise(int period) { return period <= 10 ? 2.0 : 3.0; }
-
 const TBitmap &Halftone(int period, double noise)
 {
     if (noise < 0)
@@ -16,18 +14,9 @@ const TBitmap &Halftone(int period, double noise)
     static std::map<std::pair<int, double>, TBitmap> frames;
     const auto key = std::make_pair(period, noise);
     auto it = frames.find(key);
-    if (it == frames.end()) {
-        testsupport::HalftoneSpec spec;
-        spec.area = 30;
-        spec.period = period;
-        spec.angle = 15;
-        spec.originX = 3.3;
-        spec.originY = 2.7;
-        spec.blur = 0.7;
-        spec.noise = noise;
-        spec.seed = 1000u + unsigned(period);
-        it = frames.emplace(key, testsupport::MakeHalftone(FrameWidth, FrameHeight, spec)).first;
-    }
+    if (it == frames.end())
+        it = frames.emplace(key, testsupport::MakeHalftone(FrameWidth, FrameHeight, HalftoneSpecOf(period, noise)))
+                 .first;
     return it->second;
 }
 

@@ -1,21 +1,17 @@
 // The deterministic input frames of the benchmarks: 1280 x 1024, 24 bit,
 // halftones from the test fixtures with mild noise.
 #pragma once
+#include "FrameSpec.h"
 #include "Graphics.h"
 
 #include <vector>
 
 namespace kbench {
 
-constexpr int FrameWidth = 1280;
-constexpr int FrameHeight = 1024;
-
 // Halftone of the given screen period in pixels (10, 40, 68), 30 % dark
 // dots at 15 degrees, slightly blurred, with grey noise of the given sigma
 // (negative: the frame's standard noise). Built once per period and noise.
 const TBitmap &Halftone(int period, double noise = -1);
-// The standard noise sigma of a period's frame.
-double StandardNoise(int period);
 // The top-left 1024 x 1024 window of a frame (the FFT's input).
 TBitmap Window1024(const TBitmap &frame);
 // An exposure series of count frames of the 40 px halftone, darker frames

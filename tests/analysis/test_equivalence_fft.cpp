@@ -3,7 +3,7 @@
 // level with a plain radix-2 transform (half-angle twiddle recurrence,
 // extended-precision buffer), and the filter that leaves out the lines the
 // ring zeroes ends exactly where the full building blocks end.
-#include "ImageBuilders.h"
+#include "../../bench/FrameSpec.h"
 #include "MyFFT.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +19,7 @@ constexpr int N = 1024;
 // The 40 px halftone of the benchmarks, its top-left window.
 TBitmap HalftoneWindow()
 {
-    testsupport::HalftoneSpec spec;
-    spec.area = 30;
-    spec.period = 40;
-    spec.angle = 15;
-    spec.originX = 3.3;
-    spec.originY = 2.7;
-    spec.blur = 0.7;
-    spec.noise = 3;
-    spec.seed = 1040;
-    return testsupport::MakeHalftone(N, N, spec);
+    return testsupport::MakeHalftone(N, N, kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
 }
 
 // ---- The plain transform ------------------------------------------------

@@ -1,0 +1,31 @@
+// The halftones the benchmarks time, shared with the equivalence tests so
+// that both look at the same frames. Needs only the test fixtures' builders.
+#pragma once
+#include "ImageBuilders.h"
+
+namespace kbench {
+
+constexpr int FrameWidth = 1280;
+constexpr int FrameHeight = 1024;
+
+// The standard grey noise sigma of a period's frame: mild, and on the fine
+// screen low enough that detection never runs out of dot numbers.
+inline double StandardNoise(int period) { return period <= 10 ? 2.0 : 3.0; }
+
+// 30 % dark dots at 15 degrees, slightly blurred, with grey noise of the
+// given sigma, seeded by the period.
+inline testsupport::HalftoneSpec HalftoneSpecOf(int period, double noise)
+{
+    testsupport::HalftoneSpec spec;
+    spec.area = 30;
+    spec.period = period;
+    spec.angle = 15;
+    spec.originX = 3.3;
+    spec.originY = 2.7;
+    spec.blur = 0.7;
+    spec.noise = noise;
+    spec.seed = 1000u + unsigned(period);
+    return spec;
+}
+
+} // namespace kbench
