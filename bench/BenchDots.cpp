@@ -81,7 +81,7 @@ std::string Findings(const Reference &ref)
     else if (Analysed)
         s += ", no class";
     if (StoppedAtDotLimit())
-        s += "; DETECTION STOPPED AT THE DOT LIMIT";
+        s += "; detection stopped at the dot limit (lower the frame's noise)";
     return s;
 }
 
@@ -95,7 +95,7 @@ void DotGoal(benchmark::State &state)
     RunPaired(state, [&] { ref.Run(mat); }, [&] { Ours(frame, overlay); });
     Note(state, Findings(ref));
     if (StoppedAtDotLimit())
-        state.SkipWithError(("detection stopped at the dot limit: " + Findings(ref)).c_str());
+        state.SkipWithError(Findings(ref).c_str()); // the ratio would time less work
     ResetAnalysis();
 }
 
