@@ -3,14 +3,17 @@
 #include "main.h"
 #include "mutex.h"
 
+#include "Application.h"
+#include "Dialogs.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Uncaught errors of event handlers reach this application's default handler.
+    plat::GuiApplication app(argc, argv);
     if (!AcquireSingleInstance()) {
-        QMessageBox::warning(nullptr, QStringLiteral("WARNING"), QStringLiteral("KAVR3PRO.exe already running..."));
+        MessageBox(QStringLiteral("KAVR3PRO.exe already running..."), QStringLiteral("WARNING"), MB_OK | MB_ICONWARNING);
         return 0;
     }
     QApplication::setApplicationName(QStringLiteral("ORBEN"));
