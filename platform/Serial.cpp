@@ -1,6 +1,8 @@
 #include "Serial.h"
 
 #include "Profile.h"
+#include "IniLayout.h"
+#include "Pump.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -8,6 +10,7 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include <atomic>
 #include <mutex>
 
 namespace plat {
@@ -35,10 +38,8 @@ QString ComPortPath(int item, const QString &iniFile)
         if (it != portOverrides().constEnd())
             return it.value();
     }
-    const QString key = QStringLiteral("COM") + QString::number(item);
-    const QString def = QStringLiteral("/dev/ttyUSB") + QString::number(item);
-    const QString path = GetPrivateProfileString(QStringLiteral("PORTS"), key, def, 256, iniFile);
-    return path.isEmpty() ? def : path;
+    const QString path = ini::PORTS::COM(item).Read(iniFile);
+    return path.isEmpty() ? QStringLiteral("/dev/ttyUSB") + QString::number(item) : path;
 }
 
 void SetComPortOverride(int item, const QString &path)
@@ -282,15 +283,15 @@ void FakeSerialPort::Remove(const QString &name)
     fakes().remove(name);
 }
 
-qint64 FakeSerialPort::now() const { return Clock ? Clock() : MonotonicMs(); }
+qint64 FakeSerialPort::now() const { return Clock ? Clock() : static_cast<qint64>(TickCount()); }
 
-qint64 MonotonicMs()
-{
-    static QElapsedTimer t;
-    if (!t.isValid())
-        t.start();
-    return t.elapsed();
+namespace {
+std::atomic<uint64_t> activity{0};
 }
+
+uint64_t SerialActivity() { return activity.load(); }
+
+void NoteSerialActivity() { ++activity; }
 
 void FakeSerialPort::record(Event::Kind k, bool on, const QByteArray &data)
 {
@@ -355,6 +356,7 @@ bool CommPort::SendData(const QByteArray &data)
 {
     if (!Connected())
         return false;
+    NoteSerialActivity();
     return dev_->Write(data, OutputTimeout);
 }
 

@@ -85,8 +85,11 @@ QString ComPortPath(int item, const QString &iniFile);
 void SetComPortOverride(int item, const QString &path); // empty path removes it
 void ClearComPortOverrides();
 
-// Milliseconds of a monotonic clock: the default time source of fakes and simulators.
-qint64 MonotonicMs();
+// Counts every send on a serial line, of the program's ports and of the
+// simulators' devices alike: a test clock sees from it that bytes are on
+// their way and gives the line time before it lets fake time pass.
+uint64_t SerialActivity();
+void NoteSerialActivity();
 
 // An in-process port for unit tests. A CommPort whose Port names a registered
 // fake opens it instead of a device. Every line change, flush and write is
@@ -105,7 +108,7 @@ public:
     static std::shared_ptr<FakeSerialPort> Find(const QString &name);
     static void Remove(const QString &name);
 
-    // Time source of the events (ms); the default is a monotonic clock.
+    // Time source of the events (ms); the default is the pump's tick count.
     std::function<qint64()> Clock;
     // The peer's side: bytes for the program, delivered through the event loop
     // while the port is open (dropped otherwise).

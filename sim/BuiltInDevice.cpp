@@ -2,23 +2,20 @@
 
 #include "GaugeSimulator.h"
 #include "HeadSimulator.h"
-#include "Profile.h"
+#include "IniLayout.h"
 #include "Serial.h"
 
 namespace {
 TBuiltInDevice running;
 }
 
-bool SimulatorSwitchedOn(const QString &iniFile)
-{
-    return GetPrivateProfileInt(QStringLiteral("SIMULATOR"), QStringLiteral("ON"), 0, iniFile) == 1;
-}
+bool SimulatorSwitchedOn(const QString &iniFile) { return ini::SIMULATOR::ON.Read(iniFile); }
 
 TBuiltInDevice StartBuiltInDevice(const QString &iniFile, QObject *parent)
 {
     TBuiltInDevice d;
-    const int com = GetPrivateProfileInt(QStringLiteral("KAVR3PRO"), QStringLiteral("COM"), -1, iniFile);
-    const int comM = GetPrivateProfileInt(QStringLiteral("KAVR3PRO"), QStringLiteral("COM_M"), -1, iniFile);
+    const int com = ini::KAVR3PRO::COM.Read(iniFile);
+    const int comM = ini::KAVR3PRO::COM_M.Read(iniFile);
 
     d.GaugeItem = comM >= 0 && comM <= 7 ? comM : (comM < 0 ? 7 : -1);
     if (com >= 0 && com <= 7)

@@ -15,7 +15,7 @@ struct TBuiltInDevice {
     int GaugeItem = -1;
 };
 
-// [SIMULATOR] ON is 1.
+// [SIMULATOR] ON is set.
 bool SimulatorSwitchedOn(const QString &iniFile);
 
 // Starts the simulators (owned by parent) on TheVirtualHead() and points the

@@ -1,5 +1,6 @@
 #include "PtyPeer.h"
 
+#include "Pump.h"
 #include "Serial.h"
 
 #include <QSocketNotifier>
@@ -57,12 +58,13 @@ PtyPeer::~PtyPeer()
         ::close(master_);
 }
 
-qint64 PtyPeer::Now() const { return Clock ? Clock() : plat::MonotonicMs(); }
+qint64 PtyPeer::Now() const { return Clock ? Clock() : static_cast<qint64>(plat::TickCount()); }
 
 void PtyPeer::Send(const QByteArray &bytes)
 {
     if (master_ < 0)
         return;
+    plat::NoteSerialActivity();
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));

@@ -25,8 +25,7 @@ public:
     // Writes to the program without blocking; what the line cannot take is dropped.
     void Send(const QByteArray &bytes);
 
-    // Time source in ms for delays and periodic sends (default: a monotonic
-    // clock). Tests hand in the fake clock of the message pump.
+    // Time source in ms for delays and periodic sends (default: the pump's tick count).
     std::function<qint64()> Clock;
     qint64 Now() const;
 
