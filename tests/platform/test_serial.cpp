@@ -1,10 +1,10 @@
 // The serial component over real pseudo-terminals, the [PORTS] table and the
 // in-process fake port.
 #include "PtyPeer.h"
+#include "Pump.h"
 #include "Serial.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,14 +16,9 @@ namespace {
 
 // Handles events until cond holds; bytes on a pty arrive through the event
 // loop, so this waits for the kernel, never for a fixed time.
-template <class Cond> bool pumpUntil(Cond cond)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return cond();
-}
+// Bytes on a pty arrive through the event loop: wait for them on the real
+// clock (a generous bound that only a fault reaches).
+template <class Cond> bool pumpUntil(Cond cond) { return plat::WaitUntil(cond, 5000); }
 
 class EchoPeer : public PtyPeer {
 public:

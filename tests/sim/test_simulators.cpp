@@ -3,10 +3,10 @@
 #include "BuiltInDevice.h"
 #include "GaugeSimulator.h"
 #include "HeadSimulator.h"
+#include "Pump.h"
 #include "Serial.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,14 +16,9 @@ using plat::CommPort;
 
 namespace {
 
-template <class Cond> bool pumpUntil(Cond cond)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return cond();
-}
+// Bytes on a pty arrive through the event loop: wait for them on the real
+// clock (a generous bound that only a fault reaches).
+template <class Cond> bool pumpUntil(Cond cond) { return plat::WaitUntil(cond, 5000); }
 
 struct HeadLink : ::testing::Test {
     VirtualHead head;
