@@ -1,3 +1,4 @@
 // Analyze: the analysis state and its operations, split by concern.
 #pragma once
 #include "Analyze_Model.h"
+#include "Analyze_Settings.h"

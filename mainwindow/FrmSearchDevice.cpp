@@ -1,6 +1,7 @@
 #include "FrmSearchDevice.h"
 
 #include "Language.h"
+#include "Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,8 +58,8 @@ void FindFiles(QStringList &List, QString Folder, const QString &Mask, bool Recu
                bool FoldersUnfiltered, bool FullPath, bool StripExtension, QVector<int> *Objects)
 {
     const QString mask = Mask.toLower();
-    // Folder settings may come from an INI written on Windows.
-    Folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Folder settings may come from an INI written on Windows, in any letter case.
+    Folder = plat::FindFileCaseless(plat::FromIniPath(Folder));
     if (!Folder.endsWith(QLatin1Char('/')))
         Folder += QLatin1Char('/');
     auto add = [&](const QString &text, int object) {
@@ -69,11 +70,12 @@ void FindFiles(QStringList &List, QString Folder, const QString &Mask, bool Recu
     const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase;
 
     if (!Recursive) {
-        // Normal files only: no folders, no hidden or special files.
+        // Normal files only: no folders, no hidden or special files; the file
+        // system's own mask rules.
         const QFileInfoList hits = QDir(Folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, order);
         for (const QFileInfo &fi : hits) {
             const QString name = fi.fileName();
-            if (WildcardMatch(name.toLower(), mask))
+            if (plat::MatchesMask(name, mask))
                 add(entryText(Folder, name, true, FullPath, StripExtension), 0);
         }
         return;

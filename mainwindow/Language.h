@@ -27,7 +27,4 @@ namespace plat {
 // The folder that holds LANGUAGE/; the executable's folder unless a test sets another.
 void SetLanguageBaseDir(const QString &Dir);
 QString LanguageBaseDir();
-// Splits a text file's bytes into lines: a UTF-8 or UTF-16 byte-order mark
-// selects that encoding, otherwise Windows-1252; CR LF, LF or CR end a line.
-QStringList DecodeTextLines(const QByteArray &Bytes);
 } // namespace plat

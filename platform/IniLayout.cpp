@@ -19,6 +19,12 @@ int IniInt::Read(const QString &File, int Def) const
     return GetPrivateProfileInt(Section, Key, Def, File);
 }
 
+int IniInt::ReadCount(const QString &File, int Def) const
+{
+    const int v = Read(File, Def);
+    return v < 0 ? Def : v;
+}
+
 void IniInt::Write(const QString &File, int Value) const
 {
     WriteText(File, Section, Key, QString::number(Value));
@@ -45,10 +51,22 @@ void IniText::Write(const QString &File, const QString &Value) const
     WriteText(File, Section, Key, Value);
 }
 
+namespace {
+// Divided in extended precision and then kept as a double, as the settings are.
+double scaled(int raw, int factor)
+{
+    return static_cast<double>(static_cast<long double>(raw) / factor);
+}
+} // namespace
+
 double IniScaled::Read(const QString &File) const
 {
-    // Divided in extended precision and then kept as a double, as the settings are.
-    return static_cast<double>(static_cast<long double>(ReadRaw(File)) / Factor);
+    return scaled(ReadRaw(File), Factor);
+}
+
+double IniScaled::ReadCount(const QString &File) const
+{
+    return scaled(Raw().ReadCount(File), Factor);
 }
 
 void IniScaled::Write(const QString &File, long double Value) const

@@ -23,6 +23,10 @@ struct IniInt {
     int Read(const QString &File) const { return Read(File, Default); }
     // For keys whose default depends on another value (computed by the caller).
     int Read(const QString &File, int Def) const;
+    // For counts and scales, where a negative value is no valid setting: it
+    // gives the default, as a text that is not a number does.
+    int ReadCount(const QString &File) const { return ReadCount(File, Default); }
+    int ReadCount(const QString &File, int Def) const;
     void Write(const QString &File, int Value) const;
 };
 
@@ -53,6 +57,8 @@ struct IniScaled {
     int Factor = 1;
     int ReadRaw(const QString &File) const { return Raw().Read(File); }
     double Read(const QString &File) const;
+    // As Read, a negative stored value giving the default.
+    double ReadCount(const QString &File) const;
     void Write(const QString &File, long double Value) const;
     IniInt Raw() const { return {Section, Key, Default}; }
 };

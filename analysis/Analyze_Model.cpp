@@ -1,0 +1,238 @@
+// The analysis state and the small operations that reset, copy and dispose of it.
+#include "Analyze_Model.h"
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+TWordMap LabelMap;
+TWordMap LabelMap2;
+TWordMap LabelMap3;
+TWordMap ThresholdMap;
+
+TRect MeasFrame;
+double FMX = 0, FMY = 0;
+double LineLength = 0;
+double ImgSharpness = 0;
+double DS10 = 0, DS30 = 0, DS60 = 0;
+double XYRatio = 1.0;
+double PixelPerInch = 0, PixelPerInch3D = 0;
+double CurPixelPerInch = 0, CurPixelPerInch3D = 0;
+int Offset3D = 0;
+int LedPwr3D = 0, LedPwrUC = 0, LedPwrOffset = 0, LedPwrBlack = 0, LedPwrBlackB = 0, LedPwrBlackC = 0, LedPwrR = 0,
+    LedPwrWhite = 0, LedPwrWhiteMottle = 0, LedPwrG = 0, LedPwrB = 0, LedPwrRGB = 0, LedPwrW = 0, LedPwrA = 0,
+    LedPwrK = 0;
+int Gain = 0, RGBGain = 0, RefGain = 0, D3Gain = 0, UCGain = 0;
+double SurfaceCorrection = 1.0;
+int RGBGainOffset[3] = {0, 0, 0};
+double ThOffsetY = 0, ThOffsetM = 0, ThOffsetC = 0, ThOffsetK = 0;
+int MinObjSize = 12, MinObjSizeSurface = 35;
+int AngleTol = 5;
+int GapDark = 0, GapWhite = 0;
+double DistTol = 1.25;
+
+uint16_t NextDotID = 0;
+uint16_t ClosedDotCount = 0;
+PDot AllDots = nullptr;
+PDot ClickedDot = nullptr;
+PDot BiggestDot = nullptr;
+PSortedDotList DotClasses = nullptr;
+PSortedDotList CurrentClass = nullptr;
+PSortedDotList ManualClass = nullptr;
+PSortedDotList AltClass = nullptr;
+bool Analysed = false;
+int MeanThreshold = 0;
+int LastThLimit = 256;
+
+THist TileHists[5][5];
+THist &GlobalHist = TileHists[2][2];
+int TileThresholds[5][5][3];
+int TileMaxLevel = 0;
+int TileMinLevel = 255;
+
+TCalibTargetResult CalibTargetResults[4];
+int DSIReference = 0;
+TResultBlock ResultBlock;
+QString ScannedCodeText;
+
+// ---------------------------------------------------------------- dot pool
+
+namespace dotpool {
+
+struct Arena {
+    std::deque<TDot> dots;
+    int live = 0;
+};
+
+namespace {
+std::vector<std::unique_ptr<Arena>> arenas;
+Arena *current = nullptr;
+} // namespace
+
+PDot Alloc()
+{
+    if (!current) {
+        arenas.push_back(std::make_unique<Arena>());
+        current = arenas.back().get();
+    }
+    TDot &d = current->dots.emplace_back();
+    d.arena_ = current;
+    ++current->live;
+    return &d;
+}
+
+void Free(PDot dot)
+{
+    if (!dot || dot->freed_)
+        return;
+    DisposeSDotList(dot->InnerDots);
+    dot->InnerDots = nullptr;
+    dot->freed_ = true;
+    if (dot->arena_)
+        --dot->arena_->live;
+}
+
+void Reclaim()
+{
+    std::erase_if(arenas, [](const std::unique_ptr<Arena> &a) {
+        if (a->live > 0)
+            return false;
+        if (a.get() == current)
+            current = nullptr;
+        return true;
+    });
+}
+
+void NewArena()
+{
+    Reclaim();
+    arenas.push_back(std::make_unique<Arena>());
+    current = arenas.back().get();
+}
+
+int ArenaCount() { return static_cast<int>(arenas.size()); }
+
+} // namespace dotpool
+
+// ---------------------------------------------------------------- list helpers
+
+void DisposeDots(PDot first)
+{
+    for (PDot d = first; d;) {
+        PDot n = d->next;
+        dotpool::Free(d);
+        d = n;
+    }
+}
+
+void DisposeSDotList(PSDotList first)
+{
+    while (first) {
+        PSDotList n = first->next;
+        delete first;
+        first = n;
+    }
+}
+
+PSDotList NewSDotListItem(PDot dot, PSDotList next)
+{
+    return new TSDotList{dot, false, next};
+}
+
+PDotList NewDotListItem(PDot dot, PDotList next)
+{
+    auto *item = new TDotList;
+    item->dots = dot;
+    item->next = next;
+    return item;
+}
+
+void DisposeDotList(PDotList first)
+{
+    while (first) {
+        PDotList n = first->next;
+        delete first;
+        first = n;
+    }
+}
+
+void DisposeDotListWithDots(PDotList first)
+{
+    while (first) {
+        PDotList n = first->next;
+        DisposeDots(first->dots);
+        delete first;
+        first = n;
+    }
+}
+
+void DisposeSortedDotList(PSortedDotList first)
+{
+    while (first) {
+        PSortedDotList n = first->next;
+        DisposeDotList(first->dots);
+        delete first;
+        first = n;
+    }
+}
+
+PDot FindDotByID(PDot list, int ID)
+{
+    for (PDot d = list; d; d = d->next)
+        if (d->ID == ID)
+            return d;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- reset
+
+void ResetAnalysis()
+{
+    DisposeDots(AllDots);
+    AllDots = nullptr;
+    DisposeSortedDotList(DotClasses);
+    DotClasses = nullptr;
+    CurrentClass = nullptr;
+    if (ManualClass) {
+        DisposeDotListWithDots(ManualClass->dots);
+        delete ManualClass;
+        ManualClass = nullptr;
+    }
+    if (AltClass) {
+        DisposeSortedDotList(AltClass);
+        AltClass = nullptr;
+    }
+    ClickedDot = nullptr;
+    BiggestDot = nullptr;
+    for (int x = 0; x < ImageWidth; ++x)
+        std::memset(LabelMap[x], 0, ImageHeight * sizeof(uint16_t));
+    Analysed = false;
+    dotpool::Reclaim();
+}
+
+void ClearCompareMaps()
+{
+    for (int x = 0; x < ImageWidth; ++x) {
+        std::memset(LabelMap2[x], 0, ImageHeight * sizeof(uint16_t));
+        std::memset(LabelMap3[x], 0, ImageHeight * sizeof(uint16_t));
+    }
+}
+
+void CopyWordMap(const TWordMap &Source, TWordMap &Dest)
+{
+    if (&Source != &Dest)
+        std::memcpy(Dest, Source, sizeof(TWordMap));
+}
+
+// ---------------------------------------------------------------- scanned codes
+
+QString StripQRCodeTail(const QString &s)
+{
+    return s.size() <= 5 ? QString() : s.left(s.size() - 5);
+}
+
+QString ExtractQRCodeID(const QString &s)
+{
+    return s.size() < 5 ? s.left(3) : s.mid(s.size() - 5, 3);
+}

@@ -1,0 +1,144 @@
+// The analysis state: reset, list helpers, the dot pool and the shared records.
+#include "Analyze.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+PDot ChainOf(int n, int firstId)
+{
+    PDot head = nullptr, tail = nullptr;
+    for (int i = 0; i < n; ++i) {
+        PDot d = dotpool::Alloc();
+        d->ID = static_cast<uint16_t>(firstId + i);
+        (tail ? tail->next : head) = d;
+        tail = d;
+    }
+    return head;
+}
+
+TEST(AnalysisModel, ResetOnEmptyStateClearsLabelMapAndAnalysed)
+{
+    ResetAnalysis();
+    LabelMap[5][7] = 0x8003;
+    LabelMap[1279][1023] = 9;
+    LabelMap[1280][3] = 4; // outside the image: kept
+    Analysed = true;
+    ResetAnalysis();
+    EXPECT_EQ(LabelMap[5][7], 0);
+    EXPECT_EQ(LabelMap[1279][1023], 0);
+    EXPECT_EQ(LabelMap[1280][3], 4);
+    EXPECT_FALSE(Analysed);
+    EXPECT_EQ(AllDots, nullptr);
+    EXPECT_EQ(DotClasses, nullptr);
+    LabelMap[1280][3] = 0;
+}
+
+TEST(AnalysisModel, ResetFreesManualDotsAndSharedDotsOnce)
+{
+    ResetAnalysis();
+    dotpool::NewArena();
+    AllDots = ChainOf(3, 2);
+    // A class over the dots of AllDots, an alternative class over the same,
+    // and a manual class that owns a dot of its own.
+    DotClasses = new TSortedDotList;
+    DotClasses->dots = NewDotListItem(AllDots, NewDotListItem(AllDots->next, nullptr));
+    AltClass = new TSortedDotList;
+    AltClass->dots = NewDotListItem(AllDots->next->next, nullptr);
+    ManualClass = new TSortedDotList;
+    PDot manual = dotpool::Alloc();
+    manual->ID = 5;
+    ManualClass->dots = NewDotListItem(manual, nullptr);
+    BiggestDot = AllDots;
+    CurrentClass = DotClasses;
+
+    ResetAnalysis();
+    EXPECT_EQ(ManualClass, nullptr);
+    EXPECT_EQ(AltClass, nullptr);
+    EXPECT_EQ(CurrentClass, nullptr);
+    EXPECT_EQ(BiggestDot, nullptr);
+    // Every dot of the batch was freed exactly once, so the batch is gone.
+    EXPECT_EQ(dotpool::ArenaCount(), 0);
+}
+
+TEST(AnalysisModel, DotListOfAnotherOwnerSurvivesReset)
+{
+    ResetAnalysis();
+    dotpool::NewArena();
+    PDot kept = ChainOf(2, 2); // e.g. the dots of a compared image
+    dotpool::NewArena();
+    AllDots = ChainOf(2, 2);
+    ResetAnalysis();
+    dotpool::NewArena();
+    ASSERT_EQ(dotpool::ArenaCount(), 2);
+    EXPECT_EQ(kept->ID, 2);
+    EXPECT_EQ(kept->next->ID, 3);
+    DisposeDots(kept);
+    DisposeDots(kept); // a second dispose of the same chain changes nothing
+    dotpool::Reclaim();
+    EXPECT_EQ(dotpool::ArenaCount(), 0);
+}
+
+TEST(AnalysisModel, FindDotByIdAndLongChainsWithoutRecursion)
+{
+    ResetAnalysis();
+    dotpool::NewArena();
+    AllDots = ChainOf(60000, 2);
+    PDot found = FindDotByID(AllDots, 40000);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->ID, 40000);
+    EXPECT_EQ(FindDotByID(AllDots, 1), nullptr);
+    EXPECT_EQ(FindDotByID(nullptr, 2), nullptr);
+    PDotList items = nullptr;
+    for (PDot d = AllDots; d; d = d->next)
+        items = NewDotListItem(d, items);
+    DisposeDotList(items);
+    ResetAnalysis();
+    EXPECT_EQ(dotpool::ArenaCount(), 0);
+}
+
+TEST(AnalysisModel, FreeingADotReleasesItsInnerList)
+{
+    dotpool::NewArena();
+    PDot owner = ChainOf(2, 2);
+    owner->InnerDots = NewSDotListItem(owner->next, nullptr);
+    EXPECT_EQ(owner->InnerDots->aDot, owner->next);
+    dotpool::Free(owner);
+    EXPECT_EQ(owner->InnerDots, nullptr);
+    dotpool::Free(owner->next);
+    dotpool::Reclaim();
+}
+
+TEST(AnalysisModel, GlobalHistIsTheMiddleTile)
+{
+    EXPECT_EQ(&GlobalHist, &TileHists[2][2]);
+    GlobalHist.Hist[17] = 3;
+    EXPECT_EQ(TileHists[2][2].Hist[17], 3);
+    TileHists[2][2] = THist{};
+    EXPECT_EQ(GlobalHist.Hist[17], 0);
+}
+
+TEST(AnalysisModel, CopyAndClearWordMaps)
+{
+    LabelMap[0][0] = 1;
+    LabelMap[1281][1025] = 2;
+    CopyWordMap(LabelMap, LabelMap2);
+    EXPECT_EQ(LabelMap2[0][0], 1);
+    EXPECT_EQ(LabelMap2[1281][1025], 2);
+    LabelMap3[1279][1023] = 7;
+    ClearCompareMaps();
+    EXPECT_EQ(LabelMap2[0][0], 0);
+    EXPECT_EQ(LabelMap3[1279][1023], 0);
+    EXPECT_EQ(LabelMap2[1281][1025], 2); // outside the image
+    LabelMap[0][0] = LabelMap[1281][1025] = LabelMap2[1281][1025] = 0;
+}
+
+TEST(AnalysisModel, ScannedCodeHelpers)
+{
+    EXPECT_EQ(StripQRCodeTail("PLATE-42ABC\r\n"), "PLATE-42");
+    EXPECT_EQ(StripQRCodeTail("12345"), "");
+    EXPECT_EQ(ExtractQRCodeID("PLATE-42ABC\r\n"), "ABC");
+    EXPECT_EQ(ExtractQRCodeID("AB"), "AB");
+    EXPECT_EQ(ExtractQRCodeID("ABCD"), "ABC");
+}
+
+} // namespace
