@@ -11,7 +11,6 @@
 #include "SysUtils.h"
 #include "main.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDate>
 #include <QDateTime>
@@ -22,7 +21,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -37,44 +35,7 @@ bool HeadAnswered = false;
 
 // ---- small controls ---------------------------------------------------------
 
-TRSRadioGroup::TRSRadioGroup(const QString &name, const QString &caption, const QStringList &items, int columns,
-                             QWidget *parent)
-    : QGroupBox(caption, parent), group_(new QButtonGroup(this))
-{
-    setObjectName(name);
-    group_->setExclusive(true);
-    auto *grid = new QGridLayout(this);
-    const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
-    for (int i = 0; i < items.size(); ++i) {
-        auto *b = new QRadioButton(items[i], this);
-        b->setObjectName(name + QString::number(i));
-        group_->addButton(b, i);
-        grid->addWidget(b, i % rows, i / rows);
-    }
-}
-
-int TRSRadioGroup::ItemIndex() const { return group_->checkedId(); }
-
-void TRSRadioGroup::SetItemIndex(int i)
-{
-    if (QAbstractButton *b = group_->button(i)) {
-        b->setChecked(true);
-        return;
-    }
-    // None chosen: an exclusive group cannot uncheck its last button directly.
-    group_->setExclusive(false);
-    if (QAbstractButton *c = group_->checkedButton())
-        c->setChecked(false);
-    group_->setExclusive(true);
-}
-
-int TRSRadioGroup::Count() const { return static_cast<int>(group_->buttons().size()); }
-
-QString TRSRadioGroup::Item(int i) const
-{
-    QAbstractButton *b = group_->button(i);
-    return b ? b->text() : QString();
-}
+void SelectPortItem(TRadioGroup *g, int item) { g->SetItemIndex(item >= 0 && item < g->Count() ? item : -1); }
 
 TRxMemo::TRxMemo(const QString &name, QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -151,6 +112,14 @@ QStringList list(std::initializer_list<const char *> items)
 }
 
 QStringList comItems() { return list({ComItems[0], ComItems[1], ComItems[2], ComItems[3], ComItems[4], ComItems[5], ComItems[6], ComItems[7]}); }
+
+TRadioGroup *radioGroup(QWidget *parent, const char *name, const QString &caption, const QStringList &items)
+{
+    auto *g = new TRadioGroup(parent, QString::fromLatin1(name), caption);
+    g->SetItems(items);
+    g->SetColumns(2);
+    return g;
+}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -301,12 +270,11 @@ void TFrmRS::BuildHeadPage()
     HeadPage = new QWidget(PageControl1);
     HeadPage->setObjectName(QStringLiteral("HeadPage"));
     auto *l = new QGridLayout(HeadPage);
-    Comgrp = new TRSRadioGroup(QStringLiteral("Comgrp"), QStringLiteral("Port"), comItems(), 2, HeadPage);
+    Comgrp = radioGroup(HeadPage, "Comgrp", QStringLiteral("Port"), comItems());
     Comgrp->SetItemIndex(1);
-    Baudgrp = new TRSRadioGroup(QStringLiteral("Baudgrp"), QStringLiteral("Baud Rate"),
-                                list({"19200", "38400", "56000", "57600", "115200", "128000", "256000", "500000",
-                                      "625000", "1Mbit", "1.25Mbit"}),
-                                2, HeadPage);
+    Baudgrp = radioGroup(HeadPage, "Baudgrp", QStringLiteral("Baud Rate"),
+                         list({"19200", "38400", "56000", "57600", "115200", "128000", "256000", "500000", "625000",
+                               "1Mbit", "1.25Mbit"}));
     Baudgrp->SetItemIndex(0);
     Baudgrp->hide();
     RxMemo = new TRxMemo(QStringLiteral("RxMemo"), HeadPage);
@@ -381,12 +349,11 @@ void TFrmRS::BuildGaugePage()
     MessUhrPage = new QWidget(PageControl1);
     MessUhrPage->setObjectName(QStringLiteral("MessUhrPage"));
     auto *l = new QGridLayout(MessUhrPage);
-    ComGrp2 = new TRSRadioGroup(QStringLiteral("ComGrp2"), QStringLiteral("Port"), comItems(), 2, MessUhrPage);
+    ComGrp2 = radioGroup(MessUhrPage, "ComGrp2", QStringLiteral("Port"), comItems());
     ComGrp2->SetItemIndex(7);
-    BaudGrp2 = new TRSRadioGroup(QStringLiteral("BaudGrp2"), QStringLiteral("Baud Rate"),
-                                 list({"1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600",
-                                       "115200", "128000", "256000", "500000", "625000", "1Mbit", "1.25Mbit"}),
-                                 2, MessUhrPage);
+    BaudGrp2 = radioGroup(MessUhrPage, "BaudGrp2", QStringLiteral("Baud Rate"),
+                          list({"1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600", "115200",
+                                "128000", "256000", "500000", "625000", "1Mbit", "1.25Mbit"}));
     BaudGrp2->SetItemIndex(2);
     BaudGrp2->hide();
     RxMemo2 = new TRxMemo(QStringLiteral("RxMemo2"), MessUhrPage);

@@ -4,6 +4,7 @@
 // connect at start-up and read the gauge through it. Everything runs on the
 // GUI thread; waits for replies pump messages.
 #pragma once
+#include "Controls.h"
 #include "Serial.h"
 
 #include <QGroupBox>
@@ -20,20 +21,6 @@ class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
-
-// A group of radio buttons addressed by item index (-1: none chosen). Setting
-// the index from code behaves as a click.
-class TRSRadioGroup : public QGroupBox {
-public:
-    TRSRadioGroup(const QString &name, const QString &caption, const QStringList &items, int columns, QWidget *parent);
-    int ItemIndex() const;
-    void SetItemIndex(int i); // outside the items: none chosen
-    int Count() const;
-    QString Item(int i) const;
-
-private:
-    QButtonGroup *group_;
-};
 
 // A receive log: its lines, shown in a read-only text view.
 class TRxMemo : public QPlainTextEdit {
@@ -80,7 +67,7 @@ public:
     QWidget *HeadPage = nullptr, *DirectPage = nullptr, *MessUhrPage = nullptr, *TestPage = nullptr;
     QLabel *HeaderImg = nullptr, *LogoImg = nullptr;
     QWidget *HeaderPanel = nullptr;
-    TRSRadioGroup *Comgrp = nullptr, *Baudgrp = nullptr, *ComGrp2 = nullptr, *BaudGrp2 = nullptr;
+    TRadioGroup *Comgrp = nullptr, *Baudgrp = nullptr, *ComGrp2 = nullptr, *BaudGrp2 = nullptr;
     TRxMemo *RxMemo = nullptr, *RxMemo2 = nullptr;
     QProgressBar *RSProgressbar = nullptr;
     QGroupBox *IlluminationGrp = nullptr;
@@ -140,7 +127,7 @@ private:
     void SetMainStatus(int panel, const QString &text);
     bool WaitUntil(int TimeOut, const std::function<bool()> &done);
     QString IniFile() const;
-    int BaudOfItem(const TRSRadioGroup *g) const;
+    int BaudOfItem(const TRadioGroup *g) const;
 
     bool mahrValid_ = false;      // the last gauge line held a reading
     bool versionPending_ = false; // a version request awaits its reply...
@@ -155,6 +142,9 @@ extern TFrmRS *FrmRS;
 extern bool FlapQueryBusy;
 // CONNECT got the version reply; cleared by AUTO before its port scan.
 extern bool HeadAnswered;
+
+// Chooses a port item from a stored number; a number outside the items chooses none.
+void SelectPortItem(TRadioGroup *g, int item);
 
 // Reads a text as hexadecimal digit by digit; other characters count as 0.
 int HexStrToInt(const QString &s);

@@ -257,9 +257,9 @@ void TFrmRS::CheckKeyTimerTimer()
 
 // ---- CONNECT and AUTO ---------------------------------------------------------------
 
-int TFrmRS::BaudOfItem(const TRSRadioGroup *g) const
+int TFrmRS::BaudOfItem(const TRadioGroup *g) const
 {
-    const QString t = g->Item(g->ItemIndex());
+    const QString t = g->Items().value(g->ItemIndex());
     if (t == QLatin1String("1Mbit"))
         return 1000000;
     if (t == QLatin1String("1.25Mbit"))
@@ -362,7 +362,7 @@ void TFrmRS::AUTOConnectbtnClick()
     } else {
         Response.clear();
         WaitResponse = true;
-        Comgrp->SetItemIndex(com);
+        SelectPortItem(Comgrp, com);
         ConnectHead();
         // Connected means the head answered, not merely that the port opened.
         if (RS->Connected() && HeadAnswered) {

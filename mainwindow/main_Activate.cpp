@@ -103,7 +103,7 @@ void TFrmMain::DoFirstActivate()
         FrmRS->Response2.clear();
         const int comM = ini::KAVR3PRO::COM_M.Read(cf_inifile);
         if (comM >= 0) {
-            FrmRS->ComGrp2->SetItemIndex(comM);
+            SelectPortItem(FrmRS->ComGrp2, comM);
             FrmRS->ConnectRS2();
         }
     }

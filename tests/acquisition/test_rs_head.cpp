@@ -144,7 +144,7 @@ TEST_F(RSFixture, AutoSearchesThePortsWhenNoneIsStored)
     EXPECT_TRUE(FrmRS->DeviceReady);
     EXPECT_EQ(FrmRS->Comgrp->ItemIndex(), HeadItem);
     EXPECT_EQ(iniInt("KAVR3PRO", "COM"), HeadItem);
-    EXPECT_EQ(FrmRS->Baudgrp->Item(FrmRS->Baudgrp->ItemIndex()), QStringLiteral("56000"));
+    EXPECT_EQ(FrmRS->Baudgrp->Items().value(FrmRS->Baudgrp->ItemIndex()), QStringLiteral("56000"));
     EXPECT_EQ(FrmRS->RSProgressbar->value(), 100);
     EXPECT_FALSE(FrmRS->ConnectTimer->isActive());
     EXPECT_EQ(FrmMain->StatusPanel(8), QStringLiteral("connected"));
