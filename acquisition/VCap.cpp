@@ -1,4 +1,5 @@
 #include "VCap.h"
+#include "Videology.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,8 +54,6 @@ public:
     int code;
 };
 
-// DirectShow's well-known vendor control identifiers of the measuring camera.
-const TGUID kCMOSControlGuid{0x926DDB19, 0x3C8E, 0x476C, {0x90, 0x68, 0xEB, 0x45, 0x55, 0xA9, 0x92, 0x31}};
 
 } // namespace
 
@@ -132,7 +131,7 @@ bool TVideoCapture::InitMFilters(const TGUID &COMGUID, const TGUID &CMOSGUID)
 {
     Q_UNUSED(COMGUID);
     COMFilter = nullptr; // no device of this platform carries the second interface
-    CMOSFilter = (VCap && CMOSGUID == kCMOSControlGuid) ? VCap->Control() : nullptr;
+    CMOSFilter = (VCap && CMOSGUID == IID_VideologyCMOS) ? VCap->Control() : nullptr;
     return COMFilter || CMOSFilter;
 }
 

@@ -11,6 +11,7 @@
 class QTabWidget;
 class QWidget;
 class QLabel;
+class QProgressBar;
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -48,6 +49,13 @@ public:
     bool closing = false;
 
     void FormCreate();
+
+    // capture
+    void PreviewImage(TBitmap &bmp);
+    void CaptureImage(int Count, int von);
+    bool Capturing = false;
+    int CapIndex = 0;
+    QProgressBar *MyProgressBar = nullptr;
 
 private:
     void CreateBrandImages();
