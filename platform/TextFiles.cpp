@@ -1,0 +1,201 @@
+#include "TextFiles.h"
+#include "Paths.h"
+#include "SysUtils.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <array>
+
+namespace {
+
+// 0x80..0x9F of Windows-1252; the five unassigned bytes map to the C1 controls, as Windows does.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char ansiOf(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return char(u);
+    for (size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] == u)
+            return char(0x80 + i);
+    return '?';
+}
+
+} // namespace
+
+namespace plat {
+
+QString FromAnsi(const QByteArray &bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = uchar(bytes[i]);
+        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+QByteArray ToAnsi(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i; // one character outside the code page: one '?'
+        out.append(QChar::isSurrogate(u) ? '?' : ansiOf(u));
+    }
+    return out;
+}
+
+QString DecodeText(const QByteArray &bytes, TextEncoding *encoding)
+{
+    auto set = [&](TextEncoding e) {
+        if (encoding)
+            *encoding = e;
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        set(TextEncoding::Utf8Bom);
+        return QString::fromUtf8(bytes.mid(3));
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool le = uchar(bytes[0]) == 0xFF;
+        set(le ? TextEncoding::Utf16LE : TextEncoding::Utf16BE);
+        QStringDecoder dec(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return dec(bytes.mid(2));
+    }
+    set(TextEncoding::Ansi);
+    return FromAnsi(bytes);
+}
+
+QByteArray EncodeText(const QString &text, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Ansi:
+        return ToAnsi(text);
+    case TextEncoding::Utf8:
+        return text.toUtf8();
+    case TextEncoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        const bool le = encoding == TextEncoding::Utf16LE;
+        QStringEncoder enc(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        return QByteArray(le ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(enc(text));
+    }
+    }
+    return ToAnsi(text);
+}
+
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString JoinLines(const QStringList &lines, const QString &eol)
+{
+    QString out;
+    for (const QString &l : lines) {
+        out += l;
+        out += eol;
+    }
+    return out;
+}
+
+bool ReadTextLines(const QString &fileName, QStringList &lines, TextEncoding *encoding, QString *error)
+{
+    QFile f(FindFileCaseless(fileName));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    lines = SplitLines(DecodeText(bytes, encoding));
+    return true;
+}
+
+bool WriteFileAtomic(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(FindFileCaseless(fileName));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool WriteTextLines(const QString &fileName, const QStringList &lines, TextEncoding encoding, QString *error)
+{
+    return WriteFileAtomic(fileName, EncodeText(JoinLines(lines), encoding), error);
+}
+
+bool AppendTextLines(const QString &fileName, const QStringList &lines, TextEncoding encoding, QString *error)
+{
+    QFile f(FindFileCaseless(fileName));
+    const bool fresh = !f.exists() || f.size() == 0;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    QByteArray bytes = EncodeText(JoinLines(lines), encoding);
+    // The byte-order mark belongs only at the start of the file.
+    if (!fresh) {
+        if (encoding == TextEncoding::Utf8Bom)
+            bytes.remove(0, 3);
+        else if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
+            bytes.remove(0, 2);
+    }
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+QStringList LoadStrings(const QString &fileName, TextEncoding *encoding)
+{
+    QStringList lines;
+    QString why;
+    if (!ReadTextLines(fileName, lines, encoding, &why))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, why));
+    return lines;
+}
+
+void SaveStrings(const QString &fileName, const QStringList &lines, TextEncoding encoding)
+{
+    QString why;
+    if (!WriteTextLines(fileName, lines, encoding, &why))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
+}
+
+} // namespace plat

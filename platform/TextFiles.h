@@ -1,0 +1,45 @@
+// Text files as the program keeps them: "ANSI" is Windows-1252, a UTF-8 or
+// UTF-16 byte-order mark selects that encoding on read, lines end in CR LF on
+// write, and a file that replaces an older one is written to a temporary file
+// and renamed, so a failed write never leaves half a file behind.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace plat {
+
+enum class TextEncoding { Ansi, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+
+// Windows-1252 <-> Unicode. Characters the code page lacks become '?'.
+QString FromAnsi(const QByteArray &bytes);
+QByteArray ToAnsi(const QString &text);
+
+// Decodes file contents: a byte-order mark selects UTF-8 or UTF-16, else ANSI.
+QString DecodeText(const QByteArray &bytes, TextEncoding *encoding = nullptr);
+// Encodes text, with the byte-order mark the encoding carries.
+QByteArray EncodeText(const QString &text, TextEncoding encoding);
+
+// Splits at CR LF, LF or CR. A final line break does not start another line.
+QStringList SplitLines(const QString &text);
+// Every line followed by CR LF.
+QString JoinLines(const QStringList &lines, const QString &eol = QStringLiteral("\r\n"));
+
+// Reads a whole text file into lines. False (with the reason) when it cannot be read.
+bool ReadTextLines(const QString &fileName, QStringList &lines, TextEncoding *encoding = nullptr,
+                   QString *error = nullptr);
+// Writes bytes as the new contents of fileName, atomically. False (with the reason)
+// on failure; the old file is then untouched.
+bool WriteFileAtomic(const QString &fileName, const QByteArray &bytes, QString *error = nullptr);
+// Writes lines, each ended by CR LF, atomically.
+bool WriteTextLines(const QString &fileName, const QStringList &lines, TextEncoding encoding = TextEncoding::Ansi,
+                    QString *error = nullptr);
+// Appends lines (CR LF) to a file, creating it. Used for logs that only grow.
+bool AppendTextLines(const QString &fileName, const QStringList &lines, TextEncoding encoding = TextEncoding::Ansi,
+                     QString *error = nullptr);
+
+// As the original's string-list load and save: errors raise EFOpenError / EFCreateError.
+QStringList LoadStrings(const QString &fileName, TextEncoding *encoding = nullptr);
+void SaveStrings(const QString &fileName, const QStringList &lines, TextEncoding encoding = TextEncoding::Ansi);
+
+} // namespace plat
