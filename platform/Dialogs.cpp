@@ -1,0 +1,315 @@
+#include "Dialogs.h"
+#include "Paths.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString buttonText(int id)
+{
+    switch (id) {
+    case IDOK: return QStringLiteral("OK");
+    case IDCANCEL: return QStringLiteral("Cancel");
+    case IDABORT: return QStringLiteral("&Abort");
+    case IDRETRY: return QStringLiteral("&Retry");
+    case IDIGNORE: return QStringLiteral("&Ignore");
+    case IDYES: return QStringLiteral("&Yes");
+    case IDNO: return QStringLiteral("&No");
+    case mrAll: return QStringLiteral("&All");
+    case mrNoToAll: return QStringLiteral("N&o to All");
+    case mrYesToAll: return QStringLiteral("Yes to &All");
+    case mrClose: return QStringLiteral("&Close");
+    default: return QString::number(id);
+    }
+}
+
+QMessageBox::ButtonRole buttonRole(int id)
+{
+    switch (id) {
+    case IDOK: case IDYES: case mrAll: case mrYesToAll: return QMessageBox::AcceptRole;
+    case IDNO: case mrNoToAll: return QMessageBox::NoRole;
+    case IDCANCEL: case IDABORT: case mrClose: return QMessageBox::RejectRole;
+    default: return QMessageBox::ActionRole;
+    }
+}
+
+QWidget *dialogParent()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    return w ? w : QApplication::activeWindow();
+}
+
+// The Qt dialogs: what the program uses when no other provider is installed.
+class QtDialogs : public plat::DialogProvider {
+public:
+    int Message(const plat::MessageRequest &r) override
+    {
+        QMessageBox box(dialogParent());
+        box.setWindowTitle(r.caption);
+        box.setText(r.text);
+        static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
+                                                  QMessageBox::Warning, QMessageBox::Critical,
+                                                  QMessageBox::Question};
+        box.setIcon(icons[static_cast<int>(r.icon)]);
+        std::vector<std::pair<QAbstractButton *, int>> map;
+        QPushButton *escape = nullptr;
+        for (int id : r.buttons) {
+            QPushButton *b = box.addButton(buttonText(id), buttonRole(id));
+            map.emplace_back(b, id);
+            if (id == r.defaultButton)
+                box.setDefaultButton(b);
+            if (id == IDCANCEL || id == IDNO || (id == IDOK && r.buttons.size() == 1))
+                escape = escape ? escape : b;
+        }
+        if (escape)
+            box.setEscapeButton(escape);
+        box.exec();
+        for (const auto &[b, id] : map)
+            if (box.clickedButton() == b)
+                return id;
+        return r.buttons.empty() ? IDCANCEL : (escape ? IDCANCEL : r.defaultButton);
+    }
+
+    bool Input(const plat::InputRequest &r, QString &value) override
+    {
+        bool ok = false;
+        const QString v = QInputDialog::getText(dialogParent(), r.caption, r.prompt, QLineEdit::Normal, r.value, &ok);
+        if (ok)
+            value = v;
+        return ok;
+    }
+
+    bool File(const plat::FileDialogRequest &r, plat::FileDialogResult &out) override
+    {
+        QWidget *parent = dialogParent();
+        if (r.kind == plat::FileDialogKind::Folder) {
+            const QString d = QFileDialog::getExistingDirectory(parent, r.title, r.initialDir);
+            if (d.isEmpty())
+                return false;
+            out.files = QStringList{d};
+            return true;
+        }
+        const QString filter = plat::QtFilterFromFilter(r.filter);
+        const QStringList qtFilters = filter.split(QStringLiteral(";;"));
+        QString selected = r.filterIndex >= 1 && r.filterIndex <= qtFilters.size() ? qtFilters[r.filterIndex - 1]
+                                                                                    : QString();
+        const QString start = r.fileName.isEmpty() ? r.initialDir : plat::JoinPath(r.initialDir, r.fileName);
+        QStringList files;
+        if (r.kind == plat::FileDialogKind::Save) {
+            const QString f = QFileDialog::getSaveFileName(parent, r.title, start, filter, &selected);
+            if (!f.isEmpty())
+                files << f;
+        } else if (r.multiSelect) {
+            files = QFileDialog::getOpenFileNames(parent, r.title, start, filter, &selected);
+        } else {
+            const QString f = QFileDialog::getOpenFileName(parent, r.title, start, filter, &selected);
+            if (!f.isEmpty())
+                files << f;
+        }
+        if (files.isEmpty())
+            return false;
+        out.files = files;
+        out.filterIndex = std::max(1, static_cast<int>(qtFilters.indexOf(selected)) + 1);
+        return true;
+    }
+};
+
+QtDialogs g_qtDialogs;
+plat::DialogProvider *g_provider = nullptr;
+
+QString appTitle()
+{
+    return QCoreApplication::applicationName();
+}
+
+} // namespace
+
+namespace plat {
+
+DialogProvider &Dialogs()
+{
+    return g_provider ? *g_provider : g_qtDialogs;
+}
+
+DialogProvider *SetDialogProvider(DialogProvider *provider)
+{
+    DialogProvider *old = g_provider;
+    g_provider = provider;
+    return old;
+}
+
+MessageRequest MessageRequestFromFlags(const QString &text, const QString &caption, unsigned flags)
+{
+    MessageRequest r;
+    r.text = text;
+    r.caption = caption;
+    switch (flags & 0xF) {
+    case MB_OKCANCEL: r.buttons = {IDOK, IDCANCEL}; break;
+    case MB_ABORTRETRYIGNORE: r.buttons = {IDABORT, IDRETRY, IDIGNORE}; break;
+    case MB_YESNOCANCEL: r.buttons = {IDYES, IDNO, IDCANCEL}; break;
+    case MB_YESNO: r.buttons = {IDYES, IDNO}; break;
+    case MB_RETRYCANCEL: r.buttons = {IDRETRY, IDCANCEL}; break;
+    default: r.buttons = {IDOK}; break;
+    }
+    const size_t def = (flags >> 8) & 0xF;
+    r.defaultButton = r.buttons[def < r.buttons.size() ? def : 0];
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: r.icon = MsgIcon::Error; break;
+    case MB_ICONQUESTION: r.icon = MsgIcon::Question; break;
+    case MB_ICONWARNING: r.icon = MsgIcon::Warning; break;
+    case MB_ICONINFORMATION: r.icon = MsgIcon::Information; break;
+    default: r.icon = MsgIcon::None; break;
+    }
+    return r;
+}
+
+QString QtFilterFromFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // The Qt dialog matches masks with letter case; offer the upper-case form too.
+        const QStringList given = masks;
+        for (const QString &m : given)
+            if (m.toUpper() != m && !masks.contains(m.toUpper()))
+                masks << m.toUpper();
+        out << parts[i] + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+QStringList MasksOfFilter(const QString &filter, int index)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    const qsizetype at = qsizetype(index) * 2 - 1;
+    if (index < 1 || at >= parts.size())
+        return {};
+    return parts[at].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+} // namespace plat
+
+int MessageBox(const QString &Text, const QString &Caption, unsigned Flags)
+{
+    return plat::Dialogs().Message(plat::MessageRequestFromFlags(Text, Caption, Flags));
+}
+
+int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int /*HelpCtx*/)
+{
+    plat::MessageRequest r;
+    r.text = Msg;
+    static const char *const titles[] = {"Warning", "Error", "Information", "Confirm"};
+    static const plat::MsgIcon icons[] = {plat::MsgIcon::Warning, plat::MsgIcon::Error, plat::MsgIcon::Information,
+                                          plat::MsgIcon::Question, plat::MsgIcon::None};
+    r.caption = DlgType == mtCustom ? appTitle() : QString::fromLatin1(titles[DlgType]);
+    r.icon = icons[DlgType];
+    // Shown in the platform's order.
+    static const std::pair<TMsgDlgButtons, int> order[] = {
+        {mbYes, mrYes},       {mbNo, mrNo},         {mbOK, mrOk},           {mbCancel, mrCancel},
+        {mbAbort, mrAbort},   {mbRetry, mrRetry},   {mbIgnore, mrIgnore},   {mbAll, mrAll},
+        {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll}, {mbClose, mrClose}};
+    r.buttons.clear();
+    for (const auto &[bit, id] : order)
+        if (Buttons & bit)
+            r.buttons.push_back(id);
+    if (r.buttons.empty())
+        r.buttons.push_back(mrOk);
+    // The first of Yes, OK, Yes to All is the default, as the platform chooses.
+    r.defaultButton = r.buttons.front();
+    for (int id : {mrYes, mrOk, mrYesToAll})
+        if (std::find(r.buttons.begin(), r.buttons.end(), id) != r.buttons.end()) {
+            r.defaultButton = id;
+            break;
+        }
+    return plat::Dialogs().Message(r);
+}
+
+void ShowMessage(const QString &Msg)
+{
+    plat::MessageRequest r;
+    r.caption = appTitle();
+    r.text = Msg;
+    plat::Dialogs().Message(r);
+}
+
+QString InputBox(const QString &Caption, const QString &Prompt, const QString &Default)
+{
+    QString v = Default;
+    InputQuery(Caption, Prompt, v);
+    return v;
+}
+
+bool InputQuery(const QString &Caption, const QString &Prompt, QString &Value)
+{
+    QString v;
+    if (!plat::Dialogs().Input(plat::InputRequest{Caption, Prompt, Value}, v))
+        return false;
+    Value = v;
+    return true;
+}
+
+bool SelectDirectory(const QString &Caption, const QString &Root, QString &Directory)
+{
+    plat::FileDialogRequest r;
+    r.kind = plat::FileDialogKind::Folder;
+    r.title = Caption;
+    r.initialDir = Directory.isEmpty() ? Root : Directory;
+    plat::FileDialogResult out;
+    if (!plat::Dialogs().File(r, out) || out.files.isEmpty())
+        return false;
+    Directory = out.files.front();
+    return true;
+}
+
+void MessageBeep(unsigned)
+{
+    QApplication::beep();
+}
+
+TOpenDialog::TOpenDialog(QObject *parent, const QString &name) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+bool TOpenDialog::Execute()
+{
+    return run(plat::FileDialogKind::Open);
+}
+
+bool TSaveDialog::Execute()
+{
+    return run(plat::FileDialogKind::Save);
+}
+
+bool TOpenDialog::run(plat::FileDialogKind kind)
+{
+    plat::FileDialogRequest r;
+    r.kind = kind;
+    r.title = Title;
+    r.filter = Filter;
+    r.filterIndex = FilterIndex;
+    r.initialDir = InitialDir;
+    r.fileName = FileName;
+    r.defaultExt = DefaultExt;
+    r.multiSelect = (Options & ofAllowMultiSelect) != 0;
+    plat::FileDialogResult out;
+    if (!plat::Dialogs().File(r, out) || out.files.isEmpty())
+        return false;
+    // A name typed without an extension gets the default one, as the platform's dialog does.
+    if (kind == plat::FileDialogKind::Save && !DefaultExt.isEmpty())
+        for (QString &f : out.files)
+            if (ExtractFileExt(f).isEmpty())
+                f += QLatin1Char('.') + (DefaultExt.startsWith(QLatin1Char('.')) ? DefaultExt.mid(1) : DefaultExt);
+    Files = out.files;
+    FileName = out.files.front();
+    FilterIndex = out.filterIndex;
+    return true;
+}
+
+// The file dialog components are QObjects; their meta-object code is built here.
+#include "moc_Dialogs.cpp"

@@ -1,0 +1,52 @@
+// Synthetic test images with a known true answer: halftones of given dot
+// area, period and angle, lines and bars, discs and rings, gradients and
+// uniform fields. Shapes are anti-aliased from their exact area inside each
+// pixel, so the ink a picture carries is what was asked for. Pixel (x, y)
+// covers [x, x + 1) x [y, y + 1); all images are 24 bit, grey unless coloured.
+#pragma once
+#include "Graphics.h"
+#include "Types.h"
+
+namespace testsupport {
+
+struct HalftoneSpec {
+    double area = 50;     // ink coverage in percent, 0..100
+    double period = 10;   // screen period in pixels (lattice spacing)
+    double angle = 0;     // screen angle in degrees, counter-clockwise on screen
+    TColor ink = clBlack;
+    TColor paper = clWhite;
+    double originX = 0;   // a dot centre (or, above 50 %, a hole's corner cell) lies here
+    double originY = 0;
+    double blur = 0;      // Gaussian blur sigma in pixels (0 = sharp)
+    double noise = 0;     // Gaussian grey noise sigma in levels (0 = none)
+    unsigned seed = 1;    // of the noise
+};
+
+// Dark round dots on a square lattice; above 50 % the paper shows as round
+// holes on a lattice shifted by half a period, so dots never touch.
+TBitmap MakeHalftone(int width, int height, const HalftoneSpec &spec);
+// Radius in pixels of the dots (up to 50 %) or of the holes (above 50 %).
+double HalftoneRadius(const HalftoneSpec &spec);
+
+TBitmap MakeUniform(int width, int height, TColor colour);
+// Linear ramp from `from` at the first column (row) to `to` at the last.
+TBitmap MakeGradient(int width, int height, TColor from, TColor to, bool horizontal = true);
+// Parallel lines of `lineWidth` pixels, `period` apart, at `angle` degrees (0 = horizontal lines).
+TBitmap MakeLines(int width, int height, double lineWidth, double period, double angle, TColor ink = clBlack,
+                  TColor paper = clWhite);
+
+// Shapes painted into an existing image.
+// A straight bar from (x0, y0) to (x1, y1) with square ends.
+void DrawBar(TBitmap &bmp, double x0, double y0, double x1, double y1, double width, TColor ink = clBlack);
+void DrawDisc(TBitmap &bmp, double cx, double cy, double radius, TColor ink = clBlack);
+void DrawRing(TBitmap &bmp, double cx, double cy, double innerRadius, double outerRadius, TColor ink = clBlack);
+
+// Gaussian blur (separable, edges repeated) and seeded Gaussian grey noise.
+void Blur(TBitmap &bmp, double sigma);
+void AddNoise(TBitmap &bmp, double sigma, unsigned seed);
+
+// Mean ink coverage in percent of an ink-on-paper image, read from the blue
+// byte: (paper - level) / (paper - ink) averaged over all pixels.
+double InkCoverage(const TBitmap &bmp, int inkLevel = 0, int paperLevel = 255);
+
+} // namespace testsupport

@@ -1,0 +1,66 @@
+// Dialogs answered from a script: tests say what the next message box, input
+// box or file dialog answers, and read back everything that was shown. The
+// test main installs one for the whole run, so no dialog ever blocks; a test
+// that scripts answers makes its own, which stands in until it goes out of scope.
+#pragma once
+#include "Dialogs.h"
+
+#include <deque>
+#include <vector>
+
+namespace testsupport {
+
+class ScriptedDialogs : public plat::DialogProvider {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs &) = delete;
+    ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
+
+    // Script: the next message box answers id (IDYES, mrNo, ...).
+    void AnswerNext(int id) { answers_.push_back(id); }
+    // The next input box answers text (OK) or is cancelled.
+    void InputNext(const QString &text) { inputs_.push_back({true, text}); }
+    void CancelNextInput() { inputs_.push_back({false, QString()}); }
+    // The next file or folder dialog chooses these files (OK) or is cancelled.
+    void FileNext(const QString &file, int filterIndex = 0) { files_.push_back({true, {file}, filterIndex}); }
+    void FilesNext(const QStringList &files) { files_.push_back({true, files, 0}); }
+    void CancelNextFile() { files_.push_back({false, {}, 0}); }
+
+    // Unscripted: a message box answers its default button, input and file dialogs are cancelled.
+
+    struct Shown {
+        enum Kind { Message, Input, File } kind;
+        QString caption; // the caption or the dialog title
+        QString text;    // the message, the prompt, or the filter
+        plat::MessageRequest message;
+        plat::FileDialogRequest file;
+        int answer = 0; // message box answer; 1 OK / 0 Cancel for input and file dialogs
+    };
+    const std::vector<Shown> &shown() const { return shown_; }
+    std::vector<QString> messages() const; // texts of the message boxes shown
+    void clear() { shown_.clear(); }
+    bool allScriptUsed() const { return answers_.empty() && inputs_.empty() && files_.empty(); }
+
+    int Message(const plat::MessageRequest &request) override;
+    bool Input(const plat::InputRequest &request, QString &value) override;
+    bool File(const plat::FileDialogRequest &request, plat::FileDialogResult &result) override;
+
+private:
+    struct InputAnswer {
+        bool ok;
+        QString text;
+    };
+    struct FileAnswer {
+        bool ok;
+        QStringList files;
+        int filterIndex;
+    };
+    std::deque<int> answers_;
+    std::deque<InputAnswer> inputs_;
+    std::deque<FileAnswer> files_;
+    std::vector<Shown> shown_;
+    plat::DialogProvider *previous_;
+};
+
+} // namespace testsupport
