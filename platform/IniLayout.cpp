@@ -1,0 +1,173 @@
+#include "IniLayout.h"
+
+#include "Profile.h"
+#include "Runtime.h"
+#include "SysUtils.h"
+
+namespace ini {
+
+void WriteText(const QString &File, const QString &Section, const QString &Key, const QString &Value)
+{
+    // A null text would delete the key; the program only ever writes values.
+    const QString value = Value.isNull() ? QStringLiteral("") : Value;
+    if (!WritePrivateProfileString(Section, Key, value, File))
+        throw EFCreateError(QStringLiteral("Can not write the settings file %1!").arg(File));
+}
+
+int IniInt::Read(const QString &File, int Def) const
+{
+    return GetPrivateProfileInt(Section, Key, Def, File);
+}
+
+void IniInt::Write(const QString &File, int Value) const
+{
+    WriteText(File, Section, Key, QString::number(Value));
+}
+
+bool IniFlag::Read(const QString &File, bool Def) const
+{
+    const int v = GetPrivateProfileInt(Section, Key, Def ? 1 : 0, File);
+    return OnlyOne ? v == 1 : v != 0;
+}
+
+void IniFlag::Write(const QString &File, bool Value) const
+{
+    WriteText(File, Section, Key, Value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString IniText::Read(const QString &File, const QString &Def) const
+{
+    return GetPrivateProfileString(Section, Key, Def, Size, File);
+}
+
+void IniText::Write(const QString &File, const QString &Value) const
+{
+    WriteText(File, Section, Key, Value);
+}
+
+double IniScaled::Read(const QString &File) const
+{
+    // Divided in extended precision and then kept as a double, as the settings are.
+    return static_cast<double>(static_cast<long double>(ReadRaw(File)) / Factor);
+}
+
+void IniScaled::Write(const QString &File, long double Value) const
+{
+    Raw().Write(File, plat::RoundInt(Value * Factor));
+}
+
+namespace {
+QString indexed(const char *prefix, int n)
+{
+    return QLatin1String(prefix) + QString::number(n);
+}
+} // namespace
+
+namespace KAVR3 {
+
+IniText CALREF(int n)
+{
+    static const char *const defaults[4] = {"9.5", "28.0", "72.0", "90.5"};
+    return {Section, indexed("CALREF", n), (n >= 1 && n <= 4) ? QString::fromLatin1(defaults[n - 1]) : QString(), 255};
+}
+
+IniInt IMGSHARP(int n)
+{
+    return {Section, indexed("IMGSHARP", n), IMGSHARPNESS.Default};
+}
+
+IniInt QVDSHARP(int n, int Default)
+{
+    return {Section, indexed("QVDSHARP", n), Default};
+}
+
+IniInt LEDPWRL(char Led, int n)
+{
+    return {Section, QStringLiteral("LEDPWR") + QLatin1Char(Led) + QLatin1Char('L') + QString::number(n), 0};
+}
+
+int ReadUnits(const QString &File)
+{
+    const QString u = Units.Read(File);
+    if (u == QLatin1String("L/cm"))
+        return 0;
+    if (u == QLatin1String("L/Inch"))
+        return 1;
+    return 2;
+}
+
+void WriteUnits(const QString &File, int Value)
+{
+    Units.Write(File, Value == 0 ? QStringLiteral("L/cm") : Value == 1 ? QStringLiteral("L/Inch") : QStringLiteral("MIXED"));
+}
+
+int ReadBrand(const QString &File)
+{
+    // The brand indexes the logo and banner lists, so nothing outside 0..6 gets through.
+    const int b = BRAND.Read(File);
+    return (b < 0 || b > 6) ? 0 : b;
+}
+
+IniInt BRREFLPOS(int Page, int n)
+{
+    return {Section, QStringLiteral("BRREFLPOS") + QChar(u'A' + Page) + QString::number(n), 0};
+}
+
+TBrReflPos ReadBrReflPos(const QString &File, int Page, int n)
+{
+    const int v = BRREFLPOS(Page, n).Read(File);
+    if (v >= 81)
+        return {v - 100, true};
+    return {v, false};
+}
+
+void WriteBrReflPos(const QString &File, int Page, int n, const TBrReflPos &Value)
+{
+    BRREFLPOS(Page, n).Write(File, Value.MaxBR ? Value.Position + 100 : Value.Position);
+}
+
+} // namespace KAVR3
+
+namespace PORTS {
+IniText COM(int Item)
+{
+    return {Section, indexed("COM", Item), QStringLiteral("/dev/ttyUSB") + QString::number(Item), 255};
+}
+} // namespace PORTS
+
+namespace VOZAZUZEV {
+QString StatPathDefault(const QString &HomeDir)
+{
+    return HomeDir + QStringLiteral("/JOBSTATISTIC");
+}
+} // namespace VOZAZUZEV
+
+namespace STATISTIC {
+IniText PATCH(int n)
+{
+    return {Section, indexed("PATCH", n), "", 255};
+}
+IniText LINEPATCH(int n)
+{
+    return {Section, indexed("LINEPATCH", n), "", 255};
+}
+IniText PATCHPC(int n)
+{
+    return {Section, indexed("PATCHPC", n), "", 255};
+}
+IniText PATCHPCTOL(int n)
+{
+    return {Section, indexed("PATCHPCTOL", n), "", 255};
+}
+IniText COL(int n)
+{
+    return {Section, indexed("COL", n), "", 20};
+}
+IniText PCTXT(int n)
+{
+    static const char *const defaults[4] = {"Left", "Top", "Right", "Bottom"};
+    return {Section, indexed("PCTXT", n), (n >= 1 && n <= 4) ? QString::fromLatin1(defaults[n - 1]) : QString(), 10};
+}
+} // namespace STATISTIC
+
+} // namespace ini

@@ -1,0 +1,51 @@
+#include "BuiltInDevice.h"
+
+#include "GaugeSimulator.h"
+#include "HeadSimulator.h"
+#include "Profile.h"
+#include "Serial.h"
+
+namespace {
+TBuiltInDevice running;
+}
+
+bool SimulatorSwitchedOn(const QString &iniFile)
+{
+    return GetPrivateProfileInt(QStringLiteral("SIMULATOR"), QStringLiteral("ON"), 0, iniFile) == 1;
+}
+
+TBuiltInDevice StartBuiltInDevice(const QString &iniFile, QObject *parent)
+{
+    TBuiltInDevice d;
+    const int com = GetPrivateProfileInt(QStringLiteral("KAVR3PRO"), QStringLiteral("COM"), -1, iniFile);
+    const int comM = GetPrivateProfileInt(QStringLiteral("KAVR3PRO"), QStringLiteral("COM_M"), -1, iniFile);
+
+    d.GaugeItem = comM >= 0 && comM <= 7 ? comM : (comM < 0 ? 7 : -1);
+    if (com >= 0 && com <= 7)
+        d.HeadItem = com;
+    else if (com < 0)
+        d.HeadItem = d.GaugeItem == 0 ? 1 : 0;
+    if (d.GaugeItem == d.HeadItem && comM < 0)
+        d.GaugeItem = d.HeadItem == 7 ? 6 : 7;
+    if (d.GaugeItem == d.HeadItem)
+        d.GaugeItem = -1; // one port cannot carry both; the head wins
+
+    if (d.HeadItem >= 0) {
+        d.Head = new HeadSimulator(TheVirtualHead(), parent);
+        if (d.Head->IsOpen())
+            plat::SetComPortOverride(d.HeadItem, d.Head->SlavePath());
+        else
+            d.HeadItem = -1;
+    }
+    if (d.GaugeItem >= 0) {
+        d.Gauge = new GaugeSimulator(parent);
+        if (d.Gauge->IsOpen())
+            plat::SetComPortOverride(d.GaugeItem, d.Gauge->SlavePath());
+        else
+            d.GaugeItem = -1;
+    }
+    running = d;
+    return d;
+}
+
+const TBuiltInDevice &BuiltInDevice() { return running; }

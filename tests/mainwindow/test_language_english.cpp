@@ -1,0 +1,85 @@
+// The English language file that ships with the program: every section the
+// windows look up exists, and every offset that a built window reads lands on
+// a text line of its own section. A new window adds its (section, highest
+// offset) to the table below.
+#include "Language.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const kSections[] = {
+    "MAINMENU",      "MAINTABS",    "MAINPANEL",  "MAINHINTS",  "MEASRESULT", "PLATETYPES",   "CUSTOMPLATE",
+    "FRMREPORTS",    "STATISTICSFRM", "FRMSETTINGS", "OPENPICDLG", "IMGCOMPFRM", "PRINTFRM",   "TINTORRA",
+    "RSFORM",        "FRMCALIB",    "FRMOFFSET",  "QRCODEEDITOR", "DRIVERLISTFRM", "MESSAGES",
+};
+
+struct Use {
+    const char *section;
+    int highestOffset;
+    const char *reader;
+};
+const Use kUses[] = {
+    {"MAINMENU", 31, "device chooser caption"},
+    {"RSFORM", 17, "port search window caption"},
+    {"RSFORM", 18, "interface control window"},
+    {"MESSAGES", 14, "LangMessage"},
+};
+
+class EnglishFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::SetLanguageBaseDir(QStringLiteral(KAVR_DATA_DIR));
+        CreateLanguageTable();
+        ASSERT_TRUE(LoadLanguage(QStringLiteral("English")));
+    }
+    void TearDown() override
+    {
+        FreeLanguageTable();
+        plat::SetLanguageBaseDir(QString());
+    }
+    static bool isMarker(const QString &line)
+    {
+        for (const char *s : kSections)
+            if (line.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(EnglishFile, EverySectionIsPresentAfterTheFirstLine)
+{
+    EXPECT_FALSE(isMarker(LanguageTable->at(0)));
+    for (const char *s : kSections)
+        EXPECT_GT(LangSection(QLatin1String(s)), 0) << s;
+}
+
+TEST_F(EnglishFile, EveryOffsetReadIsATextOfItsSection)
+{
+    for (const Use &u : kUses) {
+        const int m = LangSection(QLatin1String(u.section));
+        ASSERT_GT(m, 0) << u.section;
+        for (int k = 1; k <= u.highestOffset; ++k) {
+            ASSERT_LT(m + k, LanguageTable->size()) << u.section << " +" << k << " (" << u.reader << ")";
+            const QString line = LanguageTable->at(m + k);
+            EXPECT_FALSE(line.isEmpty()) << u.section << " +" << k << " (" << u.reader << ")";
+            EXPECT_FALSE(isMarker(line)) << u.section << " +" << k << " runs into the next section";
+        }
+    }
+}
+
+TEST_F(EnglishFile, TextsTheWindowsQuote)
+{
+    const int rs = LangSection(QStringLiteral("RSFORM"));
+    EXPECT_EQ(LangText(rs + 1), QStringLiteral("Interface Control"));
+    EXPECT_EQ(LangText(rs + 2), QStringLiteral("AUTO"));
+    EXPECT_EQ(LangText(rs + 3), QStringLiteral("CONNECT"));
+    EXPECT_EQ(LangText(rs + 5), QStringLiteral("EXIT"));
+    EXPECT_EQ(LangText(LangSection(QStringLiteral("MAINMENU")) + 31), QStringLiteral("Select &Device"));
+    for (int n = 1; n <= 14; ++n)
+        EXPECT_FALSE(LangMessage(n).isEmpty()) << n;
+}
+
+} // namespace
