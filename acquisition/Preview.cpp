@@ -5,8 +5,9 @@
 #include "Videology.h"
 #include "main.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "Dialogs.h"
+#include "Language.h"
+
 #include <QProgressBar>
 
 TFrmPreview *FrmPreview = nullptr;
@@ -21,8 +22,6 @@ QString rememberedLight;
 TPreviewLinks PreviewLinks{
     [](const QString &s) { rememberedLight = s; },
     [] { return rememberedLight; },
-    [](int n) { return QStringLiteral("%1 not found").arg(n); },
-    [](const QString &text) { QMessageBox::information(QApplication::activeWindow(), QString(), text); },
     [] {},
 };
 
@@ -65,8 +64,7 @@ TFrmPreview::~TFrmPreview()
 
 void TFrmPreview::ShowLangMessage(int n)
 {
-    if (PreviewLinks.ShowMessage)
-        PreviewLinks.ShowMessage(PreviewLinks.LangMessage ? PreviewLinks.LangMessage(n) : QString::number(n));
+    ShowMessage(LangMessage(n));
 }
 
 namespace {
@@ -154,11 +152,11 @@ void TFrmPreview::Refresh(int shutter, int gain, bool Mirror, bool Flip, bool ch
             camera = names[found];
             MyDrvIndex = found;
             OpenAndStart(shutter, gain, Mirror, Flip);
-        } else if (check && PreviewLinks.ShowMessage) {
+        } else if (check) {
             QString text = QStringLiteral("Video Drivers:\r\n\r\n");
             for (const QString &n : names)
                 text += n + QStringLiteral("\r\n");
-            PreviewLinks.ShowMessage(text);
+            ShowMessage(text);
         }
     }
     gbCaptured = false;

@@ -22,14 +22,12 @@ struct TCamSetting {
     int Shutter = 0;
 };
 
-// What the preview host calls in other windows: the head's LED link, the
-// language table's messages and the driver list window. The program binds
-// them when those windows exist; until then LED strings are only remembered.
+// What the preview host calls in other windows: the head's LED link and the
+// driver list window. The program binds them when those windows exist; until
+// then LED strings are only remembered.
 struct TPreviewLinks {
     std::function<void(const QString &s)> SetLEDString;
     std::function<QString()> Light;
-    std::function<QString(int n)> LangMessage;
-    std::function<void(const QString &text)> ShowMessage;
     std::function<void()> ClearDriverLists;
 };
 extern TPreviewLinks PreviewLinks;

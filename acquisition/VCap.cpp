@@ -1,23 +1,13 @@
 #include "VCap.h"
 #include "Videology.h"
 
-#include <QApplication>
+#include "Dialogs.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMessageBox>
 #include <QPainter>
 
 #include <cstring>
-
-namespace plat {
-std::function<void(const QString &text)> CaptureErrorBox = [](const QString &text) {
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("DirectShow - Capture"), text);
-};
-std::function<bool(const QString &text)> CaptureConfirmBox = [](const QString &text) {
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("DirectShow - Capture"), text,
-                                 QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
-};
-} // namespace plat
 
 namespace {
 
@@ -35,8 +25,7 @@ QString errorText(const char *text, uint32_t code = E_FAIL_CODE)
 
 void errorBox(const char *text, uint32_t code = E_FAIL_CODE)
 {
-    if (plat::CaptureErrorBox)
-        plat::CaptureErrorBox(errorText(text, code));
+    MessageBox(errorText(text, code), QStringLiteral("DirectShow - Capture"), MB_OK | MB_ICONERROR);
 }
 
 // A box followed by the control's own error, caught by the operation itself.

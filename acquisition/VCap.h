@@ -180,14 +180,6 @@ private:
     std::mutex FLock;
 };
 
-namespace plat {
-// Shows an error box of the capture control (caption "DirectShow - Capture").
-// Replaceable so that tests record the texts instead of blocking.
-extern std::function<void(const QString &text)> CaptureErrorBox;
-// The file-capture confirmation "Starting capture!" (true = Yes).
-extern std::function<bool(const QString &text)> CaptureConfirmBox;
-} // namespace plat
-
 class TVideoCapture : public QWidget {
     Q_OBJECT
 public:

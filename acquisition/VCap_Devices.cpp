@@ -176,7 +176,7 @@ void InstallCameraProviders(bool simulator)
 {
     std::vector<std::shared_ptr<plat::CameraProvider>> list;
     if (simulator)
-        list.push_back(std::make_shared<SimCameraProvider>());
+        list.push_back(MakeBuiltInCameraProvider());
     list.push_back(MakeQtCameraProvider());
     plat::SetCameraProviders(std::move(list));
 }

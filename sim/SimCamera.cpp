@@ -1,5 +1,7 @@
 #include "SimCamera.h"
 
+#include "VirtualHead.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -366,4 +368,14 @@ SimCamera *SimCameraProvider::ActiveCamera() const
 {
     std::lock_guard<std::mutex> g(registry_->lock);
     return registry_->open.empty() ? nullptr : registry_->open.back();
+}
+
+std::shared_ptr<SimCameraProvider> MakeBuiltInCameraProvider()
+{
+    auto p = std::make_shared<SimCameraProvider>();
+    p->Settings()->lightingSource = [] {
+        const THeadLight l = TheVirtualHead().Light();
+        return SimLighting{l.Mask, l.Power};
+    };
+    return p;
 }

@@ -123,3 +123,6 @@ private:
     };
     std::shared_ptr<Registry> registry_;
 };
+
+// The built-in device's camera: lit by the LEDs of the built-in head.
+std::shared_ptr<SimCameraProvider> MakeBuiltInCameraProvider();

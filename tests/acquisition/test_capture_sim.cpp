@@ -1,6 +1,7 @@
 // The whole capture chain on the simulated camera: device list, InitCam,
 // capture control and the frame machine running an exposure series.
 #include "Preview.h"
+#include "ScriptedDialogs.h"
 #include "SimCamera.h"
 #include "VCap.h"
 #include "main.h"
@@ -41,11 +42,9 @@ TEST(CaptureChain, SimulatedCameraSeriesFollowsTheShutterIndexOfEachFrame)
     plat::SetCameraProviders({sim});
 
     const TPreviewLinks saved = PreviewLinks;
-    QStringList messages;
+    testsupport::ScriptedDialogs dialogs;
     PreviewLinks.SetLEDString = [&led](const QString &s) { led = s; };
     PreviewLinks.Light = [&led] { return led; };
-    PreviewLinks.ShowMessage = [&messages](const QString &t) { messages << t; };
-    plat::CaptureErrorBox = [&messages](const QString &t) { messages << t; };
     {
         TFrmMain mainWin;
         FrmMain = &mainWin;
@@ -90,7 +89,7 @@ TEST(CaptureChain, SimulatedCameraSeriesFollowsTheShutterIndexOfEachFrame)
             }
         }
         EXPECT_GT(means[0], 40.0);
-        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(dialogs.shown().empty());
         FrmPreview = nullptr;
         FrmMain = nullptr;
     }

@@ -1,6 +1,7 @@
 // The preview host: capture tags, camera settings and the frame machine.
 #include "FakeCamera.h"
 #include "Preview.h"
+#include "ScriptedDialogs.h"
 #include "Videology.h"
 #include "main.h"
 
@@ -20,7 +21,15 @@ TBitmap taggedImage()
 
 struct PreviewFixture : ::testing::Test {
     std::shared_ptr<FakeProvider> provider;
-    QStringList messages, leds;
+    QStringList leds;
+    testsupport::ScriptedDialogs dialogs;
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &s : dialogs.messages())
+            out << s;
+        return out;
+    }
     std::unique_ptr<TFrmMain> mainWin;
     std::unique_ptr<TFrmPreview> preview;
     TPreviewLinks savedLinks;
@@ -29,9 +38,7 @@ struct PreviewFixture : ::testing::Test {
     {
         provider = std::make_shared<FakeProvider>(QStringList{QStringLiteral("Videology USB-C")});
         plat::SetCameraProviders({provider});
-        plat::CaptureErrorBox = [this](const QString &t) { messages << t; };
         savedLinks = PreviewLinks;
-        PreviewLinks.ShowMessage = [this](const QString &t) { messages << t; };
         PreviewLinks.SetLEDString = [this](const QString &s) { leds << s; };
         PreviewLinks.Light = [this] { return leds.isEmpty() ? QString() : leds.back(); };
         mainWin = std::make_unique<TFrmMain>();
@@ -319,11 +326,11 @@ TEST_F(PreviewFixture, DeviceLossForgetsTheCameraAndRefreshFindsNone)
     EXPECT_EQ(preview->MyDrvIndex, -1);
     EXPECT_EQ(preview->DriverStatus, 0);
     EXPECT_FALSE(preview->gCap->Previewing());
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages().size(), 1);
 
     plat::SetCameraProviders({});
     preview->Refresh(12, 32, true, true, false);
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages().size(), 2);
     EXPECT_EQ(preview->DriverStatus, 0);
 }
 
@@ -337,13 +344,13 @@ TEST_F(PreviewFixture, RefreshFindsTheMeasuringCameraAndStartsTheLivePicture)
     EXPECT_EQ(preview->DriverStatus, 2);
     EXPECT_EQ(preview->VideoStatus, 1);
     EXPECT_TRUE(preview->gCap->GrabberCallback()->GrabbingEnabled());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages().isEmpty());
 
     // Without the measuring camera the check lists the drivers.
     preview->camera.clear();
     preview->MyDrvIndex = -1;
     plat::SetCameraProviders({std::make_shared<FakeProvider>(QStringList{QStringLiteral("Webcam")})});
     preview->Refresh(12, 32, true, true, true);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("Video Drivers:\r\n\r\nWebcam\r\n"));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], QStringLiteral("Video Drivers:\r\n\r\nWebcam\r\n"));
 }

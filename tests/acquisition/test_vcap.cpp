@@ -1,6 +1,7 @@
 // The capture control: device lists, settings record, formats and the
 // one-frame-per-arming hand-over from the streaming thread.
 #include "FakeCamera.h"
+#include "ScriptedDialogs.h"
 #include "VCap.h"
 
 #include <QBuffer>
@@ -11,12 +12,20 @@ namespace {
 
 struct CaptureFixture : ::testing::Test {
     std::shared_ptr<FakeProvider> provider;
-    QStringList errors;
+    testsupport::ScriptedDialogs dialogs;
     void SetUp() override
     {
         provider = std::make_shared<FakeProvider>(QStringList{QStringLiteral("Videology USB-C")});
         plat::SetCameraProviders({provider});
-        plat::CaptureErrorBox = [this](const QString &t) { errors << t; };
+    }
+    QStringList errors() const
+    {
+        QStringList out;
+        for (const auto &s : dialogs.shown()) {
+            EXPECT_EQ(s.caption, QStringLiteral("DirectShow - Capture"));
+            out << s.text;
+        }
+        return out;
     }
     void TearDown() override { ClearDeviceLists(); }
 
@@ -234,9 +243,9 @@ TEST_F(CaptureFixture, FrameRateRefusedByTheDeviceShowsBothBoxesAndStillBuilds)
     cap->RestoreGraph(&cfg);
     provider->last->acceptFrameRate = false;
     cap->SetVCapMode(0); // tears down; the next build applies the rate
-    errors.clear();
+    dialogs.clear();
     EXPECT_TRUE(cap->StartPreview(true));
-    EXPECT_EQ(errors, (QStringList{QStringLiteral("80004005: can't set preview frame rate!"),
+    EXPECT_EQ(errors(), (QStringList{QStringLiteral("80004005: can't set preview frame rate!"),
                                    QStringLiteral("Cannot set frame rate for capture!")}));
 }
 
@@ -245,8 +254,8 @@ TEST_F(CaptureFixture, UnknownDeviceShowsTheCaptureFilterError)
     TVideoCapture cap;
     cap.Init();
     cap.ChooseDevices(QStringLiteral("No such camera"), QString(), true);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("Can't create video capture filter")));
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].contains(QStringLiteral("Can't create video capture filter")));
     EXPECT_FALSE(cap.Previewing());
 }
 

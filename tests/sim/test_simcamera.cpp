@@ -1,6 +1,7 @@
 // The simulated camera: exposure response, determinism, mirror and flip,
 // manual triggering, and the halftone scenes' known dot area.
 #include "SimCamera.h"
+#include "VirtualHead.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +165,23 @@ TEST_F(SimFixture, FreeRunningStreamStopsDeliveringWhenStopped)
     EXPECT_FALSE(cam.Streaming());
     EXPECT_FALSE(cam.Trigger());
     EXPECT_EQ(frames.load(), atStop);
+}
+
+TEST(BuiltInCamera, IsLitByTheBuiltInHeadsLeds)
+{
+    auto provider = MakeBuiltInCameraProvider();
+    auto dev = provider->Open(provider->Enumerate().at(0).id);
+    ASSERT_TRUE(dev);
+    SimCamera *cam = provider->ActiveCamera();
+    cam->SetMode(1);
+    cam->SetShutter(12);
+    const QString before = TheVirtualHead().LedString();
+    std::vector<uint8_t> dark, lit;
+    ASSERT_TRUE(TheVirtualHead().SetLedString(QStringLiteral("00000000")));
+    cam->RenderFrame(dark);
+    ASSERT_TRUE(TheVirtualHead().SetLedString(QStringLiteral("00400080")));
+    cam->RenderFrame(lit);
+    TheVirtualHead().SetLedString(before);
+    EXPECT_LT(meanOf(dark), 4.0);
+    EXPECT_GT(meanOf(lit), 30.0);
 }
