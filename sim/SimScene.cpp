@@ -100,6 +100,8 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
     std::vector<SimScenePixel> out(size_t(std::max(width, 0)) * size_t(std::max(height, 0)));
     const double cx = width / 2.0, cy = height / 2.0;
     const Screen screen = makeScreen(p.dotArea, p.period, p.angleDeg);
+    const Screen inks[4] = {makeScreen(p.cmyk[0], p.period, 15), makeScreen(p.cmyk[1], p.period, 75),
+                            makeScreen(p.cmyk[2], p.period, 0), makeScreen(p.cmyk[3], p.period, 45)};
     const Screen patches[4] = {makeScreen(0.10, p.period, p.angleDeg), makeScreen(0.30, p.period, p.angleDeg),
                                makeScreen(0.50, p.period, p.angleDeg), makeScreen(0.70, p.period, p.angleDeg)};
     for (int y = 0; y < height; ++y) {
@@ -114,6 +116,62 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
                 const double fibre = valueNoise(x, y, 24, p.seed) - 0.5;
                 const double fine = valueNoise(x, y, 5, p.seed + 7) - 0.5;
                 setGrey(px, 0.25 + 0.05 * fibre, 0.86 + 0.05 * fibre + 0.02 * fine);
+                break;
+            }
+            case SimSceneKind::CmykPrint: {
+                // Each ink absorbs its complementary channel: cyan red, magenta green, yellow blue, black all.
+                double refl[3] = {0.88, 0.88, 0.88};
+                static const double absorb[4][3] = {{0.05, 0.35, 0.85}, {0.45, 0.85, 0.10}, {0.85, 0.05, 0.0}, {0.9, 0.9, 0.9}};
+                for (int ink = 0; ink < 4; ++ink) {
+                    const double cov = inks[ink].Coverage(X, Y);
+                    for (int c = 0; c < 3; ++c)
+                        refl[c] *= 1 - cov * absorb[ink][c];
+                }
+                for (int c = 0; c < 3; ++c) {
+                    px.r[c] = toByte(refl[c]);
+                    px.t[c] = toByte(0.25 * refl[c]);
+                }
+                break;
+            }
+            case SimSceneKind::Lines: {
+                const double u = (X * screen.c + Y * screen.s) / screen.period;
+                const double f = std::abs(u - std::floor(u) - 0.5); // 0 at the line centre
+                const double half = 0.5 * screen.area;
+                const double cov = std::clamp(0.5 + (half - f) * screen.period, 0.0, 1.0);
+                setHalftone(px, cov, p.opaqueDots);
+                break;
+            }
+            case SimSceneKind::Holes:
+                setHalftone(px, screen.Coverage(X, Y), !p.opaqueDots);
+                break;
+            case SimSceneKind::Dots3D: {
+                // Height of a conical dot: slope lit from the left brightens, away darkens.
+                const double u = (X * screen.c + Y * screen.s) / screen.period;
+                const double v = (-X * screen.s + Y * screen.c) / screen.period;
+                const double fu = u - std::floor(u) - 0.5, fv = v - std::floor(v) - 0.5;
+                const double d = std::sqrt(fu * fu + fv * fv);
+                const double top = std::sqrt(screen.area / std::numbers::pi), foot = std::min(0.5, top * 1.6);
+                double r = 0.35; // floor
+                if (d <= top)
+                    r = 0.75; // dot top
+                else if (d < foot)
+                    r = 0.45 + 0.35 * (-(fu * screen.c - fv * screen.s) / std::max(d, 1e-9));
+                setGrey(px, 0.05, r);
+                break;
+            }
+            case SimSceneKind::DotSide: {
+                // One dot in profile: floor at 80 % of the height, a trapezoid with 60 degree flanks.
+                const double floorY = height * 0.8, topY = height * 0.3;
+                const double halfTop = p.period * 0.5;
+                const double run = (floorY - topY) / std::tan(60.0 * std::numbers::pi / 180.0);
+                const double ax = std::abs(X);
+                double surface = floorY;
+                if (ax <= halfTop)
+                    surface = topY;
+                else if (ax < halfTop + run)
+                    surface = topY + (ax - halfTop) / run * (floorY - topY);
+                const double edge = std::clamp(0.5 + (y + 0.5 - surface), 0.0, 1.0);
+                setGrey(px, 0.02, 0.05 + 0.75 * edge * std::exp(-(y + 0.5 - surface) / 40.0));
                 break;
             }
             case SimSceneKind::CalibrationTarget: {

@@ -9,6 +9,11 @@ enum class SimSceneKind {
     Halftone,          // film or plate: a round-dot screen of known area, period and angle
     Paper,             // unprinted paper with a faint fibre texture
     CalibrationTarget, // four halftone patches (10, 30, 50, 70 %) and a centre cross
+    CmykPrint,         // four process inks on paper, screens at 15, 75, 0 and 45 degrees
+    Lines,             // opaque parallel lines: width = dotArea x period
+    Holes,             // an opaque plate with a grid of round holes (micro-perforation)
+    Dots3D,            // relief dots seen from above under oblique light
+    DotSide,           // the side view of one relief dot: a bright flank profile on dark
 };
 
 struct SimSceneParams {
@@ -17,9 +22,11 @@ struct SimSceneParams {
     double period = 96;       // screen period in pixels (about 150 L/inch at 14500 ppi)
     double angleDeg = 45;     // screen angle
     bool opaqueDots = true;   // dots block light (film negative); false: the background does
+    double cmyk[4] = {0.4, 0.3, 0.2, 0.1}; // ink coverages of a CMYK print
     uint32_t seed = 1;        // texture seed
 
     bool operator==(const SimSceneParams &o) const = default;
+    static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::DotSide) ? 0 : i); }
 };
 
 // One pixel's response: transmittance and reflectance per channel (blue,

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <future>
 #include <numeric>
 
@@ -184,4 +186,73 @@ TEST(BuiltInCamera, IsLitByTheBuiltInHeadsLeds)
     TheVirtualHead().SetLedString(before);
     EXPECT_LT(meanOf(dark), 4.0);
     EXPECT_GT(meanOf(lit), 30.0);
+}
+
+namespace {
+// Mean transmittance and reflectance per channel of a rendered scene.
+struct SceneMeans {
+    double t[3] = {0, 0, 0}, r[3] = {0, 0, 0};
+};
+SceneMeans meansOf(const SimSceneParams &p, int w = 384, int h = 384)
+{
+    const auto px = RenderSimScene(p, w, h);
+    SceneMeans m;
+    for (const auto &q : px)
+        for (int c = 0; c < 3; ++c) {
+            m.t[c] += q.t[c] / 255.0 / double(px.size());
+            m.r[c] += q.r[c] / 255.0 / double(px.size());
+        }
+    return m;
+}
+} // namespace
+
+TEST(SimScene, LinesAndHolesOpenTheirShareOfTheArea)
+{
+    struct Case {
+        SimSceneKind kind;
+        double area, open;
+    };
+    for (const Case c : {Case{SimSceneKind::Lines, 0.25, 0.75}, Case{SimSceneKind::Lines, 0.6, 0.4},
+                         Case{SimSceneKind::Holes, 0.2, 0.2}, Case{SimSceneKind::Holes, 0.05, 0.05}}) {
+        SimSceneParams p;
+        p.kind = c.kind;
+        p.dotArea = c.area;
+        p.period = 24;
+        p.angleDeg = 30;
+        const double t = meansOf(p).t[0];
+        EXPECT_NEAR(t, c.open * 0.92 + (1 - c.open) * 0.01, 0.015) << int(c.kind) << " " << c.area;
+    }
+}
+
+TEST(SimScene, CmykInksAbsorbTheirComplementaryChannels)
+{
+    SimSceneParams p;
+    p.kind = SimSceneKind::CmykPrint;
+    p.period = 24;
+    const double none[4] = {0, 0, 0, 0};
+    std::copy(none, none + 4, p.cmyk);
+    const SceneMeans paper = meansOf(p);
+    p.cmyk[0] = 1; // solid cyan
+    const SceneMeans cyan = meansOf(p);
+    EXPECT_LT(cyan.r[2], 0.2 * paper.r[2]); // red absorbed
+    EXPECT_GT(cyan.r[0], 0.9 * paper.r[0]); // blue passes
+    p.cmyk[0] = 0;
+    p.cmyk[1] = 0.5; // half-tone magenta: green drops by about half the ink's absorption
+    EXPECT_NEAR(meansOf(p).r[1], paper.r[1] * (1 - 0.5 * 0.85), 0.02);
+}
+
+TEST(SimScene, EverySceneRendersDeterministicallyAndDistinctly)
+{
+    std::vector<std::vector<SimScenePixel>> all;
+    for (int k = 0; k <= int(SimSceneKind::DotSide); ++k) {
+        SimSceneParams p;
+        p.kind = SimSceneParams::KindOf(k);
+        const auto a = RenderSimScene(p, 160, 128);
+        const auto b = RenderSimScene(p, 160, 128);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(SimScenePixel))) << k;
+        for (const auto &other : all)
+            EXPECT_NE(0, std::memcmp(a.data(), other.data(), a.size() * sizeof(SimScenePixel))) << k;
+        all.push_back(a);
+    }
 }
