@@ -2,6 +2,9 @@
 
 #include "VirtualHead.h"
 
+#include <QDialogButtonBox>
+#include <QFormLayout>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -378,4 +381,66 @@ std::shared_ptr<SimCameraProvider> MakeBuiltInCameraProvider()
         return SimLighting{l.Mask, l.Power};
     };
     return p;
+}
+
+bool SimCamera::ShowPropertyDialog(QWidget *parent)
+{
+    SimCameraPropertyPage page(settings_, parent);
+    if (page.exec() != QDialog::Accepted)
+        return false;
+    page.Apply();
+    return true;
+}
+
+SimCameraPropertyPage::SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> settings, QWidget *parent)
+    : QDialog(parent), settings_(std::move(settings))
+{
+    setObjectName(QStringLiteral("SimCameraPropertyPage"));
+    setWindowTitle(QStringLiteral("Simulated camera"));
+    SimSceneParams p;
+    {
+        std::lock_guard<std::mutex> g(settings_->lock);
+        p = settings_->scene;
+    }
+    auto *form = new QFormLayout(this);
+    SceneCombo = new QComboBox(this);
+    SceneCombo->setObjectName(QStringLiteral("SceneCombo"));
+    SceneCombo->addItems({QStringLiteral("Halftone"), QStringLiteral("Paper"), QStringLiteral("Calibration target"),
+                          QStringLiteral("CMYK print"), QStringLiteral("Lines"), QStringLiteral("Holes"),
+                          QStringLiteral("3D dots"), QStringLiteral("Dot side view")});
+    SceneCombo->setCurrentIndex(int(p.kind));
+    auto spin = [this](const char *name, double lo, double hi, double v, int decimals) {
+        auto *s = new QDoubleSpinBox(this);
+        s->setObjectName(QLatin1String(name));
+        s->setRange(lo, hi);
+        s->setDecimals(decimals);
+        s->setValue(v);
+        return s;
+    };
+    DotAreaEdit = spin("DotAreaEdit", 0, 100, p.dotArea * 100, 1);
+    PeriodEdit = spin("PeriodEdit", 2, 1000, p.period, 1);
+    AngleEdit = spin("AngleEdit", -90, 90, p.angleDeg, 1);
+    OpaqueBox = new QCheckBox(this);
+    OpaqueBox->setObjectName(QStringLiteral("OpaqueBox"));
+    OpaqueBox->setChecked(p.opaqueDots);
+    form->addRow(QStringLiteral("Scene"), SceneCombo);
+    form->addRow(QStringLiteral("Dot area %"), DotAreaEdit);
+    form->addRow(QStringLiteral("Period (pixels)"), PeriodEdit);
+    form->addRow(QStringLiteral("Angle (degrees)"), AngleEdit);
+    form->addRow(QStringLiteral("Opaque dots"), OpaqueBox);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void SimCameraPropertyPage::Apply()
+{
+    std::lock_guard<std::mutex> g(settings_->lock);
+    SimSceneParams &p = settings_->scene;
+    p.kind = SimSceneParams::KindOf(SceneCombo->currentIndex());
+    p.dotArea = DotAreaEdit->value() / 100.0;
+    p.period = PeriodEdit->value();
+    p.angleDeg = AngleEdit->value();
+    p.opaqueDots = OpaqueBox->isChecked();
 }

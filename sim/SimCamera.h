@@ -9,6 +9,11 @@
 
 #include <vector>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -52,6 +57,9 @@ public:
     void Stop() override;
     bool Streaming() const override;
     plat::CameraControl *Control() override { return this; }
+    // The property page chooses what lies under the simulated head.
+    bool HasPropertyDialog() const override { return true; }
+    bool ShowPropertyDialog(QWidget *parent) override;
 
     // Vendor control interface.
     void SetGain(uint32_t gain) override;
@@ -102,6 +110,21 @@ private:
     plat::LostCallback onLost_;
     std::mutex deliverLock_; // one delivery at a time
     std::vector<uint8_t> frame_;
+};
+
+// The simulated camera's property page: the scene under the head.
+class SimCameraPropertyPage : public QDialog {
+public:
+    SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> settings, QWidget *parent = nullptr);
+    // Writes the page's values into the settings (what OK does).
+    void Apply();
+
+    QComboBox *SceneCombo;
+    QDoubleSpinBox *DotAreaEdit, *PeriodEdit, *AngleEdit;
+    QCheckBox *OpaqueBox;
+
+private:
+    std::shared_ptr<SimCameraSettings> settings_;
 };
 
 // Lists the one simulated camera and opens it.

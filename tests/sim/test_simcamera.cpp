@@ -256,3 +256,24 @@ TEST(SimScene, EverySceneRendersDeterministicallyAndDistinctly)
         all.push_back(a);
     }
 }
+
+TEST(SimCameraPage, ChoosesTheSceneUnderTheHead)
+{
+    auto settings = std::make_shared<SimCameraSettings>();
+    SimCamera cam(settings);
+    EXPECT_TRUE(cam.HasPropertyDialog());
+    SimCameraPropertyPage page(settings);
+    EXPECT_EQ(page.SceneCombo->currentIndex(), int(SimSceneKind::Halftone));
+    EXPECT_DOUBLE_EQ(page.DotAreaEdit->value(), 50.0);
+    page.SceneCombo->setCurrentIndex(int(SimSceneKind::Lines));
+    page.DotAreaEdit->setValue(12.5);
+    page.PeriodEdit->setValue(30);
+    page.AngleEdit->setValue(-15);
+    page.OpaqueBox->setChecked(false);
+    page.Apply();
+    EXPECT_EQ(settings->scene.kind, SimSceneKind::Lines);
+    EXPECT_DOUBLE_EQ(settings->scene.dotArea, 0.125);
+    EXPECT_DOUBLE_EQ(settings->scene.period, 30);
+    EXPECT_DOUBLE_EQ(settings->scene.angleDeg, -15);
+    EXPECT_FALSE(settings->scene.opaqueDots);
+}
