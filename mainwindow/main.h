@@ -12,6 +12,7 @@ class QTabWidget;
 class QWidget;
 class QLabel;
 class QEvent;
+class QProgressBar;
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -63,6 +64,13 @@ public:
     void DoFirstActivate();
     bool event(QEvent *e) override;
     bool firstActivateRunning = false;
+
+    // capture
+    void PreviewImage(TBitmap &bmp);
+    void CaptureImage(int Count, int von);
+    bool Capturing = false;
+    int CapIndex = 0;
+    QProgressBar *MyProgressBar = nullptr;
 
 private:
     void CreateBrandImages();
