@@ -1,4 +1,5 @@
 #include "Preview.h"
+#include "RS.h"
 
 #include "Profile.h"
 #include "Runtime.h"
@@ -19,9 +20,15 @@ namespace {
 QString rememberedLight;
 }
 
+// The frame machine lights the head through the interface-control window;
+// without it (tests, no head window yet) the LED string is only remembered.
 TPreviewLinks PreviewLinks{
-    [](const QString &s) { rememberedLight = s; },
-    [] { return rememberedLight; },
+    [](const QString &s) {
+        rememberedLight = s;
+        if (FrmRS)
+            FrmRS->SetLEDString(s);
+    },
+    [] { return FrmRS ? FrmRS->Light : rememberedLight; },
     [] {},
 };
 

@@ -2,6 +2,7 @@
 // the message loop.
 #include "Application.h"
 #include "BuiltInDevice.h"
+#include "Preview.h"
 #include "RS.h"
 #include "main.h"
 #include "mutex.h"
@@ -25,8 +26,11 @@ int main(int argc, char **argv)
         StartBuiltInDevice(iniFile, &app);
     FrmMain = new TFrmMain();
     FrmRS = new TFrmRS();
+    FrmPreview = new TFrmPreview();
     FrmMain->show();
     const int rc = app.exec();
+    delete FrmPreview;
+    FrmPreview = nullptr;
     delete FrmRS;
     FrmRS = nullptr;
     delete FrmMain;
