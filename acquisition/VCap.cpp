@@ -369,11 +369,7 @@ void TVideoCapture::SetDeviceMonikers(plat::CameraMonikerPtr video, plat::Camera
         return;
     mVideo = std::move(video);
     mAudio = std::move(audio);
-    TearDownGraph();
-    CreateCaptureFilters();
-    BuildGraph();
-    if (WantPreview)
-        StartPreview(true);
+    RebuildGraphForNewDevices();
     try {
         Fire(OnChangeDevice);
     } catch (...) {
@@ -386,15 +382,21 @@ void TVideoCapture::SetCompressorMonikers(plat::CameraMonikerPtr video, plat::Ca
         return;
     mVComp = std::move(video);
     mAComp = std::move(audio);
+    RebuildGraphForNewDevices();
+    try {
+        Fire(OnChangeCompressor);
+    } catch (...) {
+    }
+}
+
+// A new device or compressor needs a new graph; the preview comes back if it was wanted.
+void TVideoCapture::RebuildGraphForNewDevices()
+{
     TearDownGraph();
     CreateCaptureFilters();
     BuildGraph();
     if (WantPreview)
         StartPreview(true);
-    try {
-        Fire(OnChangeCompressor);
-    } catch (...) {
-    }
 }
 
 namespace {

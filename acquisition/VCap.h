@@ -279,6 +279,7 @@ private:
     bool CreateCaptureFilters();
     bool BuildGraph();
     void TearDownGraph();
+    void RebuildGraphForNewDevices();
     void ReleaseFilters();
     void ResetGraphState();
     void SetDeviceMonikers(plat::CameraMonikerPtr video, plat::CameraMonikerPtr audio, bool force);
