@@ -3,3 +3,6 @@
 #include "Analyze_Dots.h"
 #include "Analyze_Model.h"
 #include "Analyze_Settings.h"
+#include "Analyze_Classes.h"
+#include "Analyze_Overlays.h"
+#include "Analyze_Drivers.h"

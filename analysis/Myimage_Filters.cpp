@@ -50,28 +50,132 @@ void RankFilter3x3(const TBitmap &source, TBitmap &dest, Pick pick)
     }
 }
 
+// Integer form of a 3 x 3 kernel. Each entry is an integer multiple of
+// q = 2^-shift. When no partial sum, taken in the kernel's order, can reach
+// 2^64 q in magnitude, every extended-precision partial sum (64-bit
+// mantissa) is exact, so the extended sum equals the integer sum: the kernel
+// then runs in integers with the same bytes as a result. Smoothing, mean and
+// sharpening kernels qualify; the others keep the extended-precision sum.
+class ExactKernel3 {
+public:
+    explicit ExactKernel3(const TKernel3 &kernel)
+    {
+        int low[9];
+        int64_t mant[9];
+        int lowest = 0;
+        for (int i = 0; i < 9; ++i) {
+            const double k = kernel[size_t(i)];
+            if (!std::isfinite(k))
+                return;
+            int e = 0;
+            const double f = std::frexp(k, &e); // k = f 2^e, |f| in [0.5, 1)
+            int64_t m = int64_t(std::ldexp(f, 53));
+            low[i] = e - 53;
+            if (m == 0) {
+                mant[i] = 0;
+                low[i] = 0;
+                continue;
+            }
+            while ((m & 1) == 0) {
+                m /= 2;
+                ++low[i];
+            }
+            mant[i] = m;
+            lowest = std::min(lowest, low[i]);
+        }
+        shift_ = -lowest;
+        if (shift_ > 63)
+            return;
+        const __int128 limit = static_cast<__int128>(1) << 64;
+        __int128 lo = 0, hi = 0;
+        __int128 m[9];
+        for (int i = 0; i < 9; ++i) {
+            if (low[i] + shift_ > 62)
+                return;
+            m[i] = static_cast<__int128>(mant[i]) << (low[i] + shift_);
+            if (m[i] >= limit || -m[i] >= limit)
+                return;
+            (m[i] < 0 ? lo : hi) += m[i] * 255;
+            if (-lo >= limit || hi >= limit)
+                return;
+        }
+        // The sum is read back as an unsigned value when no entry is
+        // negative, else as a signed one, which then must hold every sum.
+        const __int128 signedLimit = static_cast<__int128>(1) << 63;
+        if (lo < 0 && (-lo > signedLimit || hi >= signedLimit))
+            return;
+        for (int i = 0; i < 9; ++i)
+            for (int v = 0; v < 256; ++v)
+                t_[i][v] = static_cast<uint64_t>(m[i] * v);
+        signed_ = lo < 0;
+        exact_ = true;
+    }
+
+    bool Exact() const { return exact_; }
+
+    uint8_t operator()(const uint8_t *up, const uint8_t *mid, const uint8_t *dn, size_t l, size_t c, size_t r) const
+    {
+        // Sums wrap modulo 2^64; every possible sum fits the chosen reading.
+        const uint64_t acc = t_[0][up[l]] + t_[1][up[c]] + t_[2][up[r]] + t_[3][mid[l]] + t_[4][mid[c]] +
+                             t_[5][mid[r]] + t_[6][dn[l]] + t_[7][dn[c]] + t_[8][dn[r]];
+        if (signed_ ? static_cast<int64_t>(acc) <= 0 : acc == 0)
+            return 0;
+        uint64_t q = acc >> shift_;
+        if (shift_ > 0) {
+            const uint64_t rem = acc & ((uint64_t(1) << shift_) - 1), half = uint64_t(1) << (shift_ - 1);
+            if (rem > half || (rem == half && (q & 1)))
+                ++q;
+        }
+        return q >= 255 ? 255 : static_cast<uint8_t>(q);
+    }
+
+private:
+    bool exact_ = false;
+    bool signed_ = false;
+    int shift_ = 0;
+    uint64_t t_[9][256] = {};
+};
+
+// Hands `run` the kernel as a callable (up, mid, dn, l, c, r) -> byte: in
+// integers where that is exact, else in extended precision.
+template <class Run>
+void WithKernel(const TKernel3 &kernel, Run run)
+{
+    const auto exact = std::make_unique<ExactKernel3>(kernel);
+    if (exact->Exact()) {
+        run(*exact);
+        return;
+    }
+    const auto k = std::make_unique<TapTable3>(kernel);
+    run([&](const uint8_t *u, const uint8_t *m, const uint8_t *d, size_t l, size_t c, size_t r) {
+        return Conv3(*k, u, m, d, l, c, r);
+    });
+}
+
 } // namespace
 
 void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
 {
     const Area a = DestArea(Source, Dest);
-    const TapTable3 k(Kernel);
     if (a.w == 0 || a.h == 0)
         return;
     if (a.w < 2 || a.h < 2)
         RangeError(); // no row or column to mirror
-    for (int y = 0; y < a.h; ++y) {
-        const uint8_t *up = Source.ScanLine(y == 0 ? 1 : y - 1);
-        const uint8_t *mid = Source.ScanLine(y);
-        const uint8_t *dn = Source.ScanLine(y == a.h - 1 ? a.h - 2 : y + 1);
-        uint8_t *d = Dest.ScanLine(y);
-        for (int x = 0; x < a.w; ++x) {
-            const size_t l = size_t(3 * (x == 0 ? 1 : x - 1)), c = size_t(3 * x);
-            const size_t r = size_t(3 * (x == a.w - 1 ? a.w - 2 : x + 1));
-            for (int ch = 0; ch < 3; ++ch)
-                d[c + size_t(ch)] = Conv3(k, up + ch, mid + ch, dn + ch, l, c, r);
+    auto run = [&](auto conv) {
+        for (int y = 0; y < a.h; ++y) {
+            const uint8_t *up = Source.ScanLine(y == 0 ? 1 : y - 1);
+            const uint8_t *mid = Source.ScanLine(y);
+            const uint8_t *dn = Source.ScanLine(y == a.h - 1 ? a.h - 2 : y + 1);
+            uint8_t *d = Dest.ScanLine(y);
+            for (int x = 0; x < a.w; ++x) {
+                const size_t l = size_t(3 * (x == 0 ? 1 : x - 1)), c = size_t(3 * x);
+                const size_t r = size_t(3 * (x == a.w - 1 ? a.w - 2 : x + 1));
+                for (int ch = 0; ch < 3; ++ch)
+                    d[c + size_t(ch)] = conv(up + ch, mid + ch, dn + ch, l, c, r);
+            }
         }
-    }
+    };
+    WithKernel(Kernel, run);
 }
 
 void Convolve3x3Step2(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
@@ -91,14 +195,16 @@ void Convolve3x3Channel(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel, i
 {
     RequireChannel(Channel);
     const Area a = DestArea(Source, Dest);
-    const TapTable3 k(Kernel);
-    for (int y = 1; y <= a.h - 2; ++y) {
-        const uint8_t *up = Source.ScanLine(y - 1) + Channel, *mid = Source.ScanLine(y) + Channel;
-        const uint8_t *dn = Source.ScanLine(y + 1) + Channel;
-        uint8_t *d = Dest.ScanLine(y) + Channel;
-        for (int x = 1; x <= a.w - 2; ++x)
-            d[3 * x] = Gray3x3(k, up, mid, dn, x, 1);
-    }
+    auto run = [&](auto conv) {
+        for (int y = 1; y <= a.h - 2; ++y) {
+            const uint8_t *up = Source.ScanLine(y - 1) + Channel, *mid = Source.ScanLine(y) + Channel;
+            const uint8_t *dn = Source.ScanLine(y + 1) + Channel;
+            uint8_t *d = Dest.ScanLine(y) + Channel;
+            for (int x = 1; x <= a.w - 2; ++x)
+                d[3 * x] = conv(up, mid, dn, size_t(3 * (x - 1)), size_t(3 * x), size_t(3 * (x + 1)));
+        }
+    };
+    WithKernel(Kernel, run);
 }
 
 void Convolve5x5(const TBitmap &Source, TBitmap &Dest, const TKernel5 &Kernel)
