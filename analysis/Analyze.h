@@ -2,3 +2,4 @@
 #pragma once
 #include "Analyze_Model.h"
 #include "Analyze_Settings.h"
+#include "Analyze_Classes.h"

@@ -1,2 +1,35 @@
+// Histograms of bitmap rectangles, the threshold rules that find the dark
+// level, the bright level and the threshold between them, and the ways to
+// fill ThresholdMap (constant, whole image, adaptive tile map, mottle map).
 #pragma once
+#include "Analyze_Model.h"
 #include "Graphics.h"
+
+// Histogram of a rectangle (edges inclusive, clipped to the bitmap). Only
+// levels below Limit are counted; Histsum is the area of the rectangle.
+void CalcHist(const TBitmap &Bitmap, THist &Hist, TRect Rect, int Channel, int Limit);
+
+// The general threshold rule. L is the top of the level range (255 or 256);
+// Pin 1 fixes the bright level at 255, Pin 2 the dark level at 0. Returns T.
+int HistThreshold(const THist &Hist, int L, int &Fraction, int &T, int &Dark, int &Bright, int Pin);
+// The rule with the whole-image differences.
+int HistThresholdGlobal(const THist &Hist, int L, int &Fraction, int &T, int &Dark, int &Bright, int Pin);
+// The rule that looks for the peak only below about TopLevel.
+int HistThresholdSearch(const THist &Hist, int L, int TopLevel, int &Fraction, int &Dark, int &Bright,
+                        int &Spread);
+
+double BilinearInterpolate(int W, int H, int Q00, int Y, int X, int Q11, int Q01, int Q10);
+
+void FillThresholdMap(int Value);
+// One threshold for the whole image; keeps the histogram in GlobalHist.
+int CalcGlobalThreshold(const TBitmap &Bitmap, int Channel, int &Fraction);
+// ThresholdMap from 5 x 5 overlapping tiles, interpolated between the tile
+// centres, or one threshold when neighbouring tiles differ by more than
+// Tolerance. Returns MeanThreshold.
+int AdaptiveThreshold(const TBitmap &Bitmap, int Tolerance, int Channel, int TopLevel, int &Contrast,
+                      int &DarkFraction, bool Search, bool SkipCheck, int Limit);
+// The tile map limited to the levels below the threshold of the image centre.
+int CentreThreshold(const TBitmap &Bitmap, int Tolerance, int Channel, int TopLevel, int &Contrast,
+                    int &DarkFraction, bool Search, bool SkipCheck, int Limit);
+// The tile map of the mottle measurement; returns the mean of its interior.
+int AdaptiveThresholdMottle(const TBitmap &Bitmap, int Channel);

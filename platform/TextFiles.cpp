@@ -199,3 +199,16 @@ void SaveStrings(const QString &fileName, const QStringList &lines, TextEncoding
 }
 
 } // namespace plat
+
+void TStringList::LoadFromFile(const QString &fileName)
+{
+    plat::TextEncoding enc = plat::TextEncoding::Ansi;
+    QStringList lines = plat::LoadStrings(fileName, &enc);
+    QStringList::operator=(std::move(lines));
+    Encoding = enc;
+}
+
+void TStringList::SaveToFile(const QString &fileName) const
+{
+    plat::SaveStrings(fileName, *this, Encoding);
+}

@@ -43,3 +43,18 @@ QStringList LoadStrings(const QString &fileName, TextEncoding *encoding = nullpt
 void SaveStrings(const QString &fileName, const QStringList &lines, TextEncoding encoding = TextEncoding::Ansi);
 
 } // namespace plat
+
+// A list of text lines as the original's string list keeps them: loaded from
+// and saved to a file, keeping the encoding it was loaded with.
+class TStringList : public QStringList {
+public:
+    using QStringList::QStringList;
+    int Count() const { return static_cast<int>(size()); }
+    // Errors raise EFOpenError / EFCreateError; the list is unchanged when loading fails.
+    void LoadFromFile(const QString &fileName);
+    void SaveToFile(const QString &fileName) const;
+    // All lines, each followed by CR LF; setting splits at any line break.
+    QString Text() const { return plat::JoinLines(*this); }
+    void SetText(const QString &text) { QStringList::operator=(plat::SplitLines(text)); }
+    plat::TextEncoding Encoding = plat::TextEncoding::Ansi;
+};

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "TestPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

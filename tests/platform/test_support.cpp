@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <cmath>
 #include <functional>
+#include "TestPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace testsupport;

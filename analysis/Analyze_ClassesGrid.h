@@ -1,0 +1,90 @@
+// A bucket grid over dot centroids, so that neighbour and lattice-node
+// searches look at nearby dots only. Indices are the positions in the vector
+// the grid was built from; within a cell they keep that order.
+#pragma once
+#include "Types.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+class PointGrid {
+public:
+    explicit PointGrid(const std::vector<TPoint> &pts)
+    {
+        if (pts.empty())
+            return;
+        int x1 = pts[0].X, y1 = pts[0].Y;
+        x0_ = x1;
+        y0_ = y1;
+        for (const TPoint &p : pts) {
+            x0_ = std::min(x0_, p.X);
+            y0_ = std::min(y0_, p.Y);
+            x1 = std::max(x1, p.X);
+            y1 = std::max(y1, p.Y);
+        }
+        const double areaPerPoint = double(x1 - x0_ + 1) * double(y1 - y0_ + 1) / double(pts.size());
+        cell_ = std::clamp(static_cast<int>(std::sqrt(areaPerPoint)), 4, 256);
+        nx_ = (x1 - x0_) / cell_ + 1;
+        ny_ = (y1 - y0_) / cell_ + 1;
+        start_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
+        for (const TPoint &p : pts)
+            ++start_[CellIndex(p) + 1];
+        for (size_t i = 1; i < start_.size(); ++i)
+            start_[i] += start_[i - 1];
+        idx_.resize(pts.size());
+        std::vector<int> fill(start_.begin(), start_.end() - 1);
+        for (size_t i = 0; i < pts.size(); ++i)
+            idx_[fill[CellIndex(pts[i])]++] = static_cast<int>(i);
+    }
+
+    int Cell() const { return cell_; }
+
+    // Visits the points of the cells at Chebyshev ring r around p's cell.
+    // Returns false once the ring encloses the whole grid (nothing is left
+    // unseen after it).
+    template <class F> bool VisitRing(TPoint p, int r, F &&f) const
+    {
+        if (idx_.empty())
+            return false;
+        const int cx = (p.X - x0_) / cell_, cy = (p.Y - y0_) / cell_;
+        for (int y = cy - r; y <= cy + r; ++y) {
+            if (y < 0 || y >= ny_)
+                continue;
+            const bool edgeRow = y == cy - r || y == cy + r;
+            for (int x = cx - r; x <= cx + r; x += (edgeRow || r == 0) ? 1 : 2 * r) {
+                if (x >= 0 && x < nx_)
+                    VisitCell(x, y, f);
+            }
+        }
+        return !(cx - r <= 0 && cy - r <= 0 && cx + r >= nx_ - 1 && cy + r >= ny_ - 1);
+    }
+
+    // Visits the points of every cell that meets the box (inclusive pixel bounds).
+    template <class F> void VisitBox(int l, int t, int r, int b, F &&f) const
+    {
+        if (idx_.empty())
+            return;
+        const int cl = std::max(0, FloorDiv(l - x0_)), ct = std::max(0, FloorDiv(t - y0_));
+        const int cr = std::min(nx_ - 1, FloorDiv(r - x0_)), cb = std::min(ny_ - 1, FloorDiv(b - y0_));
+        for (int y = ct; y <= cb; ++y)
+            for (int x = cl; x <= cr; ++x)
+                VisitCell(x, y, f);
+    }
+
+private:
+    int FloorDiv(int v) const { return v >= 0 ? v / cell_ : -((-v + cell_ - 1) / cell_); }
+    size_t CellIndex(TPoint p) const
+    {
+        return static_cast<size_t>((p.Y - y0_) / cell_) * nx_ + static_cast<size_t>((p.X - x0_) / cell_);
+    }
+    template <class F> void VisitCell(int x, int y, F &f) const
+    {
+        const size_t c = static_cast<size_t>(y) * nx_ + x;
+        for (int i = start_[c]; i < start_[c + 1]; ++i)
+            f(idx_[i]);
+    }
+
+    int x0_ = 0, y0_ = 0, cell_ = 1, nx_ = 0, ny_ = 0;
+    std::vector<int> start_, idx_;
+};

@@ -1,0 +1,431 @@
+// The screen lattice of a dot class: nearest neighbours, screen period and
+// angle, removal of members off the lattice and filling of its empty nodes.
+#include "Analyze_Classes.h"
+#include "Analyze_ClassesGrid.h"
+#include "mymath.h"
+#include "Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr double kNoNeighbour = 250000;
+
+// Folds an angle in degrees into [0, 90).
+double Fold90(double a)
+{
+    double f = std::fmod(a, 90.0);
+    if (f < 0)
+        f += 90.0;
+    return f >= 90.0 ? 0.0 : f;
+}
+
+// Signed difference a - b of two folded angles, taken the short way round (-45..45].
+double Diff90(double a, double b)
+{
+    double d = Fold90(a - b);
+    return d > 45.0 ? d - 90.0 : d;
+}
+
+std::vector<PDotList> MemberItems(PDotList members)
+{
+    std::vector<PDotList> v;
+    for (PDotList m = members; m; m = m->next)
+        v.push_back(m);
+    return v;
+}
+
+} // namespace
+
+// The two nearest other members of every member. The lattice of a class can
+// hold thousands of dots, so candidates come from a grid of cells instead of
+// the whole list. Ties go to the member that comes first in the list, which is
+// what a walk of the list in order with strict comparisons gives.
+void FindNeighbours(PSortedDotList cls)
+{
+    if (!cls)
+        return;
+    const std::vector<PDotList> items = MemberItems(cls->dots);
+    std::vector<TPoint> pts;
+    std::vector<int> ids;
+    pts.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        PDotList m = items[i];
+        m->NB1 = m->NB2 = nullptr;
+        m->NA1 = m->NA2 = kNoNeighbour;
+        m->NW1 = m->NW2 = 0;
+        if (m->dots) {
+            pts.push_back(m->dots->swp);
+            ids.push_back(static_cast<int>(i));
+        }
+    }
+    if (pts.size() < 2)
+        return;
+    const double k = XYRatio;
+    const PointGrid grid(pts);
+    const double reach = std::min(1.0, std::fabs(k)) * grid.Cell();
+
+    for (size_t a = 0; a < pts.size(); ++a) {
+        PDotList m = items[ids[a]];
+        int best[2] = {-1, -1};
+        double bestD[2] = {0, 0};
+        auto consider = [&](int b) {
+            if (b == static_cast<int>(a))
+                return;
+            const double d = ScaledDistance(pts[a], pts[b], k);
+            if (best[0] < 0 || d < bestD[0] || (d == bestD[0] && b < best[0])) {
+                best[1] = best[0];
+                bestD[1] = bestD[0];
+                best[0] = b;
+                bestD[0] = d;
+            } else if (best[1] < 0 || d < bestD[1] || (d == bestD[1] && b < best[1])) {
+                best[1] = b;
+                bestD[1] = d;
+            }
+        };
+        for (int r = 0;; ++r) {
+            if (!grid.VisitRing(pts[a], r, consider))
+                break; // the ring lies wholly outside the grid: everything was seen
+            if (best[1] >= 0 && bestD[1] <= reach * r)
+                break; // every unseen point is farther than the second neighbour
+        }
+        if (best[0] >= 0) {
+            m->NB1 = items[ids[best[0]]]->dots;
+            m->NA1 = bestD[0];
+            m->NW1 = ScaledAngleDeg(pts[a], pts[best[0]], k);
+        }
+        if (best[1] >= 0) {
+            m->NB2 = items[ids[best[1]]]->dots;
+            m->NA2 = bestD[1];
+            m->NW2 = ScaledAngleDeg(pts[a], pts[best[1]], k);
+        }
+    }
+}
+
+// Screen period from the neighbour distances and screen angle from the
+// neighbour directions. Both peaks are found in histograms; the angle
+// histogram wraps around at 90 degrees, so a screen at 0 degrees, whose
+// directions fold to both 0 and 89, keeps all its neighbours. The angle is
+// the mean of the directions that pass the test, as the period is the mean of
+// the distances that pass it; a plain peak bin would only give whole degrees.
+double ScreenPeriodAndAngle(PDotList members, double &alpha)
+{
+    int distHist[256] = {};
+    int angleHist[90] = {};
+    auto distBin = [](double na) { return static_cast<int>(std::min<int64_t>(255, plat::Round(na / 2))); };
+    auto angleBin = [](double nw) {
+        const int64_t r = plat::Round(nw) + 360;
+        return static_cast<int>(((r % 90) + 90) % 90);
+    };
+    for (PDotList m = members; m; m = m->next) {
+        ++distHist[std::max(0, distBin(m->NA1))];
+        ++distHist[std::max(0, distBin(m->NA2))];
+        ++angleHist[angleBin(m->NW1)];
+        ++angleHist[angleBin(m->NW2)];
+    }
+
+    // Distance peak: centre of the 5-bin window with the largest sum.
+    int k = 0;
+    long long bestSum = 0;
+    for (int c = 2; c <= 253; ++c) {
+        long long s = 0;
+        for (int b = c - 2; b <= c + 2; ++b)
+            s += distHist[b];
+        if (s > bestSum) {
+            bestSum = s;
+            k = c;
+        }
+    }
+    // Angle peak, windows wrapping around 90.
+    int c = -1;
+    long long bestA = 0;
+    for (int cc = 0; cc < 90; ++cc) {
+        long long s = 0;
+        for (int o = -2; o <= 2; ++o)
+            s += angleHist[(cc + o + 90) % 90];
+        if (s > bestA) {
+            bestA = s;
+            c = cc;
+        }
+    }
+    double centre = 0;
+    if (c >= 0) {
+        long double sw = 0, sn = 0;
+        for (int o = -2; o <= 2; ++o) {
+            const int n = angleHist[(c + o + 90) % 90];
+            sw += static_cast<long double>(c + o) * n;
+            sn += n;
+        }
+        centre = Fold90(static_cast<double>(sw / sn));
+    }
+    alpha = centre;
+    if (k == 0)
+        return 0;
+
+    long double sw = 0, sn = 0;
+    for (int b = k - 2; b <= k + 2; ++b) {
+        sw += static_cast<long double>(b) * distHist[b];
+        sn += distHist[b];
+    }
+    const double t = static_cast<double>(2 * (sw / sn));
+
+    auto fits = [&](double na, double nw) {
+        return t / DistTol < na && na < DistTol * t && std::fabs(Diff90(nw, centre)) < AngleTol;
+    };
+    long double dsum = 0, asum = 0;
+    long long cnt = 0;
+    for (PDotList m = members; m; m = m->next) {
+        if (fits(m->NA2, m->NW2)) {
+            dsum += m->NA2;
+            asum += Diff90(m->NW2, centre);
+            ++cnt;
+        } else {
+            m->NA2 = 0;
+            m->NB2 = nullptr;
+        }
+        if (fits(m->NA1, m->NW1)) {
+            dsum += m->NA1;
+            asum += Diff90(m->NW1, centre);
+            ++cnt;
+        } else {
+            m->NA1 = m->NA2;
+            m->NB1 = m->NB2;
+            m->NA2 = 0;
+            m->NB2 = nullptr;
+        }
+    }
+    if (cnt == 0)
+        return 0;
+    alpha = Fold90(static_cast<double>(centre + asum / cnt));
+    return static_cast<double>(dsum / cnt);
+}
+
+void RemoveIsolatedMembers(PSortedDotList cls)
+{
+    if (!cls)
+        return;
+    PDotList *link = &cls->dots;
+    while (*link) {
+        PDotList m = *link;
+        if (!m->NB1 && !m->NB2) {
+            *link = m->next;
+            m->next = nullptr;
+            DisposeDotList(m);
+            --cls->Count;
+        } else {
+            link = &m->next;
+        }
+    }
+}
+
+namespace {
+
+// The member whose centroid is nearest a point; k scales the y difference.
+// The first of equal members wins.
+PDotList NearestMemberTo(PDotList members, TPoint p, double k)
+{
+    PDotList best = nullptr;
+    double bestD = 0;
+    for (PDotList m = members; m; m = m->next) {
+        if (!m->dots)
+            continue;
+        const double d = ScaledDistance(m->dots->swp, p, k);
+        if (!best || d < bestD) {
+            best = m;
+            bestD = d;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+PDotList NearestCentreDot(PDotList members)
+{
+    return NearestMemberTo(members, TPoint{640, 512}, XYRatio);
+}
+
+namespace {
+
+// Lattice coordinates of the members relative to the member nearest the
+// image centre: v counts periods along the screen angle, u along the angle
+// plus 90 degrees. The lattice vectors d(cA, sA) and d(cB, sB) have the
+// determinant d², so the coordinates come from Cramer's rule.
+struct LatticeFrame {
+    double d = 0, sA = 0, cA = 0, sB = 0, cB = 0;
+    TPoint ref;
+
+    bool Init(const TSortedDotList &cls)
+    {
+        const PDotList r = NearestMemberTo(cls.dots, TPoint{640, 512}, 1.0);
+        if (!r || !(cls.distance > 0))
+            return false;
+        ref = r->dots->swp;
+        d = cls.distance;
+        const double a = cls.alpha * M_PI / 180, b = (cls.alpha + 90) * M_PI / 180;
+        sA = std::sin(a), cA = std::cos(a), sB = std::sin(b), cB = std::cos(b);
+        return true;
+    }
+    // Offset from the reference (y scaled by the pixel aspect) and its node.
+    void Node(const TDot &dot, double &dx, double &dy, double &u, double &v) const
+    {
+        dx = dot.swp.X - ref.X;
+        dy = (dot.swp.Y - ref.Y) * XYRatio;
+        const double det = cA * sB - sA * cB;
+        u = static_cast<double>(plat::Round((cA * dy - sA * dx) / (d * det)));
+        v = static_cast<double>(plat::Round((sB * dx - cB * dy) / (d * det)));
+    }
+};
+
+} // namespace
+
+// Removes the members that lie more than an eighth of the period away from
+// the nearest node of the lattice through the member nearest the image centre.
+void RemoveOffGridMembers(PSortedDotList cls)
+{
+    LatticeFrame f;
+    if (!cls || !f.Init(*cls))
+        return;
+    const int64_t tol = plat::Round(f.d / 8);
+    PDotList *link = &cls->dots;
+    while (*link) {
+        PDotList m = *link;
+        bool off = false;
+        if (m->dots) {
+            double dx, dy, u, v;
+            f.Node(*m->dots, dx, dy, u, v);
+            const double px = static_cast<double>(plat::Round(f.cA * v * f.d + f.d * f.cB * u));
+            const double py = static_cast<double>(plat::Round(f.sA * v * f.d + f.d * f.sB * u));
+            off = std::fabs(dx - px) > tol || std::fabs(dy - py) > tol;
+        }
+        if (off) {
+            *link = m->next;
+            m->next = nullptr;
+            DisposeDotList(m);
+            --cls->Count;
+        } else {
+            link = &m->next;
+        }
+    }
+}
+
+// Period and angle from a least-squares fit of the lattice to all members.
+// The mean distance to the two nearest of four equally distant neighbours
+// comes out about a third of a pixel short when centroids are whole pixels
+// (the nearer two are always the ones chosen); a fit over the whole class
+// has no such bias and resolves the period to a few hundredths of a pixel.
+void FitLattice(PSortedDotList cls)
+{
+    LatticeFrame f;
+    if (!cls || !f.Init(*cls))
+        return;
+    // Normal equations of x = x0 + v ax + u bx and y = y0 + v ay + u by.
+    long double M[3][3] = {}, rx[3] = {}, ry[3] = {};
+    int n = 0;
+    for (PDotList m = cls->dots; m; m = m->next) {
+        if (!m->dots)
+            continue;
+        double dx, dy, u, v;
+        f.Node(*m->dots, dx, dy, u, v);
+        const long double b[3] = {1, v, u};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                M[i][j] += b[i] * b[j];
+            rx[i] += b[i] * dx;
+            ry[i] += b[i] * dy;
+        }
+        ++n;
+    }
+    if (n < 4)
+        return;
+    auto det3 = [](const long double A[3][3]) {
+        return A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) - A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
+               A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
+    };
+    const long double D = det3(M);
+    if (std::fabs(static_cast<double>(D)) < 1e-9)
+        return; // members on one line: the lattice is not determined
+    auto solve = [&](const long double r[3], int k) {
+        long double A[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                A[i][j] = j == k ? r[i] : M[i][j];
+        return static_cast<double>(det3(A) / D);
+    };
+    const double ax = solve(rx, 1), ay = solve(ry, 1), bx = solve(rx, 2), by = solve(ry, 2);
+    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (!(la > 0) || !(lb > 0))
+        return;
+    const double a1 = std::atan2(ay, ax) * 180 / M_PI;
+    const double a2 = std::atan2(by, bx) * 180 / M_PI - 90;
+    cls->distance = (la + lb) / 2;
+    cls->alpha = Fold90(a1 + Diff90(a2, a1) / 2);
+}
+
+// Completes a class with the dots of the list that sit on its lattice nodes
+// but fell outside its size band.
+void FillFromGrid(PDot list, PSortedDotList cls)
+{
+    if (!cls || !(cls->distance > 0))
+        return;
+    const double d = cls->distance;
+    const double a = cls->alpha * M_PI / 180;
+    const double b = (cls->alpha + 90) * M_PI / 180;
+    const double sA = std::sin(a), cA = std::cos(a), sB = std::sin(b), cB = std::cos(b);
+    const int r = plat::RoundInt(d / 32);
+    const int margin = 2 * r + 10;
+    const PDotList c = NearestMemberTo(cls->dots, TPoint{640, 512}, 1.0);
+    cls->center = c ? c->dots : nullptr;
+    if (!cls->center) {
+        UpdateClassStats(cls);
+        return;
+    }
+    const TPoint centre = cls->center->swp;
+
+    // Candidates in list order, with a grid over their centroids.
+    std::vector<PDot> cand;
+    std::vector<TPoint> pts;
+    for (PDot p = list; p; p = p->next)
+        if (!p->border && p->isblack == cls->isBlack) {
+            cand.push_back(p);
+            pts.push_back(p->swp);
+        }
+    std::unordered_set<const TDot *> members;
+    for (PDotList m = cls->dots; m; m = m->next)
+        members.insert(m->dots);
+
+    if (!pts.empty()) {
+        const PointGrid grid(pts);
+        const double k = XYRatio;
+        const double near = d / 4;
+        const int nj = plat::RoundInt(512 / d), ni = plat::RoundInt(640 / d);
+        std::vector<int> hits;
+        for (int j = -nj; j <= nj; ++j)
+            for (int i = -ni; i <= ni; ++i) {
+                const TPoint node{plat::RoundInt(cA * d * i + cB * d * j + centre.X),
+                                  plat::RoundInt((sA * d * i + sB * d * j) / k + centre.Y)};
+                if (node.X < margin || node.Y < margin || node.X >= 1279 - margin || node.Y >= 1023 - margin)
+                    continue;
+                hits.clear();
+                const int rx = static_cast<int>(std::ceil(near)) + 1;
+                const int ry = static_cast<int>(std::ceil(near / std::max(std::fabs(k), 1e-9))) + 1;
+                grid.VisitBox(node.X - rx, node.Y - ry, node.X + rx, node.Y + ry, [&](int idx) {
+                    if (ScaledDistance(pts[idx], node, k) < near)
+                        hits.push_back(idx);
+                });
+                std::sort(hits.begin(), hits.end());
+                for (int idx : hits) {
+                    PDot p = cand[idx];
+                    if (members.insert(p).second) {
+                        cls->dots = NewDotListItem(p, cls->dots);
+                        cls->dots->flag = 1;
+                    }
+                }
+            }
+    }
+    UpdateClassStats(cls);
+}

@@ -1,0 +1,338 @@
+#include "Myimage_Filters.h"
+#include "Myimage_Basic.h"
+#include "Myimage_Pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using namespace myimage;
+
+const TKernel3 SharpenKernel = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
+const TKernel3 SoftSharpenKernel = {-0.2, -0.2, -0.2, -0.2, 2.6, -0.2, -0.2, -0.2, -0.2};
+const TKernel3 SmoothKernel = {0.05, 0.1, 0.05, 0.1, 0.4, 0.1, 0.05, 0.1, 0.05};
+const TKernel3 MeanKernel = {0.11, 0.11, 0.11, 0.11, 0.12, 0.11, 0.11, 0.11, 0.11};
+const TKernel5 Smooth5x5Kernel = {0.01, 0.02, 0.04, 0.02, 0.01, //
+                                  0.02, 0.04, 0.08, 0.04, 0.02, //
+                                  0.04, 0.08, 0.16, 0.08, 0.04, //
+                                  0.02, 0.04, 0.08, 0.04, 0.02, //
+                                  0.01, 0.02, 0.04, 0.02, 0.01};
+
+namespace {
+
+// Destination size with the source checked to cover it.
+struct Area {
+    int w, h;
+};
+Area DestArea(const TBitmap &source, const TBitmap &dest)
+{
+    RequireCovers(source, dest.Width(), dest.Height());
+    return {dest.Width(), dest.Height()};
+}
+
+// 3 x 3 minimum or maximum per byte: the vertical extreme of three rows
+// first, then the horizontal one of three pixels.
+template <class Pick>
+void RankFilter3x3(const TBitmap &source, TBitmap &dest, Pick pick)
+{
+    const Area a = DestArea(source, dest);
+    if (a.w < 3 || a.h < 3)
+        return;
+    std::vector<uint8_t> column(size_t(a.w) * 3);
+    for (int y = 1; y <= a.h - 2; ++y) {
+        const uint8_t *up = source.ScanLine(y - 1), *mid = source.ScanLine(y), *dn = source.ScanLine(y + 1);
+        for (size_t i = 0; i < column.size(); ++i)
+            column[i] = pick(pick(up[i], mid[i]), dn[i]);
+        uint8_t *d = dest.ScanLine(y);
+        for (size_t i = 3; i < column.size() - 3; ++i)
+            d[i] = pick(pick(column[i - 3], column[i]), column[i + 3]);
+    }
+}
+
+} // namespace
+
+void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
+{
+    const Area a = DestArea(Source, Dest);
+    if (a.w == 0 || a.h == 0)
+        return;
+    if (a.w < 2 || a.h < 2)
+        RangeError(); // no row or column to mirror
+    for (int y = 0; y < a.h; ++y) {
+        const uint8_t *up = Source.ScanLine(y == 0 ? 1 : y - 1);
+        const uint8_t *mid = Source.ScanLine(y);
+        const uint8_t *dn = Source.ScanLine(y == a.h - 1 ? a.h - 2 : y + 1);
+        uint8_t *d = Dest.ScanLine(y);
+        for (int x = 0; x < a.w; ++x) {
+            const size_t l = size_t(3 * (x == 0 ? 1 : x - 1)), c = size_t(3 * x);
+            const size_t r = size_t(3 * (x == a.w - 1 ? a.w - 2 : x + 1));
+            for (int k = 0; k < 3; ++k)
+                d[c + size_t(k)] = Conv3(Kernel, up + k, mid + k, dn + k, l, c, r);
+        }
+    }
+}
+
+void Convolve3x3Step2(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
+{
+    const Area a = DestArea(Source, Dest);
+    for (int y = 3; y <= a.h - 6; ++y) {
+        const uint8_t *up = Source.ScanLine(y - 2), *mid = Source.ScanLine(y), *dn = Source.ScanLine(y + 2);
+        uint8_t *d = Dest.ScanLine(y);
+        for (int x = 3; x <= a.w - 6; ++x)
+            for (int k = 0; k < 3; ++k)
+                d[3 * x + k] = Gray3x3(Kernel, up + k, mid + k, dn + k, x, 2);
+    }
+}
+
+void Convolve3x3Channel(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel, int Channel)
+{
+    RequireChannel(Channel);
+    const Area a = DestArea(Source, Dest);
+    for (int y = 1; y <= a.h - 2; ++y) {
+        const uint8_t *up = Source.ScanLine(y - 1) + Channel, *mid = Source.ScanLine(y) + Channel;
+        const uint8_t *dn = Source.ScanLine(y + 1) + Channel;
+        uint8_t *d = Dest.ScanLine(y) + Channel;
+        for (int x = 1; x <= a.w - 2; ++x)
+            d[3 * x] = Gray3x3(Kernel, up, mid, dn, x, 1);
+    }
+}
+
+void Convolve5x5(const TBitmap &Source, TBitmap &Dest, const TKernel5 &Kernel)
+{
+    const Area a = DestArea(Source, Dest);
+    long double k[25];
+    for (int i = 0; i < 25; ++i)
+        k[i] = Kernel[size_t(i)];
+    for (int y = 2; y <= a.h - 3; ++y) {
+        const uint8_t *rows[5];
+        for (int j = 0; j < 5; ++j)
+            rows[j] = Source.ScanLine(y - 2 + j);
+        uint8_t *d = Dest.ScanLine(y);
+        for (int x = 2; x <= a.w - 3; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t o = size_t(3 * (x - 2) + c);
+                long double s = 0;
+                for (int j = 0; j < 5; ++j) {
+                    const uint8_t *p = rows[j] + o;
+                    const long double *kr = k + 5 * j;
+                    s += kr[0] * p[0];
+                    s += kr[1] * p[3];
+                    s += kr[2] * p[6];
+                    s += kr[3] * p[9];
+                    s += kr[4] * p[12];
+                }
+                d[3 * x + c] = ByteOf(s);
+            }
+    }
+}
+
+void Sharpen3x3(const TBitmap &Source, TBitmap &Dest) { Convolve3x3(Source, Dest, SharpenKernel); }
+void Smooth3x3(const TBitmap &Source, TBitmap &Dest) { Convolve3x3(Source, Dest, SmoothKernel); }
+void Mean3x3(const TBitmap &Source, TBitmap &Dest) { Convolve3x3(Source, Dest, MeanKernel); }
+void SharpenSoft(const TBitmap &Source, TBitmap &Dest) { Convolve3x3Step2(Source, Dest, SoftSharpenKernel); }
+void SharpenChannel(const TBitmap &Source, TBitmap &Dest, int Channel)
+{
+    Convolve3x3Channel(Source, Dest, SharpenKernel, Channel);
+}
+void Smooth5x5(const TBitmap &Source, TBitmap &Dest) { Convolve5x5(Source, Dest, Smooth5x5Kernel); }
+
+void MinFilter3x3(const TBitmap &Source, TBitmap &Dest)
+{
+    RankFilter3x3(Source, Dest, [](uint8_t a, uint8_t b) { return std::min(a, b); });
+}
+
+void MaxFilter3x3(const TBitmap &Source, TBitmap &Dest)
+{
+    RankFilter3x3(Source, Dest, [](uint8_t a, uint8_t b) { return std::max(a, b); });
+}
+
+void Contrast5x5ByCount(const TBitmap &Source, TBitmap &Dest, int Level, int Channel, int MinCount)
+{
+    RequireChannel(Channel);
+    const Area a = DestArea(Source, Dest);
+    for (int y = 2; y <= a.h - 3; ++y) {
+        const uint8_t *rows[5];
+        for (int j = 0; j < 5; ++j)
+            rows[j] = Source.ScanLine(y - 2 + j) + Channel;
+        uint8_t *d = Dest.ScanLine(y) + Channel;
+        for (int x = 2; x <= a.w - 3; ++x) {
+            int n = 0, sum = 0;
+            for (int j = 0; j < 5; ++j)
+                for (int i = x - 2; i <= x + 2; ++i) {
+                    const int v = rows[j][3 * i];
+                    sum += v;
+                    n += v > Level;
+                }
+            d[3 * x] = uint8_t(n < MinCount ? sum / 50 : (sum / 25 + 255) / 2);
+        }
+    }
+}
+
+void BinarizeByCount3x3(const TBitmap &Source, TBitmap &Dest, int Level, int Channel, int MinCount, TRect Rect)
+{
+    RequireChannel(Channel);
+    ClipRectToBitmap(Source, Rect);
+    if (Rect.Right - 2 < Rect.Left + 1 || Rect.Bottom - 2 < Rect.Top + 1)
+        return;
+    if (Dest.Width() < Rect.Right - 1 || Dest.Height() < Rect.Bottom - 1)
+        RangeError();
+    for (int y = Rect.Top + 1; y <= Rect.Bottom - 2; ++y) {
+        const uint8_t *up = Source.ScanLine(y - 1) + Channel, *mid = Source.ScanLine(y) + Channel;
+        const uint8_t *dn = Source.ScanLine(y + 1) + Channel;
+        uint8_t *d = Dest.ScanLine(y);
+        for (int x = Rect.Left + 1; x <= Rect.Right - 2; ++x) {
+            int n = 0;
+            for (int i = x - 1; i <= x + 1; ++i)
+                n += (up[3 * i] > Level) + (mid[3 * i] > Level) + (dn[3 * i] > Level);
+            PutGray(d + 3 * x, n >= MinCount ? 255 : 0);
+        }
+    }
+}
+
+void SplitMean3x3(const TBitmap &Source, TBitmap &Dest, int MinCount, int Levels)
+{
+    const Area a = DestArea(Source, Dest);
+    const int level[3] = {Levels & 0xFF, (Levels >> 8) & 0xFF, (Levels >> 16) & 0xFF};
+    for (int y = 1; y <= a.h - 2; ++y) {
+        const uint8_t *rows[3] = {Source.ScanLine(y - 1), Source.ScanLine(y), Source.ScanLine(y + 1)};
+        uint8_t *d = Dest.ScanLine(y);
+        for (int x = 1; x <= a.w - 2; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int n = 0, bright = 0, dark = 0;
+                for (const uint8_t *row : rows)
+                    for (int i = x - 1; i <= x + 1; ++i) {
+                        const int v = row[3 * i + c];
+                        if (v > level[c]) {
+                            ++n;
+                            bright += v;
+                        } else {
+                            dark += v;
+                        }
+                    }
+                int v;
+                if (n < MinCount)
+                    v = n < 9 ? dark / (9 - n) : 0;
+                else
+                    v = n > 0 ? bright / n : 0;
+                d[3 * x + c] = uint8_t(v);
+            }
+    }
+}
+
+void SmoothToNearestNeighbour(const TBitmap &Source, TBitmap &Dest)
+{
+    Dest.Assign(Source);
+    const int w = Dest.Width(), h = Dest.Height();
+    for (int y = 1; y <= h - 2; ++y) {
+        const uint8_t *rows[3] = {Source.ScanLine(y - 1), Source.ScanLine(y), Source.ScanLine(y + 1)};
+        uint8_t *d = Dest.ScanLine(y);
+        for (int x = 1; x <= w - 2; ++x) {
+            const int p = rows[1][3 * x];
+            int dist = 255;
+            for (int j = 0; j < 3; ++j)
+                for (int i = x - 1; i <= x + 1; ++i) {
+                    if (j == 1 && i == x)
+                        continue;
+                    const int diff = rows[j][3 * i] - p;
+                    if (std::abs(diff) < std::abs(dist))
+                        dist = diff;
+                }
+            PutGray(d + 3 * x, ByteOf(p + dist / 2));
+        }
+    }
+}
+
+void GaussKernel2D(TGaussKernel2D &Kernel, int Radius, double Sigma)
+{
+    const int r = std::min(Radius, 5);
+    const long double s2 = static_cast<long double>(Sigma) * Sigma;
+    const long double norm = 2 * 3.14159265358979323846264338327950288L * s2;
+    for (int dy = -5; dy <= 5; ++dy)
+        for (int dx = -5; dx <= 5; ++dx)
+            Kernel[size_t(5 + dy)][size_t(5 + dx)] =
+                (std::abs(dx) <= r && std::abs(dy) <= r)
+                    ? static_cast<double>(1000 * std::exp(-(dx * dx + dy * dy) / (2 * s2)) / norm)
+                    : 0.0;
+}
+
+void GaussKernel1D(std::vector<double> &Weights, int N, double Sigma)
+{
+    if (N < 0)
+        return;
+    if (Weights.size() < size_t(N) + 1)
+        Weights.resize(size_t(N) + 1);
+    const long double s2 = static_cast<long double>(Sigma) * Sigma;
+    const long double norm = 2 * 3.14159265358979323846264338327950288L * s2;
+    for (int i = 0; i <= N; ++i)
+        Weights[size_t(i)] = static_cast<double>(40000 * std::exp(-(long double)(i) * i / (2 * s2)) / norm);
+}
+
+void GaussBlur(const TBitmap &Source, TBitmap &Dest, const TGaussKernel2D &Kernel, const std::vector<double> &Weights,
+               int Radius, int Channel)
+{
+    if (Channel < 0)
+        RangeError();
+    const Area a = DestArea(Source, Dest);
+    const int r = std::clamp(Radius, 0, 5);
+    const int c0 = Channel <= 2 ? Channel : 0, c1 = Channel <= 2 ? Channel : 2;
+    const auto rows = Rows(Source);
+    for (int y = r; y <= a.h - r - 1; ++y) {
+        uint8_t *d = Dest.ScanLine(y);
+        for (int x = r; x <= a.w - r - 1; ++x)
+            for (int c = c0; c <= c1; ++c) {
+                const int vc = rows[size_t(y)][3 * x + c];
+                long double U = 0, V = 0;
+                for (int dy = -r; dy <= r; ++dy) {
+                    const uint8_t *row = rows[size_t(y + dy)] + c;
+                    const auto &kr = Kernel[size_t(5 + dy)];
+                    for (int dx = -r; dx <= r; ++dx) {
+                        const int v = row[3 * (x + dx)];
+                        const size_t idx = size_t(std::abs(v - vc));
+                        if (idx >= Weights.size())
+                            RangeError();
+                        const long double u = static_cast<long double>(kr[size_t(5 + dx)]) * Weights[idx];
+                        U += u;
+                        V += u * v;
+                    }
+                }
+                // The centre always weighs in; a table of zeros keeps the pixel.
+                d[3 * x + c] = U > 0 ? ByteOf(V / U) : uint8_t(vc);
+            }
+    }
+}
+
+void SharpenMultiScale(TBitmap &Source, TBitmap &Dest)
+{
+    Dest.Assign(Source);
+    const int w = Dest.Width(), h = Dest.Height();
+    // Each step trails the previous one, so it reads only finished values:
+    // Dest = sharpen(Source) two pixels behind, Source = sharpen(Dest) six
+    // behind, Dest = smooth(Source) eight behind.
+    for (int hh = 4; hh <= h - 12; ++hh) {
+        const uint8_t *s1[3] = {Source.ScanLine(hh - 4), Source.ScanLine(hh - 2), Source.ScanLine(hh)};
+        uint8_t *d1 = Dest.ScanLine(hh - 2);
+        const bool do2 = hh > 8, do3 = hh > 10;
+        const uint8_t *s2[3] = {};
+        uint8_t *d2 = nullptr, *d3 = nullptr;
+        const uint8_t *s3[3] = {};
+        if (do2) {
+            s2[0] = Dest.ScanLine(hh - 8);
+            s2[1] = Dest.ScanLine(hh - 6);
+            s2[2] = Dest.ScanLine(hh - 4);
+            d2 = Source.ScanLine(hh - 6);
+        }
+        if (do3) {
+            s3[0] = Source.ScanLine(hh - 9);
+            s3[1] = Source.ScanLine(hh - 8);
+            s3[2] = Source.ScanLine(hh - 7);
+            d3 = Dest.ScanLine(hh - 8);
+        }
+        for (int i = 4; i <= w - 12; ++i) {
+            PutGray(d1 + 3 * (i - 2), Gray3x3(SoftSharpenKernel, s1[0], s1[1], s1[2], i - 2, 2));
+            if (do2 && i > 8)
+                PutGray(d2 + 3 * (i - 6), Gray3x3(SoftSharpenKernel, s2[0], s2[1], s2[2], i - 6, 2));
+            if (do3 && i > 10)
+                PutGray(d3 + 3 * (i - 8), Gray3x3(SmoothKernel, s3[0], s3[1], s3[2], i - 8, 1));
+        }
+    }
+}

@@ -1,0 +1,585 @@
+// Histograms and threshold maps.
+#include "Myimage_Hist.h"
+#include "Analyze_Pixels.h"
+#include "Runtime.h"
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+using LD = long double;
+constexpr int TopBin = 256;
+
+int RoundLD(LD v) { return plat::RoundInt(v); }
+
+// round(sum k*H[k] / sum H[k]) over the bins a..b (kept inside the
+// histogram); `keep` when those bins hold nothing.
+int MeanOver(const int *H, int a, int b, int keep)
+{
+    a = std::max(a, 0);
+    b = std::min(b, TopBin);
+    LD s = 0, sk = 0;
+    for (int k = a; k <= b; ++k) {
+        s += H[k];
+        sk += static_cast<LD>(k) * H[k];
+    }
+    return s == 0 ? keep : RoundLD(sk / s);
+}
+
+LD SumOver(const int *H, int a, int b)
+{
+    a = std::max(a, 0);
+    b = std::min(b, TopBin);
+    LD s = 0;
+    for (int k = a; k <= b; ++k)
+        s += H[k];
+    return s;
+}
+
+// Population around a level: the twenty bins x-10 .. x+9.
+LD Population(const int *H, int x) { return SumOver(H, std::max(1, x - 10), std::min(255, x + 9)); }
+LD PopulationSearch(const int *H, int x) { return SumOver(H, x - 10, x + 9); }
+
+// Centre of the gap below the peak height: bins a..b weighted by
+// K - H[k] less one hundredth of K where that is positive.
+int ValleyCentre(const int *H, int a, int b, int K, int def)
+{
+    a = std::max(a, 0);
+    b = std::min(b, TopBin);
+    LD s = 0, sk = 0;
+    for (int k = a; k <= b; ++k) {
+        const int d = K - H[k];
+        if (d > K / 100) {
+            s += d - K / 100;
+            sk += static_cast<LD>(k) * (d - K / 100);
+        }
+    }
+    return s == 0 ? def : RoundLD(sk / s);
+}
+
+// The dark level as the centre of the mass above a ramp falling from H[T]
+// at D to 0 at T; the ramp term is truncated or rounded by the variant.
+int DarkAboveRamp(const int *H, int from, int T, int D, bool roundRamp)
+{
+    LD s = 0, sk = 0;
+    for (int k = std::max(from, 0); k <= T - 1; ++k) {
+        int r = 0;
+        if (k > D) {
+            const LD q = static_cast<LD>(H[T]) * (T - k) / (T - D);
+            r = roundRamp ? RoundLD(q) : static_cast<int>(plat::Trunc(q));
+        }
+        const int w = H[k] - r;
+        if (w > 0) {
+            s += w;
+            sk += static_cast<LD>(k) * w;
+        }
+    }
+    return s == 0 ? T / 2 : RoundLD(sk / s);
+}
+
+// The bright level as the centre of the mass above a ramp rising from 0 at
+// T to H[T] at B, over the bins T+1..to.
+int BrightAboveRamp(const int *H, int T, int to, int B, bool roundRamp)
+{
+    LD s = 0, sk = 0;
+    for (int k = T + 1; k <= std::min(to, TopBin); ++k) {
+        int r = 0;
+        if (k < B) {
+            const LD q = static_cast<LD>(H[T]) * (k - T) / (B - T);
+            r = roundRamp ? RoundLD(q) : static_cast<int>(plat::Trunc(q));
+        }
+        const int w = H[k] - r;
+        if (w > 0) {
+            s += w;
+            sk += static_cast<LD>(k) * w;
+        }
+    }
+    return s == 0 ? (3 * T) / 2 : RoundLD(sk / s);
+}
+
+// A peak in the middle range is the bright level when the first moment of
+// the levels below it (from 10) outweighs that of the levels above it (to top).
+bool MoreMassBelow(const int *H, int m, int top)
+{
+    LD left = 0, right = 0;
+    for (int k = 10; k <= m - 11; ++k)
+        left += static_cast<LD>(H[k]) * (m - k);
+    for (int k = m + 10; k <= std::min(top, TopBin); ++k)
+        right += static_cast<LD>(H[k]) * (k - m);
+    return left > right;
+}
+
+bool IsLocalDip(const int *H, int T, int step)
+{
+    return H[T] < H[T + step] && H[T] < H[T + 2 * step] && H[T] < H[T + 3 * step];
+}
+
+// The threshold moves to the end of a steep, flattening descent.
+bool SteepFlatteningDescent(const int *H, int T)
+{
+    return H[T + 1] < H[T] && H[T + 2] <= H[T + 1] && H[T] - H[T + 1] > H[T + 1] - H[T + 2];
+}
+
+// Walks the first valley estimate towards a local dip: down for a dark-side
+// valley (R >= 128), up otherwise, and re-centres the level on the far side.
+void ValleyWalk(const int *H, int R, int lower, int upper, int brightTop, int &T, int &D, int &B)
+{
+    if (R >= 128) {
+        while (T > lower + 10 && !IsLocalDip(H, T, -1))
+            --T;
+        B = MeanOver(H, T + 1, std::min(brightTop, 3 * T - 2 * D), B);
+    } else {
+        while (T < upper - 10 && !IsLocalDip(H, T, 1))
+            ++T;
+        D = MeanOver(H, 10, T - 1, D);
+    }
+}
+
+int HistThresholdRule(const THist &Hist, int L, int &Fraction, int &T, int &Dark, int &Bright, int Pin,
+                      bool wholeImage)
+{
+    const int *H = Hist.Hist;
+    const int maxPos = std::min<int>(Hist.MaxPos, TopBin);
+    const int K = H[maxPos];
+
+    // Peak level, refined over a 41-bin window kept inside the histogram.
+    int m = MeanOver(H, maxPos - 20, maxPos + 20, maxPos);
+
+    bool peakBright;
+    if (m < L / 4)
+        peakBright = false;
+    else if (m > (3 * L) / 4)
+        peakBright = true;
+    else
+        peakBright = MoreMassBelow(H, m, L - 1);
+
+    int D, B, R, lower, upper;
+    if (peakBright) {
+        m = std::max(m, L / 4);
+        B = m;
+        D = 10;
+        while (D + 2 <= TopBin && H[D] + H[D + 1] + H[D + 2] < 15)
+            ++D;
+        D = MeanOver(H, D, (D + B) / 2 - 1, D);
+        const LD pb = Population(H, B);
+        R = pb == 0 ? 0 : RoundLD(100 * Population(H, D) / pb);
+        lower = 0;
+        upper = m;
+    } else {
+        m = std::min(m, (3 * L) / 4);
+        D = m;
+        B = wholeImage ? 256 : 246;
+        const int stop = wholeImage ? 1 : 3;
+        while (B > stop && H[B] + H[B - 1] + H[B - 2] < 15)
+            --B;
+        int t = m + 10;
+        while (t < (D + B) / 2 && (H[t] > H[t + 1] || H[t] > H[t + 2] || H[t] > H[t + 3]))
+            ++t;
+        B = MeanOver(H, t + 1, B, B);
+        if (wholeImage)
+            B = std::max(B, L / 2);
+        const LD pd = Population(H, D);
+        R = pd == 0 ? 128 : 128 + RoundLD(100 * Population(H, B) / pd);
+        lower = m;
+        upper = 246;
+    }
+
+    T = ValleyCentre(H, D + 1, B - 1, K, L / 2);
+    ValleyWalk(H, R, lower, upper, 246, T, D, B);
+    Dark = D;
+    Bright = B;
+
+    const LD total = SumOver(H, 0, 255);
+    if (total == 0) {
+        T = 128;
+        Fraction = 0;
+        return 128;
+    }
+    const int F = RoundLD(1000 * SumOver(H, 0, T - 1) / total);
+    if (F > 900)
+        while (T < L && T < 254 && SteepFlatteningDescent(H, T))
+            ++T;
+
+    if (Pin == 1)
+        B = 255;
+    if (Pin == 2)
+        D = 0;
+
+    const int T0 = T;
+    if (T != 0) {
+        for (int round = 0; round < 20; ++round) {
+            const int prev = T;
+            if (Pin != 2)
+                D = DarkAboveRamp(H, 0, T, D, false);
+            if (Pin != 1) {
+                B = BrightAboveRamp(H, T, 255, B, false);
+                B = wholeImage ? std::max(B, L / 2) : std::max(B, 2 * T0 - D);
+                B = std::min(B, 256);
+            }
+            T = ValleyCentre(H, D + 1, B - 1, K, L / 2);
+            if (T == prev)
+                break;
+        }
+    }
+
+    if (Hist.MaxPos == 0)
+        T = RoundLD(0.8L * T);
+    Fraction = RoundLD(1000 * SumOver(H, 0, T - 1) / total);
+    Dark = D;
+    Bright = B;
+    return T;
+}
+
+void SetMapEntry(int x, int y, int v)
+{
+    if (x >= 0 && x < WordMapWidth && y >= 0 && y < WordMapHeight)
+        ThresholdMap[x][y] = static_cast<uint16_t>(v);
+}
+
+void ClearThresholdMap()
+{
+    for (int x = 0; x < ImageWidth; ++x)
+        std::fill_n(ThresholdMap[x], ImageHeight, uint16_t(0));
+}
+
+TRect TileWindow(int W, int H, int tx, int ty)
+{
+    const int tw = W / 5, th = H / 5;
+    TRect r;
+    r.Left = std::max(0, tx * tw - tw / 2);
+    r.Right = std::min(W - 1, r.Left + 2 * tw - 1);
+    r.Top = std::max(0, ty * th - th / 2);
+    r.Bottom = std::min(H - 1, r.Top + 2 * th - 1);
+    return r;
+}
+
+void SetTileCentre(int tx, int ty, int threshold, const TRect &w)
+{
+    TileThresholds[tx][ty][0] = threshold;
+    TileThresholds[tx][ty][1] = (w.Left + w.Right) / 2;
+    TileThresholds[tx][ty][2] = (w.Top + w.Bottom) / 2;
+}
+
+// Fills ThresholdMap by interpolating between the tile thresholds; returns
+// the mean of the interior entries. The writes follow a fixed order (corners,
+// strips, interior) because neighbouring blocks share their edge entries.
+int InterpolateTileMap(int W, int H)
+{
+    const int tw = W / 5, th = H / 5;
+    auto thr = [](int i, int j) { return TileThresholds[i][j][0]; };
+    auto interp = [](int w, int h, int q00, int y, int x, int q11, int q01, int q10) {
+        return RoundLD(BilinearInterpolate(w, h, q00, y, x, q11, q01, q10));
+    };
+
+    for (int x = 0; x <= tw / 2; ++x)
+        for (int y = 0; y <= th / 2; ++y) {
+            SetMapEntry(x, y, thr(0, 0));
+            SetMapEntry(x, H - 4 - y, thr(0, 4));
+            SetMapEntry(W - 1 - x, y, thr(4, 0));
+            SetMapEntry(W - 1 - x, H - 4 - y, thr(4, 4));
+        }
+
+    for (int i = 0; i <= 3; ++i) {
+        for (int x = 0; x <= tw - 1; ++x)
+            for (int y = 0; y <= th / 2; ++y) {
+                SetMapEntry(i * tw + tw / 2 + x, y, interp(tw, 0, thr(i, 0), y, x, 0, 0, thr(i + 1, 0)));
+                SetMapEntry(i * tw + tw / 2 + x, H - 3 - th / 2 + y,
+                            interp(tw, 0, thr(i, 4), y, x, 0, 0, thr(i + 1, 4)));
+            }
+        for (int x = 0; x <= tw / 2; ++x)
+            for (int y = 0; y <= th - 1; ++y) {
+                SetMapEntry(x, i * th + th / 2 + y, interp(0, th, thr(0, i), y, x, 0, 0, thr(0, i + 1)));
+                SetMapEntry(W - 1 - tw / 2 + x, i * th + th / 2 + y,
+                            interp(0, th, thr(4, i), y, x, 0, 0, thr(4, i + 1)));
+            }
+    }
+
+    long long sum = 0, count = 0;
+    for (int i = 0; i <= 3; ++i)
+        for (int j = 0; j <= 3; ++j)
+            for (int x = 0; x <= tw - 1; ++x)
+                for (int y = 0; y <= th; ++y) {
+                    const int v = interp(tw, th, thr(i, j), y, x, thr(i + 1, j + 1), thr(i, j + 1), thr(i + 1, j));
+                    SetMapEntry(i * tw + tw / 2 + x, j * th + th / 2 + y, v);
+                    sum += v;
+                    ++count;
+                }
+    return count == 0 ? 0 : static_cast<int>(sum / count);
+}
+
+bool TilesUneven(int tolerance)
+{
+    auto thr = [](int i, int j) { return TileThresholds[i][j][0]; };
+    for (int tx = 0; tx <= 3; ++tx)
+        for (int ty = 0; ty <= 3; ++ty) {
+            const int t = thr(tx, ty);
+            if (std::abs(t - thr(tx + 1, ty)) > tolerance || std::abs(t - thr(tx, ty + 1)) > tolerance ||
+                std::abs(t - thr(tx + 1, ty + 1)) > tolerance)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void CalcHist(const TBitmap &Bitmap, THist &Hist, TRect Rect, int Channel, int Limit)
+{
+    pixrule::ClipToBitmap(Bitmap, Rect);
+    Hist = THist{};
+    Hist.Histsum = (Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
+    int *H = Hist.Hist;
+    for (int y = Rect.Top; y <= Rect.Bottom; ++y)
+        pixrule::ForEachLevel(Bitmap.ScanLine(y), Rect.Left, Rect.Right, Channel, [&](int v) {
+            if (v < Limit && ++H[v] > Hist.MaxHist) {
+                Hist.MaxHist = H[v];
+                Hist.MaxPos = static_cast<uint16_t>(v);
+            }
+        });
+    if (Hist.Histsum <= 100) {
+        Hist.Contrast = 0;
+        return;
+    }
+    if (Limit >= 2 && Limit <= 256)
+        for (int k = 1; k <= Limit - 1; ++k)
+            if (H[k] == 0)
+                H[k] = (H[k - 1] + H[k + 1]) / 2;
+    const unsigned eighth = static_cast<unsigned>(Hist.Histsum) / 8;
+    int i = 0;
+    unsigned s = 0;
+    while (i < Hist.MaxPos && i < 255 && s < eighth)
+        s += H[i++];
+    int j = 256;
+    s = 0;
+    while (Hist.MaxPos < j && j > 1 && s < eighth)
+        s += H[j--];
+    Hist.Contrast = j - i;
+}
+
+int HistThreshold(const THist &Hist, int L, int &Fraction, int &T, int &Dark, int &Bright, int Pin)
+{
+    return HistThresholdRule(Hist, L, Fraction, T, Dark, Bright, Pin, false);
+}
+
+int HistThresholdGlobal(const THist &Hist, int L, int &Fraction, int &T, int &Dark, int &Bright, int Pin)
+{
+    return HistThresholdRule(Hist, L, Fraction, T, Dark, Bright, Pin, true);
+}
+
+int HistThresholdSearch(const THist &Hist, int L, int TopLevel, int &Fraction, int &Dark, int &Bright,
+                        int &Spread)
+{
+    const int *H = Hist.Hist;
+
+    // The peak among the lower levels only.
+    int m = 0;
+    const int top = std::min((TopLevel + L) / 2, TopBin);
+    for (int k = 1; k <= top; ++k)
+        if (H[k] > H[m])
+            m = k;
+    const int K = H[m];
+    int D = m > 20 ? m - 20 : 10;
+    int B = m < L - 20 ? m + 20 : L - 10;
+    Dark = D;
+    Bright = B;
+    m = MeanOver(H, D, B - 1, m);
+
+    bool peakBright;
+    if (m < TopLevel / 4.0L)
+        peakBright = false;
+    else if (m > 3 * TopLevel / 4.0L)
+        peakBright = true;
+    else
+        peakBright = MoreMassBelow(H, m, TopLevel - 1);
+
+    int R, lower, upper;
+    if (peakBright) {
+        m = std::max(m, TopLevel / 4);
+        B = m;
+        D = 10;
+        while (D < (2 * m) / 3 && H[D] + H[D + 1] + H[D + 2] > 15)
+            ++D;
+        D = MeanOver(H, D, (D + B) / 2 - 1, D);
+        const LD pb = PopulationSearch(H, B);
+        R = pb == 0 ? 0 : RoundLD(100 * PopulationSearch(H, D) / pb);
+        lower = 0;
+        upper = m;
+    } else {
+        m = std::min(m, (3 * TopLevel) / 4);
+        D = m;
+        B = L - 10;
+        while (B > 3 && H[B] + H[B - 1] + H[B - 2] < 15 && B > (3 * m) / 2)
+            --B;
+        int t = m + 10;
+        while (t < (D + B) / 2.0L && (H[t] > H[t + 1] || H[t] > H[t + 2] || H[t] > H[t + 3]))
+            ++t;
+        B = MeanOver(H, t + 1, B, B);
+        D = std::max(D, 20);
+        B = std::min(B, 240);
+        D = std::min(D, 230);
+        B = std::max(B, 30);
+        const LD pd = PopulationSearch(H, D);
+        R = pd == 0 ? 128 : 128 + RoundLD(100 * PopulationSearch(H, B) / pd);
+        lower = m;
+        upper = L - 10;
+    }
+
+    // First valley: every bin weighs K - H[k], negative weights included.
+    int T;
+    {
+        LD s = 0, sk = 0;
+        for (int k = std::max(D, 0); k <= std::min(B - 1, TopBin); ++k) {
+            s += K - H[k];
+            sk += static_cast<LD>(k) * (K - H[k]);
+        }
+        // With negative weights the centre can fall outside the levels; it is
+        // kept inside the histogram so that the walks below stay in it.
+        T = s == 0 ? TopLevel / 2 : std::clamp(RoundLD(sk / s), 0, TopBin);
+    }
+    ValleyWalk(H, R, lower, upper, L - 10, T, D, B);
+    Dark = D;
+    Bright = B;
+
+    const LD below = SumOver(H, 2, L - 1);
+    auto darkShare = [&](int t) { return below == 0 ? LD(0) : 1000 * SumOver(H, 2, std::min(t, L) - 1) / below; };
+    if (darkShare(T) > 900)
+        while (T < TopLevel && T + 2 <= TopBin && SteepFlatteningDescent(H, T))
+            ++T;
+
+    const int T0 = T;
+    if (T != 0) {
+        for (int round = 0; round < 20; ++round) {
+            const int prev = T;
+            D = DarkAboveRamp(H, 10, T, D, true);
+            B = BrightAboveRamp(H, T, L - 11, B, true);
+            B = std::max(B, T0 + T0 / 4);
+            B = std::min(B, L - 1);
+            T = ValleyCentre(H, D, B - 1, K, (B + D) / 2);
+            if (T == prev)
+                break;
+        }
+    }
+
+    Fraction = RoundLD(darkShare(T));
+    Spread = B - D;
+    return T;
+}
+
+double BilinearInterpolate(int W, int H, int Q00, int Y, int X, int Q11, int Q01, int Q10)
+{
+    if (W == 0 && H == 0)
+        return Q00;
+    if (H == 0)
+        return static_cast<double>(static_cast<LD>((W - X) * Q00 + X * Q10) / W);
+    if (W == 0)
+        return static_cast<double>(static_cast<LD>((H - Y) * Q00 + Y * Q10) / H);
+    const LD top = static_cast<LD>(((W - X) * Q00 + X * Q10) * (H - Y)) / W;
+    const LD bottom = static_cast<LD>(((W - X) * Q01 + X * Q11) * Y) / W;
+    return static_cast<double>((top + bottom) / H);
+}
+
+void FillThresholdMap(int Value)
+{
+    const auto v = static_cast<uint16_t>(Value);
+    for (int x = 0; x < ImageWidth; ++x)
+        std::fill_n(ThresholdMap[x], ImageHeight, v);
+}
+
+int CalcGlobalThreshold(const TBitmap &Bitmap, int Channel, int &Fraction)
+{
+    CalcHist(Bitmap, GlobalHist, TRect{0, 0, Bitmap.Width() - 1, Bitmap.Height() - 1}, Channel, 256);
+    int T = 0, D = 0, B = 0;
+    HistThresholdGlobal(GlobalHist, 256, Fraction, T, D, B, 0);
+    GlobalHist.TH = static_cast<uint16_t>(T);
+    GlobalHist.l = static_cast<uint16_t>(D);
+    GlobalHist.r = static_cast<uint16_t>(B);
+    return Channel == 0 ? B - 1 : (T + 3 * B) / 4;
+}
+
+int AdaptiveThreshold(const TBitmap &Bitmap, int Tolerance, int Channel, int TopLevel, int &Contrast,
+                      int &DarkFraction, bool Search, bool SkipCheck, int Limit)
+{
+    const int W = Bitmap.Width(), H = Bitmap.Height();
+    LastThLimit = Limit;
+    DarkFraction = 0;
+    Contrast = 0;
+    ClearThresholdMap();
+    TileMaxLevel = 0;
+    TileMinLevel = 255;
+
+    for (int tx = 0; tx < 5; ++tx)
+        for (int ty = 0; ty < 5; ++ty) {
+            THist &tile = TileHists[tx][ty];
+            const TRect w = TileWindow(W, H, tx, ty);
+            CalcHist(Bitmap, tile, w, Channel, Limit);
+            Contrast += tile.Contrast;
+            int fraction = 0, threshold = 0, D = 0, B = 0, spread = 0;
+            if (Search)
+                threshold = HistThresholdSearch(tile, 255, TopLevel, fraction, D, B, spread);
+            else
+                HistThreshold(tile, 255, fraction, threshold, D, B, 0);
+            DarkFraction += fraction;
+            SetTileCentre(tx, ty, threshold, w);
+            TileMaxLevel = std::max(TileMaxLevel, B);
+            TileMinLevel = std::min(TileMinLevel, D);
+            tile.r = static_cast<uint16_t>(B);
+            tile.l = static_cast<uint16_t>(D);
+            tile.TH = static_cast<uint16_t>(threshold);
+            tile.MaxPos = static_cast<uint16_t>(Limit);
+        }
+    DarkFraction /= 25;
+    Contrast /= 25;
+
+    if (!SkipCheck && TilesUneven(Tolerance)) {
+        // One threshold for the whole image, from the despiked histogram of
+        // the channel the map will be compared in.
+        THist &whole = TileHists[0][0];
+        CalcHist(Bitmap, whole, TRect{0, 0, W - 1, H - 1}, Channel, Limit);
+        Contrast = whole.Contrast;
+        THist &despiked = TileHists[1][0];
+        despiked = whole;
+        const int *h = whole.Hist;
+        for (int k = 1; k <= 254; ++k) {
+            const int across = std::abs(h[k + 1] - h[k - 1]);
+            if (across < std::abs(h[k] - h[k - 1]) && across < std::abs(h[k] - h[k + 1]))
+                despiked.Hist[k] = (h[k - 1] + h[k + 1]) / 2;
+        }
+        int fraction = 0, T = 0, D = 0, B = 0;
+        HistThreshold(despiked, 255, fraction, T, D, B, 0);
+        FillThresholdMap(T);
+        MeanThreshold = T;
+        DarkFraction = fraction;
+        return T;
+    }
+
+    MeanThreshold = InterpolateTileMap(W, H);
+    return MeanThreshold;
+}
+
+int CentreThreshold(const TBitmap &Bitmap, int, int, int, int &Contrast, int &DarkFraction, bool, bool, int)
+{
+    THist centre;
+    CalcHist(Bitmap, centre, TRect{320, 256, 960, 736}, 0, 256);
+    int fraction = 0, D = 0, B = 0, spread = 0;
+    const int c = HistThresholdSearch(centre, 255, 170, fraction, D, B, spread);
+    return AdaptiveThreshold(Bitmap, 50, 0, 170, Contrast, DarkFraction, false, false, c);
+}
+
+int AdaptiveThresholdMottle(const TBitmap &Bitmap, int Channel)
+{
+    const int W = Bitmap.Width(), H = Bitmap.Height();
+    ClearThresholdMap();
+    TileMaxLevel = 0;
+    TileMinLevel = 255;
+    for (int tx = 0; tx < 5; ++tx)
+        for (int ty = 0; ty < 5; ++ty) {
+            THist &tile = TileHists[tx][ty];
+            const TRect w = TileWindow(W, H, tx, ty);
+            CalcHist(Bitmap, tile, w, Channel, 255);
+            int fraction = 0, T = 0, D = 0, B = 0;
+            HistThreshold(tile, 256, fraction, T, D, B, 0);
+            TileMaxLevel = std::max(TileMaxLevel, B);
+            TileMinLevel = std::min(TileMinLevel, D);
+            SetTileCentre(tx, ty, std::max({(2 * D) / 3, B / 4, 60}), w);
+        }
+    return InterpolateTileMap(W, H);
+}

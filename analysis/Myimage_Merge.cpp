@@ -1,0 +1,418 @@
+#include "Myimage_Merge.h"
+#include "Myimage_Basic.h"
+#include "Myimage_Filters.h"
+#include "Myimage_Pixels.h"
+#include "mymath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace myimage;
+
+const std::array<double, 20> ExposureSteps = {2,   4,   7.5, 15,  20,   30,   50,   60,   100,  120,
+                                              200, 250, 500, 750, 1000, 2000, 3000, 4000, 5000, 10000};
+
+namespace {
+
+constexpr uint32_t MinStart = (1u << 27) - 1;
+constexpr int RobustLength = 101;
+// Row sums are kept for rows 0..1024; the regression runs over rows 0..1022
+// (the last row of a finished image carries the capture tags).
+constexpr int RowSumRows = 1025;
+constexpr int RegressionRows = 1023;
+
+// The 101 largest (or smallest) distinct values seen, each with its count.
+class RobustList {
+public:
+    explicit RobustList(bool largest) : largest_(largest)
+    {
+        values_.fill(largest ? 0u : std::numeric_limits<uint32_t>::max());
+        counts_.fill(0);
+    }
+
+    void Add(uint32_t v)
+    {
+        // Most values lie beyond the last place: one comparison rejects them.
+        if (Beyond(v, values_[RobustLength - 1]))
+            return;
+        const auto first = values_.begin();
+        const auto at = largest_ ? std::lower_bound(first, values_.end(), v, std::greater<uint32_t>())
+                                 : std::lower_bound(first, values_.end(), v);
+        const size_t j = size_t(at - first);
+        if (values_[j] == v) {
+            ++counts_[j];
+            return;
+        }
+        std::move_backward(values_.begin() + long(j), values_.end() - 1, values_.end());
+        std::move_backward(counts_.begin() + long(j), counts_.end() - 1, counts_.end());
+        values_[j] = v;
+        counts_[j] = 1;
+    }
+
+    // Count-weighted mean of the listed values; false while nothing is counted.
+    bool Mean(uint32_t &out) const
+    {
+        unsigned __int128 sum = 0;
+        uint64_t n = 0;
+        for (int j = 0; j < RobustLength; ++j) {
+            sum += static_cast<unsigned __int128>(values_[size_t(j)]) * counts_[size_t(j)];
+            n += counts_[size_t(j)];
+        }
+        if (n == 0)
+            return false;
+        out = uint32_t(plat::Round(static_cast<long double>(sum) / n));
+        return true;
+    }
+
+private:
+    bool Beyond(uint32_t v, uint32_t last) const { return largest_ ? v < last : v > last; }
+
+    bool largest_;
+    std::array<uint32_t, RobustLength> values_;
+    std::array<uint64_t, RobustLength> counts_;
+};
+
+void PutMerged(uint8_t *p, uint32_t v)
+{
+    p[0] = uint8_t(v >> 16);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v);
+}
+
+// A non-negative extended value as an unsigned 32-bit one, saturating at
+// both ends instead of failing after the pixels are written.
+uint32_t Saturated(long double v)
+{
+    const long double r = std::nearbyintl(v);
+    if (!(r > 0))
+        return 0;
+    if (r >= 4294967295.0L)
+        return std::numeric_limits<uint32_t>::max();
+    return uint32_t(r);
+}
+
+const TBitmap &Frame(TBitmapSeries images, int i)
+{
+    if (i < 0 || size_t(i) >= images.size() || images[size_t(i)] == nullptr)
+        RangeError();
+    return *images[size_t(i)];
+}
+
+// The frames 0..count-1, each checked to exist and to cover width x height.
+std::vector<const TBitmap *> Frames(TBitmapSeries images, int count, int width, int height)
+{
+    if (count > MaxMergeFrames)
+        RangeError();
+    std::vector<const TBitmap *> frames;
+    for (int i = 0; i < count; ++i) {
+        frames.push_back(&Frame(images, i));
+        RequireCovers(*frames.back(), width, height);
+    }
+    return frames;
+}
+
+// Products byte x weight for each frame, in the precision the merge sums them.
+using ProductTable = std::array<long double, 256>;
+ProductTable Products(long double weight)
+{
+    ProductTable t{};
+    for (int v = 0; v < 256; ++v)
+        t[size_t(v)] = v * weight;
+    return t;
+}
+
+// The common core of the two 24-bit merges: per pixel v = value(S) of the
+// weighted byte sum S, robust extremes, row sums, tags 0 and 1.
+template <class Value>
+void Merge24(TBitmap &dest, const std::vector<const TBitmap *> &frames, const std::vector<long double> &weights,
+             int channel, Value value, uint32_t &max, uint32_t &min, std::vector<long double> *rowSums)
+{
+    const int w = dest.Width(), h = dest.Height();
+    const size_t n = frames.size();
+    std::vector<ProductTable> tables;
+    for (long double wt : weights)
+        tables.push_back(Products(wt));
+    RobustList largest(true), smallest(false);
+    const uint8_t *rows[MaxMergeFrames];
+    for (int y = 0; y < h; ++y) {
+        for (size_t i = 0; i < n; ++i)
+            rows[i] = frames[i]->ScanLine(y) + channel;
+        uint8_t *d = dest.ScanLine(y);
+        long double rowSum = 0;
+        for (int x = 0; x < w; ++x) {
+            const size_t o = size_t(3 * x);
+            long double s = tables[0][rows[0][o]];
+            for (size_t i = 1; i < n; ++i)
+                s += tables[i][rows[i][o]];
+            const uint32_t v = value(s);
+            largest.Add(v);
+            smallest.Add(v);
+            max = std::max(max, v);
+            min = std::min(min, v);
+            rowSum += v;
+            PutMerged(d + o, v);
+        }
+        if (rowSums)
+            (*rowSums)[size_t(y)] = rowSum;
+    }
+    uint32_t robust;
+    if (largest.Mean(robust))
+        max = robust;
+    if (smallest.Mean(robust))
+        min = robust;
+}
+
+void WriteTag(TBitmap &dest, int pixel, uint32_t v)
+{
+    if (dest.Height() > 0 && pixel < dest.Width())
+        PutMerged(dest.ScanLine(0) + 3 * pixel, v);
+}
+
+// The grey value of the 24-bit readers: above 255 gives 255, below 0 (or no
+// number at all) gives 0, otherwise rounded.
+uint8_t HdrByte(long double g)
+{
+    if (!(g >= 0))
+        return 0;
+    if (g > 255)
+        return 255;
+    return uint8_t(std::nearbyintl(g));
+}
+
+// Dest becomes a copy of Source; every pixel gets g(v, y) as grey.
+template <class G>
+void ReadHdr(TBitmap &dest, const TBitmap &source, G g)
+{
+    CopyInto(source, dest);
+    for (int y = 0; y < dest.Height(); ++y) {
+        const uint8_t *s = source.ScanLine(y);
+        uint8_t *d = dest.ScanLine(y);
+        for (int x = 0; x < dest.Width(); ++x)
+            PutGray(d + 3 * x, HdrByte(g(static_cast<long double>(MergedValue(s + 3 * x)), y)));
+    }
+}
+
+// Max = 0 is taken as 1; Min at or above Max as Max - 1.
+void PrepareLimits(long double &max, long double &min)
+{
+    if (max == 0)
+        max = 1;
+    if (min >= max)
+        min = max - 1;
+}
+
+long double NegLog10(long double v) { return -std::log10(v); }
+
+} // namespace
+
+void BlendExposuresToLevel(TBitmap &Dest, TBitmapSeries Images, TRect Rect, int Last, int Target)
+{
+    if (Last < 1 || Last > MaxMergeFrames)
+        RangeError();
+    Frame(Images, Last); // Images must hold index Last
+    int m[MaxMergeFrames + 1] = {};
+    for (int k = Last - 1; k >= 0; --k)
+        m[k] = MeanGrayInRange(Frame(Images, k), Rect, 20, 230);
+    int i = Last;
+    for (int k = 0; k < Last; ++k)
+        if (m[k] <= Target) {
+            i = k;
+            break;
+        }
+    if (i == Last) {
+        Dest.Assign(Frame(Images, Last - 1));
+        return;
+    }
+    const TBitmap &cur = Frame(Images, i);
+    Dest.Assign(cur);
+    if (i == 0)
+        return;
+    const TBitmap &prev = Frame(Images, i - 1);
+    RequireCovers(prev, Dest.Width(), Dest.Height());
+    const long double f = m[i - 1], g = m[i];
+    const long double wPrev = 1 - (Target - f) / (g - f), wCur = 1 - (g - Target) / (g - f);
+    for (int y = 0; y < Dest.Height(); ++y) {
+        const uint8_t *a = prev.ScanLine(y), *b = cur.ScanLine(y);
+        uint8_t *d = Dest.ScanLine(y);
+        for (int x = 0; x < 3 * Dest.Width(); x += 3)
+            PutGray(d + x, uint8_t(std::min<int64_t>(255, plat::Round(wPrev * a[x] + wCur * b[x]))));
+    }
+}
+
+uint32_t MergeExposures24(TBitmap &Dest, TBitmapSeries Images, int Index, int StepStart, int Count, int Channel,
+                          int WeightType, uint32_t &Max, uint32_t &Min, double &Slope, double &Intercept)
+{
+    // Everything is checked before the first pixel is written.
+    RequireChannel(Channel);
+    const TBitmap &base = Frame(Images, Index);
+    if (StepStart < 0 || StepStart > 19 || WeightType < -1 || WeightType > 2 || base.Height() > RowSumRows)
+        RangeError();
+    const int count = std::min(Count, 20 - StepStart);
+    std::vector<const TBitmap *> frames;
+    if (Count > 1)
+        frames = Frames(Images, count, base.Width(), base.Height());
+
+    Max = 0;
+    Min = MinStart;
+    Dest.Assign(base);
+    std::vector<long double> rowSums(RowSumRows, 0.0L);
+    if (Count > 1) {
+        std::vector<long double> weights;
+        for (int i = 0; i < count; ++i) {
+            const long double r = static_cast<long double>(ExposureSteps[size_t(StepStart + i)]) / ExposureSteps[size_t(StepStart)];
+            switch (WeightType) {
+            case -1: weights.push_back(r * r); break;
+            case 0: weights.push_back(r); break;
+            case 1: weights.push_back(std::sqrt(r)); break;
+            default: weights.push_back(std::pow(r, 1.0L / 3)); break;
+            }
+        }
+        Merge24(Dest, frames, weights, Channel, [count](long double s) { return Saturated(s / count); }, Max, Min,
+                &rowSums);
+    }
+    WriteTag(Dest, 0, Max);
+    WriteTag(Dest, 1, Min);
+
+    const long double width = Dest.Width() == 0 ? 1 : Dest.Width();
+    std::vector<double> xs(RegressionRows), ys(RegressionRows);
+    for (int y = 0; y < RegressionRows; ++y) {
+        xs[size_t(y)] = y;
+        ys[size_t(y)] = double(rowSums[size_t(y)] / width);
+    }
+    long double slope = 0, intercept = 0;
+    LinearRegression(slope, intercept, xs, ys, RegressionRows);
+    Slope = double(slope);
+    Intercept = double(intercept);
+    WriteTag(Dest, 2, Slope > 0 ? Saturated(10000 * static_cast<long double>(Slope)) : 0);
+    // A negative intercept is stored as 0 rather than failing after the image is written.
+    WriteTag(Dest, 3, Saturated(Intercept));
+    return Max;
+}
+
+uint32_t SumExposures24(TBitmap &Dest, TBitmapSeries Images, int Index, int StepStart, int Count, int Channel,
+                        uint32_t &Max, uint32_t &Min)
+{
+    RequireChannel(Channel);
+    const TBitmap &base = Frame(Images, Index);
+    if (StepStart < 0 || StepStart > 19 || (Count > 1 && StepStart + Count - 1 > 19))
+        RangeError();
+    std::vector<const TBitmap *> frames;
+    if (Count > 1)
+        frames = Frames(Images, Count, base.Width(), base.Height());
+
+    Max = 0;
+    Min = MinStart;
+    Dest.Assign(base);
+    if (Count > 1) {
+        std::vector<long double> ratios;
+        for (int j = 0; j < Count; ++j)
+            ratios.push_back(static_cast<long double>(ExposureSteps[size_t(StepStart + j)]) / ExposureSteps[size_t(StepStart)]);
+        Merge24(Dest, frames, ratios, Channel, [Count](long double s) { return Saturated(20 * s / Count); }, Max, Min,
+                nullptr);
+    }
+    WriteTag(Dest, 0, Max);
+    WriteTag(Dest, 1, Min);
+    return Max;
+}
+
+void HdrToDensityImage(TBitmap &Dest, const TBitmap &Source, double Scale, double Max, double Min, double Gain)
+{
+    long double max = Max, min = Min;
+    PrepareLimits(max, min);
+    const long double scale = Scale, gain = Gain;
+    const long double dmax = min == 0 ? 100 : NegLog10(scale * std::fabs(min) / (2 * max));
+    ReadHdr(Dest, Source, [&](long double v, int) -> long double {
+        const long double e = scale * v / max;
+        return (e > 0 && e <= 1) ? gain * 255 / dmax * (dmax - NegLog10(e)) : 0;
+    });
+}
+
+void HdrToDensityImageRowCorrected(TBitmap &Dest, const TBitmap &Source, double Scale, double Max, double Min,
+                                   double Gain, double RowSlope)
+{
+    long double max = Max, min = Min;
+    PrepareLimits(max, min);
+    const long double scale = Scale, gain = Gain, slope = RowSlope;
+    const long double d100 = min == 0 ? 100 : 100 * NegLog10(scale * std::fabs(min) / (2 * max));
+    ReadHdr(Dest, Source, [&](long double v, int y) -> long double {
+        const long double v2 = v + 2 * slope * (1024 - y) * v / max;
+        const long double e = scale * v2 / max;
+        return e > 0 ? gain * 255 / d100 * (d100 - 100 * NegLog10(e)) : 0;
+    });
+}
+
+void HdrToGray(TBitmap &Dest, const TBitmap &Source, double Gain, double Max, double Min)
+{
+    long double max = Max, min = Min;
+    PrepareLimits(max, min);
+    const long double gain = Gain;
+    ReadHdr(Dest, Source, [&](long double v, int) { return gain * (v - min) / (max - min); });
+}
+
+void MergeExposuresHdr(TBitmap &Dest, TBitmap &Work, TBitmapSeries Images, int /*Flag*/, int Count,
+                       std::span<const int> Steps)
+{
+    if (Count < 1 || Count > MaxMergeFrames || Steps.size() < size_t(Count))
+        RangeError();
+    for (int j = 0; j < Count; ++j)
+        if (Steps[size_t(j)] < 0 || Steps[size_t(j)] > 19)
+            RangeError();
+    const TBitmap &last = Frame(Images, Count - 1);
+    const std::vector<const TBitmap *> frames = Frames(Images, Count, last.Width(), last.Height());
+
+    std::vector<ProductTable> tables;
+    long double s = 0;
+    for (int j = 0; j < Count; ++j) {
+        const long double r = static_cast<long double>(ExposureSteps[size_t(Steps[size_t(j)])]) / ExposureSteps[size_t(Steps[0])];
+        s += r;
+        tables.push_back(Products(r));
+    }
+    const long double e = 5 * Count * s;
+    const long double dmax = NegLog10(0.75L / 20);
+    const long double k = 255 / dmax;
+
+    Dest.Assign(last);
+    Work.Assign(Dest);
+    if (Count <= 1)
+        return;
+    const int w = Dest.Width(), h = Dest.Height();
+    const uint8_t *rows[MaxMergeFrames];
+    // The three filter steps trail the merge by 2, 6 and 8 pixels, so each
+    // reads only values that earlier iterations have produced.
+    for (int hh = 0; hh <= h - 3; ++hh) {
+        for (int j = 0; j < Count; ++j)
+            rows[j] = frames[size_t(j)]->ScanLine(hh);
+        uint8_t *dRow = Dest.ScanLine(hh);
+        const bool a = hh > 4, b = hh > 8, c = hh > 10;
+        const uint8_t *aIn[3] = {}, *bIn[3] = {}, *cIn[3] = {};
+        uint8_t *aOut = nullptr, *bOut = nullptr, *cOut = nullptr;
+        if (a) {
+            aIn[0] = Dest.ScanLine(hh - 4), aIn[1] = Dest.ScanLine(hh - 2), aIn[2] = dRow;
+            aOut = Work.ScanLine(hh - 2);
+        }
+        if (b) {
+            bIn[0] = Work.ScanLine(hh - 8), bIn[1] = Work.ScanLine(hh - 6), bIn[2] = Work.ScanLine(hh - 4);
+            bOut = Dest.ScanLine(hh - 6);
+        }
+        if (c) {
+            cIn[0] = Dest.ScanLine(hh - 9), cIn[1] = Dest.ScanLine(hh - 8), cIn[2] = Dest.ScanLine(hh - 7);
+            cOut = Work.ScanLine(hh - 8);
+        }
+        for (int i = 0; i <= w - 4; ++i) {
+            if (a && i > 4)
+                PutGray(aOut + 3 * (i - 2), Gray3x3(SoftSharpenKernel, aIn[0], aIn[1], aIn[2], i - 2, 2));
+            if (b && i > 8)
+                PutGray(bOut + 3 * (i - 6), Gray3x3(SoftSharpenKernel, bIn[0], bIn[1], bIn[2], i - 6, 2));
+            if (c && i > 10)
+                PutGray(cOut + 3 * (i - 8), Gray3x3(SmoothKernel, cIn[0], cIn[1], cIn[2], i - 8, 1));
+            const size_t o = size_t(3 * i);
+            long double sum = tables[0][rows[0][o]];
+            for (int j = 1; j < Count; ++j)
+                sum += tables[size_t(j)][rows[j][o]];
+            const long double g = 0.75L * (sum / Count) / e;
+            PutGray(dRow + o, g > 0 ? ByteOf((dmax - NegLog10(g)) * k) : 0);
+        }
+    }
+}

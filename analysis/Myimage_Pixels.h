@@ -1,0 +1,101 @@
+// Small building blocks shared by the pixel library's units: argument checks
+// that keep every read inside the bitmaps, row-pointer tables and byte
+// rounding. Internal to the Myimage_*.cpp files.
+#pragma once
+#include "Graphics.h"
+#include "Runtime.h"
+#include "SysUtils.h"
+#include "Types.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace myimage {
+
+// The error every violated precondition of the library raises: it ends the
+// operation like the original's range check did, before anything is written.
+[[noreturn]] inline void RangeError() { throw ERangeError(); }
+
+// Channel arguments that name one byte of a pixel.
+inline void RequireChannel(int channel)
+{
+    if (channel < 0 || channel > 2)
+        RangeError();
+}
+
+// Source must cover the area an operation reads (the loop bounds come from Dest).
+inline void RequireCovers(const TBitmap &source, int width, int height)
+{
+    if (source.Width() < width || source.Height() < height)
+        RangeError();
+}
+
+// Row pointers of a whole bitmap, fetched once per call.
+inline std::vector<uint8_t *> Rows(TBitmap &bmp)
+{
+    std::vector<uint8_t *> rows(static_cast<size_t>(bmp.Height()));
+    for (int y = 0; y < bmp.Height(); ++y)
+        rows[static_cast<size_t>(y)] = bmp.ScanLine(y);
+    return rows;
+}
+inline std::vector<const uint8_t *> Rows(const TBitmap &bmp)
+{
+    std::vector<const uint8_t *> rows(static_cast<size_t>(bmp.Height()));
+    for (int y = 0; y < bmp.Height(); ++y)
+        rows[static_cast<size_t>(y)] = bmp.ScanLine(y);
+    return rows;
+}
+
+// Rounded to nearest (ties to even), then clamped to 0..255.
+inline uint8_t ByteOf(long double v) { return plat::ClampByte(v); }
+inline uint8_t ByteOf(double v) { return plat::ClampByte(static_cast<long double>(v)); }
+inline uint8_t ByteOf(int v) { return plat::ClampByte(v); }
+
+inline void PutGray(uint8_t *p, uint8_t g) { p[0] = p[1] = p[2] = g; }
+
+// A colour as the library takes it (blue in bits 0..7) written into a pixel.
+inline void PutPixelColour(uint8_t *p, int colour)
+{
+    p[0] = uint8_t(colour & 0xFF);
+    p[1] = uint8_t((colour >> 8) & 0xFF);
+    p[2] = uint8_t((colour >> 16) & 0xFF);
+}
+
+// Makes Dest a copy of Source (size and pixels) unless they are one bitmap.
+inline void CopyInto(const TBitmap &source, TBitmap &dest)
+{
+    if (&source != &dest)
+        dest.Assign(source);
+}
+
+} // namespace myimage
+
+#include "Myimage_Filters.h"
+
+namespace myimage {
+
+// Kernel sum over the bytes at offsets l, c, r of the rows up, mid and dn,
+// row by row from the top, in extended precision; clamped and rounded.
+inline uint8_t Conv3(const TKernel3 &k, const uint8_t *up, const uint8_t *mid, const uint8_t *dn, size_t l, size_t c,
+                     size_t r)
+{
+    long double s = static_cast<long double>(k[0]) * up[l];
+    s += static_cast<long double>(k[1]) * up[c];
+    s += static_cast<long double>(k[2]) * up[r];
+    s += static_cast<long double>(k[3]) * mid[l];
+    s += static_cast<long double>(k[4]) * mid[c];
+    s += static_cast<long double>(k[5]) * mid[r];
+    s += static_cast<long double>(k[6]) * dn[l];
+    s += static_cast<long double>(k[7]) * dn[c];
+    s += static_cast<long double>(k[8]) * dn[r];
+    return ByteOf(s);
+}
+
+// The same over byte 0 of the taps (x + step dx, y + step dy); up, mid and dn
+// are the rows y - step, y and y + step.
+inline uint8_t Gray3x3(const TKernel3 &k, const uint8_t *up, const uint8_t *mid, const uint8_t *dn, int x, int step)
+{
+    return Conv3(k, up, mid, dn, size_t(3 * (x - step)), size_t(3 * x), size_t(3 * (x + step)));
+}
+
+} // namespace myimage

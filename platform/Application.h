@@ -1,0 +1,60 @@
+// The application object as the program's code calls it (Application.Title,
+// Application.ProcessMessages, Application.MessageBox ...) and the default
+// exception handler: an error that no handler catches reaches the
+// application's notify(), which shows its text in a box and goes on.
+#pragma once
+#include <QApplication>
+#include <QString>
+#include <exception>
+
+class Exception;
+
+class TApplication {
+public:
+    // Caption of message boxes and of the default error box; the Qt application name when empty.
+    QString Title;
+    QString GetTitle() const;
+    // The executable's full path.
+    QString ExeName() const;
+    void ProcessMessages();
+    int MessageBox(const QString &Text, const QString &Caption, unsigned Flags = 0);
+    // Ends the message loop.
+    void Terminate();
+    bool Terminated = false;
+    // Shows an error as the default handler does: the text (a final '.' added
+    // where the platform adds one) in a box with the error icon and the title.
+    void ShowException(const std::exception &e);
+    void ShowException(const QString &message);
+};
+
+extern TApplication Application;
+
+namespace plat {
+
+// The program's QApplication: every event is delivered inside the default
+// exception handler, so a stray error shows a box instead of ending the program.
+class GuiApplication : public QApplication {
+    Q_OBJECT
+public:
+    GuiApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Shows the exception that is being handled (call inside a catch block).
+void ShowCurrentException();
+
+// Runs a handler as the framework runs an event handler: an error it raises
+// is shown in a box and ends only that handler. Returns false when it raised.
+template <class F>
+bool RunHandler(F &&handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
+
+} // namespace plat

@@ -1,0 +1,58 @@
+// Small synthetic images for the analysis tests.
+#pragma once
+#include "Graphics.h"
+#include <cmath>
+#include <cstdint>
+
+namespace testimg {
+
+inline void SetPixel(TBitmap &b, int x, int y, int blue, int green, int red)
+{
+    uint8_t *p = b.ScanLine(y) + 3 * x;
+    p[0] = static_cast<uint8_t>(blue);
+    p[1] = static_cast<uint8_t>(green);
+    p[2] = static_cast<uint8_t>(red);
+}
+inline void SetGrey(TBitmap &b, int x, int y, int v) { SetPixel(b, x, y, v, v, v); }
+inline int GreyAt(const TBitmap &b, int x, int y) { return b.ScanLine(y)[3 * x]; }
+
+inline TBitmap Grey(int w, int h, int v)
+{
+    TBitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            SetGrey(b, x, y, v);
+    return b;
+}
+
+// Paints a filled disc (pixel centres within radius r of (cx, cy)).
+inline void Disc(TBitmap &b, double cx, double cy, double r, int v)
+{
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                SetGrey(b, x, y, v);
+}
+
+// A binary halftone: round dark dots (0) on white (255) at the given period
+// and screen angle, with the given coverage (0..1). Returns the image; the
+// dark pixel count of a rectangle is counted by the caller.
+inline TBitmap Halftone(int w, int h, double period, double angleDeg, double coverage)
+{
+    TBitmap b = Grey(w, h, 255);
+    const double a = angleDeg * M_PI / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    const double r = period * std::sqrt(coverage / M_PI);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double u = (x + 0.5) * c + (y + 0.5) * s;
+            const double v = -(x + 0.5) * s + (y + 0.5) * c;
+            const double du = u - period * std::floor(u / period + 0.5);
+            const double dv = v - period * std::floor(v / period + 0.5);
+            if (du * du + dv * dv <= r * r)
+                SetGrey(b, x, y, 0);
+        }
+    return b;
+}
+
+} // namespace testimg

@@ -1,0 +1,193 @@
+#include "Myimage_Ink.h"
+#include "SysUtils.h"
+#include "test_myimage_util.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace myimage_test;
+
+namespace {
+
+// The model densities and inks of one pixel, written out from the definitions.
+struct Inks {
+    long double Y, M, C, db, dg, dr;
+};
+Inks InksOf(int b, int g, int r, bool linear, double gain = 1.0)
+{
+    auto model = [&](int v) -> long double {
+        if (v == 0)
+            return 5.0L;
+        const long double t = std::nearbyintl(v * static_cast<long double>(gain));
+        const long double d = t <= 280 ? DensityTable[size_t(t)] : 0;
+        return linear ? d : (d * 2.2L) * (d * 2.2L) / 2;
+    };
+    Inks i{};
+    i.db = model(b);
+    i.dg = model(g);
+    i.dr = model(r);
+    i.Y = (i.db - static_cast<long double>(0.642) * i.dg - static_cast<long double>(0.0088) * i.dr) * static_cast<long double>(5.343);
+    i.M = (i.dg - static_cast<long double>(0.265) * i.dr - static_cast<long double>(0.025) * i.db) * static_cast<long double>(1.19);
+    i.C = (i.dr - static_cast<long double>(0.027) * i.dg) * static_cast<long double>(2.027);
+    return i;
+}
+long double T(long double x) { return x > 0 ? std::pow(10.0L, -x) : 1.0L; }
+int TByte(long double x) { return int(std::nearbyintl(255 * T(x))); }
+
+} // namespace
+
+TEST(MyimageInk, DensityTableValues)
+{
+    EXPECT_EQ(DensityTable[0], 2.5);
+    EXPECT_DOUBLE_EQ(DensityTable[1], 2.40654018);
+    EXPECT_DOUBLE_EQ(DensityTable[128], 0.299330211);
+    EXPECT_DOUBLE_EQ(DensityTable[254], 0.001706464);
+    EXPECT_EQ(DensityTable[255], 0.0);
+    EXPECT_EQ(DensityTable[280], 0.0);
+    EXPECT_EQ(CyanInkType, 1);
+    EXPECT_EQ(MagentaInkType, 1);
+}
+
+TEST(MyimageInk, DensityImageOfBlackWhiteAndMidGrey)
+{
+    double mb = -1, mg = -1, mr = -1;
+    TBitmap dst(3, 2);
+    CMYDensityImage(Gray(3, 2, 0), dst, InkGains, 0, false, mb, mg, mr);
+    const Inks black = InksOf(0, 0, 0, false);
+    EXPECT_GT(black.Y, 0);
+    EXPECT_EQ(At(dst, 1, 1, 0), 0);
+    EXPECT_EQ(At(dst, 1, 1, 1), 0);
+    EXPECT_EQ(At(dst, 1, 1, 2), 0);
+    EXPECT_DOUBLE_EQ(mb, 1.5);
+
+    CMYDensityImage(Gray(3, 2, 255), dst, InkGains, 1, false, mb, mg, mr);
+    EXPECT_EQ(At(dst, 2, 0, 1), 255);
+    EXPECT_EQ(mr, 0.0);
+
+    CMYDensityImage(Gray(3, 2, 128), dst, InkGains, 2, true, mb, mg, mr);
+    EXPECT_DOUBLE_EQ(mb, 0.299330211);
+    EXPECT_DOUBLE_EQ(mg, 0.299330211);
+    EXPECT_DOUBLE_EQ(mr, 0.299330211);
+    const Inks mid = InksOf(128, 128, 128, true);
+    EXPECT_EQ(At(dst, 0, 0, 0), TByte(mid.Y));
+    EXPECT_EQ(At(dst, 0, 0, 1), TByte(mid.M));
+    EXPECT_EQ(At(dst, 0, 0, 2), TByte(mid.C));
+
+    TBitmap keep = Gray(3, 2, 9);
+    EXPECT_THROW(CMYDensityImage(Gray(3, 2, 128), keep, InkGains, 3, false, mb, mg, mr), ERangeError);
+    EXPECT_EQ(Differences(keep, Gray(3, 2, 9), 0, 0, 2, 1).inside, 0);
+}
+
+TEST(MyimageInk, SeparatedInkAndKeyImages)
+{
+    // Ink image: the ink's byte carries its transmittance, the others white.
+    const TBitmap colour = Uniform(5, 5, 60, 140, 200);
+    TBitmap dst(5, 5);
+    double o1, o2, o3;
+    const double sum = SeparateInkChannel(colour, dst, InkGains, 1, 0, false, o1, o2, o3);
+    const Inks c = InksOf(60, 140, 200, false);
+    EXPECT_EQ(At(dst, 2, 2, 1), TByte(c.M));
+    EXPECT_EQ(At(dst, 2, 2, 0), 255);
+    EXPECT_EQ(At(dst, 2, 2, 2), 255);
+    EXPECT_NEAR(o1, double(c.dr), 1e-12);
+    EXPECT_NEAR(o3, double(c.db), 1e-12);
+    EXPECT_NEAR(sum, DensityTable[60] + DensityTable[140] + DensityTable[200], 1e-12);
+
+    // Key of a neutral dark grey (all inks above 0.5): the weighted sum.
+    const Inks dark = InksOf(50, 50, 50, false);
+    ASSERT_GT(dark.M, 0.5);
+    SeparateInkChannel(Gray(5, 5, 50), dst, InkGains, 3, 0, false, o1, o2, o3);
+    EXPECT_EQ(At(dst, 2, 2),
+              int(std::nearbyintl(255 * (0.02L * T(dark.Y) + 0.535L * T(dark.M) + 0.445L * T(dark.C)))));
+    EXPECT_NEAR(o2, double(std::min({dark.db, dark.dg, dark.dr})), 1e-12);
+    // A light grey is not balanced (yellow far from magenta): white.
+    const Inks light = InksOf(100, 100, 100, false);
+    ASSERT_LT(light.M, 0.5);
+    ASSERT_GT(light.Y, 1.3 * light.M);
+    SeparateInkChannel(Gray(5, 5, 100), dst, InkGains, 3, 0, false, o1, o2, o3);
+    EXPECT_EQ(At(dst, 2, 2), 255);
+    // Linear: the least transmittance.
+    SeparateInkChannel(Gray(5, 5, 100), dst, InkGains, 3, 0, true, o1, o2, o3);
+    const Inks lin = InksOf(100, 100, 100, true);
+    EXPECT_EQ(At(dst, 2, 2), TByte(std::max({lin.Y, lin.M, lin.C})));
+
+    TBitmap mottle(5, 5);
+    SeparateInkForMottle(colour, mottle, MottleInkGains, 2, 2, true);
+    const Inks m = InksOf(60, 140, 200, true, 2.3);
+    EXPECT_EQ(At(mottle, 1, 1, 0), TByte(m.C));
+    EXPECT_EQ(At(mottle, 1, 1, 1), TByte(m.C));
+    EXPECT_THROW(SeparateInkForMottle(colour, mottle, MottleInkGains, -1, 2, true), ERangeError);
+}
+
+TEST(MyimageInk, KeyImageIsErodedTwiceThenSmoothed)
+{
+    // One dark neutral pixel in a white image grows to 5 x 5 before smoothing.
+    TBitmap src = Gray(11, 11, 255);
+    SetGray(src, 5, 5, 50);
+    TBitmap dst(11, 11);
+    double o1, o2, o3;
+    SeparateInkChannel(src, dst, InkGains, 3, 0, false, o1, o2, o3);
+    EXPECT_LT(At(dst, 5, 5), 60);
+    EXPECT_LT(At(dst, 3, 5), 255);
+    EXPECT_EQ(At(dst, 0, 0), 255);
+}
+
+TEST(MyimageInk, DensityThreshold)
+{
+    EXPECT_EQ(CalcDensityThreshold(100, 0, false, 0, -2), 255);
+    EXPECT_EQ(CalcDensityThreshold(255, 0, true, 0, 0), 255); // g = 0
+    EXPECT_EQ(CalcDensityThreshold(1, 0, false, 2, 0), 5);    // very dark
+    EXPECT_EQ(CalcDensityThreshold(0, 1, false, 0, 0), 5);    // no finite density: the darkest limit
+    EXPECT_EQ(CalcDensityThreshold(-3, 3, false, 0, 0), 5);
+    const long double g = (-std::log10(128 / 255.0L) + 0.05L) * 2.2L;
+    EXPECT_EQ(CalcDensityThreshold(128, 3, false, 0, 0), int(std::nearbyintl(255 * std::pow(10.0L, -g))));
+    const long double q = (-std::log10(128 / 255.0L) + 0.1L + 0.025L * 4 + 0.05L) * 2.2L;
+    EXPECT_EQ(CalcDensityThreshold(128, 2, false, 0.1, 4), int(std::nearbyintl(255 * std::pow(10.0L, -q * q / 2))));
+    EXPECT_THROW(CalcDensityThreshold(128, 4, false, 0, 0), ERangeError);
+}
+
+TEST(MyimageInk, DensityViewsAndVariance)
+{
+    for (int ch : {0, 1, 2, 3}) {
+        TBitmap dst(2, 2);
+        DensityGrayImage(Gray(2, 2, 0), dst, ch);
+        EXPECT_EQ(At(dst, 1, 1), 250) << ch;
+        EXPECT_EQ(At(dst, 1, 1, 2), 250) << ch;
+    }
+    TBitmap dst(1, 1);
+    DensityGrayImage(Gray(1, 1, 128), dst, 0);
+    EXPECT_EQ(At(dst, 0, 0), 30);
+
+    double v = -1, m = -1;
+    EXPECT_EQ(DensityVariance(Gray(4, 3, 128), 1, v, m), 0.0);
+    EXPECT_DOUBLE_EQ(m, 0.299330211);
+    double v1 = -1, m1 = -1;
+    EXPECT_EQ(DensityVariance(Gray(1, 1, 0), 0, v1, m1), 0.0);
+    EXPECT_EQ(v1, -1); // fewer than 2 pixels: outputs untouched
+    TBitmap two = Gray(2, 1, 255);
+    SetGray(two, 0, 0, 0);
+    EXPECT_DOUBLE_EQ(DensityVariance(two, 2, v, m), 3.125);
+    EXPECT_DOUBLE_EQ(m, 1.25);
+}
+
+TEST(MyimageInk, StainDensities)
+{
+    TBitmap mask = Uniform(3, 3, 0, 7, 7);
+    EXPECT_EQ(StainDensityByRatio(Gray(3, 3, 100), Gray(3, 3, 250), mask, 1, 0, 10), 4.5);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(At(mask, x, y, 0), 255);
+            EXPECT_EQ(At(mask, x, y, 1), 7);
+        }
+    TBitmap m2 = Gray(3, 3, 0);
+    EXPECT_DOUBLE_EQ(StainDensityByRatio(Gray(3, 3, 100), Gray(3, 3, 200), m2, 1, 0, 10), -std::log10(0.5));
+    EXPECT_EQ(At(m2, 1, 1), 0); // usable pixels stay
+    const double byMeans = StainDensityByMeans(Gray(3, 3, 100), Gray(3, 3, 200), m2, 0.01, 0.2, 10);
+    EXPECT_NEAR(byMeans, 0.2 - std::log10(0.01 + 100 / 255.0) + std::log10(0.01 + 200 / 255.0), 1e-12);
+    // A logarithm without a finite value gives the limit instead of a floating-point fault.
+    EXPECT_EQ(StainDensityByRatio(Gray(3, 3, 100), Gray(3, 3, 200), m2, -1, 0, 10), 4.5);
+    EXPECT_EQ(StainDensityByMeans(Gray(3, 3, 100), Gray(3, 3, 200), m2, -1, 0, 10), 4.5);
+    // Limit: sample levels at or below it are unusable.
+    TBitmap m3 = Gray(3, 3, 0);
+    EXPECT_EQ(StainDensityByRatio(Gray(3, 3, 10), Gray(3, 3, 200), m3, 1, 0, 10), 4.5);
+}

@@ -1,0 +1,94 @@
+#include "Dialogs.h"
+#include "ScriptedDialogs.h"
+#include "TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedDialogs;
+
+TEST(Dialogs, MessageBoxFlagsGiveButtonsIconAndDefault)
+{
+    struct Case {
+        unsigned flags;
+        std::vector<int> buttons;
+        int def;
+        plat::MsgIcon icon;
+    } cases[] = {
+        {MB_OK, {IDOK}, IDOK, plat::MsgIcon::None},
+        {MB_OKCANCEL | MB_ICONWARNING, {IDOK, IDCANCEL}, IDOK, plat::MsgIcon::Warning},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, plat::MsgIcon::Question},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL, plat::MsgIcon::None},
+        {MB_ABORTRETRYIGNORE | MB_ICONSTOP, {IDABORT, IDRETRY, IDIGNORE}, IDABORT, plat::MsgIcon::Error},
+        {MB_RETRYCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON3, {IDRETRY, IDCANCEL}, IDRETRY,
+         plat::MsgIcon::Information},
+    };
+    for (const Case &c : cases) {
+        const plat::MessageRequest r = plat::MessageRequestFromFlags("t", "c", c.flags);
+        EXPECT_EQ(r.buttons, c.buttons) << c.flags;
+        EXPECT_EQ(r.defaultButton, c.def) << c.flags;
+        EXPECT_EQ(r.icon, c.icon) << c.flags;
+    }
+}
+
+TEST(Dialogs, MessageDlgAndShowMessage)
+{
+    ScriptedDialogs dlg;
+    EXPECT_EQ(MessageDlg("Delete?", mtWarning, mbYes | mbNo | mbCancel), mrYes);
+    dlg.AnswerNext(mrCancel);
+    EXPECT_EQ(MessageDlg("Delete?", mtWarning, mbOKCancel), mrCancel);
+    ShowMessage("File not available");
+    ASSERT_EQ(dlg.shown().size(), 3u);
+    EXPECT_EQ(dlg.shown()[0].caption, "Warning");
+    EXPECT_EQ(dlg.shown()[0].message.buttons, (std::vector<int>{mrYes, mrNo, mrCancel}));
+    EXPECT_EQ(dlg.shown()[1].message.buttons, (std::vector<int>{mrOk, mrCancel}));
+    EXPECT_EQ(dlg.shown()[2].text, "File not available");
+    EXPECT_EQ(dlg.shown()[2].message.buttons, std::vector<int>{IDOK});
+}
+
+TEST(Dialogs, FileDialogsTakeTheChoice)
+{
+    ScriptedDialogs dlg;
+    TSaveDialog save(nullptr, "SaveDialog1");
+    save.Filter = "Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png";
+    save.DefaultExt = "bmp";
+    save.FileName = "old.bmp";
+    dlg.FileNext("/tmp/out/result", 1);
+    ASSERT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName, "/tmp/out/result.bmp"); // default extension added
+    dlg.FileNext("/tmp/out/x.png", 2);
+    ASSERT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName, "/tmp/out/x.png");
+    EXPECT_EQ(save.FilterIndex, 2);
+    dlg.CancelNextFile();
+    EXPECT_FALSE(save.Execute());
+    EXPECT_EQ(save.FileName, "/tmp/out/x.png"); // unchanged on cancel
+
+    TOpenDialog open;
+    open.Options = ofAllowMultiSelect;
+    open.Title = "Load";
+    dlg.FilesNext({"/a/1.bmp", "/a/2.bmp"});
+    ASSERT_TRUE(open.Execute());
+    EXPECT_EQ(open.Files, (QStringList{"/a/1.bmp", "/a/2.bmp"}));
+    EXPECT_EQ(open.FileName, "/a/1.bmp");
+    EXPECT_EQ(dlg.shown().back().file.kind, plat::FileDialogKind::Open);
+    EXPECT_TRUE(dlg.shown().back().file.multiSelect);
+
+    QString folder = "/start";
+    dlg.FileNext("/chosen");
+    EXPECT_TRUE(SelectDirectory("Select folder", "", folder));
+    EXPECT_EQ(folder, "/chosen");
+    EXPECT_EQ(dlg.shown().back().file.kind, plat::FileDialogKind::Folder);
+    EXPECT_EQ(dlg.shown().back().file.initialDir, "/start");
+    EXPECT_FALSE(SelectDirectory("Select folder", "", folder));
+    EXPECT_EQ(folder, "/chosen");
+}
+
+TEST(Dialogs, FiltersInTheQtForm)
+{
+    const QString f = "Bitmaps (*.bmp;*.png)|*.bmp;*.png|PNG Bitmap (*.png)|*.png|Bitmaps (*.bmp)|*.bmp";
+    EXPECT_EQ(plat::QtFilterFromFilter(f), "Bitmaps (*.bmp;*.png) (*.bmp *.png *.BMP *.PNG);;"
+                                           "PNG Bitmap (*.png) (*.png *.PNG);;Bitmaps (*.bmp) (*.bmp *.BMP)");
+    EXPECT_EQ(plat::MasksOfFilter(f, 1), (QStringList{"*.bmp", "*.png"}));
+    EXPECT_EQ(plat::MasksOfFilter(f, 3), QStringList{"*.bmp"});
+    EXPECT_TRUE(plat::MasksOfFilter(f, 4).isEmpty());
+}

@@ -1,0 +1,155 @@
+#include "Paths.h"
+#include "SysUtils.h"
+#include "TempProgramDir.h"
+#include "TestPrinters.h"
+#include "TextFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using plat::TextEncoding;
+using testsupport::TempProgramDir;
+
+TEST(TextFiles, AnsiIsWindows1252)
+{
+    const QByteArray all = [] {
+        QByteArray b;
+        for (int i = 1; i < 256; ++i)
+            b.append(char(i));
+        return b;
+    }();
+    EXPECT_EQ(plat::ToAnsi(plat::FromAnsi(all)), all); // every byte round-trips
+    EXPECT_EQ(plat::FromAnsi("\x80\x96\xB5\xE9"), QString::fromUtf8("€–µé"));
+    EXPECT_EQ(plat::ToAnsi(QString::fromUtf8("KAVR³ µm Ω 😀")), QByteArray("KAVR\xB3 \xB5m ? ?"));
+}
+
+TEST(TextFiles, ByteOrderMarksSelectTheEncoding)
+{
+    const QString text = QString::fromUtf8("Zeile 1\r\nµ€ Ω\r\n");
+    struct Case {
+        TextEncoding enc;
+        const char *bom;
+    } cases[] = {{TextEncoding::Utf8Bom, "\xEF\xBB\xBF"}, {TextEncoding::Utf16LE, "\xFF\xFE"},
+                 {TextEncoding::Utf16BE, "\xFE\xFF"}};
+    for (const Case &c : cases) {
+        const QByteArray bytes = plat::EncodeText(text, c.enc);
+        EXPECT_TRUE(bytes.startsWith(c.bom));
+        TextEncoding got = TextEncoding::Ansi;
+        EXPECT_EQ(plat::DecodeText(bytes, &got), text);
+        EXPECT_EQ(got, c.enc);
+    }
+    TextEncoding got = TextEncoding::Utf8;
+    EXPECT_EQ(plat::DecodeText("\xB5m", &got), QString::fromUtf8("µm"));
+    EXPECT_EQ(got, TextEncoding::Ansi);
+}
+
+TEST(TextFiles, LinesSplitAtAnyBreakAndWriteCrLf)
+{
+    EXPECT_EQ(plat::SplitLines("a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(plat::SplitLines("a\r\n\r\n"), (QStringList{"a", ""}));
+    EXPECT_EQ(plat::SplitLines(""), QStringList());
+    TempProgramDir d(false);
+    const QString fn = d.filePath("LC.txt");
+    ASSERT_TRUE(plat::WriteTextLines(fn, {"x", QString::fromUtf8("ä")}));
+    EXPECT_EQ(d.readFile("LC.txt"), QByteArray("x\r\n\xE4\r\n"));
+    ASSERT_TRUE(plat::AppendTextLines(fn, {"y"}));
+    EXPECT_EQ(d.readFile("LC.txt"), QByteArray("x\r\n\xE4\r\ny\r\n"));
+    ASSERT_TRUE(plat::AppendTextLines(d.filePath("u.txt"), {"1"}, TextEncoding::Utf8Bom));
+    ASSERT_TRUE(plat::AppendTextLines(d.filePath("u.txt"), {"2"}, TextEncoding::Utf8Bom));
+    EXPECT_EQ(d.readFile("u.txt"), QByteArray("\xEF\xBB\xBF" "1\r\n2\r\n")); // one mark, at the start
+}
+
+TEST(TextFiles, StringListLoadsAndSavesKeepingEncoding)
+{
+    TempProgramDir d(false);
+    d.writeFile("LANGUAGE/Deutsch.txt", QByteArray("\xFF\xFE" "A\0\r\0\n\0\xA9\0", 10));
+    TStringList l;
+    l.LoadFromFile(d.filePath("language/deutsch.TXT")); // letter case differs on disk
+    EXPECT_EQ(l, (QStringList{"A", QString::fromUtf8("©")}));
+    l.append("B");
+    l.SaveToFile(d.filePath("LANGUAGE/Deutsch.txt"));
+    EXPECT_EQ(d.readFile("LANGUAGE/Deutsch.txt"), QByteArray("\xFF\xFE" "A\0\r\0\n\0\xA9\0\r\0\n\0B\0\r\0\n\0", 20));
+    EXPECT_EQ(l.Text(), QString::fromUtf8("A\r\n©\r\nB\r\n"));
+
+    TStringList keep{"unchanged"};
+    EXPECT_THROW(keep.LoadFromFile(d.filePath("missing.txt")), EFOpenError);
+    EXPECT_EQ(keep, QStringList{"unchanged"});
+    EXPECT_THROW(keep.SaveToFile(d.filePath("no/such/dir/x.txt")), EFCreateError);
+}
+
+TEST(TextFiles, FailedReplaceLeavesTheOldFile)
+{
+    TempProgramDir d(false);
+    d.writeFile("Reports", "old"); // a file where the write needs a folder
+    EXPECT_FALSE(plat::WriteTextLines(d.filePath("Reports/NREFERENCE.TXT"), {"x"}));
+    QDir().mkpath(d.filePath("busy.txt"));
+    QString why;
+    EXPECT_FALSE(plat::WriteFileAtomic(d.filePath("busy.txt"), "new", &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(d.readFile("Reports"), QByteArray("old"));
+    EXPECT_TRUE(QDir(d.path()).entryList(QDir::Files).contains("Reports"));
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2); // no temp files left
+}
+
+TEST(Paths, JoinAndIniFolders)
+{
+    struct Case {
+        const char *dir, *name, *expect;
+    } joins[] = {
+        {"/opt/kavr", "\\KAVR3PRO.ini", "/opt/kavr/KAVR3PRO.ini"},
+        {"/opt/kavr/", "LANGUAGE\\English.txt", "/opt/kavr/LANGUAGE/English.txt"},
+        {"/", "x", "/x"},
+        {"", "x", "x"},
+        {"/a", "", "/a"},
+    };
+    for (const Case &c : joins)
+        EXPECT_EQ(plat::JoinPath(c.dir, c.name), c.expect);
+    EXPECT_EQ(plat::FromIniPath("\\\\server\\share\\Reports\\"), "//server/share/Reports");
+    EXPECT_EQ(plat::FromIniPath(" /data/hot/ "), "/data/hot");
+    EXPECT_EQ(plat::FromIniPath("/"), "/");
+    EXPECT_FALSE(plat::ProgramDir().endsWith('/'));
+}
+
+TEST(Paths, FileNameHelpers)
+{
+    EXPECT_EQ(ExtractFileName("/a/b/c.bmp"), "c.bmp");
+    EXPECT_EQ(ExtractFilePath("/a/b/c.bmp"), "/a/b/");
+    EXPECT_EQ(ExtractFileDir("/a/b/c.bmp"), "/a/b");
+    EXPECT_EQ(ExtractFileExt("/a/b.d/c"), "");
+    EXPECT_EQ(ExtractFileExt("c.tar.gz"), ".gz");
+    EXPECT_EQ(ChangeFileExt("/a/c.bmp", ".png"), "/a/c.png");
+    EXPECT_EQ(ChangeFileExt("/a.b/c", ".xml"), "/a.b/c.xml");
+}
+
+TEST(Paths, LetterCaseOnDiskIsFound)
+{
+    TempProgramDir d(false);
+    d.writeFile("Images/TRANS/Plate.BMP", "x");
+    const QString want = d.filePath("Images/TRANS/Plate.BMP");
+    EXPECT_EQ(plat::FindFileCaseless(d.filePath("images/trans/plate.bmp")), want);
+    EXPECT_EQ(plat::FindFileCaseless(d.filePath("IMAGES/trans/new.bmp")), d.filePath("Images/TRANS/new.bmp"));
+    EXPECT_TRUE(FileExists(d.filePath("images/TRANS/PLATE.bmp")));
+    EXPECT_FALSE(FileExists(d.filePath("images/TRANS")));
+    EXPECT_TRUE(DirectoryExists(d.path() + "\\IMAGES\\trans\\"));
+    EXPECT_TRUE(ForceDirectories(d.filePath("images/REFL/x")));
+    EXPECT_TRUE(QFileInfo(d.filePath("Images/REFL/x")).isDir()); // made in the existing folder
+}
+
+TEST(Paths, MasksMatchWithoutCase)
+{
+    struct Case {
+        const char *name, *mask;
+        bool match;
+    } cases[] = {
+        {"TRP_Plate.xml", "TRP_*.xml", true}, {"trp_plate.XML", "TRP_*.xml", true},
+        {"REF_x.xml", "TRP_*.xml", false},    {"0815KAVR3PRO.INI", "*KAVR3PRO.INI", true},
+        {"KAVR3PRO.ini", "*KAVR3PRO.INI", true}, {"Img12.bmp", "Img??.bmp", true},
+        {"Img1.bmp", "Img??.bmp", false},     {"noext", "*.*", true},
+        {"a.b.c", "*.c", true},               {"abc", "a*b*c*", true},
+        {"ab", "a*b*c", false},               {"", "*", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(plat::MatchesMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
+}

@@ -1,0 +1,87 @@
+#include "Application.h"
+#include "Pump.h"
+#include "Progress.h"
+
+#include <QProgressBar>
+#include <QTimer>
+#include "TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+using plat::FakeClock;
+using plat::ScopedClock;
+
+TEST(Pump, FakeClockTimesOutWithoutWaiting)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    const uint32_t t0 = clock.Peek();
+    EXPECT_FALSE(plat::WaitUntil([] { return false; }, 10000));
+    const uint32_t spent = clock.Peek() - t0;
+    EXPECT_GE(spent, 10000u);
+    EXPECT_LT(spent, 10100u);
+    plat::WaitFor(-5); // negative: returns at once
+    EXPECT_LT(clock.Peek() - t0 - spent, 5u);
+}
+
+TEST(Pump, PendingEventsAreHandledBeforeTimeCounts)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    bool arrived = false;
+    QObject target;
+    QMetaObject::invokeMethod(&target, [&] { arrived = true; }, Qt::QueuedConnection);
+    const uint32_t t0 = clock.Peek();
+    EXPECT_TRUE(plat::WaitUntil([&] { return arrived; }, 1));
+    EXPECT_LE(clock.Peek() - t0, 2u); // handled in the first pass, no idle step
+}
+
+TEST(Pump, PollingTheTickCountAloneStillEnds)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    // The original's loop shape: read the counter until it has moved on.
+    const uint32_t start = GetTickCount();
+    int reads = 0;
+    while (GetTickCount() - start < 500)
+        ++reads;
+    EXPECT_GT(reads, 0);
+    // and the ProcessMessages loop: pumps, time passes when nothing is pending
+    const uint32_t s2 = GetTickCount();
+    while (GetTickCount() - s2 < 1000)
+        Application.ProcessMessages();
+    SUCCEED();
+}
+
+TEST(Pump, TickCountWrapsLikeThePlatformCounter)
+{
+    FakeClock clock(0xFFFFFF00u);
+    ScopedClock use(clock);
+    EXPECT_FALSE(plat::WaitUntil([] { return false; }, 1000)); // across the wrap
+    EXPECT_LT(clock.Peek(), 0x1000u);
+}
+
+TEST(Pump, RealClockWaitsForAnEvent)
+{
+    // Real time, but bounded by the event: a zero-time timer ends the wait at once.
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    EXPECT_TRUE(plat::WaitUntil([&] { return fired; }, 5000));
+}
+
+TEST(Progress, AdapterFollowsTheBar)
+{
+    QProgressBar bar;
+    plat::ProgressBarAdapter p(&bar);
+    EXPECT_EQ(p.Position(), 0); // a fresh bar reads as its minimum
+    p.SetMax(1000);
+    p.SetPosition(250);
+    EXPECT_EQ(bar.value(), 250);
+    p.StepBy(50);
+    EXPECT_EQ(p.Position(), 300);
+    p.SetPosition(5000);
+    EXPECT_EQ(p.Position(), 1000);
+    plat::ProgressBarAdapter none(nullptr);
+    none.SetPosition(3);
+    EXPECT_EQ(none.Position(), 0);
+}
