@@ -3,7 +3,9 @@
 #include "Progress.h"
 
 #include <QProgressBar>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <unistd.h>
 #include "TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,28 @@ TEST(Pump, PendingEventsAreHandledBeforeTimeCounts)
     const uint32_t t0 = clock.Peek();
     EXPECT_TRUE(plat::WaitUntil([&] { return arrived; }, 1));
     EXPECT_LE(clock.Peek() - t0, 2u); // handled in the first pass, no idle step
+}
+
+TEST(Pump, BytesThatHaveArrivedAreHandledBeforeATimeOut)
+{
+    FakeClock clock;
+    ScopedClock use(clock);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    QSocketNotifier notifier(fds[0], QSocketNotifier::Read);
+    QByteArray got;
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char buf[16];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n > 0)
+            got.append(buf, n);
+    });
+    ASSERT_EQ(write(fds[1], "AGK1\r\n", 6), 6);
+    // A 1 ms time-out on the fake clock: the bytes are there, so they are handled first.
+    EXPECT_TRUE(plat::WaitUntil([&] { return got.endsWith("\r\n"); }, 1));
+    EXPECT_EQ(got, QByteArray("AGK1\r\n"));
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST(Pump, PollingTheTickCountAloneStillEnds)

@@ -1,0 +1,456 @@
+#include "Canvas.h"
+#include "Graphics.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kPixelsPerInch = 96;
+
+// The platform's MulDiv: a * b / c rounded half away from zero.
+int mulDiv(int a, int b, int c)
+{
+    const long long p = static_cast<long long>(a) * b;
+    const long long q = (std::llabs(p) * 2 + std::llabs(c)) / (2 * std::llabs(static_cast<long long>(c)));
+    return static_cast<int>((p < 0) != (c < 0) ? -q : q);
+}
+
+// Bytes of a colour in pixel order (blue, green, red).
+struct Bgr {
+    uint8_t b, g, r;
+};
+Bgr bgr(TColor c)
+{
+    return Bgr{uint8_t(GetBValue(c)), uint8_t(GetGValue(c)), uint8_t(GetRValue(c))};
+}
+
+// One byte through the pen mode: d the pixel, s the pen.
+inline uint8_t rop(TPenMode mode, uint8_t d, uint8_t s)
+{
+    switch (mode) {
+    case pmBlack: return 0;
+    case pmWhite: return 255;
+    case pmNop: return d;
+    case pmNot: return uint8_t(~d);
+    case pmCopy: return s;
+    case pmNotCopy: return uint8_t(~s);
+    case pmMergePenNot: return uint8_t(s | ~d);
+    case pmMaskPenNot: return uint8_t(s & ~d);
+    case pmMergeNotPen: return uint8_t(~s | d);
+    case pmMaskNotPen: return uint8_t(~s & d);
+    case pmMerge: return uint8_t(s | d);
+    case pmNotMerge: return uint8_t(~(s | d));
+    case pmMask: return uint8_t(s & d);
+    case pmNotMask: return uint8_t(~(s & d));
+    case pmXor: return uint8_t(s ^ d);
+    case pmNotXor: return uint8_t(~(s ^ d));
+    }
+    return s;
+}
+
+inline void plot(uint8_t *p, const Bgr &c, TPenMode mode)
+{
+    if (mode == pmCopy) {
+        p[0] = c.b;
+        p[1] = c.g;
+        p[2] = c.r;
+    } else {
+        p[0] = rop(mode, p[0], c.b);
+        p[1] = rop(mode, p[1], c.g);
+        p[2] = rop(mode, p[2], c.r);
+    }
+}
+
+// On/off runs of the cosmetic pen styles, in pixels.
+std::vector<int> dashPattern(TPenStyle s)
+{
+    switch (s) {
+    case psDash: return {18, 6};
+    case psDot: return {3, 3};
+    case psDashDot: return {9, 6, 3, 6};
+    case psDashDotDot: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+Qt::BrushStyle hatchOf(TBrushStyle s)
+{
+    switch (s) {
+    case bsHorizontal: return Qt::HorPattern;
+    case bsVertical: return Qt::VerPattern;
+    case bsFDiagonal: return Qt::FDiagPattern;
+    case bsBDiagonal: return Qt::BDiagPattern;
+    case bsCross: return Qt::CrossPattern;
+    case bsDiagCross: return Qt::DiagCrossPattern;
+    case bsClear: return Qt::NoBrush;
+    default: return Qt::SolidPattern;
+    }
+}
+
+// An aliased white-on-black mask of a box; drawn with QPainter, read as 0 / non-0.
+struct Mask {
+    QImage img;
+    int x0, y0;
+    Mask(int l, int t, int r, int b) : img(std::max(0, r - l), std::max(0, b - t), QImage::Format_RGB32), x0(l), y0(t)
+    {
+        img.fill(0);
+    }
+    bool empty() const { return img.isNull() || img.width() == 0 || img.height() == 0; }
+};
+
+QFont qfontOf(const TFont &f)
+{
+    QFont q(f.Name);
+    q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    q.setHintingPreference(QFont::PreferFullHinting);
+    q.setBold(f.Style & fsBold);
+    q.setItalic(f.Style & fsItalic);
+    q.setUnderline(f.Style & fsUnderline);
+    q.setStrikeOut(f.Style & fsStrikeOut);
+    const int h = f.Height();
+    if (h < 0) {
+        q.setPixelSize(-h);
+    } else if (h > 0) {
+        // A positive height is the character cell (with internal leading).
+        q.setPixelSize(100);
+        const int cell = QFontMetrics(q).height();
+        q.setPixelSize(std::max(1, cell > 0 ? h * 100 / cell : h));
+    } else {
+        q.setPixelSize(mulDiv(8, kPixelsPerInch, 72)); // the platform's default size
+    }
+    return q;
+}
+
+} // namespace
+
+int TFont::Size() const
+{
+    return -mulDiv(height_, 72, kPixelsPerInch);
+}
+
+void TFont::SetSize(int points)
+{
+    height_ = -mulDiv(points, kPixelsPerInch, 72);
+}
+
+// ---- pixels -------------------------------------------------------------
+
+TColor TCanvas::GetPixel(int X, int Y) const
+{
+    if (X < 0 || Y < 0 || X >= bmp_.Width() || Y >= bmp_.Height())
+        return -1;
+    const uint8_t *p = static_cast<const TBitmap &>(bmp_).ScanLine(Y) + 3 * X;
+    return RGB(p[2], p[1], p[0]);
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor Colour)
+{
+    if (X < 0 || Y < 0 || X >= bmp_.Width() || Y >= bmp_.Height())
+        return;
+    plot(bmp_.ScanLine(Y) + 3 * X, bgr(Colour), pmCopy);
+}
+
+void TCanvas::applyMask(const QImage &mask, int x0, int y0, TColor colour, TPenMode mode)
+{
+    const Bgr c = bgr(colour);
+    const int w = bmp_.Width(), h = bmp_.Height();
+    for (int my = 0; my < mask.height(); ++my) {
+        const int y = y0 + my;
+        if (y < 0 || y >= h)
+            continue;
+        const auto *m = reinterpret_cast<const QRgb *>(mask.constScanLine(my));
+        uint8_t *row = bmp_.ScanLine(y);
+        for (int mx = 0; mx < mask.width(); ++mx) {
+            const int x = x0 + mx;
+            if (x >= 0 && x < w && (m[mx] & 0xFFFFFF))
+                plot(row + 3 * x, c, mode);
+        }
+    }
+}
+
+void TCanvas::fillBox(int l, int t, int r, int b, TColor colour, TPenMode mode)
+{
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    r = std::min(r, bmp_.Width());
+    b = std::min(b, bmp_.Height());
+    const Bgr c = bgr(colour);
+    for (int y = t; y < b; ++y) {
+        uint8_t *row = bmp_.ScanLine(y);
+        for (int x = l; x < r; ++x)
+            plot(row + 3 * x, c, mode);
+    }
+}
+
+void TCanvas::brushBox(int l, int t, int r, int b)
+{
+    if (Brush.Style == bsClear || r <= l || b <= t)
+        return;
+    if (Brush.Style == bsSolid) {
+        fillBox(l, t, r, b, Brush.Color, pmCopy);
+        return;
+    }
+    Mask m(l, t, r, b);
+    if (m.empty())
+        return;
+    QPainter p(&m.img);
+    // Hatches line up with the bitmap's origin, not with the box.
+    p.setBrushOrigin(-l, -t);
+    p.fillRect(m.img.rect(), QBrush(Qt::white, hatchOf(Brush.Style)));
+    p.end();
+    applyMask(m.img, l, t, Brush.Color, pmCopy);
+}
+
+// ---- lines --------------------------------------------------------------
+
+void TCanvas::line(int x0, int y0, int x1, int y1)
+{
+    if (Pen.Style == psClear || (x0 == x1 && y0 == y1))
+        return;
+    if (Pen.Width > 1 && Pen.Style != psInsideFrame) {
+        // Wide pens: round caps and joins, as the platform's geometric pen.
+        const int hw = Pen.Width / 2 + 1;
+        Mask m(std::min(x0, x1) - hw, std::min(y0, y1) - hw, std::max(x0, x1) + hw + 1, std::max(y0, y1) + hw + 1);
+        QPainter p(&m.img);
+        p.setPen(QPen(Qt::white, Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPoint(x0 - m.x0, y0 - m.y0), QPoint(x1 - m.x0, y1 - m.y0));
+        p.end();
+        applyMask(m.img, m.x0, m.y0, Pen.Color, Pen.Mode);
+        return;
+    }
+    // Cosmetic pen: Bresenham, every pixel but the last one, written straight into the rows.
+    const Bgr c = bgr(Pen.Color);
+    const std::vector<int> dash = dashPattern(Pen.Style);
+    int period = 0;
+    for (int d : dash)
+        period += d;
+    const int w = bmp_.Width(), h = bmp_.Height();
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy, x = x0, y = y0;
+    for (int i = 0; !(x == x1 && y == y1); ++i) {
+        bool on = true;
+        if (period > 0) {
+            int k = i % period, seg = 0;
+            while (k >= dash[seg])
+                k -= dash[seg++];
+            on = seg % 2 == 0;
+        }
+        if (on && x >= 0 && y >= 0 && x < w && y < h)
+            plot(bmp_.ScanLine(y) + 3 * x, c, Pen.Mode);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void TCanvas::LineTo(int X, int Y)
+{
+    line(PenPos.X, PenPos.Y, X, Y);
+    PenPos = TPoint{X, Y};
+}
+
+void TCanvas::Polyline(const std::vector<TPoint> &Points)
+{
+    for (size_t i = 1; i < Points.size(); ++i)
+        line(Points[i - 1].X, Points[i - 1].Y, Points[i].X, Points[i].Y);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint> &Points)
+{
+    if (Points.size() < 2)
+        return;
+    if (Brush.Style != bsClear && Points.size() >= 3) {
+        int l = Points[0].X, t = Points[0].Y, r = l, b = t;
+        QPolygon poly;
+        for (const TPoint &p : Points) {
+            l = std::min(l, p.X);
+            t = std::min(t, p.Y);
+            r = std::max(r, p.X);
+            b = std::max(b, p.Y);
+        }
+        Mask m(l, t, r + 1, b + 1);
+        for (const TPoint &p : Points)
+            poly << QPoint(p.X - l, p.Y - t);
+        QPainter p(&m.img);
+        p.setPen(Qt::NoPen);
+        p.setBrushOrigin(-l, -t);
+        p.setBrush(QBrush(Qt::white, hatchOf(Brush.Style)));
+        p.drawPolygon(poly, Qt::OddEvenFill);
+        p.end();
+        applyMask(m.img, l, t, Brush.Color, pmCopy);
+    }
+    for (size_t i = 0; i < Points.size(); ++i) {
+        const TPoint &a = Points[i], &b = Points[(i + 1) % Points.size()];
+        line(a.X, a.Y, b.X, b.Y);
+    }
+}
+
+// ---- boxes ---------------------------------------------------------------
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
+{
+    const int l = std::min(X1, X2), r = std::max(X1, X2), t = std::min(Y1, Y2), b = std::max(Y1, Y2);
+    if (r <= l || b <= t)
+        return;
+    const int pw = Pen.Style == psClear ? 0 : std::max(1, Pen.Width);
+    brushBox(l + pw, t + pw, r - pw, b - pw);
+    if (pw == 0)
+        return;
+    // The frame lies inside the box, so the right and bottom edge stay untouched;
+    // each pixel is touched once, so an inverting frame drawn twice restores the image.
+    const int pw2x = std::min(pw, (r - l + 1) / 2), pw2y = std::min(pw, (b - t + 1) / 2);
+    fillBox(l, t, r, t + pw2y, Pen.Color, Pen.Mode);
+    if (b - pw2y > t + pw2y)
+        fillBox(l, b - pw2y, r, b, Pen.Color, Pen.Mode);
+    fillBox(l, t + pw2y, l + pw2x, b - pw2y, Pen.Color, Pen.Mode);
+    if (r - pw2x > l + pw2x)
+        fillBox(r - pw2x, t + pw2y, r, b - pw2y, Pen.Color, Pen.Mode);
+}
+
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
+{
+    const int l = std::min(X1, X2), r = std::max(X1, X2), t = std::min(Y1, Y2), b = std::max(Y1, Y2);
+    if (r <= l || b <= t)
+        return;
+    const QRect box(0, 0, r - l - 1, b - t - 1); // QPainter's ellipse covers one more pixel than its size
+    if (Brush.Style != bsClear) {
+        Mask fill(l, t, r, b);
+        QPainter p(&fill.img);
+        p.setPen(Qt::NoPen);
+        p.setBrushOrigin(-l, -t);
+        p.setBrush(QBrush(Qt::white, hatchOf(Brush.Style)));
+        p.drawEllipse(QRectF(0, 0, r - l, b - t));
+        p.end();
+        applyMask(fill.img, l, t, Brush.Color, pmCopy);
+    }
+    if (Pen.Style != psClear) {
+        Mask outline(l, t, r, b);
+        QPainter p(&outline.img);
+        QPen pen(Qt::white, std::max(1, Pen.Width) > 1 ? Pen.Width : 0);
+        const std::vector<int> dash = dashPattern(Pen.Style);
+        if (!dash.empty()) {
+            QList<qreal> d;
+            for (int v : dash)
+                d << v;
+            pen.setDashPattern(d);
+        }
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const int inset = Pen.Width > 1 ? Pen.Width / 2 : 0;
+        p.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
+        p.end();
+        applyMask(outline.img, l, t, Pen.Color, Pen.Mode);
+    }
+}
+
+void TCanvas::FillRect(const TRect &R)
+{
+    brushBox(std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right),
+             std::max(R.Top, R.Bottom));
+}
+
+void TCanvas::FrameRect(const TRect &R)
+{
+    const int l = R.Left, t = R.Top, r = R.Right, b = R.Bottom;
+    if (r <= l || b <= t)
+        return;
+    fillBox(l, t, r, t + 1, Brush.Color, pmCopy);
+    fillBox(l, b - 1, r, b, Brush.Color, pmCopy);
+    fillBox(l, t, l + 1, b, Brush.Color, pmCopy);
+    fillBox(r - 1, t, r, b, Brush.Color, pmCopy);
+}
+
+// ---- text ---------------------------------------------------------------
+
+int TCanvas::TextWidth(const QString &Text) const
+{
+    return QFontMetrics(qfontOf(Font)).horizontalAdvance(Text);
+}
+
+int TCanvas::TextHeight(const QString &) const
+{
+    return QFontMetrics(qfontOf(Font)).height();
+}
+
+void TCanvas::TextOut(int X, int Y, const QString &Text)
+{
+    const QFont f = qfontOf(Font);
+    const QFontMetrics fm(f);
+    const int w = fm.horizontalAdvance(Text), h = fm.height();
+    if (Brush.Style != bsClear)
+        fillBox(X, Y, X + w, Y + h, Brush.Color, pmCopy);
+    if (w > 0 && X < bmp_.Width() && Y < bmp_.Height() && X + w > 0 && Y + h > 0) {
+        // Italic glyphs may lean out of the advance box: leave room on both sides.
+        const int pad = h;
+        Mask m(X - pad, Y, X + w + pad, Y + h);
+        QPainter p(&m.img);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(pad, fm.ascent(), Text);
+        p.end();
+        applyMask(m.img, m.x0, m.y0, Font.Color, pmCopy);
+    }
+    PenPos = TPoint{X + w, Y};
+}
+
+// ---- copies -------------------------------------------------------------
+
+namespace {
+
+// Nearest-pixel copy of src's sr into dst's dr (right and bottom excluded).
+void stretchCopy(const QImage &src, const TRect &sr, TBitmap &dst, const TRect &dr)
+{
+    const int dw = dr.Right - dr.Left, dh = dr.Bottom - dr.Top;
+    const int sw = sr.Right - sr.Left, sh = sr.Bottom - sr.Top;
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || src.isNull())
+        return;
+    for (int y = std::max(0, dr.Top); y < std::min(dst.Height(), dr.Bottom); ++y) {
+        const int syy = sr.Top + static_cast<int>(static_cast<long long>(y - dr.Top) * sh / dh);
+        if (syy < 0 || syy >= src.height())
+            continue;
+        const uint8_t *srow = src.constScanLine(syy);
+        uint8_t *drow = dst.ScanLine(y);
+        for (int x = std::max(0, dr.Left); x < std::min(dst.Width(), dr.Right); ++x) {
+            const int sxx = sr.Left + static_cast<int>(static_cast<long long>(x - dr.Left) * sw / dw);
+            if (sxx < 0 || sxx >= src.width())
+                continue;
+            std::memcpy(drow + 3 * x, srow + 3 * sxx, 3);
+        }
+    }
+}
+
+} // namespace
+
+void TCanvas::Draw(int X, int Y, const TBitmap &Graphic)
+{
+    const QImage src = &Graphic == &bmp_ ? Graphic.Image().copy() : Graphic.Image();
+    stretchCopy(src, Rect(0, 0, Graphic.Width(), Graphic.Height()), bmp_,
+                Rect(X, Y, X + Graphic.Width(), Y + Graphic.Height()));
+}
+
+void TCanvas::StretchDraw(const TRect &R, const TBitmap &Graphic)
+{
+    const QImage src = &Graphic == &bmp_ ? Graphic.Image().copy() : Graphic.Image();
+    stretchCopy(src, Rect(0, 0, Graphic.Width(), Graphic.Height()), bmp_, R);
+}
+
+void TCanvas::CopyRect(const TRect &Dest, TCanvas &Source, const TRect &SrcRect)
+{
+    const QImage src = &Source.bmp_ == &bmp_ ? bmp_.Image().copy() : Source.bmp_.Image();
+    stretchCopy(src, SrcRect, bmp_, Dest);
+}

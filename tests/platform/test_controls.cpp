@@ -1,0 +1,143 @@
+#include "Controls.h"
+#include "SysUtils.h"
+#include "TempProgramDir.h"
+#include "TestPrinters.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+TEST(Controls, StatusBarPanelsByIndex)
+{
+    QWidget form;
+    auto *bar = new TStatusBar(&form, "StatusBar1", 11, 50);
+    EXPECT_EQ(form.findChild<TStatusBar *>("StatusBar1"), bar);
+    bar->Panels[8].Text = "connected";
+    const QString s = bar->Panels[8].Text;
+    EXPECT_EQ(s, "connected");
+    EXPECT_EQ(bar->PanelLabel(8)->text(), "connected");
+    EXPECT_EQ(bar->Panels.Count(), 11);
+    EXPECT_EQ(bar->Panels[0].Width(), 50);
+    EXPECT_THROW(bar->Panels[11].Text = "x", ERangeError);
+}
+
+TEST(Controls, RadioGroupRunsItsHandlerWhenCodeSetsItemIndex)
+{
+    QWidget form;
+    auto *g = new TRadioGroup(&form, "Comgrp", "Port");
+    g->SetItems({"com1", "com2", "com3"});
+    int clicks = 0;
+    QObject::connect(g, &TRadioGroup::Click, [&] { ++clicks; });
+    EXPECT_EQ(g->ItemIndex(), -1);
+    g->SetItemIndex(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(g->Button(1)->isChecked());
+    g->SetItemIndex(1); // no change: no click
+    EXPECT_EQ(clicks, 1);
+    g->Button(2)->click(); // the operator
+    EXPECT_EQ(g->ItemIndex(), 2);
+    EXPECT_EQ(clicks, 2);
+    g->SetItemIndex(-1);
+    EXPECT_FALSE(g->Button(2)->isChecked());
+    EXPECT_EQ(clicks, 2);
+    EXPECT_THROW(g->SetItemIndex(3), ERangeError);
+    EXPECT_NE(form.findChild<QAbstractButton *>("Comgrp_Item0"), nullptr);
+}
+
+TEST(Controls, StringGridCellsKeepTheirTextsAcrossResizes)
+{
+    QWidget form;
+    auto *grid = new TStringGrid(&form, "HoleGrid", 3, 2);
+    grid->Cells(0, 0) = "No.";
+    grid->Cells(2, 1) = "12.5";
+    grid->Cells(4, 6) = "beyond";
+    EXPECT_EQ(grid->Cells(2, 1).str(), "12.5");
+    EXPECT_EQ(grid->item(1, 2)->text(), "12.5");
+    EXPECT_EQ(grid->Cell(4, 6), "beyond");
+    grid->SetColCount(5);
+    grid->SetRowCount(7);
+    EXPECT_EQ(grid->item(6, 4)->text(), "beyond"); // shown once the grid holds it
+    EXPECT_FALSE(grid->item(0, 0)->flags() & Qt::ItemIsEditable); // fixed
+    grid->SetEditing(true);
+    EXPECT_TRUE(grid->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid->item(0, 1)->flags() & Qt::ItemIsEditable);
+    grid->item(3, 1)->setText("typed"); // the operator edits a cell
+    EXPECT_EQ(grid->Cell(1, 3), "typed");
+    grid->SetColWidths(1, 90);
+    EXPECT_EQ(grid->ColWidths(1), 90);
+    EXPECT_EQ(grid->Rows(1), (QStringList{"", "", "12.5", "", ""}));
+    grid->SetRowCount(2);
+    grid->SetRowCount(7);
+    EXPECT_EQ(grid->item(6, 4)->text(), "beyond");
+}
+
+TEST(Controls, MemoLinesAsAStringList)
+{
+    TMemo memo(nullptr, "XMLMemo");
+    EXPECT_EQ(memo.Lines.Count(), 0);
+    memo.Lines.Add("<?xml version=\"1.0\"?>");
+    memo.Lines.Add("<KAVR3PRO>");
+    memo.Lines.Add("</KAVR3PRO>");
+    EXPECT_EQ(memo.Lines.Count(), 3);
+    EXPECT_EQ(memo.Lines[1], "<KAVR3PRO>");
+    memo.Lines.Insert(2, QString::fromUtf8("<DOT>50.0 µm</DOT>"));
+    memo.Lines.Delete(0);
+    EXPECT_EQ(memo.Lines.Text(), QString::fromUtf8("<KAVR3PRO>\r\n<DOT>50.0 µm</DOT>\r\n</KAVR3PRO>\r\n"));
+    EXPECT_THROW(memo.Lines[3], ERangeError);
+    testsupport::TempProgramDir d(false);
+    memo.Lines.SaveToFile(d.filePath("KAVR3PRO.xml"));
+    EXPECT_EQ(d.readFile("KAVR3PRO.xml"), QByteArray("<KAVR3PRO>\r\n<DOT>50.0 \xB5m</DOT>\r\n</KAVR3PRO>\r\n"));
+    memo.Lines.Clear();
+    EXPECT_EQ(memo.Lines.Count(), 0);
+    memo.Lines.LoadFromFile(d.filePath("KAVR3PRO.xml"));
+    EXPECT_EQ(memo.Lines.Count(), 3);
+    memo.Lines.SetText("a\r\nb");
+    EXPECT_EQ(memo.Lines.Strings(), (QStringList{"a", "b"}));
+}
+
+TEST(Controls, SpinEditAndTrackBarRunHandlersWhenCodeSetsThem)
+{
+    TSpinEdit spin(nullptr, "TriggerEdit");
+    int changes = 0;
+    QObject::connect(&spin, &TSpinEdit::Change, [&] { ++changes; });
+    spin.SetValue(150); // no limits while MinValue = MaxValue
+    EXPECT_EQ(spin.Value(), 150);
+    EXPECT_EQ(changes, 1);
+    spin.SetMinValue(1);
+    spin.SetMaxValue(100); // clamps the value, a change
+    EXPECT_EQ(spin.Value(), 100);
+    EXPECT_EQ(changes, 2);
+    spin.SetValue(-5);
+    EXPECT_EQ(spin.Value(), 1);
+    spin.SetValue(1);
+    EXPECT_EQ(changes, 3); // same value: no handler
+
+    TTrackBar bar(nullptr, "BRReflBar");
+    bar.SetMin(-10);
+    bar.SetMax(80);
+    int moved = 0;
+    QObject::connect(&bar, &TTrackBar::Change, [&] { ++moved; });
+    bar.SetPosition(20);
+    EXPECT_EQ(bar.Position(), 20);
+    EXPECT_EQ(moved, 1);
+    bar.SetPosition(500);
+    EXPECT_EQ(bar.Position(), 80);
+    EXPECT_EQ(moved, 2);
+}
+
+TEST(Controls, CheckListBoxChecks)
+{
+    TCheckListBox box(nullptr, "PagesList");
+    box.SetItems({"Dots", "Series", "Job"});
+    int clicks = 0;
+    QObject::connect(&box, &TCheckListBox::ClickCheck, [&] { ++clicks; });
+    box.SetChecked(1, true);
+    EXPECT_TRUE(box.Checked(1));
+    EXPECT_FALSE(box.Checked(0));
+    EXPECT_EQ(clicks, 0); // code does not run the operator's handler
+    box.item(2)->setCheckState(Qt::Checked); // as the operator's click does
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(box.Items(), (QStringList{"Dots", "Series", "Job"}));
+    EXPECT_THROW(box.Checked(3), ERangeError);
+}
