@@ -1,5 +1,6 @@
 // Analyze: the analysis state and its operations, split by concern.
 #pragma once
+#include "Analyze_Dots.h"
 #include "Analyze_Model.h"
 #include "Analyze_Settings.h"
 #include "Analyze_Classes.h"

@@ -122,9 +122,13 @@ struct TDot {
     bool IDSearch = false;
     PDot next = nullptr;
 
-    // Bookkeeping of the dot pool (not part of the record's meaning).
+    // Bookkeeping (not part of the record's meaning): the dot's batch in the
+    // pool, whether it was freed, and the extent (edges inclusive) of the
+    // label words that carry its number, which can reach beyond Outrect once
+    // it has taken over the pixels of a removed dot.
     dotpool::Arena *arena_ = nullptr;
     bool freed_ = false;
+    TRect labels_{0, 0, -1, -1};
 };
 
 // One entry of a dot's inner-dot list; the entry is owned, the dot is not.

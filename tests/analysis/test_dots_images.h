@@ -1,6 +1,7 @@
 // Small synthetic images for the analysis tests.
 #pragma once
 #include "Graphics.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -28,8 +29,10 @@ inline TBitmap Grey(int w, int h, int v)
 // Paints a filled disc (pixel centres within radius r of (cx, cy)).
 inline void Disc(TBitmap &b, double cx, double cy, double r, int v)
 {
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
+    const int y0 = std::max(0, static_cast<int>(std::floor(cy - r))), y1 = std::min(b.Height() - 1, static_cast<int>(std::ceil(cy + r)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(cx - r))), x1 = std::min(b.Width() - 1, static_cast<int>(std::ceil(cx + r)));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
                 SetGrey(b, x, y, v);
 }

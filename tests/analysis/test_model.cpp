@@ -36,6 +36,7 @@ TEST(AnalysisModel, ResetOnEmptyStateClearsLabelMapAndAnalysed)
 TEST(AnalysisModel, ResetFreesManualDotsAndSharedDotsOnce)
 {
     ResetAnalysis();
+    const int before = dotpool::ArenaCount();
     dotpool::NewArena();
     AllDots = ChainOf(3, 2);
     // A class over the dots of AllDots, an alternative class over the same,
@@ -57,30 +58,32 @@ TEST(AnalysisModel, ResetFreesManualDotsAndSharedDotsOnce)
     EXPECT_EQ(CurrentClass, nullptr);
     EXPECT_EQ(BiggestDot, nullptr);
     // Every dot of the batch was freed exactly once, so the batch is gone.
-    EXPECT_EQ(dotpool::ArenaCount(), 0);
+    EXPECT_EQ(dotpool::ArenaCount(), before);
 }
 
 TEST(AnalysisModel, DotListOfAnotherOwnerSurvivesReset)
 {
     ResetAnalysis();
+    const int before = dotpool::ArenaCount();
     dotpool::NewArena();
     PDot kept = ChainOf(2, 2); // e.g. the dots of a compared image
     dotpool::NewArena();
     AllDots = ChainOf(2, 2);
     ResetAnalysis();
     dotpool::NewArena();
-    ASSERT_EQ(dotpool::ArenaCount(), 2);
+    ASSERT_EQ(dotpool::ArenaCount(), before + 2);
     EXPECT_EQ(kept->ID, 2);
     EXPECT_EQ(kept->next->ID, 3);
     DisposeDots(kept);
     DisposeDots(kept); // a second dispose of the same chain changes nothing
     dotpool::Reclaim();
-    EXPECT_EQ(dotpool::ArenaCount(), 0);
+    EXPECT_EQ(dotpool::ArenaCount(), before);
 }
 
 TEST(AnalysisModel, FindDotByIdAndLongChainsWithoutRecursion)
 {
     ResetAnalysis();
+    const int before = dotpool::ArenaCount();
     dotpool::NewArena();
     AllDots = ChainOf(60000, 2);
     PDot found = FindDotByID(AllDots, 40000);
@@ -93,7 +96,7 @@ TEST(AnalysisModel, FindDotByIdAndLongChainsWithoutRecursion)
         items = NewDotListItem(d, items);
     DisposeDotList(items);
     ResetAnalysis();
-    EXPECT_EQ(dotpool::ArenaCount(), 0);
+    EXPECT_EQ(dotpool::ArenaCount(), before);
 }
 
 TEST(AnalysisModel, FreeingADotReleasesItsInnerList)

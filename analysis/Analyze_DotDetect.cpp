@@ -1,0 +1,635 @@
+// Dot detection, removal of small dots and the inner-dot search.
+#include "Analyze_DotIndex.h"
+#include "Analyze_Dots.h"
+#include "Analyze_Pixels.h"
+#include "Runtime.h"
+#include "SysUtils.h"
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int LastMapColumn = WordMapWidth - 1;
+constexpr int LastMapRow = WordMapHeight - 1;
+
+inline int LabelID(uint16_t w) { return w & LabelIDMask; }
+inline bool IsEdge(uint16_t w) { return (w & LabelEdgeMask) != 0; }
+
+// Grows an inclusive extent by another one (an extent with Right below Left is empty).
+void Extend(TRect &r, const TRect &add)
+{
+    if (add.Right < add.Left || add.Bottom < add.Top)
+        return;
+    if (r.Right < r.Left || r.Bottom < r.Top) {
+        r = add;
+        return;
+    }
+    r.Left = std::min(r.Left, add.Left);
+    r.Top = std::min(r.Top, add.Top);
+    r.Right = std::max(r.Right, add.Right);
+    r.Bottom = std::max(r.Bottom, add.Bottom);
+}
+
+bool TouchesBorder(int x0, int x1, int y) { return x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021; }
+
+// The size rule of the removal: too small, too few interior pixels or too
+// ragged (more than five edge pixels per interior pixel).
+bool FailsSizeRule(const TDot &d, int minSize)
+{
+    return d.area + d.edgelen < minSize || d.area < 3 || static_cast<double>(d.edgelen) / d.area > 5;
+}
+
+// Labels the run x0..x1 of row y with the dot's number, counting its edge
+// and interior pixels. The number replaces whatever number the word held.
+void LabelRun(TDot &d, TWordMap &labels, int x0, int x1, int y)
+{
+    Extend(d.labels_, TRect{x0, y, x1, y});
+    for (int x = x0; x <= x1; ++x) {
+        uint16_t &w = labels[x][y];
+        if (IsEdge(w))
+            ++d.edgelen;
+        else
+            ++d.area;
+        w = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
+    }
+}
+
+// State of one running detection. The dot list stays in order of creation,
+// which is the order of the dot numbers, so "the first dot of the list that
+// takes a run" is the lowest number among the dots that take it.
+class Detection {
+public:
+    void Start(TWordMap &labels, int minSize)
+    {
+        map_ = &labels;
+        minSize_ = minSize;
+        head_ = tail_ = nullptr;
+        open_.clear();
+        index_.Clear();
+        std::fill(std::begin(prev_), std::end(prev_), nullptr);
+    }
+    PDot Head() const { return head_; }
+
+    void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
+    {
+        TWordMap &labels = *map_;
+        PDot best = nullptr;
+        const int a = std::max(0, x0 - gap), b = std::min(LastMapColumn, x1 + gap);
+        int last = 0;
+        for (int x = a; x <= b; ++x) {
+            const int n = LabelID(labels[x][y - 1]);
+            if (n == 0 || n == last)
+                continue;
+            last = n;
+            PDot d = index_(n);
+            if (!d || (best && d->ID >= best->ID))
+                continue;
+            if (d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
+                d->LastLine.x0 - gap <= x1)
+                best = d;
+        }
+        if (best)
+            GrowDot(*best, x0, x1, y, meanStep, maxStep);
+        else
+            NewDot(x0, x1, y, dark, meanStep, maxStep);
+    }
+
+    // End of a row: dots without a run in it are closed; small or ragged
+    // ones are given to their surroundings (never the first dot of the list).
+    void CloseDots()
+    {
+        size_t keep = 0;
+        for (PDot d : open_) {
+            if (d->freed_)
+                continue; // merged into another dot in this row
+            d->LastLine = d->ActLine;
+            d->ActLine = TLineExtent{};
+            if (d->changed) {
+                d->changed = false;
+                open_[keep++] = d;
+                continue;
+            }
+            const int w = d->Outrect.Right - d->Outrect.Left, h = d->Outrect.Bottom - d->Outrect.Top;
+            const int m = std::min(w, h);
+            double c = (m / 2.0) * (m / 2.0) * 3.14;
+            if (c != 0)
+                c = d->area / c;
+            if (c > 1)
+                c = 1 / c;
+            d->radius = c * c;
+            d->closed = true;
+            if (d == head_)
+                continue;
+            if (FailsSizeRule(*d, minSize_)) {
+                dotdetail::AbsorbWith(d, *map_, index_);
+                Unlink(d);
+            } else
+                ++ClosedDotCount;
+        }
+        open_.resize(keep);
+    }
+
+private:
+    void NewDot(int x0, int x1, int y, bool dark, int meanStep, int maxStep)
+    {
+        if (ClosedDotCount >= MaxClosedDots || NextDotID >= DetectionIDLimit || x0 < 0 || x1 >= ImageWidth ||
+            x1 <= x0 || y < 0 || y >= ImageHeight)
+            return;
+        PDot d = dotpool::Alloc();
+        d->ID = ++NextDotID;
+        LabelRun(*d, *map_, x0, x1, y);
+        d->MinGray = static_cast<uint8_t>(std::min(meanStep, 255));
+        d->MaxGray = static_cast<uint8_t>(maxStep);
+        d->Outrect = TRect{x0, y, x1 + 1, y};
+        d->ActLine = d->LastLine = TLineExtent{x0, x1};
+        d->isblack = dark;
+        d->changed = true;
+        d->border = TouchesBorder(x0, x1, y);
+        prev_[d->ID] = tail_;
+        (tail_ ? tail_->next : head_) = d;
+        tail_ = d;
+        index_.Set(d->ID, d);
+        open_.push_back(d);
+    }
+
+    void GrowDot(TDot &d, int x0, int x1, int y, int meanStep, int maxStep)
+    {
+        if (!d.closed) {
+            LabelRun(d, *map_, x0, x1, y);
+            const int len = x1 - x0;
+            // The mean step of the run blends into the dot's mean by pixels;
+            // the result is a byte, so it is kept within 0..255.
+            const int mean = d.area > 0
+                                 ? plat::RoundInt(static_cast<long double>((d.area - len) * d.MinGray + len * meanStep) /
+                                                  d.area)
+                                 : meanStep;
+            d.MinGray = plat::ClampByte(mean);
+            d.MaxGray = static_cast<uint8_t>(std::max<int>(d.MaxGray, maxStep));
+            d.Outrect.Left = std::min(d.Outrect.Left, x0);
+            d.Outrect.Right = std::max(d.Outrect.Right, x1);
+            d.Outrect.Bottom = std::max(d.Outrect.Bottom, y);
+            if (d.ActLine.x0 == 0 || d.ActLine.x0 > x0)
+                d.ActLine.x0 = x0;
+            if (d.ActLine.x1 == 0 || d.ActLine.x1 < x1)
+                d.ActLine.x1 = x1;
+            d.border = d.border || TouchesBorder(x0, x1, y);
+            d.changed = true;
+        }
+        // Dots later in the list that this run touches in the row above
+        // become part of this one, in list order.
+        TWordMap &labels = *map_;
+        merge_.clear();
+        for (int x = x0; x <= x1; ++x) {
+            const int n = LabelID(labels[x][y - 1]);
+            if (n > d.ID && (merge_.empty() || merge_.back() != n))
+                merge_.push_back(n);
+        }
+        std::sort(merge_.begin(), merge_.end());
+        merge_.erase(std::unique(merge_.begin(), merge_.end()), merge_.end());
+        for (int n : merge_) {
+            PDot e = index_(n);
+            if (e && !e->closed && e->Outrect.Bottom >= y - 1 && e->isblack == d.isblack && e->LastLine.x1 >= x0 &&
+                e->LastLine.x0 <= x1)
+                Merge(d, *e, y);
+        }
+    }
+
+    void Merge(TDot &d, TDot &e, int y)
+    {
+        d.area += e.area;
+        d.edgelen += e.edgelen;
+        d.Slur += e.Slur;
+        d.Outrect.Left = std::min(d.Outrect.Left, e.Outrect.Left);
+        d.Outrect.Top = std::min(d.Outrect.Top, e.Outrect.Top);
+        d.Outrect.Right = std::max(d.Outrect.Right, e.Outrect.Right);
+        d.Outrect.Bottom = std::max(d.Outrect.Bottom, e.Outrect.Bottom);
+        d.LastLine.x0 = std::min(d.LastLine.x0, e.LastLine.x0);
+        d.LastLine.x1 = std::max(d.LastLine.x1, e.LastLine.x1);
+        d.border = d.border || e.border;
+        Extend(d.labels_, e.labels_);
+
+        // e's pixels take d's number: first the runs e received earlier in
+        // this row, then the rows above until a row holds none of them.
+        TWordMap &labels = *map_;
+        const int c0 = std::max(1, e.labels_.Left), c1 = std::min(1278, e.labels_.Right);
+        auto renumberRow = [&](int row) {
+            bool any = false;
+            for (int x = c0; x <= c1; ++x) {
+                uint16_t &w = labels[x][row];
+                if (LabelID(w) == e.ID) {
+                    w = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
+                    any = true;
+                }
+            }
+            return any;
+        };
+        renumberRow(y);
+        for (int row = y - 1; row >= 1; --row)
+            if (!renumberRow(row))
+                break;
+        Unlink(&e);
+    }
+
+    void Unlink(PDot e)
+    {
+        PDot p = prev_[e->ID], n = e->next;
+        (p ? p->next : head_) = n;
+        if (n)
+            prev_[n->ID] = p;
+        else
+            tail_ = p;
+        index_.Set(e->ID, nullptr);
+        dotpool::Free(e);
+    }
+
+    TWordMap *map_ = nullptr;
+    int minSize_ = 0;
+    PDot head_ = nullptr;
+    PDot tail_ = nullptr;
+    std::vector<PDot> open_;
+    std::vector<int> merge_;
+    dotindex::Table index_;
+    PDot prev_[MaxLabelID + 1] = {};
+};
+
+Detection &TheDetection()
+{
+    static Detection *det = new Detection; // lives for the program; large tables
+    return *det;
+}
+
+dotindex::Table &ScratchIndex()
+{
+    static dotindex::Table *table = new dotindex::Table;
+    return *table;
+}
+
+bool CornerInside(const TRect &r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
+
+bool RectInside(const TRect &outer, const TRect &inner)
+{
+    return CornerInside(outer, inner.Left, inner.Top) && CornerInside(outer, inner.Right, inner.Bottom);
+}
+
+// Appends an inner-dot entry at the end of the owner's list unless the list
+// already holds that dot.
+class InnerListAppender {
+public:
+    explicit InnerListAppender(TDot &owner) : owner_(owner)
+    {
+        for (PSDotList e = owner.InnerDots; e; e = e->next) {
+            tail_ = e;
+            ids_.push_back(e->aDot ? e->aDot->ID : -1);
+        }
+    }
+    void Append(PDot d)
+    {
+        if (std::find(ids_.begin(), ids_.end(), d->ID) != ids_.end())
+            return;
+        PSDotList entry = NewSDotListItem(d, nullptr);
+        entry->isInner = true;
+        (tail_ ? tail_->next : owner_.InnerDots) = entry;
+        tail_ = entry;
+        ids_.push_back(d->ID);
+    }
+
+private:
+    TDot &owner_;
+    PSDotList tail_ = nullptr;
+    std::vector<int> ids_;
+};
+
+// The part of a dot's rectangle whose words and their upper-left neighbours
+// lie inside the map.
+void ScanBounds(const TDot &dot, int &x0, int &x1, int &y0, int &y1)
+{
+    x0 = std::max(dot.Outrect.Left, 1);
+    x1 = std::min(dot.Outrect.Right, LastMapColumn);
+    y0 = std::max(dot.Outrect.Top, 1);
+    y1 = std::min(dot.Outrect.Bottom, LastMapRow);
+}
+
+void FindInnerDotsWith(TDot &dot, const TWordMap &labels, const dotindex::Table &find)
+{
+    struct Candidate {
+        int id;
+        bool enclosed;
+    };
+    static std::vector<int> slot(MaxLabelID + 1, -1);
+    std::vector<Candidate> cands;
+    const int own = dot.ID;
+    int x0, x1, y0, y1;
+    ScanBounds(dot, x0, x1, y0, y1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const uint16_t w = labels[x][y];
+            const int n = LabelID(w);
+            if (!IsEdge(w) || n == own)
+                continue;
+            if (slot[n] < 0) {
+                slot[n] = static_cast<int>(cands.size());
+                cands.push_back({n, true});
+            }
+            Candidate &c = cands[slot[n]];
+            if (!c.enclosed)
+                continue;
+            for (const uint16_t v : {labels[x - 1][y - 1], labels[x][y - 1], labels[x - 1][y], w}) {
+                const int m = LabelID(v);
+                if (m != own && m != n) {
+                    c.enclosed = false;
+                    break;
+                }
+            }
+        }
+    InnerListAppender inner(dot);
+    for (const Candidate &c : cands) {
+        slot[c.id] = -1;
+        if (!c.enclosed)
+            continue;
+        PDot e = find(c.id);
+        if (e && RectInside(dot.Outrect, e->Outrect))
+            inner.Append(e);
+    }
+}
+
+} // namespace
+
+namespace dotdetail {
+
+void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
+{
+    const int id = Dot->ID;
+    const TRect r = Dot->Outrect;
+
+    // The absorbing region: the first neighbour of an edge pixel (left,
+    // above, right, below) that carries another number.
+    int a = 0;
+    for (int y = std::max(r.Top, 0); y <= std::min(r.Bottom, LastMapRow) && a == 0; ++y)
+        for (int x = std::max(r.Left, 0); x <= std::min(r.Right, LastMapColumn); ++x) {
+            const uint16_t w = Labels[x][y];
+            if (LabelID(w) != id || !IsEdge(w))
+                continue;
+            int n = id;
+            if (x > 2 && LabelID(Labels[x - 1][y]) != id)
+                n = LabelID(Labels[x - 1][y]);
+            else if (y > 2 && LabelID(Labels[x][y - 1]) != id)
+                n = LabelID(Labels[x][y - 1]);
+            else if (x < 1278 && LabelID(Labels[x + 1][y]) != id)
+                n = LabelID(Labels[x + 1][y]);
+            else if (y < ImageHeight - 2 && LabelID(Labels[x][y + 1]) != id)
+                n = LabelID(Labels[x][y + 1]);
+            if (n != id && n != 0) {
+                a = n;
+                break;
+            }
+        }
+
+    // The pixels change hands around the rectangle and wherever the dot's
+    // number reaches beyond it (pixels it took over from removed dots).
+    TRect scan = r;
+    Extend(scan, Dot->labels_);
+    const int xs = std::max(scan.Left - 1, 1), xe = std::min(scan.Right + 1, 1278);
+    const int ys = std::max(scan.Top - 1, 1), ye = std::min(scan.Bottom + 1, ImageHeight - 2);
+    PDot A = a ? find(a) : nullptr;
+    if (!A) {
+        // Nothing around it to take the pixels: they lose the number, so
+        // that no word keeps pointing at the removed dot.
+        for (int y = ys; y <= ye; ++y)
+            for (int x = xs; x <= xe; ++x)
+                if (LabelID(Labels[x][y]) == id)
+                    Labels[x][y] &= LabelEdgeMask;
+        return;
+    }
+
+    auto inside = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int m = LabelID(Labels[x + dx][y + dy]);
+                if (m != a && m != id)
+                    return false;
+            }
+        return true;
+    };
+    int gainedArea = 0, gainedEdge = 0;
+    const auto aWord = static_cast<uint16_t>(a);
+    for (int y = ys; y <= ye; ++y)
+        for (int x = xs; x <= xe; ++x) {
+            uint16_t &w = Labels[x][y];
+            const int n = LabelID(w);
+            if (!IsEdge(w)) {
+                if (n == id) {
+                    w = aWord;
+                    ++gainedArea;
+                }
+            } else if (n == id) {
+                w = inside(x, y) ? aWord : static_cast<uint16_t>(aWord | LabelEdgeMask);
+                ++gainedEdge;
+            } else if (n == a && inside(x, y)) {
+                w = aWord;
+                ++gainedArea;
+                --gainedEdge;
+            }
+        }
+    A->area += gainedArea;
+    A->edgelen += gainedEdge;
+    Extend(A->labels_, TRect{xs, ys, xe, ye});
+}
+
+} // namespace dotdetail
+
+PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
+              int MinSize, int GapWhite, int GapDark, TRect Rect)
+{
+    if (Channel < 0 || Channel > 2)
+        throw ERangeError();
+    if (Overlay.Width() < Bitmap.Width() || Overlay.Height() < Bitmap.Height())
+        throw ERangeError();
+    pixrule::ClipToBitmap(Bitmap, Rect);
+    Rect.Right = std::min(Rect.Right, ImageWidth - 1);
+    Rect.Bottom = std::min(Rect.Bottom, ImageHeight - 1);
+    NextDotID = 1;
+    ClosedDotCount = 0;
+    dotpool::NewArena();
+    Detection &det = TheDetection();
+    det.Start(Labels, MinSize);
+
+    const int W = Overlay.Width();
+    const int rowEnd = std::min(W - 2, ImageWidth - 1);
+    const int xFirst = Rect.Left + 1, xLast = Rect.Right - 2;
+    std::vector<uint8_t> colMin(std::max(Bitmap.Width(), 1)), colMax(std::max(Bitmap.Width(), 1));
+    enum Run { None, Dark, Bright };
+
+    for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
+        const uint8_t *r0 = Bitmap.ScanLine(y - 1) + Channel;
+        const uint8_t *r1 = Bitmap.ScanLine(y) + Channel;
+        const uint8_t *r2 = Bitmap.ScanLine(y + 1) + Channel;
+        uint8_t *ov = Overlay.ScanLine(y);
+        const uint8_t *src = Bitmap.ScanLine(y);
+        for (int x = xFirst - 1; x <= xLast + 1; ++x) {
+            const uint8_t a = r0[3 * x], b = r1[3 * x], c = r2[3 * x];
+            colMin[x] = std::min({a, b, c});
+            colMax[x] = std::max({a, b, c});
+        }
+        Run open = None;
+        int s = 0, stepSum = 0, stepMax = 0;
+        uint16_t prevWord = xFirst <= xLast ? Labels[xFirst - 1][y] : 0;
+        for (int x = xFirst; x <= xLast; ++x) {
+            const int c = r1[3 * x];
+            const int T = Thresholds[x][y];
+            uint16_t w = 0;
+            if (c < T) {
+                if (std::max({colMax[x - 1], colMax[x], colMax[x + 1]}) >= T)
+                    w = LabelDarkEdge;
+            } else if (std::min({colMin[x - 1], colMin[x], colMin[x + 1]}) < T)
+                w = LabelBrightEdge;
+            Labels[x][y] = w;
+            if (w == 0 && prevWord == 0) {
+                const int d = std::abs(c - r1[3 * (x - 1)]);
+                stepSum += 10 * d;
+                stepMax = std::max(stepMax, d);
+            }
+            prevWord = w;
+            if (c < T && open != Dark) {
+                if (open == Bright)
+                    det.JoinRun(s, x - 1, y, false, stepSum / (x - s), stepMax, GapWhite);
+                open = Dark;
+                s = x;
+                stepSum = stepMax = 0;
+            } else if (c >= T && open != Bright) {
+                if (open == Dark)
+                    det.JoinRun(s, x - 1, y, true, stepSum / (x - s), stepMax, GapDark);
+                open = Bright;
+                s = x;
+                stepSum = stepMax = 0;
+            }
+            uint8_t *o = ov + 3 * x;
+            if (w & LabelDarkEdge) {
+                o[0] = 0;
+                o[1] = 0;
+                o[2] = 255;
+            } else if (w & LabelBrightEdge) {
+                o[0] = 0;
+                o[1] = 255;
+                o[2] = 255;
+            } else {
+                o[0] = src[3 * x];
+                o[1] = src[3 * x + 1];
+                o[2] = src[3 * x + 2];
+            }
+        }
+        if (open != None && s != W && s <= rowEnd)
+            det.JoinRun(s, rowEnd, y, open == Dark, stepSum / (W - s), stepMax, open == Dark ? GapDark : GapWhite);
+        det.CloseDots();
+    }
+    return det.Head();
+}
+
+bool RowHasID(int ID, int x0, int x1, const TWordMap &Labels, int y)
+{
+    if (y < 0 || y > LastMapRow)
+        return false;
+    for (int x = std::max(x0, 0); x <= std::min(x1, LastMapColumn); ++x)
+        if (LabelID(Labels[x][y]) == ID)
+            return true;
+    return false;
+}
+
+void AbsorbDot(PDot list, PDot Dot, TWordMap &Labels)
+{
+    if (!Dot)
+        return;
+    dotindex::Table &index = ScratchIndex();
+    index.Build(list);
+    dotdetail::AbsorbWith(Dot, Labels, index);
+    index.Clear();
+}
+
+PDot RemoveSmallDots(PDot list, TWordMap &Labels, int MinSize)
+{
+    // Every test sees the counts as the absorptions before it left them, and
+    // every absorption sees the whole list: the dots go only at the end.
+    dotindex::Table &index = ScratchIndex();
+    index.Build(list);
+    std::vector<PDot> removed;
+    for (PDot d = list; d; d = d->next)
+        if (FailsSizeRule(*d, MinSize)) {
+            dotdetail::AbsorbWith(d, Labels, index);
+            removed.push_back(d);
+        }
+    index.Clear();
+    if (removed.empty())
+        return list;
+    PDot head = nullptr, tail = nullptr;
+    size_t k = 0;
+    for (PDot d = list; d;) {
+        PDot n = d->next;
+        if (k < removed.size() && removed[k] == d) {
+            ++k;
+            dotpool::Free(d);
+        } else {
+            (tail ? tail->next : head) = d;
+            tail = d;
+        }
+        d = n;
+    }
+    if (tail)
+        tail->next = nullptr;
+    return head;
+}
+
+void FindInnerDots(PDot list, PDot Dot, const TWordMap &Labels)
+{
+    if (!Dot)
+        return;
+    dotindex::Table &index = ScratchIndex();
+    index.Build(list);
+    FindInnerDotsWith(*Dot, Labels, index);
+    index.Clear();
+}
+
+void MarkInnerDots(PDot list, const TWordMap &Labels)
+{
+    dotindex::Table &index = ScratchIndex();
+    index.Build(list);
+    for (PDot d = list; d; d = d->next)
+        FindInnerDotsWith(*d, Labels, index);
+    index.Clear();
+}
+
+void MarkInnerDotsOpen(PDot list, const TWordMap &Labels)
+{
+    // Every dot found inside another one is searched as well, so searching
+    // the dots in list order gives the same lists as searching the enclosed
+    // ones first.
+    dotindex::Table &index = ScratchIndex();
+    index.Build(list);
+    static std::vector<char> seen(MaxLabelID + 1, 0);
+    std::vector<int> seenIds;
+    for (PDot d = list; d; d = d->next) {
+        if (d->IDSearch)
+            continue;
+        DisposeSDotList(d->InnerDots);
+        d->InnerDots = nullptr;
+        d->IDSearch = true;
+        InnerListAppender inner(*d);
+        int x0, x1, y0, y1;
+        ScanBounds(*d, x0, x1, y0, y1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const uint16_t w = Labels[x][y];
+                const int n = LabelID(w);
+                if (!IsEdge(w) || n == d->ID || seen[n])
+                    continue;
+                seen[n] = 1;
+                seenIds.push_back(n);
+                PDot e = index(n);
+                if (e && RectInside(d->Outrect, e->Outrect))
+                    inner.Append(e);
+            }
+        for (int n : seenIds)
+            seen[n] = 0;
+        seenIds.clear();
+    }
+    index.Clear();
+}

@@ -1,0 +1,200 @@
+// Measurement of one detected dot from the label map and the source image.
+#include "Analyze_Dots.h"
+#include "Runtime.h"
+#include "SysUtils.h"
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using LD = long double;
+
+// Direction in degrees of the vector from Q to P (range -90..270).
+LD AngleDeg(TPoint P, TPoint Q)
+{
+    const LD dx = P.X - Q.X, dy = P.Y - Q.Y;
+    if (dx != 0) {
+        LD a = std::atan(dy / dx) * 180 / std::numbers::pi_v<LD>;
+        return dx < 0 ? a + 180 : a;
+    }
+    return dy > 0 ? 90 : 270;
+}
+
+LD Distance(TPoint P, TPoint Q)
+{
+    const LD dx = P.X - Q.X, dy = P.Y - Q.Y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The number of a label word, 0 outside the map.
+int NumberAt(const TWordMap &labels, int x, int y)
+{
+    if (x < 0 || x >= WordMapWidth || y < 0 || y >= WordMapHeight)
+        return 0;
+    return labels[x][y] & LabelIDMask;
+}
+
+} // namespace
+
+void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, int Channel, int &Size, int &Edge)
+{
+    Size = 0;
+    Edge = 0;
+    if (!Dot)
+        return;
+    if (Channel < 0 || Channel > 2)
+        throw ERangeError();
+    TDot &d = *Dot;
+    const int id = d.ID;
+    const TRect r = d.Outrect;
+
+    // Numbers of the enclosed dots.
+    static std::vector<char> inner(MaxLabelID + 1, 0);
+    std::vector<int> innerIds;
+    for (PSDotList e = d.InnerDots; e; e = e->next)
+        if (e->aDot && e->aDot->ID <= MaxLabelID && !inner[e->aDot->ID]) {
+            inner[e->aDot->ID] = 1;
+            innerIds.push_back(e->aDot->ID);
+        }
+    auto ownOrInner = [&](int n) { return n == id || inner[n]; };
+
+    // Counting pass.
+    d.iarea = d.iedge = 0;
+    long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
+    const int x0 = std::max(r.Left, 0), x1 = std::min({r.Right, Bitmap.Width() - 1, WordMapWidth - 1});
+    const int y0 = std::max(r.Top, 0), y1 = std::min({r.Bottom, Bitmap.Height() - 1, WordMapHeight - 1});
+    for (int y = y0; y <= y1; ++y) {
+        const uint8_t *row = Bitmap.ScanLine(y);
+        for (int x = x0; x <= x1; ++x) {
+            uint16_t &w = Labels[x][y];
+            const int num = w & LabelIDMask;
+            if (w == id) {
+                ++Size;
+                sx += x;
+                sy += y;
+                const uint8_t *p = row + 3 * x;
+                const int g = (p[0] + p[1] + p[2]) / 3;
+                gsum += g;
+                g2sum += g * g;
+                ++n;
+                if (p[Channel] > Level)
+                    ++d.iarea;
+            } else if (inner[num]) {
+                ++d.iarea;
+                ++Size;
+                sx += x;
+                sy += y;
+            } else if (num == id) {
+                bool enclosed = true;
+                for (int dy = -1; dy <= 1 && enclosed; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || nx >= WordMapWidth || ny < 0 || ny >= WordMapHeight ||
+                            !ownOrInner(Labels[nx][ny] & LabelIDMask)) {
+                            enclosed = false;
+                            break;
+                        }
+                    }
+                if (enclosed) {
+                    w |= LabelEdgeMask;
+                    ++d.iedge;
+                    ++Size;
+                    sx += x;
+                    sy += y;
+                } else
+                    ++Edge;
+            }
+        }
+    }
+    for (int i : innerIds)
+        inner[i] = 0;
+
+    if (Size > 0) {
+        d.swp = TPoint{static_cast<int>(sx / Size), static_cast<int>(sy / Size)};
+        if (n > 1) {
+            const long long mean = gsum / n;
+            d.MeanGray = static_cast<uint8_t>(mean);
+            const LD v = (static_cast<LD>(g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
+            d.StdGray = static_cast<uint8_t>(std::min<long long>(plat::Round(v / Size), 255));
+        } else {
+            d.MeanGray = static_cast<uint8_t>(gsum);
+            d.StdGray = 0;
+        }
+    }
+
+    // Outline pass: the first and the last pixel of the dot in every row.
+    const TPoint c = d.swp;
+    d.Slurp = c;
+    LD nearest = 1280, farthest = 0, sum = 0, sq = 0;
+    long long k = 0;
+    auto visit = [&](TPoint p) {
+        const LD d2 = static_cast<LD>(p.X - c.X) * (p.X - c.X) + static_cast<LD>(p.Y - c.Y) * (p.Y - c.Y);
+        const LD dist = std::sqrt(d2);
+        sum += dist;
+        sq += d2;
+        ++k;
+        if (dist < nearest) {
+            nearest = dist;
+            d.Slurk = p;
+        }
+        if (dist > farthest) {
+            farthest = dist;
+            d.Slurp = p;
+        }
+    };
+    for (int y = r.Top; y <= r.Bottom; ++y) {
+        int lx = r.Left + 1;
+        while (lx < r.Right && NumberAt(Labels, lx, y) != id)
+            ++lx;
+        int rx = r.Right - 1;
+        while (rx > r.Left && rx > lx + 1 && NumberAt(Labels, rx, y) != id)
+            --rx;
+        visit(TPoint{lx, y});
+        visit(TPoint{rx, y});
+    }
+
+    // The nearest outline point across the dot from its farthest one.
+    const LD a = AngleDeg(d.Slurp, c);
+    const LD turn = (a + 90) * std::numbers::pi_v<LD> / 180;
+    const LD s = a < 180 ? -std::sin(turn) : std::sin(turn);
+    int cross = 0;
+    auto yLeft = [&](int x) { return plat::RoundInt(c.Y - (c.X - x) * s); };
+    auto yRight = [&](int x) { return plat::RoundInt(c.Y + (c.X - x) * s); };
+    if (const int ys = yLeft(r.Left); ys > 0 && ys < 1023) {
+        int x = r.Left;
+        while (x < c.X && NumberAt(Labels, x, yLeft(x)) != id)
+            ++x;
+        d.Slurk = TPoint{x, yLeft(x)};
+        cross = plat::RoundInt(Distance(d.Slurk, c));
+    }
+    if (const int ys = yRight(r.Right); ys > 0 && ys < 1023) {
+        int x = r.Right;
+        while (x > c.X && NumberAt(Labels, x, yRight(x)) != id)
+            --x;
+        const TPoint p{x, yRight(x)};
+        const LD dist = Distance(p, c);
+        if (dist < cross) {
+            d.Slurk = p;
+            cross = plat::RoundInt(dist);
+        }
+    }
+
+    if (k > 1) {
+        const LD m = sum / k;
+        const LD v = (sq / k - m * m) * k / (k - 1);
+        d.roundness = v > 0 ? static_cast<double>(std::sqrt(v)) : 0.0;
+    } else
+        d.roundness = 0;
+    d.Slur = cross > 0 ? plat::RoundInt(farthest) : 0;
+}
+
+void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface)
+{
+    if (!Dot)
+        return;
+    Dot->fedge = Edge;
+    Dot->fsize = Surface ? plat::RoundInt(Size - static_cast<LD>(Edge * (256 - LastThLimit)) / 256 * SurfaceCorrection)
+                         : Size;
+}

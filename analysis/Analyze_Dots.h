@@ -1,0 +1,47 @@
+// Dot detection: one pass over the rows that labels edge pixels, cuts every
+// row into dark and bright runs and joins them into dots; the removal of
+// small dots, the search for enclosed dots, and the measurement of each dot.
+#pragma once
+#include "Analyze_Model.h"
+#include "Graphics.h"
+
+// Detection hands out dot numbers up to this value only, so that the dots
+// made by hand and the line markers that take the next numbers still fit the
+// 14 bits of a label word.
+constexpr int DetectionIDLimit = 16000;
+// A detection keeps at most this many closed dots.
+constexpr int MaxClosedDots = 15000;
+
+// Segments Rect (clipped to the bitmap) of Bitmap against Thresholds in byte
+// Channel (0..2): labels edge pixels and dot numbers in Labels, paints the
+// edge pixels into Overlay (as large as Bitmap) and returns the dot list in
+// order of creation (nil when nothing was found).
+PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
+              int MinSize, int GapWhite, int GapDark, TRect Rect);
+
+// True when a word of row y between columns x0 and x1 (inclusive, kept
+// inside the map) carries the number.
+bool RowHasID(int ID, int x0, int x1, const TWordMap &Labels, int y);
+
+// Gives the pixels of a dot that is being removed to the region around it.
+void AbsorbDot(PDot list, PDot Dot, TWordMap &Labels);
+// Removes (absorbs and frees) the dots that fail the size rule; the first
+// dot may go too. Returns the new head of the list.
+PDot RemoveSmallDots(PDot list, TWordMap &Labels, int MinSize);
+
+// Fills InnerDots of every dot with the dots it encloses.
+void MarkInnerDots(PDot list, const TWordMap &Labels);
+// Fills InnerDots of every dot not searched yet with every dot whose
+// rectangle lies inside its own and that shows an edge pixel there.
+void MarkInnerDotsOpen(PDot list, const TWordMap &Labels);
+// The single-dot step of MarkInnerDots.
+void FindInnerDots(PDot list, PDot Dot, const TWordMap &Labels);
+
+// Measures one dot: Size (its pixels, its enclosed dots and enclosed edge),
+// Edge (outline pixels), centroid, grey statistics, slur and roundness.
+// Enclosed edge words get both edge flags.
+void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, int Channel, int &Size, int &Edge);
+// fsize and fedge from the counts of MeasureDot; in surface mode the size
+// loses the share SurfaceCorrection of the outline, weighted by the
+// histogram limit of the last adaptive threshold.
+void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface);
