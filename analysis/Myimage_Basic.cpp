@@ -79,7 +79,7 @@ int MeanOverRect(const TBitmap &bitmap, TRect rect, int channel, Take take)
                 ++n;
             }
     }
-    return n == 0 ? 0 : plat::RoundInt(static_cast<long double>(sum) / n);
+    return n == 0 ? 0 : RoundInt(static_cast<long double>(sum) / n);
 }
 
 } // namespace
@@ -179,8 +179,8 @@ void ScaleToResolution(const TBitmap &Source, TBitmap &Dest, uint16_t PixelsPerI
         return;
     }
     const long double f = 12700.0L / PixelsPerInch;
-    const int w = plat::RoundInt(Source.Width() * f);
-    const int h = plat::RoundInt(Source.Height() * f);
+    const int w = RoundInt(Source.Width() * f);
+    const int h = RoundInt(Source.Height() * f);
     // The white background drawn first is wholly covered by the stretched
     // source within the part of the destination that survives the resize, so
     // only the stretch and the resize (new pixels black) remain visible.
@@ -222,8 +222,8 @@ void RotateImage(const TBitmap &Source, TBitmap &Dest, int CX, int CY, double An
         const long double dy = y - CY;
         for (int x = 1; x <= w - 2; ++x) {
             const long double dx = x - CX;
-            int64_t sx = CX + plat::Round(dx * c - dy * s);
-            int64_t sy = CY + plat::Round(dx * s + dy * c);
+            int64_t sx = CX + RoundL(dx * c - dy * s);
+            int64_t sy = CY + RoundL(dx * s + dy * c);
             sx = std::max<int64_t>(sx, 1);
             sx = std::min<int64_t>(sx, sw - 2);
             sy = std::max<int64_t>(sy, 1);

@@ -85,7 +85,7 @@ struct DensityModel {
         for (int k = 0; k < 3; ++k)
             model[k][0] = 5.0L;
         for (int v = 1; v < 256; ++v) {
-            const int64_t t = plat::Round(v * g);
+            const int64_t t = RoundL(v * g);
             const long double d = (t >= 0 && t <= 280) ? DensityTable[size_t(t)] : 0.0L;
             raw[v] = d;
             for (int k = 0; k < 3; ++k) {
@@ -293,7 +293,7 @@ int CalcDensityThreshold(int Level, int Channel, bool Linear, double Offset, dou
     }
     if (g <= 0)
         return 255;
-    return int(std::max<int64_t>(DarkestThreshold, plat::Round(255 * std::pow(10.0L, -g))));
+    return int(std::max<int64_t>(DarkestThreshold, RoundL(255 * std::pow(10.0L, -g))));
 }
 
 void DensityGrayImage(const TBitmap &Source, TBitmap &Dest, int Channel)

@@ -62,7 +62,7 @@ public:
         }
         if (n == 0)
             return false;
-        out = uint32_t(plat::Round(static_cast<long double>(sum) / n));
+        out = uint32_t(RoundL(static_cast<long double>(sum) / n));
         return true;
     }
 
@@ -85,7 +85,7 @@ void PutMerged(uint8_t *p, uint32_t v)
 // both ends instead of failing after the pixels are written.
 uint32_t Saturated(long double v)
 {
-    const long double r = std::nearbyintl(v);
+    const long double r = std::rintl(v);
     if (!(r > 0))
         return 0;
     if (r >= 4294967295.0L)
@@ -178,7 +178,7 @@ uint8_t HdrByte(long double g)
         return 0;
     if (g > 255)
         return 255;
-    return uint8_t(std::nearbyintl(g));
+    return uint8_t(std::rintl(g));
 }
 
 // Dest becomes a copy of Source; every pixel gets g(v, y) as grey.
@@ -237,7 +237,7 @@ void BlendExposuresToLevel(TBitmap &Dest, TBitmapSeries Images, TRect Rect, int 
         const uint8_t *a = prev.ScanLine(y), *b = cur.ScanLine(y);
         uint8_t *d = Dest.ScanLine(y);
         for (int x = 0; x < 3 * Dest.Width(); x += 3)
-            PutGray(d + x, uint8_t(std::min<int64_t>(255, plat::Round(wPrev * a[x] + wCur * b[x]))));
+            PutGray(d + x, uint8_t(std::min<int64_t>(255, RoundL(wPrev * a[x] + wCur * b[x]))));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 #include "Types.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -46,9 +47,24 @@ inline std::vector<const uint8_t *> Rows(const TBitmap &bmp)
     return rows;
 }
 
-// Rounded to nearest (ties to even), then clamped to 0..255.
-inline uint8_t ByteOf(long double v) { return plat::ClampByte(v); }
-inline uint8_t ByteOf(double v) { return plat::ClampByte(static_cast<long double>(v)); }
+// Rounding to nearest with ties to even, in the default rounding mode. rint
+// gives the same value as nearbyint without saving and restoring the
+// floating-point environment on every call, which per-pixel loops cannot
+// afford. For values well inside the 64-bit range.
+inline int64_t RoundL(long double v) { return std::llrintl(v); }
+inline int RoundInt(long double v) { return static_cast<int>(std::llrintl(v)); }
+
+// Rounded to nearest (ties to even), then clamped to 0..255; no number at
+// all (NaN) gives 0.
+inline uint8_t ByteOf(long double v)
+{
+    if (!(v > 0))
+        return 0;
+    if (v >= 255)
+        return 255;
+    return static_cast<uint8_t>(std::lrintl(v));
+}
+inline uint8_t ByteOf(double v) { return ByteOf(static_cast<long double>(v)); }
 inline uint8_t ByteOf(int v) { return plat::ClampByte(v); }
 
 inline void PutGray(uint8_t *p, uint8_t g) { p[0] = p[1] = p[2] = g; }

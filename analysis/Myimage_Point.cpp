@@ -1,5 +1,6 @@
 #include "Myimage_Point.h"
 #include "Myimage_Basic.h"
+#include "Myimage_Hist.h"
 #include "Myimage_Pixels.h"
 #include "mymath.h"
 
@@ -37,7 +38,7 @@ void ApplyTable(const TBitmap &source, TBitmap &dest, const Table &t)
 }
 
 // v + round(Contrast x 0.1 x (v - 127)), unclamped.
-long double Stretched(int64_t v, long double factor) { return v + plat::Round(factor * 0.1L * (v - 127)); }
+long double Stretched(int64_t v, long double factor) { return v + RoundL(factor * 0.1L * (v - 127)); }
 
 // Per pixel of Dest (loop bounds from Dest, Source checked to cover them).
 template <class F>
@@ -163,7 +164,7 @@ void PowerCurve(TBitmap &Bitmap)
 {
     const Table t = MakeTable([](int v) {
         const long double q = 1.25L * v / 255;
-        return uint8_t(std::min<int64_t>(255, plat::Round(255 * (q * q * q * q))));
+        return uint8_t(std::min<int64_t>(255, RoundL(255 * (q * q * q * q))));
     });
     for (int y = 0; y < Bitmap.Height(); ++y) {
         uint8_t *p = Bitmap.ScanLine(y);
@@ -179,6 +180,31 @@ void ApplyRadialGain(const TBitmap &Source, TBitmap &Dest, int CX, int CY, doubl
         const long double g = Base + Coef * (dx * dx + dy * dy);
         for (int k = 0; k < 3; ++k)
             d[k] = ByteOf(s[k] * g);
+    });
+}
+
+void AutoLevelChannels(const TBitmap &Source, TBitmap &Dest, double Fraction)
+{
+    const int w = Dest.Width(), h = Dest.Height();
+    RequireCovers(Source, w, h);
+    // Per channel the level L below which the brightest Fraction of the
+    // central area lies (counted from the top, never below 50).
+    const long double wanted = static_cast<long double>(Fraction) * 1260000;
+    Table tables[3];
+    for (int k = 0; k < 3; ++k) {
+        THist hist;
+        CalcHist(Source, hist, Rect(10, 10, 1270, 1010), k, 255);
+        int level = 255;
+        long double sum = 0;
+        while (wanted > sum && level > 50) {
+            sum += hist.Hist[level];
+            --level;
+        }
+        tables[k] = MakeTable([level](int v) { return uint8_t(std::min(v, level) * 255 / level); });
+    }
+    ForEachPixel(Source, Dest, [&](const uint8_t *s, uint8_t *d, int, int) {
+        for (int k = 0; k < 3; ++k)
+            d[k] = tables[k][s[k]];
     });
 }
 
@@ -252,7 +278,7 @@ void MultiplyWithFalloff(const TBitmap &A, const TBitmap &B, TBitmap &Dest, int 
         uint8_t *d = Dest.ScanLine(y);
         for (int x = 0; x < w; ++x)
             for (int k = 3 * x; k < 3 * x + 3; ++k)
-                d[k] = uint8_t(std::min<int64_t>(255, plat::Round(static_cast<long double>(pa[k] * pb[k]) / 255 * fall[size_t(x)])));
+                d[k] = uint8_t(std::min<int64_t>(255, RoundL(static_cast<long double>(pa[k] * pb[k]) / 255 * fall[size_t(x)])));
     }
 }
 
