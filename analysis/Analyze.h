@@ -4,3 +4,4 @@
 #include "Analyze_Model.h"
 #include "Analyze_Settings.h"
 #include "Analyze_Classes.h"
+#include "Analyze_LineWidth.h"
