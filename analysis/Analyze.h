@@ -5,3 +5,4 @@
 #include "Analyze_Settings.h"
 #include "Analyze_Classes.h"
 #include "Analyze_LineWidth.h"
+#include "Analyze_Holes.h"
