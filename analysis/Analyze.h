@@ -6,3 +6,4 @@
 #include "Analyze_Classes.h"
 #include "Analyze_LineWidth.h"
 #include "Analyze_Holes.h"
+#include "Analyze_DotShape.h"
