@@ -100,6 +100,20 @@ TEST_F(DotShapeTest, BrightTopIsMeasuredByItsRegion)
     EXPECT_EQ(crop.ScanLine(50)[3 * 100], 220);
 }
 
+TEST_F(DotShapeTest, DarkTopIsFoundByRaySteps)
+{
+    TBitmap img = testsupport::MakeUniform(600, 600, RGB(200, 200, 200));
+    Ellipse3D(img, 300, 200, 10, 30);
+    DotShapeAt(view.Canvas(), img, crop, 300, 200, 300, false);
+    ASSERT_GE(DotShapeCircles.Count, 1);
+    // The upper rim lies 6 rows above the click; the rows below it give the
+    // sides, whose distance the search divides by four.
+    EXPECT_NEAR(DotShapeCircles.Points[0].Y, 44, 1);
+    EXPECT_NEAR(DotShapeCircles.Points[0].X, 100, 1);
+    EXPECT_GE(DotShapeCircles.Values[0], 2);
+    EXPECT_LE(DotShapeCircles.Values[0], 6);
+}
+
 TEST_F(DotShapeTest, DepthCirclesFollowTheFlanks)
 {
     // Lit floor, shaded flank, bright top; the top is given by a drag of 20.
