@@ -2,6 +2,7 @@
 #include "Analyze_DotIndex.h"
 #include "Analyze_Dots.h"
 #include "Analyze_Pixels.h"
+#include "Myimage_Basic.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 #include <algorithm>
@@ -441,11 +442,13 @@ void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
 PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
               int MinSize, int GapWhite, int GapDark, TRect Rect)
 {
-    if (Channel < 0 || Channel > 2)
+    // Byte Channel of a pixel; 3 is the byte after it (the next pixel's
+    // first byte), which stays inside the row for every scanned column.
+    if (Channel < 0 || Channel > 3)
         throw ERangeError();
     if (Overlay.Width() < Bitmap.Width() || Overlay.Height() < Bitmap.Height())
         throw ERangeError();
-    pixrule::ClipToBitmap(Bitmap, Rect);
+    ClipRectToBitmap(Bitmap, Rect);
     Rect.Right = std::min(Rect.Right, ImageWidth - 1);
     Rect.Bottom = std::min(Rect.Bottom, ImageHeight - 1);
     NextDotID = 1;

@@ -2,6 +2,7 @@
 #include "Analyze_Dots.h"
 #include "Runtime.h"
 #include "SysUtils.h"
+#include "mymath.h"
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -10,23 +11,6 @@
 namespace {
 
 using LD = long double;
-
-// Direction in degrees of the vector from Q to P (range -90..270).
-LD AngleDeg(TPoint P, TPoint Q)
-{
-    const LD dx = P.X - Q.X, dy = P.Y - Q.Y;
-    if (dx != 0) {
-        LD a = std::atan(dy / dx) * 180 / std::numbers::pi_v<LD>;
-        return dx < 0 ? a + 180 : a;
-    }
-    return dy > 0 ? 90 : 270;
-}
-
-LD Distance(TPoint P, TPoint Q)
-{
-    const LD dx = P.X - Q.X, dy = P.Y - Q.Y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 // The number of a label word, 0 outside the map.
 int NumberAt(const TWordMap &labels, int x, int y)
@@ -156,7 +140,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     }
 
     // The nearest outline point across the dot from its farthest one.
-    const LD a = AngleDeg(d.Slurp, c);
+    const LD a = ScaledAngleDeg(d.Slurp, c, 1);
     const LD turn = (a + 90) * std::numbers::pi_v<LD> / 180;
     const LD s = a < 180 ? -std::sin(turn) : std::sin(turn);
     int cross = 0;
@@ -167,14 +151,14 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         while (x < c.X && NumberAt(Labels, x, yLeft(x)) != id)
             ++x;
         d.Slurk = TPoint{x, yLeft(x)};
-        cross = plat::RoundInt(Distance(d.Slurk, c));
+        cross = plat::RoundInt(ScaledDistance(d.Slurk, c, 1));
     }
     if (const int ys = yRight(r.Right); ys > 0 && ys < 1023) {
         int x = r.Right;
         while (x > c.X && NumberAt(Labels, x, yRight(x)) != id)
             --x;
         const TPoint p{x, yRight(x)};
-        const LD dist = Distance(p, c);
+        const LD dist = ScaledDistance(p, c, 1);
         if (dist < cross) {
             d.Slurk = p;
             cross = plat::RoundInt(dist);

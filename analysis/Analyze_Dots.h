@@ -13,7 +13,7 @@ constexpr int DetectionIDLimit = 16000;
 constexpr int MaxClosedDots = 15000;
 
 // Segments Rect (clipped to the bitmap) of Bitmap against Thresholds in byte
-// Channel (0..2): labels edge pixels and dot numbers in Labels, paints the
+// Channel (0..3): labels edge pixels and dot numbers in Labels, paints the
 // edge pixels into Overlay (as large as Bitmap) and returns the dot list in
 // order of creation (nil when nothing was found).
 PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,

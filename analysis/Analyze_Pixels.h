@@ -48,18 +48,4 @@ inline void ForEachLevel(const uint8_t *row, int x0, int x1, int channel, F &&f)
     }
 }
 
-// Clips a rectangle with inclusive edges to the bitmap, in place; a
-// rectangle wholly outside stays empty (Right below Left or Bottom below Top).
-inline void ClipToBitmap(const TBitmap &bmp, TRect &r)
-{
-    if (r.Left < 0)
-        r.Left = 0;
-    if (r.Right > bmp.Width() - 1)
-        r.Right = bmp.Width() - 1;
-    if (r.Top < 0)
-        r.Top = 0;
-    if (r.Bottom > bmp.Height() - 1)
-        r.Bottom = bmp.Height() - 1;
-}
-
 } // namespace pixrule

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 using namespace myimage;
 
@@ -54,6 +55,7 @@ void RankFilter3x3(const TBitmap &source, TBitmap &dest, Pick pick)
 void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
 {
     const Area a = DestArea(Source, Dest);
+    const TapTable3 k(Kernel);
     if (a.w == 0 || a.h == 0)
         return;
     if (a.w < 2 || a.h < 2)
@@ -66,8 +68,8 @@ void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
         for (int x = 0; x < a.w; ++x) {
             const size_t l = size_t(3 * (x == 0 ? 1 : x - 1)), c = size_t(3 * x);
             const size_t r = size_t(3 * (x == a.w - 1 ? a.w - 2 : x + 1));
-            for (int k = 0; k < 3; ++k)
-                d[c + size_t(k)] = Conv3(Kernel, up + k, mid + k, dn + k, l, c, r);
+            for (int ch = 0; ch < 3; ++ch)
+                d[c + size_t(ch)] = Conv3(k, up + ch, mid + ch, dn + ch, l, c, r);
         }
     }
 }
@@ -75,12 +77,13 @@ void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
 void Convolve3x3Step2(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
 {
     const Area a = DestArea(Source, Dest);
+    const TapTable3 k(Kernel);
     for (int y = 3; y <= a.h - 6; ++y) {
         const uint8_t *up = Source.ScanLine(y - 2), *mid = Source.ScanLine(y), *dn = Source.ScanLine(y + 2);
         uint8_t *d = Dest.ScanLine(y);
         for (int x = 3; x <= a.w - 6; ++x)
-            for (int k = 0; k < 3; ++k)
-                d[3 * x + k] = Gray3x3(Kernel, up + k, mid + k, dn + k, x, 2);
+            for (int ch = 0; ch < 3; ++ch)
+                d[3 * x + ch] = Gray3x3(k, up + ch, mid + ch, dn + ch, x, 2);
     }
 }
 
@@ -88,21 +91,20 @@ void Convolve3x3Channel(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel, i
 {
     RequireChannel(Channel);
     const Area a = DestArea(Source, Dest);
+    const TapTable3 k(Kernel);
     for (int y = 1; y <= a.h - 2; ++y) {
         const uint8_t *up = Source.ScanLine(y - 1) + Channel, *mid = Source.ScanLine(y) + Channel;
         const uint8_t *dn = Source.ScanLine(y + 1) + Channel;
         uint8_t *d = Dest.ScanLine(y) + Channel;
         for (int x = 1; x <= a.w - 2; ++x)
-            d[3 * x] = Gray3x3(Kernel, up, mid, dn, x, 1);
+            d[3 * x] = Gray3x3(k, up, mid, dn, x, 1);
     }
 }
 
 void Convolve5x5(const TBitmap &Source, TBitmap &Dest, const TKernel5 &Kernel)
 {
     const Area a = DestArea(Source, Dest);
-    long double k[25];
-    for (int i = 0; i < 25; ++i)
-        k[i] = Kernel[size_t(i)];
+    const auto k = std::make_unique<TapTable<25>>(Kernel);
     for (int y = 2; y <= a.h - 3; ++y) {
         const uint8_t *rows[5];
         for (int j = 0; j < 5; ++j)
@@ -114,12 +116,12 @@ void Convolve5x5(const TBitmap &Source, TBitmap &Dest, const TKernel5 &Kernel)
                 long double s = 0;
                 for (int j = 0; j < 5; ++j) {
                     const uint8_t *p = rows[j] + o;
-                    const long double *kr = k + 5 * j;
-                    s += kr[0] * p[0];
-                    s += kr[1] * p[3];
-                    s += kr[2] * p[6];
-                    s += kr[3] * p[9];
-                    s += kr[4] * p[12];
+                    const auto *kr = k->p + 5 * j;
+                    s += kr[0][p[0]];
+                    s += kr[1][p[3]];
+                    s += kr[2][p[6]];
+                    s += kr[3][p[9]];
+                    s += kr[4][p[12]];
                 }
                 d[3 * x + c] = ByteOf(s);
             }
@@ -303,6 +305,7 @@ void GaussBlur(const TBitmap &Source, TBitmap &Dest, const TGaussKernel2D &Kerne
 
 void SharpenMultiScale(TBitmap &Source, TBitmap &Dest)
 {
+    const TapTable3 sharpen(SoftSharpenKernel), smooth(SmoothKernel);
     Dest.Assign(Source);
     const int w = Dest.Width(), h = Dest.Height();
     // Each step trails the previous one, so it reads only finished values:
@@ -328,11 +331,11 @@ void SharpenMultiScale(TBitmap &Source, TBitmap &Dest)
             d3 = Dest.ScanLine(hh - 8);
         }
         for (int i = 4; i <= w - 12; ++i) {
-            PutGray(d1 + 3 * (i - 2), Gray3x3(SoftSharpenKernel, s1[0], s1[1], s1[2], i - 2, 2));
+            PutGray(d1 + 3 * (i - 2), Gray3x3(sharpen, s1[0], s1[1], s1[2], i - 2, 2));
             if (do2 && i > 8)
-                PutGray(d2 + 3 * (i - 6), Gray3x3(SoftSharpenKernel, s2[0], s2[1], s2[2], i - 6, 2));
+                PutGray(d2 + 3 * (i - 6), Gray3x3(sharpen, s2[0], s2[1], s2[2], i - 6, 2));
             if (do3 && i > 10)
-                PutGray(d3 + 3 * (i - 8), Gray3x3(SmoothKernel, s3[0], s3[1], s3[2], i - 8, 1));
+                PutGray(d3 + 3 * (i - 8), Gray3x3(smooth, s3[0], s3[1], s3[2], i - 8, 1));
         }
     }
 }

@@ -1,6 +1,7 @@
 // Histograms and threshold maps.
 #include "Myimage_Hist.h"
 #include "Analyze_Pixels.h"
+#include "Myimage_Basic.h"
 #include "Runtime.h"
 #include <algorithm>
 #include <cstdlib>
@@ -41,17 +42,17 @@ LD Population(const int *H, int x) { return SumOver(H, std::max(1, x - 10), std:
 LD PopulationSearch(const int *H, int x) { return SumOver(H, x - 10, x + 9); }
 
 // Centre of the gap below the peak height: bins a..b weighted by
-// K - H[k] less one hundredth of K where that is positive.
-int ValleyCentre(const int *H, int a, int b, int K, int def)
+// K - H[k] less the margin where that is positive.
+int ValleyCentre(const int *H, int a, int b, int K, int margin, int def)
 {
     a = std::max(a, 0);
     b = std::min(b, TopBin);
     LD s = 0, sk = 0;
     for (int k = a; k <= b; ++k) {
         const int d = K - H[k];
-        if (d > K / 100) {
-            s += d - K / 100;
-            sk += static_cast<LD>(k) * (d - K / 100);
+        if (d > margin) {
+            s += d - margin;
+            sk += static_cast<LD>(k) * (d - margin);
         }
     }
     return s == 0 ? def : RoundLD(sk / s);
@@ -184,7 +185,7 @@ int HistThresholdRule(const THist &Hist, int L, int &Fraction, int &T, int &Dark
         upper = 246;
     }
 
-    T = ValleyCentre(H, D + 1, B - 1, K, L / 2);
+    T = ValleyCentre(H, D + 1, B - 1, K, 0, L / 2);
     ValleyWalk(H, R, lower, upper, 246, T, D, B);
     Dark = D;
     Bright = B;
@@ -216,7 +217,7 @@ int HistThresholdRule(const THist &Hist, int L, int &Fraction, int &T, int &Dark
                 B = wholeImage ? std::max(B, L / 2) : std::max(B, 2 * T0 - D);
                 B = std::min(B, 256);
             }
-            T = ValleyCentre(H, D + 1, B - 1, K, L / 2);
+            T = ValleyCentre(H, D + 1, B - 1, K, K / 100, L / 2);
             if (T == prev)
                 break;
         }
@@ -324,7 +325,7 @@ bool TilesUneven(int tolerance)
 
 void CalcHist(const TBitmap &Bitmap, THist &Hist, TRect Rect, int Channel, int Limit)
 {
-    pixrule::ClipToBitmap(Bitmap, Rect);
+    ClipRectToBitmap(Bitmap, Rect);
     Hist = THist{};
     Hist.Histsum = (Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
     int *H = Hist.Hist;
@@ -453,7 +454,7 @@ int HistThresholdSearch(const THist &Hist, int L, int TopLevel, int &Fraction, i
             B = BrightAboveRamp(H, T, L - 11, B, true);
             B = std::max(B, T0 + T0 / 4);
             B = std::min(B, L - 1);
-            T = ValleyCentre(H, D, B - 1, K, (B + D) / 2);
+            T = ValleyCentre(H, D, B - 1, K, K / 100, (B + D) / 2);
             if (T == prev)
                 break;
         }

@@ -113,7 +113,8 @@ struct DensityModel {
     }
 };
 
-long double Transmittance(long double density) { return density > 0 ? std::pow(10.0L, -density) : 1.0L; }
+// exp10l gives the power of ten at a fraction of powl's cost.
+long double Transmittance(long double density) { return density > 0 ? exp10l(-density) : 1.0L; }
 uint8_t TransmittanceByte(long double density) { return ByteOf(255 * Transmittance(density)); }
 
 void RequireInkChannel(int channel)

@@ -377,6 +377,7 @@ void MergeExposuresHdr(TBitmap &Dest, TBitmap &Work, TBitmapSeries Images, int /
     Work.Assign(Dest);
     if (Count <= 1)
         return;
+    const TapTable3 sharpen(SoftSharpenKernel), smooth(SmoothKernel);
     const int w = Dest.Width(), h = Dest.Height();
     const uint8_t *rows[MaxMergeFrames];
     // The three filter steps trail the merge by 2, 6 and 8 pixels, so each
@@ -402,11 +403,11 @@ void MergeExposuresHdr(TBitmap &Dest, TBitmap &Work, TBitmapSeries Images, int /
         }
         for (int i = 0; i <= w - 4; ++i) {
             if (a && i > 4)
-                PutGray(aOut + 3 * (i - 2), Gray3x3(SoftSharpenKernel, aIn[0], aIn[1], aIn[2], i - 2, 2));
+                PutGray(aOut + 3 * (i - 2), Gray3x3(sharpen, aIn[0], aIn[1], aIn[2], i - 2, 2));
             if (b && i > 8)
-                PutGray(bOut + 3 * (i - 6), Gray3x3(SoftSharpenKernel, bIn[0], bIn[1], bIn[2], i - 6, 2));
+                PutGray(bOut + 3 * (i - 6), Gray3x3(sharpen, bIn[0], bIn[1], bIn[2], i - 6, 2));
             if (c && i > 10)
-                PutGray(cOut + 3 * (i - 8), Gray3x3(SmoothKernel, cIn[0], cIn[1], cIn[2], i - 8, 1));
+                PutGray(cOut + 3 * (i - 8), Gray3x3(smooth, cIn[0], cIn[1], cIn[2], i - 8, 1));
             const size_t o = size_t(3 * i);
             long double sum = tables[0][rows[0][o]];
             for (int j = 1; j < Count; ++j)

@@ -62,7 +62,11 @@ inline uint8_t ByteOf(long double v)
         return 0;
     if (v >= 255)
         return 255;
-    return static_cast<uint8_t>(std::lrintl(v));
+    // Adding 2^63 leaves no fraction bits in the 64-bit mantissa, so the sum
+    // is v rounded to nearest with ties to even; the integral value then
+    // converts exactly.
+    const long double r = (v + 0x1p63L) - 0x1p63L;
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(r)));
 }
 inline uint8_t ByteOf(double v) { return ByteOf(static_cast<long double>(v)); }
 inline uint8_t ByteOf(int v) { return plat::ClampByte(v); }
@@ -90,26 +94,42 @@ inline void CopyInto(const TBitmap &source, TBitmap &dest)
 
 namespace myimage {
 
+// Products kernel entry x byte for every entry and byte value. A double
+// times a byte needs at most 61 bits, so each product is exact in extended
+// precision and a table look-up gives the very value the multiplication
+// would; the sums below then add them in the kernel's order.
+template <size_t N>
+struct TapTable {
+    long double p[N][256];
+    explicit TapTable(const std::array<double, N> &kernel)
+    {
+        for (size_t i = 0; i < N; ++i)
+            for (int v = 0; v < 256; ++v)
+                p[i][v] = static_cast<long double>(kernel[i]) * v;
+    }
+};
+using TapTable3 = TapTable<9>;
+
 // Kernel sum over the bytes at offsets l, c, r of the rows up, mid and dn,
 // row by row from the top, in extended precision; clamped and rounded.
-inline uint8_t Conv3(const TKernel3 &k, const uint8_t *up, const uint8_t *mid, const uint8_t *dn, size_t l, size_t c,
+inline uint8_t Conv3(const TapTable3 &k, const uint8_t *up, const uint8_t *mid, const uint8_t *dn, size_t l, size_t c,
                      size_t r)
 {
-    long double s = static_cast<long double>(k[0]) * up[l];
-    s += static_cast<long double>(k[1]) * up[c];
-    s += static_cast<long double>(k[2]) * up[r];
-    s += static_cast<long double>(k[3]) * mid[l];
-    s += static_cast<long double>(k[4]) * mid[c];
-    s += static_cast<long double>(k[5]) * mid[r];
-    s += static_cast<long double>(k[6]) * dn[l];
-    s += static_cast<long double>(k[7]) * dn[c];
-    s += static_cast<long double>(k[8]) * dn[r];
+    long double s = k.p[0][up[l]];
+    s += k.p[1][up[c]];
+    s += k.p[2][up[r]];
+    s += k.p[3][mid[l]];
+    s += k.p[4][mid[c]];
+    s += k.p[5][mid[r]];
+    s += k.p[6][dn[l]];
+    s += k.p[7][dn[c]];
+    s += k.p[8][dn[r]];
     return ByteOf(s);
 }
 
 // The same over byte 0 of the taps (x + step dx, y + step dy); up, mid and dn
 // are the rows y - step, y and y + step.
-inline uint8_t Gray3x3(const TKernel3 &k, const uint8_t *up, const uint8_t *mid, const uint8_t *dn, int x, int step)
+inline uint8_t Gray3x3(const TapTable3 &k, const uint8_t *up, const uint8_t *mid, const uint8_t *dn, int x, int step)
 {
     return Conv3(k, up, mid, dn, size_t(3 * (x - step)), size_t(3 * x), size_t(3 * (x + step)));
 }

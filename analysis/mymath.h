@@ -26,6 +26,7 @@ double ParseAngleOrPercent(const QString &text);
 // stored in `value` and returned.
 double EditToFloat(const QString &editText, double &value);
 template <class Edit>
+    requires requires(const Edit *e) { QString(e->text()); }
 double EditToFloat(const Edit *edit, double &value)
 {
     return EditToFloat(edit->text(), value);

@@ -15,16 +15,29 @@ using TDateTime = double;
 namespace plat {
 
 // Round to nearest, ties to even (the processor's default), as the original's Round.
-inline int64_t Round(long double v) { return static_cast<int64_t>(std::nearbyintl(v)); }
-inline int RoundInt(long double v) { return static_cast<int>(std::nearbyintl(v)); }
+// Pixel loops call these per pixel, so the common range is rounded by adding
+// and removing 1.5 x 2^63: the extended sum has no bits below 1 there, so the
+// processor's own ties-to-even rounding does the work without a library call.
+inline long double RoundToIntegral(long double v)
+{
+    constexpr long double Magic = 13835058055282163712.0L; // 1.5 x 2^63
+    if (v > -4611686018427387904.0L && v < 4611686018427387904.0L) { // |v| < 2^62
+        const long double sum = v + Magic; // no fast-math: the pair is never folded away
+        return sum - Magic;
+    }
+    return std::nearbyintl(v);
+}
+inline int64_t Round(long double v) { return static_cast<int64_t>(RoundToIntegral(v)); }
+inline int RoundInt(long double v) { return static_cast<int>(RoundToIntegral(v)); }
 // Truncation toward zero.
 inline int64_t Trunc(long double v) { return static_cast<int64_t>(v); }
 // Clamp to a byte after rounding.
 inline uint8_t ClampByte(long double v)
 {
-    const long double r = std::nearbyintl(v);
+    const long double r = RoundToIntegral(v);
     return r <= 0 ? 0 : (r >= 255 ? 255 : static_cast<uint8_t>(r));
 }
+inline uint8_t ClampByte(double v) { return ClampByte(static_cast<long double>(v)); }
 inline uint8_t ClampByte(int v) { return v <= 0 ? 0 : (v >= 255 ? 255 : static_cast<uint8_t>(v)); }
 
 // Fixed-point text: `decimals` decimals (0..18), '.' as decimal sign,

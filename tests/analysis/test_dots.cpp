@@ -2,6 +2,7 @@
 // whose answer is known.
 #include "Analyze.h"
 #include "Myimage_Hist.h"
+#include "SysUtils.h"
 #include "test_dots_images.h"
 #include <gtest/gtest.h>
 #include <random>
@@ -89,6 +90,18 @@ TEST_F(DotsTest, LoneDarkPixelMakesNoDotAndTheFirstDotIsNumberTwo)
     EXPECT_EQ(p[2], 255);
     EXPECT_EQ(overlay.ScanLine(40)[3 * 40], 255);
     ExpectLabelsPointAtLiveDots(list, img);
+}
+
+TEST_F(DotsTest, ChannelThreeReadsTheNextPixelsFirstByte)
+{
+    TBitmap img = Grey(64, 64, 255);
+    Block(img, 20, 20, 24, 24);
+    overlay = img;
+    AllDots = FindDots(img, overlay, LabelMap, ThresholdMap, 3, 12, 0, 0, TRect{0, 0, 64, 64});
+    const auto dark = Dots(AllDots, 1);
+    ASSERT_EQ(dark.size(), 1u);
+    EXPECT_EQ(dark[0]->Outrect.Left, 19);
+    EXPECT_THROW(FindDots(img, overlay, LabelMap, ThresholdMap, 4, 12, 0, 0, TRect{0, 0, 64, 64}), ERangeError);
 }
 
 TEST_F(DotsTest, NoDarkPixelGivesBrightDotsOnly)

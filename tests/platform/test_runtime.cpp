@@ -133,3 +133,28 @@ TEST(DecimalSeparator, FollowsTheLocale)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Round, TiesToEvenAcrossTheWholeRange)
+{
+    const long double cases[] = {0.5L,  1.5L,  2.5L,  -0.5L, -1.5L, -2.5L, 0.49999999999999999L, 2.4L, -2.6L,
+                                 1e15L + 0.5L, 4611686018427387903.5L, -4611686018427387903.5L,
+                                 4611686018427387904.5L, 9.2e18L, -9.2e18L, 0.0L, -0.0L, 255.5L, 254.5L};
+    for (long double v : cases) {
+        EXPECT_EQ(plat::Round(v), static_cast<int64_t>(std::nearbyintl(v))) << double(v);
+    }
+    // A run of volatile inputs, so the compiler cannot fold them.
+    for (int i = -2000; i <= 2000; ++i) {
+        volatile long double v = i / 4.0L;
+        EXPECT_EQ(plat::Round(v), static_cast<int64_t>(std::nearbyintl(v))) << i;
+        EXPECT_EQ(plat::RoundInt(v), static_cast<int>(std::nearbyintl(v))) << i;
+    }
+    EXPECT_EQ(plat::ClampByte(254.5L), 254);
+    EXPECT_EQ(plat::ClampByte(255.5L), 255);
+    EXPECT_EQ(plat::ClampByte(-0.5L), 0);
+    EXPECT_EQ(plat::ClampByte(0.5L), 0);
+    EXPECT_EQ(plat::ClampByte(1.5L), 2);
+}
+
+} // namespace

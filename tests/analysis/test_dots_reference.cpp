@@ -1,0 +1,253 @@
+// Dot detection against a plain reference that walks the dot list for every
+// run, as the detection rules read: the look-up tables of FindDots must give
+// the same dots, numbers and label words.
+#include "Analyze.h"
+#include "Analyze_DotIndex.h"
+#include "Myimage_Hist.h"
+#include "Runtime.h"
+#include "test_dots_images.h"
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace testimg;
+
+namespace {
+
+void Extend(TRect &r, const TRect &add)
+{
+    if (r.Right < r.Left) {
+        r = add;
+        return;
+    }
+    r.Left = std::min(r.Left, add.Left);
+    r.Top = std::min(r.Top, add.Top);
+    r.Right = std::max(r.Right, add.Right);
+    r.Bottom = std::max(r.Bottom, add.Bottom);
+}
+
+class Reference {
+public:
+    Reference(TWordMap &m, int minSize) : map(m), minSize(minSize) {}
+
+    PDot Run(const TBitmap &img, int gapWhite, int gapDark)
+    {
+        NextDotID = 1;
+        ClosedDotCount = 0;
+        dotpool::NewArena();
+        const int W = img.Width(), H = img.Height();
+        for (int y = 1; y <= H - 1 - 3; ++y) {
+            int open = 0, s = 0, sum = 0, mx = 0; // open: 0 none, 1 dark, 2 bright
+            for (int x = 1; x <= W - 1 - 2; ++x) {
+                const int c = img.ScanLine(y)[3 * x], T = ThresholdMap[x][y];
+                bool anyHigh = false, anyLow = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int v = img.ScanLine(y + dy)[3 * (x + dx)];
+                        anyHigh |= v >= T;
+                        anyLow |= v < T;
+                    }
+                map[x][y] = c < T ? (anyHigh ? LabelDarkEdge : 0) : (anyLow ? LabelBrightEdge : 0);
+                if (map[x][y] == 0 && map[x - 1][y] == 0) {
+                    const int d = std::abs(c - img.ScanLine(y)[3 * (x - 1)]);
+                    sum += 10 * d;
+                    mx = std::max(mx, d);
+                }
+                if (c < T && open != 1) {
+                    if (open == 2)
+                        Join(s, x - 1, y, false, sum / (x - s), mx, gapWhite);
+                    open = 1, s = x, sum = mx = 0;
+                } else if (c >= T && open != 2) {
+                    if (open == 1)
+                        Join(s, x - 1, y, true, sum / (x - s), mx, gapDark);
+                    open = 2, s = x, sum = mx = 0;
+                }
+            }
+            if (open)
+                Join(s, W - 2, y, open == 1, sum / (W - s), mx, open == 1 ? gapDark : gapWhite);
+            Close();
+        }
+        return head;
+    }
+
+private:
+    void Label(TDot &d, int x0, int x1, int y)
+    {
+        Extend(d.labels_, TRect{x0, y, x1, y});
+        for (int x = x0; x <= x1; ++x) {
+            (map[x][y] & LabelEdgeMask ? d.edgelen : d.area)++;
+            map[x][y] = static_cast<uint16_t>((map[x][y] & LabelEdgeMask) | d.ID);
+        }
+    }
+    void Join(int x0, int x1, int y, bool dark, int mean, int mx, int gap)
+    {
+        for (PDot d = head; d; d = d->next)
+            if (d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
+                d->LastLine.x0 - gap <= x1 && RowHasID(d->ID, x0 - gap, x1 + gap, map, y - 1)) {
+                Grow(*d, x0, x1, y, mean, mx);
+                return;
+            }
+        if (ClosedDotCount >= MaxClosedDots || NextDotID >= DetectionIDLimit || x1 <= x0)
+            return;
+        PDot d = dotpool::Alloc();
+        d->ID = ++NextDotID;
+        Label(*d, x0, x1, y);
+        d->MinGray = static_cast<uint8_t>(std::min(mean, 255));
+        d->MaxGray = static_cast<uint8_t>(mx);
+        d->Outrect = TRect{x0, y, x1 + 1, y};
+        d->ActLine = d->LastLine = TLineExtent{x0, x1};
+        d->isblack = dark;
+        d->changed = true;
+        d->border = x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021;
+        PDot *tail = &head;
+        while (*tail)
+            tail = &(*tail)->next;
+        *tail = d;
+    }
+    void Grow(TDot &d, int x0, int x1, int y, int mean, int mx)
+    {
+        Label(d, x0, x1, y);
+        const int len = x1 - x0;
+        d.MinGray = plat::ClampByte(d.area > 0 ? plat::RoundInt(static_cast<long double>(
+                                                      (d.area - len) * d.MinGray + len * mean) / d.area)
+                                               : mean);
+        d.MaxGray = static_cast<uint8_t>(std::max<int>(d.MaxGray, mx));
+        d.Outrect.Left = std::min(d.Outrect.Left, x0);
+        d.Outrect.Right = std::max(d.Outrect.Right, x1);
+        d.Outrect.Bottom = std::max(d.Outrect.Bottom, y);
+        if (d.ActLine.x0 == 0 || d.ActLine.x0 > x0)
+            d.ActLine.x0 = x0;
+        if (d.ActLine.x1 == 0 || d.ActLine.x1 < x1)
+            d.ActLine.x1 = x1;
+        d.border = d.border || x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021;
+        d.changed = true;
+        for (PDot e = d.next; e;) {
+            PDot n = e->next;
+            if (!e->closed && e->Outrect.Bottom >= y - 1 && e->isblack == d.isblack && e->LastLine.x1 >= x0 &&
+                e->LastLine.x0 <= x1 && RowHasID(e->ID, x0, x1, map, y - 1)) {
+                d.area += e->area;
+                d.edgelen += e->edgelen;
+                d.Slur += e->Slur;
+                d.Outrect = TRect{std::min(d.Outrect.Left, e->Outrect.Left), std::min(d.Outrect.Top, e->Outrect.Top),
+                                  std::max(d.Outrect.Right, e->Outrect.Right),
+                                  std::max(d.Outrect.Bottom, e->Outrect.Bottom)};
+                d.LastLine = TLineExtent{std::min(d.LastLine.x0, e->LastLine.x0),
+                                         std::max(d.LastLine.x1, e->LastLine.x1)};
+                d.border = d.border || e->border;
+                Extend(d.labels_, e->labels_);
+                auto renumber = [&](int row) {
+                    bool any = false;
+                    for (int x = 1; x <= 1278; ++x)
+                        if ((map[x][row] & LabelIDMask) == e->ID) {
+                            map[x][row] = static_cast<uint16_t>((map[x][row] & LabelEdgeMask) | d.ID);
+                            any = true;
+                        }
+                    return any;
+                };
+                renumber(y);
+                for (int row = y - 1; row >= 1 && renumber(row); --row) {
+                }
+                Unlink(e);
+            }
+            e = n;
+        }
+    }
+    void Unlink(PDot e)
+    {
+        PDot *p = &head;
+        while (*p != e)
+            p = &(*p)->next;
+        *p = e->next;
+        dotpool::Free(e);
+    }
+    void Close()
+    {
+        for (PDot d = head; d;) {
+            PDot n = d->next;
+            if (!d->closed) {
+                d->LastLine = d->ActLine;
+                d->ActLine = TLineExtent{};
+                if (d->changed)
+                    d->changed = false;
+                else {
+                    const int m = std::min(d->Outrect.Right - d->Outrect.Left, d->Outrect.Bottom - d->Outrect.Top);
+                    double c = (m / 2.0) * (m / 2.0) * 3.14;
+                    if (c != 0)
+                        c = d->area / c;
+                    if (c > 1)
+                        c = 1 / c;
+                    d->radius = c * c;
+                    d->closed = true;
+                    if (d != head) {
+                        if (d->area + d->edgelen < minSize || d->area < 3 ||
+                            static_cast<double>(d->edgelen) / d->area > 5) {
+                            dotindex::Table table;
+                            table.Build(head);
+                            dotdetail::AbsorbWith(d, map, table);
+                            Unlink(d);
+                        } else
+                            ++ClosedDotCount;
+                    }
+                }
+            }
+            d = n;
+        }
+    }
+
+    TWordMap &map;
+    int minSize;
+    PDot head = nullptr;
+};
+
+TEST(DotDetectionReference, SameDotsNumbersAndLabels)
+{
+    std::mt19937 rng(11);
+    for (const int density : {20, 45, 70})
+        for (const int gap : {0, 2}) {
+            // Random cells of 3 x 3 pixels: many dots, joins, merges and removals.
+            TBitmap img(180, 140);
+            for (int cy = 0; cy < 140; cy += 3)
+                for (int cx = 0; cx < 180; cx += 3) {
+                    const bool dark = static_cast<int>(rng() % 100) < density;
+                    for (int y = cy; y < std::min(cy + 3, 140); ++y)
+                        for (int x = cx; x < std::min(cx + 3, 180); ++x)
+                            SetGrey(img, x, y, dark ? 30 + rng() % 50 : 150 + rng() % 100);
+                }
+            for (int i = 0; i < 6; ++i)
+                Disc(img, rng() % 180, rng() % 140, 3 + rng() % 12, static_cast<int>(rng() % 2) * 255);
+            ResetAnalysis();
+            ClearCompareMaps();
+            FillThresholdMap(128);
+            TBitmap overlay = img;
+            PDot fast = FindDots(img, overlay, LabelMap, ThresholdMap, 0, 12, gap, gap, TRect{0, 0, 180, 140});
+            const int fastNext = NextDotID, fastClosed = ClosedDotCount;
+            PDot ref = Reference(LabelMap2, 12).Run(img, gap, gap);
+            EXPECT_EQ(fastNext, NextDotID);
+            EXPECT_EQ(fastClosed, ClosedDotCount);
+            int count = 0;
+            for (PDot a = fast, b = ref; a || b; a = a->next, b = b->next, ++count) {
+                ASSERT_TRUE(a && b) << "lists differ in length at " << count;
+                ASSERT_EQ(a->ID, b->ID);
+                EXPECT_EQ(a->isblack, b->isblack);
+                EXPECT_EQ(a->area, b->area);
+                EXPECT_EQ(a->edgelen, b->edgelen);
+                EXPECT_EQ(a->Outrect, b->Outrect);
+                EXPECT_EQ(a->MinGray, b->MinGray);
+                EXPECT_EQ(a->MaxGray, b->MaxGray);
+                EXPECT_EQ(a->border, b->border);
+                EXPECT_EQ(a->closed, b->closed);
+                EXPECT_DOUBLE_EQ(a->radius, b->radius);
+            }
+            EXPECT_GT(count, 20);
+            EXPECT_GT(fastNext, count + 20); // numbers also went to merged and removed dots
+            int diff = 0;
+            for (int x = 0; x < 180; ++x)
+                for (int y = 0; y < 140; ++y)
+                    diff += LabelMap[x][y] != LabelMap2[x][y];
+            EXPECT_EQ(diff, 0) << "density " << density << " gap " << gap;
+            AllDots = fast;
+            DisposeDots(ref);
+            ResetAnalysis();
+        }
+}
+
+} // namespace
