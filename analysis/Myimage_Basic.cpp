@@ -45,17 +45,17 @@ void Transpose(const TBitmap &source, TBitmap &dest, int x0, int y0, int count, 
         return;
     if (x0 < 0 || int64_t(x0) + count > source.Width() || dest.Width() < count || dest.Height() < count)
         RangeError();
-    if (invert && (y0 + 1 < 0 || int64_t(y0) + count >= source.Height()))
+    if (invert && (int64_t(y0) + 1 < 0 || int64_t(y0) + count >= source.Height()))
         RangeError();
     std::vector<uint8_t *> drow(static_cast<size_t>(count));
     for (int y = 0; y < count; ++y)
         drow[size_t(y)] = dest.ScanLine(turn ? count - 1 - y : y);
     const uint8_t mask = invert ? 255 : 0;
     for (int x = 0; x < count; ++x) {
-        const int sy = y0 + 1 + x;
+        const int64_t sy = int64_t(y0) + 1 + x;
         if (sy < 0 || sy >= source.Height())
             continue;
-        const uint8_t *s = source.ScanLine(sy) + size_t(x0) * 3;
+        const uint8_t *s = source.ScanLine(int(sy)) + size_t(x0) * 3;
         for (int y = 0; y < count; ++y, s += 3) {
             uint8_t *d = drow[size_t(y)] + size_t(x) * 3;
             d[0] = s[0] ^ mask;

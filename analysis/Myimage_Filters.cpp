@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 using namespace myimage;
 
@@ -55,50 +56,56 @@ void RankFilter3x3(const TBitmap &source, TBitmap &dest, Pick pick)
 void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
 {
     const Area a = DestArea(Source, Dest);
-    const TapTable3 k(Kernel);
     if (a.w == 0 || a.h == 0)
         return;
     if (a.w < 2 || a.h < 2)
         RangeError(); // no row or column to mirror
-    for (int y = 0; y < a.h; ++y) {
-        const uint8_t *up = Source.ScanLine(y == 0 ? 1 : y - 1);
-        const uint8_t *mid = Source.ScanLine(y);
-        const uint8_t *dn = Source.ScanLine(y == a.h - 1 ? a.h - 2 : y + 1);
-        uint8_t *d = Dest.ScanLine(y);
-        for (int x = 0; x < a.w; ++x) {
-            const size_t l = size_t(3 * (x == 0 ? 1 : x - 1)), c = size_t(3 * x);
-            const size_t r = size_t(3 * (x == a.w - 1 ? a.w - 2 : x + 1));
-            for (int ch = 0; ch < 3; ++ch)
-                d[c + size_t(ch)] = Conv3(k, up + ch, mid + ch, dn + ch, l, c, r);
+    auto run = [&](auto conv) {
+        for (int y = 0; y < a.h; ++y) {
+            const uint8_t *up = Source.ScanLine(y == 0 ? 1 : y - 1);
+            const uint8_t *mid = Source.ScanLine(y);
+            const uint8_t *dn = Source.ScanLine(y == a.h - 1 ? a.h - 2 : y + 1);
+            uint8_t *d = Dest.ScanLine(y);
+            for (int x = 0; x < a.w; ++x) {
+                const size_t l = size_t(3 * (x == 0 ? 1 : x - 1)), c = size_t(3 * x);
+                const size_t r = size_t(3 * (x == a.w - 1 ? a.w - 2 : x + 1));
+                for (int ch = 0; ch < 3; ++ch)
+                    d[c + size_t(ch)] = conv(up + ch, mid + ch, dn + ch, l, c, r);
+            }
         }
-    }
+    };
+    WithKernel(Kernel, run);
 }
 
 void Convolve3x3Step2(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
 {
     const Area a = DestArea(Source, Dest);
-    const TapTable3 k(Kernel);
-    for (int y = 3; y <= a.h - 6; ++y) {
-        const uint8_t *up = Source.ScanLine(y - 2), *mid = Source.ScanLine(y), *dn = Source.ScanLine(y + 2);
-        uint8_t *d = Dest.ScanLine(y);
-        for (int x = 3; x <= a.w - 6; ++x)
-            for (int ch = 0; ch < 3; ++ch)
-                d[3 * x + ch] = Gray3x3(k, up + ch, mid + ch, dn + ch, x, 2);
-    }
+    WithKernel(Kernel, [&](auto conv) {
+        for (int y = 3; y <= a.h - 6; ++y) {
+            const uint8_t *up = Source.ScanLine(y - 2), *mid = Source.ScanLine(y), *dn = Source.ScanLine(y + 2);
+            uint8_t *d = Dest.ScanLine(y);
+            for (int x = 3; x <= a.w - 6; ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    d[3 * x + ch] = conv(up + ch, mid + ch, dn + ch, size_t(3 * (x - 2)), size_t(3 * x),
+                                         size_t(3 * (x + 2)));
+        }
+    });
 }
 
 void Convolve3x3Channel(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel, int Channel)
 {
     RequireChannel(Channel);
     const Area a = DestArea(Source, Dest);
-    const TapTable3 k(Kernel);
-    for (int y = 1; y <= a.h - 2; ++y) {
-        const uint8_t *up = Source.ScanLine(y - 1) + Channel, *mid = Source.ScanLine(y) + Channel;
-        const uint8_t *dn = Source.ScanLine(y + 1) + Channel;
-        uint8_t *d = Dest.ScanLine(y) + Channel;
-        for (int x = 1; x <= a.w - 2; ++x)
-            d[3 * x] = Gray3x3(k, up, mid, dn, x, 1);
-    }
+    auto run = [&](auto conv) {
+        for (int y = 1; y <= a.h - 2; ++y) {
+            const uint8_t *up = Source.ScanLine(y - 1) + Channel, *mid = Source.ScanLine(y) + Channel;
+            const uint8_t *dn = Source.ScanLine(y + 1) + Channel;
+            uint8_t *d = Dest.ScanLine(y) + Channel;
+            for (int x = 1; x <= a.w - 2; ++x)
+                d[3 * x] = conv(up, mid, dn, size_t(3 * (x - 1)), size_t(3 * x), size_t(3 * (x + 1)));
+        }
+    };
+    WithKernel(Kernel, run);
 }
 
 void Convolve5x5(const TBitmap &Source, TBitmap &Dest, const TKernel5 &Kernel)
@@ -303,10 +310,11 @@ void GaussBlur(const TBitmap &Source, TBitmap &Dest, const TGaussKernel2D &Kerne
     }
 }
 
-void SharpenMultiScale(TBitmap &Source, TBitmap &Dest)
+namespace {
+
+template <class Sharpen, class Smooth>
+void MultiScalePass(TBitmap &Source, TBitmap &Dest, const Sharpen &sharpen, const Smooth &smooth)
 {
-    const TapTable3 sharpen(SoftSharpenKernel), smooth(SmoothKernel);
-    Dest.Assign(Source);
     const int w = Dest.Width(), h = Dest.Height();
     // Each step trails the previous one, so it reads only finished values:
     // Dest = sharpen(Source) two pixels behind, Source = sharpen(Dest) six
@@ -338,4 +346,14 @@ void SharpenMultiScale(TBitmap &Source, TBitmap &Dest)
                 PutGray(d3 + 3 * (i - 8), Gray3x3(smooth, s3[0], s3[1], s3[2], i - 8, 1));
         }
     }
+}
+
+} // namespace
+
+void SharpenMultiScale(TBitmap &Source, TBitmap &Dest)
+{
+    Dest.Assign(Source);
+    WithKernel(SoftSharpenKernel, [&](auto sharpen) {
+        WithKernel(SmoothKernel, [&](auto smooth) { MultiScalePass(Source, Dest, sharpen, smooth); });
+    });
 }

@@ -152,7 +152,7 @@ double SharpnessMeasure(const TBitmap &Bitmap, TRect Rect, int Channel)
 double EnhanceEdges(const TBitmap &Source, TBitmap &Dest, int Strength, int Channel)
 {
     RequireChannel(Channel);
-    const long double f = -static_cast<long double>(std::abs(Strength)) / 255;
+    const long double f = -std::fabs(static_cast<long double>(Strength)) / 255;
     Dest.Assign(Source);
     const int w = Dest.Width(), h = Dest.Height();
     int64_t count = 0;

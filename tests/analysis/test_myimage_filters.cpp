@@ -36,20 +36,26 @@ long double KernelSum(const double *kernel, int n, int step, int x, int y, int k
 
 TEST(MyimageConvolution, MirroredThreeByThreeMatchesPlainReferenceEverywhere)
 {
-    const TBitmap src = Noise(17, 11, 21);
-    for (const TKernel3 *kernel : {&SharpenKernel, &SmoothKernel, &MeanKernel}) {
-        TBitmap dst(17, 11);
+    // The fixed kernels run in exact integers where the extended-precision sum
+    // cannot round, the others in extended precision: both must give the
+    // bytes of the plain sum, ties included.
+    const int W = 67, H = 45;
+    const TBitmap src = Noise(W, H, 21);
+    const TKernel3 third = {1 / 3.0, -1 / 3.0, 1 / 3.0, 0.7, 0.1, -0.3, 1 / 3.0, 0.25, 0.125};
+    const TKernel3 quarters = {0.0625, 0.125, 0.0625, 0.125, 0.25, 0.125, 0.0625, 0.125, 0.0625};
+    for (const TKernel3 *kernel : {&SharpenKernel, &SmoothKernel, &MeanKernel, &SoftSharpenKernel, &third, &quarters}) {
+        TBitmap dst(W, H);
         Convolve3x3(src, dst, *kernel);
         auto mirrored = [&](int x, int y, int k) {
-            x = x < 0 ? 1 : (x > 16 ? 15 : x);
-            y = y < 0 ? 1 : (y > 10 ? 9 : y);
+            x = x < 0 ? 1 : (x > W - 1 ? W - 2 : x);
+            y = y < 0 ? 1 : (y > H - 1 ? H - 2 : y);
             return At(src, x, y, k);
         };
-        for (int y = 0; y < 11; ++y)
-            for (int x = 0; x < 17; ++x)
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
                 for (int k = 0; k < 3; ++k)
                     ASSERT_EQ(At(dst, x, y, k), RoundClamp(KernelSum(kernel->data(), 3, 1, x, y, k, mirrored)))
-                        << x << "," << y;
+                        << x << "," << y << " kernel " << (*kernel)[4];
     }
 }
 
