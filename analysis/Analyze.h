@@ -7,3 +7,5 @@
 #include "Analyze_LineWidth.h"
 #include "Analyze_Holes.h"
 #include "Analyze_DotShape.h"
+#include "Analyze_Overlays.h"
+#include "Analyze_Drivers.h"

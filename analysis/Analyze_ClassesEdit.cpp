@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -47,13 +48,22 @@ int GreyLimit(const TSortedDotList &c)
     return c.isBlack ? mn + 20 : mx - 20;
 }
 
-// Lowest edge factor of the class and its members, and the width of the band above it.
+// Lower end of the edge-factor band: the class's edge factor or, when lower,
+// the edge factor that the roundest twentieth of the members reach. (The
+// very lowest member alone would let a few stray dots of a fine screen set
+// the band and trim the bulk of its dots away.) Width of the band above it.
 void EdgeBand(const TSortedDotList &c, int Tol, int &h, int &w)
 {
     h = ClassEdgeFactor(c);
+    std::vector<int> ef;
     for (PDotList m = c.dots; m; m = m->next)
         if (m->dots && m->dots->fsize >= 1)
-            h = std::min(h, DotEdgeFactor(*m->dots));
+            ef.push_back(DotEdgeFactor(*m->dots));
+    if (!ef.empty()) {
+        const size_t k = ef.size() / 20;
+        std::nth_element(ef.begin(), ef.begin() + k, ef.end());
+        h = std::min(h, ef[k]);
+    }
     w = std::max(5, plat::RoundInt(Tol * 0.01L * h));
 }
 

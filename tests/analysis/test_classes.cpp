@@ -401,3 +401,20 @@ TEST_F(ClassesTest, SplitsByGreyAndEdgeFactor)
     FreeDotClass(cls);
     FreeDotClass(light);
 }
+
+// A few stray round dots do not set the edge-factor band of a fine screen:
+// the bulk of the class stays.
+TEST_F(ClassesTest, StrayLowEdgeFactorsDoNotTrimTheBulk)
+{
+    DotSet dots;
+    PSortedDotList cls = nullptr;
+    for (int i = 0; i < 100; ++i) {
+        PDot d = dots.Add({20 + 12 * (i % 50), 100 + 12 * (i / 50)}, 130, 56 + i % 3, true); // 43..45
+        cls = AddDotToClass(cls, d);
+    }
+    for (int i = 0; i < 2; ++i)
+        cls = AddDotToClass(cls, dots.Add({700 + 12 * i, 300}, 130, 42, true)); // 32
+    TrimClassByEdgeFactor(cls, 30);
+    EXPECT_GE(cls->Count, 100);
+    FreeDotClass(cls);
+}

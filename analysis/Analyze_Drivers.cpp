@@ -1,0 +1,398 @@
+// Dot analysis drivers of the measuring modes.
+#include "Analyze_Drivers.h"
+#include "Analyze_Dots.h"
+#include "Analyze_Classes.h"
+#include "Analyze_Overlays.h"
+#include "Canvas.h"
+#include "mymath.h"
+#include "Analyze_Settings.h"
+#include "Myimage.h"
+#include "Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+int ChannelByte(int Channel)
+{
+    return (Channel >= 0 && Channel <= 2) ? Channel : 0;
+}
+
+void MeasureAllDots(const TBitmap &Source, int Level, int Channel, bool SurfaceCorrect)
+{
+    BiggestDot = nullptr;
+    for (PDot d = AllDots; d; d = d->next) {
+        int size = 0, edge = 0;
+        MeasureDot(d, Source, LabelMap, Level, Channel, size, edge);
+        SetMeasuredSize(d, size, edge, SurfaceCorrect);
+        if (!BiggestDot || d->fsize > BiggestDot->fsize)
+            BiggestDot = d;
+    }
+}
+
+namespace {
+
+TRect WholeImage(const TBitmap &b)
+{
+    return TRect{0, 0, b.Width(), b.Height()};
+}
+
+// Detection, removal of small dots and the inner-dot search shared by the drivers.
+void DetectDots(const TBitmap &Source, TBitmap &Overlay, int Channel, int MinSize, int RemoveBelow, int GapW,
+                int GapD, plat::Progress *Bar, int afterDetect, int afterRemove)
+{
+    AllDots = FindDots(Source, Overlay, LabelMap, ThresholdMap, Channel, MinSize, GapW, GapD, WholeImage(Source));
+    SetProgress(Bar, afterDetect);
+    AllDots = RemoveSmallDots(AllDots, LabelMap, RemoveBelow);
+    SetProgress(Bar, afterRemove);
+}
+
+} // namespace
+
+void AnalyseDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, plat::Progress *Bar, int Type, bool Surface)
+{
+    SetProgress(Bar, 0);
+    SetProgress(Bar, 100);
+    const int minSize = Surface ? MinObjSizeSurface : MinObjSize;
+    DetectDots(Source, Overlay, 0, minSize, minSize, Surface ? GapWhite : 0, Surface ? GapDark : 0, Bar, 400, 600);
+    MarkInnerDotsOpen(AllDots, LabelMap);
+    SetProgress(Bar, 700);
+    MeasureAllDots(Source, 255, 0, Surface);
+    SetProgress(Bar, 800);
+    DotClasses = GroupDotsBySize(AllDots, 15, 30, Type, Ruling);
+    SetProgress(Bar, 900);
+    SetProgress(Bar, ProgressMax(Bar));
+    Analysed = true;
+}
+
+void AnalyseElastomerDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Count, int Channel, int Levels,
+                          bool Kind, plat::Progress *Bar)
+{
+    const int ch = ChannelByte(Channel);
+    SetProgress(Bar, 0);
+    TBitmap C(Source);
+    THist &h = TileHists[0][0];
+    CalcHist(C, h, TRect{0, 0, std::min(C.Width() - 1, 1023), C.Height() - 1}, ch, 256);
+    int fraction = 0, T = 0, dark = 0, bright = 0;
+    HistThreshold(h, 255, fraction, T, dark, bright, 0);
+    SetProgress(Bar, 100);
+    SplitMean3x3(C, Overlay, Count, Levels);
+    SetProgress(Bar, 120);
+    SetProgress(Bar, 130);
+    SplitMean3x3(Overlay, C, Count, Levels);
+    SetProgress(Bar, 120);
+    SetProgress(Bar, 140);
+    SetProgress(Bar, 300);
+    FillThresholdMap(T);
+    DetectDots(C, Overlay, ch, MinObjSize, 2 * MinObjSize, 0, 0, Bar, 640, 720);
+    MarkInnerDots(AllDots, LabelMap);
+    MeasureAllDots(C, 255, 0, false);
+    SetProgress(Bar, 800);
+    DotClasses = GroupDotsBySize(AllDots, 15, 30, Kind ? 1 : 0, Ruling);
+    SetProgress(Bar, 880);
+    SetProgress(Bar, ProgressMax(Bar));
+    Analysed = true;
+}
+
+int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, bool Search, plat::Progress *Bar,
+                      bool Fine)
+{
+    const int ch = ChannelByte(Channel);
+    SetProgress(Bar, 0);
+    int contrast = 0, darkFraction = 0;
+    const int mean = AdaptiveThreshold(Source, 170, ch, 170, contrast, darkFraction, Search, false, 256);
+    SetProgress(Bar, 100);
+    DetectDots(Source, Overlay, ch, MinObjSize, MinObjSize, 0, 0, Bar, 640, 720);
+    MarkInnerDots(AllDots, LabelMap);
+    MeasureAllDots(Source, 255, 0, false);
+    SetProgress(Bar, 800);
+    DotClasses = GroupDotsBySize2(AllDots, Fine ? 200 : 50, Fine ? 500 : 150, Ruling, Fine, darkFraction);
+    SetProgress(Bar, 880);
+    SetProgress(Bar, ProgressMax(Bar));
+    Analysed = true;
+    return mean;
+}
+
+int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
+                      int &Coverage, plat::Progress *Bar, bool Colour)
+{
+    // The black channel (3) has no byte of its own: it reads the grey byte.
+    const int ch = ChannelByte(Channel);
+    SetProgress(Bar, 20);
+    if (Threshold > 0) {
+        FillThresholdMap(Threshold);
+    } else {
+        int contrast = 0;
+        Threshold = AdaptiveThreshold(Source, 200, ch, 170, contrast, Coverage, true, false, 256);
+    }
+    DetectDots(Source, Overlay, ch, MinObjSize, 2 * MinObjSize, 0, 0, Bar, 640, 720);
+    MarkInnerDots(AllDots, LabelMap);
+    MeasureAllDots(Source, Level, ch, false);
+    SetProgress(Bar, 800);
+    DotClasses = Colour ? GroupDotsBySize3(AllDots, 500, 500, Ruling, Colour, Coverage)
+                        : GroupDotsBySize2(AllDots, 100, 100, Ruling, false, Coverage);
+    SetProgress(Bar, 880);
+    SetProgress(Bar, ProgressMax(Bar));
+    Analysed = true;
+    return Threshold;
+}
+
+int AreaCoverage(const TBitmap &Source, TBitmap &Result, int Channel, int Threshold, plat::Progress *Bar,
+                 double &Coverage)
+{
+    Result = Source;
+    CalcMeasuringFrame(CurPixelPerInch);
+    ClipRectToBitmap(Source, MeasFrame);
+    SetProgress(Bar, 0);
+    Coverage = 0;
+    const int b = ChannelByte(Channel);
+    if (Threshold > 0) {
+        FillThresholdMap(Threshold);
+    } else {
+        int contrast = 0, fraction = 0;
+        Threshold = AdaptiveThreshold(Source, 170, b, 170, contrast, fraction, true, false, 256);
+    }
+    long double cov = 0, weights = 0;
+    const TRect f = MeasFrame;
+    const int right = std::min({f.Right, Source.Width(), Result.Width(), 1280});
+    const int bottom = std::min({f.Bottom, Source.Height(), Result.Height(), 1024});
+    for (int y = std::max(0, f.Top); y < bottom; ++y) {
+        SetProgress(Bar, y);
+        const uint8_t *src = Source.ScanLine(y);
+        uint8_t *dst = Result.ScanLine(y);
+        for (int x = std::max(0, f.Left); x < right; ++x) {
+            const long double dx = 640 - x, dy = 512 - y;
+            const long double r = 1000 - std::sqrt(dx * dx + dy * dy);
+            const long double w = r * r;
+            weights += w;
+            if (src[3 * x + b] < ThresholdMap[x][y]) {
+                cov += w;
+                dst[3 * x + b] = 0;
+            }
+        }
+    }
+    Coverage = weights != 0 ? static_cast<double>(cov * 100 / weights) : 0;
+    SetProgress(Bar, ProgressMax(Bar));
+    return Threshold;
+}
+
+void AnalyseNTRPlate(const TBitmap &Source, TBitmap &Result, plat::Progress *Bar)
+{
+    SetProgress(Bar, 0);
+    TBitmap C(Source);
+    InvertImage(Source, C);
+    int contrast = 0, fraction = 0;
+    AdaptiveThreshold(C, 100, 0, 100, contrast, fraction, true, false, 128);
+    const int w = std::min({C.Width(), Result.Width(), 1280});
+    const int h = std::min({C.Height(), Result.Height(), 1024});
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *c = C.ScanLine(y);
+        uint8_t *r = Result.ScanLine(y);
+        for (int x = 0; x < w; ++x)
+            r[3 * x] = c[3 * x] < ThresholdMap[x][y] ? 255 : 0;
+    }
+}
+
+PDotList CollectDotsInCell(PDot list, const TRect &cell, bool dark, PDotList items, int64_t &sizeSum,
+                           int64_t &edgeSum, int &count)
+{
+    for (PDot d = list; d; d = d->next) {
+        if (d->isblack != dark || !PtInRect(cell, d->swp))
+            continue;
+        items = NewDotListItem(d, items);
+        sizeSum += d->fsize;
+        edgeSum += d->fedge;
+        ++count;
+    }
+    return items;
+}
+
+namespace {
+
+struct CalibPatch {
+    bool dark;
+    int cells[7][2];
+};
+
+// The four patches of the calibration target on a grid of 11 x 9 cells.
+constexpr CalibPatch kCalibPatches[4] = {
+    {true, {{3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}, {2, 3}, {3, 3}}},
+    {true, {{7, 7}, {6, 7}, {8, 6}, {7, 6}, {6, 6}, {8, 5}, {7, 5}}},
+    {false, {{7, 1}, {6, 1}, {8, 2}, {7, 2}, {6, 2}, {8, 3}, {7, 3}}},
+    {false, {{3, 7}, {4, 7}, {2, 6}, {3, 6}, {4, 6}, {2, 5}, {3, 5}}},
+};
+
+// Neighbour pairs of the seven dots of a patch, by member position.
+constexpr int kCalibPairs[8][2] = {{0, 1}, {0, 3}, {1, 4}, {2, 3}, {2, 5}, {3, 4}, {3, 6}, {5, 6}};
+
+} // namespace
+
+int AnalyseCalibTarget(const TBitmap &Source, TBitmap &Result, plat::Progress *Bar)
+{
+    SetProgress(Bar, 100);
+    int contrast = 0, fraction = 0;
+    MeanThreshold = AdaptiveThreshold(Source, 1, 0, 170, contrast, fraction, false, false, 256);
+    AllDots = FindDots(Source, Result, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
+                       TRect{0, 0, Source.Width() - 1, Source.Height() - 1});
+    SetProgress(Bar, 400);
+    AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
+    SetProgress(Bar, 600);
+    SetProgress(Bar, 800);
+    MeasureAllDots(Source, 255, 0, false);
+    Result = Source;
+
+    const int cw = Source.Width() / 11, chh = Source.Height() / 9;
+    int found = 1;
+    PSortedDotList classes[4] = {};
+    for (int p = 0; p < 4; ++p) {
+        const CalibPatch &patch = kCalibPatches[p];
+        PDotList items = nullptr;
+        int64_t sizeSum = 0, edgeSum = 0;
+        int count = 0;
+        for (const auto &cell : patch.cells) {
+            const TRect r{cell[0] * cw, cell[1] * chh, cell[0] * cw + cw, cell[1] * chh + chh};
+            items = CollectDotsInCell(AllDots, r, patch.dark, items, sizeSum, edgeSum, count);
+        }
+        PSortedDotList c = NewDotClass(false);
+        c->index = p;
+        c->dots = items;
+        classes[p] = c;
+        if (count <= 6) {
+            found = 0;
+            continue;
+        }
+        c->area = static_cast<int>((sizeSum + edgeSum) / count);
+        c->edgelen = static_cast<int>(edgeSum / count);
+        c->Count = count;
+        DrawDotClass(Result, Result, LabelMap, c, Bar, false, true, 0, 0, 0);
+
+        PDot m[7] = {};
+        int i = 0;
+        for (PDotList it = c->dots; it && i < 7; it = it->next)
+            m[i++] = it->dots;
+        TCanvas &cv = Result.Canvas();
+        cv.Pen.Width = 3;
+        cv.Pen.Style = psSolid;
+        cv.Font.SetSize(24);
+        long double sum = 0;
+        for (const auto &pr : kCalibPairs) {
+            const TPoint a = m[pr[0]]->swp, b = m[pr[1]]->swp;
+            sum += ScaledDistance(a, b, XYRatio);
+            cv.MoveTo(a.X, a.Y);
+            cv.LineTo(b.X, b.Y);
+        }
+        c->distance = static_cast<double>(sum / 8);
+        CalibTargetResults[p].area = c->area;
+        CalibTargetResults[p].distance = c->distance;
+    }
+    for (PSortedDotList c : classes)
+        FreeDotClass(c);
+    SetProgress(Bar, 1000);
+    Analysed = true;
+    return found;
+}
+
+void AnalyseBiggestDot(const TBitmap &Source, TBitmap &Result, plat::Progress *Bar)
+{
+    SetProgress(Bar, 0);
+    if (ManualClass) {
+        DisposeDotListWithDots(ManualClass->dots);
+        ManualClass->dots = nullptr;
+        FreeDotClass(ManualClass);
+        ManualClass = nullptr;
+    }
+    SetProgress(Bar, 100);
+    DetectDots(Source, Result, 0, MinObjSize, MinObjSize, 0, 0, Bar, 400, 600);
+    MarkInnerDots(AllDots, LabelMap);
+    MeasureAllDots(Source, 255, 0, false);
+    // The hole is the largest bright region short of the background.
+    BiggestDot = nullptr;
+    for (PDot d = AllDots; d; d = d->next)
+        if (!d->isblack && d->fsize < 200000 && (!BiggestDot || d->fsize > BiggestDot->fsize))
+            BiggestDot = d;
+    SetProgress(Bar, 800);
+    Result = Source;
+    PaintDotWithEdges(Result, BiggestDot, LabelMap, 0, 255, 255);
+    SetProgress(Bar, ProgressMax(Bar));
+    Analysed = true;
+}
+
+void QRTestFill(TBitmap &Result, const TBitmap &Source)
+{
+    Result = Source;
+    BinarizeChannel(Source, Result, 128, 0);
+    // Border fill from (100, 100): the region bounded by black turns blue.
+    const int w = Result.Width(), h = Result.Height();
+    if (w <= 100 || h <= 100)
+        return;
+    auto isBlack = [&](int x, int y) {
+        const uint8_t *p = Result.ScanLine(y) + 3 * x;
+        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    };
+    auto isBlue = [&](int x, int y) {
+        const uint8_t *p = Result.ScanLine(y) + 3 * x;
+        return p[0] == 255 && p[1] == 0 && p[2] == 0;
+    };
+    auto fillable = [&](int x, int y) { return !isBlack(x, y) && !isBlue(x, y); };
+    if (!fillable(100, 100))
+        return;
+    std::vector<TPoint> stack{{100, 100}};
+    while (!stack.empty()) {
+        const TPoint s = stack.back();
+        stack.pop_back();
+        if (!fillable(s.X, s.Y))
+            continue;
+        int l = s.X, r = s.X;
+        while (l > 0 && fillable(l - 1, s.Y))
+            --l;
+        while (r < w - 1 && fillable(r + 1, s.Y))
+            ++r;
+        uint8_t *row = Result.ScanLine(s.Y);
+        for (int x = l; x <= r; ++x) {
+            row[3 * x] = 255;
+            row[3 * x + 1] = 0;
+            row[3 * x + 2] = 0;
+        }
+        for (int ny : {s.Y - 1, s.Y + 1}) {
+            if (ny < 0 || ny >= h)
+                continue;
+            for (int x = l; x <= r; ++x)
+                if (fillable(x, ny) && (x == l || !fillable(x - 1, ny)))
+                    stack.push_back({x, ny});
+        }
+    }
+}
+
+void PaintSmallWhiteDotsBlack(TBitmap &Source, int MinSize)
+{
+    for (PDot d = AllDots; d; d = d->next) {
+        if (d->isblack)
+            continue;
+        const TRect &o = d->Outrect;
+        const bool keep = d->area + d->edgelen >= MinSize && d->area >= 20 &&
+                          static_cast<double>(d->edgelen) / d->area <= 0.3 && o.Right - o.Left >= 20 &&
+                          o.Bottom - o.Top >= 20;
+        if (keep)
+            continue;
+        const int x1 = std::min({o.Right, Source.Width() - 1, 1279});
+        const int y1 = std::min({o.Bottom, Source.Height() - 1, 1023});
+        for (int y = std::max(0, o.Top); y <= y1; ++y) {
+            uint8_t *row = Source.ScanLine(y);
+            for (int x = std::max(0, o.Left); x <= x1; ++x)
+                if ((LabelMap[x][y] & 0x3FFF) == d->ID) {
+                    row[3 * x] = 0;
+                    row[3 * x + 1] = 0;
+                    row[3 * x + 2] = 0;
+                }
+        }
+    }
+}
+
+void FindQRRegion(TBitmap &Source, TBitmap &Overlay, plat::Progress *Bar)
+{
+    SetProgress(Bar, 0);
+    SetProgress(Bar, 100);
+    AllDots = FindDots(Source, Overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0, WholeImage(Source));
+    SetProgress(Bar, 400);
+    PaintSmallWhiteDotsBlack(Source, 10 * MinObjSize);
+    Analysed = true;
+}

@@ -1,0 +1,43 @@
+// The analysis of each measuring mode: threshold map, dot detection and
+// measurement, biggest dot and screen classes, left in the analysis state;
+// plus the area coverage, the NTR plate image, the calibration target, the
+// hole page's biggest dot and the QR helpers.
+#pragma once
+#include "Analyze_Model.h"
+#include "Graphics.h"
+#include "Progress.h"
+
+// Transmission page. Type 0, 1, 2 is the grouping type; Ruling the fixed
+// screen period (0 = automatic, -1 = FM); Surface the surface-screening mode.
+void AnalyseDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, plat::Progress *Bar, int Type, bool Surface);
+// Black elastomer and reflective plates. Levels: three packed bytes (blue, green, red).
+void AnalyseElastomerDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Count, int Channel, int Levels,
+                          bool Kind, plat::Progress *Bar);
+// Offset plates; returns the mean threshold.
+int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, bool Search, plat::Progress *Bar,
+                      bool Fine);
+// 4-colour prints; Coverage in per mille (written when the threshold is found
+// here). Returns the threshold used.
+int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
+                      int &Coverage, plat::Progress *Bar, bool Colour);
+// Centre-weighted dot area inside the measuring frame, in percent; the dark
+// pixels are marked in Result. Returns the threshold used.
+int AreaCoverage(const TBitmap &Source, TBitmap &Result, int Channel, int Threshold, plat::Progress *Bar,
+                 double &Coverage);
+void AnalyseNTRPlate(const TBitmap &Source, TBitmap &Result, plat::Progress *Bar);
+// Returns 1 when all four patches were found, else 0.
+int AnalyseCalibTarget(const TBitmap &Source, TBitmap &Result, plat::Progress *Bar);
+void AnalyseBiggestDot(const TBitmap &Source, TBitmap &Result, plat::Progress *Bar);
+void QRTestFill(TBitmap &Result, const TBitmap &Source);
+void FindQRRegion(TBitmap &Source, TBitmap &Overlay, plat::Progress *Bar);
+
+// Steps shared by the drivers and the calibration window.
+// The byte of a pixel that a 4Color channel reads: 0..2 as given, any other
+// channel (3 = black) the grey byte 0.
+int ChannelByte(int Channel);
+// Measures every dot of AllDots and sets BiggestDot (largest fsize, first of equals).
+void MeasureAllDots(const TBitmap &Source, int Level, int Channel, bool SurfaceCorrect);
+// Member list of the dots of one colour whose centroid lies in the cell.
+PDotList CollectDotsInCell(PDot list, const TRect &cell, bool dark, PDotList items, int64_t &sizeSum,
+                           int64_t &edgeSum, int &count);
+void PaintSmallWhiteDotsBlack(TBitmap &Source, int MinSize);

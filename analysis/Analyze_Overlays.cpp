@@ -1,0 +1,437 @@
+// Result overlays painted from the label map and the threshold map.
+#include "Analyze_Overlays.h"
+#include "Analyze_Classes.h"
+#include "Analyze_Settings.h"
+#include "mymath.h"
+#include "Runtime.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr uint16_t kIdMask = 0x3FFF;
+constexpr uint16_t kEdgeBits = 0xC000;
+
+enum class Overlay { Zoom, Class, Outline, FM };
+
+// Numbers of the dots that a dot encloses, for the per-pixel test.
+class InnerSet {
+public:
+    void Load(const TDot &d)
+    {
+        Clear();
+        for (PSDotList e = d.InnerDots; e; e = e->next)
+            if (e->aDot) {
+                const uint16_t id = e->aDot->ID & kIdMask;
+                bits_.set(id);
+                ids_.push_back(id);
+            }
+    }
+    void Clear()
+    {
+        for (uint16_t id : ids_)
+            bits_.reset(id);
+        ids_.clear();
+    }
+    bool Has(uint16_t id) const { return bits_.test(id); }
+
+private:
+    std::bitset<16384> bits_;
+    std::vector<uint16_t> ids_;
+};
+
+struct PaintCounts {
+    int interior = 0;
+    int edge = 0;
+};
+
+// Paints the pixels of one dot inside the window (inclusive bounds, already
+// clipped) by the overlay's colour table and counts them.
+void PaintDotPixels(TBitmap &Dest, const TWordMap &Map, const TDot &d, const InnerSet *inner, Overlay kind,
+                    int channel, TRect win, PaintCounts &n)
+{
+    const uint16_t own = d.ID & kIdMask;
+    for (int y = win.Top; y <= win.Bottom; ++y) {
+        uint8_t *row = Dest.ScanLine(y);
+        for (int x = win.Left; x <= win.Right; ++x) {
+            const uint16_t w = Map[x][y];
+            const uint16_t id = w & kIdMask;
+            uint8_t *p = row + 3 * x;
+            if (id == own) {
+                const uint16_t e = w & kEdgeBits;
+                if (e == kEdgeBits) {
+                    p[0] = 255, p[1] = 0, p[2] = 255;
+                    ++n.edge;
+                } else if (e) {
+                    if (kind == Overlay::FM)
+                        p[0] = 0, p[1] = 255, p[2] = 0;
+                    else
+                        p[0] = 0, p[1] = 0, p[2] = 255;
+                    ++n.edge;
+                } else {
+                    const uint8_t th = static_cast<uint8_t>(ThresholdMap[x][y] & 0xFF);
+                    if (kind == Overlay::FM)
+                        p[0] = 255, p[1] = th;
+                    else if (kind != Overlay::Class || channel < 1)
+                        p[0] = th;
+                    ++n.interior;
+                }
+            } else if (inner && id != 0 && inner->Has(id)) {
+                const bool edge = (w & kEdgeBits) != 0;
+                switch (kind) {
+                case Overlay::Zoom:
+                    if (edge) {
+                        p[0] = 255, p[1] = 0, p[2] = 0;
+                        --n.edge;
+                    } else {
+                        p[1] = 255;
+                    }
+                    break;
+                case Overlay::Class:
+                    if (channel == 1)
+                        p[0] = 128, p[2] = 128;
+                    else if (channel == 2)
+                        p[1] = 128, p[0] = 128;
+                    else
+                        p[0] = 128, p[1] = 128;
+                    break;
+                case Overlay::Outline:
+                    p[0] = 128;
+                    break;
+                case Overlay::FM:
+                    p[1] = 128;
+                    break;
+                }
+                ++n.interior;
+            }
+        }
+    }
+}
+
+// The rectangle clipped to the bitmap and to the maps (inclusive bounds);
+// false when nothing is left.
+bool ClipWindow(const TBitmap &b, TRect &r)
+{
+    r.Left = std::max(r.Left, 0);
+    r.Top = std::max(r.Top, 0);
+    r.Right = std::min({r.Right, b.Width() - 1, 1279});
+    r.Bottom = std::min({r.Bottom, b.Height() - 1, 1023});
+    return r.Left <= r.Right && r.Top <= r.Bottom;
+}
+
+void SetMemberProgress(plat::Progress *Bar, int j, int count)
+{
+    if (Bar && count > 0)
+        SetProgress(Bar, plat::RoundInt(static_cast<long double>(ProgressMax(Bar)) * j / count));
+}
+
+// Offset in the lattice figures: y shrinks by the pixel aspect.
+TPoint LatticePoint(TPoint c, double dx, double dy)
+{
+    return TPoint{plat::RoundInt(c.X + dx), c.Y + plat::RoundInt(dy / XYRatio)};
+}
+
+constexpr double kDeg = M_PI / 180;
+
+void Line(TCanvas &cv, TPoint a, TPoint b)
+{
+    cv.MoveTo(a.X, a.Y);
+    cv.LineTo(b.X, b.Y);
+}
+
+// Grid lines parallel to both lattice directions at offsets f = first, first + m, ...
+void GridLines(TCanvas &cv, TPoint C, double m, double a, double first)
+{
+    if (!(m > 0))
+        return;
+    const double ux = std::cos(a * kDeg), uy = std::sin(a * kDeg);
+    const double vx = std::cos((a + 90) * kDeg), vy = std::sin((a + 90) * kDeg);
+    for (double f = first; f < 1280; f += m) {
+        Line(cv, LatticePoint(C, f * ux + 1280 * vx, f * uy + 1280 * vy),
+             LatticePoint(C, f * ux - 1280 * vx, f * uy - 1280 * vy));
+        Line(cv, LatticePoint(C, -f * ux + 1280 * vx, -f * uy + 1280 * vy),
+             LatticePoint(C, -f * ux - 1280 * vx, -f * uy - 1280 * vy));
+        Line(cv, LatticePoint(C, f * vx + 1280 * ux, f * vy + 1280 * uy),
+             LatticePoint(C, f * vx - 1280 * ux, f * vy - 1280 * uy));
+        Line(cv, LatticePoint(C, -f * vx + 1280 * ux, -f * vy + 1280 * uy),
+             LatticePoint(C, -f * vx - 1280 * ux, -f * vy - 1280 * uy));
+    }
+}
+
+// Steps 1 to 7 shared by DrawDotClass and DrawDotClassOutline.
+void DrawClass(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSortedDotList Class, plat::Progress *Bar,
+               bool Positive, bool AllShapes, double Period, int Channel, int Units, bool outline)
+{
+    Dest = Source;
+    SetProgress(Bar, 0);
+    if (!Class || Class->Count <= 0) {
+        SetProgress(Bar, ProgressMax(Bar));
+        return;
+    }
+    TCanvas &cv = Dest.Canvas();
+    auto inner = std::make_unique<InnerSet>();
+    int64_t iareaSum = 0;
+    int counted = 0, j = 0;
+    for (PDotList m = Class->dots; m; m = m->next, ++j) {
+        SetMemberProgress(Bar, j, Class->Count);
+        const PDot d = m->dots;
+        if (!d)
+            continue;
+        if (!d->closed) {
+            if (outline || d->radius != 0) {
+                cv.Pen.Color = clRed;
+                cv.Brush.Style = bsClear;
+                cv.Ellipse(d->Outrect.Left, d->Outrect.Top, d->Outrect.Right, d->Outrect.Bottom);
+                cv.Pen.Color = clBlack;
+                DotDiameterLabel(cv, d->swp, outline ? 0 : Units, d->radius);
+            }
+        } else if (outline || AllShapes || d->roundness < 1.5) {
+            TRect win = d->Outrect;
+            if (ClipWindow(Dest, win)) {
+                inner->Load(*d);
+                PaintCounts n;
+                PaintDotPixels(Dest, Map, *d, inner.get(), outline ? Overlay::Outline : Overlay::Class, Channel, win,
+                               n);
+            }
+        }
+        iareaSum += d->iarea;
+        ++counted;
+    }
+    SetProgress(Bar, ProgressMax(Bar) - 1);
+
+    const PDotList R = NearestCentreDot(Class->dots);
+    if (R && R->dots) {
+        cv.Pen.Color = clRed;
+        cv.Pen.Style = psSolid;
+        double period = Class->distance;
+        if (Period > 0) {
+            const PDotList first = Class->dots;
+            const PDotList second = first ? first->next : nullptr;
+            if (Class->Count == 2 && first && second && first->dots && second->dots) {
+                const double D = ScaledDistance(first->dots->swp, second->dots->swp, XYRatio);
+                if (0.2 * Period > std::fabs(D - Period))
+                    Class->alpha = ScaledAngleDeg(first->dots->swp, second->dots->swp, XYRatio);
+            }
+            if (outline && Class->Count > 1 && first && first->dots)
+                DrawLatticeNodes(cv, first->dots->swp, Period, Class->alpha);
+            period = Period;
+        }
+        if (period > 0) {
+            const double s = std::sqrt(2.0) * period / 2;
+            const TPoint C = R->dots->swp;
+            const bool centred = outline ? !Positive : Positive == Class->isBlack;
+            cv.Pen.Color = clRed;
+            if (centred) {
+                DrawCellCentred(cv, C, s, Class->alpha);
+                DrawScreenGrid(cv, C, period, Class->alpha);
+            } else {
+                DrawCellCornered(cv, C, s, Class->alpha);
+                DrawScreenGridOnNodes(cv, C, period, Class->alpha);
+            }
+        }
+        cv.Pen.Color = clYellow;
+    }
+    Class->iarea = counted ? static_cast<unsigned>(iareaSum / counted) : 0;
+    SetProgress(Bar, ProgressMax(Bar));
+}
+
+} // namespace
+
+void PaintDotZoom(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PDot Dot)
+{
+    Dest = Source;
+    if (!Dot)
+        return;
+    TRect win{Dot->Outrect.Left - 2, Dot->Outrect.Top - 2, Dot->Outrect.Right + 2, Dot->Outrect.Bottom + 2};
+    if (!ClipWindow(Dest, win)) {
+        Dot->area = 0;
+        Dot->edgelen = 0;
+        return;
+    }
+    std::unique_ptr<InnerSet> inner;
+    if (Dot != BiggestDot) {
+        inner = std::make_unique<InnerSet>();
+        inner->Load(*Dot);
+    }
+    PaintCounts n;
+    PaintDotPixels(Dest, Map, *Dot, inner.get(), Overlay::Zoom, 0, win, n);
+    Dot->area = n.interior;
+    Dot->edgelen = n.edge;
+}
+
+void DrawDotClass(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSortedDotList Class, plat::Progress *Bar,
+                  bool Positive, bool AllShapes, double Period, int Channel, int Units)
+{
+    DrawClass(Source, Dest, Map, Class, Bar, Positive, AllShapes, Period, Channel, Units, false);
+}
+
+void DrawDotClassOutline(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSortedDotList Class,
+                         plat::Progress *Bar, bool Positive, double Period)
+{
+    DrawClass(Source, Dest, Map, Class, Bar, Positive, true, Period, 0, 0, true);
+}
+
+int DrawFMResult(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSortedDotList Class, plat::Progress *Bar)
+{
+    CalcMeasuringFrame(CurPixelPerInch);
+    Dest = Source;
+    SetProgress(Bar, 0);
+    PaintCounts n;
+    const TRect f = MeasFrame;
+    if (Class && Class->Count > 0) {
+        auto inner = std::make_unique<InnerSet>();
+        int j = 0;
+        for (PDotList m = Class->dots; m; m = m->next, ++j) {
+            SetMemberProgress(Bar, j, Class->Count);
+            const PDot d = m->dots;
+            if (!d)
+                continue;
+            // Only the pixels inside the frame: its right and bottom edges are outside.
+            TRect win{std::max(d->Outrect.Left, f.Left), std::max(d->Outrect.Top, f.Top),
+                      std::min(d->Outrect.Right, f.Right - 1), std::min(d->Outrect.Bottom, f.Bottom - 1)};
+            if (!ClipWindow(Dest, win))
+                continue;
+            const InnerSet *in = nullptr;
+            if (d != BiggestDot) {
+                inner->Load(*d);
+                in = inner.get();
+            }
+            PaintDotPixels(Dest, Map, *d, in, Overlay::FM, 0, win, n);
+        }
+        SetProgress(Bar, ProgressMax(Bar) - 1);
+        Class->FMArea = n.interior;
+        Class->edgelen = n.edge;
+    }
+    TCanvas &cv = Dest.Canvas();
+    cv.Pen.Color = clLime;
+    cv.Brush.Style = bsClear;
+    cv.Rectangle(f.Left, f.Top, f.Right, f.Bottom);
+    SetProgress(Bar, ProgressMax(Bar));
+    return n.interior;
+}
+
+void DrawCellCentred(TCanvas &Canvas, TPoint Centre, double Size, double Angle)
+{
+    auto corner = [&](double t) {
+        return LatticePoint(Centre, Size * std::cos((Angle + t) * kDeg), Size * std::sin((Angle + t) * kDeg));
+    };
+    const TPoint start = corner(45);
+    Canvas.MoveTo(start.X, start.Y);
+    for (double t : {135.0, 225.0, 315.0, 405.0}) {
+        const TPoint p = corner(t);
+        Canvas.LineTo(p.X, p.Y);
+    }
+}
+
+void DrawCellCornered(TCanvas &Canvas, TPoint Centre, double Size, double Angle)
+{
+    const TPoint c{plat::RoundInt(Centre.X + Size * std::cos((Angle + 45) * kDeg)),
+                   plat::RoundInt(Centre.Y + Size * std::sin((Angle + 45) * kDeg) / XYRatio)};
+    DrawCellCentred(Canvas, c, Size, Angle);
+}
+
+void DrawScreenGrid(TCanvas &Canvas, TPoint Centre, double Period, double Angle)
+{
+    GridLines(Canvas, Centre, Period, Angle, Period / 2);
+}
+
+void DrawScreenGridOnNodes(TCanvas &Canvas, TPoint Centre, double Period, double Angle)
+{
+    GridLines(Canvas, Centre, Period, Angle, 0);
+}
+
+void DrawLatticeNodes(TCanvas &Canvas, TPoint Centre, double Period, double Angle)
+{
+    if (Period == 0)
+        return;
+    Canvas.Brush.Style = bsClear;
+    const int r = plat::RoundInt(Period / 4);
+    const int n = plat::RoundInt(1000 / Period);
+    const int h = r / 2;
+    Canvas.Pen.Color = clLime;
+    Canvas.Ellipse(Centre.X - h, Centre.Y - h, Centre.X + h, Centre.Y + h);
+    const double ca = std::cos(Angle * kDeg), sa = std::sin(Angle * kDeg);
+    const double cb = std::cos((Angle + 90) * kDeg), sb = std::sin((Angle + 90) * kDeg);
+    for (int i = -n; i <= n; ++i) {
+        const TPoint S{plat::RoundInt(Centre.X + Period * i * cb), plat::RoundInt(Centre.Y + Period * i * sb)};
+        for (int j = -n; j <= n; ++j) {
+            const TPoint N{plat::RoundInt(S.X + j * Period * ca), plat::RoundInt(S.Y + j * Period * sa)};
+            Canvas.Pen.Color = clRed;
+            Canvas.Ellipse(N.X - r, N.Y - r, N.X + r, N.Y + r);
+        }
+    }
+    Canvas.Brush.Style = bsClear;
+}
+
+QString DotDiameterText(int Units, double Radius)
+{
+    if (Units == 1)
+        return QStringLiteral("Ø:") + plat::FormatFixed(Radius * 200 * 10 / CurPixelPerInch, 0, 1) +
+               QStringLiteral("mil");
+    return QStringLiteral("Ø:") + plat::FormatFixed(Radius * 2000 * 25.4 / CurPixelPerInch, 0, 1) +
+           QStringLiteral("µm");
+}
+
+void DotDiameterLabel(TCanvas &Canvas, TPoint At, int Units, double Radius)
+{
+    const QString text = DotDiameterText(Units, Radius);
+    Canvas.Font.Name = QStringLiteral("Arial");
+    Canvas.Font.SetSize(12);
+    Canvas.Font.Style = fsBold;
+    Canvas.Font.Color = clBlack;
+    Canvas.TextOut(At.X, At.Y, text);
+    Canvas.Font.Color = clRed;
+    Canvas.TextOut(At.X - 1, At.Y - 1, text);
+    Canvas.Font.Style = 0;
+}
+
+int HistMeanLevel(THist H, int From, int To)
+{
+    long double s = 0, n = 0;
+    for (int i = std::max(From, 0); i <= std::min(To, 256); ++i) {
+        s += static_cast<long double>(i) * H.Hist[i];
+        n += H.Hist[i];
+    }
+    return n == 0 ? 128 : plat::RoundInt(s / n);
+}
+
+// Rare levels weigh most, so the level lies in the valley between two peaks.
+int HistInverseMeanLevel(THist H, int From, int To)
+{
+    long double s = 0, n = 0;
+    for (int i = std::max(From, 0); i <= std::min(To, 256); ++i) {
+        const int c = H.Hist[i];
+        if (c > 0) {
+            s += static_cast<long double>(i) / c;
+            n += 1.0L / c;
+        }
+    }
+    return n == 0 ? 128 : plat::RoundInt(s / n);
+}
+
+int UndercutThreshold(THist H, int &Dark, int &Bright)
+{
+    int T = HistMeanLevel(H, 0, 255);
+    int prev = 0;
+    for (int k = 0; k < 10 && T != prev; ++k) {
+        prev = T;
+        Dark = HistMeanLevel(H, 0, T);
+        Bright = HistMeanLevel(H, T, 255);
+        T = HistInverseMeanLevel(H, Dark, Bright);
+    }
+    Dark = HistMeanLevel(H, 0, T);
+    Bright = HistMeanLevel(H, T, 255);
+    return T;
+}
+
+bool PlateTypesEqual(const TPlatetype &A, const TPlatetype &B)
+{
+    return A.Name == B.Name && A.page == B.page && A.atype == B.atype && A.isPos == B.isPos &&
+           A.Shutter == B.Shutter && A.Gain == B.Gain && A.BRPos == B.BRPos && A.OVExp == B.OVExp &&
+           A.Smooth == B.Smooth && A.Fuzzy == B.Fuzzy && A.SuST == B.SuST && A.Mirror == B.Mirror &&
+           A.Flip == B.Flip && A.FFTD == B.FFTD && A.Capture == B.Capture && A.BR == B.BR && A.CONT == B.CONT &&
+           A.EDGE == B.EDGE && A.HDRCIc == B.HDRCIc && A.Light == B.Light && A.LEDPwr == B.LEDPwr;
+}

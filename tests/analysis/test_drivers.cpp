@@ -1,0 +1,228 @@
+// The drivers of the measuring modes on synthetic images: coverage, the
+// 4-colour threshold rules and its black channel, the surface correction,
+// the hole page's biggest dot, the calibration target and the QR helpers.
+#include "Analyze.h"
+#include "Analyze_Drivers.h"
+#include "ImageBuilders.h"
+#include "Myimage_Hist.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace testsupport;
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetAnalysis();
+        CurPixelPerInch = 15000;
+        FMX = 1.4;
+        FMY = 1.0;
+        XYRatio = 1.0;
+        bar.SetMax(1000);
+    }
+    void TearDown() override { ResetAnalysis(); }
+
+    static const uint8_t *Px(const TBitmap &b, int x, int y) { return b.ScanLine(y) + 3 * x; }
+
+    std::vector<int> Sizes() const
+    {
+        std::vector<int> v;
+        for (PDot d = AllDots; d; d = d->next)
+            v.push_back(d->fsize);
+        return v;
+    }
+
+    plat::NullProgress bar;
+};
+
+// Dark dots of 30 % on a 40 px screen.
+TBitmap Film30()
+{
+    HalftoneSpec s;
+    s.area = 30;
+    s.period = 40;
+    return MakeHalftone(1280, 1024, s);
+}
+
+TEST_F(DriverTest, AreaCoverageOfBlackAndWhiteFrames)
+{
+    TBitmap result;
+    double cov = -1;
+    EXPECT_EQ(AreaCoverage(MakeUniform(1280, 1024, clBlack), result, 0, 128, &bar, cov), 128);
+    EXPECT_DOUBLE_EQ(cov, 100);
+    EXPECT_EQ(bar.Position(), 1000);
+    AreaCoverage(MakeUniform(1280, 1024, clWhite), result, 0, 128, &bar, cov);
+    EXPECT_DOUBLE_EQ(cov, 0);
+    EXPECT_EQ(MeasFrame, (TRect{226, 216, 1053, 807}));
+}
+
+// The black channel reads the grey byte: it never reaches into the next pixel.
+TEST_F(DriverTest, BlackChannelReadsTheGreyByte)
+{
+    // Grey byte dark, the other bytes bright: channel 3 must count the ink.
+    TBitmap img = MakeUniform(1280, 1024, RGB(250, 250, 20));
+    TBitmap result;
+    double cov = -1;
+    AreaCoverage(img, result, 3, 128, &bar, cov);
+    EXPECT_DOUBLE_EQ(cov, 100);
+    const uint8_t *p = Px(result, 640, 512);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[1], 250);
+    EXPECT_EQ(p[2], 250);
+
+    // The 4-colour analysis of channel 3 equals that of channel 0.
+    const TBitmap film = Film30();
+    TBitmap overlay(film);
+    int coverage = 300;
+    Analyse4ColorDots(film, overlay, 0, 0, 120, 255, coverage, &bar, false);
+    const std::vector<int> grey = Sizes();
+    ResetAnalysis();
+    Analyse4ColorDots(film, overlay, 0, 3, 120, 255, coverage, &bar, false);
+    EXPECT_EQ(Sizes(), grey);
+}
+
+TEST_F(DriverTest, FourColourThresholdRules)
+{
+    const TBitmap film = Film30();
+    TBitmap overlay(film);
+    int coverage = 123;
+    EXPECT_EQ(Analyse4ColorDots(film, overlay, 0, 0, 90, 255, coverage, &bar, false), 90);
+    EXPECT_EQ(coverage, 123);
+    EXPECT_TRUE(Analysed);
+    ResetAnalysis();
+    const int t = Analyse4ColorDots(film, overlay, 0, 0, 0, 255, coverage, &bar, false);
+    EXPECT_EQ(t, MeanThreshold);
+    EXPECT_NE(coverage, 123);
+    EXPECT_EQ(bar.Position(), 1000);
+}
+
+TEST_F(DriverTest, SurfaceModeWithFullLimitKeepsTheSizes)
+{
+    HalftoneSpec s;
+    s.area = 20;
+    s.period = 50;
+    const TBitmap film = MakeHalftone(1280, 1024, s);
+    int contrast = 0, fraction = 0;
+    AdaptiveThreshold(film, 35, 0, 170, contrast, fraction, false, false, 256);
+    ASSERT_EQ(LastThLimit, 256);
+    const int saveMin = MinObjSizeSurface;
+    MinObjSizeSurface = MinObjSize; // same detection, only the correction differs
+    TBitmap overlay(film);
+    ResetAnalysis();
+    AnalyseDots(film, overlay, 0, &bar, 0, false);
+    const std::vector<int> plain = Sizes();
+    ResetAnalysis();
+    AnalyseDots(film, overlay, 0, &bar, 0, true);
+    EXPECT_EQ(Sizes(), plain);
+    MinObjSizeSurface = saveMin;
+}
+
+TEST_F(DriverTest, BiggestDotIsTheHoleNotTheBackground)
+{
+    TBitmap img = MakeUniform(1280, 1024, clBlack);
+    DrawDisc(img, 900, 500, 60, clWhite); // the hole; the black around it is a larger dark dot
+    DrawBar(img, 50, 400, 550, 400, 460, clWhite); // a bright field of 500 x 460 px
+    TBitmap result(img);
+    FillThresholdMap(128); // the hole page fills the map from the whole-image threshold first
+    AnalyseBiggestDot(img, result, &bar);
+    ASSERT_NE(BiggestDot, nullptr);
+    EXPECT_FALSE(BiggestDot->isblack);
+    EXPECT_LT(BiggestDot->fsize, 200000);
+    EXPECT_NEAR(BiggestDot->fsize + BiggestDot->fedge, M_PI * 60 * 60, 400);
+    const uint8_t *p = Px(result, 900, 500);
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 255);
+    EXPECT_EQ(p[2], 0);
+    EXPECT_TRUE(Analysed);
+}
+
+// Seven dots per patch at the cell centres; the fourth patch can be left out.
+TBitmap CalibTarget(bool withLastPatch)
+{
+    TBitmap img = MakeUniform(1280, 1024, clWhite);
+    const int cw = 1280 / 11, ch = 1024 / 9;
+    const int cells[4][7][2] = {
+        {{3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}, {2, 3}, {3, 3}},
+        {{7, 7}, {6, 7}, {8, 6}, {7, 6}, {6, 6}, {8, 5}, {7, 5}},
+        {{7, 1}, {6, 1}, {8, 2}, {7, 2}, {6, 2}, {8, 3}, {7, 3}},
+        {{3, 7}, {4, 7}, {2, 6}, {3, 6}, {4, 6}, {2, 5}, {3, 5}},
+    };
+    for (int p = 0; p < (withLastPatch ? 4 : 3); ++p)
+        for (const auto &c : cells[p]) {
+            const double x = c[0] * cw + cw / 2.0, y = c[1] * ch + ch / 2.0;
+            if (p < 2) {
+                DrawDisc(img, x, y, 20);
+            } else {
+                DrawBar(img, c[0] * cw, y, c[0] * cw + cw, y, ch);
+                DrawDisc(img, x, y, 20, clWhite);
+            }
+        }
+    return img;
+}
+
+TEST_F(DriverTest, CalibrationTarget)
+{
+    TBitmap result(1280, 1024);
+    EXPECT_EQ(AnalyseCalibTarget(CalibTarget(true), result, &bar), 1);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_NEAR(CalibTargetResults[p].area, M_PI * 400, 80) << p;
+        EXPECT_GT(CalibTargetResults[p].distance, 100) << p;
+        EXPECT_LT(CalibTargetResults[p].distance, 170) << p;
+    }
+    for (auto &r : CalibTargetResults)
+        r = {};
+    ResetAnalysis();
+    EXPECT_EQ(AnalyseCalibTarget(CalibTarget(false), result, &bar), 0);
+    EXPECT_GT(CalibTargetResults[0].area, 0);
+    EXPECT_GT(CalibTargetResults[2].distance, 0);
+    EXPECT_EQ(CalibTargetResults[3].area, 0);
+    EXPECT_EQ(bar.Position(), 1000);
+}
+
+TEST_F(DriverTest, QRFillStopsAtBlack)
+{
+    TBitmap img = MakeUniform(1280, 1024, RGB(200, 200, 200));
+    DrawBar(img, 50, 50, 150, 50, 3);
+    DrawBar(img, 50, 150, 150, 150, 3);
+    DrawBar(img, 50, 50, 50, 150, 3);
+    DrawBar(img, 150, 50, 150, 150, 3);
+    TBitmap result;
+    QRTestFill(result, img);
+    const uint8_t *in = Px(result, 100, 100);
+    EXPECT_EQ(in[0], 255);
+    EXPECT_EQ(in[1], 0);
+    EXPECT_EQ(in[2], 0);
+    const uint8_t *out = Px(result, 300, 300);
+    EXPECT_EQ(out[0], 255);
+    EXPECT_EQ(out[1], 255);
+    EXPECT_EQ(out[2], 255);
+}
+
+TEST_F(DriverTest, NTRPlateBinaryInBlueByte)
+{
+    HalftoneSpec s;
+    s.area = 30;
+    s.period = 40;
+    s.ink = RGB(20, 20, 20);
+    s.paper = RGB(230, 230, 230);
+    const TBitmap film = MakeHalftone(1280, 1024, s);
+    TBitmap result(film);
+    AnalyseNTRPlate(film, result, &bar);
+    int ones = 0;
+    for (int y = 0; y < 1024; y += 7)
+        for (int x = 0; x < 1280; x += 7) {
+            const uint8_t *p = Px(result, x, y);
+            ASSERT_TRUE(p[0] == 0 || p[0] == 255);
+            EXPECT_EQ(p[1], Px(film, x, y)[1]);
+            ones += p[0] == 255;
+        }
+    // The inverted paper lies below the threshold: about 70 % of the pixels.
+    EXPECT_NEAR(ones / double((1024 / 7 + 1) * (1280 / 7 + 1)), 0.70, 0.05);
+}
+
+} // namespace
