@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 using namespace myimage;
 
@@ -50,108 +51,6 @@ void RankFilter3x3(const TBitmap &source, TBitmap &dest, Pick pick)
     }
 }
 
-// Integer form of a 3 x 3 kernel. Each entry is an integer multiple of
-// q = 2^-shift. When no partial sum, taken in the kernel's order, can reach
-// 2^64 q in magnitude, every extended-precision partial sum (64-bit
-// mantissa) is exact, so the extended sum equals the integer sum: the kernel
-// then runs in integers with the same bytes as a result. Smoothing, mean and
-// sharpening kernels qualify; the others keep the extended-precision sum.
-class ExactKernel3 {
-public:
-    explicit ExactKernel3(const TKernel3 &kernel)
-    {
-        int low[9];
-        int64_t mant[9];
-        int lowest = 0;
-        for (int i = 0; i < 9; ++i) {
-            const double k = kernel[size_t(i)];
-            if (!std::isfinite(k))
-                return;
-            int e = 0;
-            const double f = std::frexp(k, &e); // k = f 2^e, |f| in [0.5, 1)
-            int64_t m = int64_t(std::ldexp(f, 53));
-            low[i] = e - 53;
-            if (m == 0) {
-                mant[i] = 0;
-                low[i] = 0;
-                continue;
-            }
-            while ((m & 1) == 0) {
-                m /= 2;
-                ++low[i];
-            }
-            mant[i] = m;
-            lowest = std::min(lowest, low[i]);
-        }
-        shift_ = -lowest;
-        if (shift_ > 63)
-            return;
-        const __int128 limit = static_cast<__int128>(1) << 64;
-        __int128 lo = 0, hi = 0;
-        __int128 m[9];
-        for (int i = 0; i < 9; ++i) {
-            if (low[i] + shift_ > 62)
-                return;
-            m[i] = static_cast<__int128>(mant[i]) << (low[i] + shift_);
-            if (m[i] >= limit || -m[i] >= limit)
-                return;
-            (m[i] < 0 ? lo : hi) += m[i] * 255;
-            if (-lo >= limit || hi >= limit)
-                return;
-        }
-        // The sum is read back as an unsigned value when no entry is
-        // negative, else as a signed one, which then must hold every sum.
-        const __int128 signedLimit = static_cast<__int128>(1) << 63;
-        if (lo < 0 && (-lo > signedLimit || hi >= signedLimit))
-            return;
-        for (int i = 0; i < 9; ++i)
-            for (int v = 0; v < 256; ++v)
-                t_[i][v] = static_cast<uint64_t>(m[i] * v);
-        signed_ = lo < 0;
-        exact_ = true;
-    }
-
-    bool Exact() const { return exact_; }
-
-    uint8_t operator()(const uint8_t *up, const uint8_t *mid, const uint8_t *dn, size_t l, size_t c, size_t r) const
-    {
-        // Sums wrap modulo 2^64; every possible sum fits the chosen reading.
-        const uint64_t acc = t_[0][up[l]] + t_[1][up[c]] + t_[2][up[r]] + t_[3][mid[l]] + t_[4][mid[c]] +
-                             t_[5][mid[r]] + t_[6][dn[l]] + t_[7][dn[c]] + t_[8][dn[r]];
-        if (signed_ ? static_cast<int64_t>(acc) <= 0 : acc == 0)
-            return 0;
-        uint64_t q = acc >> shift_;
-        if (shift_ > 0) {
-            const uint64_t rem = acc & ((uint64_t(1) << shift_) - 1), half = uint64_t(1) << (shift_ - 1);
-            if (rem > half || (rem == half && (q & 1)))
-                ++q;
-        }
-        return q >= 255 ? 255 : static_cast<uint8_t>(q);
-    }
-
-private:
-    bool exact_ = false;
-    bool signed_ = false;
-    int shift_ = 0;
-    uint64_t t_[9][256] = {};
-};
-
-// Hands `run` the kernel as a callable (up, mid, dn, l, c, r) -> byte: in
-// integers where that is exact, else in extended precision.
-template <class Run>
-void WithKernel(const TKernel3 &kernel, Run run)
-{
-    const auto exact = std::make_unique<ExactKernel3>(kernel);
-    if (exact->Exact()) {
-        run(*exact);
-        return;
-    }
-    const auto k = std::make_unique<TapTable3>(kernel);
-    run([&](const uint8_t *u, const uint8_t *m, const uint8_t *d, size_t l, size_t c, size_t r) {
-        return Conv3(*k, u, m, d, l, c, r);
-    });
-}
-
 } // namespace
 
 void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
@@ -181,14 +80,16 @@ void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
 void Convolve3x3Step2(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
 {
     const Area a = DestArea(Source, Dest);
-    const TapTable3 k(Kernel);
-    for (int y = 3; y <= a.h - 6; ++y) {
-        const uint8_t *up = Source.ScanLine(y - 2), *mid = Source.ScanLine(y), *dn = Source.ScanLine(y + 2);
-        uint8_t *d = Dest.ScanLine(y);
-        for (int x = 3; x <= a.w - 6; ++x)
-            for (int ch = 0; ch < 3; ++ch)
-                d[3 * x + ch] = Gray3x3(k, up + ch, mid + ch, dn + ch, x, 2);
-    }
+    WithKernel(Kernel, [&](auto conv) {
+        for (int y = 3; y <= a.h - 6; ++y) {
+            const uint8_t *up = Source.ScanLine(y - 2), *mid = Source.ScanLine(y), *dn = Source.ScanLine(y + 2);
+            uint8_t *d = Dest.ScanLine(y);
+            for (int x = 3; x <= a.w - 6; ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    d[3 * x + ch] = conv(up + ch, mid + ch, dn + ch, size_t(3 * (x - 2)), size_t(3 * x),
+                                         size_t(3 * (x + 2)));
+        }
+    });
 }
 
 void Convolve3x3Channel(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel, int Channel)
@@ -409,10 +310,11 @@ void GaussBlur(const TBitmap &Source, TBitmap &Dest, const TGaussKernel2D &Kerne
     }
 }
 
-void SharpenMultiScale(TBitmap &Source, TBitmap &Dest)
+namespace {
+
+template <class Sharpen, class Smooth>
+void MultiScalePass(TBitmap &Source, TBitmap &Dest, const Sharpen &sharpen, const Smooth &smooth)
 {
-    const TapTable3 sharpen(SoftSharpenKernel), smooth(SmoothKernel);
-    Dest.Assign(Source);
     const int w = Dest.Width(), h = Dest.Height();
     // Each step trails the previous one, so it reads only finished values:
     // Dest = sharpen(Source) two pixels behind, Source = sharpen(Dest) six
@@ -444,4 +346,14 @@ void SharpenMultiScale(TBitmap &Source, TBitmap &Dest)
                 PutGray(d3 + 3 * (i - 8), Gray3x3(smooth, s3[0], s3[1], s3[2], i - 8, 1));
         }
     }
+}
+
+} // namespace
+
+void SharpenMultiScale(TBitmap &Source, TBitmap &Dest)
+{
+    Dest.Assign(Source);
+    WithKernel(SoftSharpenKernel, [&](auto sharpen) {
+        WithKernel(SmoothKernel, [&](auto smooth) { MultiScalePass(Source, Dest, sharpen, smooth); });
+    });
 }

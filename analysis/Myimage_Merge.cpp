@@ -26,9 +26,10 @@ constexpr int RegressionRows = 1023;
 // The 101 largest (or smallest) distinct values seen, each with its count.
 class RobustList {
 public:
-    explicit RobustList(bool largest) : largest_(largest)
+    explicit RobustList(bool largest)
+        : largest_(largest), start_(largest ? 0u : std::numeric_limits<uint32_t>::max())
     {
-        values_.fill(largest ? 0u : std::numeric_limits<uint32_t>::max());
+        values_.fill(start_);
         counts_.fill(0);
     }
 
@@ -37,10 +38,18 @@ public:
         // Most values lie beyond the last place: one comparison rejects them.
         if (Beyond(v, values_[RobustLength - 1]))
             return;
+        // Runs of one value (a saturated clear area) find it at the last
+        // place without a search. The start value may stand in several places
+        // and is left to the search, which takes the first of them.
+        if (values_[hint_] == v && v != start_) {
+            ++counts_[hint_];
+            return;
+        }
         const auto first = values_.begin();
         const auto at = largest_ ? std::lower_bound(first, values_.end(), v, std::greater<uint32_t>())
                                  : std::lower_bound(first, values_.end(), v);
         const size_t j = size_t(at - first);
+        hint_ = j;
         if (values_[j] == v) {
             ++counts_[j];
             return;
@@ -70,6 +79,8 @@ private:
     bool Beyond(uint32_t v, uint32_t last) const { return largest_ ? v < last : v > last; }
 
     bool largest_;
+    uint32_t start_;
+    size_t hint_ = 0;
     std::array<uint32_t, RobustLength> values_;
     std::array<uint64_t, RobustLength> counts_;
 };
@@ -377,43 +388,47 @@ void MergeExposuresHdr(TBitmap &Dest, TBitmap &Work, TBitmapSeries Images, int /
     Work.Assign(Dest);
     if (Count <= 1)
         return;
-    const TapTable3 sharpen(SoftSharpenKernel), smooth(SmoothKernel);
     const int w = Dest.Width(), h = Dest.Height();
-    const uint8_t *rows[MaxMergeFrames];
-    // The three filter steps trail the merge by 2, 6 and 8 pixels, so each
-    // reads only values that earlier iterations have produced.
-    for (int hh = 0; hh <= h - 3; ++hh) {
-        for (int j = 0; j < Count; ++j)
-            rows[j] = frames[size_t(j)]->ScanLine(hh);
-        uint8_t *dRow = Dest.ScanLine(hh);
-        const bool a = hh > 4, b = hh > 8, c = hh > 10;
-        const uint8_t *aIn[3] = {}, *bIn[3] = {}, *cIn[3] = {};
-        uint8_t *aOut = nullptr, *bOut = nullptr, *cOut = nullptr;
-        if (a) {
-            aIn[0] = Dest.ScanLine(hh - 4), aIn[1] = Dest.ScanLine(hh - 2), aIn[2] = dRow;
-            aOut = Work.ScanLine(hh - 2);
+    auto pass = [&](const auto &sharpen, const auto &smooth) {
+        const uint8_t *rows[MaxMergeFrames];
+        // The three filter steps trail the merge by 2, 6 and 8 pixels, so each
+        // reads only values that earlier iterations have produced.
+        for (int hh = 0; hh <= h - 3; ++hh) {
+            for (int j = 0; j < Count; ++j)
+                rows[j] = frames[size_t(j)]->ScanLine(hh);
+            uint8_t *dRow = Dest.ScanLine(hh);
+            const bool a = hh > 4, b = hh > 8, c = hh > 10;
+            const uint8_t *aIn[3] = {}, *bIn[3] = {}, *cIn[3] = {};
+            uint8_t *aOut = nullptr, *bOut = nullptr, *cOut = nullptr;
+            if (a) {
+                aIn[0] = Dest.ScanLine(hh - 4), aIn[1] = Dest.ScanLine(hh - 2), aIn[2] = dRow;
+                aOut = Work.ScanLine(hh - 2);
+            }
+            if (b) {
+                bIn[0] = Work.ScanLine(hh - 8), bIn[1] = Work.ScanLine(hh - 6), bIn[2] = Work.ScanLine(hh - 4);
+                bOut = Dest.ScanLine(hh - 6);
+            }
+            if (c) {
+                cIn[0] = Dest.ScanLine(hh - 9), cIn[1] = Dest.ScanLine(hh - 8), cIn[2] = Dest.ScanLine(hh - 7);
+                cOut = Work.ScanLine(hh - 8);
+            }
+            for (int i = 0; i <= w - 4; ++i) {
+                if (a && i > 4)
+                    PutGray(aOut + 3 * (i - 2), Gray3x3(sharpen, aIn[0], aIn[1], aIn[2], i - 2, 2));
+                if (b && i > 8)
+                    PutGray(bOut + 3 * (i - 6), Gray3x3(sharpen, bIn[0], bIn[1], bIn[2], i - 6, 2));
+                if (c && i > 10)
+                    PutGray(cOut + 3 * (i - 8), Gray3x3(smooth, cIn[0], cIn[1], cIn[2], i - 8, 1));
+                const size_t o = size_t(3 * i);
+                long double sum = tables[0][rows[0][o]];
+                for (int j = 1; j < Count; ++j)
+                    sum += tables[size_t(j)][rows[j][o]];
+                const long double g = 0.75L * (sum / Count) / e;
+                PutGray(dRow + o, g > 0 ? ByteOf((dmax - NegLog10(g)) * k) : 0);
+            }
         }
-        if (b) {
-            bIn[0] = Work.ScanLine(hh - 8), bIn[1] = Work.ScanLine(hh - 6), bIn[2] = Work.ScanLine(hh - 4);
-            bOut = Dest.ScanLine(hh - 6);
-        }
-        if (c) {
-            cIn[0] = Dest.ScanLine(hh - 9), cIn[1] = Dest.ScanLine(hh - 8), cIn[2] = Dest.ScanLine(hh - 7);
-            cOut = Work.ScanLine(hh - 8);
-        }
-        for (int i = 0; i <= w - 4; ++i) {
-            if (a && i > 4)
-                PutGray(aOut + 3 * (i - 2), Gray3x3(sharpen, aIn[0], aIn[1], aIn[2], i - 2, 2));
-            if (b && i > 8)
-                PutGray(bOut + 3 * (i - 6), Gray3x3(sharpen, bIn[0], bIn[1], bIn[2], i - 6, 2));
-            if (c && i > 10)
-                PutGray(cOut + 3 * (i - 8), Gray3x3(smooth, cIn[0], cIn[1], cIn[2], i - 8, 1));
-            const size_t o = size_t(3 * i);
-            long double sum = tables[0][rows[0][o]];
-            for (int j = 1; j < Count; ++j)
-                sum += tables[size_t(j)][rows[j][o]];
-            const long double g = 0.75L * (sum / Count) / e;
-            PutGray(dRow + o, g > 0 ? ByteOf((dmax - NegLog10(g)) * k) : 0);
-        }
-    }
+    };
+    WithKernel(SoftSharpenKernel, [&](auto sharpen) {
+        WithKernel(SmoothKernel, [&](auto smooth) { pass(sharpen, smooth); });
+    });
 }

@@ -7,8 +7,11 @@
 #include "SysUtils.h"
 #include "Types.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace myimage {
@@ -127,11 +130,123 @@ inline uint8_t Conv3(const TapTable3 &k, const uint8_t *up, const uint8_t *mid, 
     return ByteOf(s);
 }
 
-// The same over byte 0 of the taps (x + step dx, y + step dy); up, mid and dn
-// are the rows y - step, y and y + step.
-inline uint8_t Gray3x3(const TapTable3 &k, const uint8_t *up, const uint8_t *mid, const uint8_t *dn, int x, int step)
+// A kernel callable k(up, mid, dn, l, c, r) over byte 0 of the taps
+// (x + step dx, y + step dy); up, mid and dn are the rows y - step, y and
+// y + step.
+template <class K>
+inline uint8_t Gray3x3(const K &k, const uint8_t *up, const uint8_t *mid, const uint8_t *dn, int x, int step)
 {
-    return Conv3(k, up, mid, dn, size_t(3 * (x - step)), size_t(3 * x), size_t(3 * (x + step)));
+    return k(up, mid, dn, size_t(3 * (x - step)), size_t(3 * x), size_t(3 * (x + step)));
+}
+
+// Integer form of a 3 x 3 kernel. Each entry is an integer multiple of
+// q = 2^-shift. When no partial sum, taken in the kernel's order, can reach
+// 2^64 q in magnitude, every extended-precision partial sum (64-bit
+// mantissa) is exact, so the extended sum equals the integer sum: the kernel
+// then runs in integers with the same bytes as a result. Acc is the
+// accumulator: 64 bits where every possible sum fits them (smoothing, mean,
+// sharpening), else 128 bits (soft sharpening). Kernels whose extended sums
+// can round keep the extended-precision sum.
+template <class Acc>
+class ExactKernel3 {
+public:
+    explicit ExactKernel3(const TKernel3 &kernel)
+    {
+        int low[9];
+        int64_t mant[9];
+        int lowest = 0;
+        for (int i = 0; i < 9; ++i) {
+            const double k = kernel[size_t(i)];
+            if (!std::isfinite(k))
+                return;
+            int e = 0;
+            const double f = std::frexp(k, &e); // k = f 2^e, |f| in [0.5, 1)
+            int64_t m = int64_t(std::ldexp(f, 53));
+            low[i] = e - 53;
+            if (m == 0) {
+                mant[i] = 0;
+                low[i] = 0;
+                continue;
+            }
+            while ((m & 1) == 0) {
+                m /= 2;
+                ++low[i];
+            }
+            mant[i] = m;
+            lowest = std::min(lowest, low[i]);
+        }
+        shift_ = -lowest;
+        if (shift_ > 63)
+            return;
+        const __int128 limit = static_cast<__int128>(1) << 64;
+        __int128 lo = 0, hi = 0;
+        __int128 m[9];
+        for (int i = 0; i < 9; ++i) {
+            if (low[i] + shift_ > 62)
+                return;
+            m[i] = static_cast<__int128>(mant[i]) << (low[i] + shift_);
+            (m[i] < 0 ? lo : hi) += m[i] * 255;
+            if (-lo >= limit || hi >= limit)
+                return; // a partial sum could round in extended precision
+        }
+        if constexpr (sizeof(Acc) == 8) {
+            // Read back unsigned when no entry is negative, else signed.
+            const __int128 signedLimit = static_cast<__int128>(1) << 63;
+            if (lo < 0 && (-lo > signedLimit || hi >= signedLimit))
+                return;
+        }
+        for (int i = 0; i < 9; ++i)
+            for (int v = 0; v < 256; ++v)
+                t_[i][v] = static_cast<Acc>(m[i] * v);
+        signed_ = lo < 0;
+        exact_ = true;
+    }
+
+    bool Exact() const { return exact_; }
+
+    uint8_t operator()(const uint8_t *up, const uint8_t *mid, const uint8_t *dn, size_t l, size_t c, size_t r) const
+    {
+        // Sums wrap modulo the accumulator's width; every possible sum fits the reading.
+        const Acc acc = t_[0][up[l]] + t_[1][up[c]] + t_[2][up[r]] + t_[3][mid[l]] + t_[4][mid[c]] + t_[5][mid[r]] +
+                        t_[6][dn[l]] + t_[7][dn[c]] + t_[8][dn[r]];
+        using Signed = std::conditional_t<sizeof(Acc) == 8, int64_t, __int128>;
+        if (signed_ ? static_cast<Signed>(acc) <= 0 : acc == 0)
+            return 0;
+        Acc q = acc >> shift_;
+        if (shift_ > 0) {
+            const Acc rem = acc & ((Acc(1) << shift_) - 1), half = Acc(1) << (shift_ - 1);
+            if (rem > half || (rem == half && (q & 1)))
+                ++q;
+        }
+        return q >= 255 ? 255 : static_cast<uint8_t>(q);
+    }
+
+private:
+    bool exact_ = false;
+    bool signed_ = false;
+    int shift_ = 0;
+    Acc t_[9][256] = {};
+};
+
+// Hands `run` the kernel as a callable (up, mid, dn, l, c, r) -> byte: in
+// integers where that is exact, else in extended precision.
+template <class Run>
+void WithKernel(const TKernel3 &kernel, Run run)
+{
+    const auto exact = std::make_unique<ExactKernel3<uint64_t>>(kernel);
+    if (exact->Exact()) {
+        run(*exact);
+        return;
+    }
+    const auto wide = std::make_unique<ExactKernel3<unsigned __int128>>(kernel);
+    if (wide->Exact()) {
+        run(*wide);
+        return;
+    }
+    const auto k = std::make_unique<TapTable3>(kernel);
+    run([&](const uint8_t *u, const uint8_t *m, const uint8_t *d, size_t l, size_t c, size_t r) {
+        return Conv3(*k, u, m, d, l, c, r);
+    });
 }
 
 } // namespace myimage

@@ -72,6 +72,16 @@ public:
     int CapIndex = 0;
     QProgressBar *MyProgressBar = nullptr;
 
+    // display
+    // The bitmap last drawn on each page (not owned), its redraw source.
+    TBitmap *LastBmp[7] = {};
+    int zoomon = 0;
+    // The Transmission page's image and its picture.
+    QLabel *ImgTrans = nullptr;
+    TBitmap ImgTransPicture;
+    // Shows a bitmap on page 0..6 with the page's zoom, the logo and the scale bar.
+    void DrawImg(TBitmap &abmp, int Page);
+
 private:
     void CreateBrandImages();
     void CreateStatusPanels(); // head and gauge
