@@ -108,10 +108,84 @@ void Convolve3x3Channel(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel, i
     WithKernel(Kernel, run);
 }
 
+namespace {
+
+// Fixed-point form of a kernel without negative entries, for deciding the
+// rounded extended-precision sum without computing it. Each entry is cut
+// down to a multiple of 2^-48, so the fixed-point sum A lies at most 255 units
+// per tap below the exact sum, and the extended sum lies within half a unit
+// per addition of the exact one. When no rounding boundary (an integer plus
+// one half) lies in that margin around A, the byte follows from A alone;
+// otherwise (near ties, about one byte in a hundred for decimal kernels)
+// the extended sum is computed and decides.
+template <size_t N>
+class FixedKernel {
+public:
+    explicit FixedKernel(const std::array<double, N> &kernel)
+    {
+        long double total = 0;
+        for (size_t i = 0; i < N; ++i) {
+            if (!(kernel[i] >= 0) || !std::isfinite(kernel[i]))
+                return;
+            total += kernel[i];
+        }
+        if (!(total * 255 < 32768))
+            return; // the sums must stay below 2^63 units
+        for (size_t i = 0; i < N; ++i) {
+            const uint64_t w = static_cast<uint64_t>(std::ldexp(kernel[i], Bits)); // exact scaling, cut down
+            for (int v = 0; v < 256; ++v)
+                t_[i][v] = w * uint64_t(v);
+        }
+        ok_ = true;
+    }
+
+    bool Ok() const { return ok_; }
+
+    // The byte of a fixed-point sum, or -1 when it lies too near a boundary.
+    int Decide(uint64_t a) const
+    {
+        const uint64_t f = a & (Unit - 1), n = a >> Bits;
+        uint64_t r;
+        if (f + Margin < Half)
+            r = n;
+        else if (f > Half + Margin)
+            r = n + 1;
+        else
+            return -1;
+        return r >= 255 ? 255 : int(r);
+    }
+
+    const uint64_t (&Row(size_t i) const)[256] { return t_[i]; }
+
+private:
+    static constexpr int Bits = 48;
+    static constexpr uint64_t Unit = uint64_t(1) << Bits, Half = Unit / 2;
+    static constexpr uint64_t Margin = 256 * N + N;
+    bool ok_ = false;
+    uint64_t t_[N][256] = {};
+};
+
+} // namespace
+
 void Convolve5x5(const TBitmap &Source, TBitmap &Dest, const TKernel5 &Kernel)
 {
     const Area a = DestArea(Source, Dest);
     const auto k = std::make_unique<TapTable<25>>(Kernel);
+    const auto fixed = std::make_unique<FixedKernel<25>>(Kernel);
+    // The extended-precision sum, row by row from the top.
+    auto extended = [&](const uint8_t *const *rows, size_t o) {
+        long double s = 0;
+        for (int j = 0; j < 5; ++j) {
+            const uint8_t *p = rows[j] + o;
+            const auto *kr = k->p + 5 * j;
+            s += kr[0][p[0]];
+            s += kr[1][p[3]];
+            s += kr[2][p[6]];
+            s += kr[3][p[9]];
+            s += kr[4][p[12]];
+        }
+        return ByteOf(s);
+    };
     for (int y = 2; y <= a.h - 3; ++y) {
         const uint8_t *rows[5];
         for (int j = 0; j < 5; ++j)
@@ -120,17 +194,18 @@ void Convolve5x5(const TBitmap &Source, TBitmap &Dest, const TKernel5 &Kernel)
         for (int x = 2; x <= a.w - 3; ++x)
             for (int c = 0; c < 3; ++c) {
                 const size_t o = size_t(3 * (x - 2) + c);
-                long double s = 0;
-                for (int j = 0; j < 5; ++j) {
-                    const uint8_t *p = rows[j] + o;
-                    const auto *kr = k->p + 5 * j;
-                    s += kr[0][p[0]];
-                    s += kr[1][p[3]];
-                    s += kr[2][p[6]];
-                    s += kr[3][p[9]];
-                    s += kr[4][p[12]];
+                int v = -1;
+                if (fixed->Ok()) {
+                    uint64_t sum = 0;
+                    for (int j = 0; j < 5; ++j) {
+                        const uint8_t *p = rows[j] + o;
+                        const size_t i = size_t(5 * j);
+                        sum += fixed->Row(i)[p[0]] + fixed->Row(i + 1)[p[3]] + fixed->Row(i + 2)[p[6]] +
+                               fixed->Row(i + 3)[p[9]] + fixed->Row(i + 4)[p[12]];
+                    }
+                    v = fixed->Decide(sum);
                 }
-                d[3 * x + c] = ByteOf(s);
+                d[3 * x + c] = v >= 0 ? uint8_t(v) : extended(rows, o);
             }
     }
 }
