@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace myimage;
 
@@ -33,21 +36,55 @@ Area DestArea(const TBitmap &source, const TBitmap &dest)
 }
 
 // 3 x 3 minimum or maximum per byte: the vertical extreme of three rows
-// first, then the horizontal one of three pixels.
+// first, then the horizontal one of three pixels; 16 bytes at a time where
+// the processor has SSE2 (every x86-64 one), the rest byte by byte.
+struct PickMin {
+    static uint8_t Of(uint8_t a, uint8_t b) { return std::min(a, b); }
+#if defined(__SSE2__)
+    static __m128i Of(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
+#endif
+};
+struct PickMax {
+    static uint8_t Of(uint8_t a, uint8_t b) { return std::max(a, b); }
+#if defined(__SSE2__)
+    static __m128i Of(__m128i a, __m128i b) { return _mm_max_epu8(a, b); }
+#endif
+};
+
 template <class Pick>
-void RankFilter3x3(const TBitmap &source, TBitmap &dest, Pick pick)
+void RankFilter3x3(const TBitmap &source, TBitmap &dest)
 {
     const Area a = DestArea(source, dest);
     if (a.w < 3 || a.h < 3)
         return;
-    std::vector<uint8_t> column(size_t(a.w) * 3);
+    const size_t n = size_t(a.w) * 3;
+    std::vector<uint8_t> column(n);
     for (int y = 1; y <= a.h - 2; ++y) {
         const uint8_t *up = source.ScanLine(y - 1), *mid = source.ScanLine(y), *dn = source.ScanLine(y + 1);
-        for (size_t i = 0; i < column.size(); ++i)
-            column[i] = pick(pick(up[i], mid[i]), dn[i]);
-        uint8_t *d = dest.ScanLine(y);
-        for (size_t i = 3; i < column.size() - 3; ++i)
-            d[i] = pick(pick(column[i - 3], column[i]), column[i + 3]);
+        uint8_t *col = column.data();
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) {
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(up + i));
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mid + i));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dn + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(col + i), Pick::Of(Pick::Of(u, m), d));
+        }
+#endif
+        for (; i < n; ++i)
+            col[i] = Pick::Of(Pick::Of(up[i], mid[i]), dn[i]);
+        uint8_t *out = dest.ScanLine(y);
+        i = 3;
+#if defined(__SSE2__)
+        for (; i + 16 + 3 <= n; i += 16) {
+            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + i - 3));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + i));
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + i + 3));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), Pick::Of(Pick::Of(l, c), r));
+        }
+#endif
+        for (; i < n - 3; ++i)
+            out[i] = Pick::Of(Pick::Of(col[i - 3], col[i]), col[i + 3]);
     }
 }
 
@@ -222,12 +259,12 @@ void Smooth5x5(const TBitmap &Source, TBitmap &Dest) { Convolve5x5(Source, Dest,
 
 void MinFilter3x3(const TBitmap &Source, TBitmap &Dest)
 {
-    RankFilter3x3(Source, Dest, [](uint8_t a, uint8_t b) { return std::min(a, b); });
+    RankFilter3x3<PickMin>(Source, Dest);
 }
 
 void MaxFilter3x3(const TBitmap &Source, TBitmap &Dest)
 {
-    RankFilter3x3(Source, Dest, [](uint8_t a, uint8_t b) { return std::max(a, b); });
+    RankFilter3x3<PickMax>(Source, Dest);
 }
 
 void Contrast5x5ByCount(const TBitmap &Source, TBitmap &Dest, int Level, int Channel, int MinCount)
