@@ -1,16 +1,101 @@
 // TFrmPreview: the camera preview host and its frame-driven capture state machine.
+// A window that is never shown: it hosts the one capture control gCap, opens
+// the camera, and routes every grabbed frame by VideoStatus to the main
+// window as a live frame, a captured frame or one frame of a series. It also
+// writes and reads the capture tags and sends the camera settings.
 #pragma once
+#include "Graphics.h"
+#include "VCap.h"
+
+#include <QString>
 #include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+enum ImgTypes { unknown, transmission, reflection, shapeimg, colorprint, hole, ucimg, other };
+
+// Settings of one frame of an exposure series.
+struct TCamSetting {
+    QString sLED; // 8-hex-digit LED string, empty = leave the LEDs
+    int Gain = 0;
+    int Shutter = 0;
+};
+
+// What the preview host calls in other windows: the head's LED link and the
+// driver list window. The program binds them when those windows exist; until
+// then LED strings are only remembered.
+struct TPreviewLinks {
+    std::function<void(const QString &s)> SetLEDString;
+    std::function<QString()> Light;
+    std::function<void()> ClearDriverLists;
+};
+extern TPreviewLinks PreviewLinks;
 
 class TFrmPreview : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrmPreview(QWidget *parent = nullptr) : QWidget(parent) { setObjectName(QStringLiteral("FrmPreview")); }
+    explicit TFrmPreview(QWidget *parent = nullptr);
+    ~TFrmPreview() override;
+
+    TVideoCapture *gCap = nullptr;
+    TGraphConfig *graphConfig = nullptr;
+    int MyDrvIndex = -1;
+    int MyRvIndex = -1;
+    QString camera;
+    int DriverStatus = 0;
 
     // 0 stopped, 1 start of the live picture, 2 live picture, 3 single capture,
     // 4 idle with the newest frame kept, 5..999 exposure series, >= 1000 frame
     // delay, -1 shut-down.
     int VideoStatus = 0;
+
+    ImgTypes actType = unknown;
+    TBitmap bmp_cam;
+    bool gbCaptured = false;
+    bool CapSemaphore = true;
+    int myshutter = 0;
+    int myGain = 0;
+    bool myMirror = false;
+    bool myFlip = false;
+    int bmpcount = 0;
+    int myskip = 0;
+    TBitmap bmpscan[19];
+    TCamSetting scam[19];
+
+    int InitCam(int drvIndex, const QString &s, int RVIndex, int Shutter, int gain, bool Mirror, bool Flip);
+    void Refresh(int shutter, int gain, bool Mirror, bool Flip, bool check);
+    void StartCapture(int von, int count, int skip);
+    void gCapBitmapGrabbed(TCapturedBitmap &CapturedImage);
+    void gCapDeviceLost(QObject *Sender);
+
+    // Camera settings through the camera's control interface.
+    void SetShutterSpeed(int shutter, int gain, bool Mirror, bool Flip);
+    void SetGain(int gain);
+    void SetShutterGain(int shutter, int gain);
+    void ResetCam();
+
+    // Capture tags in the last pixel row.
+    static void SetPPI(TBitmap &ToBit, uint16_t PPI, uint8_t SCS, uint8_t Gain, uint8_t ptype, uint8_t gbr,
+                       uint8_t br, uint8_t ct, uint8_t sh, ImgTypes aType, int aColor);
+    static bool GetPPI(const TBitmap &FromBit, uint16_t &PPI, uint8_t &SCS, uint8_t &Gain, uint8_t &ptype,
+                       uint8_t &gbr, uint8_t &br, uint8_t &ct, uint8_t &sh, ImgTypes &aType, int &aColor);
+    static void SetTHRGB(TBitmap &Tobit, uint8_t THR, uint8_t THG, uint8_t THB);
+    static int GetTHRGB(const TBitmap &FromBit, uint8_t &THR, uint8_t &THG, uint8_t &THB);
+    static void SetContrastRGB(TBitmap &Tobit, uint8_t THR, uint8_t THG, uint8_t THB);
+    static void GetContrastRGB(const TBitmap &FromBit, uint8_t &R, uint8_t &G, uint8_t &B);
+
+private:
+    void OpenAndStart(int shutter, int gain, bool Mirror, bool Flip);
+    void SeriesStep(int s);
+    void ShowLangMessage(int n);
+    bool CameraChosen() const { return MyDrvIndex >= 0 && MyRvIndex >= 0; }
 };
 
 extern TFrmPreview *FrmPreview;
+// Start value of the last series, handed on to CaptureImage.
+extern int CaptureVon;
+// Frames of the running series, 1..19.
+extern int SeriesFrameCount;
+// Subtracted from the gain when a plate type is written as XML, added back on reading.
+extern int PlateTypeXMLGainOffset;

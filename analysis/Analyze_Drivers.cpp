@@ -291,36 +291,6 @@ int AnalyseCalibTarget(const TBitmap &Source, TBitmap &Result, plat::Progress *B
     return found;
 }
 
-namespace {
-
-// Paints the pixels that carry the dot's number in the colour and marks its
-// edge pixels: enclosed edges magenta, outline red. (The capture corrections'
-// dot painter does the same; it is not part of the pixel library yet.)
-void PaintHole(TBitmap &Bitmap, PDot Dot, uint8_t Red, uint8_t Green, uint8_t Blue)
-{
-    if (!Dot)
-        return;
-    const int x1 = std::min({Dot->Outrect.Right, Bitmap.Width() - 1, ImageWidth - 1});
-    const int y1 = std::min({Dot->Outrect.Bottom, Bitmap.Height() - 1, ImageHeight - 1});
-    for (int y = std::max(0, Dot->Outrect.Top); y <= y1; ++y) {
-        uint8_t *row = Bitmap.ScanLine(y);
-        for (int x = std::max(0, Dot->Outrect.Left); x <= x1; ++x) {
-            const uint16_t w = LabelMap[x][y];
-            if ((w & LabelIDMask) != Dot->ID)
-                continue;
-            uint8_t *p = row + 3 * x;
-            if ((w & LabelEdgeMask) == LabelEdgeMask)
-                p[0] = 255, p[1] = 0, p[2] = 255;
-            else if (w & LabelEdgeMask)
-                p[0] = 0, p[1] = 0, p[2] = 255;
-            else
-                p[0] = Blue, p[1] = Green, p[2] = Red;
-        }
-    }
-}
-
-} // namespace
-
 void AnalyseBiggestDot(const TBitmap &Source, TBitmap &Result, plat::Progress *Bar)
 {
     SetProgress(Bar, 0);
@@ -341,7 +311,7 @@ void AnalyseBiggestDot(const TBitmap &Source, TBitmap &Result, plat::Progress *B
             BiggestDot = d;
     SetProgress(Bar, 800);
     Result = Source;
-    PaintHole(Result, BiggestDot, 0, 255, 255);
+    PaintDotWithEdges(Result, BiggestDot, LabelMap, 0, 255, 255);
     SetProgress(Bar, ProgressMax(Bar));
     Analysed = true;
 }

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace myimage;
 
@@ -33,21 +36,55 @@ Area DestArea(const TBitmap &source, const TBitmap &dest)
 }
 
 // 3 x 3 minimum or maximum per byte: the vertical extreme of three rows
-// first, then the horizontal one of three pixels.
+// first, then the horizontal one of three pixels; 16 bytes at a time where
+// the processor has SSE2 (every x86-64 one), the rest byte by byte.
+struct PickMin {
+    static uint8_t Of(uint8_t a, uint8_t b) { return std::min(a, b); }
+#if defined(__SSE2__)
+    static __m128i Of(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
+#endif
+};
+struct PickMax {
+    static uint8_t Of(uint8_t a, uint8_t b) { return std::max(a, b); }
+#if defined(__SSE2__)
+    static __m128i Of(__m128i a, __m128i b) { return _mm_max_epu8(a, b); }
+#endif
+};
+
 template <class Pick>
-void RankFilter3x3(const TBitmap &source, TBitmap &dest, Pick pick)
+void RankFilter3x3(const TBitmap &source, TBitmap &dest)
 {
     const Area a = DestArea(source, dest);
     if (a.w < 3 || a.h < 3)
         return;
-    std::vector<uint8_t> column(size_t(a.w) * 3);
+    const size_t n = size_t(a.w) * 3;
+    std::vector<uint8_t> column(n);
     for (int y = 1; y <= a.h - 2; ++y) {
         const uint8_t *up = source.ScanLine(y - 1), *mid = source.ScanLine(y), *dn = source.ScanLine(y + 1);
-        for (size_t i = 0; i < column.size(); ++i)
-            column[i] = pick(pick(up[i], mid[i]), dn[i]);
-        uint8_t *d = dest.ScanLine(y);
-        for (size_t i = 3; i < column.size() - 3; ++i)
-            d[i] = pick(pick(column[i - 3], column[i]), column[i + 3]);
+        uint8_t *col = column.data();
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) {
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(up + i));
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mid + i));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dn + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(col + i), Pick::Of(Pick::Of(u, m), d));
+        }
+#endif
+        for (; i < n; ++i)
+            col[i] = Pick::Of(Pick::Of(up[i], mid[i]), dn[i]);
+        uint8_t *out = dest.ScanLine(y);
+        i = 3;
+#if defined(__SSE2__)
+        for (; i + 16 + 3 <= n; i += 16) {
+            const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + i - 3));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + i));
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + i + 3));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), Pick::Of(Pick::Of(l, c), r));
+        }
+#endif
+        for (; i < n - 3; ++i)
+            out[i] = Pick::Of(Pick::Of(col[i - 3], col[i]), col[i + 3]);
     }
 }
 
@@ -108,10 +145,84 @@ void Convolve3x3Channel(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel, i
     WithKernel(Kernel, run);
 }
 
+namespace {
+
+// Fixed-point form of a kernel without negative entries, for deciding the
+// rounded extended-precision sum without computing it. Each entry is cut
+// down to a multiple of 2^-48, so the fixed-point sum A lies at most 255 units
+// per tap below the exact sum, and the extended sum lies within half a unit
+// per addition of the exact one. When no rounding boundary (an integer plus
+// one half) lies in that margin around A, the byte follows from A alone;
+// otherwise (near ties, about one byte in a hundred for decimal kernels)
+// the extended sum is computed and decides.
+template <size_t N>
+class FixedKernel {
+public:
+    explicit FixedKernel(const std::array<double, N> &kernel)
+    {
+        long double total = 0;
+        for (size_t i = 0; i < N; ++i) {
+            if (!(kernel[i] >= 0) || !std::isfinite(kernel[i]))
+                return;
+            total += kernel[i];
+        }
+        if (!(total * 255 < 32768))
+            return; // the sums must stay below 2^63 units
+        for (size_t i = 0; i < N; ++i) {
+            const uint64_t w = static_cast<uint64_t>(std::ldexp(kernel[i], Bits)); // exact scaling, cut down
+            for (int v = 0; v < 256; ++v)
+                t_[i][v] = w * uint64_t(v);
+        }
+        ok_ = true;
+    }
+
+    bool Ok() const { return ok_; }
+
+    // The byte of a fixed-point sum, or -1 when it lies too near a boundary.
+    int Decide(uint64_t a) const
+    {
+        const uint64_t f = a & (Unit - 1), n = a >> Bits;
+        uint64_t r;
+        if (f + Margin < Half)
+            r = n;
+        else if (f > Half + Margin)
+            r = n + 1;
+        else
+            return -1;
+        return r >= 255 ? 255 : int(r);
+    }
+
+    const uint64_t (&Row(size_t i) const)[256] { return t_[i]; }
+
+private:
+    static constexpr int Bits = 48;
+    static constexpr uint64_t Unit = uint64_t(1) << Bits, Half = Unit / 2;
+    static constexpr uint64_t Margin = 256 * N + N;
+    bool ok_ = false;
+    uint64_t t_[N][256] = {};
+};
+
+} // namespace
+
 void Convolve5x5(const TBitmap &Source, TBitmap &Dest, const TKernel5 &Kernel)
 {
     const Area a = DestArea(Source, Dest);
     const auto k = std::make_unique<TapTable<25>>(Kernel);
+    const auto fixed = std::make_unique<FixedKernel<25>>(Kernel);
+    // The extended-precision sum, row by row from the top.
+    auto extended = [&](const uint8_t *const *rows, size_t o) {
+        long double s = 0;
+        for (int j = 0; j < 5; ++j) {
+            const uint8_t *p = rows[j] + o;
+            const auto *kr = k->p + 5 * j;
+            s += kr[0][p[0]];
+            s += kr[1][p[3]];
+            s += kr[2][p[6]];
+            s += kr[3][p[9]];
+            s += kr[4][p[12]];
+        }
+        return ByteOf(s);
+    };
     for (int y = 2; y <= a.h - 3; ++y) {
         const uint8_t *rows[5];
         for (int j = 0; j < 5; ++j)
@@ -120,17 +231,18 @@ void Convolve5x5(const TBitmap &Source, TBitmap &Dest, const TKernel5 &Kernel)
         for (int x = 2; x <= a.w - 3; ++x)
             for (int c = 0; c < 3; ++c) {
                 const size_t o = size_t(3 * (x - 2) + c);
-                long double s = 0;
-                for (int j = 0; j < 5; ++j) {
-                    const uint8_t *p = rows[j] + o;
-                    const auto *kr = k->p + 5 * j;
-                    s += kr[0][p[0]];
-                    s += kr[1][p[3]];
-                    s += kr[2][p[6]];
-                    s += kr[3][p[9]];
-                    s += kr[4][p[12]];
+                int v = -1;
+                if (fixed->Ok()) {
+                    uint64_t sum = 0;
+                    for (int j = 0; j < 5; ++j) {
+                        const uint8_t *p = rows[j] + o;
+                        const size_t i = size_t(5 * j);
+                        sum += fixed->Row(i)[p[0]] + fixed->Row(i + 1)[p[3]] + fixed->Row(i + 2)[p[6]] +
+                               fixed->Row(i + 3)[p[9]] + fixed->Row(i + 4)[p[12]];
+                    }
+                    v = fixed->Decide(sum);
                 }
-                d[3 * x + c] = ByteOf(s);
+                d[3 * x + c] = v >= 0 ? uint8_t(v) : extended(rows, o);
             }
     }
 }
@@ -147,12 +259,12 @@ void Smooth5x5(const TBitmap &Source, TBitmap &Dest) { Convolve5x5(Source, Dest,
 
 void MinFilter3x3(const TBitmap &Source, TBitmap &Dest)
 {
-    RankFilter3x3(Source, Dest, [](uint8_t a, uint8_t b) { return std::min(a, b); });
+    RankFilter3x3<PickMin>(Source, Dest);
 }
 
 void MaxFilter3x3(const TBitmap &Source, TBitmap &Dest)
 {
-    RankFilter3x3(Source, Dest, [](uint8_t a, uint8_t b) { return std::max(a, b); });
+    RankFilter3x3<PickMax>(Source, Dest);
 }
 
 void Contrast5x5ByCount(const TBitmap &Source, TBitmap &Dest, int Level, int Channel, int MinCount)

@@ -115,7 +115,19 @@ struct DensityModel {
 
 // exp10l gives the power of ten at a fraction of powl's cost.
 long double Transmittance(long double density) { return density > 0 ? exp10l(-density) : 1.0L; }
-uint8_t TransmittanceByte(long double density) { return ByteOf(255 * Transmittance(density)); }
+// The byte of a transmittance: 255 x 10^-density rounded. The double-precision
+// power lies within 2^-38 of the extended one, so unless it falls within
+// 1e-9 of a rounding boundary it rounds the same way; only then is the
+// extended power taken.
+uint8_t TransmittanceByte(long double density)
+{
+    if (!(density > 0))
+        return 255;
+    const double t = 255 * exp10(-static_cast<double>(density));
+    if (std::fabs(t - std::floor(t) - 0.5) > 1e-9)
+        return ByteOf(t);
+    return ByteOf(255 * Transmittance(density));
+}
 
 void RequireInkChannel(int channel)
 {

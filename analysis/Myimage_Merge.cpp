@@ -26,9 +26,10 @@ constexpr int RegressionRows = 1023;
 // The 101 largest (or smallest) distinct values seen, each with its count.
 class RobustList {
 public:
-    explicit RobustList(bool largest) : largest_(largest)
+    explicit RobustList(bool largest)
+        : largest_(largest), start_(largest ? 0u : std::numeric_limits<uint32_t>::max())
     {
-        values_.fill(largest ? 0u : std::numeric_limits<uint32_t>::max());
+        values_.fill(start_);
         counts_.fill(0);
     }
 
@@ -37,10 +38,18 @@ public:
         // Most values lie beyond the last place: one comparison rejects them.
         if (Beyond(v, values_[RobustLength - 1]))
             return;
+        // Runs of one value (a saturated clear area) find it at the last
+        // place without a search. The start value may stand in several places
+        // and is left to the search, which takes the first of them.
+        if (values_[hint_] == v && v != start_) {
+            ++counts_[hint_];
+            return;
+        }
         const auto first = values_.begin();
         const auto at = largest_ ? std::lower_bound(first, values_.end(), v, std::greater<uint32_t>())
                                  : std::lower_bound(first, values_.end(), v);
         const size_t j = size_t(at - first);
+        hint_ = j;
         if (values_[j] == v) {
             ++counts_[j];
             return;
@@ -70,6 +79,8 @@ private:
     bool Beyond(uint32_t v, uint32_t last) const { return largest_ ? v < last : v > last; }
 
     bool largest_;
+    uint32_t start_;
+    size_t hint_ = 0;
     std::array<uint32_t, RobustLength> values_;
     std::array<uint64_t, RobustLength> counts_;
 };

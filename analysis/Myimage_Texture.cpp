@@ -235,7 +235,7 @@ void AdaptiveEdgeFilter(const TBitmap &Source, TBitmap &Dest, int Radius, double
                 squares += v * v;
             }
         const long double m = static_cast<long double>(sum) / n;
-        const long double w = CalcStdDev(n, static_cast<long double>(squares), m) * static_cast<long double>(Factor);
+        const long double w = CalcStdDev(n, m, static_cast<long double>(squares)) * static_cast<long double>(Factor);
         const uint8_t *up = win[r - 1] + c, *mid = win[r] + c, *dn = win[r + 1] + c;
         int s = 9 * mid[3 * x];
         for (int i = x - 1; i <= x + 1; ++i)

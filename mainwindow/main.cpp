@@ -1,5 +1,8 @@
 #include "main.h"
 
+#include "IniLayout.h"
+#include "Language.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QHBoxLayout>
@@ -39,6 +42,9 @@ void TFrmMain::FormCreate()
     while (HomeDir.size() > 1 && HomeDir.endsWith(QLatin1Char('/')))
         HomeDir.chop(1);
     cf_inifile = HomeDir + QStringLiteral("/KAVR3PRO.ini");
+    // head and gauge: the connection texts in the status bar come from the language file.
+    CreateLanguageTable();
+    LoadLanguage(ini::KAVR3::Language.Read(cf_inifile));
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -75,6 +81,7 @@ void TFrmMain::FormCreate()
     layout->addWidget(ImgPageControl, 1);
     setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    CreateStatusPanels();
 
     for (TBitmap *b : {&PrevBild, &iBild, &rBild, &mBild, &bBild, &bRGBBild})
         b->SetSize(1280, 1024);

@@ -11,6 +11,8 @@
 class QTabWidget;
 class QWidget;
 class QLabel;
+class QEvent;
+class QProgressBar;
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -49,8 +51,40 @@ public:
 
     void FormCreate();
 
+    // head and gauge
+    int RUnits = 0;    // relief unit: 1 inch (5 decimals), anything else mm (3 decimals)
+    int SerialNo = 0;      // the serial number the program works with
+    int HeadSerialNo = -1; // the number the head reported at the first activation (-1: none)
+    // StatusBar1 panels: 8 head connection, 9 handle usage, 10 flap symbol.
+    static constexpr int StatusPanelCount = 11;
+    QLabel *StatusPanels[StatusPanelCount] = {};
+    void SetStatusPanel(int i, const QString &text);
+    QString StatusPanel(int i) const;
+    void FormActivate();
+    void DoFirstActivate();
+    bool event(QEvent *e) override;
+    bool firstActivateRunning = false;
+
+    // capture
+    void PreviewImage(TBitmap &bmp);
+    void CaptureImage(int Count, int von);
+    bool Capturing = false;
+    int CapIndex = 0;
+    QProgressBar *MyProgressBar = nullptr;
+
+    // display
+    // The bitmap last drawn on each page (not owned), its redraw source.
+    TBitmap *LastBmp[7] = {};
+    int zoomon = 0;
+    // The Transmission page's image and its picture.
+    QLabel *ImgTrans = nullptr;
+    TBitmap ImgTransPicture;
+    // Shows a bitmap on page 0..6 with the page's zoom, the logo and the scale bar.
+    void DrawImg(TBitmap &abmp, int Page);
+
 private:
     void CreateBrandImages();
+    void CreateStatusPanels(); // head and gauge
 };
 
 extern TFrmMain *FrmMain;

@@ -312,13 +312,16 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
         return;
     // The frame lies inside the box, so the right and bottom edge stay untouched;
     // each pixel is touched once, so an inverting frame drawn twice restores the image.
+    // Bands that would overlap (a box thinner than two pen widths) are cut so
+    // that the frame covers the whole box, as a thin box drawn by GDI does.
     const int pw2x = std::min(pw, (r - l + 1) / 2), pw2y = std::min(pw, (b - t + 1) / 2);
+    const int bottomTop = std::max(b - pw, t + pw2y), rightLeft = std::max(r - pw, l + pw2x);
     fillBox(l, t, r, t + pw2y, Pen.Color, Pen.Mode);
-    if (b - pw2y > t + pw2y)
-        fillBox(l, b - pw2y, r, b, Pen.Color, Pen.Mode);
-    fillBox(l, t + pw2y, l + pw2x, b - pw2y, Pen.Color, Pen.Mode);
-    if (r - pw2x > l + pw2x)
-        fillBox(r - pw2x, t + pw2y, r, b - pw2y, Pen.Color, Pen.Mode);
+    if (bottomTop < b)
+        fillBox(l, bottomTop, r, b, Pen.Color, Pen.Mode);
+    fillBox(l, t + pw2y, l + pw2x, bottomTop, Pen.Color, Pen.Mode);
+    if (rightLeft < r)
+        fillBox(rightLeft, t + pw2y, r, bottomTop, Pen.Color, Pen.Mode);
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)

@@ -90,6 +90,29 @@ TEST(MyimageConvolution, BorderedEnginesWriteOnlyTheirAreaAndMatchReference)
     EXPECT_THROW(SharpenChannel(src, dst, 3), ERangeError);
 }
 
+TEST(MyimageConvolution, FiveByFiveMatchesExtendedSumIncludingNearTies)
+{
+    // Decimal weights put about one byte in a hundred next to a tie: those
+    // must come out as the extended-precision sum rounds them.
+    const int W = 120, H = 90;
+    const TBitmap src = Noise(W, H, 27);
+    TKernel5 tenths{};
+    for (size_t i = 0; i < 25; ++i)
+        tenths[i] = 0.1 * double((i * 7) % 5) / 4;
+    TKernel5 mixed = Smooth5x5Kernel;
+    mixed[3] = -0.05; // a negative entry takes the extended-precision sum throughout
+    auto plain = [&](int x, int y, int k) { return At(src, x, y, k); };
+    for (const TKernel5 *kernel : {&Smooth5x5Kernel, static_cast<const TKernel5 *>(&tenths), static_cast<const TKernel5 *>(&mixed)}) {
+        TBitmap dst(W, H);
+        Convolve5x5(src, dst, *kernel);
+        for (int y = 2; y <= H - 3; ++y)
+            for (int x = 2; x <= W - 3; ++x)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(At(dst, x, y, k), RoundClamp(KernelSum(kernel->data(), 5, 1, x, y, k, plain)))
+                        << x << "," << y;
+    }
+}
+
 TEST(MyimageConvolution, KernelEdgeCases)
 {
     for (auto run : {Smooth3x3, Sharpen3x3, Mean3x3}) {

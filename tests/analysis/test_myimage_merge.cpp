@@ -113,6 +113,28 @@ TEST(MyimageMerge, WeightTypesAndRobustExtremesMatchPlainReference)
     }
 }
 
+TEST(MyimageMerge, RobustExtremesWithRunsAndZeros)
+{
+    // Mostly black with a clear run and a few distinct levels: fewer than 101
+    // distinct values, so zeros count in the largest list and every pixel in both.
+    TBitmap frame = Gray(30, 20, 0);
+    for (int x = 0; x < 30; ++x)
+        SetGray(frame, x, 7, 250);
+    for (int i = 0; i < 12; ++i)
+        SetGray(frame, i, 11, uint8_t(10 * i + 3));
+    std::vector<TBitmap> frames = {frame, frame};
+    TBitmap dst;
+    uint32_t mx, mn;
+    double slope, intercept;
+    MergeExposures24(dst, Series(frames), 0, 0, 2, 0, 0, mx, mn, slope, intercept);
+    std::map<uint32_t, uint64_t> hist;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            ++hist[uint32_t(std::nearbyintl(3.0L * At(frame, x, y) / 2))];
+    EXPECT_EQ(mx, RobustReference(hist, true));
+    EXPECT_EQ(mn, RobustReference(hist, false));
+}
+
 TEST(MyimageMerge, NegativeInterceptIsStoredAsZeroWithoutError)
 {
     // Dark top half, bright bottom half: the row-brightness line starts below 0.

@@ -1,0 +1,510 @@
+// TFrmRS: the window, its texts and the EEPROM table. The head protocol is in
+// RS_Head.cpp, the dial gauge in RS_Gauge.cpp.
+#include "RS.h"
+#include "Pump.h"
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "IniLayout.h"
+#include "Language.h"
+#include "Runtime.h"
+#include "SysUtils.h"
+#include "main.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFrmRS *FrmRS = nullptr;
+bool FlapQueryBusy = false;
+bool HeadAnswered = false;
+
+// ---- small controls ---------------------------------------------------------
+
+void SelectPortItem(TRadioGroup *g, int item) { g->SetItemIndex(item >= 0 && item < g->Count() ? item : -1); }
+
+TRxMemo::TRxMemo(const QString &name, QWidget *parent) : QPlainTextEdit(parent)
+{
+    setObjectName(name);
+    setReadOnly(true);
+    QFont f(QStringLiteral("Liberation Mono"));
+    f.setStyleHint(QFont::Monospace);
+    setFont(f);
+}
+
+void TRxMemo::Changed()
+{
+    if (pending_)
+        return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        setPlainText(Lines.join(QLatin1Char('\n')));
+        moveCursor(QTextCursor::End);
+    });
+}
+
+void TRxMemo::SetCurrentLine(const QString &line)
+{
+    if (Lines.isEmpty())
+        Lines.append(line);
+    else
+        Lines.last() = line;
+    Changed();
+}
+
+void TRxMemo::FinishLine(const QString &line)
+{
+    SetCurrentLine(line);
+    if (Lines.size() > 10000)
+        Lines.removeFirst();
+    Lines.append(QString());
+}
+
+void TRxMemo::Clear()
+{
+    Lines.clear();
+    Changed();
+}
+
+int HexStrToInt(const QString &s)
+{
+    unsigned v = 0;
+    for (QChar c : s) {
+        unsigned d = 0;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d = c.unicode() - '0';
+        else if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+            d = c.unicode() - 'a' + 10;
+        else if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+            d = c.unicode() - 'A' + 10;
+        v = (v << 4) + d;
+    }
+    return static_cast<int>(v);
+}
+
+// ---- the window ---------------------------------------------------------------
+
+namespace {
+
+const char *const ComItems[] = {"com1", "com2", "com3", "com4", "com5", "com6", "com7", "com8"};
+
+QStringList list(std::initializer_list<const char *> items)
+{
+    QStringList l;
+    for (const char *s : items)
+        l << QString::fromUtf8(s);
+    return l;
+}
+
+QStringList comItems() { return list({ComItems[0], ComItems[1], ComItems[2], ComItems[3], ComItems[4], ComItems[5], ComItems[6], ComItems[7]}); }
+
+TRadioGroup *radioGroup(QWidget *parent, const char *name, const QString &caption, const QStringList &items)
+{
+    auto *g = new TRadioGroup(parent, QString::fromLatin1(name), caption);
+    g->SetItems(items);
+    g->SetColumns(2);
+    return g;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QCheckBox(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// The EEPROM words the table names: word, key, default.
+struct EEKey {
+    int word;
+    const char *key;
+    const char *def;
+};
+const EEKey EEKeys[] = {
+    {1, "HW", "01.01"},         {3, "SERIAL", "N.D."},        {4, "BRAND", "3"},
+    {5, "CALDATE", "-1"},       {6, "CALTIME", ""},           {7, "CALREF1", "9,5"},
+    {8, "CALREF2", "28"},       {9, "CALREF3", "72"},         {10, "CALREF4", "90,5"},
+    {12, "PixelPerInch", "14500"}, {13, "PixelPerInch3D", "22000"}, {15, "GAIN", "32"},
+    {16, "CALX0", "-1"},        {17, "CALY0", "-1"},          {18, "OFFL", "650"},
+    {19, "OFFD", "0"},          {22, "D3Gain", "0"},          {23, "LEDPWR3D", "260"},
+    {24, "OFFSET3D", "250"},    {26, "REFGain", "0"},         {27, "LEDPWRBLACK", "260"},
+    {28, "LEDPWROFFSET", "260"}, {29, "LEDPWRBLACKb", "260"}, {30, "LEDPWRBLACKc", "260"},
+    {33, "RGBGain", "0"},       {34, "LEDPWRG", "34"},        {35, "LEDPWRR", "60"},
+    {36, "LEDPWRB", "34"},      {54, "MinObjSize", "12"},     {55, "Winkeltol", "5"},
+    {56, "Abstandtol", "125"},  {61, "XYRatio", "10000"},
+};
+
+} // namespace
+
+TFrmRS::TFrmRS(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FrmRS"));
+    RS = new plat::CommPort(this);
+    RS->setObjectName(QStringLiteral("RS"));
+    RS2 = new plat::CommPort(this);
+    RS2->setObjectName(QStringLiteral("RS2"));
+    RS->OnReceiveData = [this](const QByteArray &d) { RSReceiveData(d); };
+    RS2->OnReceiveData = [this](const QByteArray &d) { RS2ReceiveData(d); };
+    FormCreate();
+}
+
+TFrmRS::~TFrmRS()
+{
+    if (FrmRS == this)
+        FrmRS = nullptr;
+}
+
+void TFrmRS::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Interface Control"));
+    resize(640, 560);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    // Header: banner picture, the three buttons, the brand logo at the right.
+    HeaderPanel = new QWidget(this);
+    HeaderPanel->setObjectName(QStringLiteral("HeaderPanel"));
+    HeaderPanel->setFixedHeight(79);
+    HeaderImg = new QLabel(HeaderPanel);
+    HeaderImg->setObjectName(QStringLiteral("HeaderImg"));
+    HeaderImg->setScaledContents(true);
+    LogoImg = new QLabel(HeaderPanel);
+    LogoImg->setObjectName(QStringLiteral("LogoImg"));
+    LogoImg->setFixedSize(144, 73);
+    AUTOConnectbtn = button(HeaderPanel, "AUTOConnectbtn", QStringLiteral("AUTO"));
+    Connectbtn = button(HeaderPanel, "Connectbtn", QStringLiteral("CONNECT"));
+    Exitbtn = button(HeaderPanel, "Exitbtn", QStringLiteral("EXIT"));
+    int x = 8;
+    for (QPushButton *b : {AUTOConnectbtn, Connectbtn, Exitbtn}) {
+        b->setGeometry(x, 22, 90, 34);
+        x += 98;
+    }
+    layout->addWidget(HeaderPanel);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(PageControl1, 1);
+    BuildHeadPage();
+    BuildDirectPage();
+    BuildGaugePage();
+    TestPage = new QWidget(PageControl1);
+    TestPage->setObjectName(QStringLiteral("TestPage"));
+    {
+        auto *l = new QVBoxLayout(TestPage);
+        auto *devices = new QListWidget(TestPage);
+        devices->setObjectName(QStringLiteral("DeviceList"));
+        l->addWidget(devices);
+        l->addWidget(button(TestPage, "CheckDriverbtn", QStringLiteral("Check KAVR3PRO Driver")));
+    }
+    PageControl1->addTab(TestPage, QStringLiteral("TEST"));
+    PageControl1->setTabVisible(PageControl1->indexOf(TestPage), false);
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    for (int i = 0; i < 2; ++i) {
+        StatusPanels[i] = new QLabel(status);
+        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel") + QString::number(i));
+        StatusPanels[i]->setMinimumWidth(i == 0 ? 200 : 300);
+        status->addWidget(StatusPanels[i], i);
+    }
+    layout->addWidget(status);
+
+    ConnectTimer = new QTimer(this);
+    ConnectTimer->setObjectName(QStringLiteral("ConnectTimer"));
+    ConnectTimer->setInterval(1000);
+    connect(ConnectTimer, &QTimer::timeout, this, [] {
+        if (FrmMain)
+            FrmMain->SetStatusPanel(8, FrmMain->StatusPanel(8) + QLatin1Char('.'));
+    });
+    CheckKeyTimer = new QTimer(this);
+    CheckKeyTimer->setObjectName(QStringLiteral("CheckKeyTimer"));
+    CheckKeyTimer->setInterval(1000);
+    connect(CheckKeyTimer, &QTimer::timeout, this, [this] { CheckKeyTimerTimer(); });
+
+    connect(AUTOConnectbtn, &QPushButton::clicked, this, [this] { AUTOConnectbtnClick(); });
+    connect(Connectbtn, &QPushButton::clicked, this, [this] { ConnectbtnClick(); });
+    connect(Exitbtn, &QPushButton::clicked, this, [this] { close(); });
+
+    DeviceReady = false;
+    WaitResponse = false;
+    Response.clear();
+    Klappe = QLatin1Char('a');
+    FlapQueryBusy = false;
+    SetLanguage();
+    PageControl1->setCurrentIndex(0);
+    SetMainStatus(8, LangMessage(7));
+    FillEETable();
+    if (FrmMain && FrmMain->brand >= 0) {
+        if (FrmMain->brand < FrmMain->GradientImgs.size())
+            HeaderImg->setPixmap(QPixmap::fromImage(FrmMain->GradientImgs[FrmMain->brand]));
+        if (FrmMain->brand < FrmMain->LogoImgs.size())
+            LogoImg->setPixmap(QPixmap::fromImage(FrmMain->LogoImgs[FrmMain->brand]));
+    }
+    CheckKeyTimer->start();
+}
+
+void TFrmRS::BuildHeadPage()
+{
+    HeadPage = new QWidget(PageControl1);
+    HeadPage->setObjectName(QStringLiteral("HeadPage"));
+    auto *l = new QGridLayout(HeadPage);
+    Comgrp = radioGroup(HeadPage, "Comgrp", QStringLiteral("Port"), comItems());
+    Comgrp->SetItemIndex(1);
+    Baudgrp = radioGroup(HeadPage, "Baudgrp", QStringLiteral("Baud Rate"),
+                         list({"19200", "38400", "56000", "57600", "115200", "128000", "256000", "500000", "625000",
+                               "1Mbit", "1.25Mbit"}));
+    Baudgrp->SetItemIndex(0);
+    Baudgrp->hide();
+    RxMemo = new TRxMemo(QStringLiteral("RxMemo"), HeadPage);
+    RSProgressbar = new QProgressBar(HeadPage);
+    RSProgressbar->setObjectName(QStringLiteral("RSProgressbar"));
+    RSProgressbar->setRange(0, 100);
+    RSProgressbar->setValue(0);
+    l->addWidget(Comgrp, 0, 0);
+    l->addWidget(Baudgrp, 1, 0);
+    l->addWidget(RxMemo, 0, 1, 2, 1);
+    l->addWidget(RSProgressbar, 2, 0, 1, 2);
+    l->setColumnStretch(1, 1);
+    PageControl1->addTab(HeadPage, QStringLiteral("KAVR³PRO Interface"));
+}
+
+void TFrmRS::BuildDirectPage()
+{
+    DirectPage = new QWidget(PageControl1);
+    DirectPage->setObjectName(QStringLiteral("DirectPage"));
+    auto *l = new QGridLayout(DirectPage);
+    IlluminationGrp = new QGroupBox(QStringLiteral("Illumination"), DirectPage);
+    IlluminationGrp->setObjectName(QStringLiteral("IlluminationGrp"));
+    auto *g = new QGridLayout(IlluminationGrp);
+    BlueBx = checkBox(IlluminationGrp, "BlueBx", QStringLiteral("BLUE"));
+    GreenBx = checkBox(IlluminationGrp, "GreenBx", QStringLiteral("GREEN"));
+    RedBx = checkBox(IlluminationGrp, "RedBx", QStringLiteral("RED"));
+    IRBx = checkBox(IlluminationGrp, "IRBx", QStringLiteral("IR"));
+    D32Bx = checkBox(IlluminationGrp, "D32Bx", QStringLiteral("32°"));
+    D90aBx = checkBox(IlluminationGrp, "D90aBx", QStringLiteral("90°a"));
+    D90bBx = checkBox(IlluminationGrp, "D90bBx", QStringLiteral("90°b"));
+    D90cBx = checkBox(IlluminationGrp, "D90cBx", QStringLiteral("90°c"));
+    TransBx = checkBox(IlluminationGrp, "TransBx", QStringLiteral("Transmission"));
+    int i = 0;
+    for (QCheckBox *b : {BlueBx, GreenBx, RedBx, IRBx, D32Bx, D90aBx, D90bBx, D90cBx, TransBx}) {
+        g->addWidget(b, i % 5, i / 5);
+        ++i;
+    }
+    KavrPwrEdit = new QSpinBox(IlluminationGrp);
+    KavrPwrEdit->setObjectName(QStringLiteral("KavrPwrEdit"));
+    KavrPwrEdit->setRange(0, 1023);
+    KavrPwrEdit->setValue(0);
+    g->addWidget(KavrPwrEdit, 4, 1);
+    SETLEDbtn = button(DirectPage, "SETLEDbtn", QStringLiteral("SETLED"));
+    GetIDbtn = button(DirectPage, "GetIDbtn", QStringLiteral("GetID"));
+    Switchbtn = button(DirectPage, "Switchbtn", QStringLiteral("Switch"));
+    EEREADbtn = button(DirectPage, "EEREADbtn", QStringLiteral("EEREAD"));
+    EEREADbtn->hide();
+    EETable = new QTableWidget(65, 4, DirectPage);
+    EETable->setObjectName(QStringLiteral("EETable"));
+    EETable->horizontalHeader()->hide();
+    EETable->verticalHeader()->hide();
+    EETable->hide();
+    l->addWidget(IlluminationGrp, 0, 0, 4, 1);
+    l->addWidget(SETLEDbtn, 0, 1);
+    l->addWidget(GetIDbtn, 1, 1);
+    l->addWidget(Switchbtn, 2, 1);
+    l->addWidget(EEREADbtn, 3, 1);
+    l->addWidget(EETable, 4, 0, 1, 2);
+    l->setRowStretch(5, 1);
+    PageControl1->addTab(DirectPage, QStringLiteral("Direct Commands"));
+
+    connect(SETLEDbtn, &QPushButton::clicked, this, [this] {
+        RSSendString(QStringLiteral("\x1bSL") + GetLight(0, 0) + QStringLiteral("\r\n"));
+    });
+    connect(GetIDbtn, &QPushButton::clicked, this, [this] { SendVersionQuery(true); });
+    connect(Switchbtn, &QPushButton::clicked, this, [this] { RSSendString(QStringLiteral("\x1bGK\r\n")); });
+    connect(EEREADbtn, &QPushButton::clicked, this, [this] { plat::RunHandler([this] { EEREADClick(); }); });
+}
+
+void TFrmRS::BuildGaugePage()
+{
+    MessUhrPage = new QWidget(PageControl1);
+    MessUhrPage->setObjectName(QStringLiteral("MessUhrPage"));
+    auto *l = new QGridLayout(MessUhrPage);
+    ComGrp2 = radioGroup(MessUhrPage, "ComGrp2", QStringLiteral("Port"), comItems());
+    ComGrp2->SetItemIndex(7);
+    BaudGrp2 = radioGroup(MessUhrPage, "BaudGrp2", QStringLiteral("Baud Rate"),
+                          list({"1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600", "115200",
+                                "128000", "256000", "500000", "625000", "1Mbit", "1.25Mbit"}));
+    BaudGrp2->SetItemIndex(2);
+    BaudGrp2->hide();
+    RxMemo2 = new TRxMemo(QStringLiteral("RxMemo2"), MessUhrPage);
+    Messbnt = button(MessUhrPage, "Messbnt", QStringLiteral("Trigger"));
+    DTRbx = checkBox(MessUhrPage, "DTRbx", QStringLiteral("DTR low"));
+    RTSBx = checkBox(MessUhrPage, "RTSBx", QStringLiteral("RTS high"));
+    RTSBx->hide();
+    TriggerEdit = new QSpinBox(MessUhrPage);
+    TriggerEdit->setObjectName(QStringLiteral("TriggerEdit"));
+    TriggerEdit->setRange(50, 1000);
+    TriggerEdit->setSingleStep(10);
+    TriggerEdit->setValue(100);
+    l->addWidget(ComGrp2, 0, 0, 4, 1);
+    l->addWidget(BaudGrp2, 4, 0);
+    l->addWidget(Messbnt, 0, 1);
+    l->addWidget(DTRbx, 1, 1);
+    l->addWidget(RTSBx, 2, 1);
+    l->addWidget(TriggerEdit, 3, 1);
+    l->addWidget(RxMemo2, 0, 2, 5, 1);
+    l->setColumnStretch(2, 1);
+    PageControl1->addTab(MessUhrPage, QStringLiteral("MessUhr"));
+
+    connect(Messbnt, &QPushButton::clicked, this, [this] { MessbntClick(); });
+    connect(DTRbx, &QCheckBox::toggled, this, [this](bool on) { RS2->ToggleDTR(on); });
+    connect(RTSBx, &QCheckBox::toggled, this, [this](bool on) { RS2->ToggleRTS(on); });
+    // Only a change the user makes is stored; the value the first activation sets is already the INI's.
+    connect(TriggerEdit, &QSpinBox::valueChanged, this, [this](int v) {
+        if (FrmMain && !FrmMain->onstart)
+            ini::KAVR3PRO::M_DELAY.Write(IniFile(), v);
+    });
+}
+
+void TFrmRS::FillEETable()
+{
+    const QStringList header = {QStringLiteral("EEPROM"), QStringLiteral("INI KEY"), QStringLiteral("Default"), QString()};
+    for (int c = 0; c < 4; ++c)
+        EETable->setItem(0, c, new QTableWidgetItem(header[c]));
+    for (int r = 1; r <= 64; ++r) {
+        EETable->setItem(r, 0, new QTableWidgetItem(QString::number(r - 1)));
+        for (int c = 1; c < 4; ++c)
+            EETable->setItem(r, c, new QTableWidgetItem());
+    }
+    for (const EEKey &k : EEKeys) {
+        EETable->item(k.word + 1, 1)->setText(QString::fromLatin1(k.key));
+        EETable->item(k.word + 1, 2)->setText(QString::fromLatin1(k.def));
+    }
+}
+
+void TFrmRS::SetLanguage()
+{
+    const int r = LangSection(QStringLiteral("RSFORM"));
+    if (r >= 0) {
+        setWindowTitle(LangText(r + 1));
+        AUTOConnectbtn->setText(LangText(r + 2));
+        Connectbtn->setText(LangText(r + 3));
+        Exitbtn->setText(LangText(r + 5));
+        PageControl1->setTabText(PageControl1->indexOf(HeadPage), QStringLiteral("KAVR³PRO ") + LangText(r + 6));
+        Comgrp->setTitle(LangText(r + 7));
+        Baudgrp->setTitle(LangText(r + 8));
+        PageControl1->setTabText(PageControl1->indexOf(DirectPage), LangText(r + 9));
+        IlluminationGrp->setTitle(LangText(r + 10));
+        PageControl1->setTabText(PageControl1->indexOf(MessUhrPage), LangText(r + 18) + QLatin1Char(' ') + LangText(r + 6));
+    }
+    SetMainStatus(8, DeviceReady ? LangMessage(6) : LangMessage(7));
+}
+
+void TFrmRS::SetStatusText(int panel, const QString &text)
+{
+    if (panel >= 0 && panel < 2)
+        StatusPanels[panel]->setText(text);
+}
+
+QString TFrmRS::StatusText(int panel) const
+{
+    return panel >= 0 && panel < 2 ? StatusPanels[panel]->text() : QString();
+}
+
+void TFrmRS::SetMainStatus(int panel, const QString &text)
+{
+    if (FrmMain)
+        FrmMain->SetStatusPanel(panel, text);
+}
+
+QString TFrmRS::IniFile() const { return FrmMain ? FrmMain->cf_inifile : QString(); }
+
+// ---- EEPROM -------------------------------------------------------------------
+
+void TFrmRS::EEREADClick()
+{
+    RS->Disconnect();
+    RS->Port = plat::ComPortPath(Comgrp->ItemIndex(), IniFile());
+    RS->Connect();
+    RS->ToggleDTR(false);
+    RS->ToggleRTS(true);
+    SetStatusText(0, RS->Connected() ? QStringLiteral("connected") : QStringLiteral("not connected"));
+    for (int i = 0; i < 31; ++i)
+        plat::ProcessMessages();
+    SendVersionQuery(true);
+    if (RSWaitResponse(QStringLiteral("KAVR3PRO"), 5000)) {
+        for (int r = 1; r <= 64; ++r) {
+            if (EETable->item(r, 1)->text().isEmpty())
+                continue;
+            RSSendString(QStringLiteral("\x1b") + QStringLiteral("DR") +
+                         QStringLiteral("%1").arg(r - 1, 4, 16, QLatin1Char('0')).toUpper() + QStringLiteral("\r\n"));
+            const bool ok = RSWaitResponse(QStringLiteral("ADR"), 1500);
+            const qsizetype at = Response.indexOf(QStringLiteral("ADR"));
+            EETable->item(r, 2)->setText(at >= 0 ? Response.mid(at + 3, 4) : QStringLiteral("????"));
+            if (!ok)
+                break;
+        }
+    }
+    RS->Disconnect();
+    EE2INI();
+}
+
+void TFrmRS::EE2INI()
+{
+    for (int r = 1; r <= 64; ++r) {
+        const QString key = EETable->item(r, 1)->text();
+        const QString v = EETable->item(r, 2)->text();
+        QTableWidgetItem *out = EETable->item(r, 3);
+        if (key.isEmpty()) {
+            out->setText(QString());
+            continue;
+        }
+        if (key == QLatin1String("CALTIME"))
+            continue; // filled by the date row
+        if (v == QLatin1String("FFFF")) {
+            out->setText(QStringLiteral("-1"));
+        } else if (key == QLatin1String("HW")) {
+            out->setText(v.left(2) + QLatin1Char('.') + v.mid(2, 2));
+        } else if (key.contains(QLatin1String("CALREF"))) {
+            out->setText(plat::FormatFixed(HexStrToInt(v) / 10.0L, 0, 1));
+        } else if (key == QLatin1String("CALDATE")) {
+            const int d = HexStrToInt(v);
+            const int t = r < 64 ? HexStrToInt(EETable->item(r + 1, 2)->text()) : 0;
+            const QDate date(2000 + ((d >> 9) & 0x7F), (d >> 4) & 0x1F, d & 0x0F);
+            if (!date.isValid())
+                throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+            const QTime time((t >> 11) & 0x1F, (t >> 6) & 0x1F, t & 0x3F);
+            if (!time.isValid())
+                throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+            // Date and time as the program's date-time text; midnight shows the date alone.
+            QString text = date.toString(QStringLiteral("dd.MM.yyyy"));
+            if (time != QTime(0, 0))
+                text += QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
+            out->setText(text);
+            if (r < 64)
+                EETable->item(r + 1, 3)->setText(QString());
+        } else {
+            out->setText(QString::number(HexStrToInt(v)));
+        }
+    }
+}

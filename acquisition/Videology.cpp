@@ -1,0 +1,3 @@
+#include "Videology.h"
+
+bool CameraIdle = true;

@@ -1,0 +1,151 @@
+// The simulated measuring camera: a capture device whose pictures answer the
+// head's LEDs, the shutter index and the gain. It renders a synthetic scene
+// (SimScene.h) with seeded noise, mirrors and flips like the real camera, and
+// streams at its frame rate on its own thread; in manual-trigger mode every
+// Trigger() delivers exactly one frame on the calling thread instead.
+#pragma once
+#include "Camera.h"
+#include "SimScene.h"
+
+#include <vector>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// The head's LED state as the camera sees it: mask and power of the LED string.
+struct SimLighting {
+    uint16_t mask = 0x0040; // transmission light
+    uint16_t power = 255;
+};
+
+// Shared by the provider and every device it opens, so that settings made
+// before a device is opened (scene, lighting, trigger mode) apply to it.
+struct SimCameraSettings {
+    std::mutex lock;
+    SimSceneParams scene;
+    std::function<SimLighting()> lightingSource; // empty: `lighting`
+    SimLighting lighting;
+    bool manualTrigger = false;
+    uint32_t noiseSeed = 12345;
+    double noiseAmplitude = 2.0; // grey levels (standard deviation)
+};
+
+class SimCamera : public plat::CameraDevice, public plat::CameraControl {
+public:
+    // The friendly name carries the name of the measuring camera, so start-up takes it for that.
+    static const char *const kFriendlyName;
+    // Exposure time of each shutter index is 1 / kExposureSteps[i] seconds.
+    static const double kExposureSteps[20];
+
+    SimCamera(std::shared_ptr<SimCameraSettings> settings, std::function<void(SimCamera *)> onDestroy = {});
+    ~SimCamera() override;
+
+    QString FriendlyName() const override;
+    QVector<plat::VideoMode> Modes() const override;
+    int CurrentMode() const override;
+    bool SetMode(int index) override;
+    bool SetFrameRate(double framesPerSecond) override;
+    plat::FrameFormat Format() const override;
+    bool Start(plat::FrameCallback onFrame, plat::LostCallback onLost) override;
+    void Stop() override;
+    bool Streaming() const override;
+    plat::CameraControl *Control() override { return this; }
+    // The property page chooses what lies under the simulated head.
+    bool HasPropertyDialog() const override { return true; }
+    bool ShowPropertyDialog(QWidget *parent) override;
+
+    // Vendor control interface.
+    void SetGain(uint32_t gain) override;
+    void SetMirror(uint32_t on) override;
+    void SetFlip(uint32_t on) override;
+    void SetShutter(uint32_t index) override;
+    void Reset() override;
+
+    // Manual-trigger mode: renders and delivers one frame on this thread. False when not streaming.
+    bool Trigger();
+    // The device disappears: streaming ends and the lost callback runs.
+    void SimulateLoss();
+
+    // One frame as it would be delivered now (BGR, top row first).
+    void RenderFrame(std::vector<uint8_t> &buffer);
+
+    int Gain() const;
+    int Shutter() const;
+    bool Mirror() const;
+    bool Flip() const;
+    double FrameRate() const;
+    uint64_t FramesDelivered() const;
+
+private:
+    void StreamLoop();
+    void DeliverOne();
+
+    std::shared_ptr<SimCameraSettings> settings_;
+    std::function<void(SimCamera *)> onDestroy_;
+    mutable std::mutex stateLock_;
+    int mode_ = 0;
+    int gain_ = 64;
+    int shutter_ = 10;
+    bool mirror_ = false;
+    bool flip_ = false;
+    double frameRate_ = 15;
+    uint64_t frameNo_ = 0;
+    SimSceneParams renderedParams_{};
+    int renderedW_ = 0, renderedH_ = 0;
+    std::vector<SimScenePixel> scene_;
+
+    mutable std::mutex streamLock_; // guards the callbacks, streaming_ and the thread
+    std::condition_variable wake_;
+    std::thread thread_;
+    bool streaming_ = false;
+    bool stopThread_ = false;
+    plat::FrameCallback onFrame_;
+    plat::LostCallback onLost_;
+    std::mutex deliverLock_; // one delivery at a time
+    std::vector<uint8_t> frame_;
+};
+
+// The simulated camera's property page: the scene under the head.
+class SimCameraPropertyPage : public QDialog {
+public:
+    SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> settings, QWidget *parent = nullptr);
+    // Writes the page's values into the settings (what OK does).
+    void Apply();
+
+    QComboBox *SceneCombo;
+    QDoubleSpinBox *DotAreaEdit, *PeriodEdit, *AngleEdit;
+    QCheckBox *OpaqueBox;
+
+private:
+    std::shared_ptr<SimCameraSettings> settings_;
+};
+
+// Lists the one simulated camera and opens it.
+class SimCameraProvider : public plat::CameraProvider {
+public:
+    SimCameraProvider();
+    QVector<Entry> Enumerate() override;
+    std::unique_ptr<plat::CameraDevice> Open(const QString &id) override;
+
+    std::shared_ptr<SimCameraSettings> Settings() const { return settings_; }
+    // The device opened last and still alive, nullptr when none.
+    SimCamera *ActiveCamera() const;
+
+private:
+    std::shared_ptr<SimCameraSettings> settings_;
+    struct Registry {
+        std::mutex lock;
+        std::vector<SimCamera *> open;
+    };
+    std::shared_ptr<Registry> registry_;
+};
+
+// The built-in device's camera: lit by the LEDs of the built-in head.
+std::shared_ptr<SimCameraProvider> MakeBuiltInCameraProvider();

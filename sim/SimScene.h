@@ -1,0 +1,44 @@
+// Synthetic scenes for the simulated camera: what lies under the head, as
+// transmittance (light from below) and reflectance (light from above) per
+// colour channel. Deterministic: the same parameters give the same bytes.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+enum class SimSceneKind {
+    Halftone,          // film or plate: a round-dot screen of known area, period and angle
+    Paper,             // unprinted paper with a faint fibre texture
+    CalibrationTarget, // four halftone patches (10, 30, 50, 70 %) and a centre cross
+    CmykPrint,         // four process inks on paper, screens at 15, 75, 0 and 45 degrees
+    Lines,             // opaque parallel lines: width = dotArea x period
+    Holes,             // an opaque plate with a grid of round holes (micro-perforation)
+    Dots3D,            // relief dots seen from above under oblique light
+    DotSide,           // the side view of one relief dot: a bright flank profile on dark
+};
+
+struct SimSceneParams {
+    SimSceneKind kind = SimSceneKind::Halftone;
+    double dotArea = 0.5;     // covered fraction 0..1 of a halftone
+    double period = 96;       // screen period in pixels (about 150 L/inch at 14500 ppi)
+    double angleDeg = 45;     // screen angle
+    bool opaqueDots = true;   // dots block light (film negative); false: the background does
+    double cmyk[4] = {0.4, 0.3, 0.2, 0.1}; // ink coverages of a CMYK print
+    uint32_t seed = 1;        // texture seed
+
+    bool operator==(const SimSceneParams &o) const = default;
+    static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::DotSide) ? 0 : i); }
+};
+
+// One pixel's response: transmittance and reflectance per channel (blue,
+// green, red), 0..255 standing for 0..1.
+struct SimScenePixel {
+    uint8_t t[3];
+    uint8_t r[3];
+};
+
+// Renders the scene at width x height, row 0 at the top.
+std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &params, int width, int height);
+
+// Fraction of a halftone cell covered by the dot at cell-relative position
+// (u, v in cells), with edges anti-aliased over `pixelInCells`.
+double HalftoneCoverage(double u, double v, double dotArea, double pixelInCells);
