@@ -4,7 +4,10 @@
 #include "Myimage_Basic.h"
 #include "Runtime.h"
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -323,19 +326,85 @@ bool TilesUneven(int tolerance)
 
 } // namespace
 
-void CalcHist(const TBitmap &Bitmap, THist &Hist, TRect Rect, int Channel, int Limit)
+namespace {
+
+// Calls f(level) for every pixel of the rectangle (edges inclusive, inside
+// the bitmap), row by row from the top, each row from the left.
+template <class F>
+void ForEachLevelIn(const TBitmap &Bitmap, const TRect &R, int Channel, F &&f)
 {
-    ClipRectToBitmap(Bitmap, Rect);
-    Hist = THist{};
-    Hist.Histsum = (Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
-    int *H = Hist.Hist;
-    for (int y = Rect.Top; y <= Rect.Bottom; ++y)
-        pixrule::ForEachLevel(Bitmap.ScanLine(y), Rect.Left, Rect.Right, Channel, [&](int v) {
-            if (v < Limit && ++H[v] > Hist.MaxHist) {
-                Hist.MaxHist = H[v];
+    for (int y = R.Top; y <= R.Bottom; ++y)
+        pixrule::ForEachLevel(Bitmap.ScanLine(y), R.Left, R.Right, Channel, f);
+}
+
+// Adds the counts of the levels below Limit in the rectangle to H. Four
+// tables take turns, so a run of one level never waits for its own last
+// increment; the sums are the same.
+void CountLevels(const TBitmap &Bitmap, const TRect &R, int Channel, int Limit, int *H)
+{
+    const int top = std::min(Limit, 256);
+    if (top <= 0 || R.Right < R.Left || R.Bottom < R.Top)
+        return;
+    int part[4][256] = {};
+    if (Channel >= 0 && Channel <= 2) {
+        const int n = R.Right - R.Left + 1;
+        for (int y = R.Top; y <= R.Bottom; ++y) {
+            const uint8_t *p = Bitmap.ScanLine(y) + 3 * R.Left + Channel;
+            int x = 0;
+            for (; x + 4 <= n; x += 4, p += 12) {
+                ++part[0][p[0]];
+                ++part[1][p[3]];
+                ++part[2][p[6]];
+                ++part[3][p[9]];
+            }
+            for (; x < n; ++x, p += 3)
+                ++part[0][p[0]];
+        }
+    } else
+        ForEachLevelIn(Bitmap, R, Channel, [&](int v) { ++part[0][v]; });
+    for (int v = 0; v < top; ++v)
+        H[v] += part[0][v] + part[1][v] + part[2][v] + part[3][v];
+}
+
+// MaxHist and MaxPos as counting in scan order leaves them: the record rises
+// whenever a count passes it, so MaxPos is the level that first reaches the
+// largest count. Only when several levels share that count does the order
+// decide, and the rectangle is scanned again for the first to get there.
+void PeakInScanOrder(const TBitmap &Bitmap, const TRect &R, int Channel, int Limit, THist &Hist)
+{
+    const int top = std::min(Limit, 256);
+    const int *H = Hist.Hist;
+    int most = 0, first = 0, sharing = 0;
+    for (int v = 0; v < top; ++v)
+        if (H[v] > most) {
+            most = H[v];
+            first = v;
+            sharing = 1;
+        } else if (H[v] == most && most > 0)
+            ++sharing;
+    if (most == 0)
+        return;
+    Hist.MaxHist = most;
+    Hist.MaxPos = static_cast<uint16_t>(first);
+    if (sharing == 1)
+        return;
+    int seen[256] = {};
+    bool found = false;
+    for (int y = R.Top; y <= R.Bottom && !found; ++y)
+        pixrule::ForEachLevel(Bitmap.ScanLine(y), R.Left, R.Right, Channel, [&](int v) {
+            if (!found && v < top && H[v] == most && ++seen[v] == most) {
                 Hist.MaxPos = static_cast<uint16_t>(v);
+                found = true;
             }
         });
+}
+
+// The histogram of a rectangle (clipped) from its level counts: the peak,
+// the empty bins below Limit filled from their neighbours, the contrast.
+void FinishHist(const TBitmap &Bitmap, THist &Hist, const TRect &Rect, int Channel, int Limit)
+{
+    PeakInScanOrder(Bitmap, Rect, Channel, Limit, Hist);
+    int *H = Hist.Hist;
     if (Hist.Histsum <= 100) {
         Hist.Contrast = 0;
         return;
@@ -354,6 +423,71 @@ void CalcHist(const TBitmap &Bitmap, THist &Hist, TRect Rect, int Channel, int L
     while (Hist.MaxPos < j && j > 1 && s < eighth)
         s += H[j--];
     Hist.Contrast = j - i;
+}
+
+void StartHist(THist &Hist, const TRect &Rect)
+{
+    Hist = THist{};
+    Hist.Histsum = (Rect.Right - Rect.Left) * (Rect.Bottom - Rect.Top);
+}
+
+// The 25 tile windows overlap by half a tile, so their edges cut the image
+// into blocks: each block's levels are counted once and every tile sums the
+// blocks it covers, instead of counting each pixel up to four times.
+class TileBlocks {
+public:
+    TileBlocks(const TBitmap &Bitmap, const TRect (&windows)[5][5], int Channel, int Limit)
+    {
+        for (const auto &column : windows)
+            for (const TRect &w : column) {
+                xs_.push_back(w.Left);
+                xs_.push_back(w.Right + 1);
+                ys_.push_back(w.Top);
+                ys_.push_back(w.Bottom + 1);
+            }
+        Unique(xs_);
+        Unique(ys_);
+        counts_.resize((xs_.size() - 1) * (ys_.size() - 1));
+        for (size_t i = 0; i + 1 < xs_.size(); ++i)
+            for (size_t j = 0; j + 1 < ys_.size(); ++j) {
+                auto &c = counts_[Index(i, j)];
+                c.fill(0);
+                CountLevels(Bitmap, TRect{xs_[i], ys_[j], xs_[i + 1] - 1, ys_[j + 1] - 1}, Channel, Limit, c.data());
+            }
+    }
+
+    // Adds the counts of the blocks that make up the window.
+    void AddTo(const TRect &w, int *H) const
+    {
+        for (size_t i = 0; i + 1 < xs_.size(); ++i)
+            for (size_t j = 0; j + 1 < ys_.size(); ++j)
+                if (xs_[i] >= w.Left && xs_[i + 1] - 1 <= w.Right && ys_[j] >= w.Top && ys_[j + 1] - 1 <= w.Bottom) {
+                    const auto &c = counts_[Index(i, j)];
+                    for (int v = 0; v < 256; ++v)
+                        H[v] += c[size_t(v)];
+                }
+    }
+
+private:
+    static void Unique(std::vector<int> &v)
+    {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    }
+    size_t Index(size_t i, size_t j) const { return i * (ys_.size() - 1) + j; }
+
+    std::vector<int> xs_, ys_;
+    std::vector<std::array<int, 256>> counts_;
+};
+
+} // namespace
+
+void CalcHist(const TBitmap &Bitmap, THist &Hist, TRect Rect, int Channel, int Limit)
+{
+    ClipRectToBitmap(Bitmap, Rect);
+    StartHist(Hist, Rect);
+    CountLevels(Bitmap, Rect, Channel, Limit, Hist.Hist);
+    FinishHist(Bitmap, Hist, Rect, Channel, Limit);
 }
 
 int HistThreshold(const THist &Hist, int L, int &Fraction, int &T, int &Dark, int &Bright, int Pin)
@@ -507,11 +641,31 @@ int AdaptiveThreshold(const TBitmap &Bitmap, int Tolerance, int Channel, int Top
     TileMaxLevel = 0;
     TileMinLevel = 255;
 
+    // Each tile as CalcHist of its window gives it, from the shared blocks.
+    TRect windows[5][5];
+    bool blocks = true;
+    for (int tx = 0; tx < 5; ++tx)
+        for (int ty = 0; ty < 5; ++ty) {
+            TRect &w = windows[tx][ty];
+            w = TileWindow(W, H, tx, ty);
+            ClipRectToBitmap(Bitmap, w);
+            blocks = blocks && w.Left <= w.Right && w.Top <= w.Bottom;
+        }
+    std::optional<TileBlocks> shared;
+    if (blocks)
+        shared.emplace(Bitmap, windows, Channel, Limit);
+
     for (int tx = 0; tx < 5; ++tx)
         for (int ty = 0; ty < 5; ++ty) {
             THist &tile = TileHists[tx][ty];
-            const TRect w = TileWindow(W, H, tx, ty);
-            CalcHist(Bitmap, tile, w, Channel, Limit);
+            const TRect &w = windows[tx][ty];
+            if (shared) {
+                StartHist(tile, w);
+                if (Limit > 0)
+                    shared->AddTo(w, tile.Hist);
+                FinishHist(Bitmap, tile, w, Channel, Limit);
+            } else
+                CalcHist(Bitmap, tile, w, Channel, Limit);
             Contrast += tile.Contrast;
             int fraction = 0, threshold = 0, D = 0, B = 0, spread = 0;
             if (Search)

@@ -1,0 +1,134 @@
+// Histograms counted the fast way (four alternating tables, tile windows
+// summed from shared blocks, the peak found after counting) beside the plain
+// single scan that tracks the peak as it counts: same bins, same peak, same
+// contrast, on the benchmark frames and on a peak that only the scan order
+// decides.
+#include "../../bench/FrameSpec.h"
+#include "Analyze.h"
+#include "Analyze_Pixels.h"
+#include "Myimage_Basic.h"
+#include "Myimage_Hist.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+THist PlainHist(const TBitmap &bmp, TRect r, int channel, int limit)
+{
+    ClipRectToBitmap(bmp, r);
+    THist h;
+    h.Histsum = (r.Right - r.Left) * (r.Bottom - r.Top);
+    for (int y = r.Top; y <= r.Bottom; ++y)
+        for (int x = r.Left; x <= r.Right; ++x) {
+            const int v = pixrule::ChannelLevel(bmp.ScanLine(y) + 3 * x, channel);
+            if (v < limit && ++h.Hist[v] > h.MaxHist) {
+                h.MaxHist = h.Hist[v];
+                h.MaxPos = static_cast<uint16_t>(v);
+            }
+        }
+    if (h.Histsum <= 100)
+        return h;
+    if (limit >= 2 && limit <= 256)
+        for (int k = 1; k <= limit - 1; ++k)
+            if (h.Hist[k] == 0)
+                h.Hist[k] = (h.Hist[k - 1] + h.Hist[k + 1]) / 2;
+    const unsigned eighth = static_cast<unsigned>(h.Histsum) / 8;
+    int i = 0, j = 256;
+    unsigned s = 0;
+    while (i < h.MaxPos && i < 255 && s < eighth)
+        s += h.Hist[i++];
+    s = 0;
+    while (h.MaxPos < j && j > 1 && s < eighth)
+        s += h.Hist[j--];
+    h.Contrast = j - i;
+    return h;
+}
+
+void ExpectSameHist(const THist &a, const THist &b, bool withPeak = true)
+{
+    EXPECT_TRUE(std::equal(a.Hist, a.Hist + 257, b.Hist));
+    EXPECT_EQ(a.MaxHist, b.MaxHist);
+    EXPECT_EQ(a.Histsum, b.Histsum);
+    EXPECT_EQ(a.Contrast, b.Contrast);
+    if (withPeak) {
+        EXPECT_EQ(a.MaxPos, b.MaxPos);
+    }
+}
+
+TBitmap Frame(int period)
+{
+    return testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
+                                     kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+}
+
+TEST(EquivalenceHist, RectanglesChannelsAndLimitsOfTheBenchmarkFrames)
+{
+    TBitmap frame = Frame(40);
+    // Colour in the other bytes, so that the channel rules differ.
+    for (int y = 0; y < frame.Height(); ++y)
+        for (int x = 0; x < frame.Width(); ++x) {
+            frame.ScanLine(y)[3 * x + 1] = uint8_t(x * 7 + y);
+            frame.ScanLine(y)[3 * x + 2] = uint8_t(frame.ScanLine(y)[3 * x] / 2 + (x & 31));
+        }
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> px(-20, 1300), py(-20, 1044);
+    for (int round = 0; round < 40; ++round) {
+        TRect r{px(rng), py(rng), px(rng), py(rng)};
+        if (round % 5 == 0)
+            r = TRect{r.Left, r.Top, r.Left + round / 5, r.Top + 3}; // small: no contrast, many equal counts
+        for (int channel : {0, 1, 2, 3, 4})
+            for (int limit : {256, 255, 170, 1, 0, -3, 300}) {
+                SCOPED_TRACE(testing::Message() << "rect " << r.Left << "," << r.Top << "," << r.Right << ","
+                                                << r.Bottom << " channel " << channel << " limit " << limit);
+                THist fast;
+                CalcHist(frame, fast, r, channel, limit);
+                ExpectSameHist(fast, PlainHist(frame, r, channel, limit));
+            }
+    }
+}
+
+// Levels 20 and 10 both end with three pixels; 20 gets there first, so the
+// scan's peak is 20 although 10 is the lower level, and the other way round
+// when 10 is first.
+TEST(EquivalenceHist, SharedPeakGoesToTheLevelThatReachesItFirst)
+{
+    for (const auto &row : {std::vector<int>{20, 10, 20, 10, 20, 10, 5}, std::vector<int>{10, 20, 10, 20, 5, 10, 20}}) {
+        TBitmap bmp(int(row.size()), 1);
+        for (size_t x = 0; x < row.size(); ++x)
+            bmp.ScanLine(0)[3 * x] = uint8_t(row[x]);
+        THist fast;
+        CalcHist(bmp, fast, TRect{0, 0, int(row.size()) - 1, 0}, 0, 256);
+        const THist plain = PlainHist(bmp, TRect{0, 0, int(row.size()) - 1, 0}, 0, 256);
+        ExpectSameHist(fast, plain);
+        EXPECT_EQ(fast.MaxPos, row[0]);
+    }
+}
+
+// The tile histograms of the adaptive map are summed from shared blocks;
+// each must equal the plain histogram of its window (MaxPos is overwritten
+// with the limit afterwards, as the map's callers read it).
+TEST(EquivalenceHist, AdaptiveMapTilesEqualThePlainWindowHistograms)
+{
+    const TBitmap frame = Frame(68);
+    for (int limit : {256, 170}) {
+        int contrast = 0, dark = 0;
+        AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, true, limit);
+        const int W = frame.Width(), H = frame.Height(), tw = W / 5, th = H / 5;
+        for (int tx = 0; tx < 5; ++tx)
+            for (int ty = 0; ty < 5; ++ty) {
+                SCOPED_TRACE(testing::Message() << "limit " << limit << " tile " << tx << "," << ty);
+                TRect w;
+                w.Left = std::max(0, tx * tw - tw / 2);
+                w.Right = std::min(W - 1, w.Left + 2 * tw - 1);
+                w.Top = std::max(0, ty * th - th / 2);
+                w.Bottom = std::min(H - 1, w.Top + 2 * th - 1);
+                ExpectSameHist(TileHists[tx][ty], PlainHist(frame, w, 0, limit), false);
+                EXPECT_EQ(TileHists[tx][ty].MaxPos, limit);
+            }
+        ResetAnalysis();
+    }
+}
+
+} // namespace
