@@ -267,13 +267,80 @@ void SetTileCentre(int tx, int ty, int threshold, const TRect &w)
 // Fills ThresholdMap by interpolating between the tile thresholds; returns
 // the mean of the interior entries. The writes follow a fixed order (corners,
 // strips, interior) because neighbouring blocks share their edge entries.
+// round(BilinearInterpolate(w, h, q00, y, x, q11, q01, q10)) along one
+// column x for rising rows y, without a division per entry. The value is a
+// ratio N / D of integers, N stepping by a constant from row to row; the
+// rounded extended-precision quotient is the nearest integer to N / D,
+// because a ratio that is not an exact half lies at least 1 / (2D) from
+// every half, far beyond the quotient's error. Exact halves, negative ratios
+// and sizes outside the map's take the quotient itself.
+class RoundedBilinear {
+public:
+    RoundedBilinear(int w, int h, int q00, int x, int q11, int q01, int q10, int y)
+        : w_(w), h_(h), q00_(q00), x_(x), q11_(q11), q01_(q01), q10_(q10), y_(y)
+    {
+        long long a = q00, b = q00, wd = 1, hd = 1;
+        if (w > 0 && h > 0) {
+            a = (long long)(w - x) * q00 + (long long)x * q10;
+            b = (long long)(w - x) * q01 + (long long)x * q11;
+            wd = w;
+            hd = h;
+        } else if (w > 0) { // h == 0: along the row only
+            a = b = (long long)(w - x) * q00 + (long long)x * q10;
+            wd = w;
+        } else if (h > 0) { // w == 0: along the column only
+            a = q00;
+            b = q10;
+            hd = h;
+        }
+        exact_ = w >= 0 && h >= 0 && w <= WordMapWidth && h <= WordMapHeight && std::abs(q00) < 65536 &&
+                 std::abs(q01) < 65536 && std::abs(q10) < 65536 && std::abs(q11) < 65536 && std::abs(x) < 65536 &&
+                 std::abs(y) < 65536;
+        if (!exact_)
+            return;
+        d_ = wd * hd;
+        const long long n = a * (hd - y) + b * y;
+        q_ = Floor(n, d_);
+        rem_ = n - q_ * d_;
+        dq_ = Floor(b - a, d_);
+        dr_ = (b - a) - dq_ * d_;
+    }
+
+    int Value() const
+    {
+        if (!exact_ || q_ < 0 || 2 * rem_ == d_)
+            return RoundLD(BilinearInterpolate(w_, h_, q00_, y_, x_, q11_, q01_, q10_));
+        return static_cast<int>(2 * rem_ > d_ ? q_ + 1 : q_);
+    }
+
+    void Next()
+    {
+        ++y_;
+        if (!exact_)
+            return;
+        q_ += dq_;
+        rem_ += dr_;
+        if (rem_ >= d_) {
+            rem_ -= d_;
+            ++q_;
+        }
+    }
+
+private:
+    static long long Floor(long long n, long long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+
+    int w_, h_, q00_, x_, q11_, q01_, q10_, y_;
+    bool exact_ = false;
+    long long d_ = 1, q_ = 0, rem_ = 0, dq_ = 0, dr_ = 0;
+};
+
+// Fills ThresholdMap by interpolating between the tile thresholds; returns
+// the mean of the interior entries. The writes follow a fixed order (corners,
+// strips, interior) because neighbouring blocks share their edge entries.
 int InterpolateTileMap(int W, int H)
 {
     const int tw = W / 5, th = H / 5;
     auto thr = [](int i, int j) { return TileThresholds[i][j][0]; };
-    auto interp = [](int w, int h, int q00, int y, int x, int q11, int q01, int q10) {
-        return RoundLD(BilinearInterpolate(w, h, q00, y, x, q11, q01, q10));
-    };
 
     for (int x = 0; x <= tw / 2; ++x)
         for (int y = 0; y <= th / 2; ++y) {
@@ -284,30 +351,36 @@ int InterpolateTileMap(int W, int H)
         }
 
     for (int i = 0; i <= 3; ++i) {
-        for (int x = 0; x <= tw - 1; ++x)
-            for (int y = 0; y <= th / 2; ++y) {
-                SetMapEntry(i * tw + tw / 2 + x, y, interp(tw, 0, thr(i, 0), y, x, 0, 0, thr(i + 1, 0)));
-                SetMapEntry(i * tw + tw / 2 + x, H - 3 - th / 2 + y,
-                            interp(tw, 0, thr(i, 4), y, x, 0, 0, thr(i + 1, 4)));
+        for (int x = 0; x <= tw - 1; ++x) {
+            RoundedBilinear top(tw, 0, thr(i, 0), x, 0, 0, thr(i + 1, 0), 0);
+            RoundedBilinear bottom(tw, 0, thr(i, 4), x, 0, 0, thr(i + 1, 4), 0);
+            for (int y = 0; y <= th / 2; ++y, top.Next(), bottom.Next()) {
+                SetMapEntry(i * tw + tw / 2 + x, y, top.Value());
+                SetMapEntry(i * tw + tw / 2 + x, H - 3 - th / 2 + y, bottom.Value());
             }
-        for (int x = 0; x <= tw / 2; ++x)
-            for (int y = 0; y <= th - 1; ++y) {
-                SetMapEntry(x, i * th + th / 2 + y, interp(0, th, thr(0, i), y, x, 0, 0, thr(0, i + 1)));
-                SetMapEntry(W - 1 - tw / 2 + x, i * th + th / 2 + y,
-                            interp(0, th, thr(4, i), y, x, 0, 0, thr(4, i + 1)));
+        }
+        for (int x = 0; x <= tw / 2; ++x) {
+            RoundedBilinear left(0, th, thr(0, i), x, 0, 0, thr(0, i + 1), 0);
+            RoundedBilinear right(0, th, thr(4, i), x, 0, 0, thr(4, i + 1), 0);
+            for (int y = 0; y <= th - 1; ++y, left.Next(), right.Next()) {
+                SetMapEntry(x, i * th + th / 2 + y, left.Value());
+                SetMapEntry(W - 1 - tw / 2 + x, i * th + th / 2 + y, right.Value());
             }
+        }
     }
 
     long long sum = 0, count = 0;
     for (int i = 0; i <= 3; ++i)
         for (int j = 0; j <= 3; ++j)
-            for (int x = 0; x <= tw - 1; ++x)
-                for (int y = 0; y <= th; ++y) {
-                    const int v = interp(tw, th, thr(i, j), y, x, thr(i + 1, j + 1), thr(i, j + 1), thr(i + 1, j));
+            for (int x = 0; x <= tw - 1; ++x) {
+                RoundedBilinear cell(tw, th, thr(i, j), x, thr(i + 1, j + 1), thr(i, j + 1), thr(i + 1, j), 0);
+                for (int y = 0; y <= th; ++y, cell.Next()) {
+                    const int v = cell.Value();
                     SetMapEntry(i * tw + tw / 2 + x, j * th + th / 2 + y, v);
                     sum += v;
                     ++count;
                 }
+            }
     return count == 0 ? 0 : static_cast<int>(sum / count);
 }
 

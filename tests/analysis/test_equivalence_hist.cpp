@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,79 @@ TEST(EquivalenceHist, AdaptiveMapTilesEqualThePlainWindowHistograms)
             }
         ResetAnalysis();
     }
+}
+
+// The interpolated map, stepped along each column in integers, beside the
+// plain rounding of BilinearInterpolate at every entry, in the same order of
+// writes. Tile thresholds that differ by odd amounts put exact halves
+// (decided by the quotient itself) in the middle of the blocks.
+void PlainMap(int W, int H, std::vector<uint16_t> &map, long long &sum, long long &count)
+{
+    const int tw = W / 5, th = H / 5;
+    auto thr = [](int i, int j) { return TileThresholds[i][j][0]; };
+    auto set = [&](int x, int y, int v) {
+        if (x >= 0 && x < WordMapWidth && y >= 0 && y < WordMapHeight)
+            map[size_t(x) * WordMapHeight + size_t(y)] = uint16_t(v);
+    };
+    auto in = [](int w, int h, int q00, int y, int x, int q11, int q01, int q10) {
+        return int(std::nearbyintl((long double)BilinearInterpolate(w, h, q00, y, x, q11, q01, q10)));
+    };
+    for (int x = 0; x <= tw / 2; ++x)
+        for (int y = 0; y <= th / 2; ++y) {
+            set(x, y, thr(0, 0));
+            set(x, H - 4 - y, thr(0, 4));
+            set(W - 1 - x, y, thr(4, 0));
+            set(W - 1 - x, H - 4 - y, thr(4, 4));
+        }
+    for (int i = 0; i <= 3; ++i) {
+        for (int x = 0; x <= tw - 1; ++x)
+            for (int y = 0; y <= th / 2; ++y) {
+                set(i * tw + tw / 2 + x, y, in(tw, 0, thr(i, 0), y, x, 0, 0, thr(i + 1, 0)));
+                set(i * tw + tw / 2 + x, H - 3 - th / 2 + y, in(tw, 0, thr(i, 4), y, x, 0, 0, thr(i + 1, 4)));
+            }
+        for (int x = 0; x <= tw / 2; ++x)
+            for (int y = 0; y <= th - 1; ++y) {
+                set(x, i * th + th / 2 + y, in(0, th, thr(0, i), y, x, 0, 0, thr(0, i + 1)));
+                set(W - 1 - tw / 2 + x, i * th + th / 2 + y, in(0, th, thr(4, i), y, x, 0, 0, thr(4, i + 1)));
+            }
+    }
+    for (int i = 0; i <= 3; ++i)
+        for (int j = 0; j <= 3; ++j)
+            for (int x = 0; x <= tw - 1; ++x)
+                for (int y = 0; y <= th; ++y) {
+                    const int v = in(tw, th, thr(i, j), y, x, thr(i + 1, j + 1), thr(i, j + 1), thr(i + 1, j));
+                    set(i * tw + tw / 2 + x, j * th + th / 2 + y, v);
+                    sum += v;
+                    ++count;
+                }
+}
+
+TEST(EquivalenceHist, InterpolatedMapEqualsPlainRoundingAtEveryEntry)
+{
+    TBitmap ramp = testsupport::MakeGradient(kbench::FrameWidth, kbench::FrameHeight, clBlack, clWhite);
+    const TBitmap dots = Frame(68);
+    for (int y = 0; y < ramp.Height(); ++y)
+        for (int x = 0; x < 3 * ramp.Width(); ++x)
+            ramp.ScanLine(y)[x] = uint8_t(std::min<int>(ramp.ScanLine(y)[x], dots.ScanLine(y)[x]));
+    int odd = 0;
+    for (const TBitmap *frame : std::vector<const TBitmap *>{&dots, &ramp}) {
+        int contrast = 0, dark = 0;
+        const int mean = AdaptiveThreshold(*frame, 35, 0, 170, contrast, dark, false, true, 256);
+        std::vector<uint16_t> plain(size_t(WordMapWidth) * WordMapHeight, 0);
+        long long sum = 0, count = 0;
+        PlainMap(frame->Width(), frame->Height(), plain, sum, count);
+        int differing = 0;
+        for (int x = 0; x < WordMapWidth; ++x)
+            for (int y = 0; y < WordMapHeight; ++y)
+                differing += ThresholdMap[x][y] != plain[size_t(x) * WordMapHeight + size_t(y)];
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(mean, int(sum / count));
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 5; ++j)
+                odd += (TileThresholds[i][j][0] + TileThresholds[i + 1][j][0]) % 2 != 0;
+        ResetAnalysis();
+    }
+    EXPECT_GT(odd, 0); // neighbouring tiles that differ by odd amounts: exact halves occur
 }
 
 } // namespace
