@@ -134,30 +134,79 @@ ProductTable Products(long double weight)
     return t;
 }
 
+// The merged value of a weighted byte sum S: Saturated(Factor x S / Divisor),
+// taken in extended precision as the merge defines it.
+struct MergeValue {
+    long double factor;
+    int divisor;
+    uint32_t operator()(long double s) const { return Saturated(factor * s / divisor); }
+};
+
+// The same value from a sum taken in double precision, in any order, when
+// that decides it: the double sum and the extended one both lie within a few
+// units of 2^-53 of the exact S (all terms are positive), so wherever
+// Factor x S / Divisor is farther than Margin from a half, both round to the
+// same integer. Returns false for the few pixels that need the extended sum.
+inline bool FastMergedValue(double s, double factor, double divisor, uint32_t &v)
+{
+    const double q = factor * s / divisor;
+    if (!(q >= 0) || q >= 4294967294.0)
+        return false;
+    const double whole = std::floor(q), frac = q - whole;
+    const double margin = 1e-10 * (q + 1);
+    if (std::abs(frac - 0.5) <= margin)
+        return false;
+    v = static_cast<uint32_t>(whole) + (frac > 0.5 ? 1u : 0u);
+    return true;
+}
+
 // The common core of the two 24-bit merges: per pixel v = value(S) of the
 // weighted byte sum S, robust extremes, row sums, tags 0 and 1.
-template <class Value>
 void Merge24(TBitmap &dest, const std::vector<const TBitmap *> &frames, const std::vector<long double> &weights,
-             int channel, Value value, uint32_t &max, uint32_t &min, std::vector<long double> *rowSums)
+             int channel, MergeValue value, uint32_t &max, uint32_t &min, std::vector<long double> *rowSums)
 {
     const int w = dest.Width(), h = dest.Height();
     const size_t n = frames.size();
     std::vector<ProductTable> tables;
-    for (long double wt : weights)
-        tables.push_back(Products(wt));
+    // The products again in double precision, for the fast sum.
+    std::vector<std::array<double, 256>> quick(n);
+    for (size_t i = 0; i < n; ++i) {
+        tables.push_back(Products(weights[i]));
+        for (int b = 0; b < 256; ++b)
+            quick[i][size_t(b)] = static_cast<double>(tables[i][size_t(b)]);
+    }
+    const double factor = static_cast<double>(value.factor), divisor = value.divisor;
     RobustList largest(true), smallest(false);
     const uint8_t *rows[MaxMergeFrames];
+    std::vector<double> fastSums(size_t(std::max(w, 0)));
     for (int y = 0; y < h; ++y) {
         for (size_t i = 0; i < n; ++i)
             rows[i] = frames[i]->ScanLine(y) + channel;
+        // The fast sums frame by frame along the row: short, independent steps.
+        if (n > 0) {
+            const double *t = quick[0].data();
+            const uint8_t *r = rows[0];
+            for (int x = 0; x < w; ++x)
+                fastSums[size_t(x)] = t[r[3 * x]];
+            for (size_t i = 1; i < n; ++i) {
+                t = quick[i].data();
+                r = rows[i];
+                for (int x = 0; x < w; ++x)
+                    fastSums[size_t(x)] += t[r[3 * x]];
+            }
+        }
         uint8_t *d = dest.ScanLine(y);
-        long double rowSum = 0;
+        // Whole numbers below 2^64: the sum is the same in any precision.
+        uint64_t rowSum = 0;
         for (int x = 0; x < w; ++x) {
             const size_t o = size_t(3 * x);
-            long double s = tables[0][rows[0][o]];
-            for (size_t i = 1; i < n; ++i)
-                s += tables[i][rows[i][o]];
-            const uint32_t v = value(s);
+            uint32_t v;
+            if (!FastMergedValue(fastSums[size_t(x)], factor, divisor, v)) {
+                long double s = tables[0][rows[0][o]];
+                for (size_t i = 1; i < n; ++i)
+                    s += tables[i][rows[i][o]];
+                v = value(s);
+            }
             largest.Add(v);
             smallest.Add(v);
             max = std::max(max, v);
@@ -166,7 +215,7 @@ void Merge24(TBitmap &dest, const std::vector<const TBitmap *> &frames, const st
             PutMerged(d + o, v);
         }
         if (rowSums)
-            (*rowSums)[size_t(y)] = rowSum;
+            (*rowSums)[size_t(y)] = static_cast<long double>(rowSum);
     }
     uint32_t robust;
     if (largest.Mean(robust))
@@ -280,7 +329,7 @@ uint32_t MergeExposures24(TBitmap &Dest, TBitmapSeries Images, int Index, int St
             default: weights.push_back(std::pow(r, 1.0L / 3)); break;
             }
         }
-        Merge24(Dest, frames, weights, Channel, [count](long double s) { return Saturated(s / count); }, Max, Min,
+        Merge24(Dest, frames, weights, Channel, MergeValue{1, count}, Max, Min,
                 &rowSums);
     }
     WriteTag(Dest, 0, Max);
@@ -320,7 +369,7 @@ uint32_t SumExposures24(TBitmap &Dest, TBitmapSeries Images, int Index, int Step
         std::vector<long double> ratios;
         for (int j = 0; j < Count; ++j)
             ratios.push_back(static_cast<long double>(ExposureSteps[size_t(StepStart + j)]) / ExposureSteps[size_t(StepStart)]);
-        Merge24(Dest, frames, ratios, Channel, [Count](long double s) { return Saturated(20 * s / Count); }, Max, Min,
+        Merge24(Dest, frames, ratios, Channel, MergeValue{20, Count}, Max, Min,
                 nullptr);
     }
     WriteTag(Dest, 0, Max);

@@ -2,6 +2,7 @@
 // that both look at the same frames. Needs only the test fixtures' builders.
 #pragma once
 #include "ImageBuilders.h"
+#include "Runtime.h"
 
 namespace kbench {
 
@@ -26,6 +27,19 @@ inline testsupport::HalftoneSpec HalftoneSpecOf(int period, double noise)
     spec.noise = noise;
     spec.seed = 1000u + unsigned(period);
     return spec;
+}
+
+// Frame i of an exposure series over a base frame: (i + 1) / 3 of the light,
+// clipping at white, so later frames are brighter as longer exposures are.
+inline TBitmap ExposureFrame(const TBitmap &base, int i)
+{
+    TBitmap f = base;
+    for (int y = 0; y < f.Height(); ++y) {
+        uint8_t *p = f.ScanLine(y);
+        for (int x = 0; x < 3 * f.Width(); ++x)
+            p[x] = plat::ClampByte(static_cast<long double>(p[x]) * (i + 1) / 3);
+    }
+    return f;
 }
 
 } // namespace kbench

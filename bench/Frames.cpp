@@ -1,6 +1,5 @@
 #include "Frames.h"
 #include "ImageBuilders.h"
-#include "Runtime.h"
 
 #include <map>
 #include <utility>
@@ -35,16 +34,8 @@ const std::vector<TBitmap> &ExposureSeries(int count)
     if (it == series.end()) {
         const TBitmap &base = Halftone(40);
         std::vector<TBitmap> frames;
-        for (int i = 0; i < count; ++i) {
-            TBitmap f = base;
-            // Frame i lets (i + 1) / 3 of the light through, clipping at white.
-            for (int y = 0; y < f.Height(); ++y) {
-                uint8_t *p = f.ScanLine(y);
-                for (int x = 0; x < 3 * f.Width(); ++x)
-                    p[x] = plat::ClampByte(static_cast<long double>(p[x]) * (i + 1) / 3);
-            }
-            frames.push_back(std::move(f));
-        }
+        for (int i = 0; i < count; ++i)
+            frames.push_back(ExposureFrame(base, i));
         it = series.emplace(count, std::move(frames)).first;
     }
     return it->second;
