@@ -24,40 +24,36 @@ constexpr int RowSumRows = 1025;
 constexpr int RegressionRows = 1023;
 
 // The 101 largest (or smallest) distinct values seen, each with its count.
+// Which values end in the list, and with which counts, does not depend on
+// the order they come in: a value among the final 101 is never pushed out
+// (fewer than 101 better distinct values exist at any time), and a value
+// pushed out or rejected never gets back. So the values are counted in a
+// small hash table, which is cut back to the 101 best whenever it fills;
+// after a cut, everything beyond the 101st is rejected at once.
 class RobustList {
 public:
-    explicit RobustList(bool largest)
-        : largest_(largest), start_(largest ? 0u : std::numeric_limits<uint32_t>::max())
-    {
-        values_.fill(start_);
-        counts_.fill(0);
-    }
+    explicit RobustList(bool largest) : largest_(largest) {}
 
     void Add(uint32_t v)
     {
-        // Most values lie beyond the last place: one comparison rejects them.
-        if (Beyond(v, values_[RobustLength - 1]))
-            return;
-        // Runs of one value (a saturated clear area) find it at the last
-        // place without a search. The start value may stand in several places
-        // and is left to the search, which takes the first of them.
-        if (values_[hint_] == v && v != start_) {
-            ++counts_[hint_];
+        if (last_ && v == lastValue_) { // runs of one value (a clear area)
+            ++last_->count;
             return;
         }
-        const auto first = values_.begin();
-        const auto at = largest_ ? std::lower_bound(first, values_.end(), v, std::greater<uint32_t>())
-                                 : std::lower_bound(first, values_.end(), v);
-        const size_t j = size_t(at - first);
-        hint_ = j;
-        if (values_[j] == v) {
-            ++counts_[j];
+        if (cut_ && Beyond(v, cutoff_))
             return;
+        Slot &s = Find(v);
+        if (s.count == 0) {
+            s.value = v;
+            if (++used_ > MaxUsed) {
+                Cut();
+                Add(v);
+                return;
+            }
         }
-        std::move_backward(values_.begin() + long(j), values_.end() - 1, values_.end());
-        std::move_backward(counts_.begin() + long(j), counts_.end() - 1, counts_.end());
-        values_[j] = v;
-        counts_[j] = 1;
+        ++s.count;
+        last_ = &s;
+        lastValue_ = v;
     }
 
     // Count-weighted mean of the listed values; false while nothing is counted.
@@ -65,9 +61,9 @@ public:
     {
         unsigned __int128 sum = 0;
         uint64_t n = 0;
-        for (int j = 0; j < RobustLength; ++j) {
-            sum += static_cast<unsigned __int128>(values_[size_t(j)]) * counts_[size_t(j)];
-            n += counts_[size_t(j)];
+        for (const Slot &e : Best()) {
+            sum += static_cast<unsigned __int128>(e.value) * e.count;
+            n += e.count;
         }
         if (n == 0)
             return false;
@@ -76,13 +72,59 @@ public:
     }
 
 private:
+    struct Slot {
+        uint32_t value = 0;
+        uint64_t count = 0; // 0: empty
+    };
+    static constexpr size_t Capacity = 1024; // a power of two
+    static constexpr size_t MaxUsed = Capacity / 2;
+
     bool Beyond(uint32_t v, uint32_t last) const { return largest_ ? v < last : v > last; }
 
+    Slot &Find(uint32_t v)
+    {
+        size_t i = (v * 0x9E3779B1u) >> 22;
+        while (table_[i].count != 0 && table_[i].value != v)
+            i = (i + 1) & (Capacity - 1);
+        return table_[i];
+    }
+
+    // The counted values, best first, at most 101 of them.
+    std::vector<Slot> Best() const
+    {
+        std::vector<Slot> all;
+        for (const Slot &s : table_)
+            if (s.count != 0)
+                all.push_back(s);
+        const auto better = [this](const Slot &a, const Slot &b) { return largest_ ? a.value > b.value : a.value < b.value; };
+        std::sort(all.begin(), all.end(), better);
+        if (all.size() > size_t(RobustLength))
+            all.resize(size_t(RobustLength));
+        return all;
+    }
+
+    void Cut()
+    {
+        const std::vector<Slot> best = Best();
+        table_.fill(Slot{});
+        used_ = 0;
+        for (const Slot &s : best) {
+            Find(s.value) = s;
+            ++used_;
+        }
+        last_ = nullptr;
+        cut_ = best.size() == size_t(RobustLength);
+        if (cut_)
+            cutoff_ = best.back().value;
+    }
+
     bool largest_;
-    uint32_t start_;
-    size_t hint_ = 0;
-    std::array<uint32_t, RobustLength> values_;
-    std::array<uint64_t, RobustLength> counts_;
+    std::array<Slot, Capacity> table_{};
+    size_t used_ = 0;
+    Slot *last_ = nullptr;
+    uint32_t lastValue_ = 0;
+    bool cut_ = false;
+    uint32_t cutoff_ = 0;
 };
 
 void PutMerged(uint8_t *p, uint32_t v)
