@@ -463,7 +463,21 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     std::vector<uint8_t> colMin(std::max(Bitmap.Width(), 1)), colMax(std::max(Bitmap.Width(), 1));
     enum Run { None, Dark, Bright };
 
+    // The threshold map keeps a column's words together; the scan runs along
+    // rows. Bands of rows are copied out row by row once, so the scan reads
+    // one cache line per 16 rows of a column instead of one per pixel.
+    constexpr int Band = 16;
+    std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
+    int bandTop = -Band;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
+        if (y >= bandTop + Band) {
+            bandTop = y;
+            const int rows = std::min(Band, WordMapHeight - y);
+            for (int x = std::max(xFirst, 0); x <= xLast; ++x)
+                for (int k = 0; k < rows; ++k)
+                    band[size_t(k) * size_t(xLast + 2) + size_t(x)] = Thresholds[x][y + k];
+        }
+        const uint16_t *thresholdRow = band.data() + size_t(y - bandTop) * size_t(xLast + 2);
         const uint8_t *r0 = Bitmap.ScanLine(y - 1) + Channel;
         const uint8_t *r1 = Bitmap.ScanLine(y) + Channel;
         const uint8_t *r2 = Bitmap.ScanLine(y + 1) + Channel;
@@ -479,7 +493,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         uint16_t prevWord = xFirst <= xLast ? Labels[xFirst - 1][y] : 0;
         for (int x = xFirst; x <= xLast; ++x) {
             const int c = r1[3 * x];
-            const int T = Thresholds[x][y];
+            const int T = thresholdRow[x];
             uint16_t w = 0;
             if (c < T) {
                 if (std::max({colMax[x - 1], colMax[x], colMax[x + 1]}) >= T)

@@ -87,4 +87,45 @@ TEST(EquivalenceAnalysis, FineFrameStaysBelowTheDotLimit)
     EXPECT_LT(o.dots.size(), size_t(MaxClosedDots));
 }
 
+// Detection reads the threshold map in bands of rows copied out of it; the
+// edge pixels it paints into the overlay as it scans must follow the edge
+// rule with the threshold of their own entry, for a map that differs from
+// entry to entry.
+TEST(EquivalenceAnalysis, ScanReadsEveryPixelsOwnThreshold)
+{
+    const TBitmap frame = Frame(40);
+    ResetAnalysis();
+    for (int x = 0; x < WordMapWidth; ++x)
+        for (int y = 0; y < WordMapHeight; ++y)
+            ThresholdMap[x][y] = uint16_t(90 + (x * 7 + y * 13) % 80);
+    TBitmap overlay(frame.Width(), frame.Height());
+    AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
+                       TRect{0, 0, frame.Width(), frame.Height()});
+    auto level = [&](int x, int y) { return int(frame.ScanLine(y)[3 * x]); };
+    int differing = 0, edges = 0;
+    const int bottom = std::min(frame.Height() - 1, ImageHeight - 1), right = std::min(frame.Width() - 1, ImageWidth - 1);
+    for (int y = 1; y <= bottom - 3; ++y)
+        for (int x = 1; x <= right - 2; ++x) {
+            const int c = level(x, y), T = ThresholdMap[x][y];
+            int hi = 0, lo = 255;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    hi = std::max(hi, level(x + dx, y + dy));
+                    lo = std::min(lo, level(x + dx, y + dy));
+                }
+            const uint8_t *o = overlay.ScanLine(y) + 3 * x, *src = frame.ScanLine(y) + 3 * x;
+            if (c < T && hi >= T) {
+                ++edges;
+                differing += !(o[0] == 0 && o[1] == 0 && o[2] == 255);
+            } else if (c >= T && lo < T) {
+                ++edges;
+                differing += !(o[0] == 0 && o[1] == 255 && o[2] == 255);
+            } else
+                differing += !std::equal(o, o + 3, src);
+        }
+    EXPECT_GT(edges, 100000);
+    EXPECT_EQ(differing, 0);
+    ResetAnalysis();
+}
+
 } // namespace
