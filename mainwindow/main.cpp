@@ -2,6 +2,7 @@
 
 #include "IniLayout.h"
 #include "Language.h"
+#include "Analyze_Settings.h"
 #include "Canvas.h"
 #include "Dialogs.h"
 #include "Paths.h"
@@ -52,6 +53,7 @@ void TFrmMain::FormCreate()
     sn_inifile = ini::KAVR3::SNINI.Read(cf_inifile);
     if (!sn_inifile.isEmpty() && !FileExists(sn_inifile))
         sn_inifile.clear();
+    LoadAnalysisSettings(cf_inifile);
     // head and gauge: the connection texts in the status bar come from the language file.
     CreateLanguageTable();
     LoadLanguage(ini::KAVR3::Language.Read(cf_inifile));

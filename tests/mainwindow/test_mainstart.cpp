@@ -1,5 +1,6 @@
 // The main window's creation as far as the program folder, the INI file and
 // the working bitmaps go.
+#include "Analyze.h"
 #include "ScriptedDialogs.h"
 #include "main.h"
 
@@ -15,8 +16,13 @@ TEST(MainWindowCreation, WarnsOfAMissingIniAndGoesOn)
     if (QFileInfo::exists(ini))
         GTEST_SKIP() << "the test folder holds an INI file";
     testsupport::ScriptedDialogs dialogs;
+    PixelPerInch = CurPixelPerInch = 1;
     TFrmMain main;
     EXPECT_EQ(dialogs.messages(), std::vector<QString>({ini + QStringLiteral("\\n NOT FOUND!")}));
+    // The analysis settings take their defaults.
+    EXPECT_EQ(PixelPerInch, 15000);
+    EXPECT_EQ(CurPixelPerInch, 15000);
+    EXPECT_EQ(MeasFrame, (TRect{226, 216, 1053, 807}));
     EXPECT_EQ(main.cf_inifile, ini);
     EXPECT_EQ(main.HomeDir, QCoreApplication::applicationDirPath());
     EXPECT_TRUE(main.onstart);
