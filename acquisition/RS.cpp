@@ -479,10 +479,10 @@ void TFrmRS::EE2INI()
             out->setText(QString());
             continue;
         }
-        if (key == QLatin1String("CALTIME"))
-            continue; // filled by the date row
         if (v == QLatin1String("FFFF")) {
             out->setText(QStringLiteral("-1"));
+        } else if (key == QLatin1String("CALTIME")) {
+            // filled by the date row
         } else if (key == QLatin1String("HW")) {
             out->setText(v.left(2) + QLatin1Char('.') + v.mid(2, 2));
         } else if (key.contains(QLatin1String("CALREF"))) {

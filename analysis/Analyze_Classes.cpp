@@ -51,7 +51,7 @@ PDotList CollectDotsInRange(PDot list, int Lo, int Width, bool Dark, int &meanSi
         meanEdge = static_cast<int>(sEdge / n);
         meanSlur = static_cast<int>(sSlur / n);
         meanRadius = static_cast<double>(sRadius / n);
-        meanStdGray = static_cast<double>(static_cast<long double>(sGray) / n);
+        meanStdGray = static_cast<double>(sGray / n);
     } else {
         meanSize = static_cast<int>(sSize);
         meanEdge = static_cast<int>(sEdge);
@@ -235,6 +235,7 @@ void MakeSizeClass(PSortedDotList &result, Collection &col, int Coverage, bool d
                    int Tol1)
 {
     PSortedDotList c = ClassFromCollection(col, dark, Tol1, Tol2);
+    c->grays = 0; // this variant ranks without the grey spread
     FindNeighbours(c);
     c->distance = ScreenPeriodAndAngle(c->dots, c->alpha);
     bool accept = c->area > 5 && c->Count > 2;

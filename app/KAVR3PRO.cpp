@@ -4,6 +4,7 @@
 #include "BuiltInDevice.h"
 #include "Preview.h"
 #include "RS.h"
+#include "SelectDevice.h"
 #include "main.h"
 #include "mutex.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     if (SimulatorSwitchedOn(iniFile))
         StartBuiltInDevice(iniFile, &app);
     FrmMain = new TFrmMain();
+    FrmConnect = new TFrmConnect();
     FrmRS = new TFrmRS();
     FrmPreview = new TFrmPreview();
     FrmMain->show();
@@ -33,6 +35,8 @@ int main(int argc, char **argv)
     FrmPreview = nullptr;
     delete FrmRS;
     FrmRS = nullptr;
+    delete FrmConnect;
+    FrmConnect = nullptr;
     delete FrmMain;
     FrmMain = nullptr;
     ReleaseSingleInstance();

@@ -2,6 +2,10 @@
 
 #include "IniLayout.h"
 #include "Language.h"
+#include "Analyze_Settings.h"
+#include "Canvas.h"
+#include "Dialogs.h"
+#include "Paths.h"
 
 #include <QApplication>
 #include <QFont>
@@ -42,6 +46,14 @@ void TFrmMain::FormCreate()
     while (HomeDir.size() > 1 && HomeDir.endsWith(QLatin1Char('/')))
         HomeDir.chop(1);
     cf_inifile = HomeDir + QStringLiteral("/KAVR3PRO.ini");
+    // Start-up goes on without the file: every setting then takes its default.
+    if (!FileExists(cf_inifile))
+        ShowMessage(cf_inifile + QStringLiteral("\\n NOT FOUND!"));
+    // The device file last chosen; forgotten when it is no longer there.
+    sn_inifile = ini::KAVR3::SNINI.Read(cf_inifile);
+    if (!sn_inifile.isEmpty() && !FileExists(sn_inifile))
+        sn_inifile.clear();
+    LoadAnalysisSettings(cf_inifile);
     // head and gauge: the connection texts in the status bar come from the language file.
     CreateLanguageTable();
     LoadLanguage(ini::KAVR3::Language.Read(cf_inifile));
@@ -88,6 +100,7 @@ void TFrmMain::FormCreate()
     ibild3D.SetSize(1024, 1024);
     rBild3D.SetSize(1024, 1024);
     Prev3D.SetSize(500, 500);
+    Prev3D.Canvas().Rectangle(0, 0, 499, 499); // the canvas's default pen and brush
     DSBild3D.SetSize(200, 200);
     FFTBild.SetSize(1024, 1024);
 

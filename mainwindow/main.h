@@ -55,6 +55,11 @@ public:
     int RUnits = 0;    // relief unit: 1 inch (5 decimals), anything else mm (3 decimals)
     int SerialNo = 0;      // the serial number the program works with
     int HeadSerialNo = -1; // the number the head reported at the first activation (-1: none)
+    // Full path of the device INI file last copied over the program INI (empty: none).
+    QString sn_inifile;
+    // Device, Select Device: copies a chosen device INI file over the program
+    // INI (backup first) and repeats the first activation.
+    void ConnectClick();
     // StatusBar1 panels: 8 head connection, 9 handle usage, 10 flap symbol.
     static constexpr int StatusPanelCount = 11;
     QLabel *StatusPanels[StatusPanelCount] = {};
@@ -85,6 +90,9 @@ public:
 private:
     void CreateBrandImages();
     void CreateStatusPanels(); // head and gauge
+    // Reads the head's serial number and offers the device chooser while it
+    // differs from the INI's.
+    void CheckHeadSerialNo();
 };
 
 extern TFrmMain *FrmMain;

@@ -18,7 +18,13 @@
 
 namespace {
 const QString ProgramVersion = QStringLiteral("6.2.2.0");
+
+// [KAVR3] SERIAL as a number; the start-up default "N.D." reads as 0.
+int ReadSerialNo(const QString &iniFile)
+{
+    return ini::KAVR3::SERIAL.Read(iniFile).toInt();
 }
+} // namespace
 
 void TFrmMain::CreateStatusPanels()
 {
@@ -70,25 +76,13 @@ void TFrmMain::DoFirstActivate()
     ImgPageControl->setCurrentWidget(TransmissionTab);
 
     const QString serialText = ini::KAVR3::SERIAL.Read(cf_inifile);
-    SerialNo = serialText.toInt(); // "N.D." reads as 0
+    SerialNo = ReadSerialNo(cf_inifile);
     QString captionSerial = serialText;
 
     if (FrmRS) {
         FrmRS->AUTOConnectbtnClick();
         if (FrmRS->DeviceReady) {
-            // The head's own serial number: word 1 tells whether word 3 holds one.
-            FrmRS->RSSendString(QStringLiteral("\x1b") + QStringLiteral("DR0001\r\n"));
-            if (FrmRS->RSWaitResponse(QStringLiteral("ADR"), 2500)) {
-                const QString r = FrmRS->Response;
-                const int hw = HexStrToInt(r.mid(r.indexOf(QLatin1String("ADR")) + 3, 4));
-                if (hw > 256) {
-                    FrmRS->RSSendString(QStringLiteral("\x1b") + QStringLiteral("DR0003\r\n"));
-                    if (FrmRS->RSWaitResponse(QStringLiteral("ADR"), 1500)) {
-                        const QString r3 = FrmRS->Response;
-                        HeadSerialNo = HexStrToInt(r3.mid(r3.indexOf(QLatin1String("ADR")) + 3, 4));
-                    }
-                }
-            }
+            CheckHeadSerialNo();
             captionSerial = QString::number(SerialNo).rightJustified(5, QLatin1Char('0'));
             if (FrmRS->GetKlappe() != QLatin1Char('1'))
                 ShowMessage(LangMessage(9));
@@ -112,4 +106,40 @@ void TFrmMain::DoFirstActivate()
     setWindowTitle(caption);
     QApplication::restoreOverrideCursor();
     onstart = false;
+}
+
+void TFrmMain::CheckHeadSerialNo()
+{
+    // The head's own serial number: word 1 tells whether word 3 holds one.
+    FrmRS->RSSendString(QStringLiteral("\x1b") + QStringLiteral("DR0001\r\n"));
+    if (!FrmRS->RSWaitResponse(QStringLiteral("ADR"), 2500))
+        return;
+    const QString r = FrmRS->Response;
+    const int hw = HexStrToInt(r.mid(r.indexOf(QLatin1String("ADR")) + 3, 4));
+    if (hw <= 256)
+        return;
+    FrmRS->RSSendString(QStringLiteral("\x1b") + QStringLiteral("DR0003\r\n"));
+    if (!FrmRS->RSWaitResponse(QStringLiteral("ADR"), 1500))
+        return;
+    const QString r3 = FrmRS->Response;
+    HeadSerialNo = HexStrToInt(r3.mid(r3.indexOf(QLatin1String("ADR")) + 3, 4));
+    if (HeadSerialNo < 50 || HeadSerialNo >= 6500)
+        return;
+    while (HeadSerialNo != SerialNo) {
+        const QString text = QStringLiteral("Connected KAVR3PRO hardware serial number     ") +
+                             QString::number(HeadSerialNo) + QStringLiteral("\r\n\r\n") +
+                             QStringLiteral("Calibration file KAVR3PRO.INI for serial number  ") +
+                             QString::number(SerialNo) + QStringLiteral("\r\n\r\n") +
+                             QStringLiteral("Select correct *.INI file?");
+        if (MessageBox(text, QStringLiteral("W A R N I N G! Software configuration does not match connected hardware"),
+                       MB_YESNO | MB_ICONWARNING) != IDYES) {
+            // Kept until the program ends; the INI is not changed.
+            SerialNo = HeadSerialNo;
+            return;
+        }
+        const QString com = ini::KAVR3PRO::COMText.Read(cf_inifile);
+        ConnectClick();
+        ini::KAVR3PRO::COMText.Write(cf_inifile, com);
+        SerialNo = ReadSerialNo(cf_inifile);
+    }
 }

@@ -71,7 +71,8 @@ inline const QString Section = QStringLiteral("KAVR3");
 inline const IniText Language{Section, "Language", "English", 30};
 inline const IniText Units{Section, "Units", "L/Inch", 15};
 inline const IniInt BRAND{Section, "BRAND", 3};
-inline const IniText SNINI{Section, "SNINI", "", 255};
+// The full path of the device file: read into a buffer of 256 characters.
+inline const IniText SNINI{Section, "SNINI", "", 256};
 // "N.D." is the start-up default; captures and calibration read it with "ND".
 inline const IniText SERIAL{Section, "SERIAL", "N.D.", 15};
 inline const QString SerialCaptureDefault = QStringLiteral("ND");

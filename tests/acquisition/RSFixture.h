@@ -35,6 +35,7 @@ protected:
         scoped = std::make_unique<plat::ScopedClock>(clock);
         plat::SetLanguageBaseDir(dir.path());
         FrmMain = new TFrmMain;
+        dialogs.clear(); // the test executable's folder holds no INI: "NOT FOUND!"
         FrmMain->HomeDir = dir.path();
         FrmMain->cf_inifile = dir.iniPath();
         LoadLanguage(QStringLiteral("English"));

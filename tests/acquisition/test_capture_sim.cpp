@@ -47,6 +47,7 @@ TEST(CaptureChain, SimulatedCameraSeriesFollowsTheShutterIndexOfEachFrame)
     PreviewLinks.Light = [&led] { return led; };
     {
         TFrmMain mainWin;
+        dialogs.clear(); // the test executable's folder holds no INI: "NOT FOUND!"
         FrmMain = &mainWin;
         TFrmPreview preview;
         FrmPreview = &preview;

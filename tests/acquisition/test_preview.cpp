@@ -42,6 +42,7 @@ struct PreviewFixture : ::testing::Test {
         PreviewLinks.SetLEDString = [this](const QString &s) { leds << s; };
         PreviewLinks.Light = [this] { return leds.isEmpty() ? QString() : leds.back(); };
         mainWin = std::make_unique<TFrmMain>();
+        dialogs.clear(); // the test executable's folder holds no INI: "NOT FOUND!"
         FrmMain = mainWin.get();
         preview = std::make_unique<TFrmPreview>();
         FrmPreview = preview.get();

@@ -275,6 +275,11 @@ TEST_F(RSFixture, EepromWordsDecodeOrRaiseAConversionError)
     set(5, "3035");
     set(6, "FFFF"); // hour 31
     EXPECT_THROW(FrmRS->EE2INI(), EConvertError);
+    set(5, "FFFF"); // an erased date and time word both read -1
+    FrmRS->EETable->item(7, 3)->setText(QStringLiteral("stale"));
+    FrmRS->EE2INI();
+    EXPECT_EQ(FrmRS->EETable->item(6, 3)->text(), QStringLiteral("-1"));
+    EXPECT_EQ(FrmRS->EETable->item(7, 3)->text(), QStringLiteral("-1"));
 
     const struct {
         const char *text;

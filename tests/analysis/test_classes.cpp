@@ -237,6 +237,44 @@ TEST_F(ClassesTest, OffsetVariantAcceptsByRulingOrCoverage)
     EXPECT_EQ(wrongRuling.list, nullptr);
 }
 
+// The grey spread of a size band is an integer mean; the offset variant ranks
+// its classes by size and count alone, so a noisy but bigger screen comes first.
+TEST_F(ClassesTest, GreySpreadOfBandsAndVariantRanking)
+{
+    DotSet band;
+    band.Add({100, 100}, 400, 60, true)->StdGray = 2;
+    band.Add({200, 100}, 400, 60, true)->StdGray = 3;
+    int size = 0, edge = 0, slur = 0, count = 0;
+    double radius = 0, grey = 0;
+    PDotList items = CollectDotsInRange(band.Head(), 400, 100, true, size, edge, slur, count, radius, grey);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(grey, 2.0);
+    DisposeDotList(items);
+
+    DotSet dots;
+    LatticeSpec big;
+    big.period = 50;
+    big.fsize = 500;
+    dots.AddLattice(big);
+    const size_t nBig = dots.Size();
+    for (size_t i = 0; i < nBig; ++i)
+        dots[i].StdGray = 60;
+    LatticeSpec small = big;
+    small.fsize = 200;
+    small.margin = 55;
+    DotSet shifted;
+    shifted.AddLattice(small);
+    for (size_t i = 0; i < shifted.Size(); ++i) {
+        const TDot &d = shifted[i];
+        dots.Add({d.swp.X + 25, d.swp.Y + 25}, d.fsize, d.fedge, true);
+    }
+    ClassList classes(GroupDotsBySize2(dots.Head(), 50, 150, 0, false, 150));
+    ASSERT_EQ(ClassCount(classes.list), 2);
+    EXPECT_EQ(classes.list->area, 500);
+    EXPECT_EQ(classes.list->grays, 0);
+    EXPECT_EQ(classes.list->next->area, 200);
+}
+
 // The grid search gives exactly the neighbours of the plain walk of the list,
 // ties included (the earlier member wins).
 TEST_F(ClassesTest, NeighbourSearchMatchesThePlainWalk)

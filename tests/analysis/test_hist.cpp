@@ -1,8 +1,10 @@
 // Histograms, threshold rules and threshold maps on images whose answer is known.
 #include "Analyze.h"
+#include "ImageBuilders.h"
 #include "Myimage_Hist.h"
 #include "Runtime.h"
 #include "test_dots_images.h"
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace testimg;
@@ -162,6 +164,45 @@ TEST(HistThreshold, UniformImagesAtEveryLevel)
         const int s = HistThresholdSearch(h, 255, 170, F, D, B, S);
         EXPECT_GE(s, 0) << v;
         EXPECT_LE(s, 256) << v;
+    }
+}
+
+// Blurred films of 50 to 60 % (dark round dots, ink 20, paper 235, period
+// 12): the levels of each rule, worked out from the rules apart from this
+// code. Blur fills the valley unevenly, so the 50 % film's threshold sits a
+// few levels below the midpoint of ink and paper and its dark share is under
+// half; that is where the rules put it.
+TEST(HistThreshold, BlurredFilmLevelsOfEachRule)
+{
+    const struct {
+        double area, blur;
+        int T, F, D, B;     // HistThreshold, L 255
+        int gT, gF, gD, gB; // HistThresholdGlobal, L 256
+        int sT, sF, sD, sB, sS; // HistThresholdSearch, L 255, top level 170
+    } cases[] = {
+        {50, 0.8, 124, 483, 39, 209, 124, 483, 39, 209, 123, 481, 23, 197, 172},
+        {55, 0.8, 140, 553, 45, 235, 130, 536, 41, 218, 129, 535, 25, 178, 171},
+        {60, 0.5, 127, 572, 31, 223, 127, 572, 31, 223, 127, 572, 22, 218, 192},
+    };
+    for (const auto &c : cases) {
+        testsupport::HalftoneSpec s;
+        s.area = c.area;
+        s.period = 12;
+        s.angle = 15;
+        s.blur = c.blur;
+        s.ink = RGB(20, 20, 20);
+        s.paper = RGB(235, 235, 235);
+        const TBitmap b = testsupport::MakeHalftone(512, 408, s);
+        THist h;
+        CalcHist(b, h, TRect{0, 0, 511, 407}, 0, 256);
+        SCOPED_TRACE(c.area);
+        int F = 0, T = 0, D = 0, B = 0, S = 0;
+        EXPECT_EQ(HistThreshold(h, 255, F, T, D, B, 0), c.T);
+        EXPECT_EQ((std::array{F, D, B}), (std::array{c.F, c.D, c.B}));
+        EXPECT_EQ(HistThresholdGlobal(h, 256, F, T, D, B, 0), c.gT);
+        EXPECT_EQ((std::array{F, D, B}), (std::array{c.gF, c.gD, c.gB}));
+        EXPECT_EQ(HistThresholdSearch(h, 255, 170, F, D, B, S), c.sT);
+        EXPECT_EQ((std::array{F, D, B, S}), (std::array{c.sF, c.sD, c.sB, c.sS}));
     }
 }
 

@@ -152,6 +152,12 @@ TEST(MyimageWindows, WorkedValues)
     TBitmap flat;
     AdaptiveEdgeFilter(Gray(5, 5, 77), flat, 1, 2, 9); // channel above 2 reads blue
     EXPECT_EQ(At(flat, 2, 2), 77);
+    // One bright pixel: mean 960 / 9, standard deviation 20, w = 40 (Factor 2).
+    TBitmap spot = Gray(5, 5, 100);
+    SetGray(spot, 2, 2, 160);
+    AdaptiveEdgeFilter(spot, flat, 1, 2, 0);
+    EXPECT_EQ(At(flat, 2, 2), 130); // sharpen 640 clamps to 255: 40 + 215 x 106.67 / 255
+    EXPECT_EQ(At(flat, 1, 1), 96);  // sharpen 40: 40 x 40 / 255 + 215 x 106.67 / 255
 }
 
 TEST(MyimageAutoLevel, LevelFromTheBrightestFraction)

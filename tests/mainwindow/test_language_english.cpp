@@ -78,6 +78,23 @@ TEST_F(EnglishFile, TextsTheWindowsQuote)
     EXPECT_EQ(LangText(rs + 3), QStringLiteral("CONNECT"));
     EXPECT_EQ(LangText(rs + 5), QStringLiteral("EXIT"));
     EXPECT_EQ(LangText(LangSection(QStringLiteral("MAINMENU")) + 31), QStringLiteral("Select &Device"));
+    // Captions the windows are designed with, which the language lines replace.
+    struct Quote {
+        const char *section;
+        int offset;
+        const char *text;
+    };
+    const Quote quotes[] = {
+        {"MAINMENU", 2, "&Load Bitmap"},  {"MAINMENU", 3, "&Save Bitmap"},
+        {"MAINMENU", 9, "Init Video &Source"}, {"MAINMENU", 10, "Init &Control Interface"},
+        {"MAINMENU", 13, "e&Xit"},        {"MAINMENU", 48, "Dot &Intersection Area"},
+        {"MAINPANEL", 3, "&Analyse"},     {"MAINPANEL", 5, "&Select"},
+        {"MAINPANEL", 6, "&Line width"},  {"MAINPANEL", 7, "&Zero"},
+        {"FRMSETTINGS", 28, "Default Window Size"},
+    };
+    for (const Quote &q : quotes)
+        EXPECT_EQ(LangText(LangSection(QLatin1String(q.section)) + q.offset), QString::fromUtf8(q.text))
+            << q.section << " +" << q.offset;
     for (int n = 1; n <= 14; ++n)
         EXPECT_FALSE(LangMessage(n).isEmpty()) << n;
 }

@@ -114,6 +114,23 @@ TEST(Canvas, RectangleAndEllipseLeaveOutRightAndBottom)
     EXPECT_EQ(TColor(ce.Pixels(0, 0)), clWhite);
 }
 
+// A box thinner than two pen widths is all frame, as the scale bar (two rows) needs.
+TEST(Canvas, ThinRectanglesAreAllFrame)
+{
+    const struct {
+        int w, h, pen;
+    } cases[] = {{10, 2, 1}, {2, 10, 1}, {10, 3, 2}, {3, 3, 2}, {1, 1, 1}};
+    for (const auto &k : cases) {
+        TBitmap b = white(16, 16);
+        TCanvas &c = b.Canvas();
+        c.Pen.Color = clRed;
+        c.Pen.Width = k.pen;
+        c.Brush.Color = clBlue;
+        c.Rectangle(2, 2, 2 + k.w, 2 + k.h);
+        EXPECT_EQ(countColour(b, clRed), k.w * k.h) << k.w << "x" << k.h << " pen " << k.pen;
+    }
+}
+
 TEST(Canvas, FillAndFrame)
 {
     TBitmap b = white(10, 10);
