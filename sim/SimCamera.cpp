@@ -407,7 +407,7 @@ SimCameraPropertyPage::SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> 
     SceneCombo->setObjectName(QStringLiteral("SceneCombo"));
     SceneCombo->addItems({QStringLiteral("Halftone"), QStringLiteral("Paper"), QStringLiteral("Calibration target"),
                           QStringLiteral("CMYK print"), QStringLiteral("Lines"), QStringLiteral("Holes"),
-                          QStringLiteral("3D dots"), QStringLiteral("Dot side view")});
+                          QStringLiteral("3D dots"), QStringLiteral("Dot side view"), QStringLiteral("QR label")});
     SceneCombo->setCurrentIndex(int(p.kind));
     auto spin = [this](const char *name, double lo, double hi, double v, int decimals) {
         auto *s = new QDoubleSpinBox(this);
@@ -423,11 +423,14 @@ SimCameraPropertyPage::SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> 
     OpaqueBox = new QCheckBox(this);
     OpaqueBox->setObjectName(QStringLiteral("OpaqueBox"));
     OpaqueBox->setChecked(p.opaqueDots);
+    QrTextEdit = new QLineEdit(QString::fromStdString(p.qrText), this);
+    QrTextEdit->setObjectName(QStringLiteral("QrTextEdit"));
     form->addRow(QStringLiteral("Scene"), SceneCombo);
     form->addRow(QStringLiteral("Dot area %"), DotAreaEdit);
     form->addRow(QStringLiteral("Period (pixels)"), PeriodEdit);
     form->addRow(QStringLiteral("Angle (degrees)"), AngleEdit);
     form->addRow(QStringLiteral("Opaque dots"), OpaqueBox);
+    form->addRow(QStringLiteral("QR text"), QrTextEdit);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -443,4 +446,5 @@ void SimCameraPropertyPage::Apply()
     p.period = PeriodEdit->value();
     p.angleDeg = AngleEdit->value();
     p.opaqueDots = OpaqueBox->isChecked();
+    p.qrText = QrTextEdit->text().toStdString();
 }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 
 #include <condition_variable>
 #include <functional>
@@ -122,6 +123,7 @@ public:
     QComboBox *SceneCombo;
     QDoubleSpinBox *DotAreaEdit, *PeriodEdit, *AngleEdit;
     QCheckBox *OpaqueBox;
+    QLineEdit *QrTextEdit;
 
 private:
     std::shared_ptr<SimCameraSettings> settings_;

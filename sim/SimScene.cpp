@@ -1,7 +1,10 @@
 #include "SimScene.h"
 
+#include <qrencode.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -73,6 +76,91 @@ void setHalftone(SimScenePixel &p, double coverage, bool opaqueDots)
     setGrey(p, t, r);
 }
 
+// Paper surface: a coarse fibre cloud and a fine grain, both -0.5..0.5.
+struct PaperGrain {
+    double fibre, fine;
+    double Reflectance() const { return 0.86 + 0.05 * fibre + 0.02 * fine; }
+};
+
+PaperGrain paperGrain(int x, int y, uint32_t seed)
+{
+    return PaperGrain{valueNoise(x, y, 24, seed) - 0.5, valueNoise(x, y, 5, seed + 7) - 0.5};
+}
+
+// A QR symbol laid out on the frame: n x n modules of `module` pixels whose
+// top-left corner is at (x0, y0). Empty when the text cannot be encoded.
+struct QrLayout {
+    int n = 0, module = 0, x0 = 0, y0 = 0;
+    std::vector<uint8_t> dark; // row-major, 1 = black module
+};
+
+// Modules of the printed code, in pixels on a 1280 x 1024 frame. Smaller when
+// the symbol and its quiet zone would not fit three quarters of the frame, so
+// that the reader's crop (1000 x 800 at (100, 100)) always holds the whole code.
+constexpr int kQrModulePixels = 16;
+constexpr int kQrQuietModules = 4;
+// Printed edges are not razor-sharp: each edge spreads over this many pixels.
+constexpr double kQrEdgeBlur = 1.0;
+
+QrLayout layoutQr(const std::string &text, int width, int height)
+{
+    QrLayout l;
+    // The editor's encoder picks its modes automatically at the lowest error
+    // correction level; a text with a NUL byte can only go as 8-bit data.
+    std::unique_ptr<QRcode, void (*)(QRcode *)> code(
+        text.find('\0') == std::string::npos
+            ? QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1)
+            : QRcode_encodeData(int(text.size()), reinterpret_cast<const unsigned char *>(text.data()), 0,
+                                QR_ECLEVEL_L),
+        QRcode_free);
+    if (!code || code->width <= 0)
+        return l; // empty or too long for any symbol: a blank label
+    const int n = code->width;
+    const int fit = std::min(width, height) * 3 / 4 / (n + 2 * kQrQuietModules);
+    l.module = std::clamp(fit, 1, kQrModulePixels);
+    l.n = n;
+    l.x0 = (width - n * l.module) / 2;
+    l.y0 = (height - n * l.module) / 2;
+    l.dark.resize(size_t(n) * size_t(n));
+    for (size_t i = 0; i < l.dark.size(); ++i)
+        l.dark[i] = code->data[i] & 1;
+    return l;
+}
+
+// Overlap of the blurred pixel footprint starting at `lo` (width 1 + blur)
+// with each module along one axis; calls add(module index, weight), weights
+// summing to 1. Positions outside the symbol belong to no module.
+template <typename F>
+void moduleWeights(double lo, int origin, int module, int n, F add)
+{
+    const double width = 1.0 + kQrEdgeBlur;
+    const double hi = lo + width;
+    const int first = int(std::floor((lo - origin) / module));
+    const int last = int(std::floor((hi - origin) / module));
+    for (int j = std::max(first, 0); j <= std::min(last, n - 1); ++j) {
+        const double a = std::max(lo, double(origin + j * module));
+        const double b = std::min(hi, double(origin + (j + 1) * module));
+        if (b > a)
+            add(j, (b - a) / width);
+    }
+}
+
+// Fraction of pixel (x, y) covered by black modules.
+double qrInk(const QrLayout &l, int x, int y)
+{
+    if (l.n == 0)
+        return 0;
+    const double lo = -kQrEdgeBlur / 2;
+    double ink = 0;
+    moduleWeights(y + lo, l.y0, l.module, l.n, [&](int row, double wy) {
+        moduleWeights(x + lo, l.x0, l.module, l.n, [&](int col, double wx) {
+            if (l.dark[size_t(row) * size_t(l.n) + size_t(col)])
+                ink += wx * wy;
+        });
+    });
+    return ink;
+}
+
 } // namespace
 
 double HalftoneCoverage(double u, double v, double dotArea, double pixelInCells)
@@ -104,6 +192,7 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
                             makeScreen(p.cmyk[2], p.period, 0), makeScreen(p.cmyk[3], p.period, 45)};
     const Screen patches[4] = {makeScreen(0.10, p.period, p.angleDeg), makeScreen(0.30, p.period, p.angleDeg),
                                makeScreen(0.50, p.period, p.angleDeg), makeScreen(0.70, p.period, p.angleDeg)};
+    const QrLayout qr = p.kind == SimSceneKind::QrLabel ? layoutQr(p.qrText, width, height) : QrLayout{};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             SimScenePixel &px = out[size_t(y) * size_t(width) + size_t(x)];
@@ -113,9 +202,20 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
                 setHalftone(px, screen.Coverage(X, Y), p.opaqueDots);
                 break;
             case SimSceneKind::Paper: {
-                const double fibre = valueNoise(x, y, 24, p.seed) - 0.5;
-                const double fine = valueNoise(x, y, 5, p.seed + 7) - 0.5;
-                setGrey(px, 0.25 + 0.05 * fibre, 0.86 + 0.05 * fibre + 0.02 * fine);
+                const PaperGrain g = paperGrain(x, y, p.seed);
+                setGrey(px, 0.25 + 0.05 * g.fibre, g.Reflectance());
+                break;
+            }
+            case SimSceneKind::QrLabel: {
+                // Label stock is thicker than plain paper and the ink is nearly
+                // opaque, so little light comes through from below; from above the
+                // black modules stand out against the white label.
+                const PaperGrain g = paperGrain(x, y, p.seed);
+                const double ink = qrInk(qr, x, y);
+                const double mottle = valueNoise(x, y, 9, p.seed + 13) - 0.5;
+                const double paperT = 0.12 + 0.04 * g.fibre, paperR = g.Reflectance();
+                const double inkT = 0.01, inkR = 0.07 + 0.03 * mottle;
+                setGrey(px, paperT * (1 - ink) + inkT * ink, paperR * (1 - ink) + inkR * ink);
                 break;
             }
             case SimSceneKind::CmykPrint: {

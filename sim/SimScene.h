@@ -3,6 +3,7 @@
 // colour channel. Deterministic: the same parameters give the same bytes.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 enum class SimSceneKind {
@@ -14,6 +15,7 @@ enum class SimSceneKind {
     Holes,             // an opaque plate with a grid of round holes (micro-perforation)
     Dots3D,            // relief dots seen from above under oblique light
     DotSide,           // the side view of one relief dot: a bright flank profile on dark
+    QrLabel,           // a printed QR code label: black modules on white paper, centred
 };
 
 struct SimSceneParams {
@@ -24,9 +26,12 @@ struct SimSceneParams {
     bool opaqueDots = true;   // dots block light (film negative); false: the background does
     double cmyk[4] = {0.4, 0.3, 0.2, 0.1}; // ink coverages of a CMYK print
     uint32_t seed = 1;        // texture seed
+    // Text of the QR label (UTF-8): a 14-character job ID and a 3-character
+    // material reference ID, as the QR-code editor prints them.
+    std::string qrText = "KAVR3PRO000001017";
 
     bool operator==(const SimSceneParams &o) const = default;
-    static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::DotSide) ? 0 : i); }
+    static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::QrLabel) ? 0 : i); }
 };
 
 // One pixel's response: transmittance and reflectance per channel (blue,
