@@ -244,7 +244,7 @@ TEST(SimScene, CmykInksAbsorbTheirComplementaryChannels)
 TEST(SimScene, EverySceneRendersDeterministicallyAndDistinctly)
 {
     std::vector<std::vector<SimScenePixel>> all;
-    for (int k = 0; k <= int(SimSceneKind::DotSide); ++k) {
+    for (int k = 0; k <= int(SimSceneKind::QrLabel); ++k) {
         SimSceneParams p;
         p.kind = SimSceneParams::KindOf(k);
         const auto a = RenderSimScene(p, 160, 128);
