@@ -20,6 +20,11 @@ int NumberAt(const TWordMap &labels, int x, int y)
     return labels[x][y] & LabelIDMask;
 }
 
+// Ties-to-even rounding to int. The rounded value is whole, so it passes
+// through double exactly; that conversion needs no switch of the x87
+// rounding mode, which a long double to int conversion costs twice.
+int RoundToInt(LD v) { return static_cast<int>(static_cast<double>(plat::RoundToIntegral(v))); }
+
 } // namespace
 
 void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, int Channel, int &Size, int &Edge)
@@ -44,51 +49,54 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         }
     auto ownOrInner = [&](int n) { return n == id || inner[n]; };
 
-    // Counting pass.
+    // Counting pass. The label map holds one column per x, so the pass walks
+    // down the columns: a column of the dot is a few cache lines, where a walk
+    // along the rows would touch one line per pixel. Every sum and count here
+    // is order-free, and a pixel's edge flag is read by no other pixel.
     d.iarea = d.iedge = 0;
     long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
     const int x0 = std::max(r.Left, 0), x1 = std::min({r.Right, Bitmap.Width() - 1, WordMapWidth - 1});
     const int y0 = std::max(r.Top, 0), y1 = std::min({r.Bottom, Bitmap.Height() - 1, WordMapHeight - 1});
-    for (int y = y0; y <= y1; ++y) {
-        const uint8_t *row = Bitmap.ScanLine(y);
+    if (x0 <= x1 && y0 <= y1) {
+        const uint8_t *const top = Bitmap.ScanLine(y0);
+        const std::ptrdiff_t stride = Bitmap.RowStride();
         for (int x = x0; x <= x1; ++x) {
-            uint16_t &w = Labels[x][y];
-            const int num = w & LabelIDMask;
-            if (w == id) {
-                ++Size;
-                sx += x;
-                sy += y;
-                const uint8_t *p = row + 3 * x;
-                const int g = (p[0] + p[1] + p[2]) / 3;
-                gsum += g;
-                g2sum += g * g;
-                ++n;
-                if (p[Channel] > Level)
-                    ++d.iarea;
-            } else if (inner[num]) {
-                ++d.iarea;
-                ++Size;
-                sx += x;
-                sy += y;
-            } else if (num == id) {
-                bool enclosed = true;
-                for (int dy = -1; dy <= 1 && enclosed; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || nx >= WordMapWidth || ny < 0 || ny >= WordMapHeight ||
-                            !ownOrInner(Labels[nx][ny] & LabelIDMask)) {
-                            enclosed = false;
-                            break;
-                        }
-                    }
-                if (enclosed) {
-                    w |= LabelEdgeMask;
-                    ++d.iedge;
+            uint16_t *const col = Labels[x];
+            const uint16_t *const left = x > 0 ? Labels[x - 1] : nullptr;
+            const uint16_t *const right = x + 1 < WordMapWidth ? Labels[x + 1] : nullptr;
+            const uint8_t *p = top + 3 * x;
+            for (int y = y0; y <= y1; ++y, p += stride) {
+                uint16_t &w = col[y];
+                const int num = w & LabelIDMask;
+                if (w == id) {
                     ++Size;
                     sx += x;
                     sy += y;
-                } else
-                    ++Edge;
+                    const int g = (p[0] + p[1] + p[2]) / 3;
+                    gsum += g;
+                    g2sum += g * g;
+                    ++n;
+                    if (p[Channel] > Level)
+                        ++d.iarea;
+                } else if (inner[num]) {
+                    ++d.iarea;
+                    ++Size;
+                    sx += x;
+                    sy += y;
+                } else if (num == id) {
+                    bool enclosed = left && right && y > 0 && y + 1 < WordMapHeight;
+                    for (int ny = y - 1; ny <= y + 1 && enclosed; ++ny)
+                        enclosed = ownOrInner(left[ny] & LabelIDMask) && ownOrInner(col[ny] & LabelIDMask) &&
+                                   ownOrInner(right[ny] & LabelIDMask);
+                    if (enclosed) {
+                        w |= LabelEdgeMask;
+                        ++d.iedge;
+                        ++Size;
+                        sx += x;
+                        sy += y;
+                    } else
+                        ++Edge;
+                }
             }
         }
     }
@@ -144,14 +152,14 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     const LD turn = (a + 90) * std::numbers::pi_v<LD> / 180;
     const LD s = a < 180 ? -std::sin(turn) : std::sin(turn);
     int cross = 0;
-    auto yLeft = [&](int x) { return plat::RoundInt(c.Y - (c.X - x) * s); };
-    auto yRight = [&](int x) { return plat::RoundInt(c.Y + (c.X - x) * s); };
+    auto yLeft = [&](int x) { return RoundToInt(c.Y - (c.X - x) * s); };
+    auto yRight = [&](int x) { return RoundToInt(c.Y + (c.X - x) * s); };
     if (const int ys = yLeft(r.Left); ys > 0 && ys < 1023) {
         int x = r.Left;
         while (x < c.X && NumberAt(Labels, x, yLeft(x)) != id)
             ++x;
         d.Slurk = TPoint{x, yLeft(x)};
-        cross = plat::RoundInt(ScaledDistance(d.Slurk, c, 1));
+        cross = RoundToInt(ScaledDistance(d.Slurk, c, 1));
     }
     if (const int ys = yRight(r.Right); ys > 0 && ys < 1023) {
         int x = r.Right;
@@ -161,7 +169,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         const LD dist = ScaledDistance(p, c, 1);
         if (dist < cross) {
             d.Slurk = p;
-            cross = plat::RoundInt(dist);
+            cross = RoundToInt(dist);
         }
     }
 
@@ -171,7 +179,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         d.roundness = v > 0 ? static_cast<double>(std::sqrt(v)) : 0.0;
     } else
         d.roundness = 0;
-    d.Slur = cross > 0 ? plat::RoundInt(farthest) : 0;
+    d.Slur = cross > 0 ? RoundToInt(farthest) : 0;
 }
 
 void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface)
