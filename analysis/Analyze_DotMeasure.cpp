@@ -52,24 +52,34 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     // Counting pass. The label map holds one column per x, so the pass walks
     // down the columns: a column of the dot is a few cache lines, where a walk
     // along the rows would touch one line per pixel. Every sum and count here
-    // is order-free, and a pixel's edge flag is read by no other pixel.
-    d.iarea = d.iedge = 0;
+    // is order-free, and a pixel's edge flag is read by no other pixel. On the
+    // way it notes, per row, the first and the last pixel of the dot strictly
+    // inside the rectangle's sides, which the outline pass needs.
+    int size = 0, edge = 0, iarea = 0, iedge = 0;
     long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
     const int x0 = std::max(r.Left, 0), x1 = std::min({r.Right, Bitmap.Width() - 1, WordMapWidth - 1});
     const int y0 = std::max(r.Top, 0), y1 = std::min({r.Bottom, Bitmap.Height() - 1, WordMapHeight - 1});
+    static std::vector<int> firstX(WordMapHeight), lastX(WordMapHeight);
     if (x0 <= x1 && y0 <= y1) {
+        std::fill(firstX.begin() + y0, firstX.begin() + y1 + 1, -1);
         const uint8_t *const top = Bitmap.ScanLine(y0);
         const std::ptrdiff_t stride = Bitmap.RowStride();
         for (int x = x0; x <= x1; ++x) {
             uint16_t *const col = Labels[x];
             const uint16_t *const left = x > 0 ? Labels[x - 1] : nullptr;
             const uint16_t *const right = x + 1 < WordMapWidth ? Labels[x + 1] : nullptr;
+            const bool inside = x > r.Left && x < r.Right;
             const uint8_t *p = top + 3 * x;
             for (int y = y0; y <= y1; ++y, p += stride) {
                 uint16_t &w = col[y];
                 const int num = w & LabelIDMask;
+                if (num == id && inside) {
+                    if (firstX[y] < 0)
+                        firstX[y] = x;
+                    lastX[y] = x;
+                }
                 if (w == id) {
-                    ++Size;
+                    ++size;
                     sx += x;
                     sy += y;
                     const int g = (p[0] + p[1] + p[2]) / 3;
@@ -77,10 +87,10 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                     g2sum += g * g;
                     ++n;
                     if (p[Channel] > Level)
-                        ++d.iarea;
+                        ++iarea;
                 } else if (inner[num]) {
-                    ++d.iarea;
-                    ++Size;
+                    ++iarea;
+                    ++size;
                     sx += x;
                     sy += y;
                 } else if (num == id) {
@@ -90,26 +100,30 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                                    ownOrInner(right[ny] & LabelIDMask);
                     if (enclosed) {
                         w |= LabelEdgeMask;
-                        ++d.iedge;
-                        ++Size;
+                        ++iedge;
+                        ++size;
                         sx += x;
                         sy += y;
                     } else
-                        ++Edge;
+                        ++edge;
                 }
             }
         }
     }
+    Size = size;
+    Edge = edge;
+    d.iarea = iarea;
+    d.iedge = iedge;
     for (int i : innerIds)
         inner[i] = 0;
 
-    if (Size > 0) {
-        d.swp = TPoint{static_cast<int>(sx / Size), static_cast<int>(sy / Size)};
+    if (size > 0) {
+        d.swp = TPoint{static_cast<int>(sx / size), static_cast<int>(sy / size)};
         if (n > 1) {
             const long long mean = gsum / n;
             d.MeanGray = static_cast<uint8_t>(mean);
             const LD v = (static_cast<LD>(g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
-            d.StdGray = static_cast<uint8_t>(std::min<long long>(plat::Round(v / Size), 255));
+            d.StdGray = static_cast<uint8_t>(std::min<long long>(plat::Round(v / size), 255));
         } else {
             d.MeanGray = static_cast<uint8_t>(gsum);
             d.StdGray = 0;
@@ -136,13 +150,26 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
             d.Slurp = p;
         }
     };
+    // The counting pass saw every row between y0 and y1 across the whole
+    // inside of the rectangle, unless the image ends before the map does.
+    const bool counted = x0 <= x1 && std::min(r.Right - 1, WordMapWidth - 1) <= x1;
     for (int y = r.Top; y <= r.Bottom; ++y) {
-        int lx = r.Left + 1;
-        while (lx < r.Right && NumberAt(Labels, lx, y) != id)
-            ++lx;
-        int rx = r.Right - 1;
-        while (rx > r.Left && rx > lx + 1 && NumberAt(Labels, rx, y) != id)
-            --rx;
+        int lx, rx;
+        if (counted && y >= y0 && y <= y1) {
+            // The walk from the left stops at the first pixel, or at the right
+            // side; the walk from the right at the last pixel beyond lx + 1,
+            // or where it may go no further.
+            lx = firstX[y] >= 0 ? firstX[y] : std::max(r.Left + 1, r.Right);
+            const int stop = std::max(r.Left, lx + 1);
+            rx = r.Right - 1 <= stop ? r.Right - 1 : (firstX[y] >= 0 && lastX[y] > stop ? lastX[y] : stop);
+        } else {
+            lx = r.Left + 1;
+            while (lx < r.Right && NumberAt(Labels, lx, y) != id)
+                ++lx;
+            rx = r.Right - 1;
+            while (rx > r.Left && rx > lx + 1 && NumberAt(Labels, rx, y) != id)
+                --rx;
+        }
         visit(TPoint{lx, y});
         visit(TPoint{rx, y});
     }
