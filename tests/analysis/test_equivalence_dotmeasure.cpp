@@ -1,0 +1,294 @@
+// Measuring a dot walks the label map the way its memory lies and rounds
+// without switching the FPU's mode; it must give the same numbers and flags
+// as the plain row-by-row measurement below, on the benchmark frames and on
+// random label maps with inner dots, edge flags and rectangles reaching past
+// the map's edges.
+#include "../../bench/FrameSpec.h"
+#include "Analyze.h"
+#include "Analyze_Dots.h"
+#include "Analyze_Drivers.h"
+#include "Myimage_Hist.h"
+#include "Runtime.h"
+#include "SysUtils.h"
+#include "mymath.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using LD = long double;
+
+int PlainNumberAt(const TWordMap &labels, int x, int y)
+{
+    if (x < 0 || x >= WordMapWidth || y < 0 || y >= WordMapHeight)
+        return 0;
+    return labels[x][y] & LabelIDMask;
+}
+
+// The measurement as first written: rows outermost, x87 rounding.
+void PlainMeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, int Channel, int &Size, int &Edge)
+{
+    Size = 0;
+    Edge = 0;
+    if (!Dot)
+        return;
+    if (Channel < 0 || Channel > 2)
+        throw ERangeError();
+    TDot &d = *Dot;
+    const int id = d.ID;
+    const TRect r = d.Outrect;
+
+    // Numbers of the enclosed dots.
+    static std::vector<char> inner(MaxLabelID + 1, 0);
+    std::vector<int> innerIds;
+    for (PSDotList e = d.InnerDots; e; e = e->next)
+        if (e->aDot && e->aDot->ID <= MaxLabelID && !inner[e->aDot->ID]) {
+            inner[e->aDot->ID] = 1;
+            innerIds.push_back(e->aDot->ID);
+        }
+    auto ownOrInner = [&](int n) { return n == id || inner[n]; };
+
+    // Counting pass.
+    d.iarea = d.iedge = 0;
+    long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
+    const int x0 = std::max(r.Left, 0), x1 = std::min({r.Right, Bitmap.Width() - 1, WordMapWidth - 1});
+    const int y0 = std::max(r.Top, 0), y1 = std::min({r.Bottom, Bitmap.Height() - 1, WordMapHeight - 1});
+    for (int y = y0; y <= y1; ++y) {
+        const uint8_t *row = Bitmap.ScanLine(y);
+        for (int x = x0; x <= x1; ++x) {
+            uint16_t &w = Labels[x][y];
+            const int num = w & LabelIDMask;
+            if (w == id) {
+                ++Size;
+                sx += x;
+                sy += y;
+                const uint8_t *p = row + 3 * x;
+                const int g = (p[0] + p[1] + p[2]) / 3;
+                gsum += g;
+                g2sum += g * g;
+                ++n;
+                if (p[Channel] > Level)
+                    ++d.iarea;
+            } else if (inner[num]) {
+                ++d.iarea;
+                ++Size;
+                sx += x;
+                sy += y;
+            } else if (num == id) {
+                bool enclosed = true;
+                for (int dy = -1; dy <= 1 && enclosed; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || nx >= WordMapWidth || ny < 0 || ny >= WordMapHeight ||
+                            !ownOrInner(Labels[nx][ny] & LabelIDMask)) {
+                            enclosed = false;
+                            break;
+                        }
+                    }
+                if (enclosed) {
+                    w |= LabelEdgeMask;
+                    ++d.iedge;
+                    ++Size;
+                    sx += x;
+                    sy += y;
+                } else
+                    ++Edge;
+            }
+        }
+    }
+    for (int i : innerIds)
+        inner[i] = 0;
+
+    if (Size > 0) {
+        d.swp = TPoint{static_cast<int>(sx / Size), static_cast<int>(sy / Size)};
+        if (n > 1) {
+            const long long mean = gsum / n;
+            d.MeanGray = static_cast<uint8_t>(mean);
+            const LD v = (static_cast<LD>(g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
+            d.StdGray = static_cast<uint8_t>(std::min<long long>(plat::Round(v / Size), 255));
+        } else {
+            d.MeanGray = static_cast<uint8_t>(gsum);
+            d.StdGray = 0;
+        }
+    }
+
+    // Outline pass: the first and the last pixel of the dot in every row.
+    const TPoint c = d.swp;
+    d.Slurp = c;
+    LD nearest = 1280, farthest = 0, sum = 0, sq = 0;
+    long long k = 0;
+    auto visit = [&](TPoint p) {
+        const LD d2 = static_cast<LD>(p.X - c.X) * (p.X - c.X) + static_cast<LD>(p.Y - c.Y) * (p.Y - c.Y);
+        const LD dist = std::sqrt(d2);
+        sum += dist;
+        sq += d2;
+        ++k;
+        if (dist < nearest) {
+            nearest = dist;
+            d.Slurk = p;
+        }
+        if (dist > farthest) {
+            farthest = dist;
+            d.Slurp = p;
+        }
+    };
+    for (int y = r.Top; y <= r.Bottom; ++y) {
+        int lx = r.Left + 1;
+        while (lx < r.Right && PlainNumberAt(Labels, lx, y) != id)
+            ++lx;
+        int rx = r.Right - 1;
+        while (rx > r.Left && rx > lx + 1 && PlainNumberAt(Labels, rx, y) != id)
+            --rx;
+        visit(TPoint{lx, y});
+        visit(TPoint{rx, y});
+    }
+
+    // The nearest outline point across the dot from its farthest one.
+    const LD a = ScaledAngleDeg(d.Slurp, c, 1);
+    const LD turn = (a + 90) * std::numbers::pi_v<LD> / 180;
+    const LD s = a < 180 ? -std::sin(turn) : std::sin(turn);
+    int cross = 0;
+    auto yLeft = [&](int x) { return plat::RoundInt(c.Y - (c.X - x) * s); };
+    auto yRight = [&](int x) { return plat::RoundInt(c.Y + (c.X - x) * s); };
+    if (const int ys = yLeft(r.Left); ys > 0 && ys < 1023) {
+        int x = r.Left;
+        while (x < c.X && PlainNumberAt(Labels, x, yLeft(x)) != id)
+            ++x;
+        d.Slurk = TPoint{x, yLeft(x)};
+        cross = plat::RoundInt(ScaledDistance(d.Slurk, c, 1));
+    }
+    if (const int ys = yRight(r.Right); ys > 0 && ys < 1023) {
+        int x = r.Right;
+        while (x > c.X && PlainNumberAt(Labels, x, yRight(x)) != id)
+            --x;
+        const TPoint p{x, yRight(x)};
+        const LD dist = ScaledDistance(p, c, 1);
+        if (dist < cross) {
+            d.Slurk = p;
+            cross = plat::RoundInt(dist);
+        }
+    }
+
+    if (k > 1) {
+        const LD m = sum / k;
+        const LD v = (sq / k - m * m) * k / (k - 1);
+        d.roundness = v > 0 ? static_cast<double>(std::sqrt(v)) : 0.0;
+    } else
+        d.roundness = 0;
+    d.Slur = cross > 0 ? plat::RoundInt(farthest) : 0;
+}
+
+using Result = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int, int, int, int, double>;
+
+Result Measured(PDot d, void (*measure)(PDot, const TBitmap &, TWordMap &, int, int, int &, int &),
+                const TBitmap &b, TWordMap &labels, int level, int channel)
+{
+    int size = -1, edge = -1;
+    measure(d, b, labels, level, channel, size, edge);
+    return {size, edge, d->iarea, d->iedge, d->swp.X, d->swp.Y, d->MeanGray, d->StdGray, d->Slurp.X, d->Slurp.Y,
+            d->Slurk.X, d->Slurk.Y, d->Slur, 0, 0, d->roundness};
+}
+
+// A word map on the heap (the map is too big for the stack).
+struct HeapMap {
+    TWordMap m;
+};
+
+std::unique_ptr<HeapMap> CopyOf(const TWordMap &m)
+{
+    auto copy = std::make_unique<HeapMap>();
+    std::memcpy(copy->m, m, sizeof(TWordMap));
+    return copy;
+}
+
+bool SameMap(const TWordMap &a, const TWordMap &b) { return std::memcmp(a, b, sizeof(TWordMap)) == 0; }
+
+TEST(EquivalenceDotMeasure, BenchmarkFramesGiveTheSameDotsAndFlags)
+{
+    for (int period : {10, 40, 68}) {
+        SCOPED_TRACE(period);
+        const TBitmap frame = testsupport::MakeHalftone(
+            kbench::FrameWidth, kbench::FrameHeight, kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+        ResetAnalysis();
+        int contrast = 0, dark = 0;
+        AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
+        TBitmap overlay = frame;
+        AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
+                           TRect{0, 0, frame.Width(), frame.Height()});
+        MarkInnerDots(AllDots, LabelMap);
+        auto plainCopy = CopyOf(LabelMap);
+        TWordMap &plainMap = plainCopy->m;
+        int dots = 0, withInner = 0;
+        for (PDot d = AllDots; d; d = d->next, ++dots) {
+            TDot copy = *d;
+            const Result plain = Measured(&copy, PlainMeasureDot, frame, plainMap, 128, 0);
+            ASSERT_EQ(plain, Measured(d, MeasureDot, frame, LabelMap, 128, 0)) << "dot " << d->ID;
+            withInner += d->InnerDots != nullptr;
+        }
+        EXPECT_GT(dots, 100);
+        if (period == 68) {
+            EXPECT_GT(withInner, 0);
+        }
+        EXPECT_TRUE(SameMap(plainMap, LabelMap));
+        ResetAnalysis();
+    }
+}
+
+TEST(EquivalenceDotMeasure, RandomMapsAndRectsAtTheEdges)
+{
+    std::mt19937 rng(20261213);
+    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
+    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const bool full = round % 25 == 0;
+        const int w = full ? ImageWidth : 20 + int(rng() % 60), h = full ? ImageHeight : 20 + int(rng() % 60);
+        TBitmap b;
+        b.SetSize(w, h);
+        for (int y = 0; y < h; ++y) {
+            uint8_t *row = b.ScanLine(y);
+            for (int x = 0; x < 3 * w; ++x)
+                row[x] = uint8_t(rng());
+        }
+        // A dot somewhere, often against a border of the map or the image.
+        const int id = 1 + int(rng() % 30), innerId = id + 1, otherId = id + 2;
+        const int cx = int(rng() % 3) == 0 ? 0 : int(rng() % 3) == 0 ? WordMapWidth - 1 : int(rng() % WordMapWidth);
+        const int cy = int(rng() % 3) == 0 ? 0 : int(rng() % 3) == 0 ? WordMapHeight - 1 : int(rng() % WordMapHeight);
+        const int rw = 1 + int(rng() % 40), rh = 1 + int(rng() % 40);
+        const TRect r{cx - rw / 2, cy - rh / 2, cx + rw / 2, cy + rh / 2};
+        std::memset(plainMap, 0, sizeof(TWordMap));
+        for (int x = std::max(r.Left - 2, 0); x <= std::min(r.Right + 2, WordMapWidth - 1); ++x)
+            for (int y = std::max(r.Top - 2, 0); y <= std::min(r.Bottom + 2, WordMapHeight - 1); ++y) {
+                const unsigned pick = rng() % 10;
+                uint16_t v = pick < 5 ? id : pick < 7 ? innerId : pick < 8 ? otherId : 0;
+                if (v && rng() % 4 == 0)
+                    v |= uint16_t(rng() % 4) << 14;
+                (plainMap)[x][y] = v;
+            }
+        std::memcpy(fastMap, plainMap, sizeof(TWordMap));
+        TDot inner;
+        inner.ID = uint16_t(innerId);
+        TSDotList entry;
+        entry.aDot = &inner;
+        TDot plainDot;
+        plainDot.ID = uint16_t(id);
+        plainDot.Outrect = r;
+        plainDot.InnerDots = rng() % 2 ? &entry : nullptr;
+        TDot fastDot = plainDot;
+        const int level = int(rng() % 256), channel = int(rng() % 3);
+        const Result plain = Measured(&plainDot, PlainMeasureDot, b, plainMap, level, channel);
+        ASSERT_EQ(plain, Measured(&fastDot, MeasureDot, b, fastMap, level, channel));
+        ASSERT_TRUE(SameMap(plainMap, fastMap));
+    }
+}
+
+} // namespace
