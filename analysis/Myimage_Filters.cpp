@@ -120,8 +120,9 @@ public:
 
     bool Ok() const { return ok_; }
 
-    // Bytes p0.. of out from the taps rows[j][p + 3 (i - side / 2)], 16 bytes at
-    // a time while p + 16 <= p1; returns where it stopped. tie(p) gives the
+    // Bytes p0..p1 - 1 of out from the taps rows[j][p + 3 (i - side / 2)], 16
+    // bytes at a time; returns where it stopped (p0 when the range is shorter
+    // than 16 bytes or the processor lacks SSE2). tie(p) gives the
     // byte at p where the sum alone cannot decide.
     template <class Tie>
     size_t Run(const uint8_t *const *rows, uint8_t *out, size_t p0, size_t p1, Tie tie) const
@@ -141,7 +142,14 @@ public:
                 base[k] = rows[i / int(N3)];
                 shift[k] = 3 * (i % int(N3) - int(N3 / 2));
             }
-        for (; p + 16 <= p1; p += 16) {
+        // The last bytes as one more chunk ending at p1; the bytes it repeats come out the same.
+        for (size_t next = p; p < p1; p = next) {
+            if (p + 16 > p1) {
+                if (p1 - p0 < 16)
+                    break;
+                p = p1 - 16;
+            }
+            next = p + 16;
             __m128i lo = bias, hi = bias;
             size_t k = 0;
             for (int g = 0; g < groups_; ++g) {
