@@ -134,13 +134,16 @@ public:
         const __m128i d2m1 = _mm_set1_epi16(int16_t(d2_ - 1)), magic = _mm_set1_epi16(int16_t(magic_));
         const __m128i off = _mm_set1_epi16(int16_t(m_));
         // Taps in group order: tap k of byte p is base[k][p + shift[k]].
-        const uint8_t *base[N];
-        ptrdiff_t shift[N];
-        for (size_t k = 0, g = 0; g < size_t(groups_); ++g)
-            for (int t = 0; t < group_[g].count; ++t, ++k) {
+        // Taps in group order, tap k of byte p at tap[k][p - p0]; the group's
+        // weight goes with its last tap (0 on the others).
+        const uint8_t *tap[N];
+        __m128i weight[N];
+        size_t taps = 0;
+        for (int g = 0; g < groups_; ++g)
+            for (int t = 0; t < group_[g].count; ++t, ++taps) {
                 const int i = group_[g].tap[t];
-                base[k] = rows[i / int(N3)];
-                shift[k] = 3 * (i % int(N3) - int(N3 / 2));
+                tap[taps] = rows[i / int(N3)] + (ptrdiff_t(p0) + 3 * (i % int(N3) - int(N3 / 2)));
+                weight[taps] = _mm_set1_epi16(int16_t(t == group_[g].count - 1 ? group_[g].weight : 0));
             }
         // The last bytes as one more chunk ending at p1; the bytes it repeats come out the same.
         for (size_t next = p; p < p1; p = next) {
@@ -150,22 +153,19 @@ public:
                 p = p1 - 16;
             }
             next = p + 16;
-            __m128i lo = bias, hi = bias;
-            size_t k = 0;
-            for (int g = 0; g < groups_; ++g) {
-                const Group &gr = group_[g];
-                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base[k] + (ptrdiff_t(p) + shift[k])));
-                ++k;
-                __m128i glo = _mm_unpacklo_epi8(v, zero), ghi = _mm_unpackhi_epi8(v, zero);
-                for (int t = 1; t < gr.count; ++t) {
-                    v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base[k] + (ptrdiff_t(p) + shift[k])));
-                ++k;
-                    glo = _mm_add_epi16(glo, _mm_unpacklo_epi8(v, zero));
-                    ghi = _mm_add_epi16(ghi, _mm_unpackhi_epi8(v, zero));
+            __m128i lo = bias, hi = bias, glo = zero, ghi = zero;
+#pragma GCC unroll 25
+            for (size_t k = 0; k < N; ++k) {
+                if (k == taps)
+                    break;
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tap[k] + (p - p0)));
+                glo = _mm_add_epi16(glo, _mm_unpacklo_epi8(v, zero));
+                ghi = _mm_add_epi16(ghi, _mm_unpackhi_epi8(v, zero));
+                if (groupEnd_[k]) {
+                    lo = _mm_add_epi16(lo, _mm_mullo_epi16(glo, weight[k]));
+                    hi = _mm_add_epi16(hi, _mm_mullo_epi16(ghi, weight[k]));
+                    glo = ghi = zero;
                 }
-                const __m128i w = _mm_set1_epi16(int16_t(gr.weight));
-                lo = _mm_add_epi16(lo, _mm_mullo_epi16(glo, w));
-                hi = _mm_add_epi16(hi, _mm_mullo_epi16(ghi, w));
             }
             __m128i tieMask;
             const __m128i qlo = Divide(lo, d2, d2m1, magic, off, tieMask);
@@ -262,6 +262,10 @@ private:
                 group_[groups_++].weight = 2 * w[i] & 0xFFFF;
             group_[g].tap[group_[g].count++] = uint8_t(i);
         }
+        for (int g = 0, k = 0; g < groups_; ++g) {
+            k += group_[g].count;
+            groupEnd_[k - 1] = true;
+        }
         ok_ = true;
     }
 
@@ -269,6 +273,7 @@ private:
     uint16_t bias_ = 0, d2_ = 2, magic_ = 0, m_ = 0;
     int groups_ = 0;
     Group group_[N];
+    bool groupEnd_[N] = {};
 };
 
 } // namespace
