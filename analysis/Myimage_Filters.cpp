@@ -133,7 +133,6 @@ public:
         const __m128i bias = _mm_set1_epi16(int16_t(bias_)), d2 = _mm_set1_epi16(int16_t(d2_));
         const __m128i d2m1 = _mm_set1_epi16(int16_t(d2_ - 1)), magic = _mm_set1_epi16(int16_t(magic_));
         const __m128i off = _mm_set1_epi16(int16_t(m_));
-        // Taps in group order: tap k of byte p is base[k][p + shift[k]].
         // Taps in group order, tap k of byte p at tap[k][p - p0]; the group's
         // weight goes with its last tap (0 on the others).
         const uint8_t *tap[N];
