@@ -90,6 +90,193 @@ void RankFilter3x3(const TBitmap &source, TBitmap &dest)
 
 } // namespace
 
+namespace {
+
+// A kernel whose entries are small-integer fractions w / D up to a tiny
+// representation error (0.05 = 1/20, 0.16 = 16/100, ...). The extended sum
+// then lies within a provable distance of the rational S / D, S = sum w x
+// byte, which sits at least 1 / 2D away from every rounding boundary unless
+// it is one exactly; at such a tie the sign of the representation error
+// decides when every entry errs the same way by more than the extended sum
+// can round, and the extended sum itself decides otherwise. The byte thus
+// follows from the integer S, summed 16 bits wide 8 or 16 bytes at a time:
+// t = 2S + bias is divided by 2D with a multiply-high and one correction.
+template <size_t N>
+class RationalKernel {
+    static constexpr size_t N3 = N == 9 ? 3 : 5; // side of the square
+
+public:
+    explicit RationalKernel(const std::array<double, N> &kernel)
+    {
+        long double absSum = 0;
+        for (double k : kernel) {
+            if (!std::isfinite(k) || std::fabs(k) > 1000)
+                return;
+            absSum += std::fabs(static_cast<long double>(k));
+        }
+        for (int d = 1; d <= 1000 && !ok_; ++d)
+            Try(kernel, d, absSum);
+    }
+
+    bool Ok() const { return ok_; }
+
+    // Bytes p0..p1 - 1 of out from the taps rows[j][p + 3 (i - side / 2)], 16
+    // bytes at a time; returns where it stopped (p0 when the range is shorter
+    // than 16 bytes or the processor lacks SSE2). tie(p) gives the
+    // byte at p where the sum alone cannot decide.
+    template <class Tie>
+    size_t Run(const uint8_t *const *rows, uint8_t *out, size_t p0, size_t p1, Tie tie) const
+    {
+        size_t p = p0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bias = _mm_set1_epi16(int16_t(bias_)), d2 = _mm_set1_epi16(int16_t(d2_));
+        const __m128i d2m1 = _mm_set1_epi16(int16_t(d2_ - 1)), magic = _mm_set1_epi16(int16_t(magic_));
+        const __m128i off = _mm_set1_epi16(int16_t(m_));
+        // Taps in group order, tap k of byte p at tap[k][p - p0]; the group's
+        // weight goes with its last tap (0 on the others).
+        const uint8_t *tap[N];
+        __m128i weight[N];
+        size_t taps = 0;
+        for (int g = 0; g < groups_; ++g)
+            for (int t = 0; t < group_[g].count; ++t, ++taps) {
+                const int i = group_[g].tap[t];
+                tap[taps] = rows[i / int(N3)] + (ptrdiff_t(p0) + 3 * (i % int(N3) - int(N3 / 2)));
+                weight[taps] = _mm_set1_epi16(int16_t(t == group_[g].count - 1 ? group_[g].weight : 0));
+            }
+        // The last bytes as one more chunk ending at p1; the bytes it repeats come out the same.
+        for (size_t next = p; p < p1; p = next) {
+            if (p + 16 > p1) {
+                if (p1 - p0 < 16)
+                    break;
+                p = p1 - 16;
+            }
+            next = p + 16;
+            __m128i lo = bias, hi = bias, glo = zero, ghi = zero;
+#pragma GCC unroll 25
+            for (size_t k = 0; k < N; ++k) {
+                if (k == taps)
+                    break;
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tap[k] + (p - p0)));
+                glo = _mm_add_epi16(glo, _mm_unpacklo_epi8(v, zero));
+                ghi = _mm_add_epi16(ghi, _mm_unpackhi_epi8(v, zero));
+                if (groupEnd_[k]) {
+                    lo = _mm_add_epi16(lo, _mm_mullo_epi16(glo, weight[k]));
+                    hi = _mm_add_epi16(hi, _mm_mullo_epi16(ghi, weight[k]));
+                    glo = ghi = zero;
+                }
+            }
+            __m128i tieMask;
+            const __m128i qlo = Divide(lo, d2, d2m1, magic, off, tieMask);
+            __m128i tieHi;
+            const __m128i qhi = Divide(hi, d2, d2m1, magic, off, tieHi);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + p), _mm_packus_epi16(qlo, qhi));
+            if (!tieKnown_) {
+                int bits = _mm_movemask_epi8(_mm_packs_epi16(tieMask, tieHi));
+                while (bits) {
+                    const int b = __builtin_ctz(unsigned(bits));
+                    out[p + size_t(b)] = tie(p + size_t(b));
+                    bits &= bits - 1;
+                }
+            }
+        }
+#else
+        (void)rows, (void)out, (void)p1, (void)tie;
+#endif
+        return p;
+    }
+
+private:
+    struct Group {
+        int weight = 0; // 2w, modulo 2^16
+        int count = 0;
+        uint8_t tap[N] = {};
+    };
+
+#if defined(__SSE2__)
+    // floor(t / 2D) - m for the sums t of eight lanes; ties flagged.
+    static __m128i Divide(__m128i t, __m128i d2, __m128i d2m1, __m128i magic, __m128i off, __m128i &tie)
+    {
+        __m128i q = _mm_mulhi_epu16(t, magic); // floor(t / 2D) or one less
+        __m128i r = _mm_sub_epi16(t, _mm_mullo_epi16(q, d2));
+        const __m128i more = _mm_cmpgt_epi16(r, d2m1);
+        q = _mm_sub_epi16(q, more);
+        r = _mm_sub_epi16(r, _mm_and_si128(more, d2));
+        tie = _mm_cmpeq_epi16(r, _mm_setzero_si128());
+        return _mm_sub_epi16(q, off);
+    }
+#endif
+
+    void Try(const std::array<double, N> &kernel, int d, long double absSum)
+    {
+        int w[N];
+        long double err = 0, minRatio = 1;
+        long sumPos = 0, sumNeg = 0;
+        int sign = 0;
+        bool sameSign = true;
+        for (size_t i = 0; i < N; ++i) {
+            const long double k = kernel[i];
+            const long double wl = std::nearbyint(k * d);
+            if (std::fabs(k * d - wl) > 1e-9L)
+                return;
+            w[i] = int(wl);
+            if (w[i] == 0 && k != 0)
+                return;
+            (w[i] > 0 ? sumPos : sumNeg) += std::abs(w[i]);
+            if (w[i] == 0)
+                continue;
+            // The representation error of the entry, enlarged to cover the
+            // division's own rounding.
+            const long double delta = k - wl / d;
+            const long double bound = std::fabs(delta) * (1 + 1e-6L) + std::fabs(k) * 0x1p-62L;
+            err += 255 * bound;
+            const int s = delta > 0 ? 1 : delta < 0 ? -1 : 0;
+            if (s == 0 || (sign != 0 && s != sign))
+                sameSign = false;
+            sign = s;
+            minRatio = std::min(minRatio, (std::fabs(delta) * (1 - 1e-6L) - std::fabs(k) * 0x1p-62L) / std::fabs(k));
+        }
+        // The extended sum rounds each of its N - 1 additions by at most 2^-64 of the partial sum.
+        const long double rounding = N * 0x1p-64L * 255 * absSum;
+        if (!(2 * (err + rounding) < 1.0L / (2 * d)))
+            return;
+        const long m = (255 * sumNeg + d - 1) / d;
+        if (2 * (255 * sumPos + d * m) + d > 65535 || 2 * d > 32767)
+            return;
+        // With an odd D no sum is a tie; otherwise ties go the way every entry errs.
+        tieKnown_ = d % 2 == 1 || (sameSign && minRatio > 2 * N * 0x1p-64L);
+        const bool tieDown = d % 2 == 0 && tieKnown_ && sign < 0;
+        bias_ = uint16_t(2 * d * m + d - (tieDown ? 1 : 0));
+        d2_ = uint16_t(2 * d);
+        magic_ = uint16_t(65536 / (2 * d) > 65535 ? 65535 : 65536 / (2 * d));
+        m_ = uint16_t(m);
+        groups_ = 0;
+        for (size_t i = 0; i < N; ++i) {
+            if (w[i] == 0)
+                continue;
+            int g = 0;
+            while (g < groups_ && group_[g].weight != (2 * w[i] & 0xFFFF))
+                ++g;
+            if (g == groups_)
+                group_[groups_++].weight = 2 * w[i] & 0xFFFF;
+            group_[g].tap[group_[g].count++] = uint8_t(i);
+        }
+        for (int g = 0, k = 0; g < groups_; ++g) {
+            k += group_[g].count;
+            groupEnd_[k - 1] = true;
+        }
+        ok_ = true;
+    }
+
+    bool ok_ = false, tieKnown_ = false;
+    uint16_t bias_ = 0, d2_ = 2, magic_ = 0, m_ = 0;
+    int groups_ = 0;
+    Group group_[N];
+    bool groupEnd_[N] = {};
+};
+
+} // namespace
+
 void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
 {
     const Area a = DestArea(Source, Dest);
@@ -97,18 +284,31 @@ void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
         return;
     if (a.w < 2 || a.h < 2)
         RangeError(); // no row or column to mirror
+    const auto fast = std::make_unique<RationalKernel<9>>(Kernel);
     auto run = [&](auto conv) {
         for (int y = 0; y < a.h; ++y) {
             const uint8_t *up = Source.ScanLine(y == 0 ? 1 : y - 1);
             const uint8_t *mid = Source.ScanLine(y);
             const uint8_t *dn = Source.ScanLine(y == a.h - 1 ? a.h - 2 : y + 1);
             uint8_t *d = Dest.ScanLine(y);
-            for (int x = 0; x < a.w; ++x) {
+            auto pixel = [&](int x) {
                 const size_t l = size_t(3 * (x == 0 ? 1 : x - 1)), c = size_t(3 * x);
                 const size_t r = size_t(3 * (x == a.w - 1 ? a.w - 2 : x + 1));
                 for (int ch = 0; ch < 3; ++ch)
                     d[c + size_t(ch)] = conv(up + ch, mid + ch, dn + ch, l, c, r);
+            };
+            // The inner columns in integers where the kernel allows, the rest as defined.
+            auto exact = [&](size_t p) { return conv(up, mid, dn, p - 3, p, p + 3); };
+            const size_t end = size_t(3 * (a.w - 1));
+            size_t p = 3;
+            if (fast->Ok()) {
+                const uint8_t *const rows[3] = {up, mid, dn};
+                p = fast->Run(rows, d, p, end, exact);
             }
+            pixel(0);
+            for (; p < end; ++p)
+                d[p] = exact(p);
+            pixel(a.w - 1);
         }
     };
     WithKernel(Kernel, run);
@@ -223,27 +423,34 @@ void Convolve5x5(const TBitmap &Source, TBitmap &Dest, const TKernel5 &Kernel)
         }
         return ByteOf(s);
     };
+    const auto fast = std::make_unique<RationalKernel<25>>(Kernel);
     for (int y = 2; y <= a.h - 3; ++y) {
         const uint8_t *rows[5];
         for (int j = 0; j < 5; ++j)
             rows[j] = Source.ScanLine(y - 2 + j);
         uint8_t *d = Dest.ScanLine(y);
-        for (int x = 2; x <= a.w - 3; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const size_t o = size_t(3 * (x - 2) + c);
-                int v = -1;
-                if (fixed->Ok()) {
-                    uint64_t sum = 0;
-                    for (int j = 0; j < 5; ++j) {
-                        const uint8_t *p = rows[j] + o;
-                        const size_t i = size_t(5 * j);
-                        sum += fixed->Row(i)[p[0]] + fixed->Row(i + 1)[p[3]] + fixed->Row(i + 2)[p[6]] +
-                               fixed->Row(i + 3)[p[9]] + fixed->Row(i + 4)[p[12]];
-                    }
-                    v = fixed->Decide(sum);
+        // Byte p of the row, its taps from p - 6 on.
+        auto one = [&](size_t p) {
+            const size_t o = p - 6;
+            int v = -1;
+            if (fixed->Ok()) {
+                uint64_t sum = 0;
+                for (int j = 0; j < 5; ++j) {
+                    const uint8_t *q = rows[j] + o;
+                    const size_t i = size_t(5 * j);
+                    sum += fixed->Row(i)[q[0]] + fixed->Row(i + 1)[q[3]] + fixed->Row(i + 2)[q[6]] +
+                           fixed->Row(i + 3)[q[9]] + fixed->Row(i + 4)[q[12]];
                 }
-                d[3 * x + c] = v >= 0 ? uint8_t(v) : extended(rows, o);
+                v = fixed->Decide(sum);
             }
+            return v >= 0 ? uint8_t(v) : extended(rows, o);
+        };
+        const size_t end = a.w >= 5 ? size_t(3 * (a.w - 2)) : 6;
+        size_t p = 6;
+        if (fast->Ok())
+            p = fast->Run(rows, d, p, end, one);
+        for (; p < end; ++p)
+            d[p] = one(p);
     }
 }
 
