@@ -188,8 +188,13 @@ TEST(EquivalenceHist, InterpolatedMapEqualsPlainRoundingAtEveryEntry)
     int odd = 0;
     for (const TBitmap *frame : std::vector<const TBitmap *>{&dots, &ramp}) {
         int contrast = 0, dark = 0;
-        const int mean = AdaptiveThreshold(*frame, 35, 0, 170, contrast, dark, false, true, 256);
+        // Entries the interpolation does not write keep what the map held before
+        // (whatever earlier tests left there), so the plain map starts from it too.
         std::vector<uint16_t> plain(size_t(WordMapWidth) * WordMapHeight, 0);
+        for (int x = 0; x < WordMapWidth; ++x)
+            for (int y = 0; y < WordMapHeight; ++y)
+                plain[size_t(x) * WordMapHeight + size_t(y)] = ThresholdMap[x][y];
+        const int mean = AdaptiveThreshold(*frame, 35, 0, 170, contrast, dark, false, true, 256);
         long long sum = 0, count = 0;
         PlainMap(frame->Width(), frame->Height(), plain, sum, count);
         int differing = 0;
