@@ -618,35 +618,50 @@ void MarkInnerDotsOpen(PDot list, const TWordMap &Labels)
 {
     // Every dot found inside another one is searched as well, so searching
     // the dots in list order gives the same lists as searching the enclosed
-    // ones first.
+    // ones first. A dot's rectangle is read column by column, as the map
+    // lies in memory; each number keeps the first place it has along the
+    // rows, and the numbers are taken in that order, as a row-by-row reading
+    // meets them.
     dotindex::Table &index = ScratchIndex();
     index.Build(list);
-    static std::vector<char> seen(MaxLabelID + 1, 0);
-    std::vector<int> seenIds;
+    static std::vector<uint32_t> first(MaxLabelID + 1, UINT32_MAX);
+    std::vector<int> found;
     for (PDot d = list; d; d = d->next) {
         if (d->IDSearch)
             continue;
         DisposeSDotList(d->InnerDots);
         d->InnerDots = nullptr;
         d->IDSearch = true;
-        InnerListAppender inner(*d);
         int x0, x1, y0, y1;
         ScanBounds(*d, x0, x1, y0, y1);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const uint16_t w = Labels[x][y];
-                const int n = LabelID(w);
-                if (!IsEdge(w) || n == d->ID || seen[n])
+        const int own = d->ID;
+        for (int x = x0; x <= x1; ++x) {
+            const uint16_t *col = Labels[x];
+            int last = -1;
+            for (int y = y0; y <= y1; ++y) {
+                const uint16_t w = col[y];
+                if (!IsEdge(w))
                     continue;
-                seen[n] = 1;
-                seenIds.push_back(n);
-                PDot e = index(n);
-                if (e && RectInside(d->Outrect, e->Outrect))
-                    inner.Append(e);
+                const int n = LabelID(w);
+                if (n == own || n == last)
+                    continue; // the same number further down a column is met later
+                last = n;
+                const uint32_t key = uint32_t(y) * WordMapWidth + uint32_t(x);
+                if (first[n] == UINT32_MAX)
+                    found.push_back(n);
+                if (key < first[n])
+                    first[n] = key;
             }
-        for (int n : seenIds)
-            seen[n] = 0;
-        seenIds.clear();
+        }
+        std::sort(found.begin(), found.end(), [](int a, int b) { return first[a] < first[b]; });
+        InnerListAppender inner(*d);
+        for (int n : found) {
+            first[n] = UINT32_MAX;
+            PDot e = index(n);
+            if (e && RectInside(d->Outrect, e->Outrect))
+                inner.Append(e);
+        }
+        found.clear();
     }
     index.Clear();
 }
