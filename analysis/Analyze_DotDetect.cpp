@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -32,6 +35,59 @@ void Extend(TRect &r, const TRect &add)
     r.Bottom = std::max(r.Bottom, add.Bottom);
 }
 
+// The label words as the map keeps them: a column's words together.
+struct ColumnWords {
+    TWordMap &map;
+    uint16_t &operator()(int x, int y) const { return map[x][y]; }
+};
+
+// The label words a row's words together, as detection scans them.
+struct RowWords {
+    uint16_t *words;
+    uint16_t &operator()(int x, int y) const { return words[size_t(y) * WordMapWidth + size_t(x)]; }
+    uint16_t *Row(int y) const { return words + size_t(y) * WordMapWidth; }
+};
+
+// dst[c * dstStride + r] = src[r * srcStride + c] for r < rows, c < cols.
+void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16_t *dst, size_t dstStride)
+{
+    int r = 0;
+#if defined(__SSE2__)
+    for (; r + 8 <= rows; r += 8) {
+        const uint16_t *s = src + size_t(r) * srcStride;
+        int c = 0;
+        for (; c + 8 <= cols; c += 8) {
+            __m128i a[8];
+            for (int k = 0; k < 8; ++k)
+                a[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + size_t(k) * srcStride + size_t(c)));
+            const __m128i t0 = _mm_unpacklo_epi16(a[0], a[1]), t1 = _mm_unpackhi_epi16(a[0], a[1]);
+            const __m128i t2 = _mm_unpacklo_epi16(a[2], a[3]), t3 = _mm_unpackhi_epi16(a[2], a[3]);
+            const __m128i t4 = _mm_unpacklo_epi16(a[4], a[5]), t5 = _mm_unpackhi_epi16(a[4], a[5]);
+            const __m128i t6 = _mm_unpacklo_epi16(a[6], a[7]), t7 = _mm_unpackhi_epi16(a[6], a[7]);
+            const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
+            const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
+            const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
+            const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
+            const __m128i o[8] = {_mm_unpacklo_epi64(u0, u4), _mm_unpackhi_epi64(u0, u4), _mm_unpacklo_epi64(u1, u5),
+                                  _mm_unpackhi_epi64(u1, u5), _mm_unpacklo_epi64(u2, u6), _mm_unpackhi_epi64(u2, u6),
+                                  _mm_unpacklo_epi64(u3, u7), _mm_unpackhi_epi64(u3, u7)};
+            for (int k = 0; k < 8; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + size_t(c + k) * dstStride + size_t(r)), o[k]);
+        }
+        for (; c < cols; ++c)
+            for (int k = 0; k < 8; ++k)
+                dst[size_t(c) * dstStride + size_t(r + k)] = s[size_t(k) * srcStride + size_t(c)];
+    }
+#endif
+    for (; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            dst[size_t(c) * dstStride + size_t(r)] = src[size_t(r) * srcStride + size_t(c)];
+}
+
+// Absorbs Dot into the region of its first differing neighbour.
+template <class Words>
+void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find);
+
 bool TouchesBorder(int x0, int x1, int y) { return x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021; }
 
 // The size rule of the removal: too small, too few interior pixels or too
@@ -43,11 +99,12 @@ bool FailsSizeRule(const TDot &d, int minSize)
 
 // Labels the run x0..x1 of row y with the dot's number, counting its edge
 // and interior pixels. The number replaces whatever number the word held.
-void LabelRun(TDot &d, TWordMap &labels, int x0, int x1, int y)
+void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
 {
     Extend(d.labels_, TRect{x0, y, x1, y});
+    uint16_t *row = labels.Row(y);
     for (int x = x0; x <= x1; ++x) {
-        uint16_t &w = labels[x][y];
+        uint16_t &w = row[x];
         if (IsEdge(w))
             ++d.edgelen;
         else
@@ -61,9 +118,9 @@ void LabelRun(TDot &d, TWordMap &labels, int x0, int x1, int y)
 // takes a run" is the lowest number among the dots that take it.
 class Detection {
 public:
-    void Start(TWordMap &labels, int minSize)
+    void Start(RowWords labels, int minSize)
     {
-        map_ = &labels;
+        map_ = labels;
         minSize_ = minSize;
         head_ = tail_ = nullptr;
         open_.clear();
@@ -74,12 +131,12 @@ public:
 
     void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
     {
-        TWordMap &labels = *map_;
+        const uint16_t *up = map_.Row(y - 1);
         PDot best = nullptr;
         const int a = std::max(0, x0 - gap), b = std::min(LastMapColumn, x1 + gap);
         int last = 0;
         for (int x = a; x <= b; ++x) {
-            const int n = LabelID(labels[x][y - 1]);
+            const int n = LabelID(up[x]);
             if (n == 0 || n == last)
                 continue;
             last = n;
@@ -123,7 +180,7 @@ public:
             if (d == head_)
                 continue;
             if (FailsSizeRule(*d, minSize_)) {
-                dotdetail::AbsorbWith(d, *map_, index_);
+                AbsorbIn(d, map_, index_);
                 Unlink(d);
             } else
                 ++ClosedDotCount;
@@ -139,7 +196,7 @@ private:
             return;
         PDot d = dotpool::Alloc();
         d->ID = ++NextDotID;
-        LabelRun(*d, *map_, x0, x1, y);
+        LabelRun(*d, map_, x0, x1, y);
         d->MinGray = static_cast<uint8_t>(std::min(meanStep, 255));
         d->MaxGray = static_cast<uint8_t>(maxStep);
         d->Outrect = TRect{x0, y, x1 + 1, y};
@@ -157,7 +214,7 @@ private:
     void GrowDot(TDot &d, int x0, int x1, int y, int meanStep, int maxStep)
     {
         if (!d.closed) {
-            LabelRun(d, *map_, x0, x1, y);
+            LabelRun(d, map_, x0, x1, y);
             const int len = x1 - x0;
             // The mean step of the run blends into the dot's mean by pixels;
             // the result is a byte, so it is kept within 0..255.
@@ -179,10 +236,10 @@ private:
         }
         // Dots later in the list that this run touches in the row above
         // become part of this one, in list order.
-        TWordMap &labels = *map_;
+        const uint16_t *up = map_.Row(y - 1);
         merge_.clear();
         for (int x = x0; x <= x1; ++x) {
-            const int n = LabelID(labels[x][y - 1]);
+            const int n = LabelID(up[x]);
             if (n > d.ID && (merge_.empty() || merge_.back() != n))
                 merge_.push_back(n);
         }
@@ -212,12 +269,12 @@ private:
 
         // e's pixels take d's number: first the runs e received earlier in
         // this row, then the rows above until a row holds none of them.
-        TWordMap &labels = *map_;
         const int c0 = std::max(1, e.labels_.Left), c1 = std::min(1278, e.labels_.Right);
         auto renumberRow = [&](int row) {
             bool any = false;
+            uint16_t *words = map_.Row(row);
             for (int x = c0; x <= c1; ++x) {
-                uint16_t &w = labels[x][row];
+                uint16_t &w = words[x];
                 if (LabelID(w) == e.ID) {
                     w = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
                     any = true;
@@ -244,7 +301,7 @@ private:
         dotpool::Free(e);
     }
 
-    TWordMap *map_ = nullptr;
+    RowWords map_{nullptr};
     int minSize_ = 0;
     PDot head_ = nullptr;
     PDot tail_ = nullptr;
@@ -356,9 +413,10 @@ void FindInnerDotsWith(TDot &dot, const TWordMap &labels, const dotindex::Table 
 
 } // namespace
 
-namespace dotdetail {
+namespace {
 
-void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
+template <class Words>
+void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find)
 {
     const int id = Dot->ID;
     const TRect r = Dot->Outrect;
@@ -368,18 +426,18 @@ void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
     int a = 0;
     for (int y = std::max(r.Top, 0); y <= std::min(r.Bottom, LastMapRow) && a == 0; ++y)
         for (int x = std::max(r.Left, 0); x <= std::min(r.Right, LastMapColumn); ++x) {
-            const uint16_t w = Labels[x][y];
+            const uint16_t w = Labels(x, y);
             if (LabelID(w) != id || !IsEdge(w))
                 continue;
             int n = id;
-            if (x > 2 && LabelID(Labels[x - 1][y]) != id)
-                n = LabelID(Labels[x - 1][y]);
-            else if (y > 2 && LabelID(Labels[x][y - 1]) != id)
-                n = LabelID(Labels[x][y - 1]);
-            else if (x < 1278 && LabelID(Labels[x + 1][y]) != id)
-                n = LabelID(Labels[x + 1][y]);
-            else if (y < ImageHeight - 2 && LabelID(Labels[x][y + 1]) != id)
-                n = LabelID(Labels[x][y + 1]);
+            if (x > 2 && LabelID(Labels(x - 1, y)) != id)
+                n = LabelID(Labels(x - 1, y));
+            else if (y > 2 && LabelID(Labels(x, y - 1)) != id)
+                n = LabelID(Labels(x, y - 1));
+            else if (x < 1278 && LabelID(Labels(x + 1, y)) != id)
+                n = LabelID(Labels(x + 1, y));
+            else if (y < ImageHeight - 2 && LabelID(Labels(x, y + 1)) != id)
+                n = LabelID(Labels(x, y + 1));
             if (n != id && n != 0) {
                 a = n;
                 break;
@@ -398,15 +456,15 @@ void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
         // that no word keeps pointing at the removed dot.
         for (int y = ys; y <= ye; ++y)
             for (int x = xs; x <= xe; ++x)
-                if (LabelID(Labels[x][y]) == id)
-                    Labels[x][y] &= LabelEdgeMask;
+                if (LabelID(Labels(x, y)) == id)
+                    Labels(x, y) &= LabelEdgeMask;
         return;
     }
 
     auto inside = [&](int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
-                const int m = LabelID(Labels[x + dx][y + dy]);
+                const int m = LabelID(Labels(x + dx, y + dy));
                 if (m != a && m != id)
                     return false;
             }
@@ -416,7 +474,7 @@ void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
     const auto aWord = static_cast<uint16_t>(a);
     for (int y = ys; y <= ye; ++y)
         for (int x = xs; x <= xe; ++x) {
-            uint16_t &w = Labels[x][y];
+            uint16_t &w = Labels(x, y);
             const int n = LabelID(w);
             if (!IsEdge(w)) {
                 if (n == id) {
@@ -437,6 +495,15 @@ void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
     Extend(A->labels_, TRect{xs, ys, xe, ye});
 }
 
+} // namespace
+
+namespace dotdetail {
+
+void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
+{
+    AbsorbIn(Dot, ColumnWords{Labels}, find);
+}
+
 } // namespace dotdetail
 
 PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
@@ -454,8 +521,14 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     NextDotID = 1;
     ClosedDotCount = 0;
     dotpool::NewArena();
+    // The scan, its joins, merges and removals read and write the words
+    // along rows: they work on a copy that keeps a row's words together,
+    // which goes back into the map at the end.
+    static std::vector<uint16_t> &rowWords = *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight);
+    const RowWords rows{rowWords.data()};
+    Transpose(&Labels[0][0], WordMapHeight, WordMapWidth, WordMapHeight, rows.words, WordMapWidth);
     Detection &det = TheDetection();
-    det.Start(Labels, MinSize);
+    det.Start(rows, MinSize);
 
     const int W = Overlay.Width();
     const int rowEnd = std::min(W - 2, ImageWidth - 1);
@@ -472,10 +545,10 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
         if (y >= bandTop + Band) {
             bandTop = y;
-            const int rows = std::min(Band, WordMapHeight - y);
-            for (int x = std::max(xFirst, 0); x <= xLast; ++x)
-                for (int k = 0; k < rows; ++k)
-                    band[size_t(k) * size_t(xLast + 2) + size_t(x)] = Thresholds[x][y + k];
+            const int x0 = std::max(xFirst, 0);
+            if (x0 <= xLast)
+                Transpose(&Thresholds[x0][y], WordMapHeight, xLast - x0 + 1, std::min(Band, WordMapHeight - y),
+                          band.data() + x0, size_t(xLast + 2));
         }
         const uint16_t *thresholdRow = band.data() + size_t(y - bandTop) * size_t(xLast + 2);
         const uint8_t *r0 = Bitmap.ScanLine(y - 1) + Channel;
@@ -490,7 +563,8 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         }
         Run open = None;
         int s = 0, stepSum = 0, stepMax = 0;
-        uint16_t prevWord = xFirst <= xLast ? Labels[xFirst - 1][y] : 0;
+        uint16_t *labelRow = rows.Row(y);
+        uint16_t prevWord = xFirst <= xLast ? labelRow[xFirst - 1] : 0;
         for (int x = xFirst; x <= xLast; ++x) {
             const int c = r1[3 * x];
             const int T = thresholdRow[x];
@@ -500,7 +574,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
                     w = LabelDarkEdge;
             } else if (std::min({colMin[x - 1], colMin[x], colMin[x + 1]}) < T)
                 w = LabelBrightEdge;
-            Labels[x][y] = w;
+            labelRow[x] = w;
             if (w == 0 && prevWord == 0) {
                 const int d = std::abs(c - r1[3 * (x - 1)]);
                 stepSum += 10 * d;
@@ -539,6 +613,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
             det.JoinRun(s, rowEnd, y, open == Dark, stepSum / (W - s), stepMax, open == Dark ? GapDark : GapWhite);
         det.CloseDots();
     }
+    Transpose(rows.words, WordMapWidth, WordMapHeight, WordMapWidth, &Labels[0][0], WordMapHeight);
     return det.Head();
 }
 
