@@ -103,14 +103,33 @@ void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
 {
     Extend(d.labels_, TRect{x0, y, x1, y});
     uint16_t *row = labels.Row(y);
+    int edges = 0;
     for (int x = x0; x <= x1; ++x) {
-        uint16_t &w = row[x];
-        if (IsEdge(w))
-            ++d.edgelen;
-        else
-            ++d.area;
-        w = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
+        const uint16_t w = row[x];
+        edges += (w & LabelEdgeMask) != 0;
+        row[x] = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
     }
+    d.edgelen += edges;
+    d.area += std::max(x1 - x0 + 1, 0) - edges;
+}
+
+// The first x from x up to end whose word carries another number than
+// label, or end + 1: a dot's run of words passes eight at a time.
+int SkipLabel(const uint16_t *row, int x, int end, int label)
+{
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+    const __m128i want = _mm_set1_epi16(static_cast<short>(label));
+    for (; x + 7 <= end; x += 8) {
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), mask);
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi16(v, want));
+        if (same != 0xFFFF)
+            return x + __builtin_ctz(~same & 0xFFFF) / 2;
+    }
+#endif
+    while (x <= end && LabelID(row[x]) == label)
+        ++x;
+    return x;
 }
 
 // State of one running detection. The dot list stays in order of creation,
@@ -135,7 +154,8 @@ public:
         PDot best = nullptr;
         const int a = std::max(0, x0 - gap), b = std::min(LastMapColumn, x1 + gap);
         int last = 0;
-        for (int x = a; x <= b; ++x) {
+        for (int x = SkipLabel(up, a, b, 0); x <= b; x = SkipLabel(up, x + 1, b, last)) {
+            // Words of the number last met need no second look.
             const int n = LabelID(up[x]);
             if (n == 0 || n == last)
                 continue;
@@ -238,7 +258,7 @@ private:
         // become part of this one, in list order.
         const uint16_t *up = map_.Row(y - 1);
         merge_.clear();
-        for (int x = x0; x <= x1; ++x) {
+        for (int x = x0; x <= x1; x = SkipLabel(up, x + 1, x1, LabelID(up[x]))) {
             const int n = LabelID(up[x]);
             if (n > d.ID && (merge_.empty() || merge_.back() != n))
                 merge_.push_back(n);
