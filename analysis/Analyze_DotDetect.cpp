@@ -553,8 +553,24 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     const int W = Overlay.Width();
     const int rowEnd = std::min(W - 2, ImageWidth - 1);
     const int xFirst = Rect.Left + 1, xLast = Rect.Right - 2;
-    std::vector<uint8_t> colMin(std::max(Bitmap.Width(), 1)), colMax(std::max(Bitmap.Width(), 1));
-    enum Run { None, Dark, Bright };
+    // Per row: the channel's bytes of the rows above, at and below the scan
+    // row, the minimum and maximum of each column of three, whether a pixel
+    // is dark and the step to its left neighbour where both words are plain.
+    const size_t cols = size_t(std::max(Bitmap.Width(), 1)) + 1;
+    std::vector<uint8_t> grey[3] = {std::vector<uint8_t>(cols), std::vector<uint8_t>(cols), std::vector<uint8_t>(cols)};
+    std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols), step(cols);
+    const int gx0 = xFirst - 1, gx1 = xLast + 1;
+    auto greyOf = [&](int row) -> uint8_t * {
+        uint8_t *g = grey[row % 3].data();
+        const uint8_t *r = Bitmap.ScanLine(row) + Channel;
+        for (int x = gx0; x <= gx1; ++x)
+            g[x] = r[3 * x];
+        return g;
+    };
+    if (Rect.Top + 1 <= Rect.Bottom - 3) {
+        greyOf(Rect.Top);
+        greyOf(Rect.Top + 1);
+    }
 
     // The threshold map keeps a column's words together; the scan runs along
     // rows. Bands of rows are copied out row by row once, so the scan reads
@@ -571,66 +587,59 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
                           band.data() + x0, size_t(xLast + 2));
         }
         const uint16_t *thresholdRow = band.data() + size_t(y - bandTop) * size_t(xLast + 2);
-        const uint8_t *r0 = Bitmap.ScanLine(y - 1) + Channel;
-        const uint8_t *r1 = Bitmap.ScanLine(y) + Channel;
-        const uint8_t *r2 = Bitmap.ScanLine(y + 1) + Channel;
+        const uint8_t *g0 = grey[(y - 1) % 3].data(), *g1 = grey[y % 3].data(), *g2 = greyOf(y + 1);
         uint8_t *ov = Overlay.ScanLine(y);
         const uint8_t *src = Bitmap.ScanLine(y);
-        for (int x = xFirst - 1; x <= xLast + 1; ++x) {
-            const uint8_t a = r0[3 * x], b = r1[3 * x], c = r2[3 * x];
-            colMin[x] = std::min({a, b, c});
-            colMax[x] = std::max({a, b, c});
-        }
-        Run open = None;
-        int s = 0, stepSum = 0, stepMax = 0;
         uint16_t *labelRow = rows.Row(y);
-        uint16_t prevWord = xFirst <= xLast ? labelRow[xFirst - 1] : 0;
-        for (int x = xFirst; x <= xLast; ++x) {
-            const int c = r1[3 * x];
-            const int T = thresholdRow[x];
-            uint16_t w = 0;
-            if (c < T) {
-                if (std::max({colMax[x - 1], colMax[x], colMax[x + 1]}) >= T)
-                    w = LabelDarkEdge;
-            } else if (std::min({colMin[x - 1], colMin[x], colMin[x + 1]}) < T)
-                w = LabelBrightEdge;
-            labelRow[x] = w;
-            if (w == 0 && prevWord == 0) {
-                const int d = std::abs(c - r1[3 * (x - 1)]);
-                stepSum += 10 * d;
-                stepMax = std::max(stepMax, d);
-            }
-            prevWord = w;
-            if (c < T && open != Dark) {
-                if (open == Bright)
-                    det.JoinRun(s, x - 1, y, false, stepSum / (x - s), stepMax, GapWhite);
-                open = Dark;
-                s = x;
-                stepSum = stepMax = 0;
-            } else if (c >= T && open != Bright) {
-                if (open == Dark)
-                    det.JoinRun(s, x - 1, y, true, stepSum / (x - s), stepMax, GapDark);
-                open = Bright;
-                s = x;
-                stepSum = stepMax = 0;
-            }
-            uint8_t *o = ov + 3 * x;
-            if (w & LabelDarkEdge) {
-                o[0] = 0;
-                o[1] = 0;
-                o[2] = 255;
-            } else if (w & LabelBrightEdge) {
-                o[0] = 0;
-                o[1] = 255;
-                o[2] = 255;
-            } else {
-                o[0] = src[3 * x];
-                o[1] = src[3 * x + 1];
-                o[2] = src[3 * x + 2];
-            }
+        for (int x = gx0; x <= gx1; ++x) {
+            colMin[x] = std::min({g0[x], g1[x], g2[x]});
+            colMax[x] = std::max({g0[x], g1[x], g2[x]});
         }
-        if (open != None && s != W && s <= rowEnd)
-            det.JoinRun(s, rowEnd, y, open == Dark, stepSum / (W - s), stepMax, open == Dark ? GapDark : GapWhite);
+        // The words of the row: every word the scan reaches is written before
+        // any run is joined; joining reads the row above and relabels runs
+        // left of the scan, so it sees the same words as pixel by pixel.
+        for (int x = xFirst; x <= xLast; ++x) {
+            const int c = g1[x], T = thresholdRow[x];
+            const int hi = std::max({colMax[x - 1], colMax[x], colMax[x + 1]});
+            const int lo = std::min({colMin[x - 1], colMin[x], colMin[x + 1]});
+            dark[x] = c < T;
+            labelRow[x] = c < T ? (hi >= T ? LabelDarkEdge : 0) : (lo < T ? LabelBrightEdge : 0);
+        }
+        // The step at x counts where x and its left neighbour are plain; the
+        // word left of the first one is the map's own.
+        for (int x = xFirst; x <= xLast; ++x) {
+            const int d = std::abs(int(g1[x]) - int(g1[x - 1]));
+            step[x] = (labelRow[x] | labelRow[x - 1]) == 0 ? uint8_t(d) : uint8_t(0);
+        }
+        for (int x = xFirst; x <= xLast; ++x) {
+            const uint16_t w = labelRow[x];
+            uint8_t *o = ov + 3 * x;
+            const uint8_t *p = src + 3 * x;
+            o[0] = w ? 0 : p[0];
+            o[1] = (w & LabelBrightEdge) ? 255 : (w ? 0 : p[1]);
+            o[2] = w ? 255 : p[2];
+        }
+        // Runs of dark or bright pixels; a run takes the steps from its
+        // second pixel to the first pixel of the next run.
+        int s = xFirst;
+        while (s <= xLast) {
+            const uint8_t isDark = dark[s];
+            int e = s + 1;
+            while (e <= xLast && dark[e] == isDark)
+                ++e;
+            const int last = std::min(e, xLast);
+            int stepSum = 0, stepMax = 0;
+            for (int x = s + 1; x <= last; ++x) {
+                stepSum += step[x];
+                stepMax = std::max<int>(stepMax, step[x]);
+            }
+            stepSum *= 10;
+            if (e <= xLast)
+                det.JoinRun(s, e - 1, y, isDark, stepSum / (e - s), stepMax, isDark ? GapDark : GapWhite);
+            else if (s != W && s <= rowEnd)
+                det.JoinRun(s, rowEnd, y, isDark, stepSum / (W - s), stepMax, isDark ? GapDark : GapWhite);
+            s = e;
+        }
         det.CloseDots();
     }
     Transpose(rows.words, WordMapWidth, WordMapHeight, WordMapWidth, &Labels[0][0], WordMapHeight);
