@@ -88,6 +88,51 @@ void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16
 template <class Words>
 void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find);
 
+// The first x from x up to end whose byte is not value, or end + 1.
+int SkipByte(const uint8_t *row, int x, int end, uint8_t value)
+{
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi8(static_cast<char>(value));
+    for (; x + 15 <= end; x += 16) {
+        const int same = _mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), want));
+        if (same != 0xFFFF)
+            return x + __builtin_ctz(~same & 0xFFFF);
+    }
+#endif
+    while (x <= end && row[x] == value)
+        ++x;
+    return x;
+}
+
+// The first y from y up to end whose word is an edge word with a number
+// other than own and other, or end + 1.
+int SkipToOtherEdge(const uint16_t *col, int y, int end, int own, int other)
+{
+#if defined(__SSE2__)
+    const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+    const __m128i edgeMask = _mm_set1_epi16(static_cast<short>(LabelEdgeMask));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16(static_cast<short>(own)), b = _mm_set1_epi16(static_cast<short>(other));
+    for (; y + 7 <= end; y += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+        const __m128i id = _mm_and_si128(v, idMask);
+        // Words to pass: plain ones, and those of own or other.
+        const __m128i pass = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v, edgeMask), zero),
+                                          _mm_or_si128(_mm_cmpeq_epi16(id, a), _mm_cmpeq_epi16(id, b)));
+        const int m = _mm_movemask_epi8(pass);
+        if (m != 0xFFFF)
+            return y + __builtin_ctz(~m & 0xFFFF) / 2;
+    }
+#endif
+    for (; y <= end; ++y) {
+        const uint16_t w = col[y];
+        if (IsEdge(w) && LabelID(w) != own && LabelID(w) != other)
+            return y;
+    }
+    return y;
+}
+
 bool TouchesBorder(int x0, int x1, int y) { return x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021; }
 
 // The size rule of the removal: too small, too few interior pixels or too
@@ -624,9 +669,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         int s = xFirst;
         while (s <= xLast) {
             const uint8_t isDark = dark[s];
-            int e = s + 1;
-            while (e <= xLast && dark[e] == isDark)
-                ++e;
+            const int e = SkipByte(dark.data(), s + 1, xLast, isDark);
             const int last = std::min(e, xLast);
             int stepSum = 0, stepMax = 0;
             for (int x = s + 1; x <= last; ++x) {
@@ -741,14 +784,10 @@ void MarkInnerDotsOpen(PDot list, const TWordMap &Labels)
         const int own = d->ID;
         for (int x = x0; x <= x1; ++x) {
             const uint16_t *col = Labels[x];
-            int last = -1;
-            for (int y = y0; y <= y1; ++y) {
-                const uint16_t w = col[y];
-                if (!IsEdge(w))
-                    continue;
-                const int n = LabelID(w);
-                if (n == own || n == last)
-                    continue; // the same number further down a column is met later
+            int last = own; // the same number further down a column is met later
+            for (int y = SkipToOtherEdge(col, y0, y1, own, last); y <= y1;
+                 y = SkipToOtherEdge(col, y + 1, y1, own, last)) {
+                const int n = LabelID(col[y]);
                 last = n;
                 const uint32_t key = uint32_t(y) * WordMapWidth + uint32_t(x);
                 if (first[n] == UINT32_MAX)
