@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -158,12 +159,12 @@ void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
     d.area += std::max(x1 - x0 + 1, 0) - edges;
 }
 
-// The first x from x up to end whose word carries another number than
+// The first x from x up to end whose word, within mask, differs from
 // label, or end + 1: a dot's run of words passes eight at a time.
-int SkipLabel(const uint16_t *row, int x, int end, int label)
+int SkipLabel(const uint16_t *row, int x, int end, int label, uint16_t mask16 = LabelIDMask)
 {
 #if defined(__SSE2__)
-    const __m128i mask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(mask16));
     const __m128i want = _mm_set1_epi16(static_cast<short>(label));
     for (; x + 7 <= end; x += 8) {
         const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), mask);
@@ -172,7 +173,7 @@ int SkipLabel(const uint16_t *row, int x, int end, int label)
             return x + __builtin_ctz(~same & 0xFFFF) / 2;
     }
 #endif
-    while (x <= end && LabelID(row[x]) == label)
+    while (x <= end && (row[x] & mask16) == label)
         ++x;
     return x;
 }
@@ -656,13 +657,15 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
             const int d = std::abs(int(g1[x]) - int(g1[x - 1]));
             step[x] = (labelRow[x] | labelRow[x - 1]) == 0 ? uint8_t(d) : uint8_t(0);
         }
-        for (int x = xFirst; x <= xLast; ++x) {
-            const uint16_t w = labelRow[x];
+        // The overlay shows the picture with dark edges red, bright ones yellow.
+        if (xFirst <= xLast)
+            std::memmove(ov + 3 * xFirst, src + 3 * xFirst, 3 * size_t(xLast - xFirst + 1));
+        for (int x = SkipLabel(labelRow, xFirst, xLast, 0, 0xFFFF); x <= xLast;
+             x = SkipLabel(labelRow, x + 1, xLast, 0, 0xFFFF)) {
             uint8_t *o = ov + 3 * x;
-            const uint8_t *p = src + 3 * x;
-            o[0] = w ? 0 : p[0];
-            o[1] = (w & LabelBrightEdge) ? 255 : (w ? 0 : p[1]);
-            o[2] = w ? 255 : p[2];
+            o[0] = 0;
+            o[1] = (labelRow[x] & LabelBrightEdge) ? 255 : 0;
+            o[2] = 255;
         }
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
