@@ -134,6 +134,21 @@ int SkipToOtherEdge(const uint16_t *col, int y, int end, int own, int other)
     return y;
 }
 
+// n / d (d > 0) rounded to the nearest integer, ties to even: the same as
+// rounding the extended quotient, whose error is far below the 1 / 2d that
+// separates any other quotient from a half.
+int DivideRoundingToEven(int n, int d)
+{
+    int q = n / d, r = n % d;
+    if (r < 0) {
+        r += d;
+        --q;
+    }
+    if (2 * r > d || (2 * r == d && (q & 1) != 0))
+        ++q;
+    return q;
+}
+
 bool TouchesBorder(int x0, int x1, int y) { return x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021; }
 
 // The size rule of the removal: too small, too few interior pixels or too
@@ -285,8 +300,7 @@ private:
             // The mean step of the run blends into the dot's mean by pixels;
             // the result is a byte, so it is kept within 0..255.
             const int mean = d.area > 0
-                                 ? plat::RoundInt(static_cast<long double>((d.area - len) * d.MinGray + len * meanStep) /
-                                                  d.area)
+                                 ? DivideRoundingToEven((d.area - len) * d.MinGray + len * meanStep, d.area)
                                  : meanStep;
             d.MinGray = plat::ClampByte(mean);
             d.MaxGray = static_cast<uint8_t>(std::max<int>(d.MaxGray, maxStep));
