@@ -7,7 +7,11 @@
 #include "SysUtils.h"
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -32,6 +36,119 @@ void Extend(TRect &r, const TRect &add)
     r.Bottom = std::max(r.Bottom, add.Bottom);
 }
 
+// The label words as the map keeps them: a column's words together.
+struct ColumnWords {
+    TWordMap &map;
+    uint16_t &operator()(int x, int y) const { return map[x][y]; }
+};
+
+// The label words a row's words together, as detection scans them.
+struct RowWords {
+    uint16_t *words;
+    uint16_t &operator()(int x, int y) const { return words[size_t(y) * WordMapWidth + size_t(x)]; }
+    uint16_t *Row(int y) const { return words + size_t(y) * WordMapWidth; }
+};
+
+// dst[c * dstStride + r] = src[r * srcStride + c] for r < rows, c < cols.
+void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16_t *dst, size_t dstStride)
+{
+    int r = 0;
+#if defined(__SSE2__)
+    for (; r + 8 <= rows; r += 8) {
+        const uint16_t *s = src + size_t(r) * srcStride;
+        int c = 0;
+        for (; c + 8 <= cols; c += 8) {
+            __m128i a[8];
+            for (int k = 0; k < 8; ++k)
+                a[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + size_t(k) * srcStride + size_t(c)));
+            const __m128i t0 = _mm_unpacklo_epi16(a[0], a[1]), t1 = _mm_unpackhi_epi16(a[0], a[1]);
+            const __m128i t2 = _mm_unpacklo_epi16(a[2], a[3]), t3 = _mm_unpackhi_epi16(a[2], a[3]);
+            const __m128i t4 = _mm_unpacklo_epi16(a[4], a[5]), t5 = _mm_unpackhi_epi16(a[4], a[5]);
+            const __m128i t6 = _mm_unpacklo_epi16(a[6], a[7]), t7 = _mm_unpackhi_epi16(a[6], a[7]);
+            const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
+            const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
+            const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
+            const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
+            const __m128i o[8] = {_mm_unpacklo_epi64(u0, u4), _mm_unpackhi_epi64(u0, u4), _mm_unpacklo_epi64(u1, u5),
+                                  _mm_unpackhi_epi64(u1, u5), _mm_unpacklo_epi64(u2, u6), _mm_unpackhi_epi64(u2, u6),
+                                  _mm_unpacklo_epi64(u3, u7), _mm_unpackhi_epi64(u3, u7)};
+            for (int k = 0; k < 8; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + size_t(c + k) * dstStride + size_t(r)), o[k]);
+        }
+        for (; c < cols; ++c)
+            for (int k = 0; k < 8; ++k)
+                dst[size_t(c) * dstStride + size_t(r + k)] = s[size_t(k) * srcStride + size_t(c)];
+    }
+#endif
+    for (; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            dst[size_t(c) * dstStride + size_t(r)] = src[size_t(r) * srcStride + size_t(c)];
+}
+
+// Absorbs Dot into the region of its first differing neighbour.
+template <class Words>
+void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find);
+
+// The first x from x up to end whose byte is not value, or end + 1.
+int SkipByte(const uint8_t *row, int x, int end, uint8_t value)
+{
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi8(static_cast<char>(value));
+    for (; x + 15 <= end; x += 16) {
+        const int same = _mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), want));
+        if (same != 0xFFFF)
+            return x + __builtin_ctz(~same & 0xFFFF);
+    }
+#endif
+    while (x <= end && row[x] == value)
+        ++x;
+    return x;
+}
+
+// The first y from y up to end whose word is an edge word with a number
+// other than own and other, or end + 1.
+int SkipToOtherEdge(const uint16_t *col, int y, int end, int own, int other)
+{
+#if defined(__SSE2__)
+    const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+    const __m128i edgeMask = _mm_set1_epi16(static_cast<short>(LabelEdgeMask));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16(static_cast<short>(own)), b = _mm_set1_epi16(static_cast<short>(other));
+    for (; y + 7 <= end; y += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+        const __m128i id = _mm_and_si128(v, idMask);
+        // Words to pass: plain ones, and those of own or other.
+        const __m128i pass = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v, edgeMask), zero),
+                                          _mm_or_si128(_mm_cmpeq_epi16(id, a), _mm_cmpeq_epi16(id, b)));
+        const int m = _mm_movemask_epi8(pass);
+        if (m != 0xFFFF)
+            return y + __builtin_ctz(~m & 0xFFFF) / 2;
+    }
+#endif
+    for (; y <= end; ++y) {
+        const uint16_t w = col[y];
+        if (IsEdge(w) && LabelID(w) != own && LabelID(w) != other)
+            return y;
+    }
+    return y;
+}
+
+// n / d (d > 0) rounded to the nearest integer, ties to even: the same as
+// rounding the extended quotient, whose error is far below the 1 / 2d that
+// separates any other quotient from a half.
+int DivideRoundingToEven(int n, int d)
+{
+    int q = n / d, r = n % d;
+    if (r < 0) {
+        r += d;
+        --q;
+    }
+    if (2 * r > d || (2 * r == d && (q & 1) != 0))
+        ++q;
+    return q;
+}
+
 bool TouchesBorder(int x0, int x1, int y) { return x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021; }
 
 // The size rule of the removal: too small, too few interior pixels or too
@@ -43,17 +160,37 @@ bool FailsSizeRule(const TDot &d, int minSize)
 
 // Labels the run x0..x1 of row y with the dot's number, counting its edge
 // and interior pixels. The number replaces whatever number the word held.
-void LabelRun(TDot &d, TWordMap &labels, int x0, int x1, int y)
+void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
 {
     Extend(d.labels_, TRect{x0, y, x1, y});
+    uint16_t *row = labels.Row(y);
+    int edges = 0;
     for (int x = x0; x <= x1; ++x) {
-        uint16_t &w = labels[x][y];
-        if (IsEdge(w))
-            ++d.edgelen;
-        else
-            ++d.area;
-        w = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
+        const uint16_t w = row[x];
+        edges += (w & LabelEdgeMask) != 0;
+        row[x] = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
     }
+    d.edgelen += edges;
+    d.area += std::max(x1 - x0 + 1, 0) - edges;
+}
+
+// The first x from x up to end whose word, within mask, differs from
+// label, or end + 1: a dot's run of words passes eight at a time.
+int SkipLabel(const uint16_t *row, int x, int end, int label, uint16_t mask16 = LabelIDMask)
+{
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(mask16));
+    const __m128i want = _mm_set1_epi16(static_cast<short>(label));
+    for (; x + 7 <= end; x += 8) {
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), mask);
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi16(v, want));
+        if (same != 0xFFFF)
+            return x + __builtin_ctz(~same & 0xFFFF) / 2;
+    }
+#endif
+    while (x <= end && (row[x] & mask16) == label)
+        ++x;
+    return x;
 }
 
 // State of one running detection. The dot list stays in order of creation,
@@ -61,9 +198,9 @@ void LabelRun(TDot &d, TWordMap &labels, int x0, int x1, int y)
 // takes a run" is the lowest number among the dots that take it.
 class Detection {
 public:
-    void Start(TWordMap &labels, int minSize)
+    void Start(RowWords labels, int minSize)
     {
-        map_ = &labels;
+        map_ = labels;
         minSize_ = minSize;
         head_ = tail_ = nullptr;
         open_.clear();
@@ -74,12 +211,13 @@ public:
 
     void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
     {
-        TWordMap &labels = *map_;
+        const uint16_t *up = map_.Row(y - 1);
         PDot best = nullptr;
         const int a = std::max(0, x0 - gap), b = std::min(LastMapColumn, x1 + gap);
         int last = 0;
-        for (int x = a; x <= b; ++x) {
-            const int n = LabelID(labels[x][y - 1]);
+        for (int x = SkipLabel(up, a, b, 0); x <= b; x = SkipLabel(up, x + 1, b, last)) {
+            // Words of the number last met need no second look.
+            const int n = LabelID(up[x]);
             if (n == 0 || n == last)
                 continue;
             last = n;
@@ -123,7 +261,7 @@ public:
             if (d == head_)
                 continue;
             if (FailsSizeRule(*d, minSize_)) {
-                dotdetail::AbsorbWith(d, *map_, index_);
+                AbsorbIn(d, map_, index_);
                 Unlink(d);
             } else
                 ++ClosedDotCount;
@@ -139,7 +277,7 @@ private:
             return;
         PDot d = dotpool::Alloc();
         d->ID = ++NextDotID;
-        LabelRun(*d, *map_, x0, x1, y);
+        LabelRun(*d, map_, x0, x1, y);
         d->MinGray = static_cast<uint8_t>(std::min(meanStep, 255));
         d->MaxGray = static_cast<uint8_t>(maxStep);
         d->Outrect = TRect{x0, y, x1 + 1, y};
@@ -157,13 +295,12 @@ private:
     void GrowDot(TDot &d, int x0, int x1, int y, int meanStep, int maxStep)
     {
         if (!d.closed) {
-            LabelRun(d, *map_, x0, x1, y);
+            LabelRun(d, map_, x0, x1, y);
             const int len = x1 - x0;
             // The mean step of the run blends into the dot's mean by pixels;
             // the result is a byte, so it is kept within 0..255.
             const int mean = d.area > 0
-                                 ? plat::RoundInt(static_cast<long double>((d.area - len) * d.MinGray + len * meanStep) /
-                                                  d.area)
+                                 ? DivideRoundingToEven((d.area - len) * d.MinGray + len * meanStep, d.area)
                                  : meanStep;
             d.MinGray = plat::ClampByte(mean);
             d.MaxGray = static_cast<uint8_t>(std::max<int>(d.MaxGray, maxStep));
@@ -179,10 +316,10 @@ private:
         }
         // Dots later in the list that this run touches in the row above
         // become part of this one, in list order.
-        TWordMap &labels = *map_;
+        const uint16_t *up = map_.Row(y - 1);
         merge_.clear();
-        for (int x = x0; x <= x1; ++x) {
-            const int n = LabelID(labels[x][y - 1]);
+        for (int x = x0; x <= x1; x = SkipLabel(up, x + 1, x1, LabelID(up[x]))) {
+            const int n = LabelID(up[x]);
             if (n > d.ID && (merge_.empty() || merge_.back() != n))
                 merge_.push_back(n);
         }
@@ -212,12 +349,12 @@ private:
 
         // e's pixels take d's number: first the runs e received earlier in
         // this row, then the rows above until a row holds none of them.
-        TWordMap &labels = *map_;
         const int c0 = std::max(1, e.labels_.Left), c1 = std::min(1278, e.labels_.Right);
         auto renumberRow = [&](int row) {
             bool any = false;
+            uint16_t *words = map_.Row(row);
             for (int x = c0; x <= c1; ++x) {
-                uint16_t &w = labels[x][row];
+                uint16_t &w = words[x];
                 if (LabelID(w) == e.ID) {
                     w = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
                     any = true;
@@ -244,7 +381,7 @@ private:
         dotpool::Free(e);
     }
 
-    TWordMap *map_ = nullptr;
+    RowWords map_{nullptr};
     int minSize_ = 0;
     PDot head_ = nullptr;
     PDot tail_ = nullptr;
@@ -356,9 +493,10 @@ void FindInnerDotsWith(TDot &dot, const TWordMap &labels, const dotindex::Table 
 
 } // namespace
 
-namespace dotdetail {
+namespace {
 
-void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
+template <class Words>
+void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find)
 {
     const int id = Dot->ID;
     const TRect r = Dot->Outrect;
@@ -368,18 +506,18 @@ void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
     int a = 0;
     for (int y = std::max(r.Top, 0); y <= std::min(r.Bottom, LastMapRow) && a == 0; ++y)
         for (int x = std::max(r.Left, 0); x <= std::min(r.Right, LastMapColumn); ++x) {
-            const uint16_t w = Labels[x][y];
+            const uint16_t w = Labels(x, y);
             if (LabelID(w) != id || !IsEdge(w))
                 continue;
             int n = id;
-            if (x > 2 && LabelID(Labels[x - 1][y]) != id)
-                n = LabelID(Labels[x - 1][y]);
-            else if (y > 2 && LabelID(Labels[x][y - 1]) != id)
-                n = LabelID(Labels[x][y - 1]);
-            else if (x < 1278 && LabelID(Labels[x + 1][y]) != id)
-                n = LabelID(Labels[x + 1][y]);
-            else if (y < ImageHeight - 2 && LabelID(Labels[x][y + 1]) != id)
-                n = LabelID(Labels[x][y + 1]);
+            if (x > 2 && LabelID(Labels(x - 1, y)) != id)
+                n = LabelID(Labels(x - 1, y));
+            else if (y > 2 && LabelID(Labels(x, y - 1)) != id)
+                n = LabelID(Labels(x, y - 1));
+            else if (x < 1278 && LabelID(Labels(x + 1, y)) != id)
+                n = LabelID(Labels(x + 1, y));
+            else if (y < ImageHeight - 2 && LabelID(Labels(x, y + 1)) != id)
+                n = LabelID(Labels(x, y + 1));
             if (n != id && n != 0) {
                 a = n;
                 break;
@@ -398,15 +536,15 @@ void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
         // that no word keeps pointing at the removed dot.
         for (int y = ys; y <= ye; ++y)
             for (int x = xs; x <= xe; ++x)
-                if (LabelID(Labels[x][y]) == id)
-                    Labels[x][y] &= LabelEdgeMask;
+                if (LabelID(Labels(x, y)) == id)
+                    Labels(x, y) &= LabelEdgeMask;
         return;
     }
 
     auto inside = [&](int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
-                const int m = LabelID(Labels[x + dx][y + dy]);
+                const int m = LabelID(Labels(x + dx, y + dy));
                 if (m != a && m != id)
                     return false;
             }
@@ -416,7 +554,7 @@ void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
     const auto aWord = static_cast<uint16_t>(a);
     for (int y = ys; y <= ye; ++y)
         for (int x = xs; x <= xe; ++x) {
-            uint16_t &w = Labels[x][y];
+            uint16_t &w = Labels(x, y);
             const int n = LabelID(w);
             if (!IsEdge(w)) {
                 if (n == id) {
@@ -437,6 +575,15 @@ void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
     Extend(A->labels_, TRect{xs, ys, xe, ye});
 }
 
+} // namespace
+
+namespace dotdetail {
+
+void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
+{
+    AbsorbIn(Dot, ColumnWords{Labels}, find);
+}
+
 } // namespace dotdetail
 
 PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
@@ -454,14 +601,36 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     NextDotID = 1;
     ClosedDotCount = 0;
     dotpool::NewArena();
+    // The scan, its joins, merges and removals read and write the words
+    // along rows: they work on a copy that keeps a row's words together,
+    // which goes back into the map at the end.
+    static std::vector<uint16_t> &rowWords = *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight);
+    const RowWords rows{rowWords.data()};
+    Transpose(&Labels[0][0], WordMapHeight, WordMapWidth, WordMapHeight, rows.words, WordMapWidth);
     Detection &det = TheDetection();
-    det.Start(Labels, MinSize);
+    det.Start(rows, MinSize);
 
     const int W = Overlay.Width();
     const int rowEnd = std::min(W - 2, ImageWidth - 1);
     const int xFirst = Rect.Left + 1, xLast = Rect.Right - 2;
-    std::vector<uint8_t> colMin(std::max(Bitmap.Width(), 1)), colMax(std::max(Bitmap.Width(), 1));
-    enum Run { None, Dark, Bright };
+    // Per row: the channel's bytes of the rows above, at and below the scan
+    // row, the minimum and maximum of each column of three, whether a pixel
+    // is dark and the step to its left neighbour where both words are plain.
+    const size_t cols = size_t(std::max(Bitmap.Width(), 1)) + 1;
+    std::vector<uint8_t> grey[3] = {std::vector<uint8_t>(cols), std::vector<uint8_t>(cols), std::vector<uint8_t>(cols)};
+    std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols), step(cols);
+    const int gx0 = xFirst - 1, gx1 = xLast + 1;
+    auto greyOf = [&](int row) -> uint8_t * {
+        uint8_t *g = grey[row % 3].data();
+        const uint8_t *r = Bitmap.ScanLine(row) + Channel;
+        for (int x = gx0; x <= gx1; ++x)
+            g[x] = r[3 * x];
+        return g;
+    };
+    if (Rect.Top + 1 <= Rect.Bottom - 3) {
+        greyOf(Rect.Top);
+        greyOf(Rect.Top + 1);
+    }
 
     // The threshold map keeps a column's words together; the scan runs along
     // rows. Bands of rows are copied out row by row once, so the scan reads
@@ -472,73 +641,68 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
         if (y >= bandTop + Band) {
             bandTop = y;
-            const int rows = std::min(Band, WordMapHeight - y);
-            for (int x = std::max(xFirst, 0); x <= xLast; ++x)
-                for (int k = 0; k < rows; ++k)
-                    band[size_t(k) * size_t(xLast + 2) + size_t(x)] = Thresholds[x][y + k];
+            const int x0 = std::max(xFirst, 0);
+            if (x0 <= xLast)
+                Transpose(&Thresholds[x0][y], WordMapHeight, xLast - x0 + 1, std::min(Band, WordMapHeight - y),
+                          band.data() + x0, size_t(xLast + 2));
         }
         const uint16_t *thresholdRow = band.data() + size_t(y - bandTop) * size_t(xLast + 2);
-        const uint8_t *r0 = Bitmap.ScanLine(y - 1) + Channel;
-        const uint8_t *r1 = Bitmap.ScanLine(y) + Channel;
-        const uint8_t *r2 = Bitmap.ScanLine(y + 1) + Channel;
+        const uint8_t *g0 = grey[(y - 1) % 3].data(), *g1 = grey[y % 3].data(), *g2 = greyOf(y + 1);
         uint8_t *ov = Overlay.ScanLine(y);
         const uint8_t *src = Bitmap.ScanLine(y);
-        for (int x = xFirst - 1; x <= xLast + 1; ++x) {
-            const uint8_t a = r0[3 * x], b = r1[3 * x], c = r2[3 * x];
-            colMin[x] = std::min({a, b, c});
-            colMax[x] = std::max({a, b, c});
+        uint16_t *labelRow = rows.Row(y);
+        for (int x = gx0; x <= gx1; ++x) {
+            colMin[x] = std::min({g0[x], g1[x], g2[x]});
+            colMax[x] = std::max({g0[x], g1[x], g2[x]});
         }
-        Run open = None;
-        int s = 0, stepSum = 0, stepMax = 0;
-        uint16_t prevWord = xFirst <= xLast ? Labels[xFirst - 1][y] : 0;
+        // The words of the row: every word the scan reaches is written before
+        // any run is joined; joining reads the row above and relabels runs
+        // left of the scan, so it sees the same words as pixel by pixel.
         for (int x = xFirst; x <= xLast; ++x) {
-            const int c = r1[3 * x];
-            const int T = thresholdRow[x];
-            uint16_t w = 0;
-            if (c < T) {
-                if (std::max({colMax[x - 1], colMax[x], colMax[x + 1]}) >= T)
-                    w = LabelDarkEdge;
-            } else if (std::min({colMin[x - 1], colMin[x], colMin[x + 1]}) < T)
-                w = LabelBrightEdge;
-            Labels[x][y] = w;
-            if (w == 0 && prevWord == 0) {
-                const int d = std::abs(c - r1[3 * (x - 1)]);
-                stepSum += 10 * d;
-                stepMax = std::max(stepMax, d);
-            }
-            prevWord = w;
-            if (c < T && open != Dark) {
-                if (open == Bright)
-                    det.JoinRun(s, x - 1, y, false, stepSum / (x - s), stepMax, GapWhite);
-                open = Dark;
-                s = x;
-                stepSum = stepMax = 0;
-            } else if (c >= T && open != Bright) {
-                if (open == Dark)
-                    det.JoinRun(s, x - 1, y, true, stepSum / (x - s), stepMax, GapDark);
-                open = Bright;
-                s = x;
-                stepSum = stepMax = 0;
-            }
-            uint8_t *o = ov + 3 * x;
-            if (w & LabelDarkEdge) {
-                o[0] = 0;
-                o[1] = 0;
-                o[2] = 255;
-            } else if (w & LabelBrightEdge) {
-                o[0] = 0;
-                o[1] = 255;
-                o[2] = 255;
-            } else {
-                o[0] = src[3 * x];
-                o[1] = src[3 * x + 1];
-                o[2] = src[3 * x + 2];
-            }
+            const int c = g1[x], T = thresholdRow[x];
+            const int hi = std::max({colMax[x - 1], colMax[x], colMax[x + 1]});
+            const int lo = std::min({colMin[x - 1], colMin[x], colMin[x + 1]});
+            dark[x] = c < T;
+            labelRow[x] = c < T ? (hi >= T ? LabelDarkEdge : 0) : (lo < T ? LabelBrightEdge : 0);
         }
-        if (open != None && s != W && s <= rowEnd)
-            det.JoinRun(s, rowEnd, y, open == Dark, stepSum / (W - s), stepMax, open == Dark ? GapDark : GapWhite);
+        // The step at x counts where x and its left neighbour are plain; the
+        // word left of the first one is the map's own.
+        for (int x = xFirst; x <= xLast; ++x) {
+            const int d = std::abs(int(g1[x]) - int(g1[x - 1]));
+            step[x] = (labelRow[x] | labelRow[x - 1]) == 0 ? uint8_t(d) : uint8_t(0);
+        }
+        // The overlay shows the picture with dark edges red, bright ones yellow.
+        if (xFirst <= xLast)
+            std::memmove(ov + 3 * xFirst, src + 3 * xFirst, 3 * size_t(xLast - xFirst + 1));
+        for (int x = SkipLabel(labelRow, xFirst, xLast, 0, 0xFFFF); x <= xLast;
+             x = SkipLabel(labelRow, x + 1, xLast, 0, 0xFFFF)) {
+            uint8_t *o = ov + 3 * x;
+            o[0] = 0;
+            o[1] = (labelRow[x] & LabelBrightEdge) ? 255 : 0;
+            o[2] = 255;
+        }
+        // Runs of dark or bright pixels; a run takes the steps from its
+        // second pixel to the first pixel of the next run.
+        int s = xFirst;
+        while (s <= xLast) {
+            const uint8_t isDark = dark[s];
+            const int e = SkipByte(dark.data(), s + 1, xLast, isDark);
+            const int last = std::min(e, xLast);
+            int stepSum = 0, stepMax = 0;
+            for (int x = s + 1; x <= last; ++x) {
+                stepSum += step[x];
+                stepMax = std::max<int>(stepMax, step[x]);
+            }
+            stepSum *= 10;
+            if (e <= xLast)
+                det.JoinRun(s, e - 1, y, isDark, stepSum / (e - s), stepMax, isDark ? GapDark : GapWhite);
+            else if (s != W && s <= rowEnd)
+                det.JoinRun(s, rowEnd, y, isDark, stepSum / (W - s), stepMax, isDark ? GapDark : GapWhite);
+            s = e;
+        }
         det.CloseDots();
     }
+    Transpose(rows.words, WordMapWidth, WordMapHeight, WordMapWidth, &Labels[0][0], WordMapHeight);
     return det.Head();
 }
 
@@ -618,35 +782,46 @@ void MarkInnerDotsOpen(PDot list, const TWordMap &Labels)
 {
     // Every dot found inside another one is searched as well, so searching
     // the dots in list order gives the same lists as searching the enclosed
-    // ones first.
+    // ones first. A dot's rectangle is read column by column, as the map
+    // lies in memory; each number keeps the first place it has along the
+    // rows, and the numbers are taken in that order, as a row-by-row reading
+    // meets them.
     dotindex::Table &index = ScratchIndex();
     index.Build(list);
-    static std::vector<char> seen(MaxLabelID + 1, 0);
-    std::vector<int> seenIds;
+    static std::vector<uint32_t> first(MaxLabelID + 1, UINT32_MAX);
+    std::vector<int> found;
     for (PDot d = list; d; d = d->next) {
         if (d->IDSearch)
             continue;
         DisposeSDotList(d->InnerDots);
         d->InnerDots = nullptr;
         d->IDSearch = true;
-        InnerListAppender inner(*d);
         int x0, x1, y0, y1;
         ScanBounds(*d, x0, x1, y0, y1);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const uint16_t w = Labels[x][y];
-                const int n = LabelID(w);
-                if (!IsEdge(w) || n == d->ID || seen[n])
-                    continue;
-                seen[n] = 1;
-                seenIds.push_back(n);
-                PDot e = index(n);
-                if (e && RectInside(d->Outrect, e->Outrect))
-                    inner.Append(e);
+        const int own = d->ID;
+        for (int x = x0; x <= x1; ++x) {
+            const uint16_t *col = Labels[x];
+            int last = own; // the same number further down a column is met later
+            for (int y = SkipToOtherEdge(col, y0, y1, own, last); y <= y1;
+                 y = SkipToOtherEdge(col, y + 1, y1, own, last)) {
+                const int n = LabelID(col[y]);
+                last = n;
+                const uint32_t key = uint32_t(y) * WordMapWidth + uint32_t(x);
+                if (first[n] == UINT32_MAX)
+                    found.push_back(n);
+                if (key < first[n])
+                    first[n] = key;
             }
-        for (int n : seenIds)
-            seen[n] = 0;
-        seenIds.clear();
+        }
+        std::sort(found.begin(), found.end(), [](int a, int b) { return first[a] < first[b]; });
+        InnerListAppender inner(*d);
+        for (int n : found) {
+            first[n] = UINT32_MAX;
+            PDot e = index(n);
+            if (e && RectInside(d->Outrect, e->Outrect))
+                inner.Append(e);
+        }
+        found.clear();
     }
     index.Clear();
 }

@@ -1,6 +1,7 @@
 // Dot detection against a plain reference that walks the dot list for every
 // run, as the detection rules read: the look-up tables of FindDots must give
 // the same dots, numbers and label words.
+#include "../../bench/FrameSpec.h"
 #include "Analyze.h"
 #include "Analyze_DotIndex.h"
 #include "Myimage_Hist.h"
@@ -198,6 +199,44 @@ private:
     PDot head = nullptr;
 };
 
+// Detects the dots of img with the threshold map as it stands, both ways,
+// and compares the lists, the counters and every label word of the image.
+void ExpectSameDetection(const TBitmap &img, int minSize, int gap)
+{
+    ClearCompareMaps();
+    TBitmap overlay = img;
+    PDot fast = FindDots(img, overlay, LabelMap, ThresholdMap, 0, minSize, gap, gap,
+                         TRect{0, 0, img.Width(), img.Height()});
+    const int fastNext = NextDotID, fastClosed = ClosedDotCount;
+    PDot ref = Reference(LabelMap2, minSize).Run(img, gap, gap);
+    EXPECT_EQ(fastNext, NextDotID);
+    EXPECT_EQ(fastClosed, ClosedDotCount);
+    int count = 0;
+    for (PDot a = fast, b = ref; a || b; a = a->next, b = b->next, ++count) {
+        ASSERT_TRUE(a && b) << "lists differ in length at " << count;
+        ASSERT_EQ(a->ID, b->ID);
+        EXPECT_EQ(a->isblack, b->isblack);
+        EXPECT_EQ(a->area, b->area);
+        EXPECT_EQ(a->edgelen, b->edgelen);
+        EXPECT_EQ(a->Outrect, b->Outrect);
+        EXPECT_EQ(a->MinGray, b->MinGray);
+        EXPECT_EQ(a->MaxGray, b->MaxGray);
+        EXPECT_EQ(a->border, b->border);
+        EXPECT_EQ(a->closed, b->closed);
+        EXPECT_DOUBLE_EQ(a->radius, b->radius);
+    }
+    EXPECT_GT(count, 20);
+    EXPECT_GT(fastNext, count + 20); // numbers also went to merged and removed dots
+    int diff = 0;
+    for (int x = 0; x < img.Width(); ++x)
+        for (int y = 0; y < img.Height(); ++y)
+            diff += LabelMap[x][y] != LabelMap2[x][y];
+    EXPECT_EQ(diff, 0);
+    AllDots = fast;
+    DisposeDots(ref);
+    ResetAnalysis();
+}
+
 TEST(DotDetectionReference, SameDotsNumbersAndLabels)
 {
     std::mt19937 rng(11);
@@ -214,40 +253,24 @@ TEST(DotDetectionReference, SameDotsNumbersAndLabels)
                 }
             for (int i = 0; i < 6; ++i)
                 Disc(img, rng() % 180, rng() % 140, 3 + rng() % 12, static_cast<int>(rng() % 2) * 255);
+            SCOPED_TRACE(testing::Message() << "density " << density << " gap " << gap);
             ResetAnalysis();
-            ClearCompareMaps();
             FillThresholdMap(128);
-            TBitmap overlay = img;
-            PDot fast = FindDots(img, overlay, LabelMap, ThresholdMap, 0, 12, gap, gap, TRect{0, 0, 180, 140});
-            const int fastNext = NextDotID, fastClosed = ClosedDotCount;
-            PDot ref = Reference(LabelMap2, 12).Run(img, gap, gap);
-            EXPECT_EQ(fastNext, NextDotID);
-            EXPECT_EQ(fastClosed, ClosedDotCount);
-            int count = 0;
-            for (PDot a = fast, b = ref; a || b; a = a->next, b = b->next, ++count) {
-                ASSERT_TRUE(a && b) << "lists differ in length at " << count;
-                ASSERT_EQ(a->ID, b->ID);
-                EXPECT_EQ(a->isblack, b->isblack);
-                EXPECT_EQ(a->area, b->area);
-                EXPECT_EQ(a->edgelen, b->edgelen);
-                EXPECT_EQ(a->Outrect, b->Outrect);
-                EXPECT_EQ(a->MinGray, b->MinGray);
-                EXPECT_EQ(a->MaxGray, b->MaxGray);
-                EXPECT_EQ(a->border, b->border);
-                EXPECT_EQ(a->closed, b->closed);
-                EXPECT_DOUBLE_EQ(a->radius, b->radius);
-            }
-            EXPECT_GT(count, 20);
-            EXPECT_GT(fastNext, count + 20); // numbers also went to merged and removed dots
-            int diff = 0;
-            for (int x = 0; x < 180; ++x)
-                for (int y = 0; y < 140; ++y)
-                    diff += LabelMap[x][y] != LabelMap2[x][y];
-            EXPECT_EQ(diff, 0) << "density " << density << " gap " << gap;
-            AllDots = fast;
-            DisposeDots(ref);
-            ResetAnalysis();
+            ExpectSameDetection(img, 12, gap);
         }
 }
+
+// A whole noisy halftone frame with the adaptive threshold map: the scan's
+// row copies, run search and overlay cover every row and column of the map.
+TEST(DotDetectionReference, SameDotsOnAWholeFrame)
+{
+    ResetAnalysis();
+    const TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
+                                                    kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
+    int contrast = 0, dark = 0;
+    AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
+    ExpectSameDetection(frame, MinObjSize, 0);
+}
+
 
 } // namespace

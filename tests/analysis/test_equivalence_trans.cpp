@@ -1,0 +1,135 @@
+// The Transmission analysis' inner-dot search against a plain one that
+// reads each dot's rectangle row by row, as the rule is written: the faster
+// reading must give every dot the same inner dots in the same order.
+#include "../../bench/FrameSpec.h"
+#include "Analyze.h"
+#include "Analyze_DotIndex.h"
+#include "Analyze_Dots.h"
+#include "Myimage_Hist.h"
+#include "test_dots_images.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// Row by row over the rectangle: every edge word with another number, the
+// first time that number is met, adds its dot if the dot lies inside.
+void PlainMarkInnerDotsOpen(PDot list, const TWordMap &labels)
+{
+    dotindex::Table index;
+    index.Build(list);
+    for (PDot d = list; d; d = d->next) {
+        if (d->IDSearch)
+            continue;
+        DisposeSDotList(d->InnerDots);
+        d->InnerDots = nullptr;
+        d->IDSearch = true;
+        std::vector<bool> seen(MaxLabelID + 1, false);
+        PSDotList tail = nullptr;
+        const int x0 = std::max(d->Outrect.Left, 1), x1 = std::min(d->Outrect.Right, WordMapWidth - 1);
+        const int y0 = std::max(d->Outrect.Top, 1), y1 = std::min(d->Outrect.Bottom, WordMapHeight - 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const uint16_t w = labels[x][y];
+                const int n = w & LabelIDMask;
+                if (!(w & LabelEdgeMask) || n == d->ID || seen[n])
+                    continue;
+                seen[n] = true;
+                PDot e = index(n);
+                if (!e)
+                    continue;
+                const TRect &o = d->Outrect, &i = e->Outrect;
+                auto in = [&](int px, int py) { return px >= o.Left && px < o.Right && py >= o.Top && py < o.Bottom; };
+                if (!in(i.Left, i.Top) || !in(i.Right, i.Bottom))
+                    continue;
+                PSDotList entry = NewSDotListItem(e, nullptr);
+                entry->isInner = true;
+                (tail ? tail->next : d->InnerDots) = entry;
+                tail = entry;
+            }
+    }
+}
+
+using InnerLists = std::vector<std::vector<int>>;
+
+InnerLists ListsOf(PDot list)
+{
+    InnerLists lists;
+    for (PDot d = list; d; d = d->next) {
+        lists.emplace_back();
+        for (PSDotList e = d->InnerDots; e; e = e->next)
+            lists.back().push_back(e->aDot ? e->aDot->ID : -1);
+    }
+    return lists;
+}
+
+void ForgetSearch(PDot list)
+{
+    for (PDot d = list; d; d = d->next) {
+        DisposeSDotList(d->InnerDots);
+        d->InnerDots = nullptr;
+        d->IDSearch = false;
+    }
+}
+
+// Detects and removes small dots in a frame, then compares both searches.
+void ExpectSameInnerDots(const TBitmap &frame, bool adaptive, size_t minInner)
+{
+    ResetAnalysis();
+    if (adaptive) {
+        int contrast = 0, dark = 0;
+        AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
+    } else
+        FillThresholdMap(128);
+    TBitmap overlay = frame;
+    AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
+                       TRect{0, 0, frame.Width(), frame.Height()});
+    AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
+    MarkInnerDotsOpen(AllDots, LabelMap);
+    const InnerLists fast = ListsOf(AllDots);
+    ForgetSearch(AllDots);
+    PlainMarkInnerDotsOpen(AllDots, LabelMap);
+    const InnerLists plain = ListsOf(AllDots);
+    size_t inner = 0;
+    for (const auto &l : plain)
+        inner += l.size();
+    EXPECT_GE(inner, minInner);
+    EXPECT_TRUE(fast == plain);
+    ResetAnalysis();
+}
+
+TEST(EquivalenceTransmission, InnerDotsOfTheBenchmarkFrames)
+{
+    for (const int period : {10, 40, 68}) {
+        SCOPED_TRACE(period);
+        ExpectSameInnerDots(testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
+                                                      kbench::HalftoneSpecOf(period, kbench::StandardNoise(period))),
+                            true, 200);
+    }
+}
+
+// Rings, dots in holes and random specks: inner dots nested several deep,
+// numbers met in many columns before their first row, rectangles at the map's
+// borders.
+TEST(EquivalenceTransmission, InnerDotsOfNestedAndRandomShapes)
+{
+    std::mt19937 rng(5);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const int w = round == 3 ? ImageWidth : 200 + 40 * round, h = round == 3 ? ImageHeight : 150 + 30 * round;
+        TBitmap img = testimg::Grey(w, h, 230);
+        for (int i = 0; i < 25; ++i) {
+            const int cx = rng() % w, cy = rng() % h, r = 6 + rng() % 30;
+            for (int k = r, v = 20; k > 2; k -= 4, v = 250 - v)
+                testimg::Disc(img, cx, cy, k, v);
+        }
+        for (int i = 0; i < w * h / 40; ++i)
+            testimg::SetGrey(img, rng() % w, rng() % h, rng() % 2 ? 10 : 250);
+        ExpectSameInnerDots(img, false, 20);
+    }
+}
+
+} // namespace
