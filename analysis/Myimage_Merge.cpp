@@ -340,6 +340,9 @@ __attribute__((target("avx2"))) int RowValuesAvx2(const uint8_t *const *rows, si
         __m256d acc[2] = {zero, zero};
         for (size_t i = 0; i < n; ++i) {
             const uint8_t *p = rows[i] + 3 * x;
+            // Eight or more frames read side by side outrun the hardware's
+            // stream detection; ask for each a few lines ahead.
+            _mm_prefetch(reinterpret_cast<const char *>(p) + 512, _MM_HINT_T0);
             const __m256d wi = _mm256_set1_pd(scaled[i]);
             const __m128i lo = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), pick);
             const __m128i hi = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 12)), pick);
