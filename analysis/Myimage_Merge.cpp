@@ -321,13 +321,13 @@ void FinishRowScalar(const uint32_t *v, int from, int w, uint8_t *d, uint32_t &m
 }
 
 #ifdef KAVR_MERGE_AVX2
-// Eight pixels at a time with four-lane double sums. Each sum is S x factor /
+// Sixteen pixels at a time with four-lane double sums. Each sum is S x factor /
 // divisor taken as Σ byte x (weight x factor / divisor) in double; all terms
 // are positive, so it lies within a few units of 2^-53 (relative) of the
 // exact value, far inside the margin of FastMergedValue. Pixels within that
 // margin of a half, negative or from 2^31 on are listed in slowAt for the
-// extended sum. Reads rows[i][0 .. 3 x + 27] for the pixels it does; returns
-// how many pixels it did (a multiple of 8).
+// extended sum. Reads rows[i][0 .. 3 x + 51] for the pixels it does; returns
+// how many pixels it did (a multiple of 16).
 __attribute__((target("avx2"))) int RowValuesAvx2(const uint8_t *const *rows, size_t n, const double *scaled,
                                                   int rowBytes, uint32_t *out, int *slowAt, int &slowCount)
 {
@@ -336,20 +336,20 @@ __attribute__((target("avx2"))) int RowValuesAvx2(const uint8_t *const *rows, si
     const __m256d top = _mm256_set1_pd(2147483647.0), zero = _mm256_setzero_pd();
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     int x = 0;
-    for (; 3 * x + 28 <= rowBytes; x += 8) {
-        __m256d acc[2] = {zero, zero};
+    for (; 3 * x + 52 <= rowBytes; x += 16) {
+        __m256d acc[4] = {zero, zero, zero, zero};
         for (size_t i = 0; i < n; ++i) {
             const uint8_t *p = rows[i] + 3 * x;
             // Eight or more frames read side by side outrun the hardware's
             // stream detection; ask for each a few lines ahead.
             _mm_prefetch(reinterpret_cast<const char *>(p) + 512, _MM_HINT_T0);
             const __m256d wi = _mm256_set1_pd(scaled[i]);
-            const __m128i lo = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), pick);
-            const __m128i hi = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 12)), pick);
-            acc[0] = _mm256_add_pd(acc[0], _mm256_mul_pd(_mm256_cvtepi32_pd(lo), wi));
-            acc[1] = _mm256_add_pd(acc[1], _mm256_mul_pd(_mm256_cvtepi32_pd(hi), wi));
+            for (int j = 0; j < 4; ++j) {
+                const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 12 * j)), pick);
+                acc[j] = _mm256_add_pd(acc[j], _mm256_mul_pd(_mm256_cvtepi32_pd(b), wi));
+            }
         }
-        for (int j = 0; j < 2; ++j) {
+        for (int j = 0; j < 4; ++j) {
             const __m256d q = acc[j];
             const __m256d r = _mm256_round_pd(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
             const __m256d dist = _mm256_and_pd(_mm256_sub_pd(q, r), magnitude);
