@@ -9,6 +9,11 @@
 #include <limits>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KAVR_MERGE_AVX2 1
+#endif
+
 using namespace myimage;
 
 const std::array<double, 20> ExposureSteps = {2,   4,   7.5, 15,  20,   30,   50,   60,   100,  120,
@@ -34,10 +39,11 @@ class RobustList {
 public:
     explicit RobustList(bool largest) : largest_(largest) {}
 
-    void Add(uint32_t v)
+    // Adds count pixels of value v (the same as adding v count times).
+    void Add(uint32_t v, uint64_t count = 1)
     {
         if (last_ && v == lastValue_) { // runs of one value (a clear area)
-            ++last_->count;
+            last_->count += count;
             return;
         }
         if (cut_ && Beyond(v, cutoff_))
@@ -47,13 +53,22 @@ public:
             s.value = v;
             if (++used_ > MaxUsed) {
                 Cut();
-                Add(v);
+                Add(v, count);
                 return;
             }
         }
-        ++s.count;
+        s.count += count;
         last_ = &s;
         lastValue_ = v;
+    }
+
+    // Every value that Add would not reject at once lies at or beyond this
+    // bound (at or above it for the largest values, at or below for the smallest).
+    uint32_t Bound() const
+    {
+        if (cut_)
+            return cutoff_;
+        return largest_ ? 0 : std::numeric_limits<uint32_t>::max();
     }
 
     // Count-weighted mean of the listed values; false while nothing is counted.
@@ -76,20 +91,24 @@ private:
         uint32_t value = 0;
         uint64_t count = 0; // 0: empty
     };
-    static constexpr size_t Capacity = 1024; // a power of two
+    // Cut back often enough that the bound soon rejects most values, even in
+    // images with only a few hundred distinct values.
+    static constexpr int CapacityBits = 9;
+    static constexpr size_t Capacity = size_t(1) << CapacityBits;
     static constexpr size_t MaxUsed = Capacity / 2;
 
     bool Beyond(uint32_t v, uint32_t last) const { return largest_ ? v < last : v > last; }
 
     Slot &Find(uint32_t v)
     {
-        size_t i = (v * 0x9E3779B1u) >> 22;
+        size_t i = (v * 0x9E3779B1u) >> (32 - CapacityBits);
         while (table_[i].count != 0 && table_[i].value != v)
             i = (i + 1) & (Capacity - 1);
         return table_[i];
     }
 
-    // The counted values, best first, at most 101 of them.
+    // The best counted values, at most 101 of them; when more were counted,
+    // the last is the worst of the 101.
     std::vector<Slot> Best() const
     {
         std::vector<Slot> all;
@@ -97,9 +116,10 @@ private:
             if (s.count != 0)
                 all.push_back(s);
         const auto better = [this](const Slot &a, const Slot &b) { return largest_ ? a.value > b.value : a.value < b.value; };
-        std::sort(all.begin(), all.end(), better);
-        if (all.size() > size_t(RobustLength))
+        if (all.size() > size_t(RobustLength)) {
+            std::nth_element(all.begin(), all.begin() + (RobustLength - 1), all.end(), better);
             all.resize(size_t(RobustLength));
+        }
         return all;
     }
 
@@ -202,63 +222,263 @@ inline bool FastMergedValue(double s, double factor, double divisor, uint32_t &v
     return true;
 }
 
+// The per-frame weights and the merge value, prepared once per merge.
+struct MergePlan {
+    size_t n;
+    std::vector<ProductTable> tables;              // byte x weight, extended
+    std::vector<std::array<double, 256>> quick;    // the same products in double
+    std::array<double, MaxMergeFrames> scaled{};   // weight x factor / divisor, in double
+    MergeValue value;
+
+    // The merged value in extended precision, as the merge defines it.
+    uint32_t Extended(const uint8_t *const *rows, size_t o) const
+    {
+        long double s = tables[0][rows[0][o]];
+        for (size_t i = 1; i < n; ++i)
+            s += tables[i][rows[i][o]];
+        return value(s);
+    }
+};
+
+// Values of pixels from..w-1 of a row: the fast double sums frame by frame
+// along the row (short, independent steps), the extended sum where they do
+// not decide.
+void RowValuesScalar(const MergePlan &plan, const uint8_t *const *rows, int from, int w, uint32_t *out,
+                     std::vector<double> &fastSums)
+{
+    const double factor = static_cast<double>(plan.value.factor), divisor = plan.value.divisor;
+    const double *t = plan.quick[0].data();
+    const uint8_t *r = rows[0];
+    for (int x = from; x < w; ++x)
+        fastSums[size_t(x)] = t[r[3 * x]];
+    for (size_t i = 1; i < plan.n; ++i) {
+        t = plan.quick[i].data();
+        r = rows[i];
+        for (int x = from; x < w; ++x)
+            fastSums[size_t(x)] += t[r[3 * x]];
+    }
+    for (int x = from; x < w; ++x)
+        if (!FastMergedValue(fastSums[size_t(x)], factor, divisor, out[x]))
+            out[x] = plan.Extended(rows, size_t(3 * x));
+}
+
+// Values below this are counted in a histogram first and enter the robust
+// lists at the end of the merge, at most 101 distinct ones per list: the
+// lists keep the same values and counts whatever the order the pixels come
+// in, and a value with 101 better distinct values seen can never enter.
+constexpr uint32_t DenseValues = 1u << 16;
+
+class DenseCounts {
+public:
+    DenseCounts() : counts_(DenseValues, 0) {}
+
+    // Counts v when it is small enough; false otherwise.
+    bool Count(uint32_t v)
+    {
+        if (v >= DenseValues)
+            return false;
+        ++counts_[v];
+        return true;
+    }
+
+    // Hands the counted values to the lists; every counted value lies in min..max.
+    void Into(RobustList &largest, RobustList &smallest, uint32_t max, uint32_t min) const
+    {
+        const uint32_t top = std::min(max, DenseValues - 1);
+        int added = 0;
+        for (uint32_t v = top + 1; v-- > min && added < RobustLength;)
+            if (counts_[v] != 0) {
+                largest.Add(v, counts_[v]);
+                ++added;
+            }
+        added = 0;
+        for (uint32_t v = min; v <= top && added < RobustLength; ++v)
+            if (counts_[v] != 0) {
+                smallest.Add(v, counts_[v]);
+                ++added;
+            }
+    }
+
+private:
+    std::vector<uint32_t> counts_;
+};
+
+// Max, Min, row sum and the packed pixels of pixels from..w-1; each value
+// is counted for the robust lists.
+void FinishRowScalar(const uint32_t *v, int from, int w, uint8_t *d, uint32_t &max, uint32_t &min,
+                     uint64_t &rowSum, RobustList &largest, RobustList &smallest, DenseCounts &dense)
+{
+    for (int x = from; x < w; ++x) {
+        if (!dense.Count(v[x])) {
+            largest.Add(v[x]);
+            smallest.Add(v[x]);
+        }
+        max = std::max(max, v[x]);
+        min = std::min(min, v[x]);
+        rowSum += v[x];
+        PutMerged(d + 3 * x, v[x]);
+    }
+}
+
+#ifdef KAVR_MERGE_AVX2
+// Sixteen pixels at a time with four-lane double sums. Each sum is S x factor /
+// divisor taken as Σ byte x (weight x factor / divisor) in double; all terms
+// are positive, so it lies within a few units of 2^-53 (relative) of the
+// exact value, far inside the margin of FastMergedValue. Pixels within that
+// margin of a half, negative or from 2^31 on are listed in slowAt for the
+// extended sum. Reads rows[i][0 .. 3 x + 51] for the pixels it does; returns
+// how many pixels it did (a multiple of 16).
+__attribute__((target("avx2"))) int RowValuesAvx2(const uint8_t *const *rows, size_t n, const double *scaled,
+                                                  int rowBytes, uint32_t *out, int *slowAt, int &slowCount)
+{
+    const __m128i pick = _mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
+    const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1), tiny = _mm256_set1_pd(1e-10);
+    const __m256d top = _mm256_set1_pd(2147483647.0), zero = _mm256_setzero_pd();
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    int x = 0;
+    for (; 3 * x + 52 <= rowBytes; x += 16) {
+        __m256d acc[4] = {zero, zero, zero, zero};
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t *p = rows[i] + 3 * x;
+            // Eight or more frames read side by side outrun the hardware's
+            // stream detection; ask for each a few lines ahead.
+            _mm_prefetch(reinterpret_cast<const char *>(p) + 512, _MM_HINT_T0);
+            const __m256d wi = _mm256_set1_pd(scaled[i]);
+            for (int j = 0; j < 4; ++j) {
+                const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 12 * j)), pick);
+                acc[j] = _mm256_add_pd(acc[j], _mm256_mul_pd(_mm256_cvtepi32_pd(b), wi));
+            }
+        }
+        for (int j = 0; j < 4; ++j) {
+            const __m256d q = acc[j];
+            const __m256d r = _mm256_round_pd(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+            const __m256d dist = _mm256_and_pd(_mm256_sub_pd(q, r), magnitude);
+            const __m256d margin = _mm256_mul_pd(_mm256_add_pd(q, one), tiny);
+            const __m256d good = _mm256_and_pd(_mm256_cmp_pd(_mm256_add_pd(dist, margin), half, _CMP_LT_OQ),
+                                               _mm256_and_pd(_mm256_cmp_pd(q, zero, _CMP_GE_OQ),
+                                                             _mm256_cmp_pd(q, top, _CMP_LT_OQ)));
+            const int at = x + 4 * j;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at), _mm256_cvtpd_epi32(r));
+            for (unsigned bad = ~unsigned(_mm256_movemask_pd(good)) & 0xFu; bad != 0; bad &= bad - 1)
+                slowAt[slowCount++] = at + __builtin_ctz(bad);
+        }
+    }
+    return x;
+}
+
+// Max, Min, row sum and packed pixels eight at a time; lists in candidates
+// the pixels whose value is too large for the dense counts and may enter a
+// robust list (at or above largestBound or at or below smallestBound). Writes d[0 .. 3 x + 27]; returns how many
+// pixels it did.
+__attribute__((target("avx2"))) int FinishRowAvx2(const uint32_t *v, int w, uint8_t *d, uint32_t &max,
+                                                  uint32_t &min, uint64_t &rowSum, uint32_t largestBound,
+                                                  uint32_t smallestBound, int *candidates, int &candidateCount)
+{
+    // Each value as its bytes 2, 1, 0 (most significant first).
+    const __m128i pack = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const __m256i lower = _mm256_set1_epi32(int(largestBound)), upper = _mm256_set1_epi32(int(smallestBound));
+    const __m256i dense = _mm256_set1_epi32(int(DenseValues - 1));
+    __m256i hi = _mm256_set1_epi32(int(max)), lo = _mm256_set1_epi32(int(min)), sum = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 8 <= w && 3 * x + 28 <= 3 * w; x += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(v + x));
+        hi = _mm256_max_epu32(hi, a);
+        lo = _mm256_min_epu32(lo, a);
+        sum = _mm256_add_epi64(sum, _mm256_cvtepu32_epi64(_mm256_castsi256_si128(a)));
+        sum = _mm256_add_epi64(sum, _mm256_cvtepu32_epi64(_mm256_extracti128_si256(a, 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 3 * x), _mm_shuffle_epi8(_mm256_castsi256_si128(a), pack));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 3 * x + 12),
+                         _mm_shuffle_epi8(_mm256_extracti128_si256(a, 1), pack));
+        const __m256i wanted = _mm256_andnot_si256(
+            _mm256_cmpeq_epi32(_mm256_min_epu32(a, dense), a),
+            _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(a, lower), a),
+                            _mm256_cmpeq_epi32(_mm256_min_epu32(a, upper), a)));
+        for (unsigned m = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(wanted))); m != 0; m &= m - 1)
+            candidates[candidateCount++] = x + __builtin_ctz(m);
+    }
+    alignas(32) uint32_t his[8], los[8];
+    alignas(32) uint64_t sums[4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(his), hi);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(los), lo);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(sums), sum);
+    for (int k = 0; k < 8; ++k) {
+        max = his[k] > max ? his[k] : max;
+        min = los[k] < min ? los[k] : min;
+    }
+    rowSum += sums[0] + sums[1] + sums[2] + sums[3];
+    return x;
+}
+#endif
+
+bool simdAllowed = true;
+
+bool UseAvx2()
+{
+#ifdef KAVR_MERGE_AVX2
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present && simdAllowed;
+#else
+    return false;
+#endif
+}
+
 // The common core of the two 24-bit merges: per pixel v = value(S) of the
 // weighted byte sum S, robust extremes, row sums, tags 0 and 1.
 void Merge24(TBitmap &dest, const std::vector<const TBitmap *> &frames, const std::vector<long double> &weights,
              int channel, MergeValue value, uint32_t &max, uint32_t &min, std::vector<long double> *rowSums)
 {
-    const int w = dest.Width(), h = dest.Height();
-    const size_t n = frames.size();
-    std::vector<ProductTable> tables;
-    // The products again in double precision, for the fast sum.
-    std::vector<std::array<double, 256>> quick(n);
-    for (size_t i = 0; i < n; ++i) {
-        tables.push_back(Products(weights[i]));
+    const int w = std::max(dest.Width(), 0), h = dest.Height();
+    MergePlan plan{frames.size(), {}, std::vector<std::array<double, 256>>(frames.size()), {}, value};
+    for (size_t i = 0; i < plan.n; ++i) {
+        plan.tables.push_back(Products(weights[i]));
         for (int b = 0; b < 256; ++b)
-            quick[i][size_t(b)] = static_cast<double>(tables[i][size_t(b)]);
+            plan.quick[i][size_t(b)] = static_cast<double>(plan.tables[i][size_t(b)]);
+        plan.scaled[i] = static_cast<double>(value.factor * weights[i] / value.divisor);
     }
-    const double factor = static_cast<double>(value.factor), divisor = value.divisor;
+    const bool simd = UseAvx2() && plan.n > 0;
     RobustList largest(true), smallest(false);
+    DenseCounts dense;
     const uint8_t *rows[MaxMergeFrames];
-    std::vector<double> fastSums(size_t(std::max(w, 0)));
+    std::vector<double> fastSums(static_cast<size_t>(w));
+    std::vector<uint32_t> values(size_t(w) + 8);
+    std::vector<int> slowAt(static_cast<size_t>(w)), candidates(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < plan.n; ++i)
             rows[i] = frames[i]->ScanLine(y) + channel;
-        // The fast sums frame by frame along the row: short, independent steps.
-        if (n > 0) {
-            const double *t = quick[0].data();
-            const uint8_t *r = rows[0];
-            for (int x = 0; x < w; ++x)
-                fastSums[size_t(x)] = t[r[3 * x]];
-            for (size_t i = 1; i < n; ++i) {
-                t = quick[i].data();
-                r = rows[i];
-                for (int x = 0; x < w; ++x)
-                    fastSums[size_t(x)] += t[r[3 * x]];
-            }
-        }
+        // Every value of the row is taken before the first byte of dest's row
+        // is written (dest may be one of the frames).
+        int done = 0;
+        uint64_t rowSum = 0; // whole numbers below 2^64: the same in any order
         uint8_t *d = dest.ScanLine(y);
-        // Whole numbers below 2^64: the sum is the same in any precision.
-        uint64_t rowSum = 0;
-        for (int x = 0; x < w; ++x) {
-            const size_t o = size_t(3 * x);
-            uint32_t v;
-            if (!FastMergedValue(fastSums[size_t(x)], factor, divisor, v)) {
-                long double s = tables[0][rows[0][o]];
-                for (size_t i = 1; i < n; ++i)
-                    s += tables[i][rows[i][o]];
-                v = value(s);
+#ifdef KAVR_MERGE_AVX2
+        if (simd) {
+            int slow = 0;
+            done = RowValuesAvx2(rows, plan.n, plan.scaled.data(), 3 * w - channel, values.data(), slowAt.data(),
+                                 slow);
+            for (int k = 0; k < slow; ++k)
+                values[size_t(slowAt[size_t(k)])] = plan.Extended(rows, size_t(3 * slowAt[size_t(k)]));
+            RowValuesScalar(plan, rows, done, w, values.data(), fastSums);
+            // The robust lists keep the same values whatever the order they
+            // come in, and a value beyond a list's bound now is beyond it for
+            // good, so only the candidates need to enter them.
+            int count = 0;
+            done = FinishRowAvx2(values.data(), w, d, max, min, rowSum, largest.Bound(), smallest.Bound(),
+                                 candidates.data(), count);
+            for (int k = 0; k < count; ++k) {
+                largest.Add(values[size_t(candidates[size_t(k)])]);
+                smallest.Add(values[size_t(candidates[size_t(k)])]);
             }
-            largest.Add(v);
-            smallest.Add(v);
-            max = std::max(max, v);
-            min = std::min(min, v);
-            rowSum += v;
-            PutMerged(d + o, v);
+            for (int x = 0; x < done; ++x)
+                dense.Count(values[size_t(x)]);
         }
+#endif
+        if (!simd)
+            RowValuesScalar(plan, rows, 0, w, values.data(), fastSums);
+        FinishRowScalar(values.data(), done, w, d, max, min, rowSum, largest, smallest, dense);
         if (rowSums)
             (*rowSums)[size_t(y)] = static_cast<long double>(rowSum);
     }
+    dense.Into(largest, smallest, max, min);
     uint32_t robust;
     if (largest.Mean(robust))
         max = robust;
@@ -308,6 +528,9 @@ void PrepareLimits(long double &max, long double &min)
 long double NegLog10(long double v) { return -std::log10(v); }
 
 } // namespace
+
+// For the equivalence test: false runs the merge without the vector unit.
+void SetMergeSimd(bool allowed) { simdAllowed = allowed; }
 
 void BlendExposuresToLevel(TBitmap &Dest, TBitmapSeries Images, TRect Rect, int Last, int Target)
 {

@@ -10,7 +10,11 @@
 
 #include <cmath>
 #include <algorithm>
+#include <random>
 #include <vector>
+
+// Runs the merge without the vector unit while false (defined with the merge).
+void SetMergeSimd(bool allowed);
 
 namespace {
 
@@ -48,7 +52,8 @@ bool RobustMean(const std::vector<uint32_t> &sorted, uint32_t &out)
     return true;
 }
 
-Plain PlainMerge(const std::vector<TBitmap> &frames, int stepStart, int weightType, long double factor)
+Plain PlainMerge(const std::vector<TBitmap> &frames, int stepStart, int weightType, long double factor,
+                 int channel = 0)
 {
     const int count = int(frames.size()), w = frames[0].Width(), h = frames[0].Height();
     std::vector<long double> weights;
@@ -65,7 +70,7 @@ Plain PlainMerge(const std::vector<TBitmap> &frames, int stepStart, int weightTy
         for (int x = 0; x < w; ++x) {
             long double s = 0;
             for (int i = 0; i < count; ++i)
-                s += static_cast<long double>(frames[size_t(i)].ScanLine(y)[3 * x]) * weights[size_t(i)];
+                s += static_cast<long double>(frames[size_t(i)].ScanLine(y)[3 * x + channel]) * weights[size_t(i)];
             const long double q = factor * s / count;
             p.halves += q - std::floor(q) == 0.5L;
             const uint32_t v = Saturate(q);
@@ -97,7 +102,17 @@ int DifferingPixels(const TBitmap &dest, const Plain &p)
     return differing;
 }
 
-TEST(EquivalenceMerge, MergedValuesExtremesAndRegressionEqualThePlainMerge)
+// Both the vector path and the plain scalar path of the merge.
+class EquivalenceMerge : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { SetMergeSimd(GetParam()); }
+    void TearDown() override { SetMergeSimd(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, EquivalenceMerge, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Vector" : "Scalar"; });
+
+TEST_P(EquivalenceMerge, MergedValuesExtremesAndRegressionEqualThePlainMerge)
 {
     const TBitmap base = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
                                                    kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
@@ -134,6 +149,45 @@ TEST(EquivalenceMerge, MergedValuesExtremesAndRegressionEqualThePlainMerge)
         EXPECT_EQ(min, plain.min);
     }
     EXPECT_GT(halves, 0); // the extended sum decided some pixels
+}
+
+// Random bytes in every channel: many distinct values (the robust lists cut
+// back again and again), values beyond the dense counts with squared weights,
+// odd widths (the row tails), and the other channels.
+TEST_P(EquivalenceMerge, RandomFramesOfOddSizesEqualThePlainMerge)
+{
+    std::mt19937 rng(7);
+    struct Case {
+        int width, height, frames, stepStart, weightType, channel;
+    };
+    for (const Case &c : {Case{37, 23, 8, 0, 0, 0}, Case{61, 40, 12, 0, -1, 1}, Case{203, 97, 19, 0, -1, 2},
+                          Case{9, 5, 3, 17, 2, 0}, Case{1, 3, 2, 4, 1, 1}, Case{100, 30, 5, 10, -1, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.frames << " frames, step start "
+                                        << c.stepStart << ", weight type " << c.weightType << ", channel " << c.channel);
+        std::vector<TBitmap> frames;
+        for (int i = 0; i < c.frames; ++i) {
+            TBitmap f(c.width, c.height);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < 3 * c.width; ++x)
+                    f.ScanLine(y)[x] = uint8_t(rng() % 4 == 0 ? 255 : rng()); // some saturated runs
+            frames.push_back(f);
+        }
+        std::vector<TBitmap *> series;
+        for (TBitmap &f : frames)
+            series.push_back(&f);
+        const std::vector<TBitmap> used(frames.begin(), frames.begin() + std::min(c.frames, 20 - c.stepStart));
+        const Plain plain = PlainMerge(used, c.stepStart, c.weightType, 1, c.channel);
+        TBitmap dest;
+        uint32_t max = 0, min = 0;
+        double slope = 0, intercept = 0;
+        EXPECT_EQ(MergeExposures24(dest, series, 0, c.stepStart, c.frames, c.channel, c.weightType, max, min, slope,
+                                   intercept),
+                  plain.max);
+        EXPECT_EQ(DifferingPixels(dest, plain), 0);
+        EXPECT_EQ(min, plain.min);
+        EXPECT_EQ(slope, double(plain.slope));
+        EXPECT_EQ(intercept, double(plain.intercept));
+    }
 }
 
 } // namespace
