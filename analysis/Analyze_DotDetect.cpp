@@ -438,7 +438,7 @@ private:
     std::vector<int> ids_;
 };
 
-// The part of a dot's rectangle whose words and their upper-left neighbours
+// The area of a dot's rectangle whose words and their upper-left neighbours
 // lie inside the map.
 void ScanBounds(const TDot &dot, int &x0, int &x1, int &y0, int &y1)
 {

@@ -182,7 +182,7 @@ void ScaleToResolution(const TBitmap &Source, TBitmap &Dest, uint16_t PixelsPerI
     const int w = RoundInt(Source.Width() * f);
     const int h = RoundInt(Source.Height() * f);
     // The white background drawn first is wholly covered by the stretched
-    // source within the part of the destination that survives the resize, so
+    // source within the area of the destination that survives the resize, so
     // only the stretch and the resize (new pixels black) remain visible.
     if (&Source == &Dest) {
         const TBitmap copy(Source);

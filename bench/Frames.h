@@ -1,7 +1,7 @@
 // The deterministic input frames of the benchmarks: 1280 x 1024, 24 bit,
 // halftones from the test fixtures with mild noise.
 #pragma once
-#include "FrameSpec.h"
+#include "FrameDefs.h"
 #include "Graphics.h"
 
 #include <vector>

@@ -37,9 +37,9 @@ double InkCoverage(const TSortedDotList &c)
 }
 
 // The film as the page has it after loading: written as a BMP and read back.
-TBitmap StoredFilm(const HalftoneSpec &spec)
+TBitmap StoredFilm(const HalftoneSpec &hs)
 {
-    const TBitmap film = testsupport::MakeHalftone(1280, 1024, spec);
+    const TBitmap film = testsupport::MakeHalftone(1280, 1024, hs);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("film.bmp"));
     film.SaveToFile(path);
@@ -83,18 +83,18 @@ class StoredFilmAnalysis : public ::testing::TestWithParam<Film> {};
 
 void ExpectScreen(const Film &f, int ruling)
 {
-    HalftoneSpec spec;
-    spec.area = f.coverage;
-    spec.period = f.period;
-    spec.angle = f.angle;
-    spec.originX = 640.3;
-    spec.originY = 511.6;
+    HalftoneSpec hs;
+    hs.area = f.coverage;
+    hs.period = f.period;
+    hs.angle = f.angle;
+    hs.originX = 640.3;
+    hs.originY = 511.6;
     if (f.noisy) {
-        spec.blur = 0.5;
-        spec.noise = 6;
-        spec.seed = static_cast<unsigned>(f.period * 10 + f.angle);
+        hs.blur = 0.5;
+        hs.noise = 6;
+        hs.seed = static_cast<unsigned>(f.period * 10 + f.angle);
     }
-    const TBitmap iBild = StoredFilm(spec);
+    const TBitmap iBild = StoredFilm(hs);
     const TBitmap before(iBild);
     const TBitmap rBild = AnalyseLikeTransmissionPage(iBild, ruling);
 
@@ -138,11 +138,11 @@ TEST(StoredFilmFixedRuling, FinePeriodWithTheRulingFixed)
 
 TEST(StoredFilmNegatives, RulingThatFitsNoClassGivesNoClass)
 {
-    HalftoneSpec spec;
-    spec.area = 30;
-    spec.period = 40;
-    spec.angle = 15;
-    AnalyseLikeTransmissionPage(StoredFilm(spec), 70);
+    HalftoneSpec hs;
+    hs.area = 30;
+    hs.period = 40;
+    hs.angle = 15;
+    AnalyseLikeTransmissionPage(StoredFilm(hs), 70);
     EXPECT_TRUE(Analysed);
     EXPECT_EQ(DotClasses, nullptr);
 }

@@ -3,7 +3,7 @@
 // as the plain row-by-row measurement below, on the benchmark frames and on
 // random label maps with inner dots, edge flags and rectangles reaching past
 // the map's edges.
-#include "../../bench/FrameSpec.h"
+#include "../../bench/FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_Dots.h"
 #include "Analyze_Drivers.h"

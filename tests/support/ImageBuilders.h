@@ -24,9 +24,9 @@ struct HalftoneSpec {
 
 // Dark round dots on a square lattice; above 50 % the paper shows as round
 // holes on a lattice shifted by half a period, so dots never touch.
-TBitmap MakeHalftone(int width, int height, const HalftoneSpec &spec);
+TBitmap MakeHalftone(int width, int height, const HalftoneSpec &hs);
 // Radius in pixels of the dots (up to 50 %) or of the holes (above 50 %).
-double HalftoneRadius(const HalftoneSpec &spec);
+double HalftoneRadius(const HalftoneSpec &hs);
 
 TBitmap MakeUniform(int width, int height, TColor colour);
 // Linear ramp from `from` at the first column (row) to `to` at the last.

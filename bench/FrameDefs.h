@@ -17,16 +17,16 @@ inline double StandardNoise(int period) { return period <= 10 ? 2.0 : 3.0; }
 // given sigma, seeded by the period.
 inline testsupport::HalftoneSpec HalftoneSpecOf(int period, double noise)
 {
-    testsupport::HalftoneSpec spec;
-    spec.area = 30;
-    spec.period = period;
-    spec.angle = 15;
-    spec.originX = 3.3;
-    spec.originY = 2.7;
-    spec.blur = 0.7;
-    spec.noise = noise;
-    spec.seed = 1000u + unsigned(period);
-    return spec;
+    testsupport::HalftoneSpec hs;
+    hs.area = 30;
+    hs.period = period;
+    hs.angle = 15;
+    hs.originX = 3.3;
+    hs.originY = 2.7;
+    hs.blur = 0.7;
+    hs.noise = noise;
+    hs.seed = 1000u + unsigned(period);
+    return hs;
 }
 
 // Frame i of an exposure series over a base frame: (i + 1) / 3 of the light,
