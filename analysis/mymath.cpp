@@ -1,4 +1,5 @@
 #include "mymath.h"
+#include "Paths.h"
 #include "SysUtils.h"
 
 #include <QStringList>
@@ -37,32 +38,6 @@ QString CommaToPoint(QString s)
 }
 
 double ReadReal(const QString &s) { return static_cast<double>(plat::ValReal(s)); }
-
-// One shell wildcard pattern against the whole name, case-insensitively.
-bool MatchOne(const QString &name, const QString &pat)
-{
-    if (pat == QLatin1String("*.*"))
-        return true;
-    qsizetype n = 0, p = 0, starP = -1, starN = 0;
-    while (n < name.size()) {
-        if (p < pat.size() && pat[p] == QLatin1Char('*')) {
-            starP = p++;
-            starN = n;
-        } else if (p < pat.size()
-                   && (pat[p] == QLatin1Char('?') || pat[p].toCaseFolded() == name[n].toCaseFolded())) {
-            ++p;
-            ++n;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pat.size() && pat[p] == QLatin1Char('*'))
-        ++p;
-    return p == pat.size();
-}
 
 } // namespace
 
@@ -174,7 +149,7 @@ bool MatchesWildcard(const QString &fileName, const QString &pattern)
         part.remove(0, lead);
         if (part.isEmpty() && parts.size() > 1)
             continue;
-        if (MatchOne(fileName, part))
+        if (plat::MatchesMask(fileName, part))
             return true;
     }
     return false;

@@ -30,28 +30,7 @@ QString entryText(const QString &folder, const QString &name, bool isFile, bool 
 
 bool WildcardMatch(const QString &Name, const QString &Mask)
 {
-    // One backtracking point: the last "*" seen. On a mismatch the mask restarts
-    // after that star and the star swallows one more name character.
-    qsizetype n = 0, m = 0;
-    qsizetype starMask = -1, starName = 0;
-    const qsizetype nl = Name.size(), ml = Mask.size();
-    while (n < nl) {
-        if (m < ml && Mask.at(m) == QLatin1Char('*')) {
-            starMask = m++;
-            starName = n;
-        } else if (m < ml && (Mask.at(m) == QLatin1Char('?') || Mask.at(m) == Name.at(n))) {
-            ++m;
-            ++n;
-        } else if (starMask >= 0) {
-            m = starMask + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (m < ml && Mask.at(m) == QLatin1Char('*'))
-        ++m;
-    return m == ml;
+    return plat::MatchesPattern(Name, Mask, Qt::CaseSensitive);
 }
 
 void FindFiles(QStringList &List, QString Folder, const QString &Mask, bool Recursive, bool IncludeFolders,

@@ -17,29 +17,6 @@ qsizetype lastSeparator(const QString &s)
     return std::max(s.lastIndexOf(QLatin1Char('/')), s.lastIndexOf(QLatin1Char('\\')));
 }
 
-// Iterative matcher with one back-tracking point per '*'.
-bool matchWild(const QString &name, const QString &mask)
-{
-    qsizetype n = 0, m = 0, starM = -1, starN = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == u'?' || mask[m].toCaseFolded() == name[n].toCaseFolded())) {
-            ++n;
-            ++m;
-        } else if (m < mask.size() && mask[m] == u'*') {
-            starM = m++;
-            starN = n;
-        } else if (starM >= 0) {
-            m = starM + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == u'*')
-        ++m;
-    return m == mask.size();
-}
-
 } // namespace
 
 namespace plat {
@@ -99,11 +76,37 @@ QString FindFileCaseless(const QString &path)
     return cur;
 }
 
+// Iterative matcher with one back-tracking point: the last '*' seen. On a
+// mismatch the mask restarts after that star, which swallows one more character.
+bool MatchesPattern(const QString &name, const QString &mask, Qt::CaseSensitivity cs)
+{
+    const bool exact = cs == Qt::CaseSensitive;
+    qsizetype n = 0, m = 0, starM = -1, starN = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == u'*') {
+            starM = m++;
+            starN = n;
+        } else if (m < mask.size()
+                   && (mask[m] == u'?' || (exact ? mask[m] == name[n] : mask[m].toCaseFolded() == name[n].toCaseFolded()))) {
+            ++n;
+            ++m;
+        } else if (starM >= 0) {
+            m = starM + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == u'*')
+        ++m;
+    return m == mask.size();
+}
+
 bool MatchesMask(const QString &fileName, const QString &mask)
 {
     if (mask == QLatin1String("*") || mask == QLatin1String("*.*"))
         return true;
-    return matchWild(fileName, mask);
+    return MatchesPattern(fileName, mask, Qt::CaseInsensitive);
 }
 
 } // namespace plat

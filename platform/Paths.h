@@ -19,6 +19,8 @@ QString FromIniPath(const QString &text);
 // regard to case, component by component. Components that do not exist are
 // kept as given, so the result also names a new file in the right folder.
 QString FindFileCaseless(const QString &path);
+// Wildcard match ('*' any run, '?' one character) with the given letter-case rule.
+bool MatchesPattern(const QString &name, const QString &mask, Qt::CaseSensitivity cs);
 // Wildcard match ('*' any run, '?' one character), without regard to case.
 // "*.*" and "*" match every name.
 bool MatchesMask(const QString &fileName, const QString &mask);
