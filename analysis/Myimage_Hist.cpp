@@ -264,20 +264,19 @@ void SetTileCentre(int tx, int ty, int threshold, const TRect &w)
     TileThresholds[tx][ty][2] = (w.Top + w.Bottom) / 2;
 }
 
-// Fills ThresholdMap by interpolating between the tile thresholds; returns
-// the mean of the interior entries. The writes follow a fixed order (corners,
-// strips, interior) because neighbouring blocks share their edge entries.
 // round(BilinearInterpolate(w, h, q00, y, x, q11, q01, q10)) along one
-// column x for rising rows y, without a division per entry. The value is a
-// ratio N / D of integers, N stepping by a constant from row to row; the
-// rounded extended-precision quotient is the nearest integer to N / D,
-// because a ratio that is not an exact half lies at least 1 / (2D) from
-// every half, far beyond the quotient's error. Exact halves, negative ratios
-// and sizes outside the map's take the quotient itself.
-class RoundedBilinear {
+// column x for rising rows y, handed out as runs of one value. The value is
+// a ratio N / D of integers with N = N0 + S·y, so it is the integer part of
+// M / 2D with M = 2N + D; a run lasts until M reaches the next multiple of
+// 2D, which one division finds. The rounded extended-precision quotient is
+// that integer part, because a ratio that is not an exact half lies at least
+// 1 / (2D) from every half, far beyond the quotient's error. Exact halves
+// (M a multiple of 2D), negative ratios and sizes outside the map's take the
+// quotient itself, one row at a time.
+class BilinearRuns {
 public:
-    RoundedBilinear(int w, int h, int q00, int x, int q11, int q01, int q10, int y)
-        : w_(w), h_(h), q00_(q00), x_(x), q11_(q11), q01_(q01), q10_(q10), y_(y)
+    BilinearRuns(int w, int h, int q00, int x, int q11, int q01, int q10)
+        : w_(w), h_(h), q00_(q00), x_(x), q11_(q11), q01_(q01), q10_(q10)
     {
         long long a = q00, b = q00, wd = 1, hd = 1;
         if (w > 0 && h > 0) {
@@ -294,104 +293,182 @@ public:
             hd = h;
         }
         exact_ = w >= 0 && h >= 0 && w <= WordMapWidth && h <= WordMapHeight && std::abs(q00) < 65536 &&
-                 std::abs(q01) < 65536 && std::abs(q10) < 65536 && std::abs(q11) < 65536 && std::abs(x) < 65536 &&
-                 std::abs(y) < 65536;
-        if (!exact_)
-            return;
+                 std::abs(q01) < 65536 && std::abs(q10) < 65536 && std::abs(q11) < 65536 && std::abs(x) < 65536;
         d_ = wd * hd;
-        const long long n = a * (hd - y) + b * y;
-        q_ = Floor(n, d_);
-        rem_ = n - q_ * d_;
-        dq_ = Floor(b - a, d_);
-        dr_ = (b - a) - dq_ * d_;
+        n_ = a * hd;
+        s_ = b - a;
     }
 
-    int Value() const
+    // The value of the current row and how many rows from it, at most
+    // `left` (at least 1), keep that value; moves past them.
+    int Take(long long left, long long &len)
     {
-        if (!exact_ || q_ < 0 || 2 * rem_ == d_)
-            return RoundLD(BilinearInterpolate(w_, h_, q00_, y_, x_, q11_, q01_, q10_));
-        return static_cast<int>(2 * rem_ > d_ ? q_ + 1 : q_);
-    }
-
-    void Next()
-    {
-        ++y_;
-        if (!exact_)
-            return;
-        q_ += dq_;
-        rem_ += dr_;
-        if (rem_ >= d_) {
-            rem_ -= d_;
-            ++q_;
+        if (exact_ && n_ >= 0) {
+            const long long d2 = 2 * d_, m = 2 * n_ + d_;
+            const long long v = m / d2, r = m - v * d2;
+            if (r != 0) {
+                long long k = left; // rows until the value changes or meets a half
+                if (s_ > 0)
+                    k = (d2 - r + 2 * s_ - 1) / (2 * s_);
+                else if (s_ < 0)
+                    k = v == 0 ? n_ / -s_ + 1 : (r - 2 * s_ - 1) / (-2 * s_);
+                len = std::min(k, left);
+                Advance(len);
+                return static_cast<int>(v);
+            }
         }
+        len = 1;
+        const int v = RoundLD(BilinearInterpolate(w_, h_, q00_, y_, x_, q11_, q01_, q10_));
+        Advance(1);
+        return v;
+    }
+
+    int Take()
+    {
+        long long len = 0;
+        return Take(1, len);
     }
 
 private:
-    static long long Floor(long long n, long long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+    void Advance(long long k)
+    {
+        y_ += static_cast<int>(k);
+        n_ += s_ * k;
+    }
 
-    int w_, h_, q00_, x_, q11_, q01_, q10_, y_;
+    int w_, h_, q00_, x_, q11_, q01_, q10_, y_ = 0;
     bool exact_ = false;
-    long long d_ = 1, q_ = 0, rem_ = 0, dq_ = 0, dr_ = 0;
+    long long d_ = 1, n_ = 0, s_ = 0;
 };
 
-// Fills ThresholdMap by interpolating between the tile thresholds; returns
-// the mean of the interior entries. The writes follow a fixed order (corners,
-// strips, interior) because neighbouring blocks share their edge entries.
-int InterpolateTileMap(int W, int H)
+// Rows row .. row + count - 1 of map column col from the runs (entries
+// outside the map are left out); returns the sum of all count values.
+long long FillColumn(int col, int row, int count, BilinearRuns runs)
+{
+    long long sum = 0;
+    const bool inside = col >= 0 && col < WordMapWidth;
+    for (int y = 0; y < count;) {
+        long long len = 0;
+        const int v = runs.Take(count - y, len);
+        sum += v * len;
+        const int from = std::max(row + y, 0);
+        const int to = static_cast<int>(std::min<long long>(row + y + len, WordMapHeight));
+        if (inside && from < to)
+            std::fill(ThresholdMap[col] + from, ThresholdMap[col] + to, static_cast<uint16_t>(v));
+        y += static_cast<int>(len);
+    }
+    return sum;
+}
+
+// Columns x0..x1 and rows y0..y1 (inclusive, clipped to the map) := v.
+void FillBlock(int x0, int x1, int y0, int y1, int v)
+{
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, WordMapHeight - 1);
+    for (int x = std::max(x0, 0); x <= std::min(x1, WordMapWidth - 1) && y0 <= y1; ++x)
+        std::fill(ThresholdMap[x] + y0, ThresholdMap[x] + y1 + 1, static_cast<uint16_t>(v));
+}
+
+int Thr(int i, int j) { return TileThresholds[i][j][0]; }
+
+// The map entry by entry in the order of the blocks (corners, strips,
+// interior), the pairs of blocks interleaved entry by entry. Only images a
+// few pixels small need it: there the blocks of a pair meet, and the last
+// write decides the entry.
+long long InterpolateEntryByEntry(int W, int H, long long &count)
 {
     const int tw = W / 5, th = H / 5;
-    auto thr = [](int i, int j) { return TileThresholds[i][j][0]; };
-
     for (int x = 0; x <= tw / 2; ++x)
         for (int y = 0; y <= th / 2; ++y) {
-            SetMapEntry(x, y, thr(0, 0));
-            SetMapEntry(x, H - 4 - y, thr(0, 4));
-            SetMapEntry(W - 1 - x, y, thr(4, 0));
-            SetMapEntry(W - 1 - x, H - 4 - y, thr(4, 4));
+            SetMapEntry(x, y, Thr(0, 0));
+            SetMapEntry(x, H - 4 - y, Thr(0, 4));
+            SetMapEntry(W - 1 - x, y, Thr(4, 0));
+            SetMapEntry(W - 1 - x, H - 4 - y, Thr(4, 4));
         }
-
     for (int i = 0; i <= 3; ++i) {
         for (int x = 0; x <= tw - 1; ++x) {
-            RoundedBilinear top(tw, 0, thr(i, 0), x, 0, 0, thr(i + 1, 0), 0);
-            RoundedBilinear bottom(tw, 0, thr(i, 4), x, 0, 0, thr(i + 1, 4), 0);
-            for (int y = 0; y <= th / 2; ++y, top.Next(), bottom.Next()) {
-                SetMapEntry(i * tw + tw / 2 + x, y, top.Value());
-                SetMapEntry(i * tw + tw / 2 + x, H - 3 - th / 2 + y, bottom.Value());
+            BilinearRuns top(tw, 0, Thr(i, 0), x, 0, 0, Thr(i + 1, 0));
+            BilinearRuns bottom(tw, 0, Thr(i, 4), x, 0, 0, Thr(i + 1, 4));
+            for (int y = 0; y <= th / 2; ++y) {
+                SetMapEntry(i * tw + tw / 2 + x, y, top.Take());
+                SetMapEntry(i * tw + tw / 2 + x, H - 3 - th / 2 + y, bottom.Take());
             }
         }
         for (int x = 0; x <= tw / 2; ++x) {
-            RoundedBilinear left(0, th, thr(0, i), x, 0, 0, thr(0, i + 1), 0);
-            RoundedBilinear right(0, th, thr(4, i), x, 0, 0, thr(4, i + 1), 0);
-            for (int y = 0; y <= th - 1; ++y, left.Next(), right.Next()) {
-                SetMapEntry(x, i * th + th / 2 + y, left.Value());
-                SetMapEntry(W - 1 - tw / 2 + x, i * th + th / 2 + y, right.Value());
+            BilinearRuns left(0, th, Thr(0, i), x, 0, 0, Thr(0, i + 1));
+            BilinearRuns right(0, th, Thr(4, i), x, 0, 0, Thr(4, i + 1));
+            for (int y = 0; y <= th - 1; ++y) {
+                SetMapEntry(x, i * th + th / 2 + y, left.Take());
+                SetMapEntry(W - 1 - tw / 2 + x, i * th + th / 2 + y, right.Take());
             }
         }
     }
-
-    long long sum = 0, count = 0;
+    long long sum = 0;
     for (int i = 0; i <= 3; ++i)
         for (int j = 0; j <= 3; ++j)
             for (int x = 0; x <= tw - 1; ++x) {
-                RoundedBilinear cell(tw, th, thr(i, j), x, thr(i + 1, j + 1), thr(i, j + 1), thr(i + 1, j), 0);
-                for (int y = 0; y <= th; ++y, cell.Next()) {
-                    const int v = cell.Value();
+                BilinearRuns cell(tw, th, Thr(i, j), x, Thr(i + 1, j + 1), Thr(i, j + 1), Thr(i + 1, j));
+                for (int y = 0; y <= th; ++y) {
+                    const int v = cell.Take();
                     SetMapEntry(i * tw + tw / 2 + x, j * th + th / 2 + y, v);
                     sum += v;
                     ++count;
                 }
             }
+    return sum;
+}
+
+} // namespace
+
+// The blocks are written in a fixed order (corners, strips, interior)
+// because neighbouring blocks share their edge entries; each block column by
+// column in runs of one value.
+int InterpolateTileMap(int W, int H)
+{
+    const int tw = W / 5, th = H / 5;
+    long long sum = 0, count = 0;
+    // The four corners, and the two blocks of each strip pair, lie apart.
+    if (2 * (tw / 2) >= W - 1 || 2 * (th / 2) >= H - 4) {
+        sum = InterpolateEntryByEntry(W, H, count);
+        return count == 0 ? 0 : static_cast<int>(sum / count);
+    }
+
+    FillBlock(0, tw / 2, 0, th / 2, Thr(0, 0));
+    FillBlock(0, tw / 2, H - 4 - th / 2, H - 4, Thr(0, 4));
+    FillBlock(W - 1 - tw / 2, W - 1, 0, th / 2, Thr(4, 0));
+    FillBlock(W - 1 - tw / 2, W - 1, H - 4 - th / 2, H - 4, Thr(4, 4));
+
+    for (int i = 0; i <= 3; ++i) {
+        for (int x = 0; x <= tw - 1; ++x)
+            FillColumn(i * tw + tw / 2 + x, 0, th / 2 + 1, BilinearRuns(tw, 0, Thr(i, 0), x, 0, 0, Thr(i + 1, 0)));
+        for (int x = 0; x <= tw - 1; ++x)
+            FillColumn(i * tw + tw / 2 + x, H - 3 - th / 2, th / 2 + 1,
+                       BilinearRuns(tw, 0, Thr(i, 4), x, 0, 0, Thr(i + 1, 4)));
+        for (int x = 0; x <= tw / 2; ++x)
+            FillColumn(x, i * th + th / 2, th, BilinearRuns(0, th, Thr(0, i), x, 0, 0, Thr(0, i + 1)));
+        for (int x = 0; x <= tw / 2; ++x)
+            FillColumn(W - 1 - tw / 2 + x, i * th + th / 2, th, BilinearRuns(0, th, Thr(4, i), x, 0, 0, Thr(4, i + 1)));
+    }
+
+    for (int i = 0; i <= 3; ++i)
+        for (int j = 0; j <= 3; ++j)
+            for (int x = 0; x <= tw - 1; ++x) {
+                sum += FillColumn(i * tw + tw / 2 + x, j * th + th / 2, th + 1,
+                                  BilinearRuns(tw, th, Thr(i, j), x, Thr(i + 1, j + 1), Thr(i, j + 1), Thr(i + 1, j)));
+                count += th + 1;
+            }
     return count == 0 ? 0 : static_cast<int>(sum / count);
 }
 
+namespace {
+
 bool TilesUneven(int tolerance)
 {
-    auto thr = [](int i, int j) { return TileThresholds[i][j][0]; };
     for (int tx = 0; tx <= 3; ++tx)
         for (int ty = 0; ty <= 3; ++ty) {
-            const int t = thr(tx, ty);
-            if (std::abs(t - thr(tx + 1, ty)) > tolerance || std::abs(t - thr(tx, ty + 1)) > tolerance ||
-                std::abs(t - thr(tx + 1, ty + 1)) > tolerance)
+            const int t = Thr(tx, ty);
+            if (std::abs(t - Thr(tx + 1, ty)) > tolerance || std::abs(t - Thr(tx, ty + 1)) > tolerance ||
+                std::abs(t - Thr(tx + 1, ty + 1)) > tolerance)
                 return true;
         }
     return false;

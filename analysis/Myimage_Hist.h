@@ -21,6 +21,10 @@ int HistThresholdSearch(const THist &Hist, int L, int TopLevel, int &Fraction, i
 double BilinearInterpolate(int W, int H, int Q00, int Y, int X, int Q11, int Q01, int Q10);
 
 void FillThresholdMap(int Value);
+// ThresholdMap of a W x H image interpolated between the centres of the tile
+// thresholds in TileThresholds (the last step of the tile maps); returns the
+// mean of the interior entries.
+int InterpolateTileMap(int W, int H);
 // One threshold for the whole image; keeps the histogram in GlobalHist.
 int CalcGlobalThreshold(const TBitmap &Bitmap, int Channel, int &Fraction);
 // ThresholdMap from 5 x 5 overlapping tiles, interpolated between the tile

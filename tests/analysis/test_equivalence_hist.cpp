@@ -178,6 +178,26 @@ void PlainMap(int W, int H, std::vector<uint16_t> &map, long long &sum, long lon
                 }
 }
 
+// The map as it stood, the interpolation over it, the plain map over the
+// same start: every entry of the whole word map and the mean agree.
+void ExpectInterpolationMatchesPlain(int W, int H)
+{
+    SCOPED_TRACE(testing::Message() << "image " << W << " x " << H);
+    std::vector<uint16_t> plain(size_t(WordMapWidth) * WordMapHeight, 0);
+    for (int x = 0; x < WordMapWidth; ++x)
+        for (int y = 0; y < WordMapHeight; ++y)
+            plain[size_t(x) * WordMapHeight + size_t(y)] = ThresholdMap[x][y];
+    const int mean = InterpolateTileMap(W, H);
+    long long sum = 0, count = 0;
+    PlainMap(W, H, plain, sum, count);
+    int differing = 0;
+    for (int x = 0; x < WordMapWidth; ++x)
+        for (int y = 0; y < WordMapHeight; ++y)
+            differing += ThresholdMap[x][y] != plain[size_t(x) * WordMapHeight + size_t(y)];
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(mean, count == 0 ? 0 : int(sum / count));
+}
+
 TEST(EquivalenceHist, InterpolatedMapEqualsPlainRoundingAtEveryEntry)
 {
     TBitmap ramp = testsupport::MakeGradient(kbench::FrameWidth, kbench::FrameHeight, clBlack, clWhite);
@@ -209,6 +229,33 @@ TEST(EquivalenceHist, InterpolatedMapEqualsPlainRoundingAtEveryEntry)
         ResetAnalysis();
     }
     EXPECT_GT(odd, 0); // neighbouring tiles that differ by odd amounts: exact halves occur
+}
+
+// Tile thresholds of every kind (levels, odd neighbours, steep steps,
+// negative ones and, where the products stay in range, values beyond the
+// map's word, both of which take the quotient itself) on the camera image,
+// on random sizes, on images a few pixels small whose blocks meet, and on
+// images larger than the map whose blocks are cut.
+TEST(EquivalenceHist, InterpolationOfAnyTileThresholdsAndImageSize)
+{
+    std::mt19937 rng(11);
+    const std::vector<std::pair<int, int>> ranges{{0, 255}, {100, 103}, {-40, 40}, {-1000, 1000}, {-70000, 70000}};
+    std::vector<std::pair<int, int>> sizes{{1280, 1024}, {1282, 1026}, {1400, 1100}, {1, 1}, {2, 2}, {1, 9},
+                                           {9, 3},       {4, 4},       {5, 5},       {7, 6}, {11, 13}, {3, 40}, {500, 400}};
+    std::uniform_int_distribution<int> pw(1, 1300), ph(1, 1040);
+    for (int k = 0; k < 8; ++k)
+        sizes.emplace_back(pw(rng), ph(rng));
+    for (const auto &[W, H] : sizes)
+        for (const auto &[lo, hi] : ranges) {
+            if (hi > 1000 && W * H > 300000)
+                continue; // the quotient's integer products would overflow
+            SCOPED_TRACE(testing::Message() << "thresholds " << lo << ".." << hi);
+            std::uniform_int_distribution<int> level(lo, hi);
+            for (auto &column : TileThresholds)
+                for (auto &tile : column)
+                    tile[0] = level(rng);
+            ExpectInterpolationMatchesPlain(W, H);
+        }
 }
 
 } // namespace
