@@ -360,15 +360,6 @@ long long FillColumn(int col, int row, int count, BilinearRuns runs)
     return sum;
 }
 
-// Columns x0..x1 and rows y0..y1 (inclusive, clipped to the map) := v.
-void FillBlock(int x0, int x1, int y0, int y1, int v)
-{
-    y0 = std::max(y0, 0);
-    y1 = std::min(y1, WordMapHeight - 1);
-    for (int x = std::max(x0, 0); x <= std::min(x1, WordMapWidth - 1) && y0 <= y1; ++x)
-        std::fill(ThresholdMap[x] + y0, ThresholdMap[x] + y1 + 1, static_cast<uint16_t>(v));
-}
-
 int Thr(int i, int j) { return TileThresholds[i][j][0]; }
 
 // The map entry by entry in the order of the blocks (corners, strips,
@@ -418,47 +409,82 @@ long long InterpolateEntryByEntry(int W, int H, long long &count)
     return sum;
 }
 
-} // namespace
+// One block of the interpolation: columns x0 .. x0 + width - 1, rows row ..
+// row + count - 1, its column x0 + x interpolated as BilinearRuns(w, h, q00,
+// x, q11, q01, q10) gives it.
+struct MapBlock {
+    int x0, width, row, count;
+    int w, h, q00, q11, q01, q10;
+    bool interior;
+};
 
-// The blocks are written in a fixed order (corners, strips, interior)
-// because neighbouring blocks share their edge entries; each block column by
-// column in runs of one value.
-int InterpolateTileMap(int W, int H)
+// The blocks in the order of their writes: corners (constants), then for
+// each i the top, bottom, left and right strips, then the interior.
+constexpr int MapBlockCount = 4 + 4 * 4 + 4 * 4;
+
+std::array<MapBlock, MapBlockCount> MapBlocks(int W, int H)
+{
+    const int tw = W / 5, th = H / 5;
+    std::array<MapBlock, MapBlockCount> blocks;
+    MapBlock *b = blocks.data();
+    auto corner = [&](int x0, int row, int v) { *b++ = {x0, tw / 2 + 1, row, th / 2 + 1, 0, 0, v, 0, 0, 0, false}; };
+    corner(0, 0, Thr(0, 0));
+    corner(0, H - 4 - th / 2, Thr(0, 4));
+    corner(W - 1 - tw / 2, 0, Thr(4, 0));
+    corner(W - 1 - tw / 2, H - 4 - th / 2, Thr(4, 4));
+    for (int i = 0; i <= 3; ++i) {
+        *b++ = {i * tw + tw / 2, tw, 0, th / 2 + 1, tw, 0, Thr(i, 0), 0, 0, Thr(i + 1, 0), false};
+        *b++ = {i * tw + tw / 2, tw, H - 3 - th / 2, th / 2 + 1, tw, 0, Thr(i, 4), 0, 0, Thr(i + 1, 4), false};
+        *b++ = {0, tw / 2 + 1, i * th + th / 2, th, 0, th, Thr(0, i), 0, 0, Thr(0, i + 1), false};
+        *b++ = {W - 1 - tw / 2, tw / 2 + 1, i * th + th / 2, th, 0, th, Thr(4, i), 0, 0, Thr(4, i + 1), false};
+    }
+    for (int i = 0; i <= 3; ++i)
+        for (int j = 0; j <= 3; ++j)
+            *b++ = {i * tw + tw / 2, tw,           j * th + th / 2, th + 1,        tw, th, Thr(i, j),
+                    Thr(i + 1, j + 1), Thr(i, j + 1), Thr(i + 1, j), true};
+    return blocks;
+}
+
+// The interpolation, optionally after clearing the entries of the image
+// area (ClearThresholdMap). Where the blocks of the corners and of each
+// strip pair lie apart, an entry's value is that of the last block in write
+// order that covers it, so the map is built one column at a time (cleared,
+// then every block that crosses it in order, in runs of one value): each
+// column is written while it sits in the cache.
+int InterpolateMap(int W, int H, bool clearFirst)
 {
     const int tw = W / 5, th = H / 5;
     long long sum = 0, count = 0;
-    // The four corners, and the two blocks of each strip pair, lie apart.
     if (2 * (tw / 2) >= W - 1 || 2 * (th / 2) >= H - 4) {
+        if (clearFirst)
+            ClearThresholdMap();
         sum = InterpolateEntryByEntry(W, H, count);
         return count == 0 ? 0 : static_cast<int>(sum / count);
     }
-
-    FillBlock(0, tw / 2, 0, th / 2, Thr(0, 0));
-    FillBlock(0, tw / 2, H - 4 - th / 2, H - 4, Thr(0, 4));
-    FillBlock(W - 1 - tw / 2, W - 1, 0, th / 2, Thr(4, 0));
-    FillBlock(W - 1 - tw / 2, W - 1, H - 4 - th / 2, H - 4, Thr(4, 4));
-
-    for (int i = 0; i <= 3; ++i) {
-        for (int x = 0; x <= tw - 1; ++x)
-            FillColumn(i * tw + tw / 2 + x, 0, th / 2 + 1, BilinearRuns(tw, 0, Thr(i, 0), x, 0, 0, Thr(i + 1, 0)));
-        for (int x = 0; x <= tw - 1; ++x)
-            FillColumn(i * tw + tw / 2 + x, H - 3 - th / 2, th / 2 + 1,
-                       BilinearRuns(tw, 0, Thr(i, 4), x, 0, 0, Thr(i + 1, 4)));
-        for (int x = 0; x <= tw / 2; ++x)
-            FillColumn(x, i * th + th / 2, th, BilinearRuns(0, th, Thr(0, i), x, 0, 0, Thr(0, i + 1)));
-        for (int x = 0; x <= tw / 2; ++x)
-            FillColumn(W - 1 - tw / 2 + x, i * th + th / 2, th, BilinearRuns(0, th, Thr(4, i), x, 0, 0, Thr(4, i + 1)));
-    }
-
-    for (int i = 0; i <= 3; ++i)
-        for (int j = 0; j <= 3; ++j)
-            for (int x = 0; x <= tw - 1; ++x) {
-                sum += FillColumn(i * tw + tw / 2 + x, j * th + th / 2, th + 1,
-                                  BilinearRuns(tw, th, Thr(i, j), x, Thr(i + 1, j + 1), Thr(i, j + 1), Thr(i + 1, j)));
-                count += th + 1;
+    const auto blocks = MapBlocks(W, H);
+    int last = clearFirst ? ImageWidth - 1 : 0;
+    for (const MapBlock &b : blocks)
+        last = std::max(last, b.x0 + b.width - 1);
+    for (int col = 0; col <= last; ++col) {
+        if (clearFirst && col < ImageWidth)
+            std::fill_n(ThresholdMap[col], ImageHeight, uint16_t(0));
+        for (const MapBlock &b : blocks) {
+            const int x = col - b.x0;
+            if (x < 0 || x >= b.width)
+                continue;
+            const long long s = FillColumn(col, b.row, b.count, BilinearRuns(b.w, b.h, b.q00, x, b.q11, b.q01, b.q10));
+            if (b.interior) {
+                sum += s;
+                count += b.count;
             }
+        }
+    }
     return count == 0 ? 0 : static_cast<int>(sum / count);
 }
+
+} // namespace
+
+int InterpolateTileMap(int W, int H) { return InterpolateMap(W, H, false); }
 
 namespace {
 
@@ -787,7 +813,7 @@ int AdaptiveThreshold(const TBitmap &Bitmap, int Tolerance, int Channel, int Top
     LastThLimit = Limit;
     DarkFraction = 0;
     Contrast = 0;
-    ClearThresholdMap();
+    // The map is cleared with its interpolation, or filled whole below.
     TileMaxLevel = 0;
     TileMinLevel = 255;
 
@@ -856,7 +882,7 @@ int AdaptiveThreshold(const TBitmap &Bitmap, int Tolerance, int Channel, int Top
         return T;
     }
 
-    MeanThreshold = InterpolateTileMap(W, H);
+    MeanThreshold = InterpolateMap(W, H, true);
     return MeanThreshold;
 }
 
@@ -872,7 +898,7 @@ int CentreThreshold(const TBitmap &Bitmap, int, int, int, int &Contrast, int &Da
 int AdaptiveThresholdMottle(const TBitmap &Bitmap, int Channel)
 {
     const int W = Bitmap.Width(), H = Bitmap.Height();
-    ClearThresholdMap();
+    // The map is cleared with its interpolation.
     TileMaxLevel = 0;
     TileMinLevel = 255;
     for (int tx = 0; tx < 5; ++tx)
@@ -886,5 +912,5 @@ int AdaptiveThresholdMottle(const TBitmap &Bitmap, int Channel)
             TileMinLevel = std::min(TileMinLevel, D);
             SetTileCentre(tx, ty, std::max({(2 * D) / 3, B / 4, 60}), w);
         }
-    return InterpolateTileMap(W, H);
+    return InterpolateMap(W, H, true);
 }

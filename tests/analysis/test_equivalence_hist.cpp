@@ -178,16 +178,19 @@ void PlainMap(int W, int H, std::vector<uint16_t> &map, long long &sum, long lon
                 }
 }
 
-// The map as it stood, the interpolation over it, the plain map over the
-// same start: every entry of the whole word map and the mean agree.
-void ExpectInterpolationMatchesPlain(int W, int H)
+// The map as it stood, the interpolation over it (by `interpolate`, which
+// may clear the image area first), the plain map over the same start: every
+// entry of the whole word map and the mean agree.
+template <class F>
+void ExpectInterpolationMatchesPlain(int W, int H, bool cleared, F &&interpolate)
 {
     SCOPED_TRACE(testing::Message() << "image " << W << " x " << H);
     std::vector<uint16_t> plain(size_t(WordMapWidth) * WordMapHeight, 0);
     for (int x = 0; x < WordMapWidth; ++x)
         for (int y = 0; y < WordMapHeight; ++y)
-            plain[size_t(x) * WordMapHeight + size_t(y)] = ThresholdMap[x][y];
-    const int mean = InterpolateTileMap(W, H);
+            if (!cleared || x >= ImageWidth || y >= ImageHeight)
+                plain[size_t(x) * WordMapHeight + size_t(y)] = ThresholdMap[x][y];
+    const int mean = interpolate();
     long long sum = 0, count = 0;
     PlainMap(W, H, plain, sum, count);
     int differing = 0;
@@ -254,8 +257,29 @@ TEST(EquivalenceHist, InterpolationOfAnyTileThresholdsAndImageSize)
             for (auto &column : TileThresholds)
                 for (auto &tile : column)
                     tile[0] = level(rng);
-            ExpectInterpolationMatchesPlain(W, H);
+            ExpectInterpolationMatchesPlain(W, H, false, [&] { return InterpolateTileMap(W, H); });
         }
+}
+
+// The tile maps clear the image area of the map with the interpolation;
+// what lies outside it keeps any content, on images of any size.
+TEST(EquivalenceHist, TileMapsClearTheImageAreaAndInterpolate)
+{
+    for (const auto &[W, H] : std::vector<std::pair<int, int>>{{1280, 1024}, {1282, 1026}, {333, 222}, {4, 4}, {7, 6}}) {
+        const TBitmap bmp = testsupport::MakeHalftone(W, H, kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
+        for (bool mottle : {false, true}) {
+            SCOPED_TRACE(mottle ? "mottle map" : "adaptive map");
+            for (int x = 0; x < WordMapWidth; ++x)
+                for (int y = 0; y < WordMapHeight; ++y)
+                    ThresholdMap[x][y] = uint16_t(0xBE00 + x + 3 * y);
+            ExpectInterpolationMatchesPlain(W, H, true, [&] {
+                int contrast = 0, dark = 0;
+                return mottle ? AdaptiveThresholdMottle(bmp, 0)
+                              : AdaptiveThreshold(bmp, 35, 0, 170, contrast, dark, false, true, 256);
+            });
+        }
+    }
+    ResetAnalysis();
 }
 
 } // namespace
