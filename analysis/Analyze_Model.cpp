@@ -2,8 +2,10 @@
 #include "Analyze_Model.h"
 #include <algorithm>
 #include <cstring>
-#include <deque>
+#include <cstddef>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 TWordMap LabelMap;
@@ -60,13 +62,26 @@ QString ScannedCodeText;
 
 namespace dotpool {
 
+// A batch's dots lie in chunks of fixed size. The chunks of a reclaimed
+// batch are kept (up to a bound) for the next batches, so that a detection
+// of many thousand dots neither allocates nor frees memory for each few.
+constexpr size_t ChunkDots = 256;
+constexpr size_t MaxSpareChunks = 256;
+static_assert(std::is_trivially_destructible_v<TDot>, "chunks are released without destroying their dots");
+
+struct Chunk {
+    alignas(TDot) std::byte bytes[ChunkDots * sizeof(TDot)];
+};
+
 struct Arena {
-    std::deque<TDot> dots;
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    size_t used = ChunkDots; // dots placed in the last chunk
     int live = 0;
 };
 
 namespace {
 std::vector<std::unique_ptr<Arena>> arenas;
+std::vector<std::unique_ptr<Chunk>> spare;
 Arena *current = nullptr;
 } // namespace
 
@@ -76,10 +91,19 @@ PDot Alloc()
         arenas.push_back(std::make_unique<Arena>());
         current = arenas.back().get();
     }
-    TDot &d = current->dots.emplace_back();
-    d.arena_ = current;
+    if (current->used == ChunkDots) {
+        if (spare.empty())
+            current->chunks.emplace_back(new Chunk);
+        else {
+            current->chunks.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
+        current->used = 0;
+    }
+    TDot *d = new (current->chunks.back()->bytes + current->used++ * sizeof(TDot)) TDot();
+    d->arena_ = current;
     ++current->live;
-    return &d;
+    return d;
 }
 
 void Free(PDot dot)
@@ -100,6 +124,9 @@ void Reclaim()
             return false;
         if (a.get() == current)
             current = nullptr;
+        for (auto &chunk : a->chunks)
+            if (spare.size() < MaxSpareChunks)
+                spare.push_back(std::move(chunk));
         return true;
     });
 }

@@ -2,6 +2,8 @@
 #include "Analyze.h"
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 PDot ChainOf(int n, int firstId)
@@ -108,6 +110,49 @@ TEST(AnalysisModel, FreeingADotReleasesItsInnerList)
     dotpool::Free(owner);
     EXPECT_EQ(owner->InnerDots, nullptr);
     dotpool::Free(owner->next);
+    dotpool::Reclaim();
+}
+
+// A batch reuses the memory of a reclaimed one: its dots come fresh and
+// zeroed, each at an address of its own, while a batch still alive keeps its
+// dots untouched.
+TEST(AnalysisModel, DotsOfANewBatchAreFreshInReusedMemory)
+{
+    ResetAnalysis();
+    dotpool::NewArena();
+    PDot kept = ChainOf(300, 7);
+    dotpool::NewArena();
+    PDot first = ChainOf(1000, 2);
+    for (PDot d = first; d; d = d->next) {
+        d->area = 99;
+        d->InnerDots = NewSDotListItem(kept, nullptr);
+        d->Outrect = TRect{1, 2, 3, 4};
+        d->labels_ = TRect{1, 2, 3, 4};
+    }
+    DisposeDots(first);
+    dotpool::NewArena();
+    std::set<PDot> seen;
+    PDot second = nullptr;
+    for (int i = 0; i < 1500; ++i) {
+        PDot d = dotpool::Alloc();
+        seen.insert(d);
+        EXPECT_EQ(d->ID, 0);
+        EXPECT_EQ(d->area, 0);
+        EXPECT_EQ(d->InnerDots, nullptr);
+        EXPECT_FALSE(d->freed_);
+        EXPECT_EQ(d->next, nullptr);
+        EXPECT_EQ(d->Outrect.Right, 0);
+        EXPECT_EQ(d->labels_.Right, -1);
+        d->next = second;
+        second = d;
+    }
+    EXPECT_EQ(seen.size(), 1500u);
+    int n = 0;
+    for (PDot d = kept; d; d = d->next, ++n)
+        EXPECT_EQ(d->ID, 7 + n);
+    EXPECT_EQ(n, 300);
+    DisposeDots(second);
+    DisposeDots(kept);
     dotpool::Reclaim();
 }
 
