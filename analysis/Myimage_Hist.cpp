@@ -5,6 +5,7 @@
 #include "Runtime.h"
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -16,33 +17,67 @@ constexpr int TopBin = 256;
 
 int RoundLD(LD v) { return plat::RoundInt(v); }
 
+// The sums of the rules are sums of bin counts (ints) and of counts times
+// levels or times other ints, less than 2^50 in size: held in 64-bit integers
+// they are exactly the extended-precision sums, which represent every
+// integer below 2^64.
+//
+// round(n / d), ties to even, as RoundLD rounds the extended quotient of the
+// two integers: while |n| < 2^63, a quotient that is not an exact half lies
+// at least 1 / (2|d|) from every half, and the extended quotient is off by at
+// most |n / d| * 2^-64, less than that; an exact half is exact in both.
+// Results beyond an int keep the extended quotient's own conversion.
+int RoundQuotient(long long n, long long d)
+{
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    long long q = n / d, r = n % d;
+    if (r < 0) {
+        r += d;
+        --q;
+    }
+    if (2 * r > d || (2 * r == d && (q & 1) != 0))
+        ++q;
+    if (q < INT_MIN || q > INT_MAX)
+        return RoundLD(static_cast<LD>(n) / static_cast<LD>(d));
+    return static_cast<int>(q);
+}
+
+// trunc(n / d) for d > 0, as plat::Trunc of the extended quotient gives it:
+// a quotient that is not whole lies at least 1 / d from every integer, far
+// beyond the quotient's error. The ramps' quotients are ints (|n / d| stays
+// below the bin count their n is a multiple of).
+int TruncQuotient(long long n, long long d) { return static_cast<int>(n / d); }
+
 // round(sum k*H[k] / sum H[k]) over the bins a..b (kept inside the
 // histogram); `keep` when those bins hold nothing.
 int MeanOver(const int *H, int a, int b, int keep)
 {
     a = std::max(a, 0);
     b = std::min(b, TopBin);
-    LD s = 0, sk = 0;
+    long long s = 0, sk = 0;
     for (int k = a; k <= b; ++k) {
         s += H[k];
-        sk += static_cast<LD>(k) * H[k];
+        sk += static_cast<long long>(k) * H[k];
     }
-    return s == 0 ? keep : RoundLD(sk / s);
+    return s == 0 ? keep : RoundQuotient(sk, s);
 }
 
-LD SumOver(const int *H, int a, int b)
+long long SumOver(const int *H, int a, int b)
 {
     a = std::max(a, 0);
     b = std::min(b, TopBin);
-    LD s = 0;
+    long long s = 0;
     for (int k = a; k <= b; ++k)
         s += H[k];
     return s;
 }
 
 // Population around a level: the twenty bins x-10 .. x+9.
-LD Population(const int *H, int x) { return SumOver(H, std::max(1, x - 10), std::min(255, x + 9)); }
-LD PopulationSearch(const int *H, int x) { return SumOver(H, x - 10, x + 9); }
+long long Population(const int *H, int x) { return SumOver(H, std::max(1, x - 10), std::min(255, x + 9)); }
+long long PopulationSearch(const int *H, int x) { return SumOver(H, x - 10, x + 9); }
 
 // Centre of the gap below the peak height: bins a..b weighted by
 // K - H[k] less the margin where that is positive.
@@ -50,66 +85,66 @@ int ValleyCentre(const int *H, int a, int b, int K, int margin, int def)
 {
     a = std::max(a, 0);
     b = std::min(b, TopBin);
-    LD s = 0, sk = 0;
+    long long s = 0, sk = 0;
     for (int k = a; k <= b; ++k) {
         const int d = K - H[k];
         if (d > margin) {
             s += d - margin;
-            sk += static_cast<LD>(k) * (d - margin);
+            sk += static_cast<long long>(k) * (d - margin);
         }
     }
-    return s == 0 ? def : RoundLD(sk / s);
+    return s == 0 ? def : RoundQuotient(sk, s);
 }
 
 // The dark level as the centre of the mass above a ramp falling from H[T]
 // at D to 0 at T; the ramp term is truncated or rounded by the variant.
 int DarkAboveRamp(const int *H, int from, int T, int D, bool roundRamp)
 {
-    LD s = 0, sk = 0;
+    long long s = 0, sk = 0;
     for (int k = std::max(from, 0); k <= T - 1; ++k) {
         int r = 0;
         if (k > D) {
-            const LD q = static_cast<LD>(H[T]) * (T - k) / (T - D);
-            r = roundRamp ? RoundLD(q) : static_cast<int>(plat::Trunc(q));
+            const long long n = static_cast<long long>(H[T]) * (T - k);
+            r = roundRamp ? RoundQuotient(n, T - D) : TruncQuotient(n, T - D);
         }
         const int w = H[k] - r;
         if (w > 0) {
             s += w;
-            sk += static_cast<LD>(k) * w;
+            sk += static_cast<long long>(k) * w;
         }
     }
-    return s == 0 ? T / 2 : RoundLD(sk / s);
+    return s == 0 ? T / 2 : RoundQuotient(sk, s);
 }
 
 // The bright level as the centre of the mass above a ramp rising from 0 at
 // T to H[T] at B, over the bins T+1..to.
 int BrightAboveRamp(const int *H, int T, int to, int B, bool roundRamp)
 {
-    LD s = 0, sk = 0;
+    long long s = 0, sk = 0;
     for (int k = T + 1; k <= std::min(to, TopBin); ++k) {
         int r = 0;
         if (k < B) {
-            const LD q = static_cast<LD>(H[T]) * (k - T) / (B - T);
-            r = roundRamp ? RoundLD(q) : static_cast<int>(plat::Trunc(q));
+            const long long n = static_cast<long long>(H[T]) * (k - T);
+            r = roundRamp ? RoundQuotient(n, B - T) : TruncQuotient(n, B - T);
         }
         const int w = H[k] - r;
         if (w > 0) {
             s += w;
-            sk += static_cast<LD>(k) * w;
+            sk += static_cast<long long>(k) * w;
         }
     }
-    return s == 0 ? (3 * T) / 2 : RoundLD(sk / s);
+    return s == 0 ? (3 * T) / 2 : RoundQuotient(sk, s);
 }
 
 // A peak in the middle range is the bright level when the first moment of
 // the levels below it (from 10) outweighs that of the levels above it (to top).
 bool MoreMassBelow(const int *H, int m, int top)
 {
-    LD left = 0, right = 0;
+    long long left = 0, right = 0;
     for (int k = 10; k <= m - 11; ++k)
-        left += static_cast<LD>(H[k]) * (m - k);
+        left += static_cast<long long>(H[k]) * (m - k);
     for (int k = m + 10; k <= std::min(top, TopBin); ++k)
-        right += static_cast<LD>(H[k]) * (k - m);
+        right += static_cast<long long>(H[k]) * (k - m);
     return left > right;
 }
 
@@ -165,8 +200,8 @@ int HistThresholdRule(const THist &Hist, int L, int &Fraction, int &T, int &Dark
         while (D + 2 <= TopBin && H[D] + H[D + 1] + H[D + 2] < 15)
             ++D;
         D = MeanOver(H, D, (D + B) / 2 - 1, D);
-        const LD pb = Population(H, B);
-        R = pb == 0 ? 0 : RoundLD(100 * Population(H, D) / pb);
+        const long long pb = Population(H, B);
+        R = pb == 0 ? 0 : RoundQuotient(100 * Population(H, D), pb);
         lower = 0;
         upper = m;
     } else {
@@ -182,8 +217,8 @@ int HistThresholdRule(const THist &Hist, int L, int &Fraction, int &T, int &Dark
         B = MeanOver(H, t + 1, B, B);
         if (wholeImage)
             B = std::max(B, L / 2);
-        const LD pd = Population(H, D);
-        R = pd == 0 ? 128 : 128 + RoundLD(100 * Population(H, B) / pd);
+        const long long pd = Population(H, D);
+        R = pd == 0 ? 128 : 128 + RoundQuotient(100 * Population(H, B), pd);
         lower = m;
         upper = 246;
     }
@@ -193,13 +228,13 @@ int HistThresholdRule(const THist &Hist, int L, int &Fraction, int &T, int &Dark
     Dark = D;
     Bright = B;
 
-    const LD total = SumOver(H, 0, 255);
+    const long long total = SumOver(H, 0, 255);
     if (total == 0) {
         T = 128;
         Fraction = 0;
         return 128;
     }
-    const int F = RoundLD(1000 * SumOver(H, 0, T - 1) / total);
+    const int F = RoundQuotient(1000 * SumOver(H, 0, T - 1), total);
     if (F > 900)
         while (T < L && T < 254 && SteepFlatteningDescent(H, T))
             ++T;
@@ -228,7 +263,7 @@ int HistThresholdRule(const THist &Hist, int L, int &Fraction, int &T, int &Dark
 
     if (Hist.MaxPos == 0)
         T = RoundLD(0.8L * T);
-    Fraction = RoundLD(1000 * SumOver(H, 0, T - 1) / total);
+    Fraction = RoundQuotient(1000 * SumOver(H, 0, T - 1), total);
     Dark = D;
     Bright = B;
     return T;
