@@ -548,33 +548,46 @@ void ForEachLevelIn(const TBitmap &Bitmap, const TRect &R, int Channel, F &&f)
         pixrule::ForEachLevel(Bitmap.ScanLine(y), R.Left, R.Right, Channel, f);
 }
 
-// Adds the counts of the levels below Limit in the rectangle to H. Four
-// tables take turns, so a run of one level never waits for its own last
-// increment; the sums are the same.
+// Four tables of level counts that take turns, so a run of one level never
+// waits for its own last increment; their sums are the counts.
+using LevelTables = std::array<std::array<int, 256>, 4>;
+
+// Counts the levels of pixels x0..x1 of one row of a channel 0..2 (its byte).
+void CountRowBytes(const uint8_t *row, int x0, int x1, int Channel, LevelTables &part)
+{
+    const int n = x1 - x0 + 1;
+    const uint8_t *p = row + 3 * x0 + Channel;
+    int x = 0;
+    for (; x + 4 <= n; x += 4, p += 12) {
+        ++part[0][p[0]];
+        ++part[1][p[3]];
+        ++part[2][p[6]];
+        ++part[3][p[9]];
+    }
+    for (; x < n; ++x, p += 3)
+        ++part[0][p[0]];
+}
+
+// Adds the summed tables below `top` to H.
+void AddTables(const LevelTables &part, int top, int *H)
+{
+    for (int v = 0; v < top; ++v)
+        H[v] += part[0][size_t(v)] + part[1][size_t(v)] + part[2][size_t(v)] + part[3][size_t(v)];
+}
+
+// Adds the counts of the levels below Limit in the rectangle to H.
 void CountLevels(const TBitmap &Bitmap, const TRect &R, int Channel, int Limit, int *H)
 {
     const int top = std::min(Limit, 256);
     if (top <= 0 || R.Right < R.Left || R.Bottom < R.Top)
         return;
-    int part[4][256] = {};
-    if (Channel >= 0 && Channel <= 2) {
-        const int n = R.Right - R.Left + 1;
-        for (int y = R.Top; y <= R.Bottom; ++y) {
-            const uint8_t *p = Bitmap.ScanLine(y) + 3 * R.Left + Channel;
-            int x = 0;
-            for (; x + 4 <= n; x += 4, p += 12) {
-                ++part[0][p[0]];
-                ++part[1][p[3]];
-                ++part[2][p[6]];
-                ++part[3][p[9]];
-            }
-            for (; x < n; ++x, p += 3)
-                ++part[0][p[0]];
-        }
-    } else
-        ForEachLevelIn(Bitmap, R, Channel, [&](int v) { ++part[0][v]; });
-    for (int v = 0; v < top; ++v)
-        H[v] += part[0][v] + part[1][v] + part[2][v] + part[3][v];
+    LevelTables part{};
+    if (Channel >= 0 && Channel <= 2)
+        for (int y = R.Top; y <= R.Bottom; ++y)
+            CountRowBytes(Bitmap.ScanLine(y), R.Left, R.Right, Channel, part);
+    else
+        ForEachLevelIn(Bitmap, R, Channel, [&](int v) { ++part[0][size_t(v)]; });
+    AddTables(part, top, H);
 }
 
 // MaxHist and MaxPos as counting in scan order leaves them: the record rises
@@ -659,12 +672,31 @@ public:
         Unique(xs_);
         Unique(ys_);
         counts_.resize((xs_.size() - 1) * (ys_.size() - 1));
-        for (size_t i = 0; i + 1 < xs_.size(); ++i)
-            for (size_t j = 0; j + 1 < ys_.size(); ++j) {
-                auto &c = counts_[Index(i, j)];
-                c.fill(0);
-                CountLevels(Bitmap, TRect{xs_[i], ys_[j], xs_[i + 1] - 1, ys_[j + 1] - 1}, Channel, Limit, c.data());
+        for (auto &c : counts_)
+            c.fill(0);
+        const int top = std::min(Limit, 256);
+        if (Channel < 0 || Channel > 2 || top <= 0) {
+            for (size_t i = 0; i + 1 < xs_.size(); ++i)
+                for (size_t j = 0; j + 1 < ys_.size(); ++j)
+                    CountLevels(Bitmap, TRect{xs_[i], ys_[j], xs_[i + 1] - 1, ys_[j + 1] - 1}, Channel, Limit,
+                                counts_[Index(i, j)].data());
+            return;
+        }
+        // One band of blocks at a time, each of its rows across all the
+        // blocks, so that the bitmap is read in order.
+        std::vector<LevelTables> part(xs_.size() - 1);
+        for (size_t j = 0; j + 1 < ys_.size(); ++j) {
+            for (LevelTables &p : part)
+                p = LevelTables{};
+            for (int y = ys_[j]; y < ys_[j + 1]; ++y) {
+                const uint8_t *row = Bitmap.ScanLine(y);
+                for (size_t i = 0; i + 1 < xs_.size(); ++i)
+                    if (xs_[i] < xs_[i + 1])
+                        CountRowBytes(row, xs_[i], xs_[i + 1] - 1, Channel, part[i]);
             }
+            for (size_t i = 0; i + 1 < xs_.size(); ++i)
+                AddTables(part[i], top, counts_[Index(i, j)].data());
+        }
     }
 
     // Adds the counts of the blocks that make up the window.

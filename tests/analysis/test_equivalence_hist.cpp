@@ -133,6 +133,36 @@ TEST(EquivalenceHist, AdaptiveMapTilesEqualThePlainWindowHistograms)
     }
 }
 
+// The blocks of the tile windows are counted band by band across the
+// bitmap: every channel rule and limit, and bitmaps whose windows cut it
+// into uneven blocks, give each tile the plain histogram of its window.
+TEST(EquivalenceHist, TileHistogramsOfEveryChannelLimitAndSize)
+{
+    for (const auto &[W, H] : std::vector<std::pair<int, int>>{{1283, 1001}, {333, 222}, {64, 9}}) {
+        TBitmap frame = testsupport::MakeHalftone(W, H, kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                frame.ScanLine(y)[3 * x + 1] = uint8_t(x * 7 + y);
+                frame.ScanLine(y)[3 * x + 2] = uint8_t(frame.ScanLine(y)[3 * x] / 2 + (x & 31));
+            }
+        for (int channel : {0, 1, 2, 4})
+            for (int limit : {256, 100, 1}) {
+                int contrast = 0, dark = 0;
+                AdaptiveThreshold(frame, 35, channel, 170, contrast, dark, false, true, limit);
+                const int tw = W / 5, th = H / 5;
+                for (int tx = 0; tx < 5; ++tx)
+                    for (int ty = 0; ty < 5; ++ty) {
+                        SCOPED_TRACE(testing::Message() << W << " x " << H << " channel " << channel << " limit "
+                                                        << limit << " tile " << tx << "," << ty);
+                        const int left = std::max(0, tx * tw - tw / 2), top = std::max(0, ty * th - th / 2);
+                        const TRect w{left, top, std::min(W - 1, left + 2 * tw - 1), std::min(H - 1, top + 2 * th - 1)};
+                        ExpectSameHist(TileHists[tx][ty], PlainHist(frame, w, channel, limit), false);
+                    }
+            }
+    }
+    ResetAnalysis();
+}
+
 // The interpolated map, stepped along each column in integers, beside the
 // plain rounding of BilinearInterpolate at every entry, in the same order of
 // writes. Tile thresholds that differ by odd amounts put exact halves
