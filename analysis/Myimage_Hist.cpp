@@ -96,44 +96,84 @@ int ValleyCentre(const int *H, int a, int b, int K, int margin, int def)
     return s == 0 ? def : RoundQuotient(sk, s);
 }
 
-// The dark level as the centre of the mass above a ramp falling from H[T]
-// at D to 0 at T; the ramp term is truncated or rounded by the variant.
-int DarkAboveRamp(const int *H, int from, int T, int D, bool roundRamp)
-{
-    long long s = 0, sk = 0;
-    for (int k = std::max(from, 0); k <= T - 1; ++k) {
-        int r = 0;
-        if (k > D) {
-            const long long n = static_cast<long long>(H[T]) * (T - k);
-            r = roundRamp ? RoundQuotient(n, T - D) : TruncQuotient(n, T - D);
+// The ramp terms h * j / d for j = 1, 2, ... (d > 0), truncated or rounded
+// as TruncQuotient and RoundQuotient give them. For h >= 0 the quotient and
+// remainder step along instead of a division for each term.
+class RampSteps {
+public:
+    RampSteps(int h, int d, bool rounded) : h_(h), d_(d), rounded_(rounded), n_(h)
+    {
+        q_ = dq_ = h / d;
+        r_ = dr_ = h % d;
+    }
+
+    int Value() const
+    {
+        if (h_ < 0)
+            return rounded_ ? RoundQuotient(n_, d_) : TruncQuotient(n_, d_);
+        const bool up = rounded_ && (2 * r_ > d_ || (2 * r_ == d_ && (q_ & 1) != 0));
+        return static_cast<int>(up ? q_ + 1 : q_);
+    }
+
+    void Next()
+    {
+        n_ += h_;
+        q_ += dq_;
+        r_ += dr_;
+        if (r_ >= d_) {
+            r_ -= d_;
+            ++q_;
         }
+    }
+
+private:
+    long long h_, d_;
+    bool rounded_;
+    long long n_, q_, r_, dq_, dr_;
+};
+
+// The centre of the weights H[k] - r (those above 0) summed in any order.
+struct MassCentre {
+    long long s = 0, sk = 0;
+    void Add(const int *H, int k, int r)
+    {
         const int w = H[k] - r;
         if (w > 0) {
             s += w;
             sk += static_cast<long long>(k) * w;
         }
     }
-    return s == 0 ? T / 2 : RoundQuotient(sk, s);
+};
+
+// The dark level as the centre of the mass above a ramp falling from H[T]
+// at D to 0 at T; the ramp term is truncated or rounded by the variant. The
+// bins are taken from T - 1 down, where the ramp starts.
+int DarkAboveRamp(const int *H, int from, int T, int D, bool roundRamp)
+{
+    MassCentre c;
+    const int lo = std::max(from, 0);
+    int k = T - 1;
+    if (k > D && k >= lo)
+        for (RampSteps ramp(H[T], T - D, roundRamp); k > D && k >= lo; --k, ramp.Next())
+            c.Add(H, k, ramp.Value());
+    for (; k >= lo; --k)
+        c.Add(H, k, 0);
+    return c.s == 0 ? T / 2 : RoundQuotient(c.sk, c.s);
 }
 
 // The bright level as the centre of the mass above a ramp rising from 0 at
 // T to H[T] at B, over the bins T+1..to.
 int BrightAboveRamp(const int *H, int T, int to, int B, bool roundRamp)
 {
-    long long s = 0, sk = 0;
-    for (int k = T + 1; k <= std::min(to, TopBin); ++k) {
-        int r = 0;
-        if (k < B) {
-            const long long n = static_cast<long long>(H[T]) * (k - T);
-            r = roundRamp ? RoundQuotient(n, B - T) : TruncQuotient(n, B - T);
-        }
-        const int w = H[k] - r;
-        if (w > 0) {
-            s += w;
-            sk += static_cast<long long>(k) * w;
-        }
-    }
-    return s == 0 ? (3 * T) / 2 : RoundQuotient(sk, s);
+    MassCentre c;
+    const int hi = std::min(to, TopBin);
+    int k = T + 1;
+    if (k < B && k <= hi)
+        for (RampSteps ramp(H[T], B - T, roundRamp); k < B && k <= hi; ++k, ramp.Next())
+            c.Add(H, k, ramp.Value());
+    for (; k <= hi; ++k)
+        c.Add(H, k, 0);
+    return c.s == 0 ? (3 * T) / 2 : RoundQuotient(c.sk, c.s);
 }
 
 // A peak in the middle range is the bright level when the first moment of
