@@ -515,8 +515,8 @@ std::array<MapBlock, MapBlockCount> MapBlocks(int W, int H)
     }
     for (int i = 0; i <= 3; ++i)
         for (int j = 0; j <= 3; ++j)
-            *b++ = {i * tw + tw / 2, tw,           j * th + th / 2, th + 1,        tw, th, Thr(i, j),
-                    Thr(i + 1, j + 1), Thr(i, j + 1), Thr(i + 1, j), true};
+            *b++ = {i * tw + tw / 2, tw, j * th + th / 2, th + 1, tw, th, Thr(i, j), Thr(i + 1, j + 1),
+                    Thr(i, j + 1), Thr(i + 1, j), true};
     return blocks;
 }
 
