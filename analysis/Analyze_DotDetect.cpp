@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KAVR_SHUFFLE_PATH 1
+#endif
 
 namespace {
 
@@ -89,23 +93,6 @@ void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16
 template <class Words>
 void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find);
 
-// The first x from x up to end whose byte is not value, or end + 1.
-int SkipByte(const uint8_t *row, int x, int end, uint8_t value)
-{
-#if defined(__SSE2__)
-    const __m128i want = _mm_set1_epi8(static_cast<char>(value));
-    for (; x + 15 <= end; x += 16) {
-        const int same = _mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), want));
-        if (same != 0xFFFF)
-            return x + __builtin_ctz(~same & 0xFFFF);
-    }
-#endif
-    while (x <= end && row[x] == value)
-        ++x;
-    return x;
-}
-
 // The first y from y up to end whose word is an edge word with a number
 // other than own and other, or end + 1.
 int SkipToOtherEdge(const uint16_t *col, int y, int end, int own, int other)
@@ -147,6 +134,187 @@ int DivideRoundingToEven(int n, int d)
     if (2 * r > d || (2 * r == d && (q & 1) != 0))
         ++q;
     return q;
+}
+
+// The sum and the largest of v[from..to] (both 0 when to < from); v must
+// be readable for 15 bytes past to.
+void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest)
+{
+    int n = to - from + 1;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero, most = zero;
+    const uint8_t *p = v + from;
+    for (; n >= 16; n -= 16, p += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
+        most = _mm_max_epu8(most, b);
+    }
+    if (n > 0) {
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), lanes);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), keep);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
+        most = _mm_max_epu8(most, b);
+    }
+    sum = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 8));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 4));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 2));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 1));
+    largest = _mm_cvtsi128_si32(most) & 0xFF;
+#else
+    sum = largest = 0;
+    for (int x = from; x <= from + n - 1; ++x) {
+        sum += v[x];
+        largest = std::max<int>(largest, v[x]);
+    }
+#endif
+}
+
+// The columns x of from..to where flag[x] differs from flag[x - 1], in
+// order; flag must be readable for 15 bytes past to.
+void FlagChanges(const uint8_t *flag, int from, int to, std::vector<int> &out)
+{
+    out.clear();
+    int x = from;
+#if defined(__SSE2__)
+    for (; x + 15 <= to; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(flag + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(flag + x - 1));
+        for (unsigned m = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFu; m != 0; m &= m - 1)
+            out.push_back(x + __builtin_ctz(m));
+    }
+#endif
+    for (; x <= to; ++x)
+        if (flag[x] != flag[x - 1])
+            out.push_back(x);
+}
+
+// Byte Channel (0..3, 3 being the next pixel's first byte) of the pixels
+// from..to of a 24-bit row.
+void ChannelBytesPlain(const uint8_t *row, int channel, int from, int to, uint8_t *out)
+{
+    const uint8_t *r = row + channel;
+    for (int x = from; x <= to; ++x)
+        out[x] = r[3 * x];
+}
+
+// The overlay's pixels from..to: the picture's where the word is plain, red
+// on a dark edge, yellow on a bright one.
+void PaintOverlayPlain(const uint16_t *words, const uint8_t *src, uint8_t *ov, int from, int to)
+{
+    for (int x = from; x <= to; ++x) {
+        const uint16_t w = words[x];
+        const uint8_t edge = w != 0 ? 0xFF : 0, bright = (w & LabelBrightEdge) != 0 ? 0xFF : 0;
+        const uint8_t *s = src + 3 * x;
+        uint8_t *o = ov + 3 * x;
+        const uint8_t b = s[0], g = s[1], r = s[2];
+        o[0] = uint8_t(b & ~edge);
+        o[1] = uint8_t((g & ~edge) | bright);
+        o[2] = uint8_t(r | edge);
+    }
+}
+
+#if defined(KAVR_SHUFFLE_PATH)
+// The same two with byte shuffles, sixteen pixels (48 bytes) at a time; the
+// rest of a row goes the plain way. Only integer moves: the bytes are the
+// plain functions' own.
+__attribute__((target("ssse3"))) void ChannelBytesShuffled(const uint8_t *row, int rowBytes, int channel, int from,
+                                                           int to, uint8_t *out)
+{
+    // Loads start at the pixel's first byte, or one later for the byte
+    // after the pixel, so that the wanted bytes lie at 0..2 within it.
+    const int lift = channel == 3 ? 1 : 0, c = channel - lift;
+    alignas(16) int8_t pick[3][16];
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 16; ++i) {
+            const int j = 3 * i + c - 16 * k; // byte of pixel i within load k
+            pick[k][i] = static_cast<int8_t>(j >= 0 && j < 16 ? j : -1);
+        }
+    const __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i *>(pick[0]));
+    const __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i *>(pick[1]));
+    const __m128i p2 = _mm_load_si128(reinterpret_cast<const __m128i *>(pick[2]));
+    int x = from;
+    for (; x + 15 <= to && 3 * x + lift + 48 <= rowBytes; x += 16) {
+        const uint8_t *b = row + 3 * x + lift;
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16));
+        const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 32));
+        const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a0, p0), _mm_shuffle_epi8(a1, p1)),
+                                       _mm_shuffle_epi8(a2, p2));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), v);
+    }
+    ChannelBytesPlain(row, channel, x, to, out);
+}
+
+__attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint16_t *words, const uint8_t *src, uint8_t *ov,
+                                                           int from, int to)
+{
+    // Byte j of the 48 takes the flag of pixel j / 3; green sits at j % 3 == 1, red at 2.
+    alignas(16) int8_t spread[3][16];
+    alignas(16) uint8_t green[3][16], red[3][16];
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 16; ++i) {
+            const int j = 16 * k + i;
+            spread[k][i] = static_cast<int8_t>(j / 3);
+            green[k][i] = j % 3 == 1 ? 0xFF : 0;
+            red[k][i] = j % 3 == 2 ? 0xFF : 0;
+        }
+    __m128i sp[3], gr[3], rd[3];
+    for (int k = 0; k < 3; ++k) {
+        sp[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(spread[k]));
+        gr[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(green[k]));
+        rd[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(red[k]));
+    }
+    const __m128i zero = _mm_setzero_si128(), brightBit = _mm_set1_epi16(static_cast<short>(LabelBrightEdge));
+    int x = from;
+    for (; x + 15 <= to; x += 16) {
+        const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + x));
+        const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + x + 8));
+        const __m128i edge = _mm_xor_si128(
+            _mm_packs_epi16(_mm_cmpeq_epi16(w0, zero), _mm_cmpeq_epi16(w1, zero)), _mm_set1_epi8(-1));
+        const __m128i bright = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(w0, brightBit), brightBit),
+                                               _mm_cmpeq_epi16(_mm_and_si128(w1, brightBit), brightBit));
+        const uint8_t *s = src + 3 * x;
+        uint8_t *o = ov + 3 * x;
+        for (int k = 0; k < 3; ++k) {
+            const __m128i e = _mm_shuffle_epi8(edge, sp[k]), b = _mm_shuffle_epi8(bright, sp[k]);
+            const __m128i pic = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 16 * k));
+            const __m128i v = _mm_or_si128(_mm_andnot_si128(e, pic),
+                                           _mm_or_si128(_mm_and_si128(e, rd[k]), _mm_and_si128(b, gr[k])));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 16 * k), v);
+        }
+    }
+    PaintOverlayPlain(words, src, ov, x, to);
+}
+
+bool shuffleAllowed = true;
+
+bool UseShuffles()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has && shuffleAllowed;
+}
+#endif
+
+void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int to, uint8_t *out)
+{
+#if defined(KAVR_SHUFFLE_PATH)
+    if (UseShuffles())
+        return ChannelBytesShuffled(row, rowBytes, channel, from, to, out);
+#endif
+    (void)rowBytes;
+    ChannelBytesPlain(row, channel, from, to, out);
+}
+
+void PaintOverlay(const uint16_t *words, const uint8_t *src, uint8_t *ov, int from, int to)
+{
+#if defined(KAVR_SHUFFLE_PATH)
+    if (UseShuffles())
+        return PaintOverlayShuffled(words, src, ov, from, to);
+#endif
+    PaintOverlayPlain(words, src, ov, from, to);
 }
 
 bool TouchesBorder(int x0, int x1, int y) { return x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021; }
@@ -211,17 +379,22 @@ public:
 
     void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
     {
+        // The numbers of the row above within the join window, read once:
+        // the lowest-numbered dot among them that takes the run grows by it,
+        // and the later ones met within the run's own columns are merged.
         const uint16_t *up = map_.Row(y - 1);
-        PDot best = nullptr;
         const int a = std::max(0, x0 - gap), b = std::min(LastMapColumn, x1 + gap);
-        int last = 0;
-        for (int x = SkipLabel(up, a, b, 0); x <= b; x = SkipLabel(up, x + 1, b, last)) {
-            // Words of the number last met need no second look.
-            const int n = LabelID(up[x]);
-            if (n == 0 || n == last)
-                continue;
-            last = n;
-            PDot d = index_(n);
+        if (++stamp_ == 0) {
+            std::fill(std::begin(seen_), std::end(seen_), 0u);
+            stamp_ = 1;
+        }
+        met_.clear();
+        CollectNumbers(up, a, std::min(x0 - 1, b), false);
+        CollectNumbers(up, std::max(a, x0), std::min(x1, b), true);
+        CollectNumbers(up, std::max(a, x1 + 1), b, false);
+        PDot best = nullptr;
+        for (const Met &m : met_) {
+            PDot d = index_(m.id);
             if (!d || (best && d->ID >= best->ID))
                 continue;
             if (d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
@@ -316,15 +489,11 @@ private:
         }
         // Dots later in the list that this run touches in the row above
         // become part of this one, in list order.
-        const uint16_t *up = map_.Row(y - 1);
         merge_.clear();
-        for (int x = x0; x <= x1; x = SkipLabel(up, x + 1, x1, LabelID(up[x]))) {
-            const int n = LabelID(up[x]);
-            if (n > d.ID && (merge_.empty() || merge_.back() != n))
-                merge_.push_back(n);
-        }
+        for (const Met &m : met_)
+            if (m.inRun && m.id > d.ID)
+                merge_.push_back(m.id);
         std::sort(merge_.begin(), merge_.end());
-        merge_.erase(std::unique(merge_.begin(), merge_.end()), merge_.end());
         for (int n : merge_) {
             PDot e = index_(n);
             if (e && !e->closed && e->Outrect.Bottom >= y - 1 && e->isblack == d.isblack && e->LastLine.x1 >= x0 &&
@@ -381,6 +550,33 @@ private:
         dotpool::Free(e);
     }
 
+    // Adds the numbers (not 0) of up[from..to] to met_, each once per run;
+    // inRun marks those met within the run's own columns.
+    void CollectNumbers(const uint16_t *up, int from, int to, bool inRun)
+    {
+        int last = 0;
+        for (int x = SkipLabel(up, from, to, 0); x <= to; x = SkipLabel(up, x + 1, to, last)) {
+            const int n = LabelID(up[x]);
+            if (n == 0 || n == last)
+                continue;
+            last = n;
+            if (seen_[n] != stamp_) {
+                seen_[n] = stamp_;
+                where_[n] = static_cast<uint32_t>(met_.size());
+                met_.push_back(Met{n, inRun});
+            } else if (inRun)
+                met_[where_[n]].inRun = true;
+        }
+    }
+
+    struct Met {
+        int id;
+        bool inRun;
+    };
+    std::vector<Met> met_;
+    uint32_t stamp_ = 0;
+    uint32_t seen_[MaxLabelID + 1] = {};
+    uint32_t where_[MaxLabelID + 1] = {};
     RowWords map_{nullptr};
     int minSize_ = 0;
     PDot head_ = nullptr;
@@ -579,6 +775,15 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find)
 
 namespace dotdetail {
 
+void AllowShuffleInstructions(bool allow)
+{
+#if defined(KAVR_SHUFFLE_PATH)
+    shuffleAllowed = allow;
+#else
+    (void)allow;
+#endif
+}
+
 void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
 {
     AbsorbIn(Dot, ColumnWords{Labels}, find);
@@ -618,13 +823,13 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // is dark and the step to its left neighbour where both words are plain.
     const size_t cols = size_t(std::max(Bitmap.Width(), 1)) + 1;
     std::vector<uint8_t> grey[3] = {std::vector<uint8_t>(cols), std::vector<uint8_t>(cols), std::vector<uint8_t>(cols)};
-    std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols), step(cols);
+    // (dark and step are read 16 bytes at a time, up to 15 past the last column)
+    std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols + 16), step(cols + 16);
+    std::vector<int> changes;
     const int gx0 = xFirst - 1, gx1 = xLast + 1;
     auto greyOf = [&](int row) -> uint8_t * {
         uint8_t *g = grey[row % 3].data();
-        const uint8_t *r = Bitmap.ScanLine(row) + Channel;
-        for (int x = gx0; x <= gx1; ++x)
-            g[x] = r[3 * x];
+        ChannelBytes(Bitmap.ScanLine(row), 3 * Bitmap.Width(), Channel, gx0, gx1, g);
         return g;
     };
     if (Rect.Top + 1 <= Rect.Bottom - 3) {
@@ -672,27 +877,16 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
             step[x] = (labelRow[x] | labelRow[x - 1]) == 0 ? uint8_t(d) : uint8_t(0);
         }
         // The overlay shows the picture with dark edges red, bright ones yellow.
-        if (xFirst <= xLast)
-            std::memmove(ov + 3 * xFirst, src + 3 * xFirst, 3 * size_t(xLast - xFirst + 1));
-        for (int x = SkipLabel(labelRow, xFirst, xLast, 0, 0xFFFF); x <= xLast;
-             x = SkipLabel(labelRow, x + 1, xLast, 0, 0xFFFF)) {
-            uint8_t *o = ov + 3 * x;
-            o[0] = 0;
-            o[1] = (labelRow[x] & LabelBrightEdge) ? 255 : 0;
-            o[2] = 255;
-        }
+        PaintOverlay(labelRow, src, ov, xFirst, xLast);
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
+        FlagChanges(dark.data(), xFirst + 1, xLast, changes);
+        changes.push_back(xLast + 1);
         int s = xFirst;
-        while (s <= xLast) {
+        for (const int e : changes) {
             const uint8_t isDark = dark[s];
-            const int e = SkipByte(dark.data(), s + 1, xLast, isDark);
-            const int last = std::min(e, xLast);
             int stepSum = 0, stepMax = 0;
-            for (int x = s + 1; x <= last; ++x) {
-                stepSum += step[x];
-                stepMax = std::max<int>(stepMax, step[x]);
-            }
+            SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, stepMax);
             stepSum *= 10;
             if (e <= xLast)
                 det.JoinRun(s, e - 1, y, isDark, stepSum / (e - s), stepMax, isDark ? GapDark : GapWhite);
