@@ -48,6 +48,7 @@ struct ColumnWords {
 
 // The label words a row's words together, as detection scans them.
 struct RowWords {
+    static constexpr int Slack = 16; // readable words past the last row
     uint16_t *words;
     uint16_t &operator()(int x, int y) const { return words[size_t(y) * WordMapWidth + size_t(x)]; }
     uint16_t *Row(int y) const { return words + size_t(y) * WordMapWidth; }
@@ -126,14 +127,12 @@ int SkipToOtherEdge(const uint16_t *col, int y, int end, int own, int other)
 // separates any other quotient from a half.
 int DivideRoundingToEven(int n, int d)
 {
+    // Without branches: the remainders are as good as random.
     int q = n / d, r = n % d;
-    if (r < 0) {
-        r += d;
-        --q;
-    }
-    if (2 * r > d || (2 * r == d && (q & 1) != 0))
-        ++q;
-    return q;
+    const int negative = r < 0;
+    r += d & -negative;
+    q -= negative;
+    return q + ((2 * r > d) | ((2 * r == d) & (q & 1)));
 }
 
 // The sum and the largest of v[from..to] (both 0 when to < from); v must
@@ -317,6 +316,66 @@ void PaintOverlay(const uint16_t *words, const uint8_t *src, uint8_t *ov, int fr
     PaintOverlayPlain(words, src, ov, from, to);
 }
 
+// One scan row from..to: the edge bits of each word (dark edge: dark with
+// some pixel of the 3 x 3 block at least the threshold; bright edge: the
+// other way round), whether the pixel is dark (0 or 1), and the step to its
+// left neighbour where both words are plain (0 elsewhere). lo and hi hold
+// the least and the largest of each column of three, c the pixels.
+void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds,
+                  uint16_t *words, uint8_t *dark, uint8_t *step, int from, int to)
+{
+    for (int x = from; x <= to; ++x) {
+        const int v = c[x], T = thresholds[x];
+        const int hi = std::max({hi3[x - 1], hi3[x], hi3[x + 1]});
+        const int lo = std::min({lo3[x - 1], lo3[x], lo3[x + 1]});
+        dark[x] = v < T;
+        words[x] = v < T ? (hi >= T ? LabelDarkEdge : 0) : (lo < T ? LabelBrightEdge : 0);
+    }
+    for (int x = from; x <= to; ++x) {
+        const int d = std::abs(int(c[x]) - int(c[x - 1]));
+        step[x] = (words[x] | words[x - 1]) == 0 ? uint8_t(d) : uint8_t(0);
+    }
+}
+
+void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
+             uint8_t *dark, uint8_t *step, int from, int to)
+{
+    int x = from;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time in bytes: a threshold above 255 makes every
+    // pixel dark and no pixel reach it; below, the comparisons are the
+    // bytes' own.
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1), lowByte = _mm_set1_epi16(0xFF);
+    __m128i lastEdges = _mm_set1_epi8(static_cast<char>(x > 0 && words[x - 1] != 0 ? 0x80 : 0));
+    auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    auto below = [&](__m128i a, __m128i b) { return _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(a, b), a), ones); };
+    for (; x + 15 <= to; x += 16) {
+        const __m128i v = load(c + x), left = load(c + x - 1);
+        const __m128i hi = _mm_max_epu8(_mm_max_epu8(load(hi3 + x - 1), load(hi3 + x)), load(hi3 + x + 1));
+        const __m128i lo = _mm_min_epu8(_mm_min_epu8(load(lo3 + x - 1), load(lo3 + x)), load(lo3 + x + 1));
+        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(thresholds + x));
+        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(thresholds + x + 8));
+        const __m128i small = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_srli_epi16(t0, 8), zero),
+                                              _mm_cmpeq_epi16(_mm_srli_epi16(t1, 8), zero));
+        const __m128i t = _mm_packus_epi16(_mm_and_si128(t0, lowByte), _mm_and_si128(t1, lowByte));
+        const __m128i isDark = _mm_or_si128(_mm_xor_si128(small, ones), below(v, t));
+        const __m128i hiReaches = _mm_and_si128(small, _mm_cmpeq_epi8(_mm_max_epu8(hi, t), hi));
+        const __m128i loBelow = _mm_or_si128(_mm_xor_si128(small, ones), below(lo, t));
+        const __m128i edges = _mm_or_si128(_mm_and_si128(_mm_and_si128(isDark, hiReaches), _mm_set1_epi8(char(0x80))),
+                                           _mm_and_si128(_mm_andnot_si128(isDark, loBelow), _mm_set1_epi8(0x40)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(words + x), _mm_unpacklo_epi8(zero, edges));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(words + x + 8), _mm_unpackhi_epi8(zero, edges));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dark + x), _mm_and_si128(isDark, _mm_set1_epi8(1)));
+        const __m128i leftEdges = _mm_or_si128(_mm_slli_si128(edges, 1), _mm_srli_si128(lastEdges, 15));
+        lastEdges = edges;
+        const __m128i plain = _mm_cmpeq_epi8(_mm_or_si128(edges, leftEdges), zero);
+        const __m128i d = _mm_or_si128(_mm_subs_epu8(v, left), _mm_subs_epu8(left, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(step + x), _mm_and_si128(d, plain));
+    }
+#endif
+    ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, x, to);
+}
+
 bool TouchesBorder(int x0, int x1, int y) { return x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021; }
 
 // The size rule of the removal: too small, too few interior pixels or too
@@ -333,11 +392,30 @@ void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
     Extend(d.labels_, TRect{x0, y, x1, y});
     uint16_t *row = labels.Row(y);
     int edges = 0;
+#if defined(__SSE2__)
+    // Sixteen words at a time; the words past the run's end are written
+    // back as they were read (the rows carry slack words past the last one).
+    const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i edgeMask = _mm_set1_epi16(static_cast<short>(LabelEdgeMask));
+    const __m128i id = _mm_set1_epi16(static_cast<short>(d.ID)), zero = _mm_setzero_si128();
+    for (int x = x0; x <= x1; x += 16) {
+        const __m128i len = _mm_set1_epi16(static_cast<short>(std::min(x1 - x + 1, 16)));
+        const __m128i in0 = _mm_cmpgt_epi16(len, lanes0), in1 = _mm_cmpgt_epi16(len, lanes1);
+        __m128i *p = reinterpret_cast<__m128i *>(row + x);
+        const __m128i v0 = _mm_loadu_si128(p), v1 = _mm_loadu_si128(p + 1);
+        const __m128i e0 = _mm_and_si128(v0, edgeMask), e1 = _mm_and_si128(v1, edgeMask);
+        const __m128i plain = _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero));
+        edges += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_andnot_si128(plain, _mm_packs_epi16(in0, in1)))));
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(in0, _mm_or_si128(e0, id)), _mm_andnot_si128(in0, v0)));
+        _mm_storeu_si128(p + 1, _mm_or_si128(_mm_and_si128(in1, _mm_or_si128(e1, id)), _mm_andnot_si128(in1, v1)));
+    }
+#else
     for (int x = x0; x <= x1; ++x) {
         const uint16_t w = row[x];
         edges += (w & LabelEdgeMask) != 0;
         row[x] = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
     }
+#endif
     d.edgelen += edges;
     d.area += std::max(x1 - x0 + 1, 0) - edges;
 }
@@ -384,6 +462,33 @@ public:
         // and the later ones met within the run's own columns are merged.
         const uint16_t *up = map_.Row(y - 1);
         const int a = std::max(0, x0 - gap), b = std::min(LastMapColumn, x1 + gap);
+#if defined(__SSE2__)
+        // Mostly the window holds one number only: then that dot takes the
+        // run if it may, and there is nothing to merge.
+        if (b - a < 16 && a <= b) {
+            const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+            const __m128i lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i len = _mm_set1_epi16(static_cast<short>(b - a + 1));
+            const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+            const int n = LabelID(up[a]);
+            const __m128i want = _mm_set1_epi16(static_cast<short>(n));
+            const __m128i *p = reinterpret_cast<const __m128i *>(up + a);
+            const __m128i other0 = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(p), idMask), want),
+                                                    _mm_cmpgt_epi16(len, lanes0));
+            const __m128i other1 = _mm_andnot_si128(
+                _mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(p + 1), idMask), want), _mm_cmpgt_epi16(len, lanes1));
+            if (_mm_movemask_epi8(_mm_or_si128(other0, other1)) == 0) {
+                PDot d = n != 0 ? index_(n) : nullptr;
+                if (d && d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
+                    d->LastLine.x0 - gap <= x1) {
+                    met_.clear();
+                    GrowDot(*d, x0, x1, y, meanStep, maxStep);
+                } else
+                    NewDot(x0, x1, y, dark, meanStep, maxStep);
+                return;
+            }
+        }
+#endif
         if (++stamp_ == 0) {
             std::fill(std::begin(seen_), std::end(seen_), 0u);
             stamp_ = 1;
@@ -489,6 +594,8 @@ private:
         }
         // Dots later in the list that this run touches in the row above
         // become part of this one, in list order.
+        if (met_.size() < 2)
+            return;
         merge_.clear();
         for (const Met &m : met_)
             if (m.inRun && m.id > d.ID)
@@ -809,7 +916,9 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // The scan, its joins, merges and removals read and write the words
     // along rows: they work on a copy that keeps a row's words together,
     // which goes back into the map at the end.
-    static std::vector<uint16_t> &rowWords = *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight);
+    // (16 words more: short runs are read and written back sixteen words at a time)
+    static std::vector<uint16_t> &rowWords =
+        *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight + RowWords::Slack);
     const RowWords rows{rowWords.data()};
     Transpose(&Labels[0][0], WordMapHeight, WordMapWidth, WordMapHeight, rows.words, WordMapWidth);
     Detection &det = TheDetection();
@@ -863,19 +972,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // The words of the row: every word the scan reaches is written before
         // any run is joined; joining reads the row above and relabels runs
         // left of the scan, so it sees the same words as pixel by pixel.
-        for (int x = xFirst; x <= xLast; ++x) {
-            const int c = g1[x], T = thresholdRow[x];
-            const int hi = std::max({colMax[x - 1], colMax[x], colMax[x + 1]});
-            const int lo = std::min({colMin[x - 1], colMin[x], colMin[x + 1]});
-            dark[x] = c < T;
-            labelRow[x] = c < T ? (hi >= T ? LabelDarkEdge : 0) : (lo < T ? LabelBrightEdge : 0);
-        }
-        // The step at x counts where x and its left neighbour are plain; the
-        // word left of the first one is the map's own.
-        for (int x = xFirst; x <= xLast; ++x) {
-            const int d = std::abs(int(g1[x]) - int(g1[x - 1]));
-            step[x] = (labelRow[x] | labelRow[x - 1]) == 0 ? uint8_t(d) : uint8_t(0);
-        }
+        ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(), xFirst, xLast);
         // The overlay shows the picture with dark edges red, bright ones yellow.
         PaintOverlay(labelRow, src, ov, xFirst, xLast);
         // Runs of dark or bright pixels; a run takes the steps from its

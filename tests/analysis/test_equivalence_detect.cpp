@@ -122,7 +122,7 @@ TEST(EquivalenceDetect, RandomPicturesChannelsAndRectangles)
         ResetAnalysis();
         for (int x = 0; x < WordMapWidth; ++x)
             for (int y = 0; y < WordMapHeight; ++y)
-                ThresholdMap[x][y] = uint16_t((x * 13 + y * 7) % 97 == 0 ? 300 + x : 60 + (x / 9 + y / 11) % 130);
+                ThresholdMap[x][y] = uint16_t((x * 13 + y * 7) % 97 == 0 ? 300 + 37 * x : 60 + (x / 9 + y / 11) % 130);
         for (int channel = 0; channel <= 3; ++channel) {
             SCOPED_TRACE(testing::Message() << w << " x " << h << " channel " << channel);
             const Scan plain = Detect(img, channel, rect, gap, false);
