@@ -405,7 +405,10 @@ void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
         const __m128i v0 = _mm_loadu_si128(p), v1 = _mm_loadu_si128(p + 1);
         const __m128i e0 = _mm_and_si128(v0, edgeMask), e1 = _mm_and_si128(v1, edgeMask);
         const __m128i plain = _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero));
-        edges += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_andnot_si128(plain, _mm_packs_epi16(in0, in1)))));
+        // (the edge words counted as bytes of 1, summed)
+        const __m128i counted = _mm_sad_epu8(
+            _mm_andnot_si128(plain, _mm_and_si128(_mm_packs_epi16(in0, in1), _mm_set1_epi8(1))), zero);
+        edges += _mm_cvtsi128_si32(counted) + _mm_cvtsi128_si32(_mm_srli_si128(counted, 8));
         _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(in0, _mm_or_si128(e0, id)), _mm_andnot_si128(in0, v0)));
         _mm_storeu_si128(p + 1, _mm_or_si128(_mm_and_si128(in1, _mm_or_si128(e1, id)), _mm_andnot_si128(in1, v1)));
     }
@@ -714,31 +717,38 @@ bool RectInside(const TRect &outer, const TRect &inner)
 }
 
 // Appends an inner-dot entry at the end of the owner's list unless the list
-// already holds that dot.
+// already holds that dot. The numbers held are marked in a table with the
+// appender's own stamp, so a long list is not searched per entry.
 class InnerListAppender {
 public:
     explicit InnerListAppender(TDot &owner) : owner_(owner)
     {
+        if (++stamp_ == 0) {
+            std::fill(held_.begin(), held_.end(), 0u);
+            stamp_ = 1;
+        }
         for (PSDotList e = owner.InnerDots; e; e = e->next) {
             tail_ = e;
-            ids_.push_back(e->aDot ? e->aDot->ID : -1);
+            if (e->aDot)
+                held_[e->aDot->ID] = stamp_;
         }
     }
     void Append(PDot d)
     {
-        if (std::find(ids_.begin(), ids_.end(), d->ID) != ids_.end())
+        if (held_[d->ID] == stamp_)
             return;
         PSDotList entry = NewSDotListItem(d, nullptr);
         entry->isInner = true;
         (tail_ ? tail_->next : owner_.InnerDots) = entry;
         tail_ = entry;
-        ids_.push_back(d->ID);
+        held_[d->ID] = stamp_;
     }
 
 private:
     TDot &owner_;
     PSDotList tail_ = nullptr;
-    std::vector<int> ids_;
+    static inline uint32_t stamp_ = 0;
+    static inline std::vector<uint32_t> &held_ = *new std::vector<uint32_t>(65536, 0u);
 };
 
 // The area of a dot's rectangle whose words and their upper-left neighbours
