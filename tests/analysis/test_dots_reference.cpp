@@ -246,24 +246,29 @@ void ExpectSameDetection(const TBitmap &img, int minSize, int gap, int lostNumbe
 TEST(DotDetectionReference, SameDotsNumbersAndLabels)
 {
     std::mt19937 rng(11);
-    for (const int density : {20, 45, 70})
-        for (const int gap : {0, 2}) {
-            // Random cells of 3 x 3 pixels: many dots, joins, merges and removals.
-            TBitmap img(180, 140);
-            for (int cy = 0; cy < 140; cy += 3)
-                for (int cx = 0; cx < 180; cx += 3) {
-                    const bool dark = static_cast<int>(rng() % 100) < density;
-                    for (int y = cy; y < std::min(cy + 3, 140); ++y)
-                        for (int x = cx; x < std::min(cx + 3, 180); ++x)
-                            SetGrey(img, x, y, dark ? 30 + rng() % 50 : 150 + rng() % 100);
-                }
-            for (int i = 0; i < 6; ++i)
-                Disc(img, rng() % 180, rng() % 140, 3 + rng() % 12, static_cast<int>(rng() % 2) * 255);
-            SCOPED_TRACE(testing::Message() << "density " << density << " gap " << gap);
-            ResetAnalysis();
-            FillThresholdMap(128);
-            ExpectSameDetection(img, 12, gap);
-        }
+    for (const bool specks : {false, true})
+        for (const int density : {20, 45, 70})
+            for (const int gap : {0, 2}) {
+                // Random cells of 3 x 3 pixels: many dots, joins, merges and
+                // removals; specks of one pixel leave runs of one pixel
+                // unlabelled between the dots a run meets in the row above.
+                TBitmap img(180, 140);
+                for (int cy = 0; cy < 140; cy += 3)
+                    for (int cx = 0; cx < 180; cx += 3) {
+                        const bool dark = static_cast<int>(rng() % 100) < density;
+                        for (int y = cy; y < std::min(cy + 3, 140); ++y)
+                            for (int x = cx; x < std::min(cx + 3, 180); ++x)
+                                SetGrey(img, x, y, dark ? 30 + rng() % 50 : 150 + rng() % 100);
+                    }
+                for (int i = 0; i < 6; ++i)
+                    Disc(img, rng() % 180, rng() % 140, 3 + rng() % 12, static_cast<int>(rng() % 2) * 255);
+                for (int i = 0; specks && i < 180 * 140 / 15; ++i)
+                    SetGrey(img, rng() % 180, rng() % 140, rng() % 2 ? 10 : 250);
+                SCOPED_TRACE(testing::Message() << "specks " << specks << " density " << density << " gap " << gap);
+                ResetAnalysis();
+                FillThresholdMap(128);
+                ExpectSameDetection(img, 12, gap);
+            }
 }
 
 // The benchmark frames with the adaptive threshold map: the scan's row
