@@ -376,6 +376,16 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
     ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, x, to);
 }
 
+// The extent of the words that carry a dot's number: its runs lie within its
+// rectangle (Right included; merged dots' rectangles are joined), and the
+// bookkeeping extent adds the words taken over from removed dots.
+TRect WordExtent(const TDot &d)
+{
+    TRect r = d.Outrect;
+    Extend(r, d.labels_);
+    return r;
+}
+
 bool TouchesBorder(int x0, int x1, int y) { return x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021; }
 
 // The size rule of the removal: too small, too few interior pixels or too
@@ -387,9 +397,10 @@ bool FailsSizeRule(const TDot &d, int minSize)
 
 // Labels the run x0..x1 of row y with the dot's number, counting its edge
 // and interior pixels. The number replaces whatever number the word held.
+// The run lies within the dot's rectangle (Right included), which with the
+// bookkeeping extent covers every word of the dot: see WordExtent.
 void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
 {
-    Extend(d.labels_, TRect{x0, y, x1, y});
     uint16_t *row = labels.Row(y);
     int edges = 0;
 #if defined(__SSE2__)
@@ -628,7 +639,8 @@ private:
 
         // e's pixels take d's number: first the runs e received earlier in
         // this row, then the rows above until a row holds none of them.
-        const int c0 = std::max(1, e.labels_.Left), c1 = std::min(1278, e.labels_.Right);
+        const TRect words = WordExtent(e);
+        const int c0 = std::max(1, words.Left), c1 = std::min(1278, words.Right);
         auto renumberRow = [&](int row) {
             bool any = false;
             uint16_t *words = map_.Row(row);
@@ -839,8 +851,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find)
 
     // The pixels change hands around the rectangle and wherever the dot's
     // number reaches beyond it (pixels it took over from removed dots).
-    TRect scan = r;
-    Extend(scan, Dot->labels_);
+    const TRect scan = WordExtent(*Dot);
     const int xs = std::max(scan.Left - 1, 1), xe = std::min(scan.Right + 1, 1278);
     const int ys = std::max(scan.Top - 1, 1), ye = std::min(scan.Bottom + 1, ImageHeight - 2);
     PDot A = a ? find(a) : nullptr;
