@@ -47,10 +47,20 @@ struct ColumnWords {
 };
 
 // The label words a row's words together, as detection scans them.
+// The rows are copied in band by band as the scan comes to them: rows not
+// copied yet are read and written in the map itself (only the removal of
+// a small dot reaches below the scan row), so a copy always takes the map's
+// words as they are then.
 struct RowWords {
     static constexpr int Slack = 16; // readable words past the last row
     uint16_t *words;
-    uint16_t &operator()(int x, int y) const { return words[size_t(y) * WordMapWidth + size_t(x)]; }
+    TWordMap *map = nullptr;
+    const int *copied = nullptr; // rows 0 .. *copied - 1 are in words
+    uint16_t &operator()(int x, int y) const
+    {
+        return y < *copied ? words[size_t(y) * WordMapWidth + size_t(x)] : (*map)[x][y];
+    }
+    // A copied row.
     uint16_t *Row(int y) const { return words + size_t(y) * WordMapWidth; }
 };
 
@@ -699,7 +709,7 @@ private:
     uint32_t stamp_ = 0;
     uint32_t seen_[MaxLabelID + 1] = {};
     uint32_t where_[MaxLabelID + 1] = {};
-    RowWords map_{nullptr};
+    RowWords map_{nullptr, nullptr, nullptr};
     int minSize_ = 0;
     PDot head_ = nullptr;
     PDot tail_ = nullptr;
@@ -940,8 +950,17 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // (16 words more: short runs are read and written back sixteen words at a time)
     static std::vector<uint16_t> &rowWords =
         *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight + RowWords::Slack);
-    const RowWords rows{rowWords.data()};
-    Transpose(&Labels[0][0], WordMapHeight, WordMapWidth, WordMapHeight, rows.words, WordMapWidth);
+    int copied = 0;
+    const RowWords rows{rowWords.data(), &Labels, &copied};
+    auto copyRowsUpTo = [&](int end) {
+        end = std::min(end, WordMapHeight);
+        if (end > copied)
+            Transpose(&Labels[0][copied], WordMapHeight, WordMapWidth, end - copied,
+                      rows.words + size_t(copied) * WordMapWidth, WordMapWidth);
+        copied = std::max(copied, end);
+    };
+    // The rows above the scan are read when runs join and dots merge.
+    copyRowsUpTo(std::max(Rect.Top + 1, 0));
     Detection &det = TheDetection();
     det.Start(rows, MinSize);
 
@@ -974,6 +993,8 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
     int bandTop = -Band;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
+        if (y >= copied)
+            copyRowsUpTo(y + Band);
         if (y >= bandTop + Band) {
             bandTop = y;
             const int x0 = std::max(xFirst, 0);
@@ -1014,7 +1035,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         }
         det.CloseDots();
     }
-    Transpose(rows.words, WordMapWidth, WordMapHeight, WordMapWidth, &Labels[0][0], WordMapHeight);
+    Transpose(rows.words, WordMapWidth, copied, WordMapWidth, &Labels[0][0], WordMapHeight);
     return det.Head();
 }
 

@@ -206,10 +206,19 @@ private:
 // Detects the dots of img with the threshold map as it stands, both ways,
 // and compares the lists, the counters and every label word of the image.
 // lostNumbers: how many numbers at least must have gone to merged and
-// removed dots, so that those paths are known to have run.
-void ExpectSameDetection(const TBitmap &img, int minSize, int gap, int lostNumbers = 20)
+// removed dots, so that those paths are known to have run. With stale words
+// both maps start from the same leftovers, in the rows and columns the scan
+// writes and in those it only reads (the rows below the scan row among
+// them); their numbers are beyond those a detection hands out, as the map
+// is cleared before a detection and merging renumbers only where a dot's
+// words can lie.
+void ExpectSameDetection(const TBitmap &img, int minSize, int gap, int lostNumbers = 20, bool staleWords = false)
 {
     ClearCompareMaps();
+    for (int x = 0; staleWords && x < WordMapWidth; ++x)
+        for (int y = 0; y < WordMapHeight; ++y)
+            LabelMap[x][y] = LabelMap2[x][y] =
+                uint16_t((x * 7 + y * 3) % 5 == 0 ? ((x + y) % 3) << 14 | (16100 + (x * y) % 90) : 0);
     TBitmap overlay = img;
     PDot fast = FindDots(img, overlay, LabelMap, ThresholdMap, 0, minSize, gap, gap,
                          TRect{0, 0, img.Width(), img.Height()});
@@ -267,7 +276,7 @@ TEST(DotDetectionReference, SameDotsNumbersAndLabels)
                 SCOPED_TRACE(testing::Message() << "specks " << specks << " density " << density << " gap " << gap);
                 ResetAnalysis();
                 FillThresholdMap(128);
-                ExpectSameDetection(img, 12, gap);
+                ExpectSameDetection(img, 12, gap, 20, specks);
             }
 }
 
