@@ -226,6 +226,37 @@ void PaintOverlayPlain(const uint16_t *words, const uint8_t *src, uint8_t *ov, i
 }
 
 #if defined(KAVR_SHUFFLE_PATH)
+// The shuffle patterns over 16 pixels (48 bytes, three loads), made once.
+struct ShuffleTables {
+    // Byte c of pixel i from load k (-1: not in that load), for c = 0..2.
+    alignas(16) int8_t pick[3][3][16];
+    // Byte j of the 48 takes the flag of pixel j / 3; green sits at j % 3 == 1, red at 2.
+    alignas(16) int8_t spread[3][16];
+    alignas(16) uint8_t green[3][16], red[3][16];
+
+    static const ShuffleTables &Get()
+    {
+        static const ShuffleTables tables;
+        return tables;
+    }
+
+private:
+    ShuffleTables()
+    {
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 16; ++i) {
+                for (int c = 0; c < 3; ++c) {
+                    const int j = 3 * i + c - 16 * k; // byte of pixel i within load k
+                    pick[c][k][i] = static_cast<int8_t>(j >= 0 && j < 16 ? j : -1);
+                }
+                const int j = 16 * k + i;
+                spread[k][i] = static_cast<int8_t>(j / 3);
+                green[k][i] = j % 3 == 1 ? 0xFF : 0;
+                red[k][i] = j % 3 == 2 ? 0xFF : 0;
+            }
+    }
+};
+
 // The same two with byte shuffles, sixteen pixels (48 bytes) at a time; the
 // rest of a row goes the plain way. Only integer moves: the bytes are the
 // plain functions' own.
@@ -235,12 +266,7 @@ __attribute__((target("ssse3"))) void ChannelBytesShuffled(const uint8_t *row, i
     // Loads start at the pixel's first byte, or one later for the byte
     // after the pixel, so that the wanted bytes lie at 0..2 within it.
     const int lift = channel == 3 ? 1 : 0, c = channel - lift;
-    alignas(16) int8_t pick[3][16];
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 16; ++i) {
-            const int j = 3 * i + c - 16 * k; // byte of pixel i within load k
-            pick[k][i] = static_cast<int8_t>(j >= 0 && j < 16 ? j : -1);
-        }
+    const auto &pick = ShuffleTables::Get().pick[c];
     const __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i *>(pick[0]));
     const __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i *>(pick[1]));
     const __m128i p2 = _mm_load_si128(reinterpret_cast<const __m128i *>(pick[2]));
@@ -260,21 +286,12 @@ __attribute__((target("ssse3"))) void ChannelBytesShuffled(const uint8_t *row, i
 __attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint16_t *words, const uint8_t *src, uint8_t *ov,
                                                            int from, int to)
 {
-    // Byte j of the 48 takes the flag of pixel j / 3; green sits at j % 3 == 1, red at 2.
-    alignas(16) int8_t spread[3][16];
-    alignas(16) uint8_t green[3][16], red[3][16];
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 16; ++i) {
-            const int j = 16 * k + i;
-            spread[k][i] = static_cast<int8_t>(j / 3);
-            green[k][i] = j % 3 == 1 ? 0xFF : 0;
-            red[k][i] = j % 3 == 2 ? 0xFF : 0;
-        }
+    const ShuffleTables &t = ShuffleTables::Get();
     __m128i sp[3], gr[3], rd[3];
     for (int k = 0; k < 3; ++k) {
-        sp[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(spread[k]));
-        gr[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(green[k]));
-        rd[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(red[k]));
+        sp[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(t.spread[k]));
+        gr[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(t.green[k]));
+        rd[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(t.red[k]));
     }
     const __m128i zero = _mm_setzero_si128(), brightBit = _mm_set1_epi16(static_cast<short>(LabelBrightEdge));
     int x = from;
@@ -463,6 +480,29 @@ int SkipLabel(const uint16_t *row, int x, int end, int label, uint16_t mask16 = 
     return x;
 }
 
+// Whether every word of row[a..b] (a <= b) carries the number of row[a].
+bool OneNumber(const uint16_t *row, int a, int b)
+{
+    const int n = LabelID(row[a]);
+#if defined(__SSE2__)
+    // A short window in one look; the words past b are read, not used.
+    if (b - a < 16) {
+        const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m128i lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i len = _mm_set1_epi16(static_cast<short>(b - a + 1));
+        const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+        const __m128i want = _mm_set1_epi16(static_cast<short>(n));
+        const __m128i *p = reinterpret_cast<const __m128i *>(row + a);
+        const __m128i other0 = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(p), idMask), want),
+                                                _mm_cmpgt_epi16(len, lanes0));
+        const __m128i other1 = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(p + 1), idMask), want),
+                                                _mm_cmpgt_epi16(len, lanes1));
+        return _mm_movemask_epi8(_mm_or_si128(other0, other1)) == 0;
+    }
+#endif
+    return SkipLabel(row, a + 1, b, n) > b;
+}
+
 // State of one running detection. The dot list stays in order of creation,
 // which is the order of the dot numbers, so "the first dot of the list that
 // takes a run" is the lowest number among the dots that take it.
@@ -486,33 +526,19 @@ public:
         // and the later ones met within the run's own columns are merged.
         const uint16_t *up = map_.Row(y - 1);
         const int a = std::max(0, x0 - gap), b = std::min(LastMapColumn, x1 + gap);
-#if defined(__SSE2__)
         // Mostly the window holds one number only: then that dot takes the
         // run if it may, and there is nothing to merge.
-        if (b - a < 16 && a <= b) {
-            const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-            const __m128i lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
-            const __m128i len = _mm_set1_epi16(static_cast<short>(b - a + 1));
-            const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+        if (a <= b && OneNumber(up, a, b)) {
             const int n = LabelID(up[a]);
-            const __m128i want = _mm_set1_epi16(static_cast<short>(n));
-            const __m128i *p = reinterpret_cast<const __m128i *>(up + a);
-            const __m128i other0 = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(p), idMask), want),
-                                                    _mm_cmpgt_epi16(len, lanes0));
-            const __m128i other1 = _mm_andnot_si128(
-                _mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(p + 1), idMask), want), _mm_cmpgt_epi16(len, lanes1));
-            if (_mm_movemask_epi8(_mm_or_si128(other0, other1)) == 0) {
-                PDot d = n != 0 ? index_(n) : nullptr;
-                if (d && d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
-                    d->LastLine.x0 - gap <= x1) {
-                    met_.clear();
-                    GrowDot(*d, x0, x1, y, meanStep, maxStep);
-                } else
-                    NewDot(x0, x1, y, dark, meanStep, maxStep);
-                return;
-            }
+            PDot d = n != 0 ? index_(n) : nullptr;
+            if (d && d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
+                d->LastLine.x0 - gap <= x1) {
+                met_.clear();
+                GrowDot(*d, x0, x1, y, meanStep, maxStep);
+            } else
+                NewDot(x0, x1, y, dark, meanStep, maxStep);
+            return;
         }
-#endif
         if (++stamp_ == 0) {
             std::fill(std::begin(seen_), std::end(seen_), 0u);
             stamp_ = 1;
