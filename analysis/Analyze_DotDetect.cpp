@@ -319,7 +319,10 @@ bool shuffleAllowed = true;
 
 bool UseShuffles()
 {
-    static const bool has = __builtin_cpu_supports("ssse3");
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
     return has && shuffleAllowed;
 }
 #endif
@@ -346,7 +349,7 @@ void PaintOverlay(const uint16_t *words, const uint8_t *src, uint8_t *ov, int fr
 // One scan row from..to: the edge bits of each word (dark edge: dark with
 // some pixel of the 3 x 3 block at least the threshold; bright edge: the
 // other way round), whether the pixel is dark (0 or 1), and the step to its
-// left neighbour where both words are plain (0 elsewhere). lo and hi hold
+// left neighbour where both words are plain (0 elsewhere). lo3 and hi3 hold
 // the least and the largest of each column of three, c the pixels.
 void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds,
                   uint16_t *words, uint8_t *dark, uint8_t *step, int from, int to)
