@@ -542,14 +542,16 @@ public:
                 NewDot(x0, x1, y, dark, meanStep, maxStep);
             return;
         }
-        if (++stamp_ == 0) {
-            std::fill(std::begin(seen_), std::end(seen_), 0u);
-            stamp_ = 1;
-        }
         met_.clear();
-        CollectNumbers(up, a, std::min(x0 - 1, b), false);
-        CollectNumbers(up, std::max(a, x0), std::min(x1, b), true);
-        CollectNumbers(up, std::max(a, x1 + 1), b, false);
+        if (!CollectTwoNumbers(up, a, b, x0, x1)) {
+            if (++stamp_ == 0) {
+                std::fill(std::begin(seen_), std::end(seen_), 0u);
+                stamp_ = 1;
+            }
+            CollectNumbers(up, a, std::min(x0 - 1, b), false);
+            CollectNumbers(up, std::max(a, x0), std::min(x1, b), true);
+            CollectNumbers(up, std::max(a, x1 + 1), b, false);
+        }
         PDot best = nullptr;
         for (const Met &m : met_) {
             PDot d = index_(m.id);
@@ -728,6 +730,50 @@ private:
             } else if (inRun)
                 met_[where_[n]].inRun = true;
         }
+    }
+
+    // The same for a window of up to sixteen words that holds two numbers
+    // at most (0 among them or not), in one look; false, with nothing
+    // collected, for any other window.
+    bool CollectTwoNumbers(const uint16_t *up, int a, int b, int x0, int x1)
+    {
+#if defined(__SSE2__)
+        if (b - a >= 16)
+            return false;
+        const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m128i lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+        const __m128i *p = reinterpret_cast<const __m128i *>(up + a);
+        const __m128i v0 = _mm_and_si128(_mm_loadu_si128(p), idMask), v1 = _mm_and_si128(_mm_loadu_si128(p + 1), idMask);
+        // Lane masks as one bit per word: the window, and the run's own columns within it.
+        auto bits = [](__m128i m0, __m128i m1) {
+            return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1)));
+        };
+        auto upTo = [&](int n) { // lanes 0 .. n - 1
+            const __m128i k = _mm_set1_epi16(static_cast<short>(n));
+            return bits(_mm_cmpgt_epi16(k, lanes0), _mm_cmpgt_epi16(k, lanes1));
+        };
+        const unsigned window = upTo(b - a + 1);
+        const unsigned run = upTo(std::min(x1, b) - a + 1) & ~upTo(std::max(x0, a) - a);
+        auto same = [&](int n) {
+            const __m128i w = _mm_set1_epi16(static_cast<short>(n));
+            return bits(_mm_cmpeq_epi16(v0, w), _mm_cmpeq_epi16(v1, w)) & window;
+        };
+        const int n1 = LabelID(up[a]);
+        const unsigned first = same(n1), rest = window & ~first;
+        const int n2 = rest ? LabelID(up[a + __builtin_ctz(rest)]) : 0;
+        const unsigned second = rest ? same(n2) : 0;
+        if ((first | second) != window)
+            return false;
+        if (n1 != 0)
+            met_.push_back(Met{n1, (first & run) != 0});
+        if (n2 != 0)
+            met_.push_back(Met{n2, (second & run) != 0});
+        return true;
+#else
+        (void)up, (void)a, (void)b, (void)x0, (void)x1;
+        return false;
+#endif
     }
 
     struct Met {
