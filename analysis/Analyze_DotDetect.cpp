@@ -12,6 +12,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KAVR_SHUFFLE_PATH 1
+#endif
 
 namespace {
 
@@ -43,9 +47,20 @@ struct ColumnWords {
 };
 
 // The label words a row's words together, as detection scans them.
+// The rows are copied in band by band as the scan comes to them: rows not
+// copied yet are read and written in the map itself (only the removal of
+// a small dot reaches below the scan row), so a copy always takes the map's
+// words as they are then.
 struct RowWords {
+    static constexpr int Slack = 16; // readable words past the last row
     uint16_t *words;
-    uint16_t &operator()(int x, int y) const { return words[size_t(y) * WordMapWidth + size_t(x)]; }
+    TWordMap *map = nullptr;
+    const int *copied = nullptr; // rows 0 .. *copied - 1 are in words
+    uint16_t &operator()(int x, int y) const
+    {
+        return y < *copied ? words[size_t(y) * WordMapWidth + size_t(x)] : (*map)[x][y];
+    }
+    // A copied row.
     uint16_t *Row(int y) const { return words + size_t(y) * WordMapWidth; }
 };
 
@@ -89,23 +104,6 @@ void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16
 template <class Words>
 void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find);
 
-// The first x from x up to end whose byte is not value, or end + 1.
-int SkipByte(const uint8_t *row, int x, int end, uint8_t value)
-{
-#if defined(__SSE2__)
-    const __m128i want = _mm_set1_epi8(static_cast<char>(value));
-    for (; x + 15 <= end; x += 16) {
-        const int same = _mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), want));
-        if (same != 0xFFFF)
-            return x + __builtin_ctz(~same & 0xFFFF);
-    }
-#endif
-    while (x <= end && row[x] == value)
-        ++x;
-    return x;
-}
-
 // The first y from y up to end whose word is an edge word with a number
 // other than own and other, or end + 1.
 int SkipToOtherEdge(const uint16_t *col, int y, int end, int own, int other)
@@ -139,14 +137,283 @@ int SkipToOtherEdge(const uint16_t *col, int y, int end, int own, int other)
 // separates any other quotient from a half.
 int DivideRoundingToEven(int n, int d)
 {
+    // Without branches: the remainders are as good as random.
     int q = n / d, r = n % d;
-    if (r < 0) {
-        r += d;
-        --q;
+    const int negative = r < 0;
+    r += d & -negative;
+    q -= negative;
+    return q + ((2 * r > d) | ((2 * r == d) & (q & 1)));
+}
+
+// The sum and the largest of v[from..to] (both 0 when to < from); v must
+// be readable for 15 bytes past to.
+void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest)
+{
+    int n = to - from + 1;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero, most = zero;
+    const uint8_t *p = v + from;
+    for (; n >= 16; n -= 16, p += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
+        most = _mm_max_epu8(most, b);
     }
-    if (2 * r > d || (2 * r == d && (q & 1) != 0))
-        ++q;
-    return q;
+    if (n > 0) {
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), lanes);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), keep);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
+        most = _mm_max_epu8(most, b);
+    }
+    sum = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 8));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 4));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 2));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 1));
+    largest = _mm_cvtsi128_si32(most) & 0xFF;
+#else
+    sum = largest = 0;
+    for (int x = from; x <= from + n - 1; ++x) {
+        sum += v[x];
+        largest = std::max<int>(largest, v[x]);
+    }
+#endif
+}
+
+// The columns x of from..to where flag[x] differs from flag[x - 1], in
+// order; flag must be readable for 15 bytes past to.
+void FlagChanges(const uint8_t *flag, int from, int to, std::vector<int> &out)
+{
+    out.clear();
+    int x = from;
+#if defined(__SSE2__)
+    for (; x + 15 <= to; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(flag + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(flag + x - 1));
+        for (unsigned m = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFu; m != 0; m &= m - 1)
+            out.push_back(x + __builtin_ctz(m));
+    }
+#endif
+    for (; x <= to; ++x)
+        if (flag[x] != flag[x - 1])
+            out.push_back(x);
+}
+
+// Byte Channel (0..3, 3 being the next pixel's first byte) of the pixels
+// from..to of a 24-bit row.
+void ChannelBytesPlain(const uint8_t *row, int channel, int from, int to, uint8_t *out)
+{
+    const uint8_t *r = row + channel;
+    for (int x = from; x <= to; ++x)
+        out[x] = r[3 * x];
+}
+
+// The overlay's pixels from..to: the picture's where the word is plain, red
+// on a dark edge, yellow on a bright one.
+void PaintOverlayPlain(const uint16_t *words, const uint8_t *src, uint8_t *ov, int from, int to)
+{
+    for (int x = from; x <= to; ++x) {
+        const uint16_t w = words[x];
+        const uint8_t edge = w != 0 ? 0xFF : 0, bright = (w & LabelBrightEdge) != 0 ? 0xFF : 0;
+        const uint8_t *s = src + 3 * x;
+        uint8_t *o = ov + 3 * x;
+        const uint8_t b = s[0], g = s[1], r = s[2];
+        o[0] = uint8_t(b & ~edge);
+        o[1] = uint8_t((g & ~edge) | bright);
+        o[2] = uint8_t(r | edge);
+    }
+}
+
+#if defined(KAVR_SHUFFLE_PATH)
+// The shuffle patterns over 16 pixels (48 bytes, three loads), made once.
+struct ShuffleTables {
+    // Byte c of pixel i from load k (-1: not in that load), for c = 0..2.
+    alignas(16) int8_t pick[3][3][16];
+    // Byte j of the 48 takes the flag of pixel j / 3; green sits at j % 3 == 1, red at 2.
+    alignas(16) int8_t spread[3][16];
+    alignas(16) uint8_t green[3][16], red[3][16];
+
+    static const ShuffleTables &Get()
+    {
+        static const ShuffleTables tables;
+        return tables;
+    }
+
+private:
+    ShuffleTables()
+    {
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 16; ++i) {
+                for (int c = 0; c < 3; ++c) {
+                    const int j = 3 * i + c - 16 * k; // byte of pixel i within load k
+                    pick[c][k][i] = static_cast<int8_t>(j >= 0 && j < 16 ? j : -1);
+                }
+                const int j = 16 * k + i;
+                spread[k][i] = static_cast<int8_t>(j / 3);
+                green[k][i] = j % 3 == 1 ? 0xFF : 0;
+                red[k][i] = j % 3 == 2 ? 0xFF : 0;
+            }
+    }
+};
+
+// The same two with byte shuffles, sixteen pixels (48 bytes) at a time; the
+// rest of a row goes the plain way. Only integer moves: the bytes are the
+// plain functions' own.
+__attribute__((target("ssse3"))) void ChannelBytesShuffled(const uint8_t *row, int rowBytes, int channel, int from,
+                                                           int to, uint8_t *out)
+{
+    // Loads start at the pixel's first byte, or one later for the byte
+    // after the pixel, so that the wanted bytes lie at 0..2 within it.
+    const int lift = channel == 3 ? 1 : 0, c = channel - lift;
+    const auto &pick = ShuffleTables::Get().pick[c];
+    const __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i *>(pick[0]));
+    const __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i *>(pick[1]));
+    const __m128i p2 = _mm_load_si128(reinterpret_cast<const __m128i *>(pick[2]));
+    int x = from;
+    for (; x + 15 <= to && 3 * x + lift + 48 <= rowBytes; x += 16) {
+        const uint8_t *b = row + 3 * x + lift;
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16));
+        const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 32));
+        const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a0, p0), _mm_shuffle_epi8(a1, p1)),
+                                       _mm_shuffle_epi8(a2, p2));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), v);
+    }
+    ChannelBytesPlain(row, channel, x, to, out);
+}
+
+__attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint16_t *words, const uint8_t *src, uint8_t *ov,
+                                                           int from, int to)
+{
+    const ShuffleTables &t = ShuffleTables::Get();
+    __m128i sp[3], gr[3], rd[3];
+    for (int k = 0; k < 3; ++k) {
+        sp[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(t.spread[k]));
+        gr[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(t.green[k]));
+        rd[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(t.red[k]));
+    }
+    const __m128i zero = _mm_setzero_si128(), brightBit = _mm_set1_epi16(static_cast<short>(LabelBrightEdge));
+    int x = from;
+    for (; x + 15 <= to; x += 16) {
+        const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + x));
+        const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + x + 8));
+        const __m128i edge = _mm_xor_si128(
+            _mm_packs_epi16(_mm_cmpeq_epi16(w0, zero), _mm_cmpeq_epi16(w1, zero)), _mm_set1_epi8(-1));
+        const __m128i bright = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(w0, brightBit), brightBit),
+                                               _mm_cmpeq_epi16(_mm_and_si128(w1, brightBit), brightBit));
+        const uint8_t *s = src + 3 * x;
+        uint8_t *o = ov + 3 * x;
+        for (int k = 0; k < 3; ++k) {
+            const __m128i e = _mm_shuffle_epi8(edge, sp[k]), b = _mm_shuffle_epi8(bright, sp[k]);
+            const __m128i pic = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 16 * k));
+            const __m128i v = _mm_or_si128(_mm_andnot_si128(e, pic),
+                                           _mm_or_si128(_mm_and_si128(e, rd[k]), _mm_and_si128(b, gr[k])));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 16 * k), v);
+        }
+    }
+    PaintOverlayPlain(words, src, ov, x, to);
+}
+
+bool shuffleAllowed = true;
+
+bool UseShuffles()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has && shuffleAllowed;
+}
+#endif
+
+void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int to, uint8_t *out)
+{
+#if defined(KAVR_SHUFFLE_PATH)
+    if (UseShuffles())
+        return ChannelBytesShuffled(row, rowBytes, channel, from, to, out);
+#endif
+    (void)rowBytes;
+    ChannelBytesPlain(row, channel, from, to, out);
+}
+
+void PaintOverlay(const uint16_t *words, const uint8_t *src, uint8_t *ov, int from, int to)
+{
+#if defined(KAVR_SHUFFLE_PATH)
+    if (UseShuffles())
+        return PaintOverlayShuffled(words, src, ov, from, to);
+#endif
+    PaintOverlayPlain(words, src, ov, from, to);
+}
+
+// One scan row from..to: the edge bits of each word (dark edge: dark with
+// some pixel of the 3 x 3 block at least the threshold; bright edge: the
+// other way round), whether the pixel is dark (0 or 1), and the step to its
+// left neighbour where both words are plain (0 elsewhere). lo3 and hi3 hold
+// the least and the largest of each column of three, c the pixels.
+void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds,
+                  uint16_t *words, uint8_t *dark, uint8_t *step, int from, int to)
+{
+    for (int x = from; x <= to; ++x) {
+        const int v = c[x], T = thresholds[x];
+        const int hi = std::max({hi3[x - 1], hi3[x], hi3[x + 1]});
+        const int lo = std::min({lo3[x - 1], lo3[x], lo3[x + 1]});
+        dark[x] = v < T;
+        words[x] = v < T ? (hi >= T ? LabelDarkEdge : 0) : (lo < T ? LabelBrightEdge : 0);
+    }
+    for (int x = from; x <= to; ++x) {
+        const int d = std::abs(int(c[x]) - int(c[x - 1]));
+        step[x] = (words[x] | words[x - 1]) == 0 ? uint8_t(d) : uint8_t(0);
+    }
+}
+
+void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
+             uint8_t *dark, uint8_t *step, int from, int to)
+{
+    int x = from;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time in bytes: a threshold above 255 makes every
+    // pixel dark and no pixel reach it; below, the comparisons are the
+    // bytes' own.
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1), lowByte = _mm_set1_epi16(0xFF);
+    __m128i lastEdges = _mm_set1_epi8(static_cast<char>(x > 0 && words[x - 1] != 0 ? 0x80 : 0));
+    auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    auto below = [&](__m128i a, __m128i b) { return _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(a, b), a), ones); };
+    for (; x + 15 <= to; x += 16) {
+        const __m128i v = load(c + x), left = load(c + x - 1);
+        const __m128i hi = _mm_max_epu8(_mm_max_epu8(load(hi3 + x - 1), load(hi3 + x)), load(hi3 + x + 1));
+        const __m128i lo = _mm_min_epu8(_mm_min_epu8(load(lo3 + x - 1), load(lo3 + x)), load(lo3 + x + 1));
+        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(thresholds + x));
+        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(thresholds + x + 8));
+        const __m128i small = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_srli_epi16(t0, 8), zero),
+                                              _mm_cmpeq_epi16(_mm_srli_epi16(t1, 8), zero));
+        const __m128i t = _mm_packus_epi16(_mm_and_si128(t0, lowByte), _mm_and_si128(t1, lowByte));
+        const __m128i isDark = _mm_or_si128(_mm_xor_si128(small, ones), below(v, t));
+        const __m128i hiReaches = _mm_and_si128(small, _mm_cmpeq_epi8(_mm_max_epu8(hi, t), hi));
+        const __m128i loBelow = _mm_or_si128(_mm_xor_si128(small, ones), below(lo, t));
+        const __m128i edges = _mm_or_si128(_mm_and_si128(_mm_and_si128(isDark, hiReaches), _mm_set1_epi8(char(0x80))),
+                                           _mm_and_si128(_mm_andnot_si128(isDark, loBelow), _mm_set1_epi8(0x40)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(words + x), _mm_unpacklo_epi8(zero, edges));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(words + x + 8), _mm_unpackhi_epi8(zero, edges));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dark + x), _mm_and_si128(isDark, _mm_set1_epi8(1)));
+        const __m128i leftEdges = _mm_or_si128(_mm_slli_si128(edges, 1), _mm_srli_si128(lastEdges, 15));
+        lastEdges = edges;
+        const __m128i plain = _mm_cmpeq_epi8(_mm_or_si128(edges, leftEdges), zero);
+        const __m128i d = _mm_or_si128(_mm_subs_epu8(v, left), _mm_subs_epu8(left, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(step + x), _mm_and_si128(d, plain));
+    }
+#endif
+    ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, x, to);
+}
+
+// The extent of the words that carry a dot's number: its runs lie within its
+// rectangle (Right included; merged dots' rectangles are joined), and the
+// bookkeeping extent adds the words taken over from removed dots.
+TRect WordExtent(const TDot &d)
+{
+    TRect r = d.Outrect;
+    Extend(r, d.labels_);
+    return r;
 }
 
 bool TouchesBorder(int x0, int x1, int y) { return x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021; }
@@ -160,16 +427,39 @@ bool FailsSizeRule(const TDot &d, int minSize)
 
 // Labels the run x0..x1 of row y with the dot's number, counting its edge
 // and interior pixels. The number replaces whatever number the word held.
+// The run lies within the dot's rectangle (Right included), which with the
+// bookkeeping extent covers every word of the dot: see WordExtent.
 void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
 {
-    Extend(d.labels_, TRect{x0, y, x1, y});
     uint16_t *row = labels.Row(y);
     int edges = 0;
+#if defined(__SSE2__)
+    // Sixteen words at a time; the words past the run's end are written
+    // back as they were read (the rows carry slack words past the last one).
+    const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i edgeMask = _mm_set1_epi16(static_cast<short>(LabelEdgeMask));
+    const __m128i id = _mm_set1_epi16(static_cast<short>(d.ID)), zero = _mm_setzero_si128();
+    for (int x = x0; x <= x1; x += 16) {
+        const __m128i len = _mm_set1_epi16(static_cast<short>(std::min(x1 - x + 1, 16)));
+        const __m128i in0 = _mm_cmpgt_epi16(len, lanes0), in1 = _mm_cmpgt_epi16(len, lanes1);
+        __m128i *p = reinterpret_cast<__m128i *>(row + x);
+        const __m128i v0 = _mm_loadu_si128(p), v1 = _mm_loadu_si128(p + 1);
+        const __m128i e0 = _mm_and_si128(v0, edgeMask), e1 = _mm_and_si128(v1, edgeMask);
+        const __m128i plain = _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero));
+        // (the edge words counted as bytes of 1, summed)
+        const __m128i counted = _mm_sad_epu8(
+            _mm_andnot_si128(plain, _mm_and_si128(_mm_packs_epi16(in0, in1), _mm_set1_epi8(1))), zero);
+        edges += _mm_cvtsi128_si32(counted) + _mm_cvtsi128_si32(_mm_srli_si128(counted, 8));
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(in0, _mm_or_si128(e0, id)), _mm_andnot_si128(in0, v0)));
+        _mm_storeu_si128(p + 1, _mm_or_si128(_mm_and_si128(in1, _mm_or_si128(e1, id)), _mm_andnot_si128(in1, v1)));
+    }
+#else
     for (int x = x0; x <= x1; ++x) {
         const uint16_t w = row[x];
         edges += (w & LabelEdgeMask) != 0;
         row[x] = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
     }
+#endif
     d.edgelen += edges;
     d.area += std::max(x1 - x0 + 1, 0) - edges;
 }
@@ -193,6 +483,29 @@ int SkipLabel(const uint16_t *row, int x, int end, int label, uint16_t mask16 = 
     return x;
 }
 
+// Whether every word of row[a..b] (a <= b) carries the number of row[a].
+bool OneNumber(const uint16_t *row, int a, int b)
+{
+    const int n = LabelID(row[a]);
+#if defined(__SSE2__)
+    // A short window in one look; the words past b are read, not used.
+    if (b - a < 16) {
+        const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m128i lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i len = _mm_set1_epi16(static_cast<short>(b - a + 1));
+        const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+        const __m128i want = _mm_set1_epi16(static_cast<short>(n));
+        const __m128i *p = reinterpret_cast<const __m128i *>(row + a);
+        const __m128i other0 = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(p), idMask), want),
+                                                _mm_cmpgt_epi16(len, lanes0));
+        const __m128i other1 = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(p + 1), idMask), want),
+                                                _mm_cmpgt_epi16(len, lanes1));
+        return _mm_movemask_epi8(_mm_or_si128(other0, other1)) == 0;
+    }
+#endif
+    return SkipLabel(row, a + 1, b, n) > b;
+}
+
 // State of one running detection. The dot list stays in order of creation,
 // which is the order of the dot numbers, so "the first dot of the list that
 // takes a run" is the lowest number among the dots that take it.
@@ -211,17 +524,37 @@ public:
 
     void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
     {
+        // The numbers of the row above within the join window, read once:
+        // the lowest-numbered dot among them that takes the run grows by it,
+        // and the later ones met within the run's own columns are merged.
         const uint16_t *up = map_.Row(y - 1);
-        PDot best = nullptr;
         const int a = std::max(0, x0 - gap), b = std::min(LastMapColumn, x1 + gap);
-        int last = 0;
-        for (int x = SkipLabel(up, a, b, 0); x <= b; x = SkipLabel(up, x + 1, b, last)) {
-            // Words of the number last met need no second look.
-            const int n = LabelID(up[x]);
-            if (n == 0 || n == last)
-                continue;
-            last = n;
-            PDot d = index_(n);
+        // Mostly the window holds one number only: then that dot takes the
+        // run if it may, and there is nothing to merge.
+        if (a <= b && OneNumber(up, a, b)) {
+            const int n = LabelID(up[a]);
+            PDot d = n != 0 ? index_(n) : nullptr;
+            if (d && d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
+                d->LastLine.x0 - gap <= x1) {
+                met_.clear();
+                GrowDot(*d, x0, x1, y, meanStep, maxStep);
+            } else
+                NewDot(x0, x1, y, dark, meanStep, maxStep);
+            return;
+        }
+        met_.clear();
+        if (!CollectTwoNumbers(up, a, b, x0, x1)) {
+            if (++stamp_ == 0) {
+                std::fill(std::begin(seen_), std::end(seen_), 0u);
+                stamp_ = 1;
+            }
+            CollectNumbers(up, a, std::min(x0 - 1, b), false);
+            CollectNumbers(up, std::max(a, x0), std::min(x1, b), true);
+            CollectNumbers(up, std::max(a, x1 + 1), b, false);
+        }
+        PDot best = nullptr;
+        for (const Met &m : met_) {
+            PDot d = index_(m.id);
             if (!d || (best && d->ID >= best->ID))
                 continue;
             if (d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
@@ -316,15 +649,13 @@ private:
         }
         // Dots later in the list that this run touches in the row above
         // become part of this one, in list order.
-        const uint16_t *up = map_.Row(y - 1);
+        if (met_.size() < 2)
+            return;
         merge_.clear();
-        for (int x = x0; x <= x1; x = SkipLabel(up, x + 1, x1, LabelID(up[x]))) {
-            const int n = LabelID(up[x]);
-            if (n > d.ID && (merge_.empty() || merge_.back() != n))
-                merge_.push_back(n);
-        }
+        for (const Met &m : met_)
+            if (m.inRun && m.id > d.ID)
+                merge_.push_back(m.id);
         std::sort(merge_.begin(), merge_.end());
-        merge_.erase(std::unique(merge_.begin(), merge_.end()), merge_.end());
         for (int n : merge_) {
             PDot e = index_(n);
             if (e && !e->closed && e->Outrect.Bottom >= y - 1 && e->isblack == d.isblack && e->LastLine.x1 >= x0 &&
@@ -349,7 +680,8 @@ private:
 
         // e's pixels take d's number: first the runs e received earlier in
         // this row, then the rows above until a row holds none of them.
-        const int c0 = std::max(1, e.labels_.Left), c1 = std::min(1278, e.labels_.Right);
+        const TRect words = WordExtent(e);
+        const int c0 = std::max(1, words.Left), c1 = std::min(1278, words.Right);
         auto renumberRow = [&](int row) {
             bool any = false;
             uint16_t *words = map_.Row(row);
@@ -381,7 +713,78 @@ private:
         dotpool::Free(e);
     }
 
-    RowWords map_{nullptr};
+    // Adds the numbers (not 0) of up[from..to] to met_, each once per run;
+    // inRun marks those met within the run's own columns.
+    void CollectNumbers(const uint16_t *up, int from, int to, bool inRun)
+    {
+        int last = 0;
+        for (int x = SkipLabel(up, from, to, 0); x <= to; x = SkipLabel(up, x + 1, to, last)) {
+            const int n = LabelID(up[x]);
+            if (n == 0 || n == last)
+                continue;
+            last = n;
+            if (seen_[n] != stamp_) {
+                seen_[n] = stamp_;
+                where_[n] = static_cast<uint32_t>(met_.size());
+                met_.push_back(Met{n, inRun});
+            } else if (inRun)
+                met_[where_[n]].inRun = true;
+        }
+    }
+
+    // The same for a window of up to sixteen words that holds two numbers
+    // at most (0 among them or not), in one look; false, with nothing
+    // collected, for any other window.
+    bool CollectTwoNumbers(const uint16_t *up, int a, int b, int x0, int x1)
+    {
+#if defined(__SSE2__)
+        if (b - a >= 16)
+            return false;
+        const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m128i lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+        const __m128i *p = reinterpret_cast<const __m128i *>(up + a);
+        const __m128i v0 = _mm_and_si128(_mm_loadu_si128(p), idMask), v1 = _mm_and_si128(_mm_loadu_si128(p + 1), idMask);
+        // Lane masks as one bit per word: the window, and the run's own columns within it.
+        auto bits = [](__m128i m0, __m128i m1) {
+            return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1)));
+        };
+        auto upTo = [&](int n) { // lanes 0 .. n - 1
+            const __m128i k = _mm_set1_epi16(static_cast<short>(n));
+            return bits(_mm_cmpgt_epi16(k, lanes0), _mm_cmpgt_epi16(k, lanes1));
+        };
+        const unsigned window = upTo(b - a + 1);
+        const unsigned run = upTo(std::min(x1, b) - a + 1) & ~upTo(std::max(x0, a) - a);
+        auto same = [&](int n) {
+            const __m128i w = _mm_set1_epi16(static_cast<short>(n));
+            return bits(_mm_cmpeq_epi16(v0, w), _mm_cmpeq_epi16(v1, w)) & window;
+        };
+        const int n1 = LabelID(up[a]);
+        const unsigned first = same(n1), rest = window & ~first;
+        const int n2 = rest ? LabelID(up[a + __builtin_ctz(rest)]) : 0;
+        const unsigned second = rest ? same(n2) : 0;
+        if ((first | second) != window)
+            return false;
+        if (n1 != 0)
+            met_.push_back(Met{n1, (first & run) != 0});
+        if (n2 != 0)
+            met_.push_back(Met{n2, (second & run) != 0});
+        return true;
+#else
+        (void)up, (void)a, (void)b, (void)x0, (void)x1;
+        return false;
+#endif
+    }
+
+    struct Met {
+        int id;
+        bool inRun;
+    };
+    std::vector<Met> met_;
+    uint32_t stamp_ = 0;
+    uint32_t seen_[MaxLabelID + 1] = {};
+    uint32_t where_[MaxLabelID + 1] = {};
+    RowWords map_{nullptr, nullptr, nullptr};
     int minSize_ = 0;
     PDot head_ = nullptr;
     PDot tail_ = nullptr;
@@ -411,31 +814,38 @@ bool RectInside(const TRect &outer, const TRect &inner)
 }
 
 // Appends an inner-dot entry at the end of the owner's list unless the list
-// already holds that dot.
+// already holds that dot. The numbers held are marked in a table with the
+// appender's own stamp, so a long list is not searched per entry.
 class InnerListAppender {
 public:
     explicit InnerListAppender(TDot &owner) : owner_(owner)
     {
+        if (++stamp_ == 0) {
+            std::fill(held_.begin(), held_.end(), 0u);
+            stamp_ = 1;
+        }
         for (PSDotList e = owner.InnerDots; e; e = e->next) {
             tail_ = e;
-            ids_.push_back(e->aDot ? e->aDot->ID : -1);
+            if (e->aDot)
+                held_[e->aDot->ID] = stamp_;
         }
     }
     void Append(PDot d)
     {
-        if (std::find(ids_.begin(), ids_.end(), d->ID) != ids_.end())
+        if (held_[d->ID] == stamp_)
             return;
         PSDotList entry = NewSDotListItem(d, nullptr);
         entry->isInner = true;
         (tail_ ? tail_->next : owner_.InnerDots) = entry;
         tail_ = entry;
-        ids_.push_back(d->ID);
+        held_[d->ID] = stamp_;
     }
 
 private:
     TDot &owner_;
     PSDotList tail_ = nullptr;
-    std::vector<int> ids_;
+    static inline uint32_t stamp_ = 0;
+    static inline std::vector<uint32_t> &held_ = *new std::vector<uint32_t>(65536, 0u);
 };
 
 // The area of a dot's rectangle whose words and their upper-left neighbours
@@ -526,8 +936,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find)
 
     // The pixels change hands around the rectangle and wherever the dot's
     // number reaches beyond it (pixels it took over from removed dots).
-    TRect scan = r;
-    Extend(scan, Dot->labels_);
+    const TRect scan = WordExtent(*Dot);
     const int xs = std::max(scan.Left - 1, 1), xe = std::min(scan.Right + 1, 1278);
     const int ys = std::max(scan.Top - 1, 1), ye = std::min(scan.Bottom + 1, ImageHeight - 2);
     PDot A = a ? find(a) : nullptr;
@@ -579,6 +988,15 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find)
 
 namespace dotdetail {
 
+void AllowShuffleInstructions(bool allow)
+{
+#if defined(KAVR_SHUFFLE_PATH)
+    shuffleAllowed = allow;
+#else
+    (void)allow;
+#endif
+}
+
 void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
 {
     AbsorbIn(Dot, ColumnWords{Labels}, find);
@@ -604,9 +1022,20 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // The scan, its joins, merges and removals read and write the words
     // along rows: they work on a copy that keeps a row's words together,
     // which goes back into the map at the end.
-    static std::vector<uint16_t> &rowWords = *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight);
-    const RowWords rows{rowWords.data()};
-    Transpose(&Labels[0][0], WordMapHeight, WordMapWidth, WordMapHeight, rows.words, WordMapWidth);
+    // (16 words more: short runs are read and written back sixteen words at a time)
+    static std::vector<uint16_t> &rowWords =
+        *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight + RowWords::Slack);
+    int copied = 0;
+    const RowWords rows{rowWords.data(), &Labels, &copied};
+    auto copyRowsUpTo = [&](int end) {
+        end = std::min(end, WordMapHeight);
+        if (end > copied)
+            Transpose(&Labels[0][copied], WordMapHeight, WordMapWidth, end - copied,
+                      rows.words + size_t(copied) * WordMapWidth, WordMapWidth);
+        copied = std::max(copied, end);
+    };
+    // The rows above the scan are read when runs join and dots merge.
+    copyRowsUpTo(std::max(Rect.Top + 1, 0));
     Detection &det = TheDetection();
     det.Start(rows, MinSize);
 
@@ -618,13 +1047,13 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // is dark and the step to its left neighbour where both words are plain.
     const size_t cols = size_t(std::max(Bitmap.Width(), 1)) + 1;
     std::vector<uint8_t> grey[3] = {std::vector<uint8_t>(cols), std::vector<uint8_t>(cols), std::vector<uint8_t>(cols)};
-    std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols), step(cols);
+    // (dark and step are read 16 bytes at a time, up to 15 past the last column)
+    std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols + 16), step(cols + 16);
+    std::vector<int> changes;
     const int gx0 = xFirst - 1, gx1 = xLast + 1;
     auto greyOf = [&](int row) -> uint8_t * {
         uint8_t *g = grey[row % 3].data();
-        const uint8_t *r = Bitmap.ScanLine(row) + Channel;
-        for (int x = gx0; x <= gx1; ++x)
-            g[x] = r[3 * x];
+        ChannelBytes(Bitmap.ScanLine(row), 3 * Bitmap.Width(), Channel, gx0, gx1, g);
         return g;
     };
     if (Rect.Top + 1 <= Rect.Bottom - 3) {
@@ -639,6 +1068,8 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
     int bandTop = -Band;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
+        if (y >= copied)
+            copyRowsUpTo(y + Band);
         if (y >= bandTop + Band) {
             bandTop = y;
             const int x0 = std::max(xFirst, 0);
@@ -658,41 +1089,18 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // The words of the row: every word the scan reaches is written before
         // any run is joined; joining reads the row above and relabels runs
         // left of the scan, so it sees the same words as pixel by pixel.
-        for (int x = xFirst; x <= xLast; ++x) {
-            const int c = g1[x], T = thresholdRow[x];
-            const int hi = std::max({colMax[x - 1], colMax[x], colMax[x + 1]});
-            const int lo = std::min({colMin[x - 1], colMin[x], colMin[x + 1]});
-            dark[x] = c < T;
-            labelRow[x] = c < T ? (hi >= T ? LabelDarkEdge : 0) : (lo < T ? LabelBrightEdge : 0);
-        }
-        // The step at x counts where x and its left neighbour are plain; the
-        // word left of the first one is the map's own.
-        for (int x = xFirst; x <= xLast; ++x) {
-            const int d = std::abs(int(g1[x]) - int(g1[x - 1]));
-            step[x] = (labelRow[x] | labelRow[x - 1]) == 0 ? uint8_t(d) : uint8_t(0);
-        }
+        ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(), xFirst, xLast);
         // The overlay shows the picture with dark edges red, bright ones yellow.
-        if (xFirst <= xLast)
-            std::memmove(ov + 3 * xFirst, src + 3 * xFirst, 3 * size_t(xLast - xFirst + 1));
-        for (int x = SkipLabel(labelRow, xFirst, xLast, 0, 0xFFFF); x <= xLast;
-             x = SkipLabel(labelRow, x + 1, xLast, 0, 0xFFFF)) {
-            uint8_t *o = ov + 3 * x;
-            o[0] = 0;
-            o[1] = (labelRow[x] & LabelBrightEdge) ? 255 : 0;
-            o[2] = 255;
-        }
+        PaintOverlay(labelRow, src, ov, xFirst, xLast);
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
+        FlagChanges(dark.data(), xFirst + 1, xLast, changes);
+        changes.push_back(xLast + 1);
         int s = xFirst;
-        while (s <= xLast) {
+        for (const int e : changes) {
             const uint8_t isDark = dark[s];
-            const int e = SkipByte(dark.data(), s + 1, xLast, isDark);
-            const int last = std::min(e, xLast);
             int stepSum = 0, stepMax = 0;
-            for (int x = s + 1; x <= last; ++x) {
-                stepSum += step[x];
-                stepMax = std::max<int>(stepMax, step[x]);
-            }
+            SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, stepMax);
             stepSum *= 10;
             if (e <= xLast)
                 det.JoinRun(s, e - 1, y, isDark, stepSum / (e - s), stepMax, isDark ? GapDark : GapWhite);
@@ -702,7 +1110,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         }
         det.CloseDots();
     }
-    Transpose(rows.words, WordMapWidth, WordMapHeight, WordMapWidth, &Labels[0][0], WordMapHeight);
+    Transpose(rows.words, WordMapWidth, copied, WordMapWidth, &Labels[0][0], WordMapHeight);
     return det.Head();
 }
 

@@ -79,9 +79,13 @@ private:
             map[x][y] = static_cast<uint16_t>((map[x][y] & LabelEdgeMask) | d.ID);
         }
     }
+    // The dots not closed yet, in list order: a closed dot's last run lies
+    // two rows up or more, so it can neither take a run nor be merged.
+    std::vector<PDot> open;
+
     void Join(int x0, int x1, int y, bool dark, int mean, int mx, int gap)
     {
-        for (PDot d = head; d; d = d->next)
+        for (PDot d : open)
             if (d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
                 d->LastLine.x0 - gap <= x1 && RowHasID(d->ID, x0 - gap, x1 + gap, map, y - 1)) {
                 Grow(*d, x0, x1, y, mean, mx);
@@ -103,6 +107,7 @@ private:
         while (*tail)
             tail = &(*tail)->next;
         *tail = d;
+        open.push_back(d);
     }
     void Grow(TDot &d, int x0, int x1, int y, int mean, int mx)
     {
@@ -121,8 +126,8 @@ private:
             d.ActLine.x1 = x1;
         d.border = d.border || x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021;
         d.changed = true;
-        for (PDot e = d.next; e;) {
-            PDot n = e->next;
+        const std::vector<PDot> later(std::find(open.begin(), open.end(), &d) + 1, open.end());
+        for (PDot e : later) {
             if (!e->closed && e->Outrect.Bottom >= y - 1 && e->isblack == d.isblack && e->LastLine.x1 >= x0 &&
                 e->LastLine.x0 <= x1 && RowHasID(e->ID, x0, x1, map, y - 1)) {
                 d.area += e->area;
@@ -149,11 +154,12 @@ private:
                 }
                 Unlink(e);
             }
-            e = n;
         }
     }
     void Unlink(PDot e)
     {
+        if (const auto at = std::find(open.begin(), open.end(), e); at != open.end())
+            open.erase(at);
         PDot *p = &head;
         while (*p != e)
             p = &(*p)->next;
@@ -162,35 +168,33 @@ private:
     }
     void Close()
     {
-        for (PDot d = head; d;) {
-            PDot n = d->next;
-            if (!d->closed) {
-                d->LastLine = d->ActLine;
-                d->ActLine = TLineExtent{};
-                if (d->changed)
-                    d->changed = false;
-                else {
-                    const int m = std::min(d->Outrect.Right - d->Outrect.Left, d->Outrect.Bottom - d->Outrect.Top);
-                    double c = (m / 2.0) * (m / 2.0) * 3.14;
-                    if (c != 0)
-                        c = d->area / c;
-                    if (c > 1)
-                        c = 1 / c;
-                    d->radius = c * c;
-                    d->closed = true;
-                    if (d != head) {
-                        if (d->area + d->edgelen < minSize || d->area < 3 ||
-                            static_cast<double>(d->edgelen) / d->area > 5) {
-                            dotindex::Table table;
-                            table.Build(head);
-                            dotdetail::AbsorbWith(d, map, table);
-                            Unlink(d);
-                        } else
-                            ++ClosedDotCount;
-                    }
+        const std::vector<PDot> walk = open;
+        for (PDot d : walk) {
+            d->LastLine = d->ActLine;
+            d->ActLine = TLineExtent{};
+            if (d->changed)
+                d->changed = false;
+            else {
+                const int m = std::min(d->Outrect.Right - d->Outrect.Left, d->Outrect.Bottom - d->Outrect.Top);
+                double c = (m / 2.0) * (m / 2.0) * 3.14;
+                if (c != 0)
+                    c = d->area / c;
+                if (c > 1)
+                    c = 1 / c;
+                d->radius = c * c;
+                d->closed = true;
+                open.erase(std::find(open.begin(), open.end(), d));
+                if (d != head) {
+                    if (d->area + d->edgelen < minSize || d->area < 3 ||
+                        static_cast<double>(d->edgelen) / d->area > 5) {
+                        dotindex::Table table;
+                        table.Build(head);
+                        dotdetail::AbsorbWith(d, map, table);
+                        Unlink(d);
+                    } else
+                        ++ClosedDotCount;
                 }
             }
-            d = n;
         }
     }
 
@@ -201,9 +205,20 @@ private:
 
 // Detects the dots of img with the threshold map as it stands, both ways,
 // and compares the lists, the counters and every label word of the image.
-void ExpectSameDetection(const TBitmap &img, int minSize, int gap)
+// lostNumbers: how many numbers at least must have gone to merged and
+// removed dots, so that those paths are known to have run. With stale words
+// both maps start from the same leftovers, in the rows and columns the scan
+// writes and in those it only reads (the rows below the scan row among
+// them); their numbers are beyond those a detection hands out, as the map
+// is cleared before a detection and merging renumbers only where a dot's
+// words can lie.
+void ExpectSameDetection(const TBitmap &img, int minSize, int gap, int lostNumbers = 20, bool staleWords = false)
 {
     ClearCompareMaps();
+    for (int x = 0; staleWords && x < WordMapWidth; ++x)
+        for (int y = 0; y < WordMapHeight; ++y)
+            LabelMap[x][y] = LabelMap2[x][y] =
+                uint16_t((x * 7 + y * 3) % 5 == 0 ? ((x + y) % 3) << 14 | (16100 + (x * y) % 90) : 0);
     TBitmap overlay = img;
     PDot fast = FindDots(img, overlay, LabelMap, ThresholdMap, 0, minSize, gap, gap,
                          TRect{0, 0, img.Width(), img.Height()});
@@ -226,7 +241,7 @@ void ExpectSameDetection(const TBitmap &img, int minSize, int gap)
         EXPECT_DOUBLE_EQ(a->radius, b->radius);
     }
     EXPECT_GT(count, 20);
-    EXPECT_GT(fastNext, count + 20); // numbers also went to merged and removed dots
+    EXPECT_GE(fastNext, count + 1 + lostNumbers);
     int diff = 0;
     for (int x = 0; x < img.Width(); ++x)
         for (int y = 0; y < img.Height(); ++y)
@@ -240,36 +255,45 @@ void ExpectSameDetection(const TBitmap &img, int minSize, int gap)
 TEST(DotDetectionReference, SameDotsNumbersAndLabels)
 {
     std::mt19937 rng(11);
-    for (const int density : {20, 45, 70})
-        for (const int gap : {0, 2}) {
-            // Random cells of 3 x 3 pixels: many dots, joins, merges and removals.
-            TBitmap img(180, 140);
-            for (int cy = 0; cy < 140; cy += 3)
-                for (int cx = 0; cx < 180; cx += 3) {
-                    const bool dark = static_cast<int>(rng() % 100) < density;
-                    for (int y = cy; y < std::min(cy + 3, 140); ++y)
-                        for (int x = cx; x < std::min(cx + 3, 180); ++x)
-                            SetGrey(img, x, y, dark ? 30 + rng() % 50 : 150 + rng() % 100);
-                }
-            for (int i = 0; i < 6; ++i)
-                Disc(img, rng() % 180, rng() % 140, 3 + rng() % 12, static_cast<int>(rng() % 2) * 255);
-            SCOPED_TRACE(testing::Message() << "density " << density << " gap " << gap);
-            ResetAnalysis();
-            FillThresholdMap(128);
-            ExpectSameDetection(img, 12, gap);
-        }
+    for (const bool specks : {false, true})
+        for (const int density : {20, 45, 70})
+            for (const int gap : {0, 2}) {
+                // Random cells of 3 x 3 pixels: many dots, joins, merges and
+                // removals; specks of one pixel leave runs of one pixel
+                // unlabelled between the dots a run meets in the row above.
+                TBitmap img(180, 140);
+                for (int cy = 0; cy < 140; cy += 3)
+                    for (int cx = 0; cx < 180; cx += 3) {
+                        const bool dark = static_cast<int>(rng() % 100) < density;
+                        for (int y = cy; y < std::min(cy + 3, 140); ++y)
+                            for (int x = cx; x < std::min(cx + 3, 180); ++x)
+                                SetGrey(img, x, y, dark ? 30 + rng() % 50 : 150 + rng() % 100);
+                    }
+                for (int i = 0; i < 6; ++i)
+                    Disc(img, rng() % 180, rng() % 140, 3 + rng() % 12, static_cast<int>(rng() % 2) * 255);
+                for (int i = 0; specks && i < 180 * 140 / 15; ++i)
+                    SetGrey(img, rng() % 180, rng() % 140, rng() % 2 ? 10 : 250);
+                SCOPED_TRACE(testing::Message() << "specks " << specks << " density " << density << " gap " << gap);
+                ResetAnalysis();
+                FillThresholdMap(128);
+                ExpectSameDetection(img, 12, gap, 20, specks);
+            }
 }
 
-// A whole noisy halftone frame with the adaptive threshold map: the scan's
-// row copies, run search and overlay cover every row and column of the map.
-TEST(DotDetectionReference, SameDotsOnAWholeFrame)
+// The benchmark frames with the adaptive threshold map: the scan's row
+// copies, run search and overlay cover every row and column of the map, the
+// fine screen with its thousands of dots, the wide one with long runs.
+TEST(DotDetectionReference, SameDotsOnTheBenchmarkFrames)
 {
-    ResetAnalysis();
-    const TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                                    kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
-    int contrast = 0, dark = 0;
-    AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
-    ExpectSameDetection(frame, MinObjSize, 0);
+    for (const int period : {10, 40, 68}) {
+        SCOPED_TRACE(period);
+        ResetAnalysis();
+        const TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
+                                                        kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+        int contrast = 0, dark = 0;
+        AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
+        ExpectSameDetection(frame, MinObjSize, 0, 0);
+    }
 }
 
 

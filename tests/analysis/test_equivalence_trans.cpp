@@ -132,4 +132,31 @@ TEST(EquivalenceTransmission, InnerDotsOfNestedAndRandomShapes)
     }
 }
 
+// The enclosed search appends to the lists a dot already has: running it a
+// second time, or once more for one dot, adds no entry twice.
+TEST(EquivalenceTransmission, RepeatedInnerSearchAddsNothingTwice)
+{
+    TBitmap img = testimg::Grey(400, 300, 230);
+    for (int cy = 50; cy < 300; cy += 100)
+        for (int cx = 50; cx < 400; cx += 100)
+            for (int y = cy - 30; y <= cy + 30; ++y) // square rings with a square hole
+                for (int x = cx - 30; x <= cx + 30; ++x)
+                    testimg::SetGrey(img, x, y, std::max(std::abs(x - cx), std::abs(y - cy)) < 12 ? 230 : 20);
+    ResetAnalysis();
+    FillThresholdMap(128);
+    TBitmap overlay = img;
+    AllDots = FindDots(img, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0, TRect{0, 0, img.Width(), img.Height()});
+    MarkInnerDots(AllDots, LabelMap);
+    const InnerLists once = ListsOf(AllDots);
+    size_t inner = 0;
+    for (const auto &l : once)
+        inner += l.size();
+    EXPECT_GE(inner, 10u);
+    MarkInnerDots(AllDots, LabelMap);
+    for (PDot d = AllDots; d; d = d->next)
+        FindInnerDots(AllDots, d, LabelMap);
+    EXPECT_TRUE(ListsOf(AllDots) == once);
+    ResetAnalysis();
+}
+
 } // namespace

@@ -1,0 +1,137 @@
+// Dot detection's row scan against a plain one written pixel by pixel: the
+// label words and the overlay it leaves, for every channel byte, odd widths
+// and rectangles, with and without the processor's byte shuffles.
+#include "../../bench/FrameDefs.h"
+#include "Analyze.h"
+#include "Analyze_DotIndex.h"
+#include "Analyze_Dots.h"
+#include "Myimage_Hist.h"
+#include "test_dots_images.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// What one detection leaves behind.
+struct Scan {
+    std::vector<uint16_t> labels;
+    std::vector<uint8_t> overlay;
+    std::vector<std::tuple<int, int, int, int, int, int, int, int, int, bool, bool>> dots;
+    int nextID = 0, closed = 0;
+    bool operator==(const Scan &) const = default;
+};
+
+Scan Detect(const TBitmap &img, int channel, TRect rect, int gap, bool shuffles)
+{
+    dotdetail::AllowShuffleInstructions(shuffles);
+    // A map that is not clear: words outside the scanned rows and columns keep their content.
+    for (int x = 0; x < WordMapWidth; ++x)
+        for (int y = 0; y < WordMapHeight; ++y)
+            LabelMap[x][y] = uint16_t((x * 31 + y * 17) % 7 == 0 ? 0x8000 | (x + y) % 50 : 0);
+    TBitmap overlay(img.Width(), img.Height());
+    PDot list = FindDots(img, overlay, LabelMap, ThresholdMap, channel, MinObjSize, gap, gap, rect);
+    dotdetail::AllowShuffleInstructions(true);
+    Scan s;
+    s.nextID = NextDotID;
+    s.closed = ClosedDotCount;
+    for (PDot d = list; d; d = d->next)
+        s.dots.emplace_back(d->ID, d->area, d->edgelen, d->Outrect.Left, d->Outrect.Top, d->Outrect.Right,
+                            d->Outrect.Bottom, d->MinGray, d->MaxGray, d->isblack, d->border);
+    DisposeDots(list);
+    for (int x = 0; x < WordMapWidth; ++x)
+        s.labels.insert(s.labels.end(), LabelMap[x], LabelMap[x] + WordMapHeight);
+    for (int y = 0; y < img.Height(); ++y)
+        s.overlay.insert(s.overlay.end(), overlay.ScanLine(y), overlay.ScanLine(y) + 3 * img.Width());
+    return s;
+}
+
+// The edge rule and the overlay colours, pixel by pixel, over the scanned
+// rows and columns (the words' edge bits can change later, when small dots
+// are given to their surroundings; the overlay keeps the scan's own).
+void ExpectPlainRowScan(const TBitmap &img, int channel, TRect rect, const Scan &scan)
+{
+    const int W = img.Width();
+    auto level = [&](int x, int y) { return int(img.ScanLine(y)[3 * x + channel]); };
+    // The rectangle clipped to the picture's last row and column.
+    const int bottom = std::min({rect.Bottom, img.Height() - 1, ImageHeight - 1});
+    const int right = std::min({rect.Right, W - 1, ImageWidth - 1});
+    int wrong = 0, edges = 0;
+    for (int y = rect.Top + 1; y <= bottom - 3; ++y)
+        for (int x = rect.Left + 1; x <= right - 2; ++x) {
+            const int c = level(x, y), T = ThresholdMap[x][y];
+            bool anyHigh = false, anyLow = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    anyHigh |= level(x + dx, y + dy) >= T;
+                    anyLow |= level(x + dx, y + dy) < T;
+                }
+            const uint16_t edge = c < T ? (anyHigh ? LabelDarkEdge : 0) : (anyLow ? LabelBrightEdge : 0);
+            edges += edge != 0;
+            const uint8_t *o = &scan.overlay[(size_t(y) * W + size_t(x)) * 3], *p = img.ScanLine(y) + 3 * x;
+            const uint8_t want[3] = {edge ? uint8_t(0) : p[0], edge == LabelBrightEdge ? uint8_t(255) : edge ? uint8_t(0) : p[1],
+                                     edge ? uint8_t(255) : p[2]};
+            wrong += !std::equal(o, o + 3, want);
+        }
+    EXPECT_GT(edges, 50);
+    EXPECT_EQ(wrong, 0);
+}
+
+TBitmap Noise(int w, int h, std::mt19937 &rng)
+{
+    TBitmap img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 3 * w; ++x)
+            img.ScanLine(y)[x] = uint8_t(rng() % 4 == 0 ? rng() % 256 : (x / 3 / 5 + y / 4) % 2 * 200 + rng() % 50);
+    return img;
+}
+
+TEST(EquivalenceDetect, BenchmarkFramesBothWays)
+{
+    for (const int period : {10, 40, 68}) {
+        SCOPED_TRACE(period);
+        const TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
+                                                        kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+        ResetAnalysis();
+        int contrast = 0, dark = 0;
+        AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
+        const TRect all{0, 0, frame.Width(), frame.Height()};
+        const Scan plain = Detect(frame, 0, all, 0, false);
+        ExpectPlainRowScan(frame, 0, all, plain);
+        EXPECT_TRUE(plain == Detect(frame, 0, all, 0, true));
+        ResetAnalysis();
+    }
+}
+
+// Random pictures with thresholds that vary per entry (some beyond a byte),
+// every channel byte, widths that leave a remainder after sixteen pixels and
+// rectangles away from the picture's borders.
+TEST(EquivalenceDetect, RandomPicturesChannelsAndRectangles)
+{
+    std::mt19937 rng(23);
+    const std::tuple<int, int, TRect, int> cases[] = {
+        {1280, 1024, TRect{0, 0, 1280, 1024}, 0}, {203, 77, TRect{0, 0, 203, 77}, 1},
+        {331, 140, TRect{17, 9, 300, 131}, 2},    {64, 40, TRect{3, 2, 45, 39}, 0},
+        {1280, 300, TRect{600, 10, 1280, 290}, 3},
+    };
+    for (const auto &[w, h, rect, gap] : cases) {
+        const TBitmap img = Noise(w, h, rng);
+        ResetAnalysis();
+        for (int x = 0; x < WordMapWidth; ++x)
+            for (int y = 0; y < WordMapHeight; ++y)
+                ThresholdMap[x][y] = uint16_t((x * 13 + y * 7) % 97 == 0 ? 300 + 37 * x : 60 + (x / 9 + y / 11) % 130);
+        for (int channel = 0; channel <= 3; ++channel) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " channel " << channel);
+            const Scan plain = Detect(img, channel, rect, gap, false);
+            if (channel < 3)
+                ExpectPlainRowScan(img, channel, rect, plain);
+            EXPECT_TRUE(plain == Detect(img, channel, rect, gap, true));
+        }
+        ResetAnalysis();
+    }
+}
+
+} // namespace
