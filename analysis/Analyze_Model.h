@@ -124,8 +124,8 @@ struct TDot {
 
     // Bookkeeping (not part of the record's meaning): the dot's batch in the
     // pool, whether it was freed, and the extent (edges inclusive) of the
-    // label words that carry its number, which can reach beyond Outrect once
-    // it has taken over the pixels of a removed dot.
+    // label words it took over from removed dots, which can reach beyond
+    // Outrect: the words carrying its number lie within the two together.
     dotpool::Arena *arena_ = nullptr;
     bool freed_ = false;
     TRect labels_{0, 0, -1, -1};
