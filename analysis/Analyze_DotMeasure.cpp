@@ -27,6 +27,204 @@ int RoundToInt(LD v) { return static_cast<int>(static_cast<double>(plat::RoundTo
 
 } // namespace
 
+namespace {
+
+// The sum of the whole numbers a..b.
+long long SumOfRange(int a, int b) { return (static_cast<long long>(a) + b) * (b - a + 1) / 2; }
+
+// Rows of a band of the counting passes.
+constexpr int BandRows = 32;
+
+// Square roots of the small whole numbers, as the processor's extended root
+// gives them; the outline distances of all but the largest dots are among them.
+constexpr long long SmallRootCount = 4096;
+const LD *SmallRoots()
+{
+    static const std::vector<LD> roots = [] {
+        std::vector<LD> t(SmallRootCount);
+        for (long long i = 0; i < SmallRootCount; ++i)
+            t[i] = std::sqrt(static_cast<LD>(i));
+        return t;
+    }();
+    return roots.data();
+}
+
+// The line of the cross walks with the extended arithmetic: the direction a
+// of P seen from Q as ScaledAngleDeg gives it, s = -sin or sin of a + 90
+// degrees, and the row c.Y -/+ (c.X - x) s of a column rounded to even.
+struct ExactLine {
+    LD s;
+    ExactLine(TPoint P, TPoint Q)
+    {
+        const LD a = ScaledAngleDeg(P, Q, 1);
+        const LD turn = (a + 90) * std::numbers::pi_v<LD> / 180;
+        s = a < 180 ? -std::sin(turn) : std::sin(turn);
+    }
+    int Left(TPoint c, int x) { return RoundToInt(c.Y - (c.X - x) * s); }
+    int Right(TPoint c, int x) { return RoundToInt(c.Y + (c.X - x) * s); }
+    bool Sure() const { return true; }
+};
+
+// The same line in double. The angle, the sine and a row differ from the
+// extended ones by less than 1e-10 (a few units in the last place of values
+// below 360, times a column distance below 2^11), so a row rounds alike
+// unless it lies within Margin of a half; the side of 180 degrees is decided
+// by the signs of the offsets alone (180 exactly when the offset in y is 0,
+// else at least atan(1/1282) away), and is checked all the same. A row near
+// a half or an angle near 180 marks the line unsure, and the caller redoes
+// the walk with ExactLine.
+struct FastLine {
+    static constexpr double Margin = 1e-7;
+    double s = 0;
+    bool sure = true;
+    FastLine(TPoint P, TPoint Q)
+    {
+        const double dx = static_cast<double>(static_cast<long long>(P.X) - Q.X);
+        const double dy = static_cast<double>(static_cast<long long>(P.Y) - Q.Y);
+        double a;
+        if (dx == 0)
+            a = dy > 0 ? 90.0 : 270.0;
+        else {
+            a = std::atan(dy / dx) * 180 / std::numbers::pi;
+            if (dx < 0)
+                a += 180;
+        }
+        if (a != 180 && std::fabs(a - 180) < Margin)
+            sure = false;
+        const double turn = (a + 90) * std::numbers::pi / 180;
+        s = a < 180 ? -std::sin(turn) : std::sin(turn);
+    }
+    int Rounded(double v)
+    {
+        if (std::fabs(v - std::floor(v) - 0.5) < Margin || !(std::fabs(v) < 1e9))
+            sure = false;
+        return static_cast<int>(std::nearbyint(v));
+    }
+    int Left(TPoint c, int x) { return Rounded(c.Y - (c.X - x) * s); }
+    int Right(TPoint c, int x) { return Rounded(c.Y + (c.X - x) * s); }
+    bool Sure() const { return sure; }
+};
+
+// The two walks across the dot: from the left side toward c along Left, from
+// the right side along Right, each only when its first row lies in 1..1022.
+// Slurk becomes the point the left walk stops at, or the right one's when
+// nearer; cross is the rounded distance. False when the line was unsure.
+template <class Line>
+bool CrossWalk(const TWordMap &Labels, int id, TRect r, TPoint c, Line &&line, TPoint &slurk, int &cross)
+{
+    cross = 0;
+    if (const int ys = line.Left(c, r.Left); ys > 0 && ys < 1023) {
+        int x = r.Left;
+        while (x < c.X && NumberAt(Labels, x, line.Left(c, x)) != id)
+            ++x;
+        slurk = TPoint{x, line.Left(c, x)};
+        cross = RoundToInt(ScaledDistance(slurk, c, 1));
+    }
+    if (const int ys = line.Right(c, r.Right); ys > 0 && ys < 1023) {
+        int x = r.Right;
+        while (x > c.X && NumberAt(Labels, x, line.Right(c, x)) != id)
+            --x;
+        const TPoint p{x, line.Right(c, x)};
+        const LD dist = ScaledDistance(p, c, 1);
+        if (dist < cross) {
+            slurk = p;
+            cross = RoundToInt(dist);
+        }
+    }
+    return line.Sure();
+}
+
+
+// The sums of a dot's counting pass.
+struct TCounts {
+    int size = 0, edge = 0, iarea = 0, iedge = 0;
+    long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
+};
+
+// Everything after the counting pass: the counts into the dot, centroid and
+// grey statistics, the outline pass, the nearest point across the dot,
+// roundness and slur.
+void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
+{
+    const int id = d.ID;
+    const TRect r = d.Outrect;
+    const int size = cnt.size;
+    d.iarea = cnt.iarea;
+    d.iedge = cnt.iedge;
+    if (size > 0) {
+        d.swp = TPoint{static_cast<int>(cnt.sx / size), static_cast<int>(cnt.sy / size)};
+        const long long n = cnt.n;
+        if (n > 1) {
+            const long long mean = cnt.gsum / n;
+            d.MeanGray = static_cast<uint8_t>(mean);
+            const LD v = (static_cast<LD>(cnt.g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
+            d.StdGray = static_cast<uint8_t>(std::min<long long>(plat::Round(v / size), 255));
+        } else {
+            d.MeanGray = static_cast<uint8_t>(cnt.gsum);
+            d.StdGray = 0;
+        }
+    }
+
+    // Outline pass: the first and the last pixel of the dot in every row.
+    // Distances are compared by their squares, which sort alike: a square
+    // root is strictly increasing, and the roots of whole numbers this small
+    // lie far more than a rounding step apart. Only their sum needs the roots.
+    const TPoint c = d.swp;
+    d.Slurp = c;
+    const LD *const roots = SmallRoots();
+    long long nearest2 = 1280LL * 1280, farthest2 = 0, sq = 0, k = 0;
+    LD sum = 0;
+    auto visit = [&](TPoint p) {
+        const long long dx = static_cast<long long>(p.X) - c.X, dy = static_cast<long long>(p.Y) - c.Y;
+        const long long d2 = dx * dx + dy * dy;
+        sum += d2 < SmallRootCount ? roots[d2] : std::sqrt(static_cast<LD>(d2));
+        sq += d2;
+        ++k;
+        if (d2 < nearest2) {
+            nearest2 = d2;
+            d.Slurk = p;
+        }
+        if (d2 > farthest2) {
+            farthest2 = d2;
+            d.Slurp = p;
+        }
+    };
+    for (int y = r.Top; y <= r.Bottom; ++y) {
+        int lx = r.Left + 1;
+        while (lx < r.Right && NumberAt(Labels, lx, y) != id)
+            ++lx;
+        int rx = r.Right - 1;
+        while (rx > r.Left && rx > lx + 1 && NumberAt(Labels, rx, y) != id)
+            --rx;
+        visit(TPoint{lx, y});
+        visit(TPoint{rx, y});
+    }
+    const LD farthest = std::sqrt(static_cast<LD>(farthest2));
+
+    // The nearest outline point across the dot from its farthest one, first
+    // with double trigonometry; when a row of the walk or the side of the
+    // angle could come out otherwise than with the extended one, again with
+    // that.
+    int cross = 0;
+    TPoint slurk = d.Slurk;
+    FastLine fast(d.Slurp, c);
+    if (!CrossWalk(Labels, id, r, c, fast, slurk, cross)) {
+        slurk = d.Slurk;
+        CrossWalk(Labels, id, r, c, ExactLine(d.Slurp, c), slurk, cross);
+    }
+    d.Slurk = slurk;
+
+    if (k > 1) {
+        const LD m = sum / k;
+        const LD v = (static_cast<LD>(sq) / k - m * m) * k / (k - 1);
+        d.roundness = v > 0 ? static_cast<double>(std::sqrt(v)) : 0.0;
+    } else
+        d.roundness = 0;
+    d.Slur = cross > 0 ? RoundToInt(farthest) : 0;
+}
+
+} // namespace
+
 void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, int Channel, int &Size, int &Edge)
 {
     Size = 0;
@@ -41,172 +239,131 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
 
     // Numbers of the enclosed dots.
     static std::vector<char> inner(MaxLabelID + 1, 0);
-    std::vector<int> innerIds;
+    static std::vector<int> innerIds;
+    innerIds.clear();
     for (PSDotList e = d.InnerDots; e; e = e->next)
         if (e->aDot && e->aDot->ID <= MaxLabelID && !inner[e->aDot->ID]) {
             inner[e->aDot->ID] = 1;
             innerIds.push_back(e->aDot->ID);
         }
+    const bool hasInner = !innerIds.empty();
     auto ownOrInner = [&](int n) { return n == id || inner[n]; };
 
     // Counting pass. The label map holds one column per x, so the pass walks
     // down the columns: a column of the dot is a few cache lines, where a walk
-    // along the rows would touch one line per pixel. Every sum and count here
-    // is order-free, and a pixel's edge flag is read by no other pixel. On the
-    // way it notes, per row, the first and the last pixel of the dot strictly
-    // inside the rectangle's sides, which the outline pass needs.
+    // along the rows would touch one line per pixel. A tall rectangle is
+    // walked in bands of rows, so that the image rows a column meets stay in
+    // the cache for the next columns. Runs of interior words and of one inner
+    // number are taken whole, with their sums in registers. Every sum and
+    // count here is order-free, and a pixel's edge flag is read by no other
+    // pixel.
     int size = 0, edge = 0, iarea = 0, iedge = 0;
     long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
     const int x0 = std::max(r.Left, 0), x1 = std::min({r.Right, Bitmap.Width() - 1, WordMapWidth - 1});
     const int y0 = std::max(r.Top, 0), y1 = std::min({r.Bottom, Bitmap.Height() - 1, WordMapHeight - 1});
-    static std::vector<int> firstX(WordMapHeight), lastX(WordMapHeight);
     if (x0 <= x1 && y0 <= y1) {
-        std::fill(firstX.begin() + y0, firstX.begin() + y1 + 1, -1);
-        const uint8_t *const top = Bitmap.ScanLine(y0);
         const std::ptrdiff_t stride = Bitmap.RowStride();
-        for (int x = x0; x <= x1; ++x) {
-            uint16_t *const col = Labels[x];
-            const uint16_t *const left = x > 0 ? Labels[x - 1] : nullptr;
-            const uint16_t *const right = x + 1 < WordMapWidth ? Labels[x + 1] : nullptr;
-            const bool inside = x > r.Left && x < r.Right;
-            const uint8_t *p = top + 3 * x;
-            for (int y = y0; y <= y1; ++y, p += stride) {
-                uint16_t &w = col[y];
-                const int num = w & LabelIDMask;
-                if (num == id && inside) {
-                    if (firstX[y] < 0)
-                        firstX[y] = x;
-                    lastX[y] = x;
+        const bool wide = x1 - x0 >= 64;
+        for (int band = y0; band <= y1; band += BandRows) {
+            const int bandEnd = std::min(band + BandRows - 1, y1);
+            const uint8_t *const top = Bitmap.ScanLine(band);
+            // Rows of the next band, fetched a little per column.
+            const uint8_t *const next = bandEnd < y1 ? Bitmap.ScanLine(bandEnd + 1) + 3 * x0 : nullptr;
+            const std::size_t nextBytes = next ? std::size_t(std::min(BandRows, y1 - bandEnd)) * stride : 0;
+            for (int x = x0; x <= x1; ++x) {
+                uint16_t *const col = Labels[x];
+                const uint16_t *const left = x > 0 ? Labels[x - 1] : nullptr;
+                const uint16_t *const right = x + 1 < WordMapWidth ? Labels[x + 1] : nullptr;
+                if (wide) {
+                    if (x + 4 < WordMapWidth) {
+                        __builtin_prefetch(Labels[x + 4] + band);
+                        __builtin_prefetch(Labels[x + 4] + bandEnd);
+                    }
+                    if (next) {
+                        const std::size_t from = nextBytes * (x - x0) / (x1 - x0 + 1);
+                        const std::size_t to = nextBytes * (x - x0 + 1) / (x1 - x0 + 1);
+                        for (std::size_t o = from & ~std::size_t(63); o < to; o += 64)
+                            __builtin_prefetch(next + o);
+                    }
                 }
-                if (w == id) {
-                    ++size;
-                    sx += x;
-                    sy += y;
-                    const int g = (p[0] + p[1] + p[2]) / 3;
-                    gsum += g;
-                    g2sum += g * g;
-                    ++n;
-                    if (p[Channel] > Level)
-                        ++iarea;
-                } else if (inner[num]) {
-                    ++iarea;
-                    ++size;
-                    sx += x;
-                    sy += y;
-                } else if (num == id) {
-                    bool enclosed = left && right && y > 0 && y + 1 < WordMapHeight;
-                    for (int ny = y - 1; ny <= y + 1 && enclosed; ++ny)
-                        enclosed = ownOrInner(left[ny] & LabelIDMask) && ownOrInner(col[ny] & LabelIDMask) &&
-                                   ownOrInner(right[ny] & LabelIDMask);
-                    if (enclosed) {
-                        w |= LabelEdgeMask;
-                        ++iedge;
-                        ++size;
-                        sx += x;
-                        sy += y;
-                    } else
-                        ++edge;
+                const uint8_t *p = top + 3 * x;
+                for (int y = band; y <= bandEnd;) {
+                    const uint16_t w = col[y];
+                    const int num = w & LabelIDMask;
+                    if (w == id) {
+                        // A band holds at most BandRows pixels: the unsigned
+                        // sums cannot overflow.
+                        const int from = y;
+                        unsigned gs = 0, g2 = 0, above = 0;
+                        do {
+                            const unsigned g = (p[0] + p[1] + p[2]) / 3u;
+                            gs += g;
+                            g2 += g * g;
+                            above += p[Channel] > Level;
+                            ++y;
+                            p += stride;
+                        } while (y <= bandEnd && col[y] == w);
+                        const int len = y - from;
+                        size += len;
+                        n += len;
+                        sx += static_cast<long long>(x) * len;
+                        sy += SumOfRange(from, y - 1);
+                        gsum += gs;
+                        g2sum += g2;
+                        iarea += static_cast<int>(above);
+                        continue;
+                    }
+                    if (inner[num]) {
+                        const int from = y;
+                        do {
+                            ++y;
+                            p += stride;
+                        } while (y <= bandEnd && col[y] == w);
+                        const int len = y - from;
+                        size += len;
+                        iarea += len;
+                        sx += static_cast<long long>(x) * len;
+                        sy += SumOfRange(from, y - 1);
+                        continue;
+                    }
+                    if (num == id) {
+                        // Mostly all nine words carry the own number; without
+                        // inner dots nothing else can enclose the pixel.
+                        bool enclosed = left && right && y > 0 && y + 1 < WordMapHeight;
+                        if (enclosed) {
+                            const unsigned other = (left[y - 1] ^ w) | (left[y] ^ w) | (left[y + 1] ^ w) |
+                                                   (col[y - 1] ^ w) | (col[y + 1] ^ w) | (right[y - 1] ^ w) |
+                                                   (right[y] ^ w) | (right[y + 1] ^ w);
+                            if (other & LabelIDMask) {
+                                enclosed = hasInner;
+                                for (int ny = y - 1; ny <= y + 1 && enclosed; ++ny)
+                                    enclosed = ownOrInner(left[ny] & LabelIDMask) &&
+                                               ownOrInner(col[ny] & LabelIDMask) &&
+                                               ownOrInner(right[ny] & LabelIDMask);
+                            }
+                        }
+                        if (enclosed) {
+                            col[y] = w | LabelEdgeMask;
+                            ++iedge;
+                            ++size;
+                            sx += x;
+                            sy += y;
+                        } else
+                            ++edge;
+                    }
+                    ++y;
+                    p += stride;
                 }
             }
         }
     }
+    TCounts cnt{size, edge, iarea, iedge, sx, sy, gsum, g2sum, n};
     Size = size;
     Edge = edge;
-    d.iarea = iarea;
-    d.iedge = iedge;
     for (int i : innerIds)
         inner[i] = 0;
 
-    if (size > 0) {
-        d.swp = TPoint{static_cast<int>(sx / size), static_cast<int>(sy / size)};
-        if (n > 1) {
-            const long long mean = gsum / n;
-            d.MeanGray = static_cast<uint8_t>(mean);
-            const LD v = (static_cast<LD>(g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
-            d.StdGray = static_cast<uint8_t>(std::min<long long>(plat::Round(v / size), 255));
-        } else {
-            d.MeanGray = static_cast<uint8_t>(gsum);
-            d.StdGray = 0;
-        }
-    }
-
-    // Outline pass: the first and the last pixel of the dot in every row.
-    const TPoint c = d.swp;
-    d.Slurp = c;
-    LD nearest = 1280, farthest = 0, sum = 0, sq = 0;
-    long long k = 0;
-    auto visit = [&](TPoint p) {
-        const LD d2 = static_cast<LD>(p.X - c.X) * (p.X - c.X) + static_cast<LD>(p.Y - c.Y) * (p.Y - c.Y);
-        const LD dist = std::sqrt(d2);
-        sum += dist;
-        sq += d2;
-        ++k;
-        if (dist < nearest) {
-            nearest = dist;
-            d.Slurk = p;
-        }
-        if (dist > farthest) {
-            farthest = dist;
-            d.Slurp = p;
-        }
-    };
-    // The counting pass saw every row between y0 and y1 across the whole
-    // inside of the rectangle, unless the image ends before the map does.
-    const bool counted = x0 <= x1 && std::min(r.Right - 1, WordMapWidth - 1) <= x1;
-    for (int y = r.Top; y <= r.Bottom; ++y) {
-        int lx, rx;
-        if (counted && y >= y0 && y <= y1) {
-            // The walk from the left stops at the first pixel, or at the right
-            // side; the walk from the right at the last pixel beyond lx + 1,
-            // or where it may go no further.
-            lx = firstX[y] >= 0 ? firstX[y] : std::max(r.Left + 1, r.Right);
-            const int stop = std::max(r.Left, lx + 1);
-            rx = r.Right - 1 <= stop ? r.Right - 1 : (firstX[y] >= 0 && lastX[y] > stop ? lastX[y] : stop);
-        } else {
-            lx = r.Left + 1;
-            while (lx < r.Right && NumberAt(Labels, lx, y) != id)
-                ++lx;
-            rx = r.Right - 1;
-            while (rx > r.Left && rx > lx + 1 && NumberAt(Labels, rx, y) != id)
-                --rx;
-        }
-        visit(TPoint{lx, y});
-        visit(TPoint{rx, y});
-    }
-
-    // The nearest outline point across the dot from its farthest one.
-    const LD a = ScaledAngleDeg(d.Slurp, c, 1);
-    const LD turn = (a + 90) * std::numbers::pi_v<LD> / 180;
-    const LD s = a < 180 ? -std::sin(turn) : std::sin(turn);
-    int cross = 0;
-    auto yLeft = [&](int x) { return RoundToInt(c.Y - (c.X - x) * s); };
-    auto yRight = [&](int x) { return RoundToInt(c.Y + (c.X - x) * s); };
-    if (const int ys = yLeft(r.Left); ys > 0 && ys < 1023) {
-        int x = r.Left;
-        while (x < c.X && NumberAt(Labels, x, yLeft(x)) != id)
-            ++x;
-        d.Slurk = TPoint{x, yLeft(x)};
-        cross = RoundToInt(ScaledDistance(d.Slurk, c, 1));
-    }
-    if (const int ys = yRight(r.Right); ys > 0 && ys < 1023) {
-        int x = r.Right;
-        while (x > c.X && NumberAt(Labels, x, yRight(x)) != id)
-            --x;
-        const TPoint p{x, yRight(x)};
-        const LD dist = ScaledDistance(p, c, 1);
-        if (dist < cross) {
-            d.Slurk = p;
-            cross = RoundToInt(dist);
-        }
-    }
-
-    if (k > 1) {
-        const LD m = sum / k;
-        const LD v = (sq / k - m * m) * k / (k - 1);
-        d.roundness = v > 0 ? static_cast<double>(std::sqrt(v)) : 0.0;
-    } else
-        d.roundness = 0;
-    d.Slur = cross > 0 ? RoundToInt(farthest) : 0;
+    FinishDot(d, Labels, cnt);
 }
 
 void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface)
@@ -217,3 +374,4 @@ void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface)
     Dot->fsize = Surface ? plat::RoundInt(Size - static_cast<LD>(Edge * (256 - LastThLimit)) / 256 * SurfaceCorrection)
                          : Size;
 }
+
