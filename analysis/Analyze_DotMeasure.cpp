@@ -264,6 +264,20 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     if (x0 <= x1 && y0 <= y1) {
         const std::ptrdiff_t stride = Bitmap.RowStride();
         const bool wide = x1 - x0 >= 64;
+        if (!wide && y1 - y0 < 64) {
+            // A small dot: ask for all its columns and image rows at once, so
+            // that their fetches overlap instead of following the walk.
+            const int ya = std::max(y0 - 1, 0), yb = std::min(y1 + 1, WordMapHeight - 1);
+            for (int x = std::max(x0 - 1, 0); x <= std::min(x1 + 1, WordMapWidth - 1); ++x) {
+                __builtin_prefetch(Labels[x] + ya);
+                __builtin_prefetch(Labels[x] + yb);
+            }
+            for (int y = y0; y <= y1; ++y) {
+                const uint8_t *const row = Bitmap.ScanLine(y);
+                __builtin_prefetch(row + 3 * x0);
+                __builtin_prefetch(row + 3 * x1 + 2);
+            }
+        }
         for (int band = y0; band <= y1; band += BandRows) {
             const int bandEnd = std::min(band + BandRows - 1, y1);
             const uint8_t *const top = Bitmap.ScanLine(band);
