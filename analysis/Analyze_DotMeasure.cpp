@@ -4,6 +4,9 @@
 #include "SysUtils.h"
 #include "mymath.h"
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <emmintrin.h>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -135,6 +138,88 @@ bool CrossWalk(const TWordMap &Labels, int id, TRect r, TPoint c, Line &&line, T
 }
 
 
+// Grey sums of the interior words of one row of a wide rectangle: bit j of
+// bits[i] marks pixel i (three bytes at p + 3 i). A row holds at most 1282
+// pixels, so the 32-bit sums cannot overflow (1282 x 255^2 < 2^32).
+template <int Ch>
+__attribute__((always_inline)) inline void MaskedRowBody(const uint8_t *__restrict p, const uint8_t *__restrict bits,
+                                                         int n, int j, int level, uint32_t &gs, uint32_t &g2,
+                                                         uint32_t &above)
+{
+    uint32_t s = 0, s2 = 0, a = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t m = (bits[i] >> j) & 1u;
+        const uint32_t g = (uint32_t(p[3 * i]) + p[3 * i + 1] + p[3 * i + 2]) / 3u;
+        s += g * m;
+        s2 += g * g * m;
+        a += (int(p[3 * i + Ch]) > level) & m;
+    }
+    gs += s;
+    g2 += s2;
+    above += a;
+}
+
+#define KAVR_MASKED_ROW(name)                                                                                     \
+    void name(int ch, const uint8_t *p, const uint8_t *bits, int n, int j, int level, uint32_t &gs, uint32_t &g2,   \
+              uint32_t &above)                                                                                    \
+    {                                                                                                             \
+        if (ch == 0)                                                                                              \
+            MaskedRowBody<0>(p, bits, n, j, level, gs, g2, above);                                                \
+        else if (ch == 1)                                                                                         \
+            MaskedRowBody<1>(p, bits, n, j, level, gs, g2, above);                                                \
+        else                                                                                                      \
+            MaskedRowBody<2>(p, bits, n, j, level, gs, g2, above);                                                \
+    }
+// The same integer sums, once for any x86-64 and once for processors with
+// AVX2, where the compiler turns the loop into vector code.
+KAVR_MASKED_ROW(MaskedRowPlain)
+__attribute__((target("avx2"))) KAVR_MASKED_ROW(MaskedRowAvx2)
+#undef KAVR_MASKED_ROW
+
+bool &VectorRowSums()
+{
+    static bool on = __builtin_cpu_supports("avx2");
+    return on;
+}
+
+// The lanes of a 16-bit compare as 8 bits.
+inline unsigned LaneBits(__m128i m) { return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m, _mm_setzero_si128()))); }
+
+// The number and the sum of the positions of the set bits of a byte (the
+// baseline processor has no population count instruction).
+const std::array<uint8_t, 256> LaneCount = [] {
+    std::array<uint8_t, 256> t{};
+    for (int m = 0; m < 256; ++m)
+        for (int j = 0; j < 8; ++j)
+            t[m] = uint8_t(t[m] + ((m >> j) & 1));
+    return t;
+}();
+const std::array<uint8_t, 256> LaneIndexSum = [] {
+    std::array<uint8_t, 256> t{};
+    for (int m = 0; m < 256; ++m)
+        for (int j = 0; j < 8; ++j)
+            if (m & (1 << j))
+                t[m] = uint8_t(t[m] + j);
+    return t;
+}();
+
+
+// The walk over a wide rectangle goes across the rows' memory, which the
+// hardware does not foresee: at column x it asks for column x + 4 of the band
+// and for bytes from..to of the next band's image rows (next, nil after the
+// last band), so that the whole next band arrives over this band's columns.
+void FetchAhead(const TWordMap &Labels, int x, int band, int bandEnd, const uint8_t *next, std::size_t from,
+                std::size_t to)
+{
+    if (x + 4 < WordMapWidth) {
+        __builtin_prefetch(Labels[x + 4] + band);
+        __builtin_prefetch(Labels[x + 4] + bandEnd);
+    }
+    if (next)
+        for (std::size_t o = from & ~std::size_t(63); o < to; o += 64)
+            __builtin_prefetch(next + o);
+}
+
 // The sums of a dot's counting pass.
 struct TCounts {
     int size = 0, edge = 0, iarea = 0, iedge = 0;
@@ -248,6 +333,17 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         }
     const bool hasInner = !innerIds.empty();
     auto ownOrInner = [&](int n) { return n == id || inner[n]; };
+    // Each word of the 3 x 3 block, all inside the map, carries the own
+    // number or an inner one.
+    auto surrounded = [&](int x, int y) {
+        if (x <= 0 || x + 1 >= WordMapWidth || y <= 0 || y + 1 >= WordMapHeight)
+            return false;
+        for (int nx = x - 1; nx <= x + 1; ++nx)
+            for (int ny = y - 1; ny <= y + 1; ++ny)
+                if (!ownOrInner(Labels[nx][ny] & LabelIDMask))
+                    return false;
+        return true;
+    };
 
     // Counting pass. The label map holds one column per x, so the pass walks
     // down the columns: a column of the dot is a few cache lines, where a walk
@@ -261,9 +357,155 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
     const int x0 = std::max(r.Left, 0), x1 = std::min({r.Right, Bitmap.Width() - 1, WordMapWidth - 1});
     const int y0 = std::max(r.Top, 0), y1 = std::min({r.Bottom, Bitmap.Height() - 1, WordMapHeight - 1});
+    const std::ptrdiff_t stride = Bitmap.RowStride();
+    // An edge word of the dot: an enclosed one gets both edge flags and counts
+    // into the size, any other is outline.
+    auto countEdge = [&](uint16_t *col, int x, int y, bool enclosed) {
+        if (enclosed) {
+            col[y] |= LabelEdgeMask;
+            ++iedge;
+            ++size;
+            sx += x;
+            sy += y;
+        } else
+            ++edge;
+    };
+    // One pixel the long way, for the rows the vector walk leaves.
+    auto onePixel = [&](int x, int y) {
+        uint16_t *const col = Labels[x];
+        const uint16_t w = col[y];
+        const int num = w & LabelIDMask;
+        if (w == id) {
+            ++size;
+            ++n;
+            sx += x;
+            sy += y;
+            const uint8_t *const p = Bitmap.ScanLine(y) + 3 * x;
+            const int g = (p[0] + p[1] + p[2]) / 3;
+            gsum += g;
+            g2sum += g * g;
+            if (p[Channel] > Level)
+                ++iarea;
+        } else if (inner[num]) {
+            ++size;
+            ++iarea;
+            sx += x;
+            sy += y;
+        } else if (num == id)
+            countEdge(col, x, y, surrounded(x, y));
+    };
+    // A wide rectangle (the background of a frame): eight words of a column
+    // at a time in vector registers. Interior words only set a bit per row
+    // here; their grey sums follow row by row along the image's memory.
+    auto CountWide = [&](int x0, int x1, int y0, int y1) {
+        const int span = x1 - x0 + 1;
+        static std::vector<uint8_t> laneBits(BandRows / 8 * WordMapWidth);
+        const int level = std::clamp(Level, -1, 255);
+        const bool vectorRows = VectorRowSums();
+        const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
+        const __m128i zero = _mm_setzero_si128();
+        for (int band = y0; band <= y1; band += BandRows) {
+            const int bandEnd = std::min(band + BandRows - 1, y1);
+            const int chunks = (bandEnd - band + 1) / 8;
+            const uint8_t *const next = bandEnd < y1 ? Bitmap.ScanLine(bandEnd + 1) + 3 * x0 : nullptr;
+            const std::size_t nextBytes = next ? std::size_t(std::min(BandRows, y1 - bandEnd)) * stride : 0;
+            for (int x = x0; x <= x1; ++x) {
+                uint16_t *const col = Labels[x];
+                const uint16_t *const left = x > 0 ? Labels[x - 1] : nullptr;
+                const uint16_t *const right = x + 1 < WordMapWidth ? Labels[x + 1] : nullptr;
+                FetchAhead(Labels, x, band, bandEnd, next, nextBytes * (x - x0) / span,
+                           nextBytes * (x - x0 + 1) / span);
+                for (int k = 0; k < chunks; ++k) {
+                    const int y = band + 8 * k;
+                    uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
+                    // The neighbour rows must lie in the map.
+                    if (!left || !right || y < 1 || y + 8 >= WordMapHeight) {
+                        for (int j = 0; j < 8; ++j)
+                            onePixel(x, y + j);
+                        bits = 0;
+                        continue;
+                    }
+                    const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+                    const __m128i N = _mm_and_si128(W, maskv);
+                    const unsigned mInt = LaneBits(_mm_cmpeq_epi16(W, idv));
+                    const unsigned mOwn = LaneBits(_mm_cmpeq_epi16(N, idv));
+                    bits = static_cast<uint8_t>(mInt);
+                    if (mInt) {
+                        const int cnt = LaneCount[mInt];
+                        size += cnt;
+                        n += cnt;
+                        sx += static_cast<long long>(x) * cnt;
+                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInt];
+                    }
+                    const unsigned mEdge = mOwn & ~mInt;
+                    if (mEdge) {
+                        auto near = [&](const uint16_t *c, int dy) {
+                            return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + y + dy)), W);
+                        };
+                        __m128i other = _mm_or_si128(_mm_or_si128(near(left, -1), near(left, 0)),
+                                                     _mm_or_si128(near(left, 1), near(col, -1)));
+                        other = _mm_or_si128(other, _mm_or_si128(_mm_or_si128(near(col, 1), near(right, -1)),
+                                                                 _mm_or_si128(near(right, 0), near(right, 1))));
+                        const unsigned mUniform = LaneBits(_mm_cmpeq_epi16(_mm_and_si128(other, maskv), zero));
+                        unsigned mEnc = mEdge & mUniform;
+                        if (hasInner)
+                            for (unsigned rest = mEdge & ~mUniform; rest; rest &= rest - 1) {
+                                const int j = __builtin_ctz(rest);
+                                if (surrounded(x, y + j))
+                                    mEnc |= 1u << j;
+                            }
+                        edge += LaneCount[mEdge & ~mEnc];
+                        if (mEnc) {
+                            const int cnt = LaneCount[mEnc];
+                            iedge += cnt;
+                            size += cnt;
+                            sx += static_cast<long long>(x) * cnt;
+                            sy += static_cast<long long>(y) * cnt + LaneIndexSum[mEnc];
+                            for (unsigned m = mEnc; m; m &= m - 1)
+                                col[y + __builtin_ctz(m)] |= LabelEdgeMask;
+                        }
+                    }
+                    const unsigned mOther = ~(mOwn | mInt) & 0xFFu;
+                    if (hasInner && mOther == 0xFFu &&
+                        LaneBits(_mm_cmpeq_epi16(W, _mm_set1_epi16(static_cast<short>(col[y])))) == 0xFFu) {
+                        // Eight words of one other number.
+                        if (inner[col[y] & LabelIDMask]) {
+                            size += 8;
+                            iarea += 8;
+                            sx += static_cast<long long>(x) * 8;
+                            sy += static_cast<long long>(y) * 8 + 28;
+                        }
+                    } else if (hasInner)
+                        for (unsigned rest = mOther; rest; rest &= rest - 1) {
+                            const int yy = y + __builtin_ctz(rest);
+                            if (inner[col[yy] & LabelIDMask]) {
+                                ++size;
+                                ++iarea;
+                                sx += x;
+                                sy += yy;
+                            }
+                        }
+                }
+                for (int y = band + 8 * chunks; y <= bandEnd; ++y)
+                    onePixel(x, y);
+            }
+            for (int k = 0; k < chunks; ++k)
+                for (int j = 0; j < 8; ++j) {
+                    uint32_t gs = 0, g2 = 0, above = 0;
+                    const uint8_t *const row = Bitmap.ScanLine(band + 8 * k + j) + 3 * x0;
+                    const uint8_t *const b = &laneBits[std::size_t(k) * span];
+                    if (vectorRows)
+                        MaskedRowAvx2(Channel, row, b, span, j, level, gs, g2, above);
+                    else
+                        MaskedRowPlain(Channel, row, b, span, j, level, gs, g2, above);
+                    gsum += gs;
+                    g2sum += g2;
+                    iarea += static_cast<int>(above);
+                }
+        }
+    };
     if (x0 <= x1 && y0 <= y1) {
-        const std::ptrdiff_t stride = Bitmap.RowStride();
-        const bool wide = x1 - x0 >= 64;
+        const bool wide = x1 - x0 >= 32 && y1 - y0 >= 7;
         if (!wide && y1 - y0 < 64) {
             // A small dot: ask for all its columns and image rows at once, so
             // that their fetches overlap instead of following the walk.
@@ -278,6 +520,9 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 __builtin_prefetch(row + 3 * x1 + 2);
             }
         }
+        if (wide && id <= MaxLabelID && !inner[id]) {
+            CountWide(x0, x1, y0, y1);
+        } else
         for (int band = y0; band <= y1; band += BandRows) {
             const int bandEnd = std::min(band + BandRows - 1, y1);
             const uint8_t *const top = Bitmap.ScanLine(band);
@@ -288,18 +533,9 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 uint16_t *const col = Labels[x];
                 const uint16_t *const left = x > 0 ? Labels[x - 1] : nullptr;
                 const uint16_t *const right = x + 1 < WordMapWidth ? Labels[x + 1] : nullptr;
-                if (wide) {
-                    if (x + 4 < WordMapWidth) {
-                        __builtin_prefetch(Labels[x + 4] + band);
-                        __builtin_prefetch(Labels[x + 4] + bandEnd);
-                    }
-                    if (next) {
-                        const std::size_t from = nextBytes * (x - x0) / (x1 - x0 + 1);
-                        const std::size_t to = nextBytes * (x - x0 + 1) / (x1 - x0 + 1);
-                        for (std::size_t o = from & ~std::size_t(63); o < to; o += 64)
-                            __builtin_prefetch(next + o);
-                    }
-                }
+                if (wide)
+                    FetchAhead(Labels, x, band, bandEnd, next, nextBytes * (x - x0) / (x1 - x0 + 1),
+                               nextBytes * (x - x0 + 1) / (x1 - x0 + 1));
                 const uint8_t *p = top + 3 * x;
                 for (int y = band; y <= bandEnd;) {
                     const uint16_t w = col[y];
@@ -348,22 +584,10 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                             const unsigned other = (left[y - 1] ^ w) | (left[y] ^ w) | (left[y + 1] ^ w) |
                                                    (col[y - 1] ^ w) | (col[y + 1] ^ w) | (right[y - 1] ^ w) |
                                                    (right[y] ^ w) | (right[y + 1] ^ w);
-                            if (other & LabelIDMask) {
-                                enclosed = hasInner;
-                                for (int ny = y - 1; ny <= y + 1 && enclosed; ++ny)
-                                    enclosed = ownOrInner(left[ny] & LabelIDMask) &&
-                                               ownOrInner(col[ny] & LabelIDMask) &&
-                                               ownOrInner(right[ny] & LabelIDMask);
-                            }
+                            if (other & LabelIDMask)
+                                enclosed = hasInner && surrounded(x, y);
                         }
-                        if (enclosed) {
-                            col[y] = w | LabelEdgeMask;
-                            ++iedge;
-                            ++size;
-                            sx += x;
-                            sy += y;
-                        } else
-                            ++edge;
+                        countEdge(col, x, y, enclosed);
                     }
                     ++y;
                     p += stride;
@@ -378,6 +602,13 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         inner[i] = 0;
 
     FinishDot(d, Labels, cnt);
+}
+
+bool UseVectorRowSums(bool On)
+{
+    const bool was = VectorRowSums();
+    VectorRowSums() = On && __builtin_cpu_supports("avx2");
+    return was;
 }
 
 void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface)

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -356,9 +357,17 @@ TEST(EquivalenceDotMeasure, ListsOfBenchmarkFramesAsInTheDrivers)
 {
     // Detection with the enclosed dots of the closed search, and the
     // transmission driver's steps, where the background encloses every dot.
+    // The plain grey row sums of wide dots once, the vector ones elsewhere.
+    struct PlainRows {
+        bool was = UseVectorRowSums(false);
+        ~PlainRows() { UseVectorRowSums(was); }
+    };
     for (bool open : {false, true})
         for (int period : {10, 40, 68}) {
             SCOPED_TRACE(testing::Message() << "period " << period << (open ? " open" : " closed"));
+            std::optional<PlainRows> plainRows;
+            if (period == 40)
+                plainRows.emplace();
             const TBitmap frame = DetectOnBenchmarkFrame(period);
             if (open) {
                 AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
@@ -379,13 +388,16 @@ TEST(EquivalenceDotMeasure, ListsOfBenchmarkFramesAsInTheDrivers)
 TEST(EquivalenceDotMeasure, ListsOnRandomMapsWithInnerDots)
 {
     std::mt19937 rng(1213);
-    TBitmap noise;
+    // Images of the camera's size, and one beyond the map on both sides.
+    TBitmap noise, large;
     noise.SetSize(ImageWidth, ImageHeight);
-    for (int y = 0; y < noise.Height(); ++y) {
-        uint8_t *row = noise.ScanLine(y);
-        for (int x = 0; x < 3 * noise.Width(); ++x)
-            row[x] = uint8_t(rng());
-    }
+    large.SetSize(WordMapWidth + 5, WordMapHeight + 5);
+    for (TBitmap *b : {&noise, &large})
+        for (int y = 0; y < b->Height(); ++y) {
+            uint8_t *row = b->ScanLine(y);
+            for (int x = 0; x < 3 * b->Width(); ++x)
+                row[x] = uint8_t(rng());
+        }
     auto heap = std::make_unique<HeapMap>();
     TWordMap &map = heap->m;
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
@@ -393,7 +405,7 @@ TEST(EquivalenceDotMeasure, ListsOnRandomMapsWithInnerDots)
         SCOPED_TRACE(round);
         std::memset(map, 0, sizeof(TWordMap));
         // The area the dots live in, often against a side of the map.
-        const int aw = 8 + pick(70), ah = 8 + pick(70);
+        const int aw = 8 + pick(round % 3 == 0 ? 200 : 70), ah = 8 + pick(70);
         const int ax = pick(3) == 0 ? 0 : pick(3) == 0 ? WordMapWidth - aw : pick(WordMapWidth - aw);
         const int ay = pick(3) == 0 ? 0 : pick(3) == 0 ? WordMapHeight - ah : pick(WordMapHeight - ah);
         const int count = 1 + pick(8);
@@ -465,13 +477,16 @@ TEST(EquivalenceDotMeasure, ListsOnRandomMapsWithInnerDots)
         const bool small = pick(3) == 0;
         TBitmap cut;
         if (small) {
-            cut.SetSize(ax + pick(aw + 1), ay + pick(ah + 1));
+            cut.SetSize(std::min(ax + pick(aw + 1), noise.Width()), std::min(ay + pick(ah + 1), noise.Height()));
             for (int y = 0; y < cut.Height(); ++y)
                 std::memcpy(cut.ScanLine(y), noise.ScanLine(y), 3 * std::size_t(cut.Width()));
         }
-        const TBitmap &b = small ? cut : noise;
-        const int level = pick(4) == 0 ? 255 : pick(256), channel = pick(3);
+        const TBitmap &b = small ? cut : pick(4) == 0 ? large : noise;
+        const int levels[] = {255, -1, 300, pick(256), pick(256)};
+        const int level = levels[pick(5)], channel = pick(3);
+        const bool vectorRows = UseVectorRowSums(round % 2 == 0);
         ExpectListMatchesPlain(&dots[0], b, map, level, channel);
+        UseVectorRowSums(vectorRows);
     }
 }
 
