@@ -465,24 +465,19 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                                 col[y + __builtin_ctz(m)] |= LabelEdgeMask;
                         }
                     }
-                    const unsigned mOther = ~(mOwn | mInt) & 0xFFu;
-                    if (hasInner && mOther == 0xFFu &&
-                        LaneBits(_mm_cmpeq_epi16(W, _mm_set1_epi16(static_cast<short>(col[y])))) == 0xFFu) {
-                        // Eight words of one other number.
-                        if (inner[col[y] & LabelIDMask]) {
-                            size += 8;
-                            iarea += 8;
-                            sx += static_cast<long long>(x) * 8;
-                            sy += static_cast<long long>(y) * 8 + 28;
-                        }
-                    } else if (hasInner)
-                        for (unsigned rest = mOther; rest; rest &= rest - 1) {
-                            const int yy = y + __builtin_ctz(rest);
-                            if (inner[col[yy] & LabelIDMask]) {
-                                ++size;
-                                ++iarea;
-                                sx += x;
-                                sy += yy;
+                    // The other words, one number at a time: a column of
+                    // eight seldom meets more than two.
+                    if (hasInner)
+                        for (unsigned rest = ~(mOwn | mInt) & 0xFFu; rest;) {
+                            const uint16_t q = col[y + __builtin_ctz(rest)] & LabelIDMask;
+                            const unsigned same = rest & LaneBits(_mm_cmpeq_epi16(N, _mm_set1_epi16(short(q))));
+                            rest &= ~same;
+                            if (inner[q]) {
+                                const int cnt = LaneCount[same];
+                                size += cnt;
+                                iarea += cnt;
+                                sx += static_cast<long long>(x) * cnt;
+                                sy += static_cast<long long>(y) * cnt + LaneIndexSum[same];
                             }
                         }
                 }
