@@ -68,14 +68,17 @@ struct ExactLine {
     bool Sure() const { return true; }
 };
 
-// The same line in double. The angle, the sine and a row differ from the
-// extended ones by less than 1e-10 (a few units in the last place of values
-// below 360, times a column distance below 2^11), so a row rounds alike
-// unless it lies within Margin of a half; the side of 180 degrees is decided
-// by the signs of the offsets alone (180 exactly when the offset in y is 0,
-// else at least atan(1/1282) away), and is checked all the same. A row near
-// a half or an angle near 180 marks the line unsure, and the caller redoes
-// the walk with ExactLine.
+// The same line in double, without trigonometry: a is the direction of the
+// offset (dx, dy) from Q to P, so sin(a + 90 degrees) = cos a = dx / |(dx, dy)|.
+// That quotient is within a few units in the last place of the extended sine
+// (whose own error, with the angle rounded to double, is below 1e-15), so a
+// row, c.Y -/+ a column distance below 2^11 times s, differs from the
+// extended one by far less than 1e-10 and rounds alike unless it lies within
+// Margin of a half. The side of 180 degrees follows from the signs: a < 180
+// when dx > 0, or when dy > 0; a = 180 exactly when dx < 0 and dy = 0. An
+// angle closer to 180 than the offsets of one frame allow (atan(1/1282) is
+// 0.04 degrees), or a row near a half, marks the line unsure, and the
+// caller redoes the walk with ExactLine.
 struct FastLine {
     static constexpr double Margin = 1e-7;
     double s = 0;
@@ -84,18 +87,11 @@ struct FastLine {
     {
         const double dx = static_cast<double>(static_cast<long long>(P.X) - Q.X);
         const double dy = static_cast<double>(static_cast<long long>(P.Y) - Q.Y);
-        double a;
-        if (dx == 0)
-            a = dy > 0 ? 90.0 : 270.0;
-        else {
-            a = std::atan(dy / dx) * 180 / std::numbers::pi;
-            if (dx < 0)
-                a += 180;
-        }
-        if (a != 180 && std::fabs(a - 180) < Margin)
+        const bool below180 = dx > 0 || dy > 0;
+        if (dx < 0 && dy != 0 && std::fabs(dy) < 1e-3 * -dx)
             sure = false;
-        const double turn = (a + 90) * std::numbers::pi / 180;
-        s = a < 180 ? -std::sin(turn) : std::sin(turn);
+        const double cosA = dx == 0 ? 0.0 : dx / std::sqrt(dx * dx + dy * dy);
+        s = below180 ? -cosA : cosA;
     }
     int Rounded(double v)
     {
