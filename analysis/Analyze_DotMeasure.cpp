@@ -444,12 +444,49 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                                                                  _mm_or_si128(near(right, 0), near(right, 1))));
                         const unsigned mUniform = LaneBits(_mm_cmpeq_epi16(_mm_and_si128(other, maskv), zero));
                         unsigned mEnc = mEdge & mUniform;
-                        if (hasInner)
-                            for (unsigned rest = mEdge & ~mUniform; rest; rest &= rest - 1) {
-                                const int j = __builtin_ctz(rest);
-                                if (surrounded(x, y + j))
-                                    mEnc |= 1u << j;
+                        // The others may be surrounded by inner dots. Mostly
+                        // the blocks hold one other number besides the own:
+                        // then one look-up decides; else each of the nine
+                        // neighbour rows, one number at a time.
+                        unsigned maybe = hasInner ? mEdge & ~mUniform : 0;
+                        auto row = [&](int k) {
+                            const uint16_t *const c = k < 3 ? left : k < 6 ? col : right;
+                            return _mm_and_si128(
+                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + y + k % 3 - 1)), maskv);
+                        };
+                        if (maybe) {
+                            const int j = __builtin_ctz(maybe);
+                            int q = id;
+                            for (int k = 0; k < 9 && q == id; ++k) {
+                                const uint16_t *const c = k < 3 ? left : k < 6 ? col : right;
+                                q = c[y + j + k % 3 - 1] & LabelIDMask;
                             }
+                            const __m128i qv = _mm_set1_epi16(static_cast<short>(q));
+                            unsigned twoNumbers = 0xFFu;
+                            for (int k = 0; k < 9; ++k) {
+                                const __m128i V = row(k);
+                                twoNumbers &= LaneBits(_mm_or_si128(_mm_cmpeq_epi16(V, idv), _mm_cmpeq_epi16(V, qv)));
+                            }
+                            if ((maybe & ~twoNumbers) == 0) {
+                                mEnc |= inner[q] ? maybe : 0;
+                                maybe = 0;
+                            }
+                        }
+                        for (int k = 0; k < 9 && maybe; ++k) {
+                            const __m128i V = row(k);
+                            unsigned foreign = maybe & ~LaneBits(_mm_cmpeq_epi16(V, idv));
+                            alignas(16) uint16_t numbers[8];
+                            if (foreign)
+                                _mm_store_si128(reinterpret_cast<__m128i *>(numbers), V);
+                            while (foreign) {
+                                const uint16_t q = numbers[__builtin_ctz(foreign)];
+                                const unsigned same = foreign & LaneBits(_mm_cmpeq_epi16(V, _mm_set1_epi16(short(q))));
+                                foreign &= ~same;
+                                if (!inner[q])
+                                    maybe &= ~same;
+                            }
+                        }
+                        mEnc |= maybe;
                         edge += LaneCount[mEdge & ~mEnc];
                         if (mEnc) {
                             const int cnt = LaneCount[mEnc];
@@ -461,21 +498,20 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                                 col[y + __builtin_ctz(m)] |= LabelEdgeMask;
                         }
                     }
-                    // The other words, one number at a time: a column of
-                    // eight seldom meets more than two.
-                    if (hasInner)
-                        for (unsigned rest = ~(mOwn | mInt) & 0xFFu; rest;) {
-                            const uint16_t q = col[y + __builtin_ctz(rest)] & LabelIDMask;
-                            const unsigned same = rest & LaneBits(_mm_cmpeq_epi16(N, _mm_set1_epi16(short(q))));
-                            rest &= ~same;
-                            if (inner[q]) {
-                                const int cnt = LaneCount[same];
-                                size += cnt;
-                                iarea += cnt;
-                                sx += static_cast<long long>(x) * cnt;
-                                sy += static_cast<long long>(y) * cnt + LaneIndexSum[same];
-                            }
-                        }
+                    // The other words: eight look-ups without a branch.
+                    if (const unsigned mOther = ~(mOwn | mInt) & 0xFFu; hasInner && mOther) {
+                        alignas(16) uint16_t numbers[8];
+                        _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
+                        unsigned mInner = 0;
+                        for (int j = 0; j < 8; ++j)
+                            mInner |= unsigned(inner[numbers[j]] != 0) << j;
+                        mInner &= mOther;
+                        const int cnt = LaneCount[mInner];
+                        size += cnt;
+                        iarea += cnt;
+                        sx += static_cast<long long>(x) * cnt;
+                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInner];
+                    }
                 }
                 for (int y = band + 8 * chunks; y <= bandEnd; ++y)
                     onePixel(x, y);
