@@ -174,7 +174,10 @@ __attribute__((target("avx2"))) KAVR_MASKED_ROW(MaskedRowAvx2)
 
 bool &VectorRowSums()
 {
-    static bool on = __builtin_cpu_supports("avx2");
+    static bool on = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return on;
 }
 
