@@ -1,13 +1,18 @@
 // Measurement of one detected dot from the label map and the source image.
+// Every dot of a frame is measured, the background with the whole frame in
+// its rectangle among them, so the passes follow the memory: columns of the
+// label map in bands of rows, SSE2 for eight words of a column at a time,
+// grey sums along the image rows, and double arithmetic wherever it provably
+// gives the extended result.
 #include "Analyze_Dots.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 #include "mymath.h"
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <emmintrin.h>
-#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -27,10 +32,6 @@ int NumberAt(const TWordMap &labels, int x, int y)
 // through double exactly; that conversion needs no switch of the x87
 // rounding mode, which a long double to int conversion costs twice.
 int RoundToInt(LD v) { return static_cast<int>(static_cast<double>(plat::RoundToIntegral(v))); }
-
-} // namespace
-
-namespace {
 
 // The sum of the whole numbers a..b.
 long long SumOfRange(int a, int b) { return (static_cast<long long>(a) + b) * (b - a + 1) / 2; }
@@ -74,7 +75,8 @@ struct ExactLine {
 // (whose own error, with the angle rounded to double, is below 1e-15), so a
 // row, c.Y -/+ a column distance below 2^11 times s, differs from the
 // extended one by far less than 1e-10 and rounds alike unless it lies within
-// Margin of a half. The side of 180 degrees follows from the signs: a < 180
+// Margin of a half (rows beyond 1e6, where double's own step nears that,
+// count as unsure too). The side of 180 degrees follows from the signs: a < 180
 // when dx > 0, or when dy > 0; a = 180 exactly when dx < 0 and dy = 0. An
 // angle closer to 180 than the offsets of one frame allow (atan(1/1282) is
 // 0.04 degrees), or a row near a half, marks the line unsure, and the
@@ -95,7 +97,7 @@ struct FastLine {
     }
     int Rounded(double v)
     {
-        if (std::fabs(v - std::floor(v) - 0.5) < Margin || !(std::fabs(v) < 1e9))
+        if (std::fabs(v - std::floor(v) - 0.5) < Margin || !(std::fabs(v) < 1e6))
             sure = false;
         return static_cast<int>(std::nearbyint(v));
     }
@@ -132,7 +134,6 @@ bool CrossWalk(const TWordMap &Labels, int id, TRect r, TPoint c, Line &&line, T
     }
     return line.Sure();
 }
-
 
 // Grey sums of the interior words of one row of a wide rectangle: bit j of
 // bits[i] marks pixel i (three bytes at p + 3 i). A row holds at most 1282
@@ -172,6 +173,8 @@ KAVR_MASKED_ROW(MaskedRowPlain)
 __attribute__((target("avx2"))) KAVR_MASKED_ROW(MaskedRowAvx2)
 #undef KAVR_MASKED_ROW
 
+// Whether the AVX2 row sums run: where the processor has AVX2, unless a test
+// asks for the plain ones.
 bool &VectorRowSums()
 {
     static bool on = [] {
@@ -201,7 +204,6 @@ const std::array<uint8_t, 256> LaneIndexSum = [] {
                 t[m] = uint8_t(t[m] + j);
     return t;
 }();
-
 
 // The walk over a wide rectangle goes across the rows' memory, which the
 // hardware does not foresee: at column x it asks for column x + 4 of the band
