@@ -136,20 +136,35 @@ bool CrossWalk(const TWordMap &Labels, int id, TRect r, TPoint c, Line &&line, T
 }
 
 // Grey sums of the interior words of one row of a wide rectangle: bit j of
-// bits[i] marks pixel i (three bytes at p + 3 i). A row holds at most 1282
-// pixels, so the 32-bit sums cannot overflow (1282 x 255^2 < 2^32).
+// bits[i] marks pixel i (three bytes at p + 3 i). The pixel's grey and its
+// square fit 16 bits, so the compiler can work on 16-bit lanes; a third is
+// a multiplication and a shift (exact for sums up to 765, checked below). A
+// row holds at most 1282 pixels, so the 32-bit sums cannot overflow
+// (1282 x 255^2 < 2^32). Level is taken to -1..255 by the caller.
+constexpr bool ThirdByProduct()
+{
+    for (unsigned v = 0; v <= 765; ++v)
+        if (((v * 21846u) >> 16) != v / 3)
+            return false;
+    return true;
+}
+static_assert(ThirdByProduct());
+
 template <int Ch>
 __attribute__((always_inline)) inline void MaskedRowBody(const uint8_t *__restrict p, const uint8_t *__restrict bits,
                                                          int n, int j, int level, uint32_t &gs, uint32_t &g2,
                                                          uint32_t &above)
 {
+    const uint8_t limit = static_cast<uint8_t>(std::max(level, 0));
+    const uint16_t every = level < 0;
     uint32_t s = 0, s2 = 0, a = 0;
     for (int i = 0; i < n; ++i) {
-        const uint32_t m = (bits[i] >> j) & 1u;
-        const uint32_t g = (uint32_t(p[3 * i]) + p[3 * i + 1] + p[3 * i + 2]) / 3u;
-        s += g * m;
-        s2 += g * g * m;
-        a += (int(p[3 * i + Ch]) > level) & m;
+        const uint16_t m = static_cast<uint16_t>(-((bits[i] >> j) & 1));
+        const uint16_t sum3 = static_cast<uint16_t>(p[3 * i] + p[3 * i + 1] + p[3 * i + 2]);
+        const uint16_t g = static_cast<uint16_t>((uint32_t(sum3) * 21846u) >> 16) & m;
+        s += g;
+        s2 += static_cast<uint16_t>(g * g);
+        a += (static_cast<uint16_t>(p[3 * i + Ch] > limit) | every) & m & 1u;
     }
     gs += s;
     g2 += s2;
