@@ -1,10 +1,18 @@
 // Measurement of one detected dot from the label map and the source image.
+// Every dot of a frame is measured, the background with the whole frame in
+// its rectangle among them, so the passes follow the memory: columns of the
+// label map in bands of rows, SSE2 for eight words of a column at a time,
+// grey sums along the image rows, and double arithmetic wherever it provably
+// gives the extended result.
 #include "Analyze_Dots.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 #include "mymath.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <emmintrin.h>
 #include <numbers>
 #include <vector>
 
@@ -25,6 +33,297 @@ int NumberAt(const TWordMap &labels, int x, int y)
 // rounding mode, which a long double to int conversion costs twice.
 int RoundToInt(LD v) { return static_cast<int>(static_cast<double>(plat::RoundToIntegral(v))); }
 
+// The sum of the whole numbers a..b.
+long long SumOfRange(int a, int b) { return (static_cast<long long>(a) + b) * (b - a + 1) / 2; }
+
+// Rows of a band of the counting passes.
+constexpr int BandRows = 32;
+
+// Square roots of the small whole numbers, as the processor's extended root
+// gives them; the outline distances of all but the largest dots are among them.
+constexpr long long SmallRootCount = 4096;
+const LD *SmallRoots()
+{
+    static const std::vector<LD> roots = [] {
+        std::vector<LD> t(SmallRootCount);
+        for (long long i = 0; i < SmallRootCount; ++i)
+            t[i] = std::sqrt(static_cast<LD>(i));
+        return t;
+    }();
+    return roots.data();
+}
+
+// The line of the cross walks with the extended arithmetic: the direction a
+// of P seen from Q as ScaledAngleDeg gives it, s = -sin or sin of a + 90
+// degrees, and the row c.Y -/+ (c.X - x) s of a column rounded to even.
+struct ExactLine {
+    LD s;
+    ExactLine(TPoint P, TPoint Q)
+    {
+        const LD a = ScaledAngleDeg(P, Q, 1);
+        const LD turn = (a + 90) * std::numbers::pi_v<LD> / 180;
+        s = a < 180 ? -std::sin(turn) : std::sin(turn);
+    }
+    int Left(TPoint c, int x) { return RoundToInt(c.Y - (c.X - x) * s); }
+    int Right(TPoint c, int x) { return RoundToInt(c.Y + (c.X - x) * s); }
+    bool Sure() const { return true; }
+};
+
+// The same line in double, without trigonometry: a is the direction of the
+// offset (dx, dy) from Q to P, so sin(a + 90 degrees) = cos a = dx / |(dx, dy)|.
+// That quotient is within a few units in the last place of the extended sine
+// (whose own error, with the angle rounded to double, is below 1e-15), so a
+// row, c.Y -/+ a column distance below 2^11 times s, differs from the
+// extended one by far less than 1e-10 and rounds alike unless it lies within
+// Margin of a half (rows beyond 1e6, where double's own step nears that,
+// count as unsure too). The side of 180 degrees follows from the signs: a < 180
+// when dx > 0, or when dy > 0; a = 180 exactly when dx < 0 and dy = 0. An
+// angle closer to 180 than the offsets of one frame allow (atan(1/1282) is
+// 0.04 degrees), or a row near a half, marks the line unsure, and the
+// caller redoes the walk with ExactLine.
+struct FastLine {
+    static constexpr double Margin = 1e-7;
+    double s = 0;
+    bool sure = true;
+    FastLine(TPoint P, TPoint Q)
+    {
+        const double dx = static_cast<double>(static_cast<long long>(P.X) - Q.X);
+        const double dy = static_cast<double>(static_cast<long long>(P.Y) - Q.Y);
+        const bool below180 = dx > 0 || dy > 0;
+        if (dx < 0 && dy != 0 && std::fabs(dy) < 1e-3 * -dx)
+            sure = false;
+        const double cosA = dx == 0 ? 0.0 : dx / std::sqrt(dx * dx + dy * dy);
+        s = below180 ? -cosA : cosA;
+    }
+    int Rounded(double v)
+    {
+        if (std::fabs(v - std::floor(v) - 0.5) < Margin || !(std::fabs(v) < 1e6))
+            sure = false;
+        return static_cast<int>(std::nearbyint(v));
+    }
+    int Left(TPoint c, int x) { return Rounded(c.Y - (c.X - x) * s); }
+    int Right(TPoint c, int x) { return Rounded(c.Y + (c.X - x) * s); }
+    bool Sure() const { return sure; }
+};
+
+// The two walks across the dot: from the left side toward c along Left, from
+// the right side along Right, each only when its first row lies in 1..1022.
+// Slurk becomes the point the left walk stops at, or the right one's when
+// nearer; cross is the rounded distance. False when the line was unsure.
+template <class Line>
+bool CrossWalk(const TWordMap &Labels, int id, TRect r, TPoint c, Line &&line, TPoint &slurk, int &cross)
+{
+    cross = 0;
+    if (const int ys = line.Left(c, r.Left); ys > 0 && ys < 1023) {
+        int x = r.Left;
+        while (x < c.X && NumberAt(Labels, x, line.Left(c, x)) != id)
+            ++x;
+        slurk = TPoint{x, line.Left(c, x)};
+        cross = RoundToInt(ScaledDistance(slurk, c, 1));
+    }
+    if (const int ys = line.Right(c, r.Right); ys > 0 && ys < 1023) {
+        int x = r.Right;
+        while (x > c.X && NumberAt(Labels, x, line.Right(c, x)) != id)
+            --x;
+        const TPoint p{x, line.Right(c, x)};
+        const LD dist = ScaledDistance(p, c, 1);
+        if (dist < cross) {
+            slurk = p;
+            cross = RoundToInt(dist);
+        }
+    }
+    return line.Sure();
+}
+
+// Grey sums of the interior words of one row of a wide rectangle: bit j of
+// bits[i] marks pixel i (three bytes at p + 3 i). The pixel's grey and its
+// square fit 16 bits, so the compiler can work on 16-bit lanes; a third is
+// a multiplication and a shift (exact for sums up to 765, checked below). A
+// row holds at most 1282 pixels, so the 32-bit sums cannot overflow
+// (1282 x 255^2 < 2^32). Level is taken to -1..255 by the caller.
+constexpr bool ThirdByProduct()
+{
+    for (unsigned v = 0; v <= 765; ++v)
+        if (((v * 21846u) >> 16) != v / 3)
+            return false;
+    return true;
+}
+static_assert(ThirdByProduct());
+
+template <int Ch>
+__attribute__((always_inline)) inline void MaskedRowBody(const uint8_t *__restrict p, const uint8_t *__restrict bits,
+                                                         int n, int j, int level, uint32_t &gs, uint32_t &g2,
+                                                         uint32_t &above)
+{
+    const uint8_t limit = static_cast<uint8_t>(std::max(level, 0));
+    const uint16_t every = level < 0;
+    uint32_t s = 0, s2 = 0, a = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint16_t m = static_cast<uint16_t>(-((bits[i] >> j) & 1));
+        const uint16_t sum3 = static_cast<uint16_t>(p[3 * i] + p[3 * i + 1] + p[3 * i + 2]);
+        const uint16_t g = static_cast<uint16_t>((uint32_t(sum3) * 21846u) >> 16) & m;
+        s += g;
+        s2 += static_cast<uint16_t>(g * g);
+        a += (static_cast<uint16_t>(p[3 * i + Ch] > limit) | every) & m & 1u;
+    }
+    gs += s;
+    g2 += s2;
+    above += a;
+}
+
+#define KAVR_MASKED_ROW(name)                                                                                     \
+    void name(int ch, const uint8_t *p, const uint8_t *bits, int n, int j, int level, uint32_t &gs, uint32_t &g2,   \
+              uint32_t &above)                                                                                    \
+    {                                                                                                             \
+        if (ch == 0)                                                                                              \
+            MaskedRowBody<0>(p, bits, n, j, level, gs, g2, above);                                                \
+        else if (ch == 1)                                                                                         \
+            MaskedRowBody<1>(p, bits, n, j, level, gs, g2, above);                                                \
+        else                                                                                                      \
+            MaskedRowBody<2>(p, bits, n, j, level, gs, g2, above);                                                \
+    }
+// The same integer sums, once for any x86-64 and once for processors with
+// AVX2, where the compiler turns the loop into vector code.
+KAVR_MASKED_ROW(MaskedRowPlain)
+__attribute__((target("avx2"))) KAVR_MASKED_ROW(MaskedRowAvx2)
+#undef KAVR_MASKED_ROW
+
+// Whether the AVX2 row sums run: where the processor has AVX2, unless a test
+// asks for the plain ones.
+bool &VectorRowSums()
+{
+    static bool on = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return on;
+}
+
+// The lanes of a 16-bit compare as 8 bits.
+inline unsigned LaneBits(__m128i m) { return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m, _mm_setzero_si128()))); }
+
+// The number and the sum of the positions of the set bits of a byte (the
+// baseline processor has no population count instruction).
+const std::array<uint8_t, 256> LaneCount = [] {
+    std::array<uint8_t, 256> t{};
+    for (int m = 0; m < 256; ++m)
+        for (int j = 0; j < 8; ++j)
+            t[m] = uint8_t(t[m] + ((m >> j) & 1));
+    return t;
+}();
+const std::array<uint8_t, 256> LaneIndexSum = [] {
+    std::array<uint8_t, 256> t{};
+    for (int m = 0; m < 256; ++m)
+        for (int j = 0; j < 8; ++j)
+            if (m & (1 << j))
+                t[m] = uint8_t(t[m] + j);
+    return t;
+}();
+
+// The walk over a wide rectangle goes across the rows' memory, which the
+// hardware does not foresee: at column x it asks for column x + 4 of the band
+// and for bytes from..to of the next band's image rows (next, nil after the
+// last band), so that the whole next band arrives over this band's columns.
+void FetchAhead(const TWordMap &Labels, int x, int band, int bandEnd, const uint8_t *next, std::size_t from,
+                std::size_t to)
+{
+    if (x + 4 < WordMapWidth) {
+        __builtin_prefetch(Labels[x + 4] + band);
+        __builtin_prefetch(Labels[x + 4] + bandEnd);
+    }
+    if (next)
+        for (std::size_t o = from & ~std::size_t(63); o < to; o += 64)
+            __builtin_prefetch(next + o);
+}
+
+// The sums of a dot's counting pass.
+struct TCounts {
+    int size = 0, edge = 0, iarea = 0, iedge = 0;
+    long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
+};
+
+// Everything after the counting pass: the counts into the dot, centroid and
+// grey statistics, the outline pass, the nearest point across the dot,
+// roundness and slur.
+void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
+{
+    const int id = d.ID;
+    const TRect r = d.Outrect;
+    const int size = cnt.size;
+    d.iarea = cnt.iarea;
+    d.iedge = cnt.iedge;
+    if (size > 0) {
+        d.swp = TPoint{static_cast<int>(cnt.sx / size), static_cast<int>(cnt.sy / size)};
+        const long long n = cnt.n;
+        if (n > 1) {
+            const long long mean = cnt.gsum / n;
+            d.MeanGray = static_cast<uint8_t>(mean);
+            const LD v = (static_cast<LD>(cnt.g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
+            d.StdGray = static_cast<uint8_t>(std::min<long long>(plat::Round(v / size), 255));
+        } else {
+            d.MeanGray = static_cast<uint8_t>(cnt.gsum);
+            d.StdGray = 0;
+        }
+    }
+
+    // Outline pass: the first and the last pixel of the dot in every row.
+    // Distances are compared by their squares, which sort alike: a square
+    // root is strictly increasing, and the roots of whole numbers this small
+    // lie far more than a rounding step apart. Only their sum needs the roots.
+    const TPoint c = d.swp;
+    d.Slurp = c;
+    const LD *const roots = SmallRoots();
+    long long nearest2 = 1280LL * 1280, farthest2 = 0, sq = 0, k = 0;
+    LD sum = 0;
+    auto visit = [&](TPoint p) {
+        const long long dx = static_cast<long long>(p.X) - c.X, dy = static_cast<long long>(p.Y) - c.Y;
+        const long long d2 = dx * dx + dy * dy;
+        sum += d2 < SmallRootCount ? roots[d2] : std::sqrt(static_cast<LD>(d2));
+        sq += d2;
+        ++k;
+        if (d2 < nearest2) {
+            nearest2 = d2;
+            d.Slurk = p;
+        }
+        if (d2 > farthest2) {
+            farthest2 = d2;
+            d.Slurp = p;
+        }
+    };
+    for (int y = r.Top; y <= r.Bottom; ++y) {
+        int lx = r.Left + 1;
+        while (lx < r.Right && NumberAt(Labels, lx, y) != id)
+            ++lx;
+        int rx = r.Right - 1;
+        while (rx > r.Left && rx > lx + 1 && NumberAt(Labels, rx, y) != id)
+            --rx;
+        visit(TPoint{lx, y});
+        visit(TPoint{rx, y});
+    }
+    const LD farthest = std::sqrt(static_cast<LD>(farthest2));
+
+    // The nearest outline point across the dot from its farthest one, first
+    // with double trigonometry; when a row of the walk or the side of the
+    // angle could come out otherwise than with the extended one, again with
+    // that.
+    int cross = 0;
+    TPoint slurk = d.Slurk;
+    FastLine fast(d.Slurp, c);
+    if (!CrossWalk(Labels, id, r, c, fast, slurk, cross)) {
+        slurk = d.Slurk;
+        CrossWalk(Labels, id, r, c, ExactLine(d.Slurp, c), slurk, cross);
+    }
+    d.Slurk = slurk;
+
+    if (k > 1) {
+        const LD m = sum / k;
+        const LD v = (static_cast<LD>(sq) / k - m * m) * k / (k - 1);
+        d.roundness = v > 0 ? static_cast<double>(std::sqrt(v)) : 0.0;
+    } else
+        d.roundness = 0;
+    d.Slur = cross > 0 ? RoundToInt(farthest) : 0;
+}
+
 } // namespace
 
 void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, int Channel, int &Size, int &Edge)
@@ -41,172 +340,322 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
 
     // Numbers of the enclosed dots.
     static std::vector<char> inner(MaxLabelID + 1, 0);
-    std::vector<int> innerIds;
+    static std::vector<int> innerIds;
+    innerIds.clear();
     for (PSDotList e = d.InnerDots; e; e = e->next)
         if (e->aDot && e->aDot->ID <= MaxLabelID && !inner[e->aDot->ID]) {
             inner[e->aDot->ID] = 1;
             innerIds.push_back(e->aDot->ID);
         }
+    const bool hasInner = !innerIds.empty();
     auto ownOrInner = [&](int n) { return n == id || inner[n]; };
+    // Each word of the 3 x 3 block, all inside the map, carries the own
+    // number or an inner one.
+    auto surrounded = [&](int x, int y) {
+        if (x <= 0 || x + 1 >= WordMapWidth || y <= 0 || y + 1 >= WordMapHeight)
+            return false;
+        for (int nx = x - 1; nx <= x + 1; ++nx)
+            for (int ny = y - 1; ny <= y + 1; ++ny)
+                if (!ownOrInner(Labels[nx][ny] & LabelIDMask))
+                    return false;
+        return true;
+    };
 
     // Counting pass. The label map holds one column per x, so the pass walks
     // down the columns: a column of the dot is a few cache lines, where a walk
-    // along the rows would touch one line per pixel. Every sum and count here
-    // is order-free, and a pixel's edge flag is read by no other pixel. On the
-    // way it notes, per row, the first and the last pixel of the dot strictly
-    // inside the rectangle's sides, which the outline pass needs.
+    // along the rows would touch one line per pixel. A tall rectangle is
+    // walked in bands of rows, so that the image rows a column meets stay in
+    // the cache for the next columns. Runs of interior words and of one inner
+    // number are taken whole, with their sums in registers. Every sum and
+    // count here is order-free, and a pixel's edge flag is read by no other
+    // pixel.
     int size = 0, edge = 0, iarea = 0, iedge = 0;
     long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
     const int x0 = std::max(r.Left, 0), x1 = std::min({r.Right, Bitmap.Width() - 1, WordMapWidth - 1});
     const int y0 = std::max(r.Top, 0), y1 = std::min({r.Bottom, Bitmap.Height() - 1, WordMapHeight - 1});
-    static std::vector<int> firstX(WordMapHeight), lastX(WordMapHeight);
-    if (x0 <= x1 && y0 <= y1) {
-        std::fill(firstX.begin() + y0, firstX.begin() + y1 + 1, -1);
-        const uint8_t *const top = Bitmap.ScanLine(y0);
-        const std::ptrdiff_t stride = Bitmap.RowStride();
-        for (int x = x0; x <= x1; ++x) {
-            uint16_t *const col = Labels[x];
-            const uint16_t *const left = x > 0 ? Labels[x - 1] : nullptr;
-            const uint16_t *const right = x + 1 < WordMapWidth ? Labels[x + 1] : nullptr;
-            const bool inside = x > r.Left && x < r.Right;
-            const uint8_t *p = top + 3 * x;
-            for (int y = y0; y <= y1; ++y, p += stride) {
-                uint16_t &w = col[y];
-                const int num = w & LabelIDMask;
-                if (num == id && inside) {
-                    if (firstX[y] < 0)
-                        firstX[y] = x;
-                    lastX[y] = x;
+    const std::ptrdiff_t stride = Bitmap.RowStride();
+    // An edge word of the dot: an enclosed one gets both edge flags and counts
+    // into the size, any other is outline.
+    auto countEdge = [&](uint16_t *col, int x, int y, bool enclosed) {
+        if (enclosed) {
+            col[y] |= LabelEdgeMask;
+            ++iedge;
+            ++size;
+            sx += x;
+            sy += y;
+        } else
+            ++edge;
+    };
+    // One pixel the long way, for the rows the vector walk leaves.
+    auto onePixel = [&](int x, int y) {
+        uint16_t *const col = Labels[x];
+        const uint16_t w = col[y];
+        const int num = w & LabelIDMask;
+        if (w == id) {
+            ++size;
+            ++n;
+            sx += x;
+            sy += y;
+            const uint8_t *const p = Bitmap.ScanLine(y) + 3 * x;
+            const int g = (p[0] + p[1] + p[2]) / 3;
+            gsum += g;
+            g2sum += g * g;
+            if (p[Channel] > Level)
+                ++iarea;
+        } else if (inner[num]) {
+            ++size;
+            ++iarea;
+            sx += x;
+            sy += y;
+        } else if (num == id)
+            countEdge(col, x, y, surrounded(x, y));
+    };
+    // A wide rectangle (the background of a frame): eight words of a column
+    // at a time in vector registers. Interior words only set a bit per row
+    // here; their grey sums follow row by row along the image's memory.
+    auto CountWide = [&](int x0, int x1, int y0, int y1) {
+        const int span = x1 - x0 + 1;
+        static std::vector<uint8_t> laneBits(BandRows / 8 * WordMapWidth);
+        const int level = std::clamp(Level, -1, 255);
+        const bool vectorRows = VectorRowSums();
+        const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
+        const __m128i zero = _mm_setzero_si128();
+        for (int band = y0; band <= y1; band += BandRows) {
+            const int bandEnd = std::min(band + BandRows - 1, y1);
+            const int chunks = (bandEnd - band + 1) / 8;
+            const uint8_t *const next = bandEnd < y1 ? Bitmap.ScanLine(bandEnd + 1) + 3 * x0 : nullptr;
+            const std::size_t nextBytes = next ? std::size_t(std::min(BandRows, y1 - bandEnd)) * stride : 0;
+            for (int x = x0; x <= x1; ++x) {
+                uint16_t *const col = Labels[x];
+                const uint16_t *const left = x > 0 ? Labels[x - 1] : nullptr;
+                const uint16_t *const right = x + 1 < WordMapWidth ? Labels[x + 1] : nullptr;
+                FetchAhead(Labels, x, band, bandEnd, next, nextBytes * (x - x0) / span,
+                           nextBytes * (x - x0 + 1) / span);
+                for (int k = 0; k < chunks; ++k) {
+                    const int y = band + 8 * k;
+                    uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
+                    // The neighbour rows must lie in the map.
+                    if (!left || !right || y < 1 || y + 8 >= WordMapHeight) {
+                        for (int j = 0; j < 8; ++j)
+                            onePixel(x, y + j);
+                        bits = 0;
+                        continue;
+                    }
+                    const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+                    const __m128i N = _mm_and_si128(W, maskv);
+                    const unsigned mInt = LaneBits(_mm_cmpeq_epi16(W, idv));
+                    const unsigned mOwn = LaneBits(_mm_cmpeq_epi16(N, idv));
+                    bits = static_cast<uint8_t>(mInt);
+                    if (mInt) {
+                        const int cnt = LaneCount[mInt];
+                        size += cnt;
+                        n += cnt;
+                        sx += static_cast<long long>(x) * cnt;
+                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInt];
+                    }
+                    const unsigned mEdge = mOwn & ~mInt;
+                    if (mEdge) {
+                        auto near = [&](const uint16_t *c, int dy) {
+                            return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + y + dy)), W);
+                        };
+                        __m128i other = _mm_or_si128(_mm_or_si128(near(left, -1), near(left, 0)),
+                                                     _mm_or_si128(near(left, 1), near(col, -1)));
+                        other = _mm_or_si128(other, _mm_or_si128(_mm_or_si128(near(col, 1), near(right, -1)),
+                                                                 _mm_or_si128(near(right, 0), near(right, 1))));
+                        const unsigned mUniform = LaneBits(_mm_cmpeq_epi16(_mm_and_si128(other, maskv), zero));
+                        unsigned mEnc = mEdge & mUniform;
+                        // The others may be surrounded by inner dots. Mostly
+                        // the blocks hold one other number besides the own:
+                        // then one look-up decides; else each of the nine
+                        // neighbour rows, one number at a time.
+                        unsigned maybe = hasInner ? mEdge & ~mUniform : 0;
+                        auto row = [&](int k) {
+                            const uint16_t *const c = k < 3 ? left : k < 6 ? col : right;
+                            return _mm_and_si128(
+                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + y + k % 3 - 1)), maskv);
+                        };
+                        if (maybe) {
+                            const int j = __builtin_ctz(maybe);
+                            int q = id;
+                            for (int k = 0; k < 9 && q == id; ++k) {
+                                const uint16_t *const c = k < 3 ? left : k < 6 ? col : right;
+                                q = c[y + j + k % 3 - 1] & LabelIDMask;
+                            }
+                            const __m128i qv = _mm_set1_epi16(static_cast<short>(q));
+                            unsigned twoNumbers = 0xFFu;
+                            for (int k = 0; k < 9; ++k) {
+                                const __m128i V = row(k);
+                                twoNumbers &= LaneBits(_mm_or_si128(_mm_cmpeq_epi16(V, idv), _mm_cmpeq_epi16(V, qv)));
+                            }
+                            if ((maybe & ~twoNumbers) == 0) {
+                                mEnc |= inner[q] ? maybe : 0;
+                                maybe = 0;
+                            }
+                        }
+                        for (int k = 0; k < 9 && maybe; ++k) {
+                            const __m128i V = row(k);
+                            unsigned foreign = maybe & ~LaneBits(_mm_cmpeq_epi16(V, idv));
+                            alignas(16) uint16_t numbers[8];
+                            if (foreign)
+                                _mm_store_si128(reinterpret_cast<__m128i *>(numbers), V);
+                            while (foreign) {
+                                const uint16_t q = numbers[__builtin_ctz(foreign)];
+                                const unsigned same = foreign & LaneBits(_mm_cmpeq_epi16(V, _mm_set1_epi16(short(q))));
+                                foreign &= ~same;
+                                if (!inner[q])
+                                    maybe &= ~same;
+                            }
+                        }
+                        mEnc |= maybe;
+                        edge += LaneCount[mEdge & ~mEnc];
+                        if (mEnc) {
+                            const int cnt = LaneCount[mEnc];
+                            iedge += cnt;
+                            size += cnt;
+                            sx += static_cast<long long>(x) * cnt;
+                            sy += static_cast<long long>(y) * cnt + LaneIndexSum[mEnc];
+                            for (unsigned m = mEnc; m; m &= m - 1)
+                                col[y + __builtin_ctz(m)] |= LabelEdgeMask;
+                        }
+                    }
+                    // The other words: eight look-ups without a branch.
+                    if (const unsigned mOther = ~(mOwn | mInt) & 0xFFu; hasInner && mOther) {
+                        alignas(16) uint16_t numbers[8];
+                        _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
+                        unsigned mInner = 0;
+                        for (int j = 0; j < 8; ++j)
+                            mInner |= unsigned(inner[numbers[j]] != 0) << j;
+                        mInner &= mOther;
+                        const int cnt = LaneCount[mInner];
+                        size += cnt;
+                        iarea += cnt;
+                        sx += static_cast<long long>(x) * cnt;
+                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInner];
+                    }
                 }
-                if (w == id) {
-                    ++size;
-                    sx += x;
-                    sy += y;
-                    const int g = (p[0] + p[1] + p[2]) / 3;
-                    gsum += g;
-                    g2sum += g * g;
-                    ++n;
-                    if (p[Channel] > Level)
-                        ++iarea;
-                } else if (inner[num]) {
-                    ++iarea;
-                    ++size;
-                    sx += x;
-                    sy += y;
-                } else if (num == id) {
-                    bool enclosed = left && right && y > 0 && y + 1 < WordMapHeight;
-                    for (int ny = y - 1; ny <= y + 1 && enclosed; ++ny)
-                        enclosed = ownOrInner(left[ny] & LabelIDMask) && ownOrInner(col[ny] & LabelIDMask) &&
-                                   ownOrInner(right[ny] & LabelIDMask);
-                    if (enclosed) {
-                        w |= LabelEdgeMask;
-                        ++iedge;
-                        ++size;
-                        sx += x;
-                        sy += y;
-                    } else
-                        ++edge;
+                for (int y = band + 8 * chunks; y <= bandEnd; ++y)
+                    onePixel(x, y);
+            }
+            for (int k = 0; k < chunks; ++k)
+                for (int j = 0; j < 8; ++j) {
+                    uint32_t gs = 0, g2 = 0, above = 0;
+                    const uint8_t *const row = Bitmap.ScanLine(band + 8 * k + j) + 3 * x0;
+                    const uint8_t *const b = &laneBits[std::size_t(k) * span];
+                    if (vectorRows)
+                        MaskedRowAvx2(Channel, row, b, span, j, level, gs, g2, above);
+                    else
+                        MaskedRowPlain(Channel, row, b, span, j, level, gs, g2, above);
+                    gsum += gs;
+                    g2sum += g2;
+                    iarea += static_cast<int>(above);
+                }
+        }
+    };
+    if (x0 <= x1 && y0 <= y1) {
+        const bool wide = x1 - x0 >= 32 && y1 - y0 >= 7;
+        if (!wide && y1 - y0 < 64) {
+            // A small dot: ask for all its columns and image rows at once, so
+            // that their fetches overlap instead of following the walk.
+            const int ya = std::max(y0 - 1, 0), yb = std::min(y1 + 1, WordMapHeight - 1);
+            for (int x = std::max(x0 - 1, 0); x <= std::min(x1 + 1, WordMapWidth - 1); ++x) {
+                __builtin_prefetch(Labels[x] + ya);
+                __builtin_prefetch(Labels[x] + yb);
+            }
+            for (int y = y0; y <= y1; ++y) {
+                const uint8_t *const row = Bitmap.ScanLine(y);
+                __builtin_prefetch(row + 3 * x0);
+                __builtin_prefetch(row + 3 * x1 + 2);
+            }
+        }
+        if (wide && id <= MaxLabelID && !inner[id]) {
+            CountWide(x0, x1, y0, y1);
+        } else
+        for (int band = y0; band <= y1; band += BandRows) {
+            const int bandEnd = std::min(band + BandRows - 1, y1);
+            const uint8_t *const top = Bitmap.ScanLine(band);
+            // Rows of the next band, fetched a little per column.
+            const uint8_t *const next = bandEnd < y1 ? Bitmap.ScanLine(bandEnd + 1) + 3 * x0 : nullptr;
+            const std::size_t nextBytes = next ? std::size_t(std::min(BandRows, y1 - bandEnd)) * stride : 0;
+            for (int x = x0; x <= x1; ++x) {
+                uint16_t *const col = Labels[x];
+                const uint16_t *const left = x > 0 ? Labels[x - 1] : nullptr;
+                const uint16_t *const right = x + 1 < WordMapWidth ? Labels[x + 1] : nullptr;
+                if (wide)
+                    FetchAhead(Labels, x, band, bandEnd, next, nextBytes * (x - x0) / (x1 - x0 + 1),
+                               nextBytes * (x - x0 + 1) / (x1 - x0 + 1));
+                const uint8_t *p = top + 3 * x;
+                for (int y = band; y <= bandEnd;) {
+                    const uint16_t w = col[y];
+                    const int num = w & LabelIDMask;
+                    if (w == id) {
+                        // A band holds at most BandRows pixels: the unsigned
+                        // sums cannot overflow.
+                        const int from = y;
+                        unsigned gs = 0, g2 = 0, above = 0;
+                        do {
+                            const unsigned g = (p[0] + p[1] + p[2]) / 3u;
+                            gs += g;
+                            g2 += g * g;
+                            above += p[Channel] > Level;
+                            ++y;
+                            p += stride;
+                        } while (y <= bandEnd && col[y] == w);
+                        const int len = y - from;
+                        size += len;
+                        n += len;
+                        sx += static_cast<long long>(x) * len;
+                        sy += SumOfRange(from, y - 1);
+                        gsum += gs;
+                        g2sum += g2;
+                        iarea += static_cast<int>(above);
+                        continue;
+                    }
+                    if (inner[num]) {
+                        const int from = y;
+                        do {
+                            ++y;
+                            p += stride;
+                        } while (y <= bandEnd && col[y] == w);
+                        const int len = y - from;
+                        size += len;
+                        iarea += len;
+                        sx += static_cast<long long>(x) * len;
+                        sy += SumOfRange(from, y - 1);
+                        continue;
+                    }
+                    if (num == id) {
+                        // Mostly all nine words carry the own number; without
+                        // inner dots nothing else can enclose the pixel.
+                        bool enclosed = left && right && y > 0 && y + 1 < WordMapHeight;
+                        if (enclosed) {
+                            const unsigned other = (left[y - 1] ^ w) | (left[y] ^ w) | (left[y + 1] ^ w) |
+                                                   (col[y - 1] ^ w) | (col[y + 1] ^ w) | (right[y - 1] ^ w) |
+                                                   (right[y] ^ w) | (right[y + 1] ^ w);
+                            if (other & LabelIDMask)
+                                enclosed = hasInner && surrounded(x, y);
+                        }
+                        countEdge(col, x, y, enclosed);
+                    }
+                    ++y;
+                    p += stride;
                 }
             }
         }
     }
+    TCounts cnt{size, edge, iarea, iedge, sx, sy, gsum, g2sum, n};
     Size = size;
     Edge = edge;
-    d.iarea = iarea;
-    d.iedge = iedge;
     for (int i : innerIds)
         inner[i] = 0;
 
-    if (size > 0) {
-        d.swp = TPoint{static_cast<int>(sx / size), static_cast<int>(sy / size)};
-        if (n > 1) {
-            const long long mean = gsum / n;
-            d.MeanGray = static_cast<uint8_t>(mean);
-            const LD v = (static_cast<LD>(g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
-            d.StdGray = static_cast<uint8_t>(std::min<long long>(plat::Round(v / size), 255));
-        } else {
-            d.MeanGray = static_cast<uint8_t>(gsum);
-            d.StdGray = 0;
-        }
-    }
+    FinishDot(d, Labels, cnt);
+}
 
-    // Outline pass: the first and the last pixel of the dot in every row.
-    const TPoint c = d.swp;
-    d.Slurp = c;
-    LD nearest = 1280, farthest = 0, sum = 0, sq = 0;
-    long long k = 0;
-    auto visit = [&](TPoint p) {
-        const LD d2 = static_cast<LD>(p.X - c.X) * (p.X - c.X) + static_cast<LD>(p.Y - c.Y) * (p.Y - c.Y);
-        const LD dist = std::sqrt(d2);
-        sum += dist;
-        sq += d2;
-        ++k;
-        if (dist < nearest) {
-            nearest = dist;
-            d.Slurk = p;
-        }
-        if (dist > farthest) {
-            farthest = dist;
-            d.Slurp = p;
-        }
-    };
-    // The counting pass saw every row between y0 and y1 across the whole
-    // inside of the rectangle, unless the image ends before the map does.
-    const bool counted = x0 <= x1 && std::min(r.Right - 1, WordMapWidth - 1) <= x1;
-    for (int y = r.Top; y <= r.Bottom; ++y) {
-        int lx, rx;
-        if (counted && y >= y0 && y <= y1) {
-            // The walk from the left stops at the first pixel, or at the right
-            // side; the walk from the right at the last pixel beyond lx + 1,
-            // or where it may go no further.
-            lx = firstX[y] >= 0 ? firstX[y] : std::max(r.Left + 1, r.Right);
-            const int stop = std::max(r.Left, lx + 1);
-            rx = r.Right - 1 <= stop ? r.Right - 1 : (firstX[y] >= 0 && lastX[y] > stop ? lastX[y] : stop);
-        } else {
-            lx = r.Left + 1;
-            while (lx < r.Right && NumberAt(Labels, lx, y) != id)
-                ++lx;
-            rx = r.Right - 1;
-            while (rx > r.Left && rx > lx + 1 && NumberAt(Labels, rx, y) != id)
-                --rx;
-        }
-        visit(TPoint{lx, y});
-        visit(TPoint{rx, y});
-    }
-
-    // The nearest outline point across the dot from its farthest one.
-    const LD a = ScaledAngleDeg(d.Slurp, c, 1);
-    const LD turn = (a + 90) * std::numbers::pi_v<LD> / 180;
-    const LD s = a < 180 ? -std::sin(turn) : std::sin(turn);
-    int cross = 0;
-    auto yLeft = [&](int x) { return RoundToInt(c.Y - (c.X - x) * s); };
-    auto yRight = [&](int x) { return RoundToInt(c.Y + (c.X - x) * s); };
-    if (const int ys = yLeft(r.Left); ys > 0 && ys < 1023) {
-        int x = r.Left;
-        while (x < c.X && NumberAt(Labels, x, yLeft(x)) != id)
-            ++x;
-        d.Slurk = TPoint{x, yLeft(x)};
-        cross = RoundToInt(ScaledDistance(d.Slurk, c, 1));
-    }
-    if (const int ys = yRight(r.Right); ys > 0 && ys < 1023) {
-        int x = r.Right;
-        while (x > c.X && NumberAt(Labels, x, yRight(x)) != id)
-            --x;
-        const TPoint p{x, yRight(x)};
-        const LD dist = ScaledDistance(p, c, 1);
-        if (dist < cross) {
-            d.Slurk = p;
-            cross = RoundToInt(dist);
-        }
-    }
-
-    if (k > 1) {
-        const LD m = sum / k;
-        const LD v = (sq / k - m * m) * k / (k - 1);
-        d.roundness = v > 0 ? static_cast<double>(std::sqrt(v)) : 0.0;
-    } else
-        d.roundness = 0;
-    d.Slur = cross > 0 ? RoundToInt(farthest) : 0;
+bool UseVectorRowSums(bool On)
+{
+    const bool was = VectorRowSums();
+    VectorRowSums() = On && __builtin_cpu_supports("avx2");
+    return was;
 }
 
 void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface)
@@ -217,3 +666,4 @@ void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface)
     Dot->fsize = Surface ? plat::RoundInt(Size - static_cast<LD>(Edge * (256 - LastThLimit)) / 256 * SurfaceCorrection)
                          : Size;
 }
+

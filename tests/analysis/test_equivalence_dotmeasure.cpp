@@ -1,6 +1,8 @@
-// Measuring a dot walks the label map the way its memory lies and rounds
-// without switching the FPU's mode; it must give the same numbers and flags
-// as the plain row-by-row measurement below, on the benchmark frames and on
+// Measuring a dot walks the label map the way its memory lies, in bands of
+// rows, takes runs of words whole, compares outline distances by their
+// squares and draws the cross line in double unless a row could round
+// otherwise; it must give the same numbers and flags as the plain row-by-row
+// measurement below, on the benchmark frames as the drivers leave them and on
 // random label maps with inner dots, edge flags and rectangles reaching past
 // the map's edges.
 #include "../../bench/FrameDefs.h"
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -212,18 +215,26 @@ std::unique_ptr<HeapMap> CopyOf(const TWordMap &m)
 
 bool SameMap(const TWordMap &a, const TWordMap &b) { return std::memcmp(a, b, sizeof(TWordMap)) == 0; }
 
+// A benchmark frame after the threshold map and the detection of its dots
+// into AllDots and LabelMap.
+TBitmap DetectOnBenchmarkFrame(int period)
+{
+    TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
+                                              kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+    ResetAnalysis();
+    int contrast = 0, dark = 0;
+    AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
+    TBitmap overlay = frame;
+    AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
+                       TRect{0, 0, frame.Width(), frame.Height()});
+    return frame;
+}
+
 TEST(EquivalenceDotMeasure, BenchmarkFramesGiveTheSameDotsAndFlags)
 {
     for (int period : {10, 40, 68}) {
         SCOPED_TRACE(period);
-        const TBitmap frame = testsupport::MakeHalftone(
-            kbench::FrameWidth, kbench::FrameHeight, kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
-        ResetAnalysis();
-        int contrast = 0, dark = 0;
-        AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
-        TBitmap overlay = frame;
-        AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
-                           TRect{0, 0, frame.Width(), frame.Height()});
+        const TBitmap frame = DetectOnBenchmarkFrame(period);
         MarkInnerDots(AllDots, LabelMap);
         auto plainCopy = CopyOf(LabelMap);
         TWordMap &plainMap = plainCopy->m;
@@ -288,6 +299,194 @@ TEST(EquivalenceDotMeasure, RandomMapsAndRectsAtTheEdges)
         const Result plain = Measured(&plainDot, PlainMeasureDot, b, plainMap, level, channel);
         ASSERT_EQ(plain, Measured(&fastDot, MeasureDot, b, fastMap, level, channel));
         ASSERT_TRUE(SameMap(plainMap, fastMap));
+    }
+}
+
+
+// Every field the measurement writes, and the sizes the driver derives.
+using DotFields = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int, double, int, int>;
+
+DotFields FieldsOf(const TDot &d)
+{
+    return {d.iarea, d.iedge, d.swp.X, d.swp.Y, d.MeanGray, d.StdGray, d.Slurp.X, d.Slurp.Y, d.Slurk.X,
+            d.Slurk.Y, d.Slur, d.ID, d.roundness, d.fsize, d.fedge};
+}
+
+// The measurement of a list, one dot after the other, against the plain
+// measurement on a copy of the list and the map: counts, every field, the
+// biggest dot the driver picks and the whole label map.
+void ExpectListMatchesPlain(PDot list, const TBitmap &b, TWordMap &labels, int level, int channel)
+{
+    std::vector<PDot> dots;
+    for (PDot d = list; d; d = d->next)
+        dots.push_back(d);
+    std::vector<TDot> copies;
+    for (PDot d : dots)
+        copies.push_back(*d);
+    auto plainCopy = CopyOf(labels);
+    std::vector<std::pair<int, int>> plainCounts;
+    int plainBiggest = -1;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        int size = -1, edge = -1;
+        PlainMeasureDot(&copies[i], b, plainCopy->m, level, channel, size, edge);
+        SetMeasuredSize(&copies[i], size, edge, false);
+        plainCounts.emplace_back(size, edge);
+        if (plainBiggest < 0 || copies[i].fsize > copies[plainBiggest].fsize)
+            plainBiggest = int(i);
+    }
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        int size = -1, edge = -1;
+        MeasureDot(dots[i], b, labels, level, channel, size, edge);
+        SetMeasuredSize(dots[i], size, edge, false);
+        ASSERT_EQ(plainCounts[i], std::make_pair(size, edge)) << "dot " << dots[i]->ID;
+        ASSERT_EQ(FieldsOf(copies[i]), FieldsOf(*dots[i])) << "dot " << dots[i]->ID;
+    }
+    ASSERT_TRUE(SameMap(plainCopy->m, labels));
+    // The driver's pass over the same list measures alike and picks the same biggest dot.
+    if (&labels == &LabelMap && list == AllDots && level == 255 && channel == 0) {
+        std::memcpy(LabelMap, plainCopy->m, sizeof(TWordMap));
+        MeasureAllDots(b, 255, 0, false);
+        ASSERT_TRUE(SameMap(plainCopy->m, LabelMap));
+        ASSERT_EQ(BiggestDot, dots.empty() ? nullptr : dots[plainBiggest]);
+        for (std::size_t i = 0; i < dots.size(); ++i)
+            ASSERT_EQ(FieldsOf(copies[i]), FieldsOf(*dots[i])) << "dot " << dots[i]->ID;
+    }
+}
+
+TEST(EquivalenceDotMeasure, ListsOfBenchmarkFramesAsInTheDrivers)
+{
+    // Detection with the enclosed dots of the closed search, and the
+    // transmission driver's steps, where the background encloses every dot.
+    // The plain grey row sums of wide dots once, the vector ones elsewhere.
+    struct PlainRows {
+        bool was = UseVectorRowSums(false);
+        ~PlainRows() { UseVectorRowSums(was); }
+    };
+    for (bool open : {false, true})
+        for (int period : {10, 40, 68}) {
+            SCOPED_TRACE(testing::Message() << "period " << period << (open ? " open" : " closed"));
+            std::optional<PlainRows> plainRows;
+            if (period == 40)
+                plainRows.emplace();
+            const TBitmap frame = DetectOnBenchmarkFrame(period);
+            if (open) {
+                AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
+                MarkInnerDotsOpen(AllDots, LabelMap);
+            } else
+                MarkInnerDots(AllDots, LabelMap);
+            ExpectListMatchesPlain(AllDots, frame, LabelMap, 255, 0);
+            ExpectListMatchesPlain(AllDots, frame, LabelMap, 128, 2);
+            ResetAnalysis();
+        }
+}
+
+// Random maps of several dots: blocks of dot numbers over a background
+// number, edge flags sprinkled, inner dots nested or shared by several dots,
+// inner numbers of no listed dot, pixels outside their dot's rectangle,
+// rectangles past the map and the image, images smaller than the map,
+// repeated or zero numbers, a dot inside itself.
+TEST(EquivalenceDotMeasure, ListsOnRandomMapsWithInnerDots)
+{
+    std::mt19937 rng(1213);
+    // Images of the camera's size, and one beyond the map on both sides.
+    TBitmap noise, large;
+    noise.SetSize(ImageWidth, ImageHeight);
+    large.SetSize(WordMapWidth + 5, WordMapHeight + 5);
+    for (TBitmap *b : {&noise, &large})
+        for (int y = 0; y < b->Height(); ++y) {
+            uint8_t *row = b->ScanLine(y);
+            for (int x = 0; x < 3 * b->Width(); ++x)
+                row[x] = uint8_t(rng());
+        }
+    auto heap = std::make_unique<HeapMap>();
+    TWordMap &map = heap->m;
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        std::memset(map, 0, sizeof(TWordMap));
+        // The area the dots live in, often against a side of the map.
+        const int aw = 8 + pick(round % 3 == 0 ? 200 : 70), ah = 8 + pick(70);
+        const int ax = pick(3) == 0 ? 0 : pick(3) == 0 ? WordMapWidth - aw : pick(WordMapWidth - aw);
+        const int ay = pick(3) == 0 ? 0 : pick(3) == 0 ? WordMapHeight - ah : pick(WordMapHeight - ah);
+        const int count = 1 + pick(8);
+        const int base = 1 + pick(MaxLabelID - 100);
+        std::vector<TDot> dots(count + 2); // the last two are inner dots of no list
+        for (int i = 0; i < count + 2; ++i)
+            dots[i].ID = uint16_t(base + 2 * i);
+        const int special = pick(12);
+        if (special == 0)
+            dots[pick(count)].ID = dots[pick(count)].ID; // maybe a repeated number
+        if (special == 1)
+            dots[pick(count)].ID = 0;
+        // Background, then blocks of the numbers, then stray words.
+        const uint16_t background = dots[0].ID;
+        for (int x = ax; x < ax + aw; ++x)
+            for (int y = ay; y < ay + ah; ++y)
+                map[x][y] = background;
+        std::vector<TRect> extent(count + 2, TRect{ax, ay, ax + aw - 1, ay + ah - 1});
+        for (int i = 1; i < count + 2; ++i) {
+            const int w = 1 + pick(aw), h = 1 + pick(ah);
+            const int x0 = ax + pick(aw - w + 1), y0 = ay + pick(ah - h + 1);
+            for (int x = x0; x < x0 + w; ++x)
+                for (int y = y0; y < y0 + h; ++y)
+                    map[x][y] = dots[i].ID;
+            extent[i] = TRect{x0, y0, x0 + w - 1, y0 + h - 1};
+        }
+        for (int k = pick(20); k > 0; --k)
+            map[ax + pick(aw)][ay + pick(ah)] = dots[pick(count + 2)].ID;
+        for (int x = ax; x < ax + aw; ++x)
+            for (int y = ay; y < ay + ah; ++y)
+                if (pick(3) == 0)
+                    map[x][y] |= uint16_t(1 + pick(3)) << 14;
+        // Rectangles around the painted extent, sometimes cut short or past the map.
+        for (int i = 0; i < count; ++i) {
+            TRect r = extent[i];
+            const int grow = pick(4) - 1;
+            r = TRect{r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow};
+            if (pick(4) == 0)
+                r.Right = r.Left + pick(std::max(1, r.Right - r.Left + 1));
+            if (pick(6) == 0)
+                r = TRect{r.Left - 5, r.Top - 5, r.Right + 5, r.Bottom + 5};
+            dots[i].Outrect = r;
+        }
+        // Inner dots: any of the later dots, the strays, shared and nested.
+        std::vector<std::unique_ptr<TSDotList>> entries;
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 1; j < count + 2; ++j)
+                if (pick(i == 0 ? 2 : 4) == 0) {
+                    entries.push_back(std::make_unique<TSDotList>());
+                    entries.back()->aDot = &dots[j];
+                    entries.back()->next = dots[i].InnerDots;
+                    dots[i].InnerDots = entries.back().get();
+                    if (pick(5) == 0) { // the same inner dot twice
+                        entries.push_back(std::make_unique<TSDotList>(*entries.back()));
+                        entries.back()->next = dots[i].InnerDots;
+                        dots[i].InnerDots = entries.back().get();
+                    }
+                }
+        if (special == 2) {
+            entries.push_back(std::make_unique<TSDotList>());
+            entries.back()->aDot = &dots[0];
+            entries.back()->next = dots[0].InnerDots;
+            dots[0].InnerDots = entries.back().get();
+        }
+        for (int i = 0; i + 1 < count; ++i)
+            dots[i].next = &dots[i + 1];
+        dots[count - 1].next = nullptr;
+        // An image over the map, or ending inside the dots' area.
+        const bool small = pick(3) == 0;
+        TBitmap cut;
+        if (small) {
+            cut.SetSize(std::min(ax + pick(aw + 1), noise.Width()), std::min(ay + pick(ah + 1), noise.Height()));
+            for (int y = 0; y < cut.Height(); ++y)
+                std::memcpy(cut.ScanLine(y), noise.ScanLine(y), 3 * std::size_t(cut.Width()));
+        }
+        const TBitmap &b = small ? cut : pick(4) == 0 ? large : noise;
+        const int levels[] = {255, -1, 300, pick(256), pick(256)};
+        const int level = levels[pick(5)], channel = pick(3);
+        const bool vectorRows = UseVectorRowSums(round % 2 == 0);
+        ExpectListMatchesPlain(&dots[0], b, map, level, channel);
+        UseVectorRowSums(vectorRows);
     }
 }
 
