@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 PSortedDotList NewDotClass(bool isBlack)
 {
@@ -134,6 +135,66 @@ PSortedDotList ClassFromCollection(Collection &col, bool dark, int Tol1, int Tol
     return c;
 }
 
+// Neighbouring size bins of one screen often end up, after the split and the
+// trim, with exactly the same candidate classes. Everything that follows
+// depends only on what a class holds (members in order, colour, mean size and
+// outline, count, radius), on the dot list and on the classes placed so far,
+// which only ever grow. So a candidate equal to the one of the bin processed
+// before is a copy of it: a copy of a rejected class is rejected, and a copy
+// of a placed class or of a duplicate is a duplicate. Such a pair of
+// candidates is freed without the lattice work.
+class RepeatedCandidates {
+public:
+    // True when d and s equal the last pair seen; otherwise remembers them.
+    bool Repeats(const TSortedDotList *d, const TSortedDotList *s)
+    {
+        if (seen_ && key_[0].Equals(d) && key_[1].Equals(s))
+            return true;
+        seen_ = true;
+        key_[0].Take(d);
+        key_[1].Take(s);
+        return false;
+    }
+
+private:
+    struct Key {
+        bool present = false, isBlack = false;
+        int area = 0, edgelen = 0, count = 0;
+        double radius = 0;
+        std::vector<const TDot *> dots;
+
+        bool Equals(const TSortedDotList *c) const
+        {
+            if (!c || !present)
+                return !c && !present;
+            if (c->isBlack != isBlack || c->area != area || c->edgelen != edgelen || c->Count != count ||
+                !(c->radius == radius))
+                return false;
+            size_t n = 0;
+            for (PDotList m = c->dots; m; m = m->next, ++n)
+                if (n >= dots.size() || dots[n] != m->dots)
+                    return false;
+            return n == dots.size();
+        }
+        void Take(const TSortedDotList *c)
+        {
+            present = c != nullptr;
+            dots.clear();
+            if (!c)
+                return;
+            isBlack = c->isBlack;
+            area = c->area;
+            edgelen = c->edgelen;
+            count = c->Count;
+            radius = c->radius;
+            for (PDotList m = c->dots; m; m = m->next)
+                dots.push_back(m->dots);
+        }
+    };
+    bool seen_ = false;
+    Key key_[2];
+};
+
 // Lattice steps, acceptance and ranking of one screen class candidate.
 void PlaceScreenClass(PSortedDotList &result, PSortedDotList c, PDot list, int Ruling)
 {
@@ -179,6 +240,7 @@ PSortedDotList GroupDotsBySize(PDot list, int Tol1, int Tol2, int Type, int Ruli
     const std::vector<int> hist =
         SizeHistogram(list, [step](long double s) { return plat::Round(std::sqrt(s) / step); });
     PSortedDotList result = nullptr;
+    RepeatedCandidates lastScreen;
 
     for (int i = 1; i <= 254; ++i) {
         if (!BinCounts(hist, i))
@@ -219,6 +281,11 @@ PSortedDotList GroupDotsBySize(PDot list, int Tol1, int Tol2, int Type, int Ruli
         PSortedDotList s = (Type == 0 && d->area < 1500) ? SplitClassByGray(d) : nullptr;
         if (Type == 0 && d->area > 20)
             TrimClassByEdgeFactor(d, Tol2);
+        if (lastScreen.Repeats(d, s)) {
+            FreeDotClass(d);
+            FreeDotClass(s);
+            continue;
+        }
         PlaceScreenClass(result, d, list, Ruling);
         if (s)
             PlaceScreenClass(result, s, list, Ruling);
