@@ -2,6 +2,7 @@
 // searches look at nearby dots only. Indices are the positions in the vector
 // the grid was built from; within a cell they keep that order.
 #pragma once
+#include "Runtime.h"
 #include "Types.h"
 
 #include <algorithm>
@@ -88,3 +89,24 @@ private:
     int x0_ = 0, y0_ = 0, cell_ = 1, nx_ = 0, ny_ = 0;
     std::vector<int> start_, idx_;
 };
+
+// plat::Round and plat::RoundInt of a double, without the extended-precision
+// round trip. A double below 2^51 in magnitude is widened exactly, and adding
+// and removing 1.5 x 2^52 in double precision leaves no bits below 1, so the
+// processor's ties-to-even rounding gives the very integer the extended
+// rounding gives. Larger values (and NaN) take the extended path.
+inline int64_t RoundDouble(double v)
+{
+    constexpr double Magic = 6755399441055744.0; // 1.5 x 2^52
+    if (v > -2251799813685248.0 && v < 2251799813685248.0) { // |v| < 2^51
+        const double sum = v + Magic; // no fast-math: the pair is never folded away
+        return static_cast<int64_t>(sum - Magic);
+    }
+    return plat::Round(v);
+}
+inline int RoundDoubleInt(double v)
+{
+    if (v > -2147483648.0 && v < 2147483648.0)
+        return static_cast<int>(RoundDouble(v));
+    return plat::RoundInt(v);
+}

@@ -39,6 +39,42 @@ std::vector<PDotList> MemberItems(PDotList members)
     return v;
 }
 
+// Exact distances or directions by centroid offset. The members of a screen
+// repeat the same few offsets to their neighbours, so each value is worked
+// out in extended precision once per class. Offsets beyond 2^20 pixels, or a
+// full table, are computed each time.
+template <double (*Exact)(TPoint, TPoint, double)> class OffsetCache {
+public:
+    explicit OffsetCache(double k) : k_(k), keys_(kSize, kEmpty), values_(kSize) {}
+
+    double operator()(TPoint p, TPoint q)
+    {
+        const int64_t dx = int64_t(p.X) - q.X, dy = int64_t(p.Y) - q.Y;
+        if (dx <= -kReach || dx >= kReach || dy <= -kReach || dy >= kReach || used_ >= kSize / 2)
+            return Exact(p, q, k_);
+        const uint64_t key = (uint64_t(dx + kReach) << 21) | uint64_t(dy + kReach);
+        size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 52);
+        while (keys_[h] != kEmpty) {
+            if (keys_[h] == key)
+                return values_[h];
+            h = (h + 1) & (kSize - 1);
+        }
+        keys_[h] = key;
+        ++used_;
+        return values_[h] = Exact(p, q, k_);
+    }
+
+private:
+    static constexpr size_t kSize = 4096; // a power of two: the hash keeps the top 12 bits
+    static constexpr uint64_t kEmpty = ~uint64_t{0};
+    static constexpr int64_t kReach = int64_t{1} << 20;
+
+    double k_;
+    size_t used_ = 0;
+    std::vector<uint64_t> keys_;
+    std::vector<double> values_;
+};
+
 } // namespace
 
 // The two nearest other members of every member. The lattice of a class can
@@ -68,23 +104,40 @@ void FindNeighbours(PSortedDotList cls)
     const double k = XYRatio;
     const PointGrid grid(pts);
     const double reach = std::min(1.0, std::fabs(k)) * grid.Cell();
+    OffsetCache<ScaledDistance> distance(k);
+    OffsetCache<ScaledAngleDeg> angle(k);
+    // A candidate whose squared distance in double precision exceeds the
+    // current second neighbour's by more than a relative 1e-12 is farther by
+    // far more than the few ulps that separate the double and the extended
+    // computations, so its exact distance would be strictly greater and it
+    // could not take either place; only the others get the exact distance.
+    const bool prefilter = std::isfinite(k);
+    constexpr double kMargin = 1 + 1e-12;
 
     for (size_t a = 0; a < pts.size(); ++a) {
         PDotList m = items[ids[a]];
         int best[2] = {-1, -1};
-        double bestD[2] = {0, 0};
+        double bestD[2] = {0, 0}, bestQ[2] = {0, 0};
         auto consider = [&](int b) {
             if (b == static_cast<int>(a))
                 return;
-            const double d = ScaledDistance(pts[a], pts[b], k);
+            const double ex = double(int64_t(pts[a].X) - pts[b].X);
+            const double ey = double(int64_t(pts[a].Y) - pts[b].Y) * k;
+            const double q = ex * ex + ey * ey;
+            if (prefilter && best[1] >= 0 && q > bestQ[1] * kMargin)
+                return;
+            const double d = distance(pts[a], pts[b]);
             if (best[0] < 0 || d < bestD[0] || (d == bestD[0] && b < best[0])) {
                 best[1] = best[0];
                 bestD[1] = bestD[0];
+                bestQ[1] = bestQ[0];
                 best[0] = b;
                 bestD[0] = d;
+                bestQ[0] = q;
             } else if (best[1] < 0 || d < bestD[1] || (d == bestD[1] && b < best[1])) {
                 best[1] = b;
                 bestD[1] = d;
+                bestQ[1] = q;
             }
         };
         for (int r = 0;; ++r) {
@@ -96,12 +149,12 @@ void FindNeighbours(PSortedDotList cls)
         if (best[0] >= 0) {
             m->NB1 = items[ids[best[0]]]->dots;
             m->NA1 = bestD[0];
-            m->NW1 = ScaledAngleDeg(pts[a], pts[best[0]], k);
+            m->NW1 = angle(pts[a], pts[best[0]]);
         }
         if (best[1] >= 0) {
             m->NB2 = items[ids[best[1]]]->dots;
             m->NA2 = bestD[1];
-            m->NW2 = ScaledAngleDeg(pts[a], pts[best[1]], k);
+            m->NW2 = angle(pts[a], pts[best[1]]);
         }
     }
 }
@@ -116,9 +169,9 @@ double ScreenPeriodAndAngle(PDotList members, double &alpha)
 {
     int distHist[256] = {};
     int angleHist[90] = {};
-    auto distBin = [](double na) { return static_cast<int>(std::min<int64_t>(255, plat::Round(na / 2))); };
+    auto distBin = [](double na) { return static_cast<int>(std::min<int64_t>(255, RoundDouble(na / 2))); };
     auto angleBin = [](double nw) {
-        const int64_t r = plat::Round(nw) + 360;
+        const int64_t r = RoundDouble(nw) + 360;
         return static_cast<int>(((r % 90) + 90) % 90);
     };
     for (PDotList m = members; m; m = m->next) {
@@ -276,8 +329,8 @@ struct LatticeFrame {
         dx = dot.swp.X - ref.X;
         dy = (dot.swp.Y - ref.Y) * XYRatio;
         const double det = cA * sB - sA * cB;
-        u = static_cast<double>(plat::Round((cA * dy - sA * dx) / (d * det)));
-        v = static_cast<double>(plat::Round((sB * dx - cB * dy) / (d * det)));
+        u = static_cast<double>(RoundDouble((cA * dy - sA * dx) / (d * det)));
+        v = static_cast<double>(RoundDouble((sB * dx - cB * dy) / (d * det)));
     }
 };
 
@@ -298,8 +351,8 @@ void RemoveOffGridMembers(PSortedDotList cls)
         if (m->dots) {
             double dx, dy, u, v;
             f.Node(*m->dots, dx, dy, u, v);
-            const double px = static_cast<double>(plat::Round(f.cA * v * f.d + f.d * f.cB * u));
-            const double py = static_cast<double>(plat::Round(f.sA * v * f.d + f.d * f.sB * u));
+            const double px = static_cast<double>(RoundDouble(f.cA * v * f.d + f.d * f.cB * u));
+            const double py = static_cast<double>(RoundDouble(f.sA * v * f.d + f.d * f.sB * u));
             off = std::fabs(dx - px) > tol || std::fabs(dy - py) > tol;
         }
         if (off) {
@@ -406,8 +459,8 @@ void FillFromGrid(PDot list, PSortedDotList cls)
         std::vector<int> hits;
         for (int j = -nj; j <= nj; ++j)
             for (int i = -ni; i <= ni; ++i) {
-                const TPoint node{plat::RoundInt(cA * d * i + cB * d * j + centre.X),
-                                  plat::RoundInt((sA * d * i + sB * d * j) / k + centre.Y)};
+                const TPoint node{RoundDoubleInt(cA * d * i + cB * d * j + centre.X),
+                                  RoundDoubleInt((sA * d * i + sB * d * j) / k + centre.Y)};
                 if (node.X < margin || node.Y < margin || node.X >= 1279 - margin || node.Y >= 1023 - margin)
                     continue;
                 hits.clear();

@@ -6,6 +6,7 @@
 #include "../../bench/FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_Classes.h"
+#include "Analyze_ClassesGrid.h"
 #include "Analyze_Dots.h"
 #include "Analyze_Drivers.h"
 #include "Myimage_Hist.h"
@@ -483,6 +484,33 @@ TEST(EquivalenceClasses, EqualDistances)
             for (int x = 40; x < 1250; x += period)
                 dots.Add(TPoint{x, y}, 300, 60, true);
         EXPECT_EQ(ExpectSameGrouping(dots.Head(), 0, period), 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The double rounding of the lattice steps against the extended one: ties,
+// values next to ties, both signs, and magnitudes at and past the fast range.
+TEST(EquivalenceClasses, DoubleRoundingMatchesExtended)
+{
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -0.5, -1.5, -2.5, 16.5, 0.49999999999999994,
+                                  2251799813685247.5, -2251799813685247.5, 2251799813685248.0, 4503599627370497.0,
+                                  9.3e18, 2147483647.5, -2147483648.5, 2147483648.0, 1e300};
+    std::mt19937_64 rng(3);
+    for (int i = 0; i < 2000; ++i) {
+        const double half = static_cast<double>(static_cast<int64_t>(rng() % 200000) - 100000) + 0.5;
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 1e9));
+        values.push_back(std::nextafter(half, -1e9));
+        values.push_back(std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 60)));
+    }
+    for (const double v : values) {
+        EXPECT_EQ(RoundDouble(v), plat::Round(v)) << v;
+        if (std::fabs(v) < 2147483647.0) {
+            EXPECT_EQ(RoundDoubleInt(v), plat::RoundInt(v)) << v;
+        }
     }
 }
 
