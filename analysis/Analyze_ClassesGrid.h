@@ -61,6 +61,20 @@ public:
         return !(cx - r <= 0 && cy - r <= 0 && cx + r >= nx_ - 1 && cy + r >= ny_ - 1);
     }
 
+    // Smallest distance, in pixels along x and along y, from p to a point
+    // outside the cells of rings 0..r around p's cell (points there lie
+    // at least this far away along one of the axes).
+    void RingClearance(TPoint p, int r, int64_t &alongX, int64_t &alongY) const
+    {
+        const int64_t cx = (p.X - x0_) / cell_, cy = (p.Y - y0_) / cell_;
+        const int64_t left = int64_t(p.X) - (x0_ + (cx - r) * cell_ - 1);
+        const int64_t right = x0_ + (cx + r + 1) * cell_ - int64_t(p.X);
+        const int64_t top = int64_t(p.Y) - (y0_ + (cy - r) * cell_ - 1);
+        const int64_t bottom = y0_ + (cy + r + 1) * cell_ - int64_t(p.Y);
+        alongX = std::min(left, right);
+        alongY = std::min(top, bottom);
+    }
+
     // Visits the points of every cell that meets the box (inclusive pixel bounds).
     template <class F> void VisitBox(int l, int t, int r, int b, F &&f) const
     {

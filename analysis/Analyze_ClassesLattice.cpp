@@ -53,7 +53,7 @@ public:
         if (dx <= -kReach || dx >= kReach || dy <= -kReach || dy >= kReach || used_ >= kSize / 2)
             return Exact(p, q, k_);
         const uint64_t key = (uint64_t(dx + kReach) << 21) | uint64_t(dy + kReach);
-        size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 52);
+        size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 54);
         while (keys_[h] != kEmpty) {
             if (keys_[h] == key)
                 return values_[h];
@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    static constexpr size_t kSize = 4096; // a power of two: the hash keeps the top 12 bits
+    static constexpr size_t kSize = 1024; // a power of two: the hash keeps the top 10 bits
     static constexpr uint64_t kEmpty = ~uint64_t{0};
     static constexpr int64_t kReach = int64_t{1} << 20;
 
@@ -145,6 +145,17 @@ void FindNeighbours(PSortedDotList cls)
                 break; // the ring lies wholly outside the grid: everything was seen
             if (best[1] >= 0 && bestD[1] <= reach * r)
                 break; // every unseen point is farther than the second neighbour
+            if (prefilter && best[1] >= 0) {
+                // The same with the clearance of p itself in the rings: an
+                // unseen point is at least min(cx, |k| cy) away; the relative
+                // margin covers the rounding of |k| cy, so its exact distance
+                // would come out strictly greater.
+                int64_t cx = 0, cy = 0;
+                grid.RingClearance(pts[a], r, cx, cy);
+                const double clear = std::min(static_cast<double>(cx), std::fabs(k) * static_cast<double>(cy));
+                if (bestD[1] < clear * (1 - 1e-12))
+                    break;
+            }
         }
         if (best[0] >= 0) {
             m->NB1 = items[ids[best[0]]]->dots;
@@ -377,7 +388,15 @@ void FitLattice(PSortedDotList cls)
     if (!cls || !f.Init(*cls))
         return;
     // Normal equations of x = x0 + v ax + u bx and y = y0 + v ay + u by.
+    // The node numbers u, v and the x offsets are whole numbers, so their
+    // sums of products are summed in 64-bit integers: with the bounds below
+    // every partial sum stays under 2^63, and the extended sums of the same
+    // whole numbers are exact too, so both give the same values. Only the y
+    // sums (scaled by the pixel aspect) need the extended precision; past the
+    // bounds everything is summed in extended precision.
     long double M[3][3] = {}, rx[3] = {}, ry[3] = {};
+    int64_t Mi[3][3] = {}, rxi[3] = {};
+    bool whole = true;
     int n = 0;
     for (PDotList m = cls->dots; m; m = m->next) {
         if (!m->dots)
@@ -385,16 +404,42 @@ void FitLattice(PSortedDotList cls)
         double dx, dy, u, v;
         f.Node(*m->dots, dx, dy, u, v);
         const long double b[3] = {1, v, u};
+        if (whole && !(n < (1 << 16) && std::fabs(u) < 65536 && std::fabs(v) < 65536 && std::fabs(dx) < 2147483648.0)) {
+            whole = false; // go on in extended precision from the exact sums so far
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j)
+                    M[i][j] = static_cast<long double>(Mi[i][j]);
+                rx[i] = static_cast<long double>(rxi[i]);
+            }
+        }
+        if (whole) {
+            const int64_t bi[3] = {1, static_cast<int64_t>(v), static_cast<int64_t>(u)};
+            const int64_t xi = static_cast<int64_t>(dx);
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j)
+                    Mi[i][j] += bi[i] * bi[j];
+                rxi[i] += bi[i] * xi;
+            }
+        }
         for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j)
-                M[i][j] += b[i] * b[j];
-            rx[i] += b[i] * dx;
+            if (!whole) {
+                for (int j = 0; j < 3; ++j)
+                    M[i][j] += b[i] * b[j];
+                rx[i] += b[i] * dx;
+            }
             ry[i] += b[i] * dy;
         }
         ++n;
     }
     if (n < 4)
         return;
+    if (whole) {
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                M[i][j] = static_cast<long double>(Mi[i][j]);
+            rx[i] = static_cast<long double>(rxi[i]);
+        }
+    }
     auto det3 = [](const long double A[3][3]) {
         return A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) - A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
                A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);

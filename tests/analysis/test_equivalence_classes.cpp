@@ -515,3 +515,42 @@ TEST(EquivalenceClasses, DoubleRoundingMatchesExtended)
 }
 
 } // namespace
+
+namespace {
+
+// The lattice fit alone, from periods that give small node numbers (summed in
+// integers) to tiny ones whose node numbers run past the integer bounds
+// (summed in extended precision from the member where they do).
+TEST(EquivalenceClasses, LatticeFitOverAllNodeRanges)
+{
+    const double savedRatio = XYRatio;
+    DotSet dots;
+    LatticeSpec s;
+    s.period = 30;
+    s.angle = 20;
+    s.jitter = 0.8;
+    dots.AddLattice(s);
+    dots.Add(TPoint{641, 513}, 400, 60, true); // next to the centre: tiny periods put it on far nodes
+    for (const double ratio : {1.0, 1.07}) {
+        XYRatio = ratio;
+        for (const double period : {30.0, 29.7, 0.5, 1e-4, 3e-6}) {
+            SCOPED_TRACE(std::to_string(ratio) + " " + std::to_string(period));
+            PSortedDotList fast = NewDotClass(true), plain = NewDotClass(true);
+            for (PDot d = dots.Head(); d; d = d->next) {
+                fast->dots = NewDotListItem(d, fast->dots);
+                plain->dots = NewDotListItem(d, plain->dots);
+            }
+            fast->distance = plain->distance = period;
+            fast->alpha = plain->alpha = 20.3;
+            FitLattice(fast);
+            PlainFitLattice(plain);
+            EXPECT_TRUE(SameBits(fast->distance, plain->distance)) << fast->distance << " " << plain->distance;
+            EXPECT_TRUE(SameBits(fast->alpha, plain->alpha)) << fast->alpha << " " << plain->alpha;
+            FreeDotClass(fast);
+            FreeDotClass(plain);
+        }
+    }
+    XYRatio = savedRatio;
+}
+
+} // namespace
