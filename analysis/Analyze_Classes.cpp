@@ -1,10 +1,10 @@
 // Grouping of the dot list into size classes and the acceptance, ranking and
 // numbering of the classes that look like a screen.
 #include "Analyze_Classes.h"
+#include "Analyze_ClassesGrid.h"
 #include "Runtime.h"
 
 #include <cmath>
-#include <unordered_set>
 #include <vector>
 
 PSortedDotList NewDotClass(bool isBlack)
@@ -392,16 +392,16 @@ bool IsNewClass(PSortedDotList list, PSortedDotList cls)
 {
     if (!cls)
         return true;
-    std::unordered_set<const TDot *> mine;
+    PtrSet mine(static_cast<size_t>(std::max(0, cls->Count)));
     for (PDotList m = cls->dots; m; m = m->next)
-        mine.insert(m->dots);
+        mine.Insert(m->dots);
     const int64_t total = int64_t(cls->area) * cls->Count;
     for (PSortedDotList e = list; e; e = e->next) {
         if (std::llabs(int64_t(e->area) * e->Count - total) >= 20)
             continue;
         bool all = true;
         for (PDotList m = e->dots; m && all; m = m->next)
-            all = mine.count(m->dots) != 0;
+            all = mine.Contains(m->dots);
         if (all)
             return false;
     }

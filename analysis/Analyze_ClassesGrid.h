@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 class PointGrid {
@@ -124,3 +125,56 @@ inline int RoundDoubleInt(double v)
         return static_cast<int>(RoundDouble(v));
     return plat::RoundInt(v);
 }
+
+// A set of pointers in one flat table (open addressing), for the member tests
+// of the grouping: no allocation per entry.
+class PtrSet {
+public:
+    explicit PtrSet(size_t expected = 16)
+    {
+        size_t n = 16;
+        while (n < 2 * expected + 2)
+            n *= 2;
+        slots_.assign(n, nullptr);
+    }
+    // Adds p; true when it was not there yet.
+    bool Insert(const void *p)
+    {
+        if (!p) {
+            const bool added = !nil_;
+            nil_ = true;
+            return added;
+        }
+        if (2 * (used_ + 1) > slots_.size())
+            Grow();
+        const void **s = Find(p);
+        if (*s)
+            return false;
+        *s = p;
+        ++used_;
+        return true;
+    }
+    bool Contains(const void *p) const { return p ? *const_cast<PtrSet *>(this)->Find(p) != nullptr : nil_; }
+
+private:
+    const void **Find(const void *p)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t h = static_cast<size_t>((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+        while (slots_[h] && slots_[h] != p)
+            h = (h + 1) & mask;
+        return &slots_[h];
+    }
+    void Grow()
+    {
+        std::vector<const void *> old(slots_.size() * 2, nullptr);
+        old.swap(slots_);
+        used_ = 0;
+        for (const void *p : old)
+            if (p)
+                Insert(p);
+    }
+    std::vector<const void *> slots_;
+    size_t used_ = 0;
+    bool nil_ = false; // nil is kept apart: it marks the empty slots
+};

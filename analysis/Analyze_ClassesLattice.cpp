@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -492,9 +491,9 @@ void FillFromGrid(PDot list, PSortedDotList cls)
             cand.push_back(p);
             pts.push_back(p->swp);
         }
-    std::unordered_set<const TDot *> members;
+    PtrSet members(static_cast<size_t>(std::max(0, cls->Count)) + cand.size() / 4);
     for (PDotList m = cls->dots; m; m = m->next)
-        members.insert(m->dots);
+        members.Insert(m->dots);
 
     if (!pts.empty()) {
         const PointGrid grid(pts);
@@ -518,7 +517,7 @@ void FillFromGrid(PDot list, PSortedDotList cls)
                 std::sort(hits.begin(), hits.end());
                 for (int idx : hits) {
                     PDot p = cand[idx];
-                    if (members.insert(p).second) {
+                    if (members.Insert(p)) {
                         cls->dots = NewDotListItem(p, cls->dots);
                         cls->dots->flag = 1;
                     }
