@@ -23,21 +23,40 @@ void FreeDotClass(PSortedDotList cls)
     DisposeSortedDotList(cls);
 }
 
-PDotList CollectDotsInRange(PDot list, int Lo, int Width, bool Dark, int &meanSize, int &meanEdge,
-                            int &meanSlur, int &count, double &meanRadius, double &meanStdGray)
+namespace {
+
+// The dots of one colour that may join a class (border dots never do), in
+// list order, with their sizes side by side so that a size band is found
+// without touching the dots outside it.
+struct BandCandidates {
+    std::vector<PDot> dots;
+    std::vector<int> sizes;
+
+    BandCandidates(PDot list, bool dark)
+    {
+        for (PDot d = list; d; d = d->next)
+            if (!d->border && d->isblack == dark) {
+                dots.push_back(d);
+                sizes.push_back(d->fsize);
+            }
+    }
+};
+
+PDotList CollectBand(const BandCandidates &cand, int Lo, int Width, int &meanSize, int &meanEdge, int &meanSlur,
+                     int &count, double &meanRadius, double &meanStdGray)
 {
     const int64_t lo = Lo;
     const long double lol = static_cast<long double>(lo);
     const int64_t v = plat::Round(lol - lol * lol / (lol + Width));
+    const int64_t below = lo - v, above = lo + Width;
     int64_t sSize = 0, sEdge = 0, sSlur = 0, sGray = 0;
     long double sRadius = 0;
     int n = 0;
     PDotList items = nullptr;
-    for (PDot d = list; d; d = d->next) {
-        if (d->border || d->isblack != Dark)
+    for (size_t i = 0; i < cand.sizes.size(); ++i) {
+        if (!(below < cand.sizes[i] && cand.sizes[i] < above))
             continue;
-        if (!(lo - v < d->fsize && d->fsize < lo + Width))
-            continue;
+        const PDot d = cand.dots[i];
         sSize += d->fsize;
         sEdge += d->fedge;
         sSlur += d->Slur;
@@ -63,6 +82,15 @@ PDotList CollectDotsInRange(PDot list, int Lo, int Width, bool Dark, int &meanSi
     return items;
 }
 
+} // namespace
+
+PDotList CollectDotsInRange(PDot list, int Lo, int Width, bool Dark, int &meanSize, int &meanEdge,
+                            int &meanSlur, int &count, double &meanRadius, double &meanStdGray)
+{
+    return CollectBand(BandCandidates(list, Dark), Lo, Width, meanSize, meanEdge, meanSlur, count, meanRadius,
+                       meanStdGray);
+}
+
 namespace {
 
 // One collection of CollectDotsInRange with its means.
@@ -74,6 +102,10 @@ struct Collection {
     void Collect(PDot list, int lo, int width, bool dark)
     {
         items = CollectDotsInRange(list, lo, width, dark, size, edge, slur, count, radius, grays);
+    }
+    void Collect(const BandCandidates &cand, int lo, int width)
+    {
+        items = CollectBand(cand, lo, width, size, edge, slur, count, radius, grays);
     }
 };
 
@@ -241,6 +273,7 @@ PSortedDotList GroupDotsBySize(PDot list, int Tol1, int Tol2, int Type, int Ruli
         SizeHistogram(list, [step](long double s) { return plat::Round(std::sqrt(s) / step); });
     PSortedDotList result = nullptr;
     RepeatedCandidates lastScreen;
+    const BandCandidates darkDots(list, true), brightDots(list, false);
 
     for (int i = 1; i <= 254; ++i) {
         if (!BinCounts(hist, i))
@@ -253,8 +286,8 @@ PSortedDotList GroupDotsBySize(PDot list, int Tol1, int Tol2, int Type, int Ruli
             width = plat::RoundInt(width * step);
 
         Collection dark, bright;
-        dark.Collect(list, lo, width, true);
-        bright.Collect(list, lo, width, false);
+        dark.Collect(darkDots, lo, width);
+        bright.Collect(brightDots, lo, width);
         if (dark.count == 0 && bright.count == 0)
             continue;
         const bool takeDark = dark.count > bright.count;
