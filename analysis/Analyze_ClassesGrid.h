@@ -178,3 +178,22 @@ private:
     size_t used_ = 0;
     bool nil_ = false; // nil is kept apart: it marks the empty slots
 };
+
+// The scaled squared distance of two centroids in double precision (y
+// difference times k). While k is finite and between 1e-100 and 1e100 in
+// magnitude (or 0), it lies within a relative 1e-15 of the exact value
+// (no overflow, no subnormal terms for whole-pixel offsets). So when two of
+// them differ by a relative kApproxMargin, the exact distances compare the
+// same way and do not tie: a test can skip the exact computation then.
+inline double ApproxSquare(TPoint p, TPoint q, double k)
+{
+    const double ex = static_cast<double>(int64_t(p.X) - q.X);
+    const double ey = static_cast<double>(int64_t(p.Y) - q.Y) * k;
+    return ex * ex + ey * ey;
+}
+inline bool ApproxUsable(double k)
+{
+    const double a = std::fabs(k);
+    return a == 0 || (a >= 1e-100 && a <= 1e100);
+}
+constexpr double kApproxMargin = 1e-12;

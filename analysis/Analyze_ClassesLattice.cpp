@@ -110,8 +110,7 @@ void FindNeighbours(PSortedDotList cls)
     // far more than the few ulps that separate the double and the extended
     // computations, so its exact distance would be strictly greater and it
     // could not take either place; only the others get the exact distance.
-    const bool prefilter = std::isfinite(k);
-    constexpr double kMargin = 1 + 1e-12;
+    const bool prefilter = ApproxUsable(k);
 
     for (size_t a = 0; a < pts.size(); ++a) {
         PDotList m = items[ids[a]];
@@ -120,10 +119,8 @@ void FindNeighbours(PSortedDotList cls)
         auto consider = [&](int b) {
             if (b == static_cast<int>(a))
                 return;
-            const double ex = double(int64_t(pts[a].X) - pts[b].X);
-            const double ey = double(int64_t(pts[a].Y) - pts[b].Y) * k;
-            const double q = ex * ex + ey * ey;
-            if (prefilter && best[1] >= 0 && q > bestQ[1] * kMargin)
+            const double q = ApproxSquare(pts[a], pts[b], k);
+            if (prefilter && best[1] >= 0 && q > bestQ[1] * (1 + kApproxMargin))
                 return;
             const double d = distance(pts[a], pts[b]);
             if (best[0] < 0 || d < bestD[0] || (d == bestD[0] && b < best[0])) {
@@ -152,7 +149,7 @@ void FindNeighbours(PSortedDotList cls)
                 int64_t cx = 0, cy = 0;
                 grid.RingClearance(pts[a], r, cx, cy);
                 const double clear = std::min(static_cast<double>(cx), std::fabs(k) * static_cast<double>(cy));
-                if (bestD[1] < clear * (1 - 1e-12))
+                if (bestD[1] < clear * (1 - kApproxMargin))
                     break;
             }
         }
@@ -292,14 +289,19 @@ namespace {
 PDotList NearestMemberTo(PDotList members, TPoint p, double k)
 {
     PDotList best = nullptr;
-    double bestD = 0;
+    double bestD = 0, bestQ = 0;
+    const bool approx = ApproxUsable(k);
     for (PDotList m = members; m; m = m->next) {
         if (!m->dots)
             continue;
+        const double q = ApproxSquare(m->dots->swp, p, k);
+        if (approx && best && q > bestQ * (1 + kApproxMargin))
+            continue; // surely farther: the exact distance would not win
         const double d = ScaledDistance(m->dots->swp, p, k);
         if (!best || d < bestD) {
             best = m;
             bestD = d;
+            bestQ = q;
         }
     }
     return best;
@@ -498,7 +500,8 @@ void FillFromGrid(PDot list, PSortedDotList cls)
     if (!pts.empty()) {
         const PointGrid grid(pts);
         const double k = XYRatio;
-        const double near = d / 4;
+        const double near = d / 4, near2 = near * near;
+        const bool approx = ApproxUsable(k) && near >= 1e-100 && near <= 1e100;
         const int nj = plat::RoundInt(512 / d), ni = plat::RoundInt(640 / d);
         std::vector<int> hits;
         for (int j = -nj; j <= nj; ++j)
@@ -511,6 +514,15 @@ void FillFromGrid(PDot list, PSortedDotList cls)
                 const int rx = static_cast<int>(std::ceil(near)) + 1;
                 const int ry = static_cast<int>(std::ceil(near / std::max(std::fabs(k), 1e-9))) + 1;
                 grid.VisitBox(node.X - rx, node.Y - ry, node.X + rx, node.Y + ry, [&](int idx) {
+                    if (approx) {
+                        const double q = ApproxSquare(pts[idx], node, k);
+                        if (q > near2 * (1 + kApproxMargin))
+                            return; // surely not below d / 4
+                        if (q < near2 * (1 - kApproxMargin)) {
+                            hits.push_back(idx); // surely below it
+                            return;
+                        }
+                    }
                     if (ScaledDistance(pts[idx], node, k) < near)
                         hits.push_back(idx);
                 });
