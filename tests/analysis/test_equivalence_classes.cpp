@@ -554,3 +554,30 @@ TEST(EquivalenceClasses, LatticeFitOverAllNodeRanges)
 }
 
 } // namespace
+
+namespace {
+
+// Dots of another size around the lattice nodes, at distances just inside,
+// on and just outside a quarter period: the lattice fill takes exactly those
+// the plain node test takes.
+TEST(EquivalenceClasses, LatticeFillAtAQuarterPeriod)
+{
+    const double savedRatio = XYRatio;
+    const TPoint offsets[] = {{9, 4}, {10, 0}, {0, -10}, {6, 8}, {-8, 6}, {7, 7}, {9, 5}, {-10, 1}, {3, -9}, {11, 0}};
+    for (const double ratio : {1.0, 1.07}) {
+        XYRatio = ratio;
+        DotSet dots;
+        size_t k = 0;
+        for (int y = 60; y < 980; y += 40)
+            for (int x = 60; x < 1230; x += 40) {
+                dots.Add(TPoint{x, y}, 400, 60, true);
+                const TPoint o = offsets[k++ % std::size(offsets)];
+                dots.Add(TPoint{x + o.X, y + o.Y}, 90, 40, true);
+            }
+        SCOPED_TRACE(ratio);
+        EXPECT_GE(ExpectSameGrouping(dots.Head(), 0, 40), 1);
+    }
+    XYRatio = savedRatio;
+}
+
+} // namespace
