@@ -581,3 +581,27 @@ TEST(EquivalenceClasses, LatticeFillAtAQuarterPeriod)
 }
 
 } // namespace
+
+namespace {
+
+// The edge factor in integers against the extended quotient: ties of both
+// parities, near-ties, large sizes and outlines past the integer bounds.
+TEST(EquivalenceClasses, EdgeFactorMatchesExtendedQuotient)
+{
+    std::vector<std::pair<int, int>> cases = {{1, 0}, {2, 1}, {200, 1}, {200, 3}, {40, 1}, {40, 3}, {8, 1}, {8, 5},
+                                              {2147483647, 21474836}, {2147483647, 16777215}, {3, 16777216},
+                                              {7, 2000000000}, {9, -5}, {0, 5}, {-4, 3}};
+    std::mt19937 rng(9);
+    for (int i = 0; i < 20000; ++i)
+        cases.emplace_back(1 + static_cast<int>(rng() % (i % 2 ? 2000 : 2000000000)),
+                           static_cast<int>(rng() % (i % 3 ? 5000 : 20000000)));
+    for (const auto &[size, edge] : cases) {
+        TDot d;
+        d.fsize = size;
+        d.fedge = edge;
+        const int want = size >= 1 ? plat::RoundInt(100.0L * edge / size) : 0;
+        EXPECT_EQ(DotEdgeFactor(d), want) << size << " " << edge;
+    }
+}
+
+} // namespace
