@@ -1,10 +1,11 @@
 // Grouping of the dot list into size classes and the acceptance, ranking and
 // numbering of the classes that look like a screen.
 #include "Analyze_Classes.h"
+#include "Analyze_ClassesGrid.h"
 #include "Runtime.h"
 
 #include <cmath>
-#include <unordered_set>
+#include <vector>
 
 PSortedDotList NewDotClass(bool isBlack)
 {
@@ -22,21 +23,40 @@ void FreeDotClass(PSortedDotList cls)
     DisposeSortedDotList(cls);
 }
 
-PDotList CollectDotsInRange(PDot list, int Lo, int Width, bool Dark, int &meanSize, int &meanEdge,
-                            int &meanSlur, int &count, double &meanRadius, double &meanStdGray)
+namespace {
+
+// The dots of one colour that may join a class (border dots never do), in
+// list order, with their sizes side by side so that a size band is found
+// without touching the dots outside it.
+struct BandCandidates {
+    std::vector<PDot> dots;
+    std::vector<int> sizes;
+
+    BandCandidates(PDot list, bool dark)
+    {
+        for (PDot d = list; d; d = d->next)
+            if (!d->border && d->isblack == dark) {
+                dots.push_back(d);
+                sizes.push_back(d->fsize);
+            }
+    }
+};
+
+PDotList CollectBand(const BandCandidates &cand, int Lo, int Width, int &meanSize, int &meanEdge, int &meanSlur,
+                     int &count, double &meanRadius, double &meanStdGray)
 {
     const int64_t lo = Lo;
     const long double lol = static_cast<long double>(lo);
     const int64_t v = plat::Round(lol - lol * lol / (lol + Width));
+    const int64_t below = lo - v, above = lo + Width;
     int64_t sSize = 0, sEdge = 0, sSlur = 0, sGray = 0;
     long double sRadius = 0;
     int n = 0;
     PDotList items = nullptr;
-    for (PDot d = list; d; d = d->next) {
-        if (d->border || d->isblack != Dark)
+    for (size_t i = 0; i < cand.sizes.size(); ++i) {
+        if (!(below < cand.sizes[i] && cand.sizes[i] < above))
             continue;
-        if (!(lo - v < d->fsize && d->fsize < lo + Width))
-            continue;
+        const PDot d = cand.dots[i];
         sSize += d->fsize;
         sEdge += d->fedge;
         sSlur += d->Slur;
@@ -62,6 +82,15 @@ PDotList CollectDotsInRange(PDot list, int Lo, int Width, bool Dark, int &meanSi
     return items;
 }
 
+} // namespace
+
+PDotList CollectDotsInRange(PDot list, int Lo, int Width, bool Dark, int &meanSize, int &meanEdge,
+                            int &meanSlur, int &count, double &meanRadius, double &meanStdGray)
+{
+    return CollectBand(BandCandidates(list, Dark), Lo, Width, meanSize, meanEdge, meanSlur, count, meanRadius,
+                       meanStdGray);
+}
+
 namespace {
 
 // One collection of CollectDotsInRange with its means.
@@ -73,6 +102,10 @@ struct Collection {
     void Collect(PDot list, int lo, int width, bool dark)
     {
         items = CollectDotsInRange(list, lo, width, dark, size, edge, slur, count, radius, grays);
+    }
+    void Collect(const BandCandidates &cand, int lo, int width)
+    {
+        items = CollectBand(cand, lo, width, size, edge, slur, count, radius, grays);
     }
 };
 
@@ -134,6 +167,66 @@ PSortedDotList ClassFromCollection(Collection &col, bool dark, int Tol1, int Tol
     return c;
 }
 
+// Neighbouring size bins of one screen often end up, after the split and the
+// trim, with exactly the same candidate classes. Everything that follows
+// depends only on what a class holds (members in order, colour, mean size and
+// outline, count, radius), on the dot list and on the classes placed so far,
+// which only ever grow. So a candidate equal to the one of the bin processed
+// before is a copy of it: a copy of a rejected class is rejected, and a copy
+// of a placed class or of a duplicate is a duplicate. Such a pair of
+// candidates is freed without the lattice work.
+class RepeatedCandidates {
+public:
+    // True when d and s equal the last pair seen; otherwise remembers them.
+    bool Repeats(const TSortedDotList *d, const TSortedDotList *s)
+    {
+        if (seen_ && key_[0].Equals(d) && key_[1].Equals(s))
+            return true;
+        seen_ = true;
+        key_[0].Take(d);
+        key_[1].Take(s);
+        return false;
+    }
+
+private:
+    struct Key {
+        bool present = false, isBlack = false;
+        int area = 0, edgelen = 0, count = 0;
+        double radius = 0;
+        std::vector<const TDot *> dots;
+
+        bool Equals(const TSortedDotList *c) const
+        {
+            if (!c || !present)
+                return !c && !present;
+            if (c->isBlack != isBlack || c->area != area || c->edgelen != edgelen || c->Count != count ||
+                !(c->radius == radius))
+                return false;
+            size_t n = 0;
+            for (PDotList m = c->dots; m; m = m->next, ++n)
+                if (n >= dots.size() || dots[n] != m->dots)
+                    return false;
+            return n == dots.size();
+        }
+        void Take(const TSortedDotList *c)
+        {
+            present = c != nullptr;
+            dots.clear();
+            if (!c)
+                return;
+            isBlack = c->isBlack;
+            area = c->area;
+            edgelen = c->edgelen;
+            count = c->Count;
+            radius = c->radius;
+            for (PDotList m = c->dots; m; m = m->next)
+                dots.push_back(m->dots);
+        }
+    };
+    bool seen_ = false;
+    Key key_[2];
+};
+
 // Lattice steps, acceptance and ranking of one screen class candidate.
 void PlaceScreenClass(PSortedDotList &result, PSortedDotList c, PDot list, int Ruling)
 {
@@ -179,6 +272,8 @@ PSortedDotList GroupDotsBySize(PDot list, int Tol1, int Tol2, int Type, int Ruli
     const std::vector<int> hist =
         SizeHistogram(list, [step](long double s) { return plat::Round(std::sqrt(s) / step); });
     PSortedDotList result = nullptr;
+    RepeatedCandidates lastScreen;
+    const BandCandidates darkDots(list, true), brightDots(list, false);
 
     for (int i = 1; i <= 254; ++i) {
         if (!BinCounts(hist, i))
@@ -191,8 +286,8 @@ PSortedDotList GroupDotsBySize(PDot list, int Tol1, int Tol2, int Type, int Ruli
             width = plat::RoundInt(width * step);
 
         Collection dark, bright;
-        dark.Collect(list, lo, width, true);
-        bright.Collect(list, lo, width, false);
+        dark.Collect(darkDots, lo, width);
+        bright.Collect(brightDots, lo, width);
         if (dark.count == 0 && bright.count == 0)
             continue;
         const bool takeDark = dark.count > bright.count;
@@ -219,6 +314,11 @@ PSortedDotList GroupDotsBySize(PDot list, int Tol1, int Tol2, int Type, int Ruli
         PSortedDotList s = (Type == 0 && d->area < 1500) ? SplitClassByGray(d) : nullptr;
         if (Type == 0 && d->area > 20)
             TrimClassByEdgeFactor(d, Tol2);
+        if (lastScreen.Repeats(d, s)) {
+            FreeDotClass(d);
+            FreeDotClass(s);
+            continue;
+        }
         PlaceScreenClass(result, d, list, Ruling);
         if (s)
             PlaceScreenClass(result, s, list, Ruling);
@@ -325,16 +425,16 @@ bool IsNewClass(PSortedDotList list, PSortedDotList cls)
 {
     if (!cls)
         return true;
-    std::unordered_set<const TDot *> mine;
+    PtrSet mine(static_cast<size_t>(std::max(0, cls->Count)));
     for (PDotList m = cls->dots; m; m = m->next)
-        mine.insert(m->dots);
+        mine.Insert(m->dots);
     const int64_t total = int64_t(cls->area) * cls->Count;
     for (PSortedDotList e = list; e; e = e->next) {
         if (std::llabs(int64_t(e->area) * e->Count - total) >= 20)
             continue;
         bool all = true;
         for (PDotList m = e->dots; m && all; m = m->next)
-            all = mine.count(m->dots) != 0;
+            all = mine.Contains(m->dots);
         if (all)
             return false;
     }

@@ -102,9 +102,20 @@ bool IsMember(PDotList members, const TDot *d)
 
 } // namespace
 
+// round(100 fedge / fsize) in integers. The extended quotient is off by at
+// most 2^-33 below 2^31, while a quotient that is not a tie lies at least
+// 1 / (2 fsize) >= 2^-32 from one, so both round alike; ties are exact in
+// both. Outside those bounds the extended quotient is taken.
 int DotEdgeFactor(const TDot &d)
 {
-    return d.fsize >= 1 ? plat::RoundInt(100.0L * d.fedge / d.fsize) : 0;
+    if (d.fsize < 1)
+        return 0;
+    if (d.fedge >= 0 && d.fedge < (1 << 24)) {
+        const int64_t num = 100 * int64_t(d.fedge), den = d.fsize;
+        const int64_t m = num / den, twice = 2 * (num % den);
+        return static_cast<int>(twice > den || (twice == den && (m & 1)) ? m + 1 : m);
+    }
+    return plat::RoundInt(100.0L * d.fedge / d.fsize);
 }
 
 PSortedDotList SplitClassByGray(PSortedDotList cls)

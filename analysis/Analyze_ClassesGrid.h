@@ -2,10 +2,12 @@
 // searches look at nearby dots only. Indices are the positions in the vector
 // the grid was built from; within a cell they keep that order.
 #pragma once
+#include "Runtime.h"
 #include "Types.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 class PointGrid {
@@ -60,6 +62,20 @@ public:
         return !(cx - r <= 0 && cy - r <= 0 && cx + r >= nx_ - 1 && cy + r >= ny_ - 1);
     }
 
+    // Smallest distance, in pixels along x and along y, from p to a point
+    // outside the cells of rings 0..r around p's cell (points there lie
+    // at least this far away along one of the axes).
+    void RingClearance(TPoint p, int r, int64_t &alongX, int64_t &alongY) const
+    {
+        const int64_t cx = (p.X - x0_) / cell_, cy = (p.Y - y0_) / cell_;
+        const int64_t left = int64_t(p.X) - (x0_ + (cx - r) * cell_ - 1);
+        const int64_t right = x0_ + (cx + r + 1) * cell_ - int64_t(p.X);
+        const int64_t top = int64_t(p.Y) - (y0_ + (cy - r) * cell_ - 1);
+        const int64_t bottom = y0_ + (cy + r + 1) * cell_ - int64_t(p.Y);
+        alongX = std::min(left, right);
+        alongY = std::min(top, bottom);
+    }
+
     // Visits the points of every cell that meets the box (inclusive pixel bounds).
     template <class F> void VisitBox(int l, int t, int r, int b, F &&f) const
     {
@@ -88,3 +104,96 @@ private:
     int x0_ = 0, y0_ = 0, cell_ = 1, nx_ = 0, ny_ = 0;
     std::vector<int> start_, idx_;
 };
+
+// plat::Round and plat::RoundInt of a double, without the extended-precision
+// round trip. A double below 2^51 in magnitude is widened exactly, and adding
+// and removing 1.5 x 2^52 in double precision leaves no bits below 1, so the
+// processor's ties-to-even rounding gives the very integer the extended
+// rounding gives. Larger values (and NaN) take the extended path.
+inline int64_t RoundDouble(double v)
+{
+    constexpr double Magic = 6755399441055744.0; // 1.5 x 2^52
+    if (v > -2251799813685248.0 && v < 2251799813685248.0) { // |v| < 2^51
+        const double sum = v + Magic; // no fast-math: the pair is never folded away
+        return static_cast<int64_t>(sum - Magic);
+    }
+    return plat::Round(v);
+}
+inline int RoundDoubleInt(double v)
+{
+    if (v > -2147483648.0 && v < 2147483648.0)
+        return static_cast<int>(RoundDouble(v));
+    return plat::RoundInt(v);
+}
+
+// A set of pointers in one flat table (open addressing), for the member tests
+// of the grouping: no allocation per entry.
+class PtrSet {
+public:
+    explicit PtrSet(size_t expected = 16)
+    {
+        size_t n = 16;
+        while (n < 2 * expected + 2)
+            n *= 2;
+        slots_.assign(n, nullptr);
+    }
+    // Adds p; true when it was not there yet.
+    bool Insert(const void *p)
+    {
+        if (!p) {
+            const bool added = !nil_;
+            nil_ = true;
+            return added;
+        }
+        if (2 * (used_ + 1) > slots_.size())
+            Grow();
+        const void **s = Find(p);
+        if (*s)
+            return false;
+        *s = p;
+        ++used_;
+        return true;
+    }
+    bool Contains(const void *p) const { return p ? *const_cast<PtrSet *>(this)->Find(p) != nullptr : nil_; }
+
+private:
+    const void **Find(const void *p)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t h = static_cast<size_t>((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+        while (slots_[h] && slots_[h] != p)
+            h = (h + 1) & mask;
+        return &slots_[h];
+    }
+    void Grow()
+    {
+        std::vector<const void *> old(slots_.size() * 2, nullptr);
+        old.swap(slots_);
+        used_ = 0;
+        for (const void *p : old)
+            if (p)
+                Insert(p);
+    }
+    std::vector<const void *> slots_;
+    size_t used_ = 0;
+    bool nil_ = false; // nil is kept apart: it marks the empty slots
+};
+
+// The scaled squared distance of two centroids in double precision (y
+// difference times k). While k is finite and between 1e-100 and 1e100 in
+// magnitude (or 0), it lies within a relative 1e-15 of the exact value
+// (no overflow, no subnormal terms for whole-pixel offsets). So when two of
+// them differ by a relative kApproxMargin, the exact distances compare the
+// same way and do not tie: a test can skip the exact computation then.
+inline double ApproxSquare(TPoint p, TPoint q, double k)
+{
+    const double ex = static_cast<double>(int64_t(p.X) - q.X);
+    const double ey = static_cast<double>(int64_t(p.Y) - q.Y) * k;
+    return ex * ex + ey * ey;
+}
+inline bool ApproxUsable(double k)
+{
+    const double a = std::fabs(k);
+    return a == 0 || (a >= 1e-100 && a <= 1e100);
+}
+constexpr double kApproxMargin = 1e-12;

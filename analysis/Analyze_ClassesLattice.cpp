@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -39,6 +38,42 @@ std::vector<PDotList> MemberItems(PDotList members)
     return v;
 }
 
+// Exact distances or directions by centroid offset. The members of a screen
+// repeat the same few offsets to their neighbours, so each value is worked
+// out in extended precision once per class. Offsets beyond 2^20 pixels, or a
+// full table, are computed each time.
+template <double (*Exact)(TPoint, TPoint, double)> class OffsetCache {
+public:
+    explicit OffsetCache(double k) : k_(k), keys_(kSize, kEmpty), values_(kSize) {}
+
+    double operator()(TPoint p, TPoint q)
+    {
+        const int64_t dx = int64_t(p.X) - q.X, dy = int64_t(p.Y) - q.Y;
+        if (dx <= -kReach || dx >= kReach || dy <= -kReach || dy >= kReach || used_ >= kSize / 2)
+            return Exact(p, q, k_);
+        const uint64_t key = (uint64_t(dx + kReach) << 21) | uint64_t(dy + kReach);
+        size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 54);
+        while (keys_[h] != kEmpty) {
+            if (keys_[h] == key)
+                return values_[h];
+            h = (h + 1) & (kSize - 1);
+        }
+        keys_[h] = key;
+        ++used_;
+        return values_[h] = Exact(p, q, k_);
+    }
+
+private:
+    static constexpr size_t kSize = 1024; // a power of two: the hash keeps the top 10 bits
+    static constexpr uint64_t kEmpty = ~uint64_t{0};
+    static constexpr int64_t kReach = int64_t{1} << 20;
+
+    double k_;
+    size_t used_ = 0;
+    std::vector<uint64_t> keys_;
+    std::vector<double> values_;
+};
+
 } // namespace
 
 // The two nearest other members of every member. The lattice of a class can
@@ -68,23 +103,37 @@ void FindNeighbours(PSortedDotList cls)
     const double k = XYRatio;
     const PointGrid grid(pts);
     const double reach = std::min(1.0, std::fabs(k)) * grid.Cell();
+    OffsetCache<ScaledDistance> distance(k);
+    OffsetCache<ScaledAngleDeg> angle(k);
+    // A candidate whose squared distance in double precision exceeds the
+    // current second neighbour's by more than a relative 1e-12 is farther by
+    // far more than the few ulps that separate the double and the extended
+    // computations, so its exact distance would be strictly greater and it
+    // could not take either place; only the others get the exact distance.
+    const bool prefilter = ApproxUsable(k);
 
     for (size_t a = 0; a < pts.size(); ++a) {
         PDotList m = items[ids[a]];
         int best[2] = {-1, -1};
-        double bestD[2] = {0, 0};
+        double bestD[2] = {0, 0}, bestQ[2] = {0, 0};
         auto consider = [&](int b) {
             if (b == static_cast<int>(a))
                 return;
-            const double d = ScaledDistance(pts[a], pts[b], k);
+            const double q = ApproxSquare(pts[a], pts[b], k);
+            if (prefilter && best[1] >= 0 && q > bestQ[1] * (1 + kApproxMargin))
+                return;
+            const double d = distance(pts[a], pts[b]);
             if (best[0] < 0 || d < bestD[0] || (d == bestD[0] && b < best[0])) {
                 best[1] = best[0];
                 bestD[1] = bestD[0];
+                bestQ[1] = bestQ[0];
                 best[0] = b;
                 bestD[0] = d;
+                bestQ[0] = q;
             } else if (best[1] < 0 || d < bestD[1] || (d == bestD[1] && b < best[1])) {
                 best[1] = b;
                 bestD[1] = d;
+                bestQ[1] = q;
             }
         };
         for (int r = 0;; ++r) {
@@ -92,16 +141,27 @@ void FindNeighbours(PSortedDotList cls)
                 break; // the ring lies wholly outside the grid: everything was seen
             if (best[1] >= 0 && bestD[1] <= reach * r)
                 break; // every unseen point is farther than the second neighbour
+            if (prefilter && best[1] >= 0) {
+                // The same with the clearance of p itself in the rings: an
+                // unseen point is at least min(cx, |k| cy) away; the relative
+                // margin covers the rounding of |k| cy, so its exact distance
+                // would come out strictly greater.
+                int64_t cx = 0, cy = 0;
+                grid.RingClearance(pts[a], r, cx, cy);
+                const double clear = std::min(static_cast<double>(cx), std::fabs(k) * static_cast<double>(cy));
+                if (bestD[1] < clear * (1 - kApproxMargin))
+                    break;
+            }
         }
         if (best[0] >= 0) {
             m->NB1 = items[ids[best[0]]]->dots;
             m->NA1 = bestD[0];
-            m->NW1 = ScaledAngleDeg(pts[a], pts[best[0]], k);
+            m->NW1 = angle(pts[a], pts[best[0]]);
         }
         if (best[1] >= 0) {
             m->NB2 = items[ids[best[1]]]->dots;
             m->NA2 = bestD[1];
-            m->NW2 = ScaledAngleDeg(pts[a], pts[best[1]], k);
+            m->NW2 = angle(pts[a], pts[best[1]]);
         }
     }
 }
@@ -116,9 +176,9 @@ double ScreenPeriodAndAngle(PDotList members, double &alpha)
 {
     int distHist[256] = {};
     int angleHist[90] = {};
-    auto distBin = [](double na) { return static_cast<int>(std::min<int64_t>(255, plat::Round(na / 2))); };
+    auto distBin = [](double na) { return static_cast<int>(std::min<int64_t>(255, RoundDouble(na / 2))); };
     auto angleBin = [](double nw) {
-        const int64_t r = plat::Round(nw) + 360;
+        const int64_t r = RoundDouble(nw) + 360;
         return static_cast<int>(((r % 90) + 90) % 90);
     };
     for (PDotList m = members; m; m = m->next) {
@@ -229,14 +289,19 @@ namespace {
 PDotList NearestMemberTo(PDotList members, TPoint p, double k)
 {
     PDotList best = nullptr;
-    double bestD = 0;
+    double bestD = 0, bestQ = 0;
+    const bool approx = ApproxUsable(k);
     for (PDotList m = members; m; m = m->next) {
         if (!m->dots)
             continue;
+        const double q = ApproxSquare(m->dots->swp, p, k);
+        if (approx && best && q > bestQ * (1 + kApproxMargin))
+            continue; // surely farther: the exact distance would not win
         const double d = ScaledDistance(m->dots->swp, p, k);
         if (!best || d < bestD) {
             best = m;
             bestD = d;
+            bestQ = q;
         }
     }
     return best;
@@ -276,8 +341,8 @@ struct LatticeFrame {
         dx = dot.swp.X - ref.X;
         dy = (dot.swp.Y - ref.Y) * XYRatio;
         const double det = cA * sB - sA * cB;
-        u = static_cast<double>(plat::Round((cA * dy - sA * dx) / (d * det)));
-        v = static_cast<double>(plat::Round((sB * dx - cB * dy) / (d * det)));
+        u = static_cast<double>(RoundDouble((cA * dy - sA * dx) / (d * det)));
+        v = static_cast<double>(RoundDouble((sB * dx - cB * dy) / (d * det)));
     }
 };
 
@@ -298,8 +363,8 @@ void RemoveOffGridMembers(PSortedDotList cls)
         if (m->dots) {
             double dx, dy, u, v;
             f.Node(*m->dots, dx, dy, u, v);
-            const double px = static_cast<double>(plat::Round(f.cA * v * f.d + f.d * f.cB * u));
-            const double py = static_cast<double>(plat::Round(f.sA * v * f.d + f.d * f.sB * u));
+            const double px = static_cast<double>(RoundDouble(f.cA * v * f.d + f.d * f.cB * u));
+            const double py = static_cast<double>(RoundDouble(f.sA * v * f.d + f.d * f.sB * u));
             off = std::fabs(dx - px) > tol || std::fabs(dy - py) > tol;
         }
         if (off) {
@@ -324,7 +389,15 @@ void FitLattice(PSortedDotList cls)
     if (!cls || !f.Init(*cls))
         return;
     // Normal equations of x = x0 + v ax + u bx and y = y0 + v ay + u by.
+    // The node numbers u, v and the x offsets are whole numbers, so their
+    // sums of products are summed in 64-bit integers: with the bounds below
+    // every partial sum stays under 2^63, and the extended sums of the same
+    // whole numbers are exact too, so both give the same values. Only the y
+    // sums (scaled by the pixel aspect) need the extended precision; past the
+    // bounds everything is summed in extended precision.
     long double M[3][3] = {}, rx[3] = {}, ry[3] = {};
+    int64_t Mi[3][3] = {}, rxi[3] = {};
+    bool whole = true;
     int n = 0;
     for (PDotList m = cls->dots; m; m = m->next) {
         if (!m->dots)
@@ -332,16 +405,42 @@ void FitLattice(PSortedDotList cls)
         double dx, dy, u, v;
         f.Node(*m->dots, dx, dy, u, v);
         const long double b[3] = {1, v, u};
+        if (whole && !(n < (1 << 16) && std::fabs(u) < 65536 && std::fabs(v) < 65536 && std::fabs(dx) < 2147483648.0)) {
+            whole = false; // go on in extended precision from the exact sums so far
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j)
+                    M[i][j] = static_cast<long double>(Mi[i][j]);
+                rx[i] = static_cast<long double>(rxi[i]);
+            }
+        }
+        if (whole) {
+            const int64_t bi[3] = {1, static_cast<int64_t>(v), static_cast<int64_t>(u)};
+            const int64_t xi = static_cast<int64_t>(dx);
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j)
+                    Mi[i][j] += bi[i] * bi[j];
+                rxi[i] += bi[i] * xi;
+            }
+        }
         for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j)
-                M[i][j] += b[i] * b[j];
-            rx[i] += b[i] * dx;
+            if (!whole) {
+                for (int j = 0; j < 3; ++j)
+                    M[i][j] += b[i] * b[j];
+                rx[i] += b[i] * dx;
+            }
             ry[i] += b[i] * dy;
         }
         ++n;
     }
     if (n < 4)
         return;
+    if (whole) {
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                M[i][j] = static_cast<long double>(Mi[i][j]);
+            rx[i] = static_cast<long double>(rxi[i]);
+        }
+    }
     auto det3 = [](const long double A[3][3]) {
         return A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) - A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
                A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
@@ -394,33 +493,43 @@ void FillFromGrid(PDot list, PSortedDotList cls)
             cand.push_back(p);
             pts.push_back(p->swp);
         }
-    std::unordered_set<const TDot *> members;
+    PtrSet members(static_cast<size_t>(std::max(0, cls->Count)) + cand.size() / 4);
     for (PDotList m = cls->dots; m; m = m->next)
-        members.insert(m->dots);
+        members.Insert(m->dots);
 
     if (!pts.empty()) {
         const PointGrid grid(pts);
         const double k = XYRatio;
-        const double near = d / 4;
+        const double near = d / 4, near2 = near * near;
+        const bool approx = ApproxUsable(k) && near >= 1e-100 && near <= 1e100;
         const int nj = plat::RoundInt(512 / d), ni = plat::RoundInt(640 / d);
         std::vector<int> hits;
         for (int j = -nj; j <= nj; ++j)
             for (int i = -ni; i <= ni; ++i) {
-                const TPoint node{plat::RoundInt(cA * d * i + cB * d * j + centre.X),
-                                  plat::RoundInt((sA * d * i + sB * d * j) / k + centre.Y)};
+                const TPoint node{RoundDoubleInt(cA * d * i + cB * d * j + centre.X),
+                                  RoundDoubleInt((sA * d * i + sB * d * j) / k + centre.Y)};
                 if (node.X < margin || node.Y < margin || node.X >= 1279 - margin || node.Y >= 1023 - margin)
                     continue;
                 hits.clear();
                 const int rx = static_cast<int>(std::ceil(near)) + 1;
                 const int ry = static_cast<int>(std::ceil(near / std::max(std::fabs(k), 1e-9))) + 1;
                 grid.VisitBox(node.X - rx, node.Y - ry, node.X + rx, node.Y + ry, [&](int idx) {
+                    if (approx) {
+                        const double q = ApproxSquare(pts[idx], node, k);
+                        if (q > near2 * (1 + kApproxMargin))
+                            return; // surely not below d / 4
+                        if (q < near2 * (1 - kApproxMargin)) {
+                            hits.push_back(idx); // surely below it
+                            return;
+                        }
+                    }
                     if (ScaledDistance(pts[idx], node, k) < near)
                         hits.push_back(idx);
                 });
                 std::sort(hits.begin(), hits.end());
                 for (int idx : hits) {
                     PDot p = cand[idx];
-                    if (members.insert(p).second) {
+                    if (members.Insert(p)) {
                         cls->dots = NewDotListItem(p, cls->dots);
                         cls->dots->flag = 1;
                     }
