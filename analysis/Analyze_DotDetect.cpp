@@ -346,6 +346,25 @@ void PaintOverlay(const uint16_t *words, const uint8_t *src, uint8_t *ov, int fr
     PaintOverlayPlain(words, src, ov, from, to);
 }
 
+// The least and the largest of each column of three rows, from..to.
+void ColumnsOfThree(const uint8_t *g0, const uint8_t *g1, const uint8_t *g2, int from, int to, uint8_t *lo,
+                    uint8_t *hi)
+{
+    int x = from;
+#if defined(__SSE2__)
+    auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    for (; x + 15 <= to; x += 16) {
+        const __m128i a = load(g0 + x), b = load(g1 + x), c = load(g2 + x);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lo + x), _mm_min_epu8(_mm_min_epu8(a, b), c));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(hi + x), _mm_max_epu8(_mm_max_epu8(a, b), c));
+    }
+#endif
+    for (; x <= to; ++x) {
+        lo[x] = std::min({g0[x], g1[x], g2[x]});
+        hi[x] = std::max({g0[x], g1[x], g2[x]});
+    }
+}
+
 // One scan row from..to: the edge bits of each word (dark edge: dark with
 // some pixel of the 3 x 3 block at least the threshold; bright edge: the
 // other way round), whether the pixel is dark (0 or 1), and the step to its
@@ -518,7 +537,8 @@ public:
         head_ = tail_ = nullptr;
         open_.clear();
         index_.Clear();
-        std::fill(std::begin(prev_), std::end(prev_), nullptr);
+        // prev_ needs no clearing: a number's entry is set when its dot is
+        // made and read only for dots of this detection.
     }
     PDot Head() const { return head_; }
 
@@ -1082,10 +1102,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         uint8_t *ov = Overlay.ScanLine(y);
         const uint8_t *src = Bitmap.ScanLine(y);
         uint16_t *labelRow = rows.Row(y);
-        for (int x = gx0; x <= gx1; ++x) {
-            colMin[x] = std::min({g0[x], g1[x], g2[x]});
-            colMax[x] = std::max({g0[x], g1[x], g2[x]});
-        }
+        ColumnsOfThree(g0, g1, g2, gx0, gx1, colMin.data(), colMax.data());
         // The words of the row: every word the scan reaches is written before
         // any run is joined; joining reads the row above and relabels runs
         // left of the scan, so it sees the same words as pixel by pixel.
