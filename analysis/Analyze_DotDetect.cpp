@@ -458,7 +458,23 @@ void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
     const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i edgeMask = _mm_set1_epi16(static_cast<short>(LabelEdgeMask));
     const __m128i id = _mm_set1_epi16(static_cast<short>(d.ID)), zero = _mm_setzero_si128();
-    for (int x = x0; x <= x1; x += 16) {
+    int x = x0;
+    // Whole blocks of sixteen: the plain words counted per byte lane (at
+    // most 81 blocks in a row, far below a byte's 255), summed at the end.
+    __m128i plainCount = zero;
+    for (; x + 15 <= x1; x += 16) {
+        __m128i *p = reinterpret_cast<__m128i *>(row + x);
+        const __m128i e0 = _mm_and_si128(_mm_loadu_si128(p), edgeMask);
+        const __m128i e1 = _mm_and_si128(_mm_loadu_si128(p + 1), edgeMask);
+        plainCount = _mm_sub_epi8(plainCount, _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero)));
+        _mm_storeu_si128(p, _mm_or_si128(e0, id));
+        _mm_storeu_si128(p + 1, _mm_or_si128(e1, id));
+    }
+    {
+        const __m128i plains = _mm_sad_epu8(plainCount, zero);
+        edges = (x - x0) - (_mm_cvtsi128_si32(plains) + _mm_cvtsi128_si32(_mm_srli_si128(plains, 8)));
+    }
+    if (x <= x1) {
         const __m128i len = _mm_set1_epi16(static_cast<short>(std::min(x1 - x + 1, 16)));
         const __m128i in0 = _mm_cmpgt_epi16(len, lanes0), in1 = _mm_cmpgt_epi16(len, lanes1);
         __m128i *p = reinterpret_cast<__m128i *>(row + x);
