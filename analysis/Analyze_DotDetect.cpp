@@ -210,12 +210,16 @@ void ChannelBytesPlain(const uint8_t *row, int channel, int from, int to, uint8_
 }
 
 // The overlay's pixels from..to: the picture's where the word is plain, red
-// on a dark edge, yellow on a bright one.
-void PaintOverlayPlain(const uint16_t *words, const uint8_t *src, uint8_t *ov, int from, int to)
+// on a dark edge, yellow on a bright one. The edges come as the high bytes
+// of the scan row's words (0 plain, else the edge bits).
+constexpr uint8_t BrightEdgeByte = LabelBrightEdge >> 8;
+static_assert((LabelEdgeMask & 0xFF) == 0, "the edge bits fill the high byte");
+
+void PaintOverlayPlain(const uint8_t *edges, const uint8_t *src, uint8_t *ov, int from, int to)
 {
     for (int x = from; x <= to; ++x) {
-        const uint16_t w = words[x];
-        const uint8_t edge = w != 0 ? 0xFF : 0, bright = (w & LabelBrightEdge) != 0 ? 0xFF : 0;
+        const uint8_t w = edges[x];
+        const uint8_t edge = w != 0 ? 0xFF : 0, bright = (w & BrightEdgeByte) != 0 ? 0xFF : 0;
         const uint8_t *s = src + 3 * x;
         uint8_t *o = ov + 3 * x;
         const uint8_t b = s[0], g = s[1], r = s[2];
@@ -283,7 +287,7 @@ __attribute__((target("ssse3"))) void ChannelBytesShuffled(const uint8_t *row, i
     ChannelBytesPlain(row, channel, x, to, out);
 }
 
-__attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint16_t *words, const uint8_t *src, uint8_t *ov,
+__attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint8_t *edgeBytes, const uint8_t *src, uint8_t *ov,
                                                            int from, int to)
 {
     const ShuffleTables &t = ShuffleTables::Get();
@@ -293,15 +297,12 @@ __attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint16_t *words
         gr[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(t.green[k]));
         rd[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(t.red[k]));
     }
-    const __m128i zero = _mm_setzero_si128(), brightBit = _mm_set1_epi16(static_cast<short>(LabelBrightEdge));
+    const __m128i zero = _mm_setzero_si128(), brightBit = _mm_set1_epi8(static_cast<char>(BrightEdgeByte));
     int x = from;
     for (; x + 15 <= to; x += 16) {
-        const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + x));
-        const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + x + 8));
-        const __m128i edge = _mm_xor_si128(
-            _mm_packs_epi16(_mm_cmpeq_epi16(w0, zero), _mm_cmpeq_epi16(w1, zero)), _mm_set1_epi8(-1));
-        const __m128i bright = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(w0, brightBit), brightBit),
-                                               _mm_cmpeq_epi16(_mm_and_si128(w1, brightBit), brightBit));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(edgeBytes + x));
+        const __m128i edge = _mm_xor_si128(_mm_cmpeq_epi8(w, zero), _mm_set1_epi8(-1));
+        const __m128i bright = _mm_cmpeq_epi8(_mm_and_si128(w, brightBit), brightBit);
         const uint8_t *s = src + 3 * x;
         uint8_t *o = ov + 3 * x;
         for (int k = 0; k < 3; ++k) {
@@ -312,7 +313,7 @@ __attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint16_t *words
             _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 16 * k), v);
         }
     }
-    PaintOverlayPlain(words, src, ov, x, to);
+    PaintOverlayPlain(edgeBytes, src, ov, x, to);
 }
 
 bool shuffleAllowed = true;
@@ -337,13 +338,13 @@ void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int t
     ChannelBytesPlain(row, channel, from, to, out);
 }
 
-void PaintOverlay(const uint16_t *words, const uint8_t *src, uint8_t *ov, int from, int to)
+void PaintOverlay(const uint8_t *edges, const uint8_t *src, uint8_t *ov, int from, int to)
 {
 #if defined(KAVR_SHUFFLE_PATH)
     if (UseShuffles())
-        return PaintOverlayShuffled(words, src, ov, from, to);
+        return PaintOverlayShuffled(edges, src, ov, from, to);
 #endif
-    PaintOverlayPlain(words, src, ov, from, to);
+    PaintOverlayPlain(edges, src, ov, from, to);
 }
 
 // The least and the largest of each column of three rows, from..to.
@@ -369,9 +370,10 @@ void ColumnsOfThree(const uint8_t *g0, const uint8_t *g1, const uint8_t *g2, int
 // some pixel of the 3 x 3 block at least the threshold; bright edge: the
 // other way round), whether the pixel is dark (0 or 1), and the step to its
 // left neighbour where both words are plain (0 elsewhere). lo3 and hi3 hold
-// the least and the largest of each column of three, c the pixels.
+// the least and the largest of each column of three, c the pixels; edges
+// gets the words' high bytes.
 void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds,
-                  uint16_t *words, uint8_t *dark, uint8_t *step, int from, int to)
+                  uint16_t *words, uint8_t *dark, uint8_t *step, uint8_t *edges, int from, int to)
 {
     for (int x = from; x <= to; ++x) {
         const int v = c[x], T = thresholds[x];
@@ -379,6 +381,7 @@ void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, cons
         const int lo = std::min({lo3[x - 1], lo3[x], lo3[x + 1]});
         dark[x] = v < T;
         words[x] = v < T ? (hi >= T ? LabelDarkEdge : 0) : (lo < T ? LabelBrightEdge : 0);
+        edges[x] = static_cast<uint8_t>(words[x] >> 8);
     }
     for (int x = from; x <= to; ++x) {
         const int d = std::abs(int(c[x]) - int(c[x - 1]));
@@ -387,7 +390,7 @@ void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, cons
 }
 
 void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
-             uint8_t *dark, uint8_t *step, int from, int to)
+             uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int from, int to)
 {
     int x = from;
 #if defined(__SSE2__)
@@ -415,6 +418,7 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
         _mm_storeu_si128(reinterpret_cast<__m128i *>(words + x), _mm_unpacklo_epi8(zero, edges));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(words + x + 8), _mm_unpackhi_epi8(zero, edges));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dark + x), _mm_and_si128(isDark, _mm_set1_epi8(1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(edgeBytes + x), edges);
         const __m128i leftEdges = _mm_or_si128(_mm_slli_si128(edges, 1), _mm_srli_si128(lastEdges, 15));
         lastEdges = edges;
         const __m128i plain = _mm_cmpeq_epi8(_mm_or_si128(edges, leftEdges), zero);
@@ -422,7 +426,7 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
         _mm_storeu_si128(reinterpret_cast<__m128i *>(step + x), _mm_and_si128(d, plain));
     }
 #endif
-    ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, x, to);
+    ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, x, to);
 }
 
 // The extent of the words that carry a dot's number: its runs lie within its
@@ -1084,7 +1088,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     const size_t cols = size_t(std::max(Bitmap.Width(), 1)) + 1;
     std::vector<uint8_t> grey[3] = {std::vector<uint8_t>(cols), std::vector<uint8_t>(cols), std::vector<uint8_t>(cols)};
     // (dark and step are read 16 bytes at a time, up to 15 past the last column)
-    std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols + 16), step(cols + 16);
+    std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols + 16), step(cols + 16), edgeBytes(cols);
     std::vector<int> changes;
     const int gx0 = xFirst - 1, gx1 = xLast + 1;
     auto greyOf = [&](int row) -> uint8_t * {
@@ -1122,9 +1126,10 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // The words of the row: every word the scan reaches is written before
         // any run is joined; joining reads the row above and relabels runs
         // left of the scan, so it sees the same words as pixel by pixel.
-        ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(), xFirst, xLast);
+        ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(), edgeBytes.data(),
+                xFirst, xLast);
         // The overlay shows the picture with dark edges red, bright ones yellow.
-        PaintOverlay(labelRow, src, ov, xFirst, xLast);
+        PaintOverlay(edgeBytes.data(), src, ov, xFirst, xLast);
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
         FlagChanges(dark.data(), xFirst + 1, xLast, changes);
