@@ -181,25 +181,6 @@ void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest)
 #endif
 }
 
-// The columns x of from..to where flag[x] differs from flag[x - 1], in
-// order; flag must be readable for 15 bytes past to.
-void FlagChanges(const uint8_t *flag, int from, int to, std::vector<int> &out)
-{
-    out.clear();
-    int x = from;
-#if defined(__SSE2__)
-    for (; x + 15 <= to; x += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(flag + x));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(flag + x - 1));
-        for (unsigned m = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFu; m != 0; m &= m - 1)
-            out.push_back(x + __builtin_ctz(m));
-    }
-#endif
-    for (; x <= to; ++x)
-        if (flag[x] != flag[x - 1])
-            out.push_back(x);
-}
-
 // Byte Channel (0..3, 3 being the next pixel's first byte) of the pixels
 // from..to of a 24-bit row.
 void ChannelBytesPlain(const uint8_t *row, int channel, int from, int to, uint8_t *out)
@@ -371,7 +352,8 @@ void ColumnsOfThree(const uint8_t *g0, const uint8_t *g1, const uint8_t *g2, int
 // other way round), whether the pixel is dark (0 or 1), and the step to its
 // left neighbour where both words are plain (0 elsewhere). lo3 and hi3 hold
 // the least and the largest of each column of three, c the pixels; edges
-// gets the words' high bytes.
+// gets the words' high bytes. ScanRow also lists, in order, the columns
+// after from where the pixel's darkness differs from its left neighbour's.
 void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds,
                   uint16_t *words, uint8_t *dark, uint8_t *step, uint8_t *edges, int from, int to)
 {
@@ -390,8 +372,9 @@ void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, cons
 }
 
 void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
-             uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int from, int to)
+             uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to)
 {
+    changes.clear();
     int x = from;
 #if defined(__SSE2__)
     // Sixteen pixels at a time in bytes: a threshold above 255 makes every
@@ -399,6 +382,8 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
     // bytes' own.
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1), lowByte = _mm_set1_epi16(0xFF);
     __m128i lastEdges = _mm_set1_epi8(static_cast<char>(x > 0 && words[x - 1] != 0 ? 0x80 : 0));
+    __m128i lastDark = zero;
+    unsigned firstBlock = ~1u; // the first column has no change to list
     auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
     auto below = [&](__m128i a, __m128i b) { return _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(a, b), a), ones); };
     for (; x + 15 <= to; x += 16) {
@@ -419,6 +404,11 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
         _mm_storeu_si128(reinterpret_cast<__m128i *>(words + x + 8), _mm_unpackhi_epi8(zero, edges));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dark + x), _mm_and_si128(isDark, _mm_set1_epi8(1)));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(edgeBytes + x), edges);
+        const __m128i leftDark = _mm_or_si128(_mm_slli_si128(isDark, 1), _mm_srli_si128(lastDark, 15));
+        lastDark = isDark;
+        for (unsigned m = unsigned(_mm_movemask_epi8(_mm_xor_si128(isDark, leftDark))) & firstBlock; m != 0; m &= m - 1)
+            changes.push_back(x + __builtin_ctz(m));
+        firstBlock = ~0u;
         const __m128i leftEdges = _mm_or_si128(_mm_slli_si128(edges, 1), _mm_srli_si128(lastEdges, 15));
         lastEdges = edges;
         const __m128i plain = _mm_cmpeq_epi8(_mm_or_si128(edges, leftEdges), zero);
@@ -426,7 +416,11 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
         _mm_storeu_si128(reinterpret_cast<__m128i *>(step + x), _mm_and_si128(d, plain));
     }
 #endif
-    ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, x, to);
+    const int rest = x;
+    ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, rest, to);
+    for (x = std::max(rest, from + 1); x <= to; ++x)
+        if (dark[x] != dark[x - 1])
+            changes.push_back(x);
 }
 
 // The extent of the words that carry a dot's number: its runs lie within its
@@ -1087,7 +1081,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // is dark and the step to its left neighbour where both words are plain.
     const size_t cols = size_t(std::max(Bitmap.Width(), 1)) + 1;
     std::vector<uint8_t> grey[3] = {std::vector<uint8_t>(cols), std::vector<uint8_t>(cols), std::vector<uint8_t>(cols)};
-    // (dark and step are read 16 bytes at a time, up to 15 past the last column)
+    // (step is read 16 bytes at a time, up to 15 past the last column)
     std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols + 16), step(cols + 16), edgeBytes(cols);
     std::vector<int> changes;
     const int gx0 = xFirst - 1, gx1 = xLast + 1;
@@ -1127,12 +1121,11 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // any run is joined; joining reads the row above and relabels runs
         // left of the scan, so it sees the same words as pixel by pixel.
         ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(), edgeBytes.data(),
-                xFirst, xLast);
+                changes, xFirst, xLast);
         // The overlay shows the picture with dark edges red, bright ones yellow.
         PaintOverlay(edgeBytes.data(), src, ov, xFirst, xLast);
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
-        FlagChanges(dark.data(), xFirst + 1, xLast, changes);
         changes.push_back(xLast + 1);
         int s = xFirst;
         for (const int e : changes) {
