@@ -47,10 +47,10 @@ struct ColumnWords {
 };
 
 // The label words a row's words together, as detection scans them.
-// The rows are copied in band by band as the scan comes to them: rows not
-// copied yet are read and written in the map itself (only the removal of
-// a small dot reaches below the scan row), so a copy always takes the map's
-// words as they are then.
+// The rows above the scan are copied in at the start; a scanned row is
+// taken over as the scan comes to it. Rows not taken over yet are read and
+// written in the map itself (only the removal of a small dot reaches below
+// the scan row), so a row always takes the map's words as they are then.
 struct RowWords {
     static constexpr int Slack = 16; // readable words past the last row
     uint16_t *words;
@@ -1061,15 +1061,9 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight + RowWords::Slack);
     int copied = 0;
     const RowWords rows{rowWords.data(), &Labels, &copied};
-    auto copyRowsUpTo = [&](int end) {
-        end = std::min(end, WordMapHeight);
-        if (end > copied)
-            Transpose(&Labels[0][copied], WordMapHeight, WordMapWidth, end - copied,
-                      rows.words + size_t(copied) * WordMapWidth, WordMapWidth);
-        copied = std::max(copied, end);
-    };
     // The rows above the scan are read when runs join and dots merge.
-    copyRowsUpTo(std::max(Rect.Top + 1, 0));
+    copied = std::min(std::max(Rect.Top + 1, 0), WordMapHeight);
+    Transpose(&Labels[0][0], WordMapHeight, WordMapWidth, copied, rows.words, WordMapWidth);
     Detection &det = TheDetection();
     det.Start(rows, MinSize);
 
@@ -1102,8 +1096,16 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
     int bandTop = -Band;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
-        if (y >= copied)
-            copyRowsUpTo(y + Band);
+        // The scan writes the row's words xFirst..xLast before anything
+        // reads them there: only the words beside them come from the map.
+        {
+            uint16_t *r = rows.Row(y);
+            for (int x = 0; x < std::max(xFirst, 0); ++x)
+                r[x] = Labels[x][y];
+            for (int x = std::max(xLast + 1, 0); x < WordMapWidth; ++x)
+                r[x] = Labels[x][y];
+            copied = y + 1;
+        }
         if (y >= bandTop + Band) {
             bandTop = y;
             const int x0 = std::max(xFirst, 0);
