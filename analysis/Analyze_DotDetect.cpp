@@ -47,10 +47,10 @@ struct ColumnWords {
 };
 
 // The label words a row's words together, as detection scans them.
-// The rows are copied in band by band as the scan comes to them: rows not
-// copied yet are read and written in the map itself (only the removal of
-// a small dot reaches below the scan row), so a copy always takes the map's
-// words as they are then.
+// The rows above the scan are copied in at the start; a scanned row is
+// taken over as the scan comes to it. Rows not taken over yet are read and
+// written in the map itself (only the removal of a small dot reaches below
+// the scan row), so a row always takes the map's words as they are then.
 struct RowWords {
     static constexpr int Slack = 16; // readable words past the last row
     uint16_t *words;
@@ -181,25 +181,6 @@ void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest)
 #endif
 }
 
-// The columns x of from..to where flag[x] differs from flag[x - 1], in
-// order; flag must be readable for 15 bytes past to.
-void FlagChanges(const uint8_t *flag, int from, int to, std::vector<int> &out)
-{
-    out.clear();
-    int x = from;
-#if defined(__SSE2__)
-    for (; x + 15 <= to; x += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(flag + x));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(flag + x - 1));
-        for (unsigned m = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFu; m != 0; m &= m - 1)
-            out.push_back(x + __builtin_ctz(m));
-    }
-#endif
-    for (; x <= to; ++x)
-        if (flag[x] != flag[x - 1])
-            out.push_back(x);
-}
-
 // Byte Channel (0..3, 3 being the next pixel's first byte) of the pixels
 // from..to of a 24-bit row.
 void ChannelBytesPlain(const uint8_t *row, int channel, int from, int to, uint8_t *out)
@@ -210,12 +191,16 @@ void ChannelBytesPlain(const uint8_t *row, int channel, int from, int to, uint8_
 }
 
 // The overlay's pixels from..to: the picture's where the word is plain, red
-// on a dark edge, yellow on a bright one.
-void PaintOverlayPlain(const uint16_t *words, const uint8_t *src, uint8_t *ov, int from, int to)
+// on a dark edge, yellow on a bright one. The edges come as the high bytes
+// of the scan row's words (0 plain, else the edge bits).
+constexpr uint8_t BrightEdgeByte = LabelBrightEdge >> 8;
+static_assert((LabelEdgeMask & 0xFF) == 0, "the edge bits fill the high byte");
+
+void PaintOverlayPlain(const uint8_t *edges, const uint8_t *src, uint8_t *ov, int from, int to)
 {
     for (int x = from; x <= to; ++x) {
-        const uint16_t w = words[x];
-        const uint8_t edge = w != 0 ? 0xFF : 0, bright = (w & LabelBrightEdge) != 0 ? 0xFF : 0;
+        const uint8_t w = edges[x];
+        const uint8_t edge = w != 0 ? 0xFF : 0, bright = (w & BrightEdgeByte) != 0 ? 0xFF : 0;
         const uint8_t *s = src + 3 * x;
         uint8_t *o = ov + 3 * x;
         const uint8_t b = s[0], g = s[1], r = s[2];
@@ -283,7 +268,7 @@ __attribute__((target("ssse3"))) void ChannelBytesShuffled(const uint8_t *row, i
     ChannelBytesPlain(row, channel, x, to, out);
 }
 
-__attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint16_t *words, const uint8_t *src, uint8_t *ov,
+__attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint8_t *edgeBytes, const uint8_t *src, uint8_t *ov,
                                                            int from, int to)
 {
     const ShuffleTables &t = ShuffleTables::Get();
@@ -293,15 +278,12 @@ __attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint16_t *words
         gr[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(t.green[k]));
         rd[k] = _mm_load_si128(reinterpret_cast<const __m128i *>(t.red[k]));
     }
-    const __m128i zero = _mm_setzero_si128(), brightBit = _mm_set1_epi16(static_cast<short>(LabelBrightEdge));
+    const __m128i zero = _mm_setzero_si128(), brightBit = _mm_set1_epi8(static_cast<char>(BrightEdgeByte));
     int x = from;
     for (; x + 15 <= to; x += 16) {
-        const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + x));
-        const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + x + 8));
-        const __m128i edge = _mm_xor_si128(
-            _mm_packs_epi16(_mm_cmpeq_epi16(w0, zero), _mm_cmpeq_epi16(w1, zero)), _mm_set1_epi8(-1));
-        const __m128i bright = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(w0, brightBit), brightBit),
-                                               _mm_cmpeq_epi16(_mm_and_si128(w1, brightBit), brightBit));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(edgeBytes + x));
+        const __m128i edge = _mm_xor_si128(_mm_cmpeq_epi8(w, zero), _mm_set1_epi8(-1));
+        const __m128i bright = _mm_cmpeq_epi8(_mm_and_si128(w, brightBit), brightBit);
         const uint8_t *s = src + 3 * x;
         uint8_t *o = ov + 3 * x;
         for (int k = 0; k < 3; ++k) {
@@ -312,7 +294,7 @@ __attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint16_t *words
             _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 16 * k), v);
         }
     }
-    PaintOverlayPlain(words, src, ov, x, to);
+    PaintOverlayPlain(edgeBytes, src, ov, x, to);
 }
 
 bool shuffleAllowed = true;
@@ -337,22 +319,43 @@ void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int t
     ChannelBytesPlain(row, channel, from, to, out);
 }
 
-void PaintOverlay(const uint16_t *words, const uint8_t *src, uint8_t *ov, int from, int to)
+void PaintOverlay(const uint8_t *edges, const uint8_t *src, uint8_t *ov, int from, int to)
 {
 #if defined(KAVR_SHUFFLE_PATH)
     if (UseShuffles())
-        return PaintOverlayShuffled(words, src, ov, from, to);
+        return PaintOverlayShuffled(edges, src, ov, from, to);
 #endif
-    PaintOverlayPlain(words, src, ov, from, to);
+    PaintOverlayPlain(edges, src, ov, from, to);
+}
+
+// The least and the largest of each column of three rows, from..to.
+void ColumnsOfThree(const uint8_t *g0, const uint8_t *g1, const uint8_t *g2, int from, int to, uint8_t *lo,
+                    uint8_t *hi)
+{
+    int x = from;
+#if defined(__SSE2__)
+    auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    for (; x + 15 <= to; x += 16) {
+        const __m128i a = load(g0 + x), b = load(g1 + x), c = load(g2 + x);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lo + x), _mm_min_epu8(_mm_min_epu8(a, b), c));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(hi + x), _mm_max_epu8(_mm_max_epu8(a, b), c));
+    }
+#endif
+    for (; x <= to; ++x) {
+        lo[x] = std::min({g0[x], g1[x], g2[x]});
+        hi[x] = std::max({g0[x], g1[x], g2[x]});
+    }
 }
 
 // One scan row from..to: the edge bits of each word (dark edge: dark with
 // some pixel of the 3 x 3 block at least the threshold; bright edge: the
 // other way round), whether the pixel is dark (0 or 1), and the step to its
 // left neighbour where both words are plain (0 elsewhere). lo3 and hi3 hold
-// the least and the largest of each column of three, c the pixels.
+// the least and the largest of each column of three, c the pixels; edges
+// gets the words' high bytes. ScanRow also lists, in order, the columns
+// after from where the pixel's darkness differs from its left neighbour's.
 void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds,
-                  uint16_t *words, uint8_t *dark, uint8_t *step, int from, int to)
+                  uint16_t *words, uint8_t *dark, uint8_t *step, uint8_t *edges, int from, int to)
 {
     for (int x = from; x <= to; ++x) {
         const int v = c[x], T = thresholds[x];
@@ -360,6 +363,7 @@ void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, cons
         const int lo = std::min({lo3[x - 1], lo3[x], lo3[x + 1]});
         dark[x] = v < T;
         words[x] = v < T ? (hi >= T ? LabelDarkEdge : 0) : (lo < T ? LabelBrightEdge : 0);
+        edges[x] = static_cast<uint8_t>(words[x] >> 8);
     }
     for (int x = from; x <= to; ++x) {
         const int d = std::abs(int(c[x]) - int(c[x - 1]));
@@ -368,8 +372,9 @@ void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, cons
 }
 
 void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
-             uint8_t *dark, uint8_t *step, int from, int to)
+             uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to)
 {
+    changes.clear();
     int x = from;
 #if defined(__SSE2__)
     // Sixteen pixels at a time in bytes: a threshold above 255 makes every
@@ -377,6 +382,8 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
     // bytes' own.
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1), lowByte = _mm_set1_epi16(0xFF);
     __m128i lastEdges = _mm_set1_epi8(static_cast<char>(x > 0 && words[x - 1] != 0 ? 0x80 : 0));
+    __m128i lastDark = zero;
+    unsigned firstBlock = ~1u; // the first column has no change to list
     auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
     auto below = [&](__m128i a, __m128i b) { return _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(a, b), a), ones); };
     for (; x + 15 <= to; x += 16) {
@@ -396,6 +403,12 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
         _mm_storeu_si128(reinterpret_cast<__m128i *>(words + x), _mm_unpacklo_epi8(zero, edges));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(words + x + 8), _mm_unpackhi_epi8(zero, edges));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dark + x), _mm_and_si128(isDark, _mm_set1_epi8(1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(edgeBytes + x), edges);
+        const __m128i leftDark = _mm_or_si128(_mm_slli_si128(isDark, 1), _mm_srli_si128(lastDark, 15));
+        lastDark = isDark;
+        for (unsigned m = unsigned(_mm_movemask_epi8(_mm_xor_si128(isDark, leftDark))) & firstBlock; m != 0; m &= m - 1)
+            changes.push_back(x + __builtin_ctz(m));
+        firstBlock = ~0u;
         const __m128i leftEdges = _mm_or_si128(_mm_slli_si128(edges, 1), _mm_srli_si128(lastEdges, 15));
         lastEdges = edges;
         const __m128i plain = _mm_cmpeq_epi8(_mm_or_si128(edges, leftEdges), zero);
@@ -403,7 +416,11 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
         _mm_storeu_si128(reinterpret_cast<__m128i *>(step + x), _mm_and_si128(d, plain));
     }
 #endif
-    ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, x, to);
+    const int rest = x;
+    ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, rest, to);
+    for (x = std::max(rest, from + 1); x <= to; ++x)
+        if (dark[x] != dark[x - 1])
+            changes.push_back(x);
 }
 
 // The extent of the words that carry a dot's number: its runs lie within its
@@ -439,7 +456,23 @@ void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
     const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i edgeMask = _mm_set1_epi16(static_cast<short>(LabelEdgeMask));
     const __m128i id = _mm_set1_epi16(static_cast<short>(d.ID)), zero = _mm_setzero_si128();
-    for (int x = x0; x <= x1; x += 16) {
+    int x = x0;
+    // Whole blocks of sixteen: the plain words counted per byte lane (at
+    // most 81 blocks in a row, far below a byte's 255), summed at the end.
+    __m128i plainCount = zero;
+    for (; x + 15 <= x1; x += 16) {
+        __m128i *p = reinterpret_cast<__m128i *>(row + x);
+        const __m128i e0 = _mm_and_si128(_mm_loadu_si128(p), edgeMask);
+        const __m128i e1 = _mm_and_si128(_mm_loadu_si128(p + 1), edgeMask);
+        plainCount = _mm_sub_epi8(plainCount, _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero)));
+        _mm_storeu_si128(p, _mm_or_si128(e0, id));
+        _mm_storeu_si128(p + 1, _mm_or_si128(e1, id));
+    }
+    {
+        const __m128i plains = _mm_sad_epu8(plainCount, zero);
+        edges = (x - x0) - (_mm_cvtsi128_si32(plains) + _mm_cvtsi128_si32(_mm_srli_si128(plains, 8)));
+    }
+    if (x <= x1) {
         const __m128i len = _mm_set1_epi16(static_cast<short>(std::min(x1 - x + 1, 16)));
         const __m128i in0 = _mm_cmpgt_epi16(len, lanes0), in1 = _mm_cmpgt_epi16(len, lanes1);
         __m128i *p = reinterpret_cast<__m128i *>(row + x);
@@ -518,7 +551,8 @@ public:
         head_ = tail_ = nullptr;
         open_.clear();
         index_.Clear();
-        std::fill(std::begin(prev_), std::end(prev_), nullptr);
+        // prev_ needs no clearing: a number's entry is set when its dot is
+        // made and read only for dots of this detection.
     }
     PDot Head() const { return head_; }
 
@@ -1027,15 +1061,9 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight + RowWords::Slack);
     int copied = 0;
     const RowWords rows{rowWords.data(), &Labels, &copied};
-    auto copyRowsUpTo = [&](int end) {
-        end = std::min(end, WordMapHeight);
-        if (end > copied)
-            Transpose(&Labels[0][copied], WordMapHeight, WordMapWidth, end - copied,
-                      rows.words + size_t(copied) * WordMapWidth, WordMapWidth);
-        copied = std::max(copied, end);
-    };
     // The rows above the scan are read when runs join and dots merge.
-    copyRowsUpTo(std::max(Rect.Top + 1, 0));
+    copied = std::min(std::max(Rect.Top + 1, 0), WordMapHeight);
+    Transpose(&Labels[0][0], WordMapHeight, WordMapWidth, copied, rows.words, WordMapWidth);
     Detection &det = TheDetection();
     det.Start(rows, MinSize);
 
@@ -1047,8 +1075,8 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // is dark and the step to its left neighbour where both words are plain.
     const size_t cols = size_t(std::max(Bitmap.Width(), 1)) + 1;
     std::vector<uint8_t> grey[3] = {std::vector<uint8_t>(cols), std::vector<uint8_t>(cols), std::vector<uint8_t>(cols)};
-    // (dark and step are read 16 bytes at a time, up to 15 past the last column)
-    std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols + 16), step(cols + 16);
+    // (step is read 16 bytes at a time, up to 15 past the last column)
+    std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols + 16), step(cols + 16), edgeBytes(cols);
     std::vector<int> changes;
     const int gx0 = xFirst - 1, gx1 = xLast + 1;
     auto greyOf = [&](int row) -> uint8_t * {
@@ -1068,8 +1096,16 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
     int bandTop = -Band;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
-        if (y >= copied)
-            copyRowsUpTo(y + Band);
+        // The scan writes the row's words xFirst..xLast before anything
+        // reads them there: only the words beside them come from the map.
+        {
+            uint16_t *r = rows.Row(y);
+            for (int x = 0; x < std::max(xFirst, 0); ++x)
+                r[x] = Labels[x][y];
+            for (int x = std::max(xLast + 1, 0); x < WordMapWidth; ++x)
+                r[x] = Labels[x][y];
+            copied = y + 1;
+        }
         if (y >= bandTop + Band) {
             bandTop = y;
             const int x0 = std::max(xFirst, 0);
@@ -1082,19 +1118,16 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         uint8_t *ov = Overlay.ScanLine(y);
         const uint8_t *src = Bitmap.ScanLine(y);
         uint16_t *labelRow = rows.Row(y);
-        for (int x = gx0; x <= gx1; ++x) {
-            colMin[x] = std::min({g0[x], g1[x], g2[x]});
-            colMax[x] = std::max({g0[x], g1[x], g2[x]});
-        }
+        ColumnsOfThree(g0, g1, g2, gx0, gx1, colMin.data(), colMax.data());
         // The words of the row: every word the scan reaches is written before
         // any run is joined; joining reads the row above and relabels runs
         // left of the scan, so it sees the same words as pixel by pixel.
-        ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(), xFirst, xLast);
+        ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(), edgeBytes.data(),
+                changes, xFirst, xLast);
         // The overlay shows the picture with dark edges red, bright ones yellow.
-        PaintOverlay(labelRow, src, ov, xFirst, xLast);
+        PaintOverlay(edgeBytes.data(), src, ov, xFirst, xLast);
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
-        FlagChanges(dark.data(), xFirst + 1, xLast, changes);
         changes.push_back(xLast + 1);
         int s = xFirst;
         for (const int e : changes) {

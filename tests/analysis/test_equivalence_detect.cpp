@@ -25,13 +25,15 @@ struct Scan {
     bool operator==(const Scan &) const = default;
 };
 
+uint16_t StaleWord(int x, int y) { return uint16_t((x * 31 + y * 17) % 7 == 0 ? 0x8000 | (x + y) % 50 : 0); }
+
 Scan Detect(const TBitmap &img, int channel, TRect rect, int gap, bool shuffles)
 {
     dotdetail::AllowShuffleInstructions(shuffles);
     // A map that is not clear: words outside the scanned rows and columns keep their content.
     for (int x = 0; x < WordMapWidth; ++x)
         for (int y = 0; y < WordMapHeight; ++y)
-            LabelMap[x][y] = uint16_t((x * 31 + y * 17) % 7 == 0 ? 0x8000 | (x + y) % 50 : 0);
+            LabelMap[x][y] = StaleWord(x, y);
     TBitmap overlay(img.Width(), img.Height());
     PDot list = FindDots(img, overlay, LabelMap, ThresholdMap, channel, MinObjSize, gap, gap, rect);
     dotdetail::AllowShuffleInstructions(true);
@@ -78,6 +80,20 @@ void ExpectPlainRowScan(const TBitmap &img, int channel, TRect rect, const Scan 
         }
     EXPECT_GT(edges, 50);
     EXPECT_EQ(wrong, 0);
+}
+
+// No dot reaches the columns left of the rectangle or right of the
+// picture's last but one: their words, in every row, are the map's own.
+void ExpectColumnsBesideKept(const TBitmap &img, TRect rect, const Scan &scan)
+{
+    int changed = 0;
+    for (int x = 0; x < WordMapWidth; ++x) {
+        if (x >= rect.Left && x < img.Width())
+            continue;
+        for (int y = 0; y < WordMapHeight; ++y)
+            changed += scan.labels[size_t(x) * WordMapHeight + size_t(y)] != StaleWord(x, y);
+    }
+    EXPECT_EQ(changed, 0);
 }
 
 TBitmap Noise(int w, int h, std::mt19937 &rng)
@@ -128,6 +144,7 @@ TEST(EquivalenceDetect, RandomPicturesChannelsAndRectangles)
             const Scan plain = Detect(img, channel, rect, gap, false);
             if (channel < 3)
                 ExpectPlainRowScan(img, channel, rect, plain);
+            ExpectColumnsBesideKept(img, rect, plain);
             EXPECT_TRUE(plain == Detect(img, channel, rect, gap, true));
         }
         ResetAnalysis();
