@@ -416,28 +416,52 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     auto CountWide = [&](int x0, int x1, int y0, int y1) {
         const int span = x1 - x0 + 1;
         static std::vector<uint8_t> laneBits(BandRows / 8 * WordMapWidth);
+        // Per column of a band: bit i for row band - 1 + i when its word
+        // carries the own or an inner number (0 outside the map), and the
+        // edge words the column pass left for the enclosure test.
+        static std::vector<uint64_t> ownOrInnerBits(WordMapWidth + 2), edgeBits(WordMapWidth);
+        uint64_t *const cover = ownOrInnerBits.data() + 1; // cover[-1] and cover[WordMapWidth] stay 0
         const int level = std::clamp(Level, -1, 255);
         const bool vectorRows = VectorRowSums();
         const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
-        const __m128i zero = _mm_setzero_si128();
+        auto covered = [&](const uint16_t *c, int y) -> uint64_t {
+            const int q = c[y] & LabelIDMask;
+            return q == id || inner[q];
+        };
+        // The cover bits of a column's rows from..to (inside the map), the
+        // scalar way.
+        auto coverRows = [&](const uint16_t *c, int band, int from, int to) {
+            uint64_t m = 0;
+            for (int y = from; y <= to; ++y)
+                m |= covered(c, y) << (y - band + 1);
+            return m;
+        };
         for (int band = y0; band <= y1; band += BandRows) {
             const int bandEnd = std::min(band + BandRows - 1, y1);
             const int chunks = (bandEnd - band + 1) / 8;
+            const int ya = std::max(band - 1, 0), yb = std::min(bandEnd + 1, WordMapHeight - 1);
             const uint8_t *const next = bandEnd < y1 ? Bitmap.ScanLine(bandEnd + 1) + 3 * x0 : nullptr;
             const std::size_t nextBytes = next ? std::size_t(std::min(BandRows, y1 - bandEnd)) * stride : 0;
+            // The columns beside the rectangle only cover.
+            if (x0 > 0)
+                cover[x0 - 1] = coverRows(Labels[x0 - 1], band, ya, yb);
+            if (x1 + 1 < WordMapWidth)
+                cover[x1 + 1] = coverRows(Labels[x1 + 1], band, ya, yb);
             for (int x = x0; x <= x1; ++x) {
                 uint16_t *const col = Labels[x];
-                const uint16_t *const left = x > 0 ? Labels[x - 1] : nullptr;
-                const uint16_t *const right = x + 1 < WordMapWidth ? Labels[x + 1] : nullptr;
+                const bool inside = x > 0 && x + 1 < WordMapWidth;
                 FetchAhead(Labels, x, band, bandEnd, next, nextBytes * (x - x0) / span,
                            nextBytes * (x - x0 + 1) / span);
+                uint64_t m = coverRows(col, band, ya, band - 1) | coverRows(col, band, band + 8 * chunks, yb);
+                uint64_t edges = 0;
                 for (int k = 0; k < chunks; ++k) {
                     const int y = band + 8 * k;
                     uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
-                    // The neighbour rows must lie in the map.
-                    if (!left || !right || y < 1 || y + 8 >= WordMapHeight) {
+                    // Words next to the map's border take the long way.
+                    if (!inside || y < 1 || y + 8 >= WordMapHeight) {
                         for (int j = 0; j < 8; ++j)
                             onePixel(x, y + j);
+                        m |= coverRows(col, band, y, y + 7);
                         bits = 0;
                         continue;
                     }
@@ -453,78 +477,19 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                         sx += static_cast<long long>(x) * cnt;
                         sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInt];
                     }
-                    const unsigned mEdge = mOwn & ~mInt;
-                    if (mEdge) {
-                        auto near = [&](const uint16_t *c, int dy) {
-                            return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + y + dy)), W);
-                        };
-                        __m128i other = _mm_or_si128(_mm_or_si128(near(left, -1), near(left, 0)),
-                                                     _mm_or_si128(near(left, 1), near(col, -1)));
-                        other = _mm_or_si128(other, _mm_or_si128(_mm_or_si128(near(col, 1), near(right, -1)),
-                                                                 _mm_or_si128(near(right, 0), near(right, 1))));
-                        const unsigned mUniform = LaneBits(_mm_cmpeq_epi16(_mm_and_si128(other, maskv), zero));
-                        unsigned mEnc = mEdge & mUniform;
-                        // The others may be surrounded by inner dots. Mostly
-                        // the blocks hold one other number besides the own:
-                        // then one look-up decides; else each of the nine
-                        // neighbour rows, one number at a time.
-                        unsigned maybe = hasInner ? mEdge & ~mUniform : 0;
-                        auto row = [&](int k) {
-                            const uint16_t *const c = k < 3 ? left : k < 6 ? col : right;
-                            return _mm_and_si128(
-                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + y + k % 3 - 1)), maskv);
-                        };
-                        if (maybe) {
-                            const int j = __builtin_ctz(maybe);
-                            int q = id;
-                            for (int k = 0; k < 9 && q == id; ++k) {
-                                const uint16_t *const c = k < 3 ? left : k < 6 ? col : right;
-                                q = c[y + j + k % 3 - 1] & LabelIDMask;
-                            }
-                            const __m128i qv = _mm_set1_epi16(static_cast<short>(q));
-                            unsigned twoNumbers = 0xFFu;
-                            for (int k = 0; k < 9; ++k) {
-                                const __m128i V = row(k);
-                                twoNumbers &= LaneBits(_mm_or_si128(_mm_cmpeq_epi16(V, idv), _mm_cmpeq_epi16(V, qv)));
-                            }
-                            if ((maybe & ~twoNumbers) == 0) {
-                                mEnc |= inner[q] ? maybe : 0;
-                                maybe = 0;
-                            }
-                        }
-                        for (int k = 0; k < 9 && maybe; ++k) {
-                            const __m128i V = row(k);
-                            unsigned foreign = maybe & ~LaneBits(_mm_cmpeq_epi16(V, idv));
+                    unsigned mInner = 0;
+                    // The other words: one look-up when all eight carry one
+                    // number, else eight without a branch.
+                    if (const unsigned mOther = ~mOwn & 0xFFu; hasInner && mOther) {
+                        const uint16_t first = static_cast<uint16_t>(_mm_cvtsi128_si32(N));
+                        if (LaneBits(_mm_cmpeq_epi16(N, _mm_set1_epi16(static_cast<short>(first)))) == 0xFFu)
+                            mInner = inner[first] ? 0xFFu : 0;
+                        else {
                             alignas(16) uint16_t numbers[8];
-                            if (foreign)
-                                _mm_store_si128(reinterpret_cast<__m128i *>(numbers), V);
-                            while (foreign) {
-                                const uint16_t q = numbers[__builtin_ctz(foreign)];
-                                const unsigned same = foreign & LaneBits(_mm_cmpeq_epi16(V, _mm_set1_epi16(short(q))));
-                                foreign &= ~same;
-                                if (!inner[q])
-                                    maybe &= ~same;
-                            }
+                            _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
+                            for (int j = 0; j < 8; ++j)
+                                mInner |= unsigned(inner[numbers[j]] != 0) << j;
                         }
-                        mEnc |= maybe;
-                        edge += LaneCount[mEdge & ~mEnc];
-                        if (mEnc) {
-                            const int cnt = LaneCount[mEnc];
-                            iedge += cnt;
-                            size += cnt;
-                            sx += static_cast<long long>(x) * cnt;
-                            sy += static_cast<long long>(y) * cnt + LaneIndexSum[mEnc];
-                            for (unsigned m = mEnc; m; m &= m - 1)
-                                col[y + __builtin_ctz(m)] |= LabelEdgeMask;
-                        }
-                    }
-                    // The other words: eight look-ups without a branch.
-                    if (const unsigned mOther = ~(mOwn | mInt) & 0xFFu; hasInner && mOther) {
-                        alignas(16) uint16_t numbers[8];
-                        _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
-                        unsigned mInner = 0;
-                        for (int j = 0; j < 8; ++j)
-                            mInner |= unsigned(inner[numbers[j]] != 0) << j;
                         mInner &= mOther;
                         const int cnt = LaneCount[mInner];
                         size += cnt;
@@ -532,9 +497,34 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                         sx += static_cast<long long>(x) * cnt;
                         sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInner];
                     }
+                    m |= uint64_t(mOwn | mInner) << (y - band + 1);
+                    edges |= uint64_t(mOwn & ~mInt) << (y - band + 1);
                 }
+                cover[x] = m;
+                edgeBits[x] = edges;
                 for (int y = band + 8 * chunks; y <= bandEnd; ++y)
                     onePixel(x, y);
+            }
+            // An edge word is enclosed when its row and the rows above and
+            // below are covered in its column and in both neighbours.
+            for (int x = x0; x <= x1; ++x) {
+                const uint64_t edges = edgeBits[x];
+                if (!edges)
+                    continue;
+                const uint64_t s = cover[x - 1] & cover[x] & cover[x + 1];
+                const uint64_t enc = edges & s & (s << 1) & (s >> 1);
+                const uint64_t open = edges & ~enc;
+                for (uint64_t b = open; b; b >>= 8)
+                    edge += LaneCount[b & 0xFF];
+                uint16_t *const col = Labels[x];
+                for (uint64_t b = enc; b; b &= b - 1) {
+                    const int y = band - 1 + __builtin_ctzll(b);
+                    col[y] |= LabelEdgeMask;
+                    ++iedge;
+                    ++size;
+                    sx += x;
+                    sy += y;
+                }
             }
             for (int k = 0; k < chunks; ++k)
                 for (int j = 0; j < 8; ++j) {
