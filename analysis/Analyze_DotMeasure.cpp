@@ -516,15 +516,23 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 const uint64_t open = edges & ~enc;
                 for (uint64_t b = open; b; b >>= 8)
                     edge += LaneCount[b & 0xFF];
+                // Enclosed words lie in the vector rows: both flags set on
+                // eight words at once.
                 uint16_t *const col = Labels[x];
-                for (uint64_t b = enc; b; b &= b - 1) {
-                    const int y = band - 1 + __builtin_ctzll(b);
-                    col[y] |= LabelEdgeMask;
-                    ++iedge;
-                    ++size;
-                    sx += x;
-                    sy += y;
-                }
+                const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+                for (int k = 0; k < chunks; ++k)
+                    if (const unsigned b = unsigned(enc >> (8 * k + 1)) & 0xFFu) {
+                        const int y = band + 8 * k;
+                        const int cnt = LaneCount[b];
+                        iedge += cnt;
+                        size += cnt;
+                        sx += static_cast<long long>(x) * cnt;
+                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
+                        const __m128i sel = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(short(b)), lane), lane);
+                        __m128i *const at = reinterpret_cast<__m128i *>(col + y);
+                        _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at),
+                                                          _mm_and_si128(sel, _mm_set1_epi16(short(LabelEdgeMask)))));
+                    }
             }
             for (int k = 0; k < chunks; ++k)
                 for (int j = 0; j < 8; ++j) {
