@@ -12,7 +12,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <numbers>
 #include <vector>
 
@@ -182,11 +184,97 @@ __attribute__((always_inline)) inline void MaskedRowBody(const uint8_t *__restri
         else                                                                                                      \
             MaskedRowBody<2>(p, bits, n, j, level, gs, g2, above);                                                \
     }
-// The same integer sums, once for any x86-64 and once for processors with
-// AVX2, where the compiler turns the loop into vector code.
+// The same integer sums for any x86-64.
 KAVR_MASKED_ROW(MaskedRowPlain)
-__attribute__((target("avx2"))) KAVR_MASKED_ROW(MaskedRowAvx2)
 #undef KAVR_MASKED_ROW
+
+// The same sums sixteen pixels at a time for processors with AVX2 (whose
+// byte shuffles and unsigned high products it uses on 128-bit lanes): the
+// three bytes of each pixel gathered by shuffles, the grey a high product by
+// 21846 (the same third as above), the squares summed in pairs into 32 bits.
+// A row holds at most 1282 pixels, 81 steps of sixteen and one for the rest:
+// a 16-bit lane of grey sums takes at most 82 x 2 x 255 < 2^16.
+struct PixelShuffles {
+    alignas(16) uint8_t m[3][3][16]; // [channel][source block][byte]
+    constexpr PixelShuffles() : m{}
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < 16; ++i) {
+                const int s = 3 * i + ch;
+                for (int blk = 0; blk < 3; ++blk)
+                    m[ch][blk][i] = s / 16 == blk ? uint8_t(s % 16) : uint8_t(0x80);
+            }
+    }
+};
+constexpr PixelShuffles Shuffles;
+
+template <int Ch>
+__attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const uint8_t *bits, int n, int j, int level,
+                                                       uint32_t &gs, uint32_t &g2, uint32_t &above)
+{
+    const __m128i zero = _mm_setzero_si128(), bit = _mm_set1_epi8(static_cast<char>(1u << j));
+    const __m128i third = _mm_set1_epi16(21846), one8 = _mm_set1_epi8(1);
+    // A channel byte above the level: at least level + 1 (none when the
+    // level is 255, every one when it is negative).
+    const __m128i floor8 = _mm_set1_epi8(static_cast<char>(std::clamp(level + 1, 0, 255)));
+    const bool none = level >= 255, every = level < 0;
+    __m128i sh[3][3];
+    for (int ch = 0; ch < 3; ++ch)
+        for (int blk = 0; blk < 3; ++blk)
+            sh[ch][blk] = _mm_load_si128(reinterpret_cast<const __m128i *>(Shuffles.m[ch][blk]));
+    __m128i gAcc = zero, g2Acc = zero, aAcc = zero;
+    auto step = [&](const uint8_t *q, const uint8_t *b) __attribute__((target("avx2"))) {
+        const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+        const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 16));
+        const __m128i C = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 32));
+        __m128i c[3];
+        for (int ch = 0; ch < 3; ++ch)
+            c[ch] = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(A, sh[ch][0]), _mm_shuffle_epi8(B, sh[ch][1])),
+                                 _mm_shuffle_epi8(C, sh[ch][2]));
+        const __m128i m8 = _mm_cmpeq_epi8(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b)), bit), bit);
+        const __m128i sLo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(c[0], zero), _mm_unpacklo_epi8(c[1], zero)),
+                                          _mm_unpacklo_epi8(c[2], zero));
+        const __m128i sHi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(c[0], zero), _mm_unpackhi_epi8(c[1], zero)),
+                                          _mm_unpackhi_epi8(c[2], zero));
+        const __m128i gLo = _mm_and_si128(_mm_mulhi_epu16(sLo, third), _mm_unpacklo_epi8(m8, m8));
+        const __m128i gHi = _mm_and_si128(_mm_mulhi_epu16(sHi, third), _mm_unpackhi_epi8(m8, m8));
+        gAcc = _mm_add_epi16(gAcc, _mm_add_epi16(gLo, gHi));
+        g2Acc = _mm_add_epi32(g2Acc, _mm_add_epi32(_mm_madd_epi16(gLo, gLo), _mm_madd_epi16(gHi, gHi)));
+        __m128i up = every ? m8 : _mm_and_si128(m8, _mm_cmpeq_epi8(_mm_max_epu8(c[Ch], floor8), c[Ch]));
+        if (none)
+            up = zero;
+        aAcc = _mm_add_epi64(aAcc, _mm_sad_epu8(_mm_and_si128(up, one8), zero));
+    };
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        step(p + 3 * i, bits + i);
+    if (i < n) {
+        // The rest through a padded copy: no read past the row, no bit set
+        // past the rest.
+        alignas(16) uint8_t q[48] = {}, b[16] = {};
+        std::memcpy(q, p + 3 * i, std::size_t(3 * (n - i)));
+        std::memcpy(b, bits + i, std::size_t(n - i));
+        step(q, b);
+    }
+    alignas(16) uint32_t g32[4], s32[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(g32),
+                    _mm_add_epi32(_mm_unpacklo_epi16(gAcc, zero), _mm_unpackhi_epi16(gAcc, zero)));
+    _mm_store_si128(reinterpret_cast<__m128i *>(s32), g2Acc);
+    gs += g32[0] + g32[1] + g32[2] + g32[3];
+    g2 += s32[0] + s32[1] + s32[2] + s32[3];
+    above += static_cast<uint32_t>(_mm_cvtsi128_si32(aAcc) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(aAcc, aAcc)));
+}
+
+void MaskedRowAvx2(int ch, const uint8_t *p, const uint8_t *bits, int n, int j, int level, uint32_t &gs, uint32_t &g2,
+                   uint32_t &above)
+{
+    if (ch == 0)
+        MaskedRowAvx2Body<0>(p, bits, n, j, level, gs, g2, above);
+    else if (ch == 1)
+        MaskedRowAvx2Body<1>(p, bits, n, j, level, gs, g2, above);
+    else
+        MaskedRowAvx2Body<2>(p, bits, n, j, level, gs, g2, above);
+}
 
 // Whether the AVX2 row sums run: where the processor has AVX2, unless a test
 // asks for the plain ones.
