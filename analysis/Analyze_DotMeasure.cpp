@@ -97,11 +97,20 @@ struct FastLine {
         const double cosA = dx == 0 ? 0.0 : dx / std::sqrt(dx * dx + dy * dy);
         s = below180 ? -cosA : cosA;
     }
+    // Below 1e6 adding and removing 1.5 x 2^52 rounds to the nearest whole
+    // number (ties to even) without a library call, and |v - r| is exact:
+    // its distance from a half is that of v's fraction.
     int Rounded(double v)
     {
-        if (std::fabs(v - std::floor(v) - 0.5) < Margin || !(std::fabs(v) < 1e6))
+        if (!(std::fabs(v) < 1e6)) {
             sure = false;
-        return static_cast<int>(std::nearbyint(v));
+            return 0;
+        }
+        constexpr double Magic = 6755399441055744.0; // 1.5 x 2^52
+        const double r = (v + Magic) - Magic;
+        if (std::fabs(std::fabs(v - r) - 0.5) < Margin)
+            sure = false;
+        return static_cast<int>(r);
     }
     int Left(TPoint c, int x) { return Rounded(c.Y - (c.X - x) * s); }
     int Right(TPoint c, int x) { return Rounded(c.Y + (c.X - x) * s); }
