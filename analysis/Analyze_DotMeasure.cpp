@@ -40,6 +40,8 @@ long long SumOfRange(int a, int b) { return (static_cast<long long>(a) + b) * (b
 
 // Rows of a band of the counting passes.
 constexpr int BandRows = 32;
+// Columns from which a low dot sums its grey along the rows.
+constexpr int LowRowSpan = 12;
 
 // Square roots of the small whole numbers, as the processor's extended root
 // gives them; the outline distances of all but the largest dots are among them.
@@ -657,6 +659,10 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         const int top = y0 - 1;
         const uint32_t rows = ((uint32_t(1) << (y1 - y0 + 1)) - 1) << 1; // bit i is row top + i
         const uint8_t *const row0 = Bitmap.ScanLine(y0);
+        // Rows of many columns sum their grey along the image's memory.
+        const int span = x1 - x0 + 1;
+        const bool alongRows = span >= LowRowSpan;
+        static std::vector<uint8_t> lowBits(4 * WordMapWidth);
         auto load = [&](int x, uint32_t &mOwn, uint32_t &mInt) {
             const uint16_t *const col = Labels[x];
             mOwn = mInt = 0;
@@ -676,6 +682,20 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
             load(x, mOwn, mInt);
             own[x] = mOwn;
             edgeBits[x] = mOwn & ~mInt & rows;
+            if (alongRows) {
+                // Bit j of byte k for row y0 + 8 k + j; the grey follows row by row.
+                const uint32_t v = (mInt & rows) >> 1;
+                for (int k = 0; k < 4; ++k) {
+                    const unsigned b = (v >> (8 * k)) & 0xFFu;
+                    lowBits[std::size_t(k) * span + (x - x0)] = static_cast<uint8_t>(b);
+                    const int cnt = LaneCount[b];
+                    size += cnt;
+                    n += cnt;
+                    sx += static_cast<long long>(x) * cnt;
+                    sy += static_cast<long long>(y0 + 8 * k) * cnt + LaneIndexSum[b];
+                }
+                continue;
+            }
             // At most 30 pixels: the unsigned sums cannot overflow.
             unsigned gs = 0, g2 = 0, above = 0, ys = 0, cnt = 0;
             for (uint32_t b = mInt & rows; b; b &= b - 1) {
@@ -695,6 +715,23 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
             gsum += gs;
             g2sum += g2;
             iarea += int(above);
+        }
+        if (alongRows) {
+            const int level = std::clamp(Level, -1, 255);
+            const bool vectorRows = VectorRowSums();
+            for (int y = y0; y <= y1; ++y) {
+                const int k = (y - y0) / 8, j = (y - y0) % 8;
+                uint32_t gs = 0, g2 = 0, above = 0;
+                const uint8_t *const row = row0 + (y - y0) * stride + 3 * x0;
+                const uint8_t *const b = &lowBits[std::size_t(k) * span];
+                if (vectorRows)
+                    MaskedRowAvx2(Channel, row, b, span, j, level, gs, g2, above);
+                else
+                    MaskedRowPlain(Channel, row, b, span, j, level, gs, g2, above);
+                gsum += gs;
+                g2sum += g2;
+                iarea += static_cast<int>(above);
+            }
         }
         for (int x = x0; x <= x1; ++x) {
             const uint32_t edges = edgeBits[x];
