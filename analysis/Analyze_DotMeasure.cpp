@@ -512,6 +512,20 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     // A wide rectangle (the background of a frame): eight words of a column
     // at a time in vector registers. Interior words only set a bit per row
     // here; their grey sums follow row by row along the image's memory.
+    // The grey sums of the interior pixels of one image row, marked by bit j
+    // of the bytes at bits.
+    const int level = std::clamp(Level, -1, 255);
+    const bool vectorRows = VectorRowSums();
+    auto sumRow = [&](const uint8_t *row, const uint8_t *bits, int span, int j) {
+        uint32_t gs = 0, g2 = 0, above = 0;
+        if (vectorRows)
+            MaskedRowAvx2(Channel, row, bits, span, j, level, gs, g2, above);
+        else
+            MaskedRowPlain(Channel, row, bits, span, j, level, gs, g2, above);
+        gsum += gs;
+        g2sum += g2;
+        iarea += static_cast<int>(above);
+    };
     auto CountWide = [&](int x0, int x1, int y0, int y1) {
         const int span = x1 - x0 + 1;
         static std::vector<uint8_t> laneBits(BandRows / 8 * WordMapWidth);
@@ -520,8 +534,6 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         // edge words the column pass left for the enclosure test.
         static std::vector<uint64_t> ownOrInnerBits(WordMapWidth + 2), edgeBits(WordMapWidth);
         uint64_t *const cover = ownOrInnerBits.data() + 1; // cover[-1] and cover[WordMapWidth] stay 0
-        const int level = std::clamp(Level, -1, 255);
-        const bool vectorRows = VectorRowSums();
         const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
         auto covered = [&](const uint16_t *c, int y) -> uint64_t {
             const int q = c[y] & LabelIDMask;
@@ -634,18 +646,8 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                     }
             }
             for (int k = 0; k < chunks; ++k)
-                for (int j = 0; j < 8; ++j) {
-                    uint32_t gs = 0, g2 = 0, above = 0;
-                    const uint8_t *const row = Bitmap.ScanLine(band + 8 * k + j) + 3 * x0;
-                    const uint8_t *const b = &laneBits[std::size_t(k) * span];
-                    if (vectorRows)
-                        MaskedRowAvx2(Channel, row, b, span, j, level, gs, g2, above);
-                    else
-                        MaskedRowPlain(Channel, row, b, span, j, level, gs, g2, above);
-                    gsum += gs;
-                    g2sum += g2;
-                    iarea += static_cast<int>(above);
-                }
+                for (int j = 0; j < 8; ++j)
+                    sumRow(Bitmap.ScanLine(band + 8 * k + j) + 3 * x0, &laneBits[std::size_t(k) * span], span, j);
         }
     };
     // A low dot without inner dots whose rows and the rows above and below
@@ -717,21 +719,9 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
             iarea += int(above);
         }
         if (alongRows) {
-            const int level = std::clamp(Level, -1, 255);
-            const bool vectorRows = VectorRowSums();
-            for (int y = y0; y <= y1; ++y) {
-                const int k = (y - y0) / 8, j = (y - y0) % 8;
-                uint32_t gs = 0, g2 = 0, above = 0;
-                const uint8_t *const row = row0 + (y - y0) * stride + 3 * x0;
-                const uint8_t *const b = &lowBits[std::size_t(k) * span];
-                if (vectorRows)
-                    MaskedRowAvx2(Channel, row, b, span, j, level, gs, g2, above);
-                else
-                    MaskedRowPlain(Channel, row, b, span, j, level, gs, g2, above);
-                gsum += gs;
-                g2sum += g2;
-                iarea += static_cast<int>(above);
-            }
+            for (int y = y0; y <= y1; ++y)
+                sumRow(row0 + (y - y0) * stride + 3 * x0, &lowBits[std::size_t((y - y0) / 8) * span], span,
+                       (y - y0) % 8);
         }
         for (int x = x0; x <= x1; ++x) {
             const uint32_t edges = edgeBits[x];
