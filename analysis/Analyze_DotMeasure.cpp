@@ -12,7 +12,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <numbers>
 #include <vector>
 
@@ -38,6 +40,8 @@ long long SumOfRange(int a, int b) { return (static_cast<long long>(a) + b) * (b
 
 // Rows of a band of the counting passes.
 constexpr int BandRows = 32;
+// Columns from which a low dot sums its grey along the rows.
+constexpr int LowRowSpan = 12;
 
 // Square roots of the small whole numbers, as the processor's extended root
 // gives them; the outline distances of all but the largest dots are among them.
@@ -95,11 +99,20 @@ struct FastLine {
         const double cosA = dx == 0 ? 0.0 : dx / std::sqrt(dx * dx + dy * dy);
         s = below180 ? -cosA : cosA;
     }
+    // Below 1e6 adding and removing 1.5 x 2^52 rounds to the nearest whole
+    // number (ties to even) without a library call, and |v - r| is exact:
+    // its distance from a half is that of v's fraction.
     int Rounded(double v)
     {
-        if (std::fabs(v - std::floor(v) - 0.5) < Margin || !(std::fabs(v) < 1e6))
+        if (!(std::fabs(v) < 1e6)) {
             sure = false;
-        return static_cast<int>(std::nearbyint(v));
+            return 0;
+        }
+        constexpr double Magic = 6755399441055744.0; // 1.5 x 2^52
+        const double r = (v + Magic) - Magic;
+        if (std::fabs(std::fabs(v - r) - 0.5) < Margin)
+            sure = false;
+        return static_cast<int>(r);
     }
     int Left(TPoint c, int x) { return Rounded(c.Y - (c.X - x) * s); }
     int Right(TPoint c, int x) { return Rounded(c.Y + (c.X - x) * s); }
@@ -182,11 +195,97 @@ __attribute__((always_inline)) inline void MaskedRowBody(const uint8_t *__restri
         else                                                                                                      \
             MaskedRowBody<2>(p, bits, n, j, level, gs, g2, above);                                                \
     }
-// The same integer sums, once for any x86-64 and once for processors with
-// AVX2, where the compiler turns the loop into vector code.
+// The same integer sums for any x86-64.
 KAVR_MASKED_ROW(MaskedRowPlain)
-__attribute__((target("avx2"))) KAVR_MASKED_ROW(MaskedRowAvx2)
 #undef KAVR_MASKED_ROW
+
+// The same sums sixteen pixels at a time for processors with AVX2 (whose
+// byte shuffles and unsigned high products it uses on 128-bit lanes): the
+// three bytes of each pixel gathered by shuffles, the grey a high product by
+// 21846 (the same third as above), the squares summed in pairs into 32 bits.
+// A row holds at most 1282 pixels, 81 steps of sixteen and one for the rest:
+// a 16-bit lane of grey sums takes at most 82 x 2 x 255 < 2^16.
+struct PixelShuffles {
+    alignas(16) uint8_t m[3][3][16]; // [channel][source block][byte]
+    constexpr PixelShuffles() : m{}
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < 16; ++i) {
+                const int s = 3 * i + ch;
+                for (int blk = 0; blk < 3; ++blk)
+                    m[ch][blk][i] = s / 16 == blk ? uint8_t(s % 16) : uint8_t(0x80);
+            }
+    }
+};
+constexpr PixelShuffles Shuffles;
+
+template <int Ch>
+__attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const uint8_t *bits, int n, int j, int level,
+                                                       uint32_t &gs, uint32_t &g2, uint32_t &above)
+{
+    const __m128i zero = _mm_setzero_si128(), bit = _mm_set1_epi8(static_cast<char>(1u << j));
+    const __m128i third = _mm_set1_epi16(21846), one8 = _mm_set1_epi8(1);
+    // A channel byte above the level: at least level + 1 (none when the
+    // level is 255, every one when it is negative).
+    const __m128i floor8 = _mm_set1_epi8(static_cast<char>(std::clamp(level + 1, 0, 255)));
+    const bool none = level >= 255, every = level < 0;
+    __m128i sh[3][3];
+    for (int ch = 0; ch < 3; ++ch)
+        for (int blk = 0; blk < 3; ++blk)
+            sh[ch][blk] = _mm_load_si128(reinterpret_cast<const __m128i *>(Shuffles.m[ch][blk]));
+    __m128i gAcc = zero, g2Acc = zero, aAcc = zero;
+    auto step = [&](const uint8_t *q, const uint8_t *b) __attribute__((target("avx2"))) {
+        const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+        const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 16));
+        const __m128i C = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 32));
+        __m128i c[3];
+        for (int ch = 0; ch < 3; ++ch)
+            c[ch] = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(A, sh[ch][0]), _mm_shuffle_epi8(B, sh[ch][1])),
+                                 _mm_shuffle_epi8(C, sh[ch][2]));
+        const __m128i m8 = _mm_cmpeq_epi8(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b)), bit), bit);
+        const __m128i sLo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(c[0], zero), _mm_unpacklo_epi8(c[1], zero)),
+                                          _mm_unpacklo_epi8(c[2], zero));
+        const __m128i sHi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(c[0], zero), _mm_unpackhi_epi8(c[1], zero)),
+                                          _mm_unpackhi_epi8(c[2], zero));
+        const __m128i gLo = _mm_and_si128(_mm_mulhi_epu16(sLo, third), _mm_unpacklo_epi8(m8, m8));
+        const __m128i gHi = _mm_and_si128(_mm_mulhi_epu16(sHi, third), _mm_unpackhi_epi8(m8, m8));
+        gAcc = _mm_add_epi16(gAcc, _mm_add_epi16(gLo, gHi));
+        g2Acc = _mm_add_epi32(g2Acc, _mm_add_epi32(_mm_madd_epi16(gLo, gLo), _mm_madd_epi16(gHi, gHi)));
+        __m128i up = every ? m8 : _mm_and_si128(m8, _mm_cmpeq_epi8(_mm_max_epu8(c[Ch], floor8), c[Ch]));
+        if (none)
+            up = zero;
+        aAcc = _mm_add_epi64(aAcc, _mm_sad_epu8(_mm_and_si128(up, one8), zero));
+    };
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        step(p + 3 * i, bits + i);
+    if (i < n) {
+        // The rest through a padded copy: no read past the row, no bit set
+        // past the rest.
+        alignas(16) uint8_t q[48] = {}, b[16] = {};
+        std::memcpy(q, p + 3 * i, std::size_t(3 * (n - i)));
+        std::memcpy(b, bits + i, std::size_t(n - i));
+        step(q, b);
+    }
+    alignas(16) uint32_t g32[4], s32[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(g32),
+                    _mm_add_epi32(_mm_unpacklo_epi16(gAcc, zero), _mm_unpackhi_epi16(gAcc, zero)));
+    _mm_store_si128(reinterpret_cast<__m128i *>(s32), g2Acc);
+    gs += g32[0] + g32[1] + g32[2] + g32[3];
+    g2 += s32[0] + s32[1] + s32[2] + s32[3];
+    above += static_cast<uint32_t>(_mm_cvtsi128_si32(aAcc) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(aAcc, aAcc)));
+}
+
+void MaskedRowAvx2(int ch, const uint8_t *p, const uint8_t *bits, int n, int j, int level, uint32_t &gs, uint32_t &g2,
+                   uint32_t &above)
+{
+    if (ch == 0)
+        MaskedRowAvx2Body<0>(p, bits, n, j, level, gs, g2, above);
+    else if (ch == 1)
+        MaskedRowAvx2Body<1>(p, bits, n, j, level, gs, g2, above);
+    else
+        MaskedRowAvx2Body<2>(p, bits, n, j, level, gs, g2, above);
+}
 
 // Whether the AVX2 row sums run: where the processor has AVX2, unless a test
 // asks for the plain ones.
@@ -413,31 +512,67 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     // A wide rectangle (the background of a frame): eight words of a column
     // at a time in vector registers. Interior words only set a bit per row
     // here; their grey sums follow row by row along the image's memory.
+    // The grey sums of the interior pixels of one image row, marked by bit j
+    // of the bytes at bits.
+    const int level = std::clamp(Level, -1, 255);
+    const bool vectorRows = VectorRowSums();
+    auto sumRow = [&](const uint8_t *row, const uint8_t *bits, int span, int j) {
+        uint32_t gs = 0, g2 = 0, above = 0;
+        if (vectorRows)
+            MaskedRowAvx2(Channel, row, bits, span, j, level, gs, g2, above);
+        else
+            MaskedRowPlain(Channel, row, bits, span, j, level, gs, g2, above);
+        gsum += gs;
+        g2sum += g2;
+        iarea += static_cast<int>(above);
+    };
     auto CountWide = [&](int x0, int x1, int y0, int y1) {
         const int span = x1 - x0 + 1;
         static std::vector<uint8_t> laneBits(BandRows / 8 * WordMapWidth);
-        const int level = std::clamp(Level, -1, 255);
-        const bool vectorRows = VectorRowSums();
+        // Per column of a band: bit i for row band - 1 + i when its word
+        // carries the own or an inner number (0 outside the map), and the
+        // edge words the column pass left for the enclosure test.
+        static std::vector<uint64_t> ownOrInnerBits(WordMapWidth + 2), edgeBits(WordMapWidth);
+        uint64_t *const cover = ownOrInnerBits.data() + 1; // cover[-1] and cover[WordMapWidth] stay 0
         const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
-        const __m128i zero = _mm_setzero_si128();
+        auto covered = [&](const uint16_t *c, int y) -> uint64_t {
+            const int q = c[y] & LabelIDMask;
+            return q == id || inner[q];
+        };
+        // The cover bits of a column's rows from..to (inside the map), the
+        // scalar way.
+        auto coverRows = [&](const uint16_t *c, int band, int from, int to) {
+            uint64_t m = 0;
+            for (int y = from; y <= to; ++y)
+                m |= covered(c, y) << (y - band + 1);
+            return m;
+        };
         for (int band = y0; band <= y1; band += BandRows) {
             const int bandEnd = std::min(band + BandRows - 1, y1);
             const int chunks = (bandEnd - band + 1) / 8;
+            const int ya = std::max(band - 1, 0), yb = std::min(bandEnd + 1, WordMapHeight - 1);
             const uint8_t *const next = bandEnd < y1 ? Bitmap.ScanLine(bandEnd + 1) + 3 * x0 : nullptr;
             const std::size_t nextBytes = next ? std::size_t(std::min(BandRows, y1 - bandEnd)) * stride : 0;
+            // The columns beside the rectangle only cover.
+            if (x0 > 0)
+                cover[x0 - 1] = coverRows(Labels[x0 - 1], band, ya, yb);
+            if (x1 + 1 < WordMapWidth)
+                cover[x1 + 1] = coverRows(Labels[x1 + 1], band, ya, yb);
             for (int x = x0; x <= x1; ++x) {
                 uint16_t *const col = Labels[x];
-                const uint16_t *const left = x > 0 ? Labels[x - 1] : nullptr;
-                const uint16_t *const right = x + 1 < WordMapWidth ? Labels[x + 1] : nullptr;
+                const bool inside = x > 0 && x + 1 < WordMapWidth;
                 FetchAhead(Labels, x, band, bandEnd, next, nextBytes * (x - x0) / span,
                            nextBytes * (x - x0 + 1) / span);
+                uint64_t m = coverRows(col, band, ya, band - 1) | coverRows(col, band, band + 8 * chunks, yb);
+                uint64_t edges = 0;
                 for (int k = 0; k < chunks; ++k) {
                     const int y = band + 8 * k;
                     uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
-                    // The neighbour rows must lie in the map.
-                    if (!left || !right || y < 1 || y + 8 >= WordMapHeight) {
+                    // Words next to the map's border take the long way.
+                    if (!inside || y < 1 || y + 8 >= WordMapHeight) {
                         for (int j = 0; j < 8; ++j)
                             onePixel(x, y + j);
+                        m |= coverRows(col, band, y, y + 7);
                         bits = 0;
                         continue;
                     }
@@ -453,78 +588,19 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                         sx += static_cast<long long>(x) * cnt;
                         sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInt];
                     }
-                    const unsigned mEdge = mOwn & ~mInt;
-                    if (mEdge) {
-                        auto near = [&](const uint16_t *c, int dy) {
-                            return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c + y + dy)), W);
-                        };
-                        __m128i other = _mm_or_si128(_mm_or_si128(near(left, -1), near(left, 0)),
-                                                     _mm_or_si128(near(left, 1), near(col, -1)));
-                        other = _mm_or_si128(other, _mm_or_si128(_mm_or_si128(near(col, 1), near(right, -1)),
-                                                                 _mm_or_si128(near(right, 0), near(right, 1))));
-                        const unsigned mUniform = LaneBits(_mm_cmpeq_epi16(_mm_and_si128(other, maskv), zero));
-                        unsigned mEnc = mEdge & mUniform;
-                        // The others may be surrounded by inner dots. Mostly
-                        // the blocks hold one other number besides the own:
-                        // then one look-up decides; else each of the nine
-                        // neighbour rows, one number at a time.
-                        unsigned maybe = hasInner ? mEdge & ~mUniform : 0;
-                        auto row = [&](int k) {
-                            const uint16_t *const c = k < 3 ? left : k < 6 ? col : right;
-                            return _mm_and_si128(
-                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + y + k % 3 - 1)), maskv);
-                        };
-                        if (maybe) {
-                            const int j = __builtin_ctz(maybe);
-                            int q = id;
-                            for (int k = 0; k < 9 && q == id; ++k) {
-                                const uint16_t *const c = k < 3 ? left : k < 6 ? col : right;
-                                q = c[y + j + k % 3 - 1] & LabelIDMask;
-                            }
-                            const __m128i qv = _mm_set1_epi16(static_cast<short>(q));
-                            unsigned twoNumbers = 0xFFu;
-                            for (int k = 0; k < 9; ++k) {
-                                const __m128i V = row(k);
-                                twoNumbers &= LaneBits(_mm_or_si128(_mm_cmpeq_epi16(V, idv), _mm_cmpeq_epi16(V, qv)));
-                            }
-                            if ((maybe & ~twoNumbers) == 0) {
-                                mEnc |= inner[q] ? maybe : 0;
-                                maybe = 0;
-                            }
-                        }
-                        for (int k = 0; k < 9 && maybe; ++k) {
-                            const __m128i V = row(k);
-                            unsigned foreign = maybe & ~LaneBits(_mm_cmpeq_epi16(V, idv));
+                    unsigned mInner = 0;
+                    // The other words: one look-up when all eight carry one
+                    // number, else eight without a branch.
+                    if (const unsigned mOther = ~mOwn & 0xFFu; hasInner && mOther) {
+                        const uint16_t first = static_cast<uint16_t>(_mm_cvtsi128_si32(N));
+                        if (LaneBits(_mm_cmpeq_epi16(N, _mm_set1_epi16(static_cast<short>(first)))) == 0xFFu)
+                            mInner = inner[first] ? 0xFFu : 0;
+                        else {
                             alignas(16) uint16_t numbers[8];
-                            if (foreign)
-                                _mm_store_si128(reinterpret_cast<__m128i *>(numbers), V);
-                            while (foreign) {
-                                const uint16_t q = numbers[__builtin_ctz(foreign)];
-                                const unsigned same = foreign & LaneBits(_mm_cmpeq_epi16(V, _mm_set1_epi16(short(q))));
-                                foreign &= ~same;
-                                if (!inner[q])
-                                    maybe &= ~same;
-                            }
+                            _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
+                            for (int j = 0; j < 8; ++j)
+                                mInner |= unsigned(inner[numbers[j]] != 0) << j;
                         }
-                        mEnc |= maybe;
-                        edge += LaneCount[mEdge & ~mEnc];
-                        if (mEnc) {
-                            const int cnt = LaneCount[mEnc];
-                            iedge += cnt;
-                            size += cnt;
-                            sx += static_cast<long long>(x) * cnt;
-                            sy += static_cast<long long>(y) * cnt + LaneIndexSum[mEnc];
-                            for (unsigned m = mEnc; m; m &= m - 1)
-                                col[y + __builtin_ctz(m)] |= LabelEdgeMask;
-                        }
-                    }
-                    // The other words: eight look-ups without a branch.
-                    if (const unsigned mOther = ~(mOwn | mInt) & 0xFFu; hasInner && mOther) {
-                        alignas(16) uint16_t numbers[8];
-                        _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
-                        unsigned mInner = 0;
-                        for (int j = 0; j < 8; ++j)
-                            mInner |= unsigned(inner[numbers[j]] != 0) << j;
                         mInner &= mOther;
                         const int cnt = LaneCount[mInner];
                         size += cnt;
@@ -532,23 +608,133 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                         sx += static_cast<long long>(x) * cnt;
                         sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInner];
                     }
+                    m |= uint64_t(mOwn | mInner) << (y - band + 1);
+                    edges |= uint64_t(mOwn & ~mInt) << (y - band + 1);
                 }
+                cover[x] = m;
+                edgeBits[x] = edges;
                 for (int y = band + 8 * chunks; y <= bandEnd; ++y)
                     onePixel(x, y);
             }
+            // An edge word is enclosed when its row and the rows above and
+            // below are covered in its column and in both neighbours.
+            for (int x = x0; x <= x1; ++x) {
+                const uint64_t edges = edgeBits[x];
+                if (!edges)
+                    continue;
+                const uint64_t s = cover[x - 1] & cover[x] & cover[x + 1];
+                const uint64_t enc = edges & s & (s << 1) & (s >> 1);
+                const uint64_t open = edges & ~enc;
+                for (uint64_t b = open; b; b >>= 8)
+                    edge += LaneCount[b & 0xFF];
+                // Enclosed words lie in the vector rows: both flags set on
+                // eight words at once.
+                uint16_t *const col = Labels[x];
+                const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+                for (int k = 0; k < chunks; ++k)
+                    if (const unsigned b = unsigned(enc >> (8 * k + 1)) & 0xFFu) {
+                        const int y = band + 8 * k;
+                        const int cnt = LaneCount[b];
+                        iedge += cnt;
+                        size += cnt;
+                        sx += static_cast<long long>(x) * cnt;
+                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
+                        const __m128i sel = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(short(b)), lane), lane);
+                        __m128i *const at = reinterpret_cast<__m128i *>(col + y);
+                        _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at),
+                                                          _mm_and_si128(sel, _mm_set1_epi16(short(LabelEdgeMask)))));
+                    }
+            }
             for (int k = 0; k < chunks; ++k)
-                for (int j = 0; j < 8; ++j) {
-                    uint32_t gs = 0, g2 = 0, above = 0;
-                    const uint8_t *const row = Bitmap.ScanLine(band + 8 * k + j) + 3 * x0;
-                    const uint8_t *const b = &laneBits[std::size_t(k) * span];
-                    if (vectorRows)
-                        MaskedRowAvx2(Channel, row, b, span, j, level, gs, g2, above);
-                    else
-                        MaskedRowPlain(Channel, row, b, span, j, level, gs, g2, above);
-                    gsum += gs;
-                    g2sum += g2;
-                    iarea += static_cast<int>(above);
+                for (int j = 0; j < 8; ++j)
+                    sumRow(Bitmap.ScanLine(band + 8 * k + j) + 3 * x0, &laneBits[std::size_t(k) * span], span, j);
+        }
+    };
+    // A low dot without inner dots whose rows and the rows above and below
+    // lie inside the map: its columns are read in up to four vector loads
+    // each, and an edge word is enclosed when its own number covers the
+    // three rows around it in its column and in both neighbours.
+    auto CountLow = [&](int x0, int x1, int y0, int y1, int loads) {
+        static std::vector<uint32_t> ownBits(WordMapWidth + 2), edgeBits(WordMapWidth);
+        uint32_t *const own = ownBits.data() + 1; // own[-1] and own[WordMapWidth] stay 0
+        const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
+        const int top = y0 - 1;
+        const uint32_t rows = ((uint32_t(1) << (y1 - y0 + 1)) - 1) << 1; // bit i is row top + i
+        const uint8_t *const row0 = Bitmap.ScanLine(y0);
+        // Rows of many columns sum their grey along the image's memory.
+        const int span = x1 - x0 + 1;
+        const bool alongRows = span >= LowRowSpan;
+        static std::vector<uint8_t> lowBits(4 * WordMapWidth);
+        auto load = [&](int x, uint32_t &mOwn, uint32_t &mInt) {
+            const uint16_t *const col = Labels[x];
+            mOwn = mInt = 0;
+            for (int k = 0; k < loads; ++k) {
+                const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + top + 8 * k));
+                mOwn |= LaneBits(_mm_cmpeq_epi16(_mm_and_si128(W, maskv), idv)) << (8 * k);
+                mInt |= LaneBits(_mm_cmpeq_epi16(W, idv)) << (8 * k);
+            }
+        };
+        uint32_t unused = 0;
+        if (x0 > 0)
+            load(x0 - 1, own[x0 - 1], unused);
+        if (x1 + 1 < WordMapWidth)
+            load(x1 + 1, own[x1 + 1], unused);
+        for (int x = x0; x <= x1; ++x) {
+            uint32_t mOwn = 0, mInt = 0;
+            load(x, mOwn, mInt);
+            own[x] = mOwn;
+            edgeBits[x] = mOwn & ~mInt & rows;
+            if (alongRows) {
+                // Bit j of byte k for row y0 + 8 k + j; the grey follows row by row.
+                const uint32_t v = (mInt & rows) >> 1;
+                for (int k = 0; k < 4; ++k) {
+                    const unsigned b = (v >> (8 * k)) & 0xFFu;
+                    lowBits[std::size_t(k) * span + (x - x0)] = static_cast<uint8_t>(b);
+                    const int cnt = LaneCount[b];
+                    size += cnt;
+                    n += cnt;
+                    sx += static_cast<long long>(x) * cnt;
+                    sy += static_cast<long long>(y0 + 8 * k) * cnt + LaneIndexSum[b];
                 }
+                continue;
+            }
+            // At most 30 pixels: the unsigned sums cannot overflow.
+            unsigned gs = 0, g2 = 0, above = 0, ys = 0, cnt = 0;
+            for (uint32_t b = mInt & rows; b; b &= b - 1) {
+                const int y = top + __builtin_ctz(b);
+                const uint8_t *const p = row0 + (y - y0) * stride + 3 * x;
+                const unsigned g = (p[0] + p[1] + p[2]) / 3u;
+                gs += g;
+                g2 += g * g;
+                above += p[Channel] > Level;
+                ys += unsigned(y);
+                ++cnt;
+            }
+            size += int(cnt);
+            n += cnt;
+            sx += static_cast<long long>(x) * cnt;
+            sy += ys;
+            gsum += gs;
+            g2sum += g2;
+            iarea += int(above);
+        }
+        if (alongRows) {
+            for (int y = y0; y <= y1; ++y)
+                sumRow(row0 + (y - y0) * stride + 3 * x0, &lowBits[std::size_t((y - y0) / 8) * span], span,
+                       (y - y0) % 8);
+        }
+        for (int x = x0; x <= x1; ++x) {
+            const uint32_t edges = edgeBits[x];
+            if (!edges)
+                continue;
+            const uint32_t s = own[x - 1] & own[x] & own[x + 1];
+            const uint32_t enc = edges & s & (s << 1) & (s >> 1);
+            edge += LaneCount[(edges & ~enc) & 0xFF] + LaneCount[((edges & ~enc) >> 8) & 0xFF] +
+                    LaneCount[((edges & ~enc) >> 16) & 0xFF] + LaneCount[(edges & ~enc) >> 24];
+            for (uint32_t b = enc; b; b &= b - 1) {
+                const int y = top + __builtin_ctz(b);
+                countEdge(Labels[x], x, y, true);
+            }
         }
     };
     if (x0 <= x1 && y0 <= y1) {
@@ -567,8 +753,12 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 __builtin_prefetch(row + 3 * x1 + 2);
             }
         }
+        const int loads = (y1 - y0 + 10) / 8; // rows y0 - 1 .. y1 + 1
         if (wide && id <= MaxLabelID && !inner[id]) {
             CountWide(x0, x1, y0, y1);
+        } else if (!wide && !hasInner && id <= MaxLabelID && y1 - y0 < 30 && y0 > 0 &&
+                   y0 - 1 + 8 * loads <= WordMapHeight) {
+            CountLow(x0, x1, y0, y1, loads);
         } else
         for (int band = y0; band <= y1; band += BandRows) {
             const int bandEnd = std::min(band + BandRows - 1, y1);
