@@ -651,43 +651,44 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         }
     };
     // A low dot without inner dots whose rows and the rows above and below
-    // lie inside the map: its columns are read in up to four vector loads
+    // lie inside the map: its columns are read in up to eight vector loads
     // each, and an edge word is enclosed when its own number covers the
     // three rows around it in its column and in both neighbours.
     auto CountLow = [&](int x0, int x1, int y0, int y1, int loads) {
-        static std::vector<uint32_t> ownBits(WordMapWidth + 2), edgeBits(WordMapWidth);
-        uint32_t *const own = ownBits.data() + 1; // own[-1] and own[WordMapWidth] stay 0
+        static std::vector<uint64_t> ownBits(WordMapWidth + 2), edgeBits(WordMapWidth);
+        uint64_t *const own = ownBits.data() + 1; // own[-1] and own[WordMapWidth] stay 0
         const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
         const int top = y0 - 1;
-        const uint32_t rows = ((uint32_t(1) << (y1 - y0 + 1)) - 1) << 1; // bit i is row top + i
+        // Bit i is row top + i; at most 62 rows and the two beside them.
+        const uint64_t rows = ((uint64_t(1) << (y1 - y0 + 1)) - 1) << 1;
         const uint8_t *const row0 = Bitmap.ScanLine(y0);
         // Rows of many columns sum their grey along the image's memory.
         const int span = x1 - x0 + 1;
         const bool alongRows = span >= LowRowSpan;
-        static std::vector<uint8_t> lowBits(4 * WordMapWidth);
-        auto load = [&](int x, uint32_t &mOwn, uint32_t &mInt) {
+        static std::vector<uint8_t> lowBits(8 * WordMapWidth);
+        auto load = [&](int x, uint64_t &mOwn, uint64_t &mInt) {
             const uint16_t *const col = Labels[x];
             mOwn = mInt = 0;
             for (int k = 0; k < loads; ++k) {
                 const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + top + 8 * k));
-                mOwn |= LaneBits(_mm_cmpeq_epi16(_mm_and_si128(W, maskv), idv)) << (8 * k);
-                mInt |= LaneBits(_mm_cmpeq_epi16(W, idv)) << (8 * k);
+                mOwn |= uint64_t(LaneBits(_mm_cmpeq_epi16(_mm_and_si128(W, maskv), idv))) << (8 * k);
+                mInt |= uint64_t(LaneBits(_mm_cmpeq_epi16(W, idv))) << (8 * k);
             }
         };
-        uint32_t unused = 0;
+        uint64_t unused = 0;
         if (x0 > 0)
             load(x0 - 1, own[x0 - 1], unused);
         if (x1 + 1 < WordMapWidth)
             load(x1 + 1, own[x1 + 1], unused);
         for (int x = x0; x <= x1; ++x) {
-            uint32_t mOwn = 0, mInt = 0;
+            uint64_t mOwn = 0, mInt = 0;
             load(x, mOwn, mInt);
             own[x] = mOwn;
             edgeBits[x] = mOwn & ~mInt & rows;
             if (alongRows) {
                 // Bit j of byte k for row y0 + 8 k + j; the grey follows row by row.
-                const uint32_t v = (mInt & rows) >> 1;
-                for (int k = 0; k < 4; ++k) {
+                const uint64_t v = (mInt & rows) >> 1;
+                for (int k = 0; k < loads; ++k) {
                     const unsigned b = (v >> (8 * k)) & 0xFFu;
                     lowBits[std::size_t(k) * span + (x - x0)] = static_cast<uint8_t>(b);
                     const int cnt = LaneCount[b];
@@ -698,10 +699,10 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 }
                 continue;
             }
-            // At most 30 pixels: the unsigned sums cannot overflow.
+            // At most 62 pixels: the unsigned sums cannot overflow.
             unsigned gs = 0, g2 = 0, above = 0, ys = 0, cnt = 0;
-            for (uint32_t b = mInt & rows; b; b &= b - 1) {
-                const int y = top + __builtin_ctz(b);
+            for (uint64_t b = mInt & rows; b; b &= b - 1) {
+                const int y = top + __builtin_ctzll(b);
                 const uint8_t *const p = row0 + (y - y0) * stride + 3 * x;
                 const unsigned g = (p[0] + p[1] + p[2]) / 3u;
                 gs += g;
@@ -724,15 +725,15 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                        (y - y0) % 8);
         }
         for (int x = x0; x <= x1; ++x) {
-            const uint32_t edges = edgeBits[x];
+            const uint64_t edges = edgeBits[x];
             if (!edges)
                 continue;
-            const uint32_t s = own[x - 1] & own[x] & own[x + 1];
-            const uint32_t enc = edges & s & (s << 1) & (s >> 1);
-            edge += LaneCount[(edges & ~enc) & 0xFF] + LaneCount[((edges & ~enc) >> 8) & 0xFF] +
-                    LaneCount[((edges & ~enc) >> 16) & 0xFF] + LaneCount[(edges & ~enc) >> 24];
-            for (uint32_t b = enc; b; b &= b - 1) {
-                const int y = top + __builtin_ctz(b);
+            const uint64_t s = own[x - 1] & own[x] & own[x + 1];
+            const uint64_t enc = edges & s & (s << 1) & (s >> 1);
+            for (uint64_t b = edges & ~enc; b; b >>= 8)
+                edge += LaneCount[b & 0xFF];
+            for (uint64_t b = enc; b; b &= b - 1) {
+                const int y = top + __builtin_ctzll(b);
                 countEdge(Labels[x], x, y, true);
             }
         }
@@ -756,7 +757,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         const int loads = (y1 - y0 + 10) / 8; // rows y0 - 1 .. y1 + 1
         if (wide && id <= MaxLabelID && !inner[id]) {
             CountWide(x0, x1, y0, y1);
-        } else if (!wide && !hasInner && id <= MaxLabelID && y1 - y0 < 30 && y0 > 0 &&
+        } else if (!wide && !hasInner && id <= MaxLabelID && y1 - y0 < 62 && y0 > 0 &&
                    y0 - 1 + 8 * loads <= WordMapHeight) {
             CountLow(x0, x1, y0, y1, loads);
         } else

@@ -254,6 +254,19 @@ TEST(EquivalenceDotMeasure, BenchmarkFramesGiveTheSameDotsAndFlags)
     }
 }
 
+// An image of random bytes.
+TBitmap RandomImage(std::mt19937 &rng, int w, int h)
+{
+    TBitmap b;
+    b.SetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+        uint8_t *row = b.ScanLine(y);
+        for (int x = 0; x < 3 * w; ++x)
+            row[x] = uint8_t(rng());
+    }
+    return b;
+}
+
 TEST(EquivalenceDotMeasure, RandomMapsAndRectsAtTheEdges)
 {
     std::mt19937 rng(20261213);
@@ -263,13 +276,7 @@ TEST(EquivalenceDotMeasure, RandomMapsAndRectsAtTheEdges)
         SCOPED_TRACE(round);
         const bool full = round % 25 == 0;
         const int w = full ? ImageWidth : 20 + int(rng() % 60), h = full ? ImageHeight : 20 + int(rng() % 60);
-        TBitmap b;
-        b.SetSize(w, h);
-        for (int y = 0; y < h; ++y) {
-            uint8_t *row = b.ScanLine(y);
-            for (int x = 0; x < 3 * w; ++x)
-                row[x] = uint8_t(rng());
-        }
+        const TBitmap b = RandomImage(rng, w, h);
         // A dot somewhere, often against a border of the map or the image.
         const int id = 1 + int(rng() % 30), innerId = id + 1, otherId = id + 2;
         const int cx = int(rng() % 3) == 0 ? 0 : int(rng() % 3) == 0 ? WordMapWidth - 1 : int(rng() % WordMapWidth);
@@ -299,6 +306,69 @@ TEST(EquivalenceDotMeasure, RandomMapsAndRectsAtTheEdges)
         const Result plain = Measured(&plainDot, PlainMeasureDot, b, plainMap, level, channel);
         ASSERT_EQ(plain, Measured(&fastDot, MeasureDot, b, fastMap, level, channel));
         ASSERT_TRUE(SameMap(plainMap, fastMap));
+    }
+}
+
+
+// Dots without inner dots of one column up to the width of a wide dot, on
+// both sides of the heights the column bit masks hold (62 rows and the two
+// beside them), at the map's top and bottom rows and against its sides:
+// round dots with holes, flagged words and other numbers inside and around.
+TEST(EquivalenceDotMeasure, TallNarrowDotsAroundTheColumnMaskLimit)
+{
+    std::mt19937 rng(20261214);
+    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
+    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    std::memset(plainMap, 0, sizeof(TWordMap));
+    std::memset(fastMap, 0, sizeof(TWordMap));
+    const TBitmap b = RandomImage(rng, ImageWidth, ImageHeight);
+    const int id = 77, otherId = 78;
+    for (int h : {29, 30, 31, 32, 33, 40, 47, 55, 61, 62, 63, 64, 70}) {
+        for (int w : {1, 3, 11, 12, 20, 33}) {
+            // Top row 1 (the lowest the masks take), 0, the middle, the last
+            // top whose masks still fit the map and the first that does not,
+            // and the bottom rows.
+            const int loads = (h + 9) / 8;
+            for (int top : {1, 0, 400, WordMapHeight + 1 - 8 * loads, WordMapHeight + 2 - 8 * loads,
+                            WordMapHeight - h, ImageHeight - h}) {
+                for (int left : {0, 600, WordMapWidth - w}) {
+                    SCOPED_TRACE(::testing::Message() << "h " << h << " w " << w << " top " << top << " left " << left);
+                    const TRect r{left, top, left + w - 1, top + h - 1};
+                    const int xa = std::max(r.Left - 2, 0), xb = std::min(r.Right + 2, WordMapWidth - 1);
+                    const int ya = std::max(r.Top - 2, 0), yb = std::min(r.Bottom + 2, WordMapHeight - 1);
+                    const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+                    for (int x = xa; x <= xb; ++x)
+                        for (int y = ya; y <= yb; ++y) {
+                            const double ex = (x - cx) / (w / 2.0 + 0.5), ey = (y - cy) / (h / 2.0 + 0.5);
+                            const bool in = ex * ex + ey * ey <= 1.0;
+                            const unsigned pick = rng() % 100;
+                            uint16_t v = in ? (pick < 88 ? id : pick < 94 ? otherId : 0)
+                                            : (pick < 20 ? id : pick < 30 ? otherId : 0);
+                            if (v && rng() % 3 == 0)
+                                v |= uint16_t(rng() % 4) << 14;
+                            plainMap[x][y] = v;
+                        }
+                    for (int x = xa; x <= xb; ++x)
+                        std::memcpy(fastMap[x] + ya, plainMap[x] + ya, sizeof(uint16_t) * std::size_t(yb - ya + 1));
+                    TDot plainDot;
+                    plainDot.ID = uint16_t(id);
+                    plainDot.Outrect = r;
+                    TDot fastDot = plainDot;
+                    const int level = int(rng() % 256), channel = int(rng() % 3);
+                    const Result plain = Measured(&plainDot, PlainMeasureDot, b, plainMap, level, channel);
+                    // The plain grey row sums against the left side of the map.
+                    const bool vector = UseVectorRowSums(left != 0);
+                    const Result fast = Measured(&fastDot, MeasureDot, b, fastMap, level, channel);
+                    UseVectorRowSums(vector);
+                    ASSERT_EQ(plain, fast);
+                    ASSERT_TRUE(SameMap(plainMap, fastMap));
+                    for (int x = xa; x <= xb; ++x) {
+                        std::memset(plainMap[x] + ya, 0, sizeof(uint16_t) * std::size_t(yb - ya + 1));
+                        std::memset(fastMap[x] + ya, 0, sizeof(uint16_t) * std::size_t(yb - ya + 1));
+                    }
+                }
+            }
+        }
     }
 }
 
