@@ -6,6 +6,7 @@
 #include "Runtime.h"
 #include "SysUtils.h"
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -56,6 +57,7 @@ struct RowWords {
     uint16_t *words;
     TWordMap *map = nullptr;
     const int *copied = nullptr; // rows 0 .. *copied - 1 are in words
+    const int *flushed = nullptr; // rows 0 .. *flushed - 1 are back in the map too
     uint16_t &operator()(int x, int y) const
     {
         return y < *copied ? words[size_t(y) * WordMapWidth + size_t(x)] : (*map)[x][y];
@@ -555,6 +557,14 @@ public:
         // made and read only for dots of this detection.
     }
     PDot Head() const { return head_; }
+    // The first row the rest of the detection can write: a row above all
+    // open dots' words and the row above them (a removal reaches one row
+    // around a dot's words). Only open dots grow, merge or are removed, and
+    // a closed dot's words are only written through an open one. Words
+    // written above it all the same (removals that take over one another in
+    // one row, the map's own words above the scan that carry a merged
+    // number) go back into the map as they are written: see WriteBack.
+    int FirstWritableRow() const { return openTop_ - 1; }
 
     void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
     {
@@ -606,6 +616,7 @@ public:
     void CloseDots()
     {
         size_t keep = 0;
+        openTop_ = INT_MAX;
         for (PDot d : open_) {
             if (d->freed_)
                 continue; // merged into another dot in this row
@@ -614,6 +625,7 @@ public:
             if (d->changed) {
                 d->changed = false;
                 open_[keep++] = d;
+                openTop_ = std::min(openTop_, WordExtent(*d).Top);
                 continue;
             }
             const int w = d->Outrect.Right - d->Outrect.Left, h = d->Outrect.Bottom - d->Outrect.Top;
@@ -628,7 +640,12 @@ public:
             if (d == head_)
                 continue;
             if (FailsSizeRule(*d, minSize_)) {
+                const TRect words = WordExtent(*d);
                 AbsorbIn(d, map_, index_);
+                // A dot that took over removed dots' words this row can
+                // reach above the rows open dots had: see FirstWritableRow.
+                WriteBack(std::max(words.Left - 1, 1), std::min(words.Right + 1, 1278), std::max(words.Top - 1, 1),
+                          words.Bottom + 1);
                 Unlink(d);
             } else
                 ++ClosedDotCount;
@@ -729,10 +746,25 @@ private:
             return any;
         };
         renumberRow(y);
-        for (int row = y - 1; row >= 1; --row)
+        for (int row = y - 1; row >= 1; --row) {
             if (!renumberRow(row))
                 break;
+            // Above the scanned rows the map's own words may carry e's
+            // number too; a row already back in the map takes the change.
+            WriteBack(c0, c1, row, row);
+        }
         Unlink(&e);
+    }
+
+    // Words x0..x1 of rows y0..y1 written in the copy go back into the map
+    // where their row is back there already.
+    void WriteBack(int x0, int x1, int y0, int y1)
+    {
+        for (int row = y0; row <= std::min(y1, *map_.flushed - 1); ++row) {
+            const uint16_t *words = map_.Row(row);
+            for (int x = x0; x <= x1; ++x)
+                (*map_.map)[x][row] = words[x];
+        }
     }
 
     void Unlink(PDot e)
@@ -818,8 +850,9 @@ private:
     uint32_t stamp_ = 0;
     uint32_t seen_[MaxLabelID + 1] = {};
     uint32_t where_[MaxLabelID + 1] = {};
-    RowWords map_{nullptr, nullptr, nullptr};
+    RowWords map_{nullptr, nullptr, nullptr, nullptr};
     int minSize_ = 0;
+    int openTop_ = INT_MAX;
     PDot head_ = nullptr;
     PDot tail_ = nullptr;
     std::vector<PDot> open_;
@@ -1022,6 +1055,12 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find)
 
 namespace dotdetail {
 
+// Whether finished rows go back into the map during the scan or all at the
+// end (the tests compare both).
+bool earlyWriteBack = true;
+
+void AllowEarlyWriteBack(bool allow) { earlyWriteBack = allow; }
+
 void AllowShuffleInstructions(bool allow)
 {
 #if defined(KAVR_SHUFFLE_PATH)
@@ -1059,8 +1098,15 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // (16 words more: short runs are read and written back sixteen words at a time)
     static std::vector<uint16_t> &rowWords =
         *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight + RowWords::Slack);
-    int copied = 0;
-    const RowWords rows{rowWords.data(), &Labels, &copied};
+    int copied = 0, flushed = 0;
+    const RowWords rows{rowWords.data(), &Labels, &copied, &flushed};
+    // Rows no later step can write go back into the map while they are
+    // still in the cache, in blocks of whole cache lines of a column.
+    constexpr int FlushRows = 32;
+    auto flushUpTo = [&](int end) {
+        for (; flushed + FlushRows <= end; flushed += FlushRows)
+            Transpose(rows.Row(flushed), WordMapWidth, FlushRows, WordMapWidth, &Labels[0][flushed], WordMapHeight);
+    };
     // The rows above the scan are read when runs join and dots merge.
     copied = std::min(std::max(Rect.Top + 1, 0), WordMapHeight);
     Transpose(&Labels[0][0], WordMapHeight, WordMapWidth, copied, rows.words, WordMapWidth);
@@ -1142,8 +1188,11 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
             s = e;
         }
         det.CloseDots();
+        // (a dot started in the next row can be removed with the row above it)
+        if (dotdetail::earlyWriteBack)
+            flushUpTo(std::min(det.FirstWritableRow(), y));
     }
-    Transpose(rows.words, WordMapWidth, copied, WordMapWidth, &Labels[0][0], WordMapHeight);
+    Transpose(rows.Row(flushed), WordMapWidth, copied - flushed, WordMapWidth, &Labels[0][flushed], WordMapHeight);
     return det.Head();
 }
 

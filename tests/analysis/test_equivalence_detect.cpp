@@ -14,6 +14,10 @@
 #include <tuple>
 #include <vector>
 
+namespace dotdetail {
+void AllowEarlyWriteBack(bool allow);
+}
+
 namespace {
 
 // What one detection leaves behind.
@@ -29,7 +33,9 @@ uint16_t StaleWord(int x, int y) { return uint16_t((x * 31 + y * 17) % 7 == 0 ? 
 
 Scan Detect(const TBitmap &img, int channel, TRect rect, int gap, bool shuffles)
 {
+    // The plain way also keeps every row in the row copy until the end.
     dotdetail::AllowShuffleInstructions(shuffles);
+    dotdetail::AllowEarlyWriteBack(shuffles);
     // A map that is not clear: words outside the scanned rows and columns keep their content.
     for (int x = 0; x < WordMapWidth; ++x)
         for (int y = 0; y < WordMapHeight; ++y)
@@ -37,6 +43,7 @@ Scan Detect(const TBitmap &img, int channel, TRect rect, int gap, bool shuffles)
     TBitmap overlay(img.Width(), img.Height());
     PDot list = FindDots(img, overlay, LabelMap, ThresholdMap, channel, MinObjSize, gap, gap, rect);
     dotdetail::AllowShuffleInstructions(true);
+    dotdetail::AllowEarlyWriteBack(true);
     Scan s;
     s.nextID = NextDotID;
     s.closed = ClosedDotCount;
@@ -132,6 +139,9 @@ TEST(EquivalenceDetect, RandomPicturesChannelsAndRectangles)
         {1280, 1024, TRect{0, 0, 1280, 1024}, 0}, {203, 77, TRect{0, 0, 203, 77}, 1},
         {331, 140, TRect{17, 9, 300, 131}, 2},    {64, 40, TRect{3, 2, 45, 39}, 0},
         {1280, 300, TRect{600, 10, 1280, 290}, 3},
+        // rows above the scan that go back into the map early, whose own
+        // words can carry the numbers of merged or removed dots
+        {700, 400, TRect{0, 70, 690, 390}, 1},    {500, 300, TRect{0, 97, 500, 300}, 0},
     };
     for (const auto &[w, h, rect, gap] : cases) {
         const TBitmap img = Noise(w, h, rng);
