@@ -347,7 +347,8 @@ void SetTileCentre(int tx, int ty, int threshold, const TRect &w)
 // that integer part, because a ratio that is not an exact half lies at least
 // 1 / (2D) from every half, far beyond the quotient's error. Exact halves
 // (M a multiple of 2D), negative ratios and sizes outside the map's take the
-// quotient itself, one row at a time.
+// quotient itself, one row at a time (or all rows at once where the height,
+// and so the row, plays no part in it).
 class BilinearRuns {
 public:
     BilinearRuns(int w, int h, int q00, int x, int q11, int q01, int q10)
@@ -392,9 +393,10 @@ public:
                 return static_cast<int>(v);
             }
         }
-        len = 1;
+        // Without height the quotient does not depend on the row: one for all.
+        len = h_ == 0 ? left : 1;
         const int v = RoundLD(BilinearInterpolate(w_, h_, q00_, y_, x_, q11_, q01_, q10_));
-        Advance(1);
+        Advance(len);
         return v;
     }
 
@@ -520,12 +522,67 @@ std::array<MapBlock, MapBlockCount> MapBlocks(int W, int H)
     return blocks;
 }
 
+// A block without width (a left or right strip, a corner) is the same in
+// every one of its columns: its column is worked out once, then copied.
+class SameColumns {
+public:
+    long long Put(int col, const MapBlock &b)
+    {
+        if (!made_) {
+            values_.resize(size_t(std::max(b.count, 0)));
+            BilinearRuns runs(b.w, b.h, b.q00, 0, b.q11, b.q01, b.q10);
+            for (int y = 0; y < b.count;) {
+                long long len = 0;
+                const int v = runs.Take(b.count - y, len);
+                sum_ += v * len;
+                std::fill_n(values_.begin() + y, len, static_cast<uint16_t>(v));
+                y += static_cast<int>(len);
+            }
+            made_ = true;
+        }
+        const int from = std::max(b.row, 0);
+        const int to = static_cast<int>(std::min<long long>(static_cast<long long>(b.row) + b.count, WordMapHeight));
+        if (col >= 0 && col < WordMapWidth && from < to)
+            std::copy(values_.begin() + (from - b.row), values_.begin() + (to - b.row), ThresholdMap[col] + from);
+        return sum_;
+    }
+
+private:
+    std::vector<uint16_t> values_;
+    long long sum_ = 0;
+    bool made_ = false;
+};
+
+// The rows of a map column that no block writes, below `height`: the gaps
+// between the blocks' row ranges (clipped to the map), in rising order.
+std::vector<std::pair<int, int>> UnwrittenRows(const std::vector<const MapBlock *> &active, int height)
+{
+    std::vector<std::pair<int, int>> written, gaps;
+    for (const MapBlock *b : active)
+        written.emplace_back(std::max(b->row, 0), std::min(b->row + b->count, WordMapHeight));
+    std::sort(written.begin(), written.end());
+    int from = 0;
+    for (const auto &[a, e] : written) {
+        if (a > from)
+            gaps.emplace_back(from, std::min(a, height));
+        from = std::max(from, e);
+        if (from >= height)
+            break;
+    }
+    if (from < height)
+        gaps.emplace_back(from, height);
+    std::erase_if(gaps, [](const std::pair<int, int> &g) { return g.first >= g.second; });
+    return gaps;
+}
+
 // The interpolation, optionally after clearing the entries of the image
 // area (ClearThresholdMap). Where the blocks of the corners and of each
 // strip pair lie apart, an entry's value is that of the last block in write
-// order that covers it, so the map is built one column at a time (cleared,
-// then every block that crosses it in order, in runs of one value): each
-// column is written while it sits in the cache.
+// order that covers it, so the map is built one column at a time (every
+// block that crosses it in order, in runs of one value): each column is
+// written while it sits in the cache. The block edges cut the columns into
+// spans that the same blocks cross; of the clearing only the rows that no
+// block of the span writes are left to do.
 int InterpolateMap(int W, int H, bool clearFirst)
 {
     const int tw = W / 5, th = H / 5;
@@ -538,19 +595,39 @@ int InterpolateMap(int W, int H, bool clearFirst)
     }
     const auto blocks = MapBlocks(W, H);
     int last = clearFirst ? ImageWidth - 1 : 0;
-    for (const MapBlock &b : blocks)
+    std::vector<int> edges{0};
+    for (const MapBlock &b : blocks) {
         last = std::max(last, b.x0 + b.width - 1);
-    for (int col = 0; col <= last; ++col) {
-        if (clearFirst && col < ImageWidth)
-            std::fill_n(ThresholdMap[col], ImageHeight, uint16_t(0));
-        for (const MapBlock &b : blocks) {
-            const int x = col - b.x0;
-            if (x < 0 || x >= b.width)
-                continue;
-            const long long s = FillColumn(col, b.row, b.count, BilinearRuns(b.w, b.h, b.q00, x, b.q11, b.q01, b.q10));
-            if (b.interior) {
-                sum += s;
-                count += b.count;
+        edges.push_back(b.x0);
+        edges.push_back(b.x0 + b.width);
+    }
+    edges.push_back(last + 1);
+    std::erase_if(edges, [&](int e) { return e < 0 || e > last + 1; });
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+    std::array<SameColumns, MapBlockCount> same;
+    std::vector<const MapBlock *> active;
+    for (size_t k = 0; k + 1 < edges.size(); ++k) {
+        const int first = edges[k], end = edges[k + 1];
+        active.clear();
+        for (const MapBlock &b : blocks)
+            if (b.x0 <= first && first < b.x0 + b.width)
+                active.push_back(&b);
+        const auto gaps = UnwrittenRows(active, ImageHeight);
+        for (int col = first; col < end; ++col) {
+            if (clearFirst && col < ImageWidth)
+                for (const auto &[a, e] : gaps)
+                    std::fill(ThresholdMap[col] + a, ThresholdMap[col] + e, uint16_t(0));
+            for (const MapBlock *b : active) {
+                const long long s =
+                    b->w == 0 ? same[size_t(b - blocks.data())].Put(col, *b)
+                              : FillColumn(col, b->row, b->count,
+                                           BilinearRuns(b->w, b->h, b->q00, col - b->x0, b->q11, b->q01, b->q10));
+                if (b->interior) {
+                    sum += s;
+                    count += b->count;
+                }
             }
         }
     }
