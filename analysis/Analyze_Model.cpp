@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -106,16 +107,59 @@ PDot Alloc()
     return d;
 }
 
-void Free(PDot dot)
+namespace {
+// Marks a live dot freed and drops its inner-dot list; false when it was
+// freed already.
+bool Retire(PDot dot)
 {
     if (!dot || dot->freed_)
-        return;
-    DisposeSDotList(dot->InnerDots);
+        return false;
+    if (dot->InnerDots)
+        DisposeSDotList(dot->InnerDots);
     dot->InnerDots = nullptr;
     dot->freed_ = true;
-    if (dot->arena_)
+    return true;
+}
+} // namespace
+
+void Free(PDot dot)
+{
+    if (Retire(dot) && dot->arena_)
         --dot->arena_->live;
 }
+
+namespace {
+// Frees a list of dots. Its dots mostly come from one batch after another,
+// so the batch's live count is lowered once for each stretch of them.
+void FreeList(PDot first)
+{
+    // A detection links its dots mostly in the order the pool placed them,
+    // one after the other: asking early for the ones a few places on in
+    // memory keeps the walk from waiting on each next link in turn (a hint
+    // only: an address beyond the chunk is never read).
+    constexpr uintptr_t ahead = 16 * sizeof(TDot);
+    constexpr uintptr_t from = ahead + offsetof(TDot, InnerDots), to = ahead + offsetof(TDot, freed_);
+    Arena *arena = nullptr;
+    int freed = 0;
+    for (PDot d = first; d;) {
+        __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(d) + from), 1);
+        __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<uintptr_t>(d) + to), 1);
+        PDot n = d->next;
+        if (Retire(d)) {
+            if (d->arena_ != arena) {
+                if (arena)
+                    arena->live -= freed;
+                arena = d->arena_;
+                freed = 0;
+            }
+            ++freed;
+        }
+        d = n;
+    }
+    if (arena)
+        arena->live -= freed;
+}
+} // namespace
 
 void Reclaim()
 {
@@ -144,14 +188,7 @@ int ArenaCount() { return static_cast<int>(arenas.size()); }
 
 // ---------------------------------------------------------------- list helpers
 
-void DisposeDots(PDot first)
-{
-    for (PDot d = first; d;) {
-        PDot n = d->next;
-        dotpool::Free(d);
-        d = n;
-    }
-}
+void DisposeDots(PDot first) { dotpool::FreeList(first); }
 
 void DisposeSDotList(PSDotList first)
 {

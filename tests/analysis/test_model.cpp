@@ -101,6 +101,36 @@ TEST(AnalysisModel, FindDotByIdAndLongChainsWithoutRecursion)
     EXPECT_EQ(dotpool::ArenaCount(), before);
 }
 
+// A list whose dots alternate between two batches, with a dot freed before
+// and one that owns an inner list: each batch counts every one of its dots
+// freed exactly once, so the batch left whole goes and the other stays
+// until its last dot is freed.
+TEST(AnalysisModel, DisposingAListOfMixedBatchesFreesEachDotOnce)
+{
+    ResetAnalysis();
+    const int before = dotpool::ArenaCount();
+    dotpool::NewArena();
+    PDot a = ChainOf(3, 2);
+    PDot kept = a->next->next;
+    dotpool::NewArena();
+    PDot b = ChainOf(2, 5);
+    PDot a1 = a, a2 = a->next, b1 = b, b2 = b->next;
+    a1->next = b1;
+    b1->next = a2;
+    a2->next = b2;
+    b2->next = nullptr;
+    a1->InnerDots = NewSDotListItem(b2, nullptr);
+    dotpool::Free(a2);
+    DisposeDots(a1);
+    EXPECT_EQ(a1->InnerDots, nullptr);
+    dotpool::Reclaim();
+    EXPECT_EQ(dotpool::ArenaCount(), before + 1);
+    EXPECT_EQ(kept->ID, 4);
+    dotpool::Free(kept);
+    dotpool::Reclaim();
+    EXPECT_EQ(dotpool::ArenaCount(), before);
+}
+
 TEST(AnalysisModel, FreeingADotReleasesItsInnerList)
 {
     dotpool::NewArena();
