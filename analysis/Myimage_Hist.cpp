@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <emmintrin.h>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -418,6 +419,22 @@ private:
     long long d_ = 1, n_ = 0, s_ = 0;
 };
 
+// Sets p[0 .. n - 1] to v: eight words a store, the last eight stored over
+// the end of the run (the runs of a map column are mostly a few dozen to a
+// few hundred words, where a loop's edges would cost more than its middle).
+void FillWords(uint16_t *p, size_t n, uint16_t v)
+{
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i)
+            p[i] = v;
+        return;
+    }
+    const __m128i w = _mm_set1_epi16(static_cast<short>(v));
+    for (size_t i = 0; i + 8 < n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), w);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p + n - 8), w);
+}
+
 // Rows row .. row + count - 1 of map column col from the runs (entries
 // outside the map are left out); returns the sum of all count values.
 long long FillColumn(int col, int row, int count, BilinearRuns runs)
@@ -431,7 +448,7 @@ long long FillColumn(int col, int row, int count, BilinearRuns runs)
         const int from = std::max(row + y, 0);
         const int to = static_cast<int>(std::min<long long>(row + y + len, WordMapHeight));
         if (inside && from < to)
-            std::fill(ThresholdMap[col] + from, ThresholdMap[col] + to, static_cast<uint16_t>(v));
+            FillWords(ThresholdMap[col] + from, size_t(to - from), static_cast<uint16_t>(v));
         y += static_cast<int>(len);
     }
     return sum;
