@@ -80,21 +80,72 @@ long long SumOver(const int *H, int a, int b)
 long long Population(const int *H, int x) { return SumOver(H, std::max(1, x - 10), std::min(255, x + 9)); }
 long long PopulationSearch(const int *H, int x) { return SumOver(H, x - 10, x + 9); }
 
-// Centre of the gap below the peak height: bins a..b weighted by
-// K - H[k] less the margin where that is positive.
+// The weight of a bin in the gap below the peak height K: K - H[k] less
+// the margin where that is positive.
+long long GapWeight(const int *H, int k, int K, int margin)
+{
+    const int d = K - H[k];
+    return d > margin ? d - margin : 0;
+}
+
+// Centre of the gap below the peak height: bins a..b weighted by GapWeight.
 int ValleyCentre(const int *H, int a, int b, int K, int margin, int def)
 {
     a = std::max(a, 0);
     b = std::min(b, TopBin);
     long long s = 0, sk = 0;
     for (int k = a; k <= b; ++k) {
-        const int d = K - H[k];
-        if (d > margin) {
-            s += d - margin;
-            sk += static_cast<long long>(k) * (d - margin);
-        }
+        const long long w = GapWeight(H, k, K, margin);
+        s += w;
+        sk += k * w;
     }
     return s == 0 ? def : RoundQuotient(sk, s);
+}
+
+// Running sums of a weight of the bins and of the weight times the level,
+// so that the rounds of a rule, which ask for the same weights over ranges
+// that move with the threshold, get each range's sums at once. Integer
+// sums: the same in any order.
+class BinSums {
+public:
+    template <class Weight>
+    explicit BinSums(Weight w)
+    {
+        for (int k = 0; k <= TopBin; ++k) {
+            const long long v = w(k);
+            s_[k + 1] = s_[k] + v;
+            sk_[k + 1] = sk_[k] + k * v;
+        }
+    }
+
+    // The sums over the bins a..b kept inside the histogram.
+    void Over(int a, int b, long long &s, long long &sk) const
+    {
+        a = std::max(a, 0);
+        b = std::min(b, TopBin);
+        s = sk = 0;
+        if (a <= b) {
+            s = s_[b + 1] - s_[a];
+            sk = sk_[b + 1] - sk_[a];
+        }
+    }
+
+    // The weighted centre of the bins a..b; `def` when they weigh nothing.
+    int Centre(int a, int b, int def) const
+    {
+        long long s = 0, sk = 0;
+        Over(a, b, s, sk);
+        return s == 0 ? def : RoundQuotient(sk, s);
+    }
+
+private:
+    long long s_[TopBin + 2] = {}, sk_[TopBin + 2] = {};
+};
+
+// The positive part of each bin: the mass beyond the ramps.
+BinSums PositiveMass(const int *H)
+{
+    return BinSums([H](int k) { return H[k] > 0 ? static_cast<long long>(H[k]) : 0; });
 }
 
 // The ramp terms h * j / d for j = 1, 2, ... (d > 0), truncated or rounded
@@ -148,8 +199,9 @@ struct MassCentre {
 
 // The dark level as the centre of the mass above a ramp falling from H[T]
 // at D to 0 at T; the ramp term is truncated or rounded by the variant. The
-// bins are taken from T - 1 down, where the ramp starts.
-int DarkAboveRamp(const int *H, int from, int T, int D, bool roundRamp)
+// bins are taken from T - 1 down, where the ramp starts; those below the
+// ramp count whole (their positive part, from `mass`).
+int DarkAboveRamp(const int *H, const BinSums &mass, int from, int T, int D, bool roundRamp)
 {
     MassCentre c;
     const int lo = std::max(from, 0);
@@ -157,14 +209,16 @@ int DarkAboveRamp(const int *H, int from, int T, int D, bool roundRamp)
     if (k > D && k >= lo)
         for (RampSteps ramp(H[T], T - D, roundRamp); k > D && k >= lo; --k, ramp.Next())
             c.Add(H, k, ramp.Value());
-    for (; k >= lo; --k)
-        c.Add(H, k, 0);
+    long long s = 0, sk = 0;
+    mass.Over(lo, k, s, sk);
+    c.s += s;
+    c.sk += sk;
     return c.s == 0 ? T / 2 : RoundQuotient(c.sk, c.s);
 }
 
 // The bright level as the centre of the mass above a ramp rising from 0 at
 // T to H[T] at B, over the bins T+1..to.
-int BrightAboveRamp(const int *H, int T, int to, int B, bool roundRamp)
+int BrightAboveRamp(const int *H, const BinSums &mass, int T, int to, int B, bool roundRamp)
 {
     MassCentre c;
     const int hi = std::min(to, TopBin);
@@ -172,8 +226,10 @@ int BrightAboveRamp(const int *H, int T, int to, int B, bool roundRamp)
     if (k < B && k <= hi)
         for (RampSteps ramp(H[T], B - T, roundRamp); k < B && k <= hi; ++k, ramp.Next())
             c.Add(H, k, ramp.Value());
-    for (; k <= hi; ++k)
-        c.Add(H, k, 0);
+    long long s = 0, sk = 0;
+    mass.Over(k, hi, s, sk);
+    c.s += s;
+    c.sk += sk;
     return c.s == 0 ? (3 * T) / 2 : RoundQuotient(c.sk, c.s);
 }
 
@@ -287,16 +343,18 @@ int HistThresholdRule(const THist &Hist, int L, int &Fraction, int &T, int &Dark
 
     const int T0 = T;
     if (T != 0) {
+        const BinSums mass = PositiveMass(H);
+        const BinSums gap([&](int k) { return GapWeight(H, k, K, K / 100); });
         for (int round = 0; round < 20; ++round) {
             const int prev = T;
             if (Pin != 2)
-                D = DarkAboveRamp(H, 0, T, D, false);
+                D = DarkAboveRamp(H, mass, 0, T, D, false);
             if (Pin != 1) {
-                B = BrightAboveRamp(H, T, 255, B, false);
+                B = BrightAboveRamp(H, mass, T, 255, B, false);
                 B = wholeImage ? std::max(B, L / 2) : std::max(B, 2 * T0 - D);
                 B = std::min(B, 256);
             }
-            T = ValleyCentre(H, D + 1, B - 1, K, K / 100, L / 2);
+            T = gap.Centre(D + 1, B - 1, L / 2);
             if (T == prev)
                 break;
         }
@@ -959,13 +1017,15 @@ int HistThresholdSearch(const THist &Hist, int L, int TopLevel, int &Fraction, i
 
     const int T0 = T;
     if (T != 0) {
+        const BinSums mass = PositiveMass(H);
+        const BinSums gap([&](int k) { return GapWeight(H, k, K, K / 100); });
         for (int round = 0; round < 20; ++round) {
             const int prev = T;
-            D = DarkAboveRamp(H, 10, T, D, true);
-            B = BrightAboveRamp(H, T, L - 11, B, true);
+            D = DarkAboveRamp(H, mass, 10, T, D, true);
+            B = BrightAboveRamp(H, mass, T, L - 11, B, true);
             B = std::max(B, T0 + T0 / 4);
             B = std::min(B, L - 1);
-            T = ValleyCentre(H, D, B - 1, K, K / 100, (B + D) / 2);
+            T = gap.Centre(D, B - 1, (B + D) / 2);
             if (T == prev)
                 break;
         }
