@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <emmintrin.h>
 #include <cstdlib>
 #include <optional>
@@ -740,32 +741,70 @@ void ForEachLevelIn(const TBitmap &Bitmap, const TRect &R, int Channel, F &&f)
         pixrule::ForEachLevel(Bitmap.ScanLine(y), R.Left, R.Right, Channel, f);
 }
 
-// Four tables of level counts that take turns, so a run of one level never
-// waits for its own last increment; their sums are the counts.
-using LevelTables = std::array<std::array<int, 256>, 4>;
-
-// Counts the levels of pixels x0..x1 of one row of a channel 0..2 (its byte).
-void CountRowBytes(const uint8_t *row, int x0, int x1, int Channel, LevelTables &part)
-{
-    const int n = x1 - x0 + 1;
-    const uint8_t *p = row + 3 * x0 + Channel;
-    int x = 0;
-    for (; x + 4 <= n; x += 4, p += 12) {
-        ++part[0][p[0]];
-        ++part[1][p[3]];
-        ++part[2][p[6]];
-        ++part[3][p[9]];
+// Level counts of pixels. The bytes of a channel go round eight tables of
+// 16-bit counts, so that a run of one level never waits for its own last
+// increment and the tables of a band of blocks stay in the first-level
+// cache; before a table could reach 65536 the tables are moved into 32-bit
+// totals. The counts are the totals and the tables together.
+class LevelTables {
+public:
+    // Counts the levels of pixels x0..x1 of one row of a channel 0..2 (its byte).
+    void CountRow(const uint8_t *row, int x0, int x1, int Channel)
+    {
+        const uint8_t *p = row + 3 * static_cast<ptrdiff_t>(x0) + Channel;
+        for (int left = x1 - x0 + 1; left > 0;) {
+            const int n = std::min(left, Room);
+            if (pending_ + n > Room)
+                Flush();
+            pending_ += n; // no table gets more than the pixels counted
+            int x = 0;
+            for (; x + 8 <= n; x += 8, p += 24)
+                for (int t = 0; t < 8; ++t)
+                    ++part_[size_t(t)][p[3 * t]];
+            for (; x < n; ++x, p += 3)
+                ++part_[0][*p];
+            left -= n;
+        }
     }
-    for (; x < n; ++x, p += 3)
-        ++part[0][p[0]];
-}
 
-// Adds the summed tables below `top` to H.
-void AddTables(const LevelTables &part, int top, int *H)
-{
-    for (int v = 0; v < top; ++v)
-        H[v] += part[0][size_t(v)] + part[1][size_t(v)] + part[2][size_t(v)] + part[3][size_t(v)];
-}
+    void Count(int level) { ++total_[size_t(level)]; }
+
+    // Adds the counts below `top` to H.
+    void AddTo(int top, int *H) const
+    {
+        for (int v = 0; v < top; ++v) {
+            int c = total_[size_t(v)];
+            for (const auto &t : part_)
+                c += t[size_t(v)];
+            H[v] += c;
+        }
+    }
+
+    void Clear()
+    {
+        for (auto &t : part_)
+            t.fill(0);
+        total_.fill(0);
+        pending_ = 0;
+    }
+
+private:
+    static constexpr int Room = 65535;
+
+    void Flush()
+    {
+        for (auto &t : part_)
+            for (int v = 0; v < 256; ++v)
+                total_[size_t(v)] += t[size_t(v)];
+        for (auto &t : part_)
+            t.fill(0);
+        pending_ = 0;
+    }
+
+    std::array<std::array<uint16_t, 256>, 8> part_{};
+    std::array<int, 256> total_{};
+    int pending_ = 0;
+};
 
 // Adds the counts of the levels below Limit in the rectangle to H.
 void CountLevels(const TBitmap &Bitmap, const TRect &R, int Channel, int Limit, int *H)
@@ -773,13 +812,13 @@ void CountLevels(const TBitmap &Bitmap, const TRect &R, int Channel, int Limit, 
     const int top = std::min(Limit, 256);
     if (top <= 0 || R.Right < R.Left || R.Bottom < R.Top)
         return;
-    LevelTables part{};
+    LevelTables part;
     if (Channel >= 0 && Channel <= 2)
         for (int y = R.Top; y <= R.Bottom; ++y)
-            CountRowBytes(Bitmap.ScanLine(y), R.Left, R.Right, Channel, part);
+            part.CountRow(Bitmap.ScanLine(y), R.Left, R.Right, Channel);
     else
-        ForEachLevelIn(Bitmap, R, Channel, [&](int v) { ++part[0][size_t(v)]; });
-    AddTables(part, top, H);
+        ForEachLevelIn(Bitmap, R, Channel, [&](int v) { part.Count(v); });
+    part.AddTo(top, H);
 }
 
 // MaxHist and MaxPos as counting in scan order leaves them: the record rises
@@ -879,15 +918,15 @@ public:
         std::vector<LevelTables> part(xs_.size() - 1);
         for (size_t j = 0; j + 1 < ys_.size(); ++j) {
             for (LevelTables &p : part)
-                p = LevelTables{};
+                p.Clear();
             for (int y = ys_[j]; y < ys_[j + 1]; ++y) {
                 const uint8_t *row = Bitmap.ScanLine(y);
                 for (size_t i = 0; i + 1 < xs_.size(); ++i)
                     if (xs_[i] < xs_[i + 1])
-                        CountRowBytes(row, xs_[i], xs_[i + 1] - 1, Channel, part[i]);
+                        part[i].CountRow(row, xs_[i], xs_[i + 1] - 1, Channel);
             }
             for (size_t i = 0; i + 1 < xs_.size(); ++i)
-                AddTables(part[i], top, counts_[Index(i, j)].data());
+                part[i].AddTo(top, counts_[Index(i, j)].data());
         }
     }
 

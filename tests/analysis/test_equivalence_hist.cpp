@@ -1,4 +1,4 @@
-// Histograms counted the fast way (four alternating tables, tile windows
+// Histograms counted the fast way (eight alternating short tables, tile windows
 // summed from shared blocks, the peak found after counting) beside the plain
 // single scan that tracks the peak as it counts: same bins, same peak, same
 // contrast, on the benchmark frames and on a peak that only the scan order
@@ -89,6 +89,35 @@ TEST(EquivalenceHist, RectanglesChannelsAndLimitsOfTheBenchmarkFrames)
                 ExpectSameHist(fast, PlainHist(frame, r, channel, limit));
             }
     }
+}
+
+// One level over most of a large picture: the counts of a level pass what
+// the short tables hold many times over, in the whole rectangle and in each
+// block of the tile windows, with rows of odd widths.
+TEST(EquivalenceHist, CountsOfOneLevelBeyondTheShortTables)
+{
+    for (const auto &[W, H] : std::vector<std::pair<int, int>>{{1280, 1024}, {3001, 407}}) {
+        TBitmap bmp(W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                bmp.ScanLine(y)[3 * x] = uint8_t((x * 31 + y * 17) % 97 == 0 ? x % 256 : 200);
+        SCOPED_TRACE(testing::Message() << W << " x " << H);
+        for (const TRect &r : {TRect{0, 0, W - 1, H - 1}, TRect{3, 1, W - 2, H - 1}}) {
+            THist fast;
+            CalcHist(bmp, fast, r, 0, 256);
+            ExpectSameHist(fast, PlainHist(bmp, r, 0, 256));
+        }
+        int contrast = 0, dark = 0;
+        AdaptiveThreshold(bmp, 35, 0, 170, contrast, dark, false, true, 256);
+        const int tw = W / 5, th = H / 5;
+        for (int tx = 0; tx < 5; ++tx)
+            for (int ty = 0; ty < 5; ++ty) {
+                const int left = std::max(0, tx * tw - tw / 2), top = std::max(0, ty * th - th / 2);
+                const TRect w{left, top, std::min(W - 1, left + 2 * tw - 1), std::min(H - 1, top + 2 * th - 1)};
+                ExpectSameHist(TileHists[tx][ty], PlainHist(bmp, w, 0, 256), false);
+            }
+    }
+    ResetAnalysis();
 }
 
 // Levels 20 and 10 both end with three pixels; 20 gets there first, so the
