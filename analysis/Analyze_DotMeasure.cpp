@@ -509,9 +509,6 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         } else if (num == id)
             countEdge(col, x, y, surrounded(x, y));
     };
-    // A wide rectangle (the background of a frame): eight words of a column
-    // at a time in vector registers. Interior words only set a bit per row
-    // here; their grey sums follow row by row along the image's memory.
     // The grey sums of the interior pixels of one image row, marked by bit j
     // of the bytes at bits.
     const int level = std::clamp(Level, -1, 255);
@@ -526,129 +523,153 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         g2sum += g2;
         iarea += static_cast<int>(above);
     };
+    // A wide rectangle (the background of a frame) is walked column by
+    // column over its whole height, which reads the label map in the order
+    // of its memory, eight words at a time in vector registers. Interior
+    // words only set a bit per row here; their grey sums follow afterwards
+    // row by row along the image's memory. A column's cover and edge bits
+    // lie one byte per eight rows: bit b of byte j for row y0 - 8 + 8 j + b,
+    // so that byte k + 1 is the vector chunk k and the rows beside the
+    // rectangle fit too; one zero word follows for the enclosure test.
     auto CountWide = [&](int x0, int x1, int y0, int y1) {
         const int span = x1 - x0 + 1;
-        static std::vector<uint8_t> laneBits(BandRows / 8 * WordMapWidth);
-        // Per column of a band: bit i for row band - 1 + i when its word
-        // carries the own or an inner number (0 outside the map), and the
-        // edge words the column pass left for the enclosure test.
-        static std::vector<uint64_t> ownOrInnerBits(WordMapWidth + 2), edgeBits(WordMapWidth);
-        uint64_t *const cover = ownOrInnerBits.data() + 1; // cover[-1] and cover[WordMapWidth] stay 0
+        const int chunks = (y1 - y0 + 1) / 8;
+        const int words = (y1 - y0 + 10 + 63) / 64, stride = words + 1;
+        constexpr int MaxStride = (WordMapHeight + 10 + 63) / 64 + 1;
+        static std::vector<uint8_t> laneBits(WordMapHeight / 8 * WordMapWidth);
+        // Per column: bit for a row when its word carries the own or an inner
+        // number (0 outside the map), and the edge words the column pass left
+        // for the enclosure test. cover(x) for x0 - 1 .. x1 + 1.
+        static std::vector<uint64_t> coverBuf((WordMapWidth + 2) * MaxStride), edgeBuf(WordMapWidth * MaxStride);
+        auto cover = [&](int x) { return coverBuf.data() + std::size_t(x - x0 + 1) * stride; };
+        auto edgesOf = [&](int x) { return edgeBuf.data() + std::size_t(x - x0) * stride; };
         const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
         auto covered = [&](const uint16_t *c, int y) -> uint64_t {
             const int q = c[y] & LabelIDMask;
             return q == id || inner[q];
         };
+        auto setCover = [&](uint64_t *cov, const uint16_t *c, int y) {
+            const int i = y - (y0 - 8);
+            cov[i >> 6] |= covered(c, y) << (i & 63);
+        };
         // The cover bits of a column's rows from..to (inside the map), the
         // scalar way.
-        auto coverRows = [&](const uint16_t *c, int band, int from, int to) {
-            uint64_t m = 0;
+        auto coverRows = [&](uint64_t *cov, const uint16_t *c, int from, int to) {
             for (int y = from; y <= to; ++y)
-                m |= covered(c, y) << (y - band + 1);
-            return m;
+                setCover(cov, c, y);
         };
-        for (int band = y0; band <= y1; band += BandRows) {
-            const int bandEnd = std::min(band + BandRows - 1, y1);
-            const int chunks = (bandEnd - band + 1) / 8;
-            const int ya = std::max(band - 1, 0), yb = std::min(bandEnd + 1, WordMapHeight - 1);
-            const uint8_t *const next = bandEnd < y1 ? Bitmap.ScanLine(bandEnd + 1) + 3 * x0 : nullptr;
-            const std::size_t nextBytes = next ? std::size_t(std::min(BandRows, y1 - bandEnd)) * stride : 0;
-            // The columns beside the rectangle only cover.
-            if (x0 > 0)
-                cover[x0 - 1] = coverRows(Labels[x0 - 1], band, ya, yb);
-            if (x1 + 1 < WordMapWidth)
-                cover[x1 + 1] = coverRows(Labels[x1 + 1], band, ya, yb);
-            for (int x = x0; x <= x1; ++x) {
-                uint16_t *const col = Labels[x];
-                const bool inside = x > 0 && x + 1 < WordMapWidth;
-                FetchAhead(Labels, x, band, bandEnd, next, nextBytes * (x - x0) / span,
-                           nextBytes * (x - x0 + 1) / span);
-                uint64_t m = coverRows(col, band, ya, band - 1) | coverRows(col, band, band + 8 * chunks, yb);
-                uint64_t edges = 0;
-                for (int k = 0; k < chunks; ++k) {
-                    const int y = band + 8 * k;
-                    uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
-                    // Words next to the map's border take the long way.
-                    if (!inside || y < 1 || y + 8 >= WordMapHeight) {
-                        for (int j = 0; j < 8; ++j)
-                            onePixel(x, y + j);
-                        m |= coverRows(col, band, y, y + 7);
-                        bits = 0;
-                        continue;
-                    }
-                    const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
-                    const __m128i N = _mm_and_si128(W, maskv);
-                    const unsigned mInt = LaneBits(_mm_cmpeq_epi16(W, idv));
-                    const unsigned mOwn = LaneBits(_mm_cmpeq_epi16(N, idv));
-                    bits = static_cast<uint8_t>(mInt);
-                    if (mInt) {
-                        const int cnt = LaneCount[mInt];
-                        size += cnt;
-                        n += cnt;
-                        sx += static_cast<long long>(x) * cnt;
-                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInt];
-                    }
-                    unsigned mInner = 0;
-                    // The other words: one look-up when all eight carry one
-                    // number, else eight without a branch.
-                    if (const unsigned mOther = ~mOwn & 0xFFu; hasInner && mOther) {
-                        const uint16_t first = static_cast<uint16_t>(_mm_cvtsi128_si32(N));
-                        if (LaneBits(_mm_cmpeq_epi16(N, _mm_set1_epi16(static_cast<short>(first)))) == 0xFFu)
-                            mInner = inner[first] ? 0xFFu : 0;
-                        else {
-                            alignas(16) uint16_t numbers[8];
-                            _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
-                            for (int j = 0; j < 8; ++j)
-                                mInner |= unsigned(inner[numbers[j]] != 0) << j;
+        const int ya = std::max(y0 - 1, 0), yb = std::min(y1 + 1, WordMapHeight - 1);
+        // The columns beside the rectangle only cover.
+        std::memset(cover(x0 - 1), 0, sizeof(uint64_t) * std::size_t(stride));
+        std::memset(cover(x1 + 1), 0, sizeof(uint64_t) * std::size_t(stride));
+        if (x0 > 0)
+            coverRows(cover(x0 - 1), Labels[x0 - 1], ya, yb);
+        if (x1 + 1 < WordMapWidth)
+            coverRows(cover(x1 + 1), Labels[x1 + 1], ya, yb);
+        const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+        // An edge word is enclosed when its row and the rows above and below
+        // are covered in its column and in both neighbours.
+        auto enclose = [&](int x) {
+            const uint64_t *const L = cover(x - 1), *const C = cover(x), *const R = cover(x + 1);
+            const uint64_t *const E = edgesOf(x);
+            uint16_t *const col = Labels[x];
+            uint64_t above = 0, s = L[0] & C[0] & R[0];
+            for (int w = 0; w < words; ++w) {
+                const uint64_t below = L[w + 1] & C[w + 1] & R[w + 1];
+                if (const uint64_t edges = E[w]) {
+                    const uint64_t enc = edges & s & ((s << 1) | (above >> 63)) & ((s >> 1) | (below << 63));
+                    for (uint64_t b = edges & ~enc; b; b >>= 8)
+                        edge += LaneCount[b & 0xFF];
+                    // Enclosed words lie in the vector rows: both flags set
+                    // on eight words at once.
+                    for (int q = 0; q < 8; ++q)
+                        if (const unsigned b = unsigned(enc >> (8 * q)) & 0xFFu) {
+                            const int y = y0 - 8 + 64 * w + 8 * q;
+                            const int cnt = LaneCount[b];
+                            iedge += cnt;
+                            size += cnt;
+                            sx += static_cast<long long>(x) * cnt;
+                            sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
+                            const __m128i sel = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(short(b)), lane), lane);
+                            __m128i *const at = reinterpret_cast<__m128i *>(col + y);
+                            _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at),
+                                                              _mm_and_si128(sel, _mm_set1_epi16(short(LabelEdgeMask)))));
                         }
-                        mInner &= mOther;
-                        const int cnt = LaneCount[mInner];
-                        size += cnt;
-                        iarea += cnt;
-                        sx += static_cast<long long>(x) * cnt;
-                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInner];
-                    }
-                    m |= uint64_t(mOwn | mInner) << (y - band + 1);
-                    edges |= uint64_t(mOwn & ~mInt) << (y - band + 1);
                 }
-                cover[x] = m;
-                edgeBits[x] = edges;
-                for (int y = band + 8 * chunks; y <= bandEnd; ++y)
-                    onePixel(x, y);
+                above = s;
+                s = below;
             }
-            // An edge word is enclosed when its row and the rows above and
-            // below are covered in its column and in both neighbours.
-            for (int x = x0; x <= x1; ++x) {
-                const uint64_t edges = edgeBits[x];
-                if (!edges)
+        };
+        for (int x = x0; x <= x1; ++x) {
+            uint16_t *const col = Labels[x];
+            uint64_t *const cov = cover(x);
+            uint8_t *const covBytes = reinterpret_cast<uint8_t *>(cov);
+            uint8_t *const edgeBytes = reinterpret_cast<uint8_t *>(edgesOf(x));
+            std::memset(cov, 0, sizeof(uint64_t) * std::size_t(stride));
+            std::memset(edgeBytes, 0, sizeof(uint64_t) * std::size_t(stride));
+            const bool inside = x > 0 && x + 1 < WordMapWidth;
+            if (y0 > 0)
+                setCover(cov, col, y0 - 1);
+            for (int k = 0; k < chunks; ++k) {
+                const int y = y0 + 8 * k;
+                uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
+                // Words next to the map's border take the long way.
+                if (!inside || y < 1 || y + 8 >= WordMapHeight) {
+                    for (int j = 0; j < 8; ++j)
+                        onePixel(x, y + j);
+                    coverRows(cov, col, y, y + 7);
+                    bits = 0;
                     continue;
-                const uint64_t s = cover[x - 1] & cover[x] & cover[x + 1];
-                const uint64_t enc = edges & s & (s << 1) & (s >> 1);
-                const uint64_t open = edges & ~enc;
-                for (uint64_t b = open; b; b >>= 8)
-                    edge += LaneCount[b & 0xFF];
-                // Enclosed words lie in the vector rows: both flags set on
-                // eight words at once.
-                uint16_t *const col = Labels[x];
-                const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
-                for (int k = 0; k < chunks; ++k)
-                    if (const unsigned b = unsigned(enc >> (8 * k + 1)) & 0xFFu) {
-                        const int y = band + 8 * k;
-                        const int cnt = LaneCount[b];
-                        iedge += cnt;
-                        size += cnt;
-                        sx += static_cast<long long>(x) * cnt;
-                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
-                        const __m128i sel = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(short(b)), lane), lane);
-                        __m128i *const at = reinterpret_cast<__m128i *>(col + y);
-                        _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at),
-                                                          _mm_and_si128(sel, _mm_set1_epi16(short(LabelEdgeMask)))));
+                }
+                const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+                const __m128i N = _mm_and_si128(W, maskv);
+                const unsigned mInt = LaneBits(_mm_cmpeq_epi16(W, idv));
+                const unsigned mOwn = LaneBits(_mm_cmpeq_epi16(N, idv));
+                bits = static_cast<uint8_t>(mInt);
+                if (mInt) {
+                    const int cnt = LaneCount[mInt];
+                    size += cnt;
+                    n += cnt;
+                    sx += static_cast<long long>(x) * cnt;
+                    sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInt];
+                }
+                unsigned mInner = 0;
+                // The other words: one look-up when all eight carry one
+                // number, else eight without a branch.
+                if (const unsigned mOther = ~mOwn & 0xFFu; hasInner && mOther) {
+                    const uint16_t first = static_cast<uint16_t>(_mm_cvtsi128_si32(N));
+                    if (LaneBits(_mm_cmpeq_epi16(N, _mm_set1_epi16(static_cast<short>(first)))) == 0xFFu)
+                        mInner = inner[first] ? 0xFFu : 0;
+                    else {
+                        alignas(16) uint16_t numbers[8];
+                        _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
+                        for (int j = 0; j < 8; ++j)
+                            mInner |= unsigned(inner[numbers[j]] != 0) << j;
                     }
+                    mInner &= mOther;
+                    const int cnt = LaneCount[mInner];
+                    size += cnt;
+                    iarea += cnt;
+                    sx += static_cast<long long>(x) * cnt;
+                    sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInner];
+                }
+                covBytes[k + 1] = static_cast<uint8_t>(mOwn | mInner);
+                edgeBytes[k + 1] = static_cast<uint8_t>(mOwn & ~mInt);
             }
-            for (int k = 0; k < chunks; ++k)
-                for (int j = 0; j < 8; ++j)
-                    sumRow(Bitmap.ScanLine(band + 8 * k + j) + 3 * x0, &laneBits[std::size_t(k) * span], span, j);
+            for (int y = y0 + 8 * chunks; y <= y1; ++y) {
+                onePixel(x, y);
+                setCover(cov, col, y);
+            }
+            if (y1 + 1 < WordMapHeight)
+                setCover(cov, col, y1 + 1);
+            // The column before has both neighbours now.
+            if (x > x0)
+                enclose(x - 1);
         }
+        enclose(x1);
+        for (int k = 0; k < chunks; ++k)
+            for (int j = 0; j < 8; ++j)
+                sumRow(Bitmap.ScanLine(y0 + 8 * k + j) + 3 * x0, &laneBits[std::size_t(k) * span], span, j);
     };
     // A low dot without inner dots whose rows and the rows above and below
     // lie inside the map: its columns are read in up to eight vector loads
