@@ -600,39 +600,54 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 s = below;
             }
         };
+        // The interior words of a column's vector chunks are counted in
+        // 16-bit lanes, one per row of a chunk: lane j counts the chunks whose
+        // row j is interior and sums their chunk numbers k, so that the
+        // column's count and row sum (rows y0 + 8 k + j) follow once per
+        // column. At most 128 chunks: the sums of k stay below 2^13.
+        const __m128i ones = _mm_set1_epi16(1), rowInChunk = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        auto horizontalSum = [](__m128i v) {
+            v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+            v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+            return _mm_cvtsi128_si32(v);
+        };
+        // The bytes of chunks 0 .. chunks - 1 are written for every column;
+        // the words around them start at zero.
+        const int firstTail = (chunks + 1) / 8;
         for (int x = x0; x <= x1; ++x) {
             uint16_t *const col = Labels[x];
             uint64_t *const cov = cover(x);
+            uint64_t *const edg = edgesOf(x);
             uint8_t *const covBytes = reinterpret_cast<uint8_t *>(cov);
-            uint8_t *const edgeBytes = reinterpret_cast<uint8_t *>(edgesOf(x));
-            std::memset(cov, 0, sizeof(uint64_t) * std::size_t(stride));
-            std::memset(edgeBytes, 0, sizeof(uint64_t) * std::size_t(stride));
+            uint8_t *const edgeBytes = reinterpret_cast<uint8_t *>(edg);
+            cov[0] = edg[0] = 0;
+            for (int w = firstTail; w < stride; ++w)
+                cov[w] = edg[w] = 0;
             const bool inside = x > 0 && x + 1 < WordMapWidth;
             if (y0 > 0)
                 setCover(cov, col, y0 - 1);
-            for (int k = 0; k < chunks; ++k) {
+            __m128i counts = _mm_setzero_si128(), chunkSums = _mm_setzero_si128(), k16 = _mm_setzero_si128();
+            for (int k = 0; k < chunks; ++k, k16 = _mm_add_epi16(k16, ones)) {
                 const int y = y0 + 8 * k;
                 uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
                 // Words next to the map's border take the long way.
                 if (!inside || y < 1 || y + 8 >= WordMapHeight) {
                     for (int j = 0; j < 8; ++j)
                         onePixel(x, y + j);
+                    covBytes[k + 1] = 0;
                     coverRows(cov, col, y, y + 7);
+                    edgeBytes[k + 1] = 0;
                     bits = 0;
                     continue;
                 }
                 const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
                 const __m128i N = _mm_and_si128(W, maskv);
-                const unsigned mInt = LaneBits(_mm_cmpeq_epi16(W, idv));
-                const unsigned mOwn = LaneBits(_mm_cmpeq_epi16(N, idv));
+                const __m128i interior = _mm_cmpeq_epi16(W, idv);
+                const unsigned both = unsigned(_mm_movemask_epi8(_mm_packs_epi16(interior, _mm_cmpeq_epi16(N, idv))));
+                const unsigned mInt = both & 0xFFu, mOwn = both >> 8;
                 bits = static_cast<uint8_t>(mInt);
-                if (mInt) {
-                    const int cnt = LaneCount[mInt];
-                    size += cnt;
-                    n += cnt;
-                    sx += static_cast<long long>(x) * cnt;
-                    sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInt];
-                }
+                counts = _mm_sub_epi16(counts, interior);
+                chunkSums = _mm_add_epi16(chunkSums, _mm_and_si128(interior, k16));
                 unsigned mInner = 0;
                 // The other words: one look-up when all eight carry one
                 // number, else eight without a branch.
@@ -656,6 +671,13 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 covBytes[k + 1] = static_cast<uint8_t>(mOwn | mInner);
                 edgeBytes[k + 1] = static_cast<uint8_t>(mOwn & ~mInt);
             }
+            const int cnt = horizontalSum(_mm_madd_epi16(counts, ones));
+            const int rowSum = horizontalSum(_mm_add_epi32(_mm_madd_epi16(counts, rowInChunk),
+                                                           _mm_slli_epi32(_mm_madd_epi16(chunkSums, ones), 3)));
+            size += cnt;
+            n += cnt;
+            sx += static_cast<long long>(x) * cnt;
+            sy += static_cast<long long>(y0) * cnt + rowSum;
             for (int y = y0 + 8 * chunks; y <= y1; ++y) {
                 onePixel(x, y);
                 setCover(cov, col, y);
