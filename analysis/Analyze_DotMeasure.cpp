@@ -627,6 +627,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
             if (y0 > 0)
                 setCover(cov, col, y0 - 1);
             __m128i counts = _mm_setzero_si128(), chunkSums = _mm_setzero_si128(), k16 = _mm_setzero_si128();
+            __m128i innerCounts = _mm_setzero_si128(), innerChunkSums = _mm_setzero_si128();
             for (int k = 0; k < chunks; ++k, k16 = _mm_add_epi16(k16, ones)) {
                 const int y = y0 + 8 * k;
                 uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
@@ -649,35 +650,48 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 counts = _mm_sub_epi16(counts, interior);
                 chunkSums = _mm_add_epi16(chunkSums, _mm_and_si128(interior, k16));
                 unsigned mInner = 0;
-                // The other words: one look-up when all eight carry one
-                // number, else eight without a branch.
+                // The other words: one look-up when they all carry one
+                // number (mostly a single inner dot beside the own words),
+                // else eight without a branch. Their counts go into lanes
+                // as the interior ones do.
                 if (const unsigned mOther = ~mOwn & 0xFFu; hasInner && mOther) {
-                    const uint16_t first = static_cast<uint16_t>(_mm_cvtsi128_si32(N));
-                    if (LaneBits(_mm_cmpeq_epi16(N, _mm_set1_epi16(static_cast<short>(first)))) == 0xFFu)
-                        mInner = inner[first] ? 0xFFu : 0;
-                    else {
-                        alignas(16) uint16_t numbers[8];
-                        _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
+                    alignas(16) uint16_t numbers[8];
+                    _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
+                    const uint16_t first = numbers[__builtin_ctz(mOther)];
+                    const __m128i same = _mm_cmpeq_epi16(N, _mm_set1_epi16(static_cast<short>(first)));
+                    if ((LaneBits(same) | mOwn) == 0xFFu)
+                        mInner = inner[first] ? mOther : 0;
+                    else
                         for (int j = 0; j < 8; ++j)
                             mInner |= unsigned(inner[numbers[j]] != 0) << j;
-                    }
                     mInner &= mOther;
-                    const int cnt = LaneCount[mInner];
-                    size += cnt;
-                    iarea += cnt;
-                    sx += static_cast<long long>(x) * cnt;
-                    sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInner];
+                    if (mInner) {
+                        const __m128i in = _mm_cmpeq_epi16(
+                            _mm_and_si128(_mm_set1_epi16(static_cast<short>(mInner)), lane), lane);
+                        innerCounts = _mm_sub_epi16(innerCounts, in);
+                        innerChunkSums = _mm_add_epi16(innerChunkSums, _mm_and_si128(in, k16));
+                    }
                 }
                 covBytes[k + 1] = static_cast<uint8_t>(mOwn | mInner);
                 edgeBytes[k + 1] = static_cast<uint8_t>(mOwn & ~mInt);
             }
-            const int cnt = horizontalSum(_mm_madd_epi16(counts, ones));
-            const int rowSum = horizontalSum(_mm_add_epi32(_mm_madd_epi16(counts, rowInChunk),
-                                                           _mm_slli_epi32(_mm_madd_epi16(chunkSums, ones), 3)));
-            size += cnt;
+            // The count and the row sum of the words of lanes counts and
+            // chunkSums.
+            auto laneSums = [&](__m128i counts, __m128i chunkSums, int &cnt) {
+                cnt = horizontalSum(_mm_madd_epi16(counts, ones));
+                const int rowSum = horizontalSum(_mm_add_epi32(_mm_madd_epi16(counts, rowInChunk),
+                                                               _mm_slli_epi32(_mm_madd_epi16(chunkSums, ones), 3)));
+                size += cnt;
+                sx += static_cast<long long>(x) * cnt;
+                sy += static_cast<long long>(y0) * cnt + rowSum;
+            };
+            int cnt = 0;
+            laneSums(counts, chunkSums, cnt);
             n += cnt;
-            sx += static_cast<long long>(x) * cnt;
-            sy += static_cast<long long>(y0) * cnt + rowSum;
+            if (hasInner) {
+                laneSums(innerCounts, innerChunkSums, cnt);
+                iarea += cnt;
+            }
             for (int y = y0 + 8 * chunks; y <= y1; ++y) {
                 onePixel(x, y);
                 setCover(cov, col, y);
