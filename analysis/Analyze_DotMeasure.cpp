@@ -612,17 +612,30 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
             return _mm_cvtsi128_si32(v);
         };
         // The bytes of chunks 0 .. chunks - 1 are written for every column;
-        // the words around them start at zero.
+        // the words around them start at zero: word 0 and the words from
+        // firstTail on, at most three (64 (words - firstTail) < h + 73 -
+        // (8 chunks - 56) < 137 for a height h of 8 chunks and up to seven rows),
+        // written one by one rather than by a call.
         const int firstTail = (chunks + 1) / 8;
+        // Short columns lie a few cache lines apart, which the hardware does
+        // not foresee: they are asked for four columns ahead.
+        const bool fetchColumns = y1 - y0 < 64;
         for (int x = x0; x <= x1; ++x) {
             uint16_t *const col = Labels[x];
             uint64_t *const cov = cover(x);
             uint64_t *const edg = edgesOf(x);
             uint8_t *const covBytes = reinterpret_cast<uint8_t *>(cov);
             uint8_t *const edgeBytes = reinterpret_cast<uint8_t *>(edg);
+            if (fetchColumns && x + 4 < WordMapWidth) {
+                __builtin_prefetch(Labels[x + 4] + ya);
+                __builtin_prefetch(Labels[x + 4] + yb);
+            }
             cov[0] = edg[0] = 0;
-            for (int w = firstTail; w < stride; ++w)
-                cov[w] = edg[w] = 0;
+            cov[firstTail] = edg[firstTail] = 0;
+            if (firstTail + 1 < stride)
+                cov[firstTail + 1] = edg[firstTail + 1] = 0;
+            if (firstTail + 2 < stride)
+                cov[firstTail + 2] = edg[firstTail + 2] = 0;
             const bool inside = x > 0 && x + 1 < WordMapWidth;
             if (y0 > 0)
                 setCover(cov, col, y0 - 1);
