@@ -203,8 +203,8 @@ KAVR_MASKED_ROW(MaskedRowPlain)
 // byte shuffles and unsigned high products it uses on 128-bit lanes): the
 // three bytes of each pixel gathered by shuffles, the grey a high product by
 // 21846 (the same third as above), the squares summed in pairs into 32 bits.
-// A row holds at most 1282 pixels, 81 steps of sixteen and one for the rest:
-// a 16-bit lane of grey sums takes at most 82 x 2 x 255 < 2^16.
+// The steps of sixteen pixels take at most two (one and the rest, after
+// the steps of 32 below) of a row's at most 1282 pixels.
 struct PixelShuffles {
     alignas(16) uint8_t m[3][3][16]; // [channel][source block][byte]
     constexpr PixelShuffles() : m{}
@@ -256,7 +256,50 @@ __attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const u
             up = zero;
         aAcc = _mm_add_epi64(aAcc, _mm_sad_epu8(_mm_and_si128(up, one8), zero));
     };
+    // Thirty-two pixels a step in 256 bits: each 128-bit half holds the
+    // bytes of sixteen pixels, so that the same in-lane shuffles gather their
+    // channels, and the bits of the 32 pixels lie in order. The lanes mix
+    // pixels of both halves, which the sums do not mind. At most 40 such
+    // steps: a 16-bit lane of grey sums takes at most 40 x 2 x 255 < 2^16.
+    const __m256i zero2 = _mm256_setzero_si256(), bit2 = _mm256_set1_epi8(static_cast<char>(1u << j));
+    const __m256i third2 = _mm256_set1_epi16(21846), one82 = _mm256_set1_epi8(1);
+    const __m256i floor82 = _mm256_set1_epi8(static_cast<char>(std::clamp(level + 1, 0, 255)));
+    __m256i sh2[3][3];
+    for (int ch = 0; ch < 3; ++ch)
+        for (int blk = 0; blk < 3; ++blk)
+            sh2[ch][blk] = _mm256_broadcastsi128_si256(sh[ch][blk]);
+    __m256i gAcc2 = zero2, g2Acc2 = zero2, aAcc2 = zero2;
+    auto step2 = [&](const uint8_t *q, const uint8_t *b) __attribute__((target("avx2"))) {
+        const auto *const v = reinterpret_cast<const __m128i_u *>(q); // 16 bytes each
+        const __m256i A = _mm256_loadu2_m128i(v + 3, v), B = _mm256_loadu2_m128i(v + 4, v + 1),
+                      C = _mm256_loadu2_m128i(v + 5, v + 2);
+        __m256i c[3];
+        for (int ch = 0; ch < 3; ++ch)
+            c[ch] = _mm256_or_si256(
+                _mm256_or_si256(_mm256_shuffle_epi8(A, sh2[ch][0]), _mm256_shuffle_epi8(B, sh2[ch][1])),
+                _mm256_shuffle_epi8(C, sh2[ch][2]));
+        const __m256i m8 = _mm256_cmpeq_epi8(
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(b)), bit2), bit2);
+        const __m256i sLo = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_unpacklo_epi8(c[0], zero2), _mm256_unpacklo_epi8(c[1], zero2)),
+            _mm256_unpacklo_epi8(c[2], zero2));
+        const __m256i sHi = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_unpackhi_epi8(c[0], zero2), _mm256_unpackhi_epi8(c[1], zero2)),
+            _mm256_unpackhi_epi8(c[2], zero2));
+        const __m256i gLo = _mm256_and_si256(_mm256_mulhi_epu16(sLo, third2), _mm256_unpacklo_epi8(m8, m8));
+        const __m256i gHi = _mm256_and_si256(_mm256_mulhi_epu16(sHi, third2), _mm256_unpackhi_epi8(m8, m8));
+        gAcc2 = _mm256_add_epi16(gAcc2, _mm256_add_epi16(gLo, gHi));
+        g2Acc2 = _mm256_add_epi32(g2Acc2, _mm256_add_epi32(_mm256_madd_epi16(gLo, gLo), _mm256_madd_epi16(gHi, gHi)));
+        __m256i up =
+            every ? m8 : _mm256_and_si256(m8, _mm256_cmpeq_epi8(_mm256_max_epu8(c[Ch], floor82), c[Ch]));
+        if (none)
+            up = zero2;
+        aAcc2 = _mm256_add_epi64(aAcc2, _mm256_sad_epu8(_mm256_and_si256(up, one82), zero2));
+    };
     int i = 0;
+    for (; i + 32 <= n; i += 32)
+        step2(p + 3 * i, bits + i);
+    // Then at most one step of sixteen and the rest.
     for (; i + 16 <= n; i += 16)
         step(p + 3 * i, bits + i);
     if (i < n) {
@@ -267,9 +310,18 @@ __attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const u
         std::memcpy(b, bits + i, std::size_t(n - i));
         step(q, b);
     }
+    // The 16-bit lanes of both widths as 32-bit sums.
+    const __m128i gLanes = _mm_add_epi32(
+        _mm_add_epi32(_mm_unpacklo_epi16(gAcc, zero), _mm_unpackhi_epi16(gAcc, zero)),
+        _mm_add_epi32(
+            _mm_add_epi32(_mm_unpacklo_epi16(_mm256_castsi256_si128(gAcc2), zero),
+                          _mm_unpackhi_epi16(_mm256_castsi256_si128(gAcc2), zero)),
+            _mm_add_epi32(_mm_unpacklo_epi16(_mm256_extracti128_si256(gAcc2, 1), zero),
+                          _mm_unpackhi_epi16(_mm256_extracti128_si256(gAcc2, 1), zero))));
+    g2Acc = _mm_add_epi32(g2Acc, _mm_add_epi32(_mm256_castsi256_si128(g2Acc2), _mm256_extracti128_si256(g2Acc2, 1)));
+    aAcc = _mm_add_epi64(aAcc, _mm_add_epi64(_mm256_castsi256_si128(aAcc2), _mm256_extracti128_si256(aAcc2, 1)));
     alignas(16) uint32_t g32[4], s32[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(g32),
-                    _mm_add_epi32(_mm_unpacklo_epi16(gAcc, zero), _mm_unpackhi_epi16(gAcc, zero)));
+    _mm_store_si128(reinterpret_cast<__m128i *>(g32), gLanes);
     _mm_store_si128(reinterpret_cast<__m128i *>(s32), g2Acc);
     gs += g32[0] + g32[1] + g32[2] + g32[3];
     g2 += s32[0] + s32[1] + s32[2] + s32[3];
