@@ -57,6 +57,43 @@ const LD *SmallRoots()
     return roots.data();
 }
 
+// The distances of the cross walk for the small squares: ScaledDistance of
+// two points d2 apart squared, that is the extended root rounded to double,
+// and that distance rounded to even.
+constexpr long long CrossRootCount = 1024;
+struct TCrossRoots {
+    double dist[CrossRootCount];
+    int rounded[CrossRootCount];
+};
+const TCrossRoots &CrossRoots()
+{
+    static const TCrossRoots t = [] {
+        TCrossRoots r{};
+        for (long long i = 0; i < CrossRootCount; ++i) {
+            r.dist[i] = static_cast<double>(std::sqrt(static_cast<LD>(i)));
+            r.rounded[i] = RoundToInt(r.dist[i]);
+        }
+        return r;
+    }();
+    return t;
+}
+
+// The square of the distance between two points.
+long long DistanceSquared(TPoint p, TPoint c)
+{
+    const long long dx = static_cast<long long>(p.X) - c.X, dy = static_cast<long long>(p.Y) - c.Y;
+    return dx * dx + dy * dy;
+}
+
+// The quotient of two sums at least 0, truncated: in 32 bits when both fit,
+// which divides several times quicker, else in 64.
+long long Quotient(long long a, long long b)
+{
+    if (a >= 0 && b > 0 && a <= 0xFFFFFFFFLL && b <= 0xFFFFFFFFLL)
+        return static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
+    return a / b;
+}
+
 // The line of the cross walks with the extended arithmetic: the direction a
 // of P seen from Q as ScaledAngleDeg gives it, s = -sin or sin of a + 90
 // degrees, and the row c.Y -/+ (c.X - x) s of a column rounded to even.
@@ -127,22 +164,26 @@ template <class Line>
 bool CrossWalk(const TWordMap &Labels, int id, TRect r, TPoint c, Line &&line, TPoint &slurk, int &cross)
 {
     cross = 0;
+    const TCrossRoots &roots = CrossRoots();
     if (const int ys = line.Left(c, r.Left); ys > 0 && ys < 1023) {
         int x = r.Left;
         while (x < c.X && NumberAt(Labels, x, line.Left(c, x)) != id)
             ++x;
         slurk = TPoint{x, line.Left(c, x)};
-        cross = RoundToInt(ScaledDistance(slurk, c, 1));
+        const long long d2 = DistanceSquared(slurk, c);
+        cross = d2 < CrossRootCount ? roots.rounded[d2] : RoundToInt(ScaledDistance(slurk, c, 1));
     }
     if (const int ys = line.Right(c, r.Right); ys > 0 && ys < 1023) {
         int x = r.Right;
         while (x > c.X && NumberAt(Labels, x, line.Right(c, x)) != id)
             --x;
         const TPoint p{x, line.Right(c, x)};
-        const LD dist = ScaledDistance(p, c, 1);
+        const long long d2 = DistanceSquared(p, c);
+        const bool small = d2 < CrossRootCount;
+        const double dist = small ? roots.dist[d2] : ScaledDistance(p, c, 1);
         if (dist < cross) {
             slurk = p;
-            cross = RoundToInt(dist);
+            cross = small ? roots.rounded[d2] : RoundToInt(dist);
         }
     }
     return line.Sure();
@@ -404,13 +445,16 @@ void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
     d.iarea = cnt.iarea;
     d.iedge = cnt.iedge;
     if (size > 0) {
-        d.swp = TPoint{static_cast<int>(cnt.sx / size), static_cast<int>(cnt.sy / size)};
+        d.swp = TPoint{static_cast<int>(Quotient(cnt.sx, size)), static_cast<int>(Quotient(cnt.sy, size))};
         const long long n = cnt.n;
         if (n > 1) {
-            const long long mean = cnt.gsum / n;
+            const long long mean = Quotient(cnt.gsum, n);
             d.MeanGray = static_cast<uint8_t>(mean);
             const LD v = (static_cast<LD>(cnt.g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
-            d.StdGray = static_cast<uint8_t>(std::min<long long>(plat::Round(v / size), 255));
+            // v lies in 0 .. 2 x 255^2 (the truncated mean is at most the
+            // true one): the rounded quotient passes through double exactly.
+            d.StdGray = static_cast<uint8_t>(
+                std::min<long long>(static_cast<long long>(static_cast<double>(plat::RoundToIntegral(v / size))), 255));
         } else {
             d.MeanGray = static_cast<uint8_t>(cnt.gsum);
             d.StdGray = 0;
@@ -427,8 +471,7 @@ void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
     long long nearest2 = 1280LL * 1280, farthest2 = 0, sq = 0, k = 0;
     LD sum = 0;
     auto visit = [&](TPoint p) {
-        const long long dx = static_cast<long long>(p.X) - c.X, dy = static_cast<long long>(p.Y) - c.Y;
-        const long long d2 = dx * dx + dy * dy;
+        const long long d2 = DistanceSquared(p, c);
         sum += d2 < SmallRootCount ? roots[d2] : std::sqrt(static_cast<LD>(d2));
         sq += d2;
         ++k;
@@ -451,7 +494,7 @@ void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
         visit(TPoint{lx, y});
         visit(TPoint{rx, y});
     }
-    const LD farthest = std::sqrt(static_cast<LD>(farthest2));
+    const LD farthest = farthest2 < SmallRootCount ? roots[farthest2] : std::sqrt(static_cast<LD>(farthest2));
 
     // The nearest outline point across the dot from its farthest one, first
     // with double trigonometry; when a row of the walk or the side of the
