@@ -240,12 +240,10 @@ __attribute__((always_inline)) inline void MaskedRowBody(const uint8_t *__restri
 KAVR_MASKED_ROW(MaskedRowPlain)
 #undef KAVR_MASKED_ROW
 
-// The same sums sixteen pixels at a time for processors with AVX2 (whose
-// byte shuffles and unsigned high products it uses on 128-bit lanes): the
-// three bytes of each pixel gathered by shuffles, the grey a high product by
-// 21846 (the same third as above), the squares summed in pairs into 32 bits.
-// The steps of sixteen pixels take at most two (one and the rest, after
-// the steps of 32 below) of a row's at most 1282 pixels.
+// The same sums for processors with AVX2, all rows of a dot in one call,
+// sixteen or 32 pixels a step: the three bytes of each pixel gathered by
+// byte shuffles, the grey a high product by 21846 (the same third as above),
+// the squares summed in pairs into 32 bits.
 struct PixelShuffles {
     alignas(16) uint8_t m[3][3][16]; // [channel][source block][byte]
     constexpr PixelShuffles() : m{}
@@ -261,10 +259,11 @@ struct PixelShuffles {
 constexpr PixelShuffles Shuffles;
 
 template <int Ch>
-__attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const uint8_t *bits, int n, int j, int level,
-                                                       uint32_t &gs, uint32_t &g2, uint32_t &above)
+__attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::ptrdiff_t stride, const uint8_t *bits0,
+                                                        int n, int rows, int level, uint64_t &gs, uint64_t &g2,
+                                                        uint64_t &above)
 {
-    const __m128i zero = _mm_setzero_si128(), bit = _mm_set1_epi8(static_cast<char>(1u << j));
+    const __m128i zero = _mm_setzero_si128();
     const __m128i third = _mm_set1_epi16(21846), one8 = _mm_set1_epi8(1);
     // A channel byte above the level: at least level + 1 (none when the
     // level is 255, every one when it is negative).
@@ -274,8 +273,29 @@ __attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const u
     for (int ch = 0; ch < 3; ++ch)
         for (int blk = 0; blk < 3; ++blk)
             sh[ch][blk] = _mm_load_si128(reinterpret_cast<const __m128i *>(Shuffles.m[ch][blk]));
-    __m128i gAcc = zero, g2Acc = zero, aAcc = zero;
-    auto step = [&](const uint8_t *q, const uint8_t *b) __attribute__((target("avx2"))) {
+    // Thirty-two pixels a step in 256 bits: each 128-bit half holds the
+    // bytes of sixteen pixels, so that the same in-lane shuffles gather their
+    // channels, and the bits of the 32 pixels lie in order. The lanes mix
+    // pixels of both halves, which the sums do not mind.
+    const __m256i zero2 = _mm256_setzero_si256();
+    const __m256i third2 = _mm256_set1_epi16(21846), one82 = _mm256_set1_epi8(1);
+    const __m256i floor82 = _mm256_set1_epi8(static_cast<char>(std::clamp(level + 1, 0, 255)));
+    __m256i sh2[3][3];
+    for (int ch = 0; ch < 3; ++ch)
+        for (int blk = 0; blk < 3; ++blk)
+            sh2[ch][blk] = _mm256_broadcastsi128_si256(sh[ch][blk]);
+    // Byte i of a step is pixel i: the last step of a row goes back to end
+    // at the row's end, its pixels before `from` dropped.
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i index2 = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                            21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    // The 16-bit grey lanes of a row: at most 40 steps of 32 and one more,
+    // 41 x 2 x 255 < 2^16; the 32-bit square lanes of a row: at most 1282 x
+    // 255^2 < 2^32. Both go into 64-bit sums after every row.
+    __m128i gAcc, g2Acc, aAcc = zero;
+    __m256i gAcc2, g2Acc2, aAcc2 = zero2;
+    __m256i gTotal = zero2, g2Total = zero2;
+    auto step = [&](const uint8_t *q, __m128i m8) __attribute__((target("avx2"))) {
         const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
         const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 16));
         const __m128i C = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 32));
@@ -283,7 +303,6 @@ __attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const u
         for (int ch = 0; ch < 3; ++ch)
             c[ch] = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(A, sh[ch][0]), _mm_shuffle_epi8(B, sh[ch][1])),
                                  _mm_shuffle_epi8(C, sh[ch][2]));
-        const __m128i m8 = _mm_cmpeq_epi8(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b)), bit), bit);
         const __m128i sLo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(c[0], zero), _mm_unpacklo_epi8(c[1], zero)),
                                           _mm_unpacklo_epi8(c[2], zero));
         const __m128i sHi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(c[0], zero), _mm_unpackhi_epi8(c[1], zero)),
@@ -297,20 +316,7 @@ __attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const u
             up = zero;
         aAcc = _mm_add_epi64(aAcc, _mm_sad_epu8(_mm_and_si128(up, one8), zero));
     };
-    // Thirty-two pixels a step in 256 bits: each 128-bit half holds the
-    // bytes of sixteen pixels, so that the same in-lane shuffles gather their
-    // channels, and the bits of the 32 pixels lie in order. The lanes mix
-    // pixels of both halves, which the sums do not mind. At most 40 such
-    // steps: a 16-bit lane of grey sums takes at most 40 x 2 x 255 < 2^16.
-    const __m256i zero2 = _mm256_setzero_si256(), bit2 = _mm256_set1_epi8(static_cast<char>(1u << j));
-    const __m256i third2 = _mm256_set1_epi16(21846), one82 = _mm256_set1_epi8(1);
-    const __m256i floor82 = _mm256_set1_epi8(static_cast<char>(std::clamp(level + 1, 0, 255)));
-    __m256i sh2[3][3];
-    for (int ch = 0; ch < 3; ++ch)
-        for (int blk = 0; blk < 3; ++blk)
-            sh2[ch][blk] = _mm256_broadcastsi128_si256(sh[ch][blk]);
-    __m256i gAcc2 = zero2, g2Acc2 = zero2, aAcc2 = zero2;
-    auto step2 = [&](const uint8_t *q, const uint8_t *b) __attribute__((target("avx2"))) {
+    auto step2 = [&](const uint8_t *q, __m256i m8) __attribute__((target("avx2"))) {
         const auto *const v = reinterpret_cast<const __m128i_u *>(q); // 16 bytes each
         const __m256i A = _mm256_loadu2_m128i(v + 3, v), B = _mm256_loadu2_m128i(v + 4, v + 1),
                       C = _mm256_loadu2_m128i(v + 5, v + 2);
@@ -319,8 +325,6 @@ __attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const u
             c[ch] = _mm256_or_si256(
                 _mm256_or_si256(_mm256_shuffle_epi8(A, sh2[ch][0]), _mm256_shuffle_epi8(B, sh2[ch][1])),
                 _mm256_shuffle_epi8(C, sh2[ch][2]));
-        const __m256i m8 = _mm256_cmpeq_epi8(
-            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(b)), bit2), bit2);
         const __m256i sLo = _mm256_add_epi16(
             _mm256_add_epi16(_mm256_unpacklo_epi8(c[0], zero2), _mm256_unpacklo_epi8(c[1], zero2)),
             _mm256_unpacklo_epi8(c[2], zero2));
@@ -337,47 +341,82 @@ __attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const u
             up = zero2;
         aAcc2 = _mm256_add_epi64(aAcc2, _mm256_sad_epu8(_mm256_and_si256(up, one82), zero2));
     };
-    int i = 0;
-    for (; i + 32 <= n; i += 32)
-        step2(p + 3 * i, bits + i);
-    // Then at most one step of sixteen and the rest.
-    for (; i + 16 <= n; i += 16)
-        step(p + 3 * i, bits + i);
-    if (i < n) {
-        // The rest through a padded copy: no read past the row, no bit set
-        // past the rest.
-        alignas(16) uint8_t q[48] = {}, b[16] = {};
-        std::memcpy(q, p + 3 * i, std::size_t(3 * (n - i)));
-        std::memcpy(b, bits + i, std::size_t(n - i));
-        step(q, b);
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t *const p = p0 + r * stride;
+        const uint8_t *const bits = bits0 + std::size_t(r / 8) * std::size_t(n);
+        const __m128i bit = _mm_set1_epi8(static_cast<char>(1u << (r % 8)));
+        const __m256i bit2 = _mm256_set1_epi8(static_cast<char>(1u << (r % 8)));
+        auto marks = [&](int i) __attribute__((target("avx2"))) {
+            return _mm_cmpeq_epi8(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bits + i)), bit), bit);
+        };
+        auto marks2 = [&](int i) __attribute__((target("avx2"))) {
+            return _mm256_cmpeq_epi8(
+                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(bits + i)), bit2), bit2);
+        };
+        gAcc = g2Acc = zero;
+        gAcc2 = g2Acc2 = zero2;
+        int i = 0;
+        for (; i + 32 <= n; i += 32)
+            step2(p + 3 * i, marks2(i));
+        if (i < n) {
+            if (n >= 32) {
+                // The last 32 pixels, those before i dropped.
+                const int back = n - 32;
+                step2(p + 3 * back,
+                      _mm256_and_si256(marks2(back),
+                                       _mm256_cmpgt_epi8(index2, _mm256_set1_epi8(static_cast<char>(i - back - 1)))));
+            } else {
+                if (i + 16 <= n) {
+                    step(p + 3 * i, marks(i));
+                    i += 16;
+                }
+                if (i < n) {
+                    if (n >= 16) {
+                        const int back = n - 16;
+                        step(p + 3 * back,
+                             _mm_and_si128(marks(back),
+                                           _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(i - back - 1)))));
+                    } else {
+                        // A row shorter than a step through a padded copy: no
+                        // read past the row, no bit set past it.
+                        alignas(16) uint8_t q[48] = {}, b[16] = {};
+                        std::memcpy(q, p, std::size_t(3 * n));
+                        std::memcpy(b, bits, std::size_t(n));
+                        step(q, _mm_cmpeq_epi8(_mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i *>(b)), bit),
+                                               bit));
+                    }
+                }
+            }
+        }
+        // The row's lanes into the 64-bit sums.
+        const __m256i g16 = _mm256_add_epi16(gAcc2, _mm256_zextsi128_si256(gAcc)); // at most 2 steps of 16 in gAcc
+        const __m256i g32 = _mm256_add_epi32(_mm256_unpacklo_epi16(g16, zero2), _mm256_unpackhi_epi16(g16, zero2));
+        gTotal = _mm256_add_epi64(gTotal, _mm256_add_epi64(_mm256_unpacklo_epi32(g32, zero2),
+                                                           _mm256_unpackhi_epi32(g32, zero2)));
+        const __m256i s32 = _mm256_add_epi32(g2Acc2, _mm256_zextsi128_si256(g2Acc));
+        g2Total = _mm256_add_epi64(g2Total, _mm256_add_epi64(_mm256_unpacklo_epi32(s32, zero2),
+                                                             _mm256_unpackhi_epi32(s32, zero2)));
     }
-    // The 16-bit lanes of both widths as 32-bit sums.
-    const __m128i gLanes = _mm_add_epi32(
-        _mm_add_epi32(_mm_unpacklo_epi16(gAcc, zero), _mm_unpackhi_epi16(gAcc, zero)),
-        _mm_add_epi32(
-            _mm_add_epi32(_mm_unpacklo_epi16(_mm256_castsi256_si128(gAcc2), zero),
-                          _mm_unpackhi_epi16(_mm256_castsi256_si128(gAcc2), zero)),
-            _mm_add_epi32(_mm_unpacklo_epi16(_mm256_extracti128_si256(gAcc2, 1), zero),
-                          _mm_unpackhi_epi16(_mm256_extracti128_si256(gAcc2, 1), zero))));
-    g2Acc = _mm_add_epi32(g2Acc, _mm_add_epi32(_mm256_castsi256_si128(g2Acc2), _mm256_extracti128_si256(g2Acc2, 1)));
-    aAcc = _mm_add_epi64(aAcc, _mm_add_epi64(_mm256_castsi256_si128(aAcc2), _mm256_extracti128_si256(aAcc2, 1)));
-    alignas(16) uint32_t g32[4], s32[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(g32), gLanes);
-    _mm_store_si128(reinterpret_cast<__m128i *>(s32), g2Acc);
-    gs += g32[0] + g32[1] + g32[2] + g32[3];
-    g2 += s32[0] + s32[1] + s32[2] + s32[3];
-    above += static_cast<uint32_t>(_mm_cvtsi128_si32(aAcc) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(aAcc, aAcc)));
+    alignas(32) uint64_t g64[4], s64[4], a64[4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(g64), gTotal);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(s64), g2Total);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(a64), _mm256_add_epi64(aAcc2, _mm256_zextsi128_si256(aAcc)));
+    gs += g64[0] + g64[1] + g64[2] + g64[3];
+    g2 += s64[0] + s64[1] + s64[2] + s64[3];
+    above += a64[0] + a64[1] + a64[2] + a64[3];
 }
 
-void MaskedRowAvx2(int ch, const uint8_t *p, const uint8_t *bits, int n, int j, int level, uint32_t &gs, uint32_t &g2,
-                   uint32_t &above)
+// The grey sums of `rows` image rows from p0 (stride apart) over n pixels,
+// row r marked by bit r % 8 of the bytes at bits0 + (r / 8) n.
+void MaskedRowsAvx2(int ch, const uint8_t *p0, std::ptrdiff_t stride, const uint8_t *bits0, int n, int rows, int level,
+                    uint64_t &gs, uint64_t &g2, uint64_t &above)
 {
     if (ch == 0)
-        MaskedRowAvx2Body<0>(p, bits, n, j, level, gs, g2, above);
+        MaskedRowsAvx2Body<0>(p0, stride, bits0, n, rows, level, gs, g2, above);
     else if (ch == 1)
-        MaskedRowAvx2Body<1>(p, bits, n, j, level, gs, g2, above);
+        MaskedRowsAvx2Body<1>(p0, stride, bits0, n, rows, level, gs, g2, above);
     else
-        MaskedRowAvx2Body<2>(p, bits, n, j, level, gs, g2, above);
+        MaskedRowsAvx2Body<2>(p0, stride, bits0, n, rows, level, gs, g2, above);
 }
 
 // Whether the AVX2 row sums run: where the processor has AVX2, unless a test
@@ -608,14 +647,23 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     // of the bytes at bits.
     const int level = std::clamp(Level, -1, 255);
     const bool vectorRows = VectorRowSums();
-    auto sumRow = [&](const uint8_t *row, const uint8_t *bits, int span, int j) {
-        uint32_t gs = 0, g2 = 0, above = 0;
+    // The rows are rows image rows from row0, row r marked by bit r % 8 of
+    // the bytes at bits + (r / 8) span.
+    auto sumRows = [&](const uint8_t *row0, const uint8_t *bits, int span, int rows) {
+        uint64_t gs = 0, g2 = 0, above = 0;
         if (vectorRows)
-            MaskedRowAvx2(Channel, row, bits, span, j, level, gs, g2, above);
+            MaskedRowsAvx2(Channel, row0, stride, bits, span, rows, level, gs, g2, above);
         else
-            MaskedRowPlain(Channel, row, bits, span, j, level, gs, g2, above);
-        gsum += gs;
-        g2sum += g2;
+            for (int r = 0; r < rows; ++r) {
+                uint32_t rowGs = 0, rowG2 = 0, rowAbove = 0;
+                MaskedRowPlain(Channel, row0 + r * stride, bits + std::size_t(r / 8) * span, span, r % 8, level, rowGs,
+                               rowG2, rowAbove);
+                gs += rowGs;
+                g2 += rowG2;
+                above += rowAbove;
+            }
+        gsum += static_cast<long long>(gs);
+        g2sum += static_cast<long long>(g2);
         iarea += static_cast<int>(above);
     };
     // A wide rectangle (the background of a frame) is walked column by
@@ -811,9 +859,8 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 enclose(x - 1);
         }
         enclose(x1);
-        for (int k = 0; k < chunks; ++k)
-            for (int j = 0; j < 8; ++j)
-                sumRow(Bitmap.ScanLine(y0 + 8 * k + j) + 3 * x0, &laneBits[std::size_t(k) * span], span, j);
+        if (chunks > 0)
+            sumRows(Bitmap.ScanLine(y0) + 3 * x0, laneBits.data(), span, 8 * chunks);
     };
     // A low dot without inner dots whose rows and the rows above and below
     // lie inside the map: its columns are read in up to eight vector loads
@@ -884,11 +931,8 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
             g2sum += g2;
             iarea += int(above);
         }
-        if (alongRows) {
-            for (int y = y0; y <= y1; ++y)
-                sumRow(row0 + (y - y0) * stride + 3 * x0, &lowBits[std::size_t((y - y0) / 8) * span], span,
-                       (y - y0) % 8);
-        }
+        if (alongRows)
+            sumRows(row0 + 3 * x0, lowBits.data(), span, y1 - y0 + 1);
         for (int x = x0; x <= x1; ++x) {
             const uint64_t edges = edgeBits[x];
             if (!edges)
