@@ -523,16 +523,24 @@ void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
             d.Slurp = p;
         }
     };
-    for (int y = r.Top; y <= r.Bottom; ++y) {
-        int lx = r.Left + 1;
-        while (lx < r.Right && NumberAt(Labels, lx, y) != id)
-            ++lx;
-        int rx = r.Right - 1;
-        while (rx > r.Left && rx > lx + 1 && NumberAt(Labels, rx, y) != id)
-            --rx;
-        visit(TPoint{lx, y});
-        visit(TPoint{rx, y});
-    }
+    // The scans read columns r.Left + 1 .. r.Right - 1 of rows r.Top ..
+    // r.Bottom: inside the map (as mostly) without the bounds test per word.
+    auto outline = [&](auto numberAt) {
+        for (int y = r.Top; y <= r.Bottom; ++y) {
+            int lx = r.Left + 1;
+            while (lx < r.Right && numberAt(lx, y) != id)
+                ++lx;
+            int rx = r.Right - 1;
+            while (rx > r.Left && rx > lx + 1 && numberAt(rx, y) != id)
+                --rx;
+            visit(TPoint{lx, y});
+            visit(TPoint{rx, y});
+        }
+    };
+    if (r.Left >= 0 && r.Right <= WordMapWidth && r.Top >= 0 && r.Bottom < WordMapHeight)
+        outline([&](int x, int y) { return Labels[x][y] & LabelIDMask; });
+    else
+        outline([&](int x, int y) { return NumberAt(Labels, x, y); });
     const LD farthest = farthest2 < SmallRootCount ? roots[farthest2] : std::sqrt(static_cast<LD>(farthest2));
 
     // The nearest outline point across the dot from its farthest one, first
