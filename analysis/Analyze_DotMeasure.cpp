@@ -451,6 +451,17 @@ const std::array<uint8_t, 256> LaneIndexSum = [] {
     return t;
 }();
 
+// The number of set bits of a word without a population count instruction
+// (which the baseline processor lacks) and without a branch: sums of
+// neighbouring bits, pairs, nibbles, then all bytes by one product.
+inline int BitCount(uint64_t v)
+{
+    v = v - ((v >> 1) & 0x5555555555555555ULL);
+    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+}
+
 // The walk over a wide rectangle goes across the rows' memory, which the
 // hardware does not foresee: at column x it asks for column x + 4 of the band
 // and for bytes from..to of the next band's image rows (next, nil after the
@@ -729,8 +740,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 const uint64_t below = L[w + 1] & C[w + 1] & R[w + 1];
                 if (const uint64_t edges = E[w]) {
                     const uint64_t enc = edges & s & ((s << 1) | (above >> 63)) & ((s >> 1) | (below << 63));
-                    for (uint64_t b = edges & ~enc; b; b >>= 8)
-                        edge += LaneCount[b & 0xFF];
+                    edge += BitCount(edges & ~enc);
                     // Enclosed words lie in the vector rows: both flags set
                     // on eight words at once.
                     for (int q = 0; q < 8; ++q)
@@ -947,8 +957,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 continue;
             const uint64_t s = own[x - 1] & own[x] & own[x + 1];
             const uint64_t enc = edges & s & (s << 1) & (s >> 1);
-            for (uint64_t b = edges & ~enc; b; b >>= 8)
-                edge += LaneCount[b & 0xFF];
+            edge += BitCount(edges & ~enc);
             for (uint64_t b = enc; b; b &= b - 1) {
                 const int y = top + __builtin_ctzll(b);
                 countEdge(Labels[x], x, y, true);
