@@ -57,6 +57,43 @@ const LD *SmallRoots()
     return roots.data();
 }
 
+// The distances of the cross walk for the small squares: ScaledDistance of
+// two points d2 apart squared, that is the extended root rounded to double,
+// and that distance rounded to even.
+constexpr long long CrossRootCount = 1024;
+struct TCrossRoots {
+    double dist[CrossRootCount];
+    int rounded[CrossRootCount];
+};
+const TCrossRoots &CrossRoots()
+{
+    static const TCrossRoots t = [] {
+        TCrossRoots r{};
+        for (long long i = 0; i < CrossRootCount; ++i) {
+            r.dist[i] = static_cast<double>(std::sqrt(static_cast<LD>(i)));
+            r.rounded[i] = RoundToInt(r.dist[i]);
+        }
+        return r;
+    }();
+    return t;
+}
+
+// The square of the distance between two points.
+long long DistanceSquared(TPoint p, TPoint c)
+{
+    const long long dx = static_cast<long long>(p.X) - c.X, dy = static_cast<long long>(p.Y) - c.Y;
+    return dx * dx + dy * dy;
+}
+
+// The quotient of two sums at least 0, truncated: in 32 bits when both fit,
+// which divides several times quicker, else in 64.
+long long Quotient(long long a, long long b)
+{
+    if (a >= 0 && b > 0 && a <= 0xFFFFFFFFLL && b <= 0xFFFFFFFFLL)
+        return static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
+    return a / b;
+}
+
 // The line of the cross walks with the extended arithmetic: the direction a
 // of P seen from Q as ScaledAngleDeg gives it, s = -sin or sin of a + 90
 // degrees, and the row c.Y -/+ (c.X - x) s of a column rounded to even.
@@ -127,22 +164,26 @@ template <class Line>
 bool CrossWalk(const TWordMap &Labels, int id, TRect r, TPoint c, Line &&line, TPoint &slurk, int &cross)
 {
     cross = 0;
+    const TCrossRoots &roots = CrossRoots();
     if (const int ys = line.Left(c, r.Left); ys > 0 && ys < 1023) {
         int x = r.Left;
         while (x < c.X && NumberAt(Labels, x, line.Left(c, x)) != id)
             ++x;
         slurk = TPoint{x, line.Left(c, x)};
-        cross = RoundToInt(ScaledDistance(slurk, c, 1));
+        const long long d2 = DistanceSquared(slurk, c);
+        cross = d2 < CrossRootCount ? roots.rounded[d2] : RoundToInt(ScaledDistance(slurk, c, 1));
     }
     if (const int ys = line.Right(c, r.Right); ys > 0 && ys < 1023) {
         int x = r.Right;
         while (x > c.X && NumberAt(Labels, x, line.Right(c, x)) != id)
             --x;
         const TPoint p{x, line.Right(c, x)};
-        const LD dist = ScaledDistance(p, c, 1);
+        const long long d2 = DistanceSquared(p, c);
+        const bool small = d2 < CrossRootCount;
+        const double dist = small ? roots.dist[d2] : ScaledDistance(p, c, 1);
         if (dist < cross) {
             slurk = p;
-            cross = RoundToInt(dist);
+            cross = small ? roots.rounded[d2] : RoundToInt(dist);
         }
     }
     return line.Sure();
@@ -199,12 +240,10 @@ __attribute__((always_inline)) inline void MaskedRowBody(const uint8_t *__restri
 KAVR_MASKED_ROW(MaskedRowPlain)
 #undef KAVR_MASKED_ROW
 
-// The same sums sixteen pixels at a time for processors with AVX2 (whose
-// byte shuffles and unsigned high products it uses on 128-bit lanes): the
-// three bytes of each pixel gathered by shuffles, the grey a high product by
-// 21846 (the same third as above), the squares summed in pairs into 32 bits.
-// A row holds at most 1282 pixels, 81 steps of sixteen and one for the rest:
-// a 16-bit lane of grey sums takes at most 82 x 2 x 255 < 2^16.
+// The same sums for processors with AVX2, all rows of a dot in one call,
+// sixteen or 32 pixels a step: the three bytes of each pixel gathered by
+// byte shuffles, the grey a high product by 21846 (the same third as above),
+// the squares summed in pairs into 32 bits.
 struct PixelShuffles {
     alignas(16) uint8_t m[3][3][16]; // [channel][source block][byte]
     constexpr PixelShuffles() : m{}
@@ -220,10 +259,11 @@ struct PixelShuffles {
 constexpr PixelShuffles Shuffles;
 
 template <int Ch>
-__attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const uint8_t *bits, int n, int j, int level,
-                                                       uint32_t &gs, uint32_t &g2, uint32_t &above)
+__attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::ptrdiff_t stride, const uint8_t *bits0,
+                                                        int n, int rows, int level, uint64_t &gs, uint64_t &g2,
+                                                        uint64_t &above)
 {
-    const __m128i zero = _mm_setzero_si128(), bit = _mm_set1_epi8(static_cast<char>(1u << j));
+    const __m128i zero = _mm_setzero_si128();
     const __m128i third = _mm_set1_epi16(21846), one8 = _mm_set1_epi8(1);
     // A channel byte above the level: at least level + 1 (none when the
     // level is 255, every one when it is negative).
@@ -233,8 +273,29 @@ __attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const u
     for (int ch = 0; ch < 3; ++ch)
         for (int blk = 0; blk < 3; ++blk)
             sh[ch][blk] = _mm_load_si128(reinterpret_cast<const __m128i *>(Shuffles.m[ch][blk]));
-    __m128i gAcc = zero, g2Acc = zero, aAcc = zero;
-    auto step = [&](const uint8_t *q, const uint8_t *b) __attribute__((target("avx2"))) {
+    // Thirty-two pixels a step in 256 bits: each 128-bit half holds the
+    // bytes of sixteen pixels, so that the same in-lane shuffles gather their
+    // channels, and the bits of the 32 pixels lie in order. The lanes mix
+    // pixels of both halves, which the sums do not mind.
+    const __m256i zero2 = _mm256_setzero_si256();
+    const __m256i third2 = _mm256_set1_epi16(21846), one82 = _mm256_set1_epi8(1);
+    const __m256i floor82 = _mm256_set1_epi8(static_cast<char>(std::clamp(level + 1, 0, 255)));
+    __m256i sh2[3][3];
+    for (int ch = 0; ch < 3; ++ch)
+        for (int blk = 0; blk < 3; ++blk)
+            sh2[ch][blk] = _mm256_broadcastsi128_si256(sh[ch][blk]);
+    // Byte i of a step is pixel i: the last step of a row goes back to end
+    // at the row's end, its pixels before `from` dropped.
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i index2 = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                            21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    // The 16-bit grey lanes of a row: at most 40 steps of 32 and one more,
+    // 41 x 2 x 255 < 2^16; the 32-bit square lanes of a row: at most 1282 x
+    // 255^2 < 2^32. Both go into 64-bit sums after every row.
+    __m128i gAcc, g2Acc, aAcc = zero;
+    __m256i gAcc2, g2Acc2, aAcc2 = zero2;
+    __m256i gTotal = zero2, g2Total = zero2;
+    auto step = [&](const uint8_t *q, __m128i m8) __attribute__((target("avx2"))) {
         const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
         const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 16));
         const __m128i C = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 32));
@@ -242,7 +303,6 @@ __attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const u
         for (int ch = 0; ch < 3; ++ch)
             c[ch] = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(A, sh[ch][0]), _mm_shuffle_epi8(B, sh[ch][1])),
                                  _mm_shuffle_epi8(C, sh[ch][2]));
-        const __m128i m8 = _mm_cmpeq_epi8(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b)), bit), bit);
         const __m128i sLo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(c[0], zero), _mm_unpacklo_epi8(c[1], zero)),
                                           _mm_unpacklo_epi8(c[2], zero));
         const __m128i sHi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(c[0], zero), _mm_unpackhi_epi8(c[1], zero)),
@@ -256,35 +316,107 @@ __attribute__((target("avx2"))) void MaskedRowAvx2Body(const uint8_t *p, const u
             up = zero;
         aAcc = _mm_add_epi64(aAcc, _mm_sad_epu8(_mm_and_si128(up, one8), zero));
     };
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-        step(p + 3 * i, bits + i);
-    if (i < n) {
-        // The rest through a padded copy: no read past the row, no bit set
-        // past the rest.
-        alignas(16) uint8_t q[48] = {}, b[16] = {};
-        std::memcpy(q, p + 3 * i, std::size_t(3 * (n - i)));
-        std::memcpy(b, bits + i, std::size_t(n - i));
-        step(q, b);
+    auto step2 = [&](const uint8_t *q, __m256i m8) __attribute__((target("avx2"))) {
+        const auto *const v = reinterpret_cast<const __m128i_u *>(q); // 16 bytes each
+        const __m256i A = _mm256_loadu2_m128i(v + 3, v), B = _mm256_loadu2_m128i(v + 4, v + 1),
+                      C = _mm256_loadu2_m128i(v + 5, v + 2);
+        __m256i c[3];
+        for (int ch = 0; ch < 3; ++ch)
+            c[ch] = _mm256_or_si256(
+                _mm256_or_si256(_mm256_shuffle_epi8(A, sh2[ch][0]), _mm256_shuffle_epi8(B, sh2[ch][1])),
+                _mm256_shuffle_epi8(C, sh2[ch][2]));
+        const __m256i sLo = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_unpacklo_epi8(c[0], zero2), _mm256_unpacklo_epi8(c[1], zero2)),
+            _mm256_unpacklo_epi8(c[2], zero2));
+        const __m256i sHi = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_unpackhi_epi8(c[0], zero2), _mm256_unpackhi_epi8(c[1], zero2)),
+            _mm256_unpackhi_epi8(c[2], zero2));
+        const __m256i gLo = _mm256_and_si256(_mm256_mulhi_epu16(sLo, third2), _mm256_unpacklo_epi8(m8, m8));
+        const __m256i gHi = _mm256_and_si256(_mm256_mulhi_epu16(sHi, third2), _mm256_unpackhi_epi8(m8, m8));
+        gAcc2 = _mm256_add_epi16(gAcc2, _mm256_add_epi16(gLo, gHi));
+        g2Acc2 = _mm256_add_epi32(g2Acc2, _mm256_add_epi32(_mm256_madd_epi16(gLo, gLo), _mm256_madd_epi16(gHi, gHi)));
+        __m256i up =
+            every ? m8 : _mm256_and_si256(m8, _mm256_cmpeq_epi8(_mm256_max_epu8(c[Ch], floor82), c[Ch]));
+        if (none)
+            up = zero2;
+        aAcc2 = _mm256_add_epi64(aAcc2, _mm256_sad_epu8(_mm256_and_si256(up, one82), zero2));
+    };
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t *const p = p0 + r * stride;
+        const uint8_t *const bits = bits0 + std::size_t(r / 8) * std::size_t(n);
+        const __m128i bit = _mm_set1_epi8(static_cast<char>(1u << (r % 8)));
+        const __m256i bit2 = _mm256_set1_epi8(static_cast<char>(1u << (r % 8)));
+        auto marks = [&](int i) __attribute__((target("avx2"))) {
+            return _mm_cmpeq_epi8(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bits + i)), bit), bit);
+        };
+        auto marks2 = [&](int i) __attribute__((target("avx2"))) {
+            return _mm256_cmpeq_epi8(
+                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(bits + i)), bit2), bit2);
+        };
+        gAcc = g2Acc = zero;
+        gAcc2 = g2Acc2 = zero2;
+        int i = 0;
+        for (; i + 32 <= n; i += 32)
+            step2(p + 3 * i, marks2(i));
+        if (i < n) {
+            if (n >= 32) {
+                // The last 32 pixels, those before i dropped.
+                const int back = n - 32;
+                step2(p + 3 * back,
+                      _mm256_and_si256(marks2(back),
+                                       _mm256_cmpgt_epi8(index2, _mm256_set1_epi8(static_cast<char>(i - back - 1)))));
+            } else {
+                if (i + 16 <= n) {
+                    step(p + 3 * i, marks(i));
+                    i += 16;
+                }
+                if (i < n) {
+                    if (n >= 16) {
+                        const int back = n - 16;
+                        step(p + 3 * back,
+                             _mm_and_si128(marks(back),
+                                           _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(i - back - 1)))));
+                    } else {
+                        // A row shorter than a step through a padded copy: no
+                        // read past the row, no bit set past it.
+                        alignas(16) uint8_t q[48] = {}, b[16] = {};
+                        std::memcpy(q, p, std::size_t(3 * n));
+                        std::memcpy(b, bits, std::size_t(n));
+                        step(q, _mm_cmpeq_epi8(_mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i *>(b)), bit),
+                                               bit));
+                    }
+                }
+            }
+        }
+        // The row's lanes into the 64-bit sums.
+        const __m256i g16 = _mm256_add_epi16(gAcc2, _mm256_zextsi128_si256(gAcc)); // at most 2 steps of 16 in gAcc
+        const __m256i g32 = _mm256_add_epi32(_mm256_unpacklo_epi16(g16, zero2), _mm256_unpackhi_epi16(g16, zero2));
+        gTotal = _mm256_add_epi64(gTotal, _mm256_add_epi64(_mm256_unpacklo_epi32(g32, zero2),
+                                                           _mm256_unpackhi_epi32(g32, zero2)));
+        const __m256i s32 = _mm256_add_epi32(g2Acc2, _mm256_zextsi128_si256(g2Acc));
+        g2Total = _mm256_add_epi64(g2Total, _mm256_add_epi64(_mm256_unpacklo_epi32(s32, zero2),
+                                                             _mm256_unpackhi_epi32(s32, zero2)));
     }
-    alignas(16) uint32_t g32[4], s32[4];
-    _mm_store_si128(reinterpret_cast<__m128i *>(g32),
-                    _mm_add_epi32(_mm_unpacklo_epi16(gAcc, zero), _mm_unpackhi_epi16(gAcc, zero)));
-    _mm_store_si128(reinterpret_cast<__m128i *>(s32), g2Acc);
-    gs += g32[0] + g32[1] + g32[2] + g32[3];
-    g2 += s32[0] + s32[1] + s32[2] + s32[3];
-    above += static_cast<uint32_t>(_mm_cvtsi128_si32(aAcc) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(aAcc, aAcc)));
+    alignas(32) uint64_t g64[4], s64[4], a64[4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(g64), gTotal);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(s64), g2Total);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(a64), _mm256_add_epi64(aAcc2, _mm256_zextsi128_si256(aAcc)));
+    gs += g64[0] + g64[1] + g64[2] + g64[3];
+    g2 += s64[0] + s64[1] + s64[2] + s64[3];
+    above += a64[0] + a64[1] + a64[2] + a64[3];
 }
 
-void MaskedRowAvx2(int ch, const uint8_t *p, const uint8_t *bits, int n, int j, int level, uint32_t &gs, uint32_t &g2,
-                   uint32_t &above)
+// The grey sums of `rows` image rows from p0 (stride apart) over n pixels,
+// row r marked by bit r % 8 of the bytes at bits0 + (r / 8) n.
+void MaskedRowsAvx2(int ch, const uint8_t *p0, std::ptrdiff_t stride, const uint8_t *bits0, int n, int rows, int level,
+                    uint64_t &gs, uint64_t &g2, uint64_t &above)
 {
     if (ch == 0)
-        MaskedRowAvx2Body<0>(p, bits, n, j, level, gs, g2, above);
+        MaskedRowsAvx2Body<0>(p0, stride, bits0, n, rows, level, gs, g2, above);
     else if (ch == 1)
-        MaskedRowAvx2Body<1>(p, bits, n, j, level, gs, g2, above);
+        MaskedRowsAvx2Body<1>(p0, stride, bits0, n, rows, level, gs, g2, above);
     else
-        MaskedRowAvx2Body<2>(p, bits, n, j, level, gs, g2, above);
+        MaskedRowsAvx2Body<2>(p0, stride, bits0, n, rows, level, gs, g2, above);
 }
 
 // Whether the AVX2 row sums run: where the processor has AVX2, unless a test
@@ -319,6 +451,17 @@ const std::array<uint8_t, 256> LaneIndexSum = [] {
     return t;
 }();
 
+// The number of set bits of a word without a population count instruction
+// (which the baseline processor lacks) and without a branch: sums of
+// neighbouring bits, pairs, nibbles, then all bytes by one product.
+inline int BitCount(uint64_t v)
+{
+    v = v - ((v >> 1) & 0x5555555555555555ULL);
+    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+}
+
 // The walk over a wide rectangle goes across the rows' memory, which the
 // hardware does not foresee: at column x it asks for column x + 4 of the band
 // and for bytes from..to of the next band's image rows (next, nil after the
@@ -352,13 +495,16 @@ void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
     d.iarea = cnt.iarea;
     d.iedge = cnt.iedge;
     if (size > 0) {
-        d.swp = TPoint{static_cast<int>(cnt.sx / size), static_cast<int>(cnt.sy / size)};
+        d.swp = TPoint{static_cast<int>(Quotient(cnt.sx, size)), static_cast<int>(Quotient(cnt.sy, size))};
         const long long n = cnt.n;
         if (n > 1) {
-            const long long mean = cnt.gsum / n;
+            const long long mean = Quotient(cnt.gsum, n);
             d.MeanGray = static_cast<uint8_t>(mean);
             const LD v = (static_cast<LD>(cnt.g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
-            d.StdGray = static_cast<uint8_t>(std::min<long long>(plat::Round(v / size), 255));
+            // v lies in 0 .. 2 x 255^2 (the truncated mean is at most the
+            // true one): the rounded quotient passes through double exactly.
+            d.StdGray = static_cast<uint8_t>(
+                std::min<long long>(static_cast<long long>(static_cast<double>(plat::RoundToIntegral(v / size))), 255));
         } else {
             d.MeanGray = static_cast<uint8_t>(cnt.gsum);
             d.StdGray = 0;
@@ -375,8 +521,7 @@ void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
     long long nearest2 = 1280LL * 1280, farthest2 = 0, sq = 0, k = 0;
     LD sum = 0;
     auto visit = [&](TPoint p) {
-        const long long dx = static_cast<long long>(p.X) - c.X, dy = static_cast<long long>(p.Y) - c.Y;
-        const long long d2 = dx * dx + dy * dy;
+        const long long d2 = DistanceSquared(p, c);
         sum += d2 < SmallRootCount ? roots[d2] : std::sqrt(static_cast<LD>(d2));
         sq += d2;
         ++k;
@@ -389,17 +534,25 @@ void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
             d.Slurp = p;
         }
     };
-    for (int y = r.Top; y <= r.Bottom; ++y) {
-        int lx = r.Left + 1;
-        while (lx < r.Right && NumberAt(Labels, lx, y) != id)
-            ++lx;
-        int rx = r.Right - 1;
-        while (rx > r.Left && rx > lx + 1 && NumberAt(Labels, rx, y) != id)
-            --rx;
-        visit(TPoint{lx, y});
-        visit(TPoint{rx, y});
-    }
-    const LD farthest = std::sqrt(static_cast<LD>(farthest2));
+    // The scans read columns r.Left + 1 .. r.Right - 1 of rows r.Top ..
+    // r.Bottom: inside the map (as mostly) without the bounds test per word.
+    auto outline = [&](auto numberAt) {
+        for (int y = r.Top; y <= r.Bottom; ++y) {
+            int lx = r.Left + 1;
+            while (lx < r.Right && numberAt(lx, y) != id)
+                ++lx;
+            int rx = r.Right - 1;
+            while (rx > r.Left && rx > lx + 1 && numberAt(rx, y) != id)
+                --rx;
+            visit(TPoint{lx, y});
+            visit(TPoint{rx, y});
+        }
+    };
+    if (r.Left >= 0 && r.Right <= WordMapWidth && r.Top >= 0 && r.Bottom < WordMapHeight)
+        outline([&](int x, int y) { return Labels[x][y] & LabelIDMask; });
+    else
+        outline([&](int x, int y) { return NumberAt(Labels, x, y); });
+    const LD farthest = farthest2 < SmallRootCount ? roots[farthest2] : std::sqrt(static_cast<LD>(farthest2));
 
     // The nearest outline point across the dot from its farthest one, first
     // with double trigonometry; when a row of the walk or the side of the
@@ -509,146 +662,223 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         } else if (num == id)
             countEdge(col, x, y, surrounded(x, y));
     };
-    // A wide rectangle (the background of a frame): eight words of a column
-    // at a time in vector registers. Interior words only set a bit per row
-    // here; their grey sums follow row by row along the image's memory.
     // The grey sums of the interior pixels of one image row, marked by bit j
     // of the bytes at bits.
     const int level = std::clamp(Level, -1, 255);
     const bool vectorRows = VectorRowSums();
-    auto sumRow = [&](const uint8_t *row, const uint8_t *bits, int span, int j) {
-        uint32_t gs = 0, g2 = 0, above = 0;
+    // The rows are rows image rows from row0, row r marked by bit r % 8 of
+    // the bytes at bits + (r / 8) span.
+    auto sumRows = [&](const uint8_t *row0, const uint8_t *bits, int span, int rows) {
+        uint64_t gs = 0, g2 = 0, above = 0;
         if (vectorRows)
-            MaskedRowAvx2(Channel, row, bits, span, j, level, gs, g2, above);
+            MaskedRowsAvx2(Channel, row0, stride, bits, span, rows, level, gs, g2, above);
         else
-            MaskedRowPlain(Channel, row, bits, span, j, level, gs, g2, above);
-        gsum += gs;
-        g2sum += g2;
+            for (int r = 0; r < rows; ++r) {
+                uint32_t rowGs = 0, rowG2 = 0, rowAbove = 0;
+                MaskedRowPlain(Channel, row0 + r * stride, bits + std::size_t(r / 8) * span, span, r % 8, level, rowGs,
+                               rowG2, rowAbove);
+                gs += rowGs;
+                g2 += rowG2;
+                above += rowAbove;
+            }
+        gsum += static_cast<long long>(gs);
+        g2sum += static_cast<long long>(g2);
         iarea += static_cast<int>(above);
     };
+    // A wide rectangle (the background of a frame) is walked column by
+    // column over its whole height, which reads the label map in the order
+    // of its memory, eight words at a time in vector registers. Interior
+    // words only set a bit per row here; their grey sums follow afterwards
+    // row by row along the image's memory. A column's cover and edge bits
+    // lie one byte per eight rows: bit b of byte j for row y0 - 8 + 8 j + b,
+    // so that byte k + 1 is the vector chunk k and the rows beside the
+    // rectangle fit too; one zero word follows for the enclosure test.
     auto CountWide = [&](int x0, int x1, int y0, int y1) {
         const int span = x1 - x0 + 1;
-        static std::vector<uint8_t> laneBits(BandRows / 8 * WordMapWidth);
-        // Per column of a band: bit i for row band - 1 + i when its word
-        // carries the own or an inner number (0 outside the map), and the
-        // edge words the column pass left for the enclosure test.
-        static std::vector<uint64_t> ownOrInnerBits(WordMapWidth + 2), edgeBits(WordMapWidth);
-        uint64_t *const cover = ownOrInnerBits.data() + 1; // cover[-1] and cover[WordMapWidth] stay 0
+        const int chunks = (y1 - y0 + 1) / 8;
+        const int words = (y1 - y0 + 10 + 63) / 64, stride = words + 1;
+        constexpr int MaxStride = (WordMapHeight + 10 + 63) / 64 + 1;
+        static std::vector<uint8_t> laneBits(WordMapHeight / 8 * WordMapWidth);
+        // Per column: bit for a row when its word carries the own or an inner
+        // number (0 outside the map), and the edge words the column pass left
+        // for the enclosure test. cover(x) for x0 - 1 .. x1 + 1.
+        static std::vector<uint64_t> coverBuf((WordMapWidth + 2) * MaxStride), edgeBuf(WordMapWidth * MaxStride);
+        auto cover = [&](int x) { return coverBuf.data() + std::size_t(x - x0 + 1) * stride; };
+        auto edgesOf = [&](int x) { return edgeBuf.data() + std::size_t(x - x0) * stride; };
         const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
         auto covered = [&](const uint16_t *c, int y) -> uint64_t {
             const int q = c[y] & LabelIDMask;
             return q == id || inner[q];
         };
+        auto setCover = [&](uint64_t *cov, const uint16_t *c, int y) {
+            const int i = y - (y0 - 8);
+            cov[i >> 6] |= covered(c, y) << (i & 63);
+        };
         // The cover bits of a column's rows from..to (inside the map), the
         // scalar way.
-        auto coverRows = [&](const uint16_t *c, int band, int from, int to) {
-            uint64_t m = 0;
+        auto coverRows = [&](uint64_t *cov, const uint16_t *c, int from, int to) {
             for (int y = from; y <= to; ++y)
-                m |= covered(c, y) << (y - band + 1);
-            return m;
+                setCover(cov, c, y);
         };
-        for (int band = y0; band <= y1; band += BandRows) {
-            const int bandEnd = std::min(band + BandRows - 1, y1);
-            const int chunks = (bandEnd - band + 1) / 8;
-            const int ya = std::max(band - 1, 0), yb = std::min(bandEnd + 1, WordMapHeight - 1);
-            const uint8_t *const next = bandEnd < y1 ? Bitmap.ScanLine(bandEnd + 1) + 3 * x0 : nullptr;
-            const std::size_t nextBytes = next ? std::size_t(std::min(BandRows, y1 - bandEnd)) * stride : 0;
-            // The columns beside the rectangle only cover.
-            if (x0 > 0)
-                cover[x0 - 1] = coverRows(Labels[x0 - 1], band, ya, yb);
-            if (x1 + 1 < WordMapWidth)
-                cover[x1 + 1] = coverRows(Labels[x1 + 1], band, ya, yb);
-            for (int x = x0; x <= x1; ++x) {
-                uint16_t *const col = Labels[x];
-                const bool inside = x > 0 && x + 1 < WordMapWidth;
-                FetchAhead(Labels, x, band, bandEnd, next, nextBytes * (x - x0) / span,
-                           nextBytes * (x - x0 + 1) / span);
-                uint64_t m = coverRows(col, band, ya, band - 1) | coverRows(col, band, band + 8 * chunks, yb);
-                uint64_t edges = 0;
-                for (int k = 0; k < chunks; ++k) {
-                    const int y = band + 8 * k;
-                    uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
-                    // Words next to the map's border take the long way.
-                    if (!inside || y < 1 || y + 8 >= WordMapHeight) {
-                        for (int j = 0; j < 8; ++j)
-                            onePixel(x, y + j);
-                        m |= coverRows(col, band, y, y + 7);
-                        bits = 0;
-                        continue;
-                    }
-                    const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
-                    const __m128i N = _mm_and_si128(W, maskv);
-                    const unsigned mInt = LaneBits(_mm_cmpeq_epi16(W, idv));
-                    const unsigned mOwn = LaneBits(_mm_cmpeq_epi16(N, idv));
-                    bits = static_cast<uint8_t>(mInt);
-                    if (mInt) {
-                        const int cnt = LaneCount[mInt];
-                        size += cnt;
-                        n += cnt;
-                        sx += static_cast<long long>(x) * cnt;
-                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInt];
-                    }
-                    unsigned mInner = 0;
-                    // The other words: one look-up when all eight carry one
-                    // number, else eight without a branch.
-                    if (const unsigned mOther = ~mOwn & 0xFFu; hasInner && mOther) {
-                        const uint16_t first = static_cast<uint16_t>(_mm_cvtsi128_si32(N));
-                        if (LaneBits(_mm_cmpeq_epi16(N, _mm_set1_epi16(static_cast<short>(first)))) == 0xFFu)
-                            mInner = inner[first] ? 0xFFu : 0;
-                        else {
-                            alignas(16) uint16_t numbers[8];
-                            _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
-                            for (int j = 0; j < 8; ++j)
-                                mInner |= unsigned(inner[numbers[j]] != 0) << j;
+        const int ya = std::max(y0 - 1, 0), yb = std::min(y1 + 1, WordMapHeight - 1);
+        // The columns beside the rectangle only cover.
+        std::memset(cover(x0 - 1), 0, sizeof(uint64_t) * std::size_t(stride));
+        std::memset(cover(x1 + 1), 0, sizeof(uint64_t) * std::size_t(stride));
+        if (x0 > 0)
+            coverRows(cover(x0 - 1), Labels[x0 - 1], ya, yb);
+        if (x1 + 1 < WordMapWidth)
+            coverRows(cover(x1 + 1), Labels[x1 + 1], ya, yb);
+        const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+        // An edge word is enclosed when its row and the rows above and below
+        // are covered in its column and in both neighbours.
+        auto enclose = [&](int x) {
+            const uint64_t *const L = cover(x - 1), *const C = cover(x), *const R = cover(x + 1);
+            const uint64_t *const E = edgesOf(x);
+            uint16_t *const col = Labels[x];
+            uint64_t above = 0, s = L[0] & C[0] & R[0];
+            for (int w = 0; w < words; ++w) {
+                const uint64_t below = L[w + 1] & C[w + 1] & R[w + 1];
+                if (const uint64_t edges = E[w]) {
+                    const uint64_t enc = edges & s & ((s << 1) | (above >> 63)) & ((s >> 1) | (below << 63));
+                    edge += BitCount(edges & ~enc);
+                    // Enclosed words lie in the vector rows: both flags set
+                    // on eight words at once.
+                    for (int q = 0; q < 8; ++q)
+                        if (const unsigned b = unsigned(enc >> (8 * q)) & 0xFFu) {
+                            const int y = y0 - 8 + 64 * w + 8 * q;
+                            const int cnt = LaneCount[b];
+                            iedge += cnt;
+                            size += cnt;
+                            sx += static_cast<long long>(x) * cnt;
+                            sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
+                            const __m128i sel = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(short(b)), lane), lane);
+                            __m128i *const at = reinterpret_cast<__m128i *>(col + y);
+                            _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at),
+                                                              _mm_and_si128(sel, _mm_set1_epi16(short(LabelEdgeMask)))));
                         }
-                        mInner &= mOther;
-                        const int cnt = LaneCount[mInner];
-                        size += cnt;
-                        iarea += cnt;
-                        sx += static_cast<long long>(x) * cnt;
-                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[mInner];
-                    }
-                    m |= uint64_t(mOwn | mInner) << (y - band + 1);
-                    edges |= uint64_t(mOwn & ~mInt) << (y - band + 1);
                 }
-                cover[x] = m;
-                edgeBits[x] = edges;
-                for (int y = band + 8 * chunks; y <= bandEnd; ++y)
-                    onePixel(x, y);
+                above = s;
+                s = below;
             }
-            // An edge word is enclosed when its row and the rows above and
-            // below are covered in its column and in both neighbours.
-            for (int x = x0; x <= x1; ++x) {
-                const uint64_t edges = edgeBits[x];
-                if (!edges)
+        };
+        // The interior words of a column's vector chunks are counted in
+        // 16-bit lanes, one per row of a chunk: lane j counts the chunks whose
+        // row j is interior and sums their chunk numbers k, so that the
+        // column's count and row sum (rows y0 + 8 k + j) follow once per
+        // column. At most 128 chunks: the sums of k stay below 2^13.
+        const __m128i ones = _mm_set1_epi16(1), rowInChunk = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        auto horizontalSum = [](__m128i v) {
+            v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+            v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+            return _mm_cvtsi128_si32(v);
+        };
+        // The bytes of chunks 0 .. chunks - 1 are written for every column;
+        // the words around them start at zero: word 0 and the words from
+        // firstTail on, at most three (64 (words - firstTail) < h + 73 -
+        // (8 chunks - 56) < 137 for a height h of 8 chunks and up to seven rows),
+        // written one by one rather than by a call.
+        const int firstTail = (chunks + 1) / 8;
+        // Short columns lie a few cache lines apart, which the hardware does
+        // not foresee: they are asked for four columns ahead.
+        const bool fetchColumns = y1 - y0 < 64;
+        for (int x = x0; x <= x1; ++x) {
+            uint16_t *const col = Labels[x];
+            uint64_t *const cov = cover(x);
+            uint64_t *const edg = edgesOf(x);
+            uint8_t *const covBytes = reinterpret_cast<uint8_t *>(cov);
+            uint8_t *const edgeBytes = reinterpret_cast<uint8_t *>(edg);
+            if (fetchColumns && x + 4 < WordMapWidth) {
+                __builtin_prefetch(Labels[x + 4] + ya);
+                __builtin_prefetch(Labels[x + 4] + yb);
+            }
+            cov[0] = edg[0] = 0;
+            cov[firstTail] = edg[firstTail] = 0;
+            if (firstTail + 1 < stride)
+                cov[firstTail + 1] = edg[firstTail + 1] = 0;
+            if (firstTail + 2 < stride)
+                cov[firstTail + 2] = edg[firstTail + 2] = 0;
+            const bool inside = x > 0 && x + 1 < WordMapWidth;
+            if (y0 > 0)
+                setCover(cov, col, y0 - 1);
+            __m128i counts = _mm_setzero_si128(), chunkSums = _mm_setzero_si128(), k16 = _mm_setzero_si128();
+            __m128i innerCounts = _mm_setzero_si128(), innerChunkSums = _mm_setzero_si128();
+            for (int k = 0; k < chunks; ++k, k16 = _mm_add_epi16(k16, ones)) {
+                const int y = y0 + 8 * k;
+                uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
+                // Words next to the map's border take the long way.
+                if (!inside || y < 1 || y + 8 >= WordMapHeight) {
+                    for (int j = 0; j < 8; ++j)
+                        onePixel(x, y + j);
+                    covBytes[k + 1] = 0;
+                    coverRows(cov, col, y, y + 7);
+                    edgeBytes[k + 1] = 0;
+                    bits = 0;
                     continue;
-                const uint64_t s = cover[x - 1] & cover[x] & cover[x + 1];
-                const uint64_t enc = edges & s & (s << 1) & (s >> 1);
-                const uint64_t open = edges & ~enc;
-                for (uint64_t b = open; b; b >>= 8)
-                    edge += LaneCount[b & 0xFF];
-                // Enclosed words lie in the vector rows: both flags set on
-                // eight words at once.
-                uint16_t *const col = Labels[x];
-                const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
-                for (int k = 0; k < chunks; ++k)
-                    if (const unsigned b = unsigned(enc >> (8 * k + 1)) & 0xFFu) {
-                        const int y = band + 8 * k;
-                        const int cnt = LaneCount[b];
-                        iedge += cnt;
-                        size += cnt;
-                        sx += static_cast<long long>(x) * cnt;
-                        sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
-                        const __m128i sel = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(short(b)), lane), lane);
-                        __m128i *const at = reinterpret_cast<__m128i *>(col + y);
-                        _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at),
-                                                          _mm_and_si128(sel, _mm_set1_epi16(short(LabelEdgeMask)))));
+                }
+                const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+                const __m128i N = _mm_and_si128(W, maskv);
+                const __m128i interior = _mm_cmpeq_epi16(W, idv);
+                const unsigned both = unsigned(_mm_movemask_epi8(_mm_packs_epi16(interior, _mm_cmpeq_epi16(N, idv))));
+                const unsigned mInt = both & 0xFFu, mOwn = both >> 8;
+                bits = static_cast<uint8_t>(mInt);
+                counts = _mm_sub_epi16(counts, interior);
+                chunkSums = _mm_add_epi16(chunkSums, _mm_and_si128(interior, k16));
+                unsigned mInner = 0;
+                // The other words: one look-up when they all carry one
+                // number (mostly a single inner dot beside the own words),
+                // else eight without a branch. Their counts go into lanes
+                // as the interior ones do.
+                if (const unsigned mOther = ~mOwn & 0xFFu; hasInner && mOther) {
+                    alignas(16) uint16_t numbers[8];
+                    _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
+                    const uint16_t first = numbers[__builtin_ctz(mOther)];
+                    const __m128i same = _mm_cmpeq_epi16(N, _mm_set1_epi16(static_cast<short>(first)));
+                    if ((LaneBits(same) | mOwn) == 0xFFu)
+                        mInner = inner[first] ? mOther : 0;
+                    else
+                        for (int j = 0; j < 8; ++j)
+                            mInner |= unsigned(inner[numbers[j]] != 0) << j;
+                    mInner &= mOther;
+                    if (mInner) {
+                        const __m128i in = _mm_cmpeq_epi16(
+                            _mm_and_si128(_mm_set1_epi16(static_cast<short>(mInner)), lane), lane);
+                        innerCounts = _mm_sub_epi16(innerCounts, in);
+                        innerChunkSums = _mm_add_epi16(innerChunkSums, _mm_and_si128(in, k16));
                     }
+                }
+                covBytes[k + 1] = static_cast<uint8_t>(mOwn | mInner);
+                edgeBytes[k + 1] = static_cast<uint8_t>(mOwn & ~mInt);
             }
-            for (int k = 0; k < chunks; ++k)
-                for (int j = 0; j < 8; ++j)
-                    sumRow(Bitmap.ScanLine(band + 8 * k + j) + 3 * x0, &laneBits[std::size_t(k) * span], span, j);
+            // The count and the row sum of the words of lanes counts and
+            // chunkSums.
+            auto laneSums = [&](__m128i counts, __m128i chunkSums, int &cnt) {
+                cnt = horizontalSum(_mm_madd_epi16(counts, ones));
+                const int rowSum = horizontalSum(_mm_add_epi32(_mm_madd_epi16(counts, rowInChunk),
+                                                               _mm_slli_epi32(_mm_madd_epi16(chunkSums, ones), 3)));
+                size += cnt;
+                sx += static_cast<long long>(x) * cnt;
+                sy += static_cast<long long>(y0) * cnt + rowSum;
+            };
+            int cnt = 0;
+            laneSums(counts, chunkSums, cnt);
+            n += cnt;
+            if (hasInner) {
+                laneSums(innerCounts, innerChunkSums, cnt);
+                iarea += cnt;
+            }
+            for (int y = y0 + 8 * chunks; y <= y1; ++y) {
+                onePixel(x, y);
+                setCover(cov, col, y);
+            }
+            if (y1 + 1 < WordMapHeight)
+                setCover(cov, col, y1 + 1);
+            // The column before has both neighbours now.
+            if (x > x0)
+                enclose(x - 1);
         }
+        enclose(x1);
+        if (chunks > 0)
+            sumRows(Bitmap.ScanLine(y0) + 3 * x0, laneBits.data(), span, 8 * chunks);
     };
     // A low dot without inner dots whose rows and the rows above and below
     // lie inside the map: its columns are read in up to eight vector loads
@@ -719,19 +949,15 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
             g2sum += g2;
             iarea += int(above);
         }
-        if (alongRows) {
-            for (int y = y0; y <= y1; ++y)
-                sumRow(row0 + (y - y0) * stride + 3 * x0, &lowBits[std::size_t((y - y0) / 8) * span], span,
-                       (y - y0) % 8);
-        }
+        if (alongRows)
+            sumRows(row0 + 3 * x0, lowBits.data(), span, y1 - y0 + 1);
         for (int x = x0; x <= x1; ++x) {
             const uint64_t edges = edgeBits[x];
             if (!edges)
                 continue;
             const uint64_t s = own[x - 1] & own[x] & own[x + 1];
             const uint64_t enc = edges & s & (s << 1) & (s >> 1);
-            for (uint64_t b = edges & ~enc; b; b >>= 8)
-                edge += LaneCount[b & 0xFF];
+            edge += BitCount(edges & ~enc);
             for (uint64_t b = enc; b; b &= b - 1) {
                 const int y = top + __builtin_ctzll(b);
                 countEdge(Labels[x], x, y, true);

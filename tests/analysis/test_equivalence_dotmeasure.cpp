@@ -373,6 +373,67 @@ TEST(EquivalenceDotMeasure, TallNarrowDotsAroundTheColumnMaskLimit)
 }
 
 
+// Wide dots, walked column by column over their whole height with a bit per
+// row: heights on both sides of the 64-row words those bits fill (with the
+// eight rows above the rectangle and the row below), the whole map, against
+// each side of the map; noisy words of the own, an inner and another number
+// with flags, so that edge words are enclosed across the words' seams too.
+TEST(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
+{
+    std::mt19937 rng(20261215);
+    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
+    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    std::memset(plainMap, 0, sizeof(TWordMap));
+    std::memset(fastMap, 0, sizeof(TWordMap));
+    const TBitmap b = RandomImage(rng, ImageWidth, ImageHeight);
+    const int id = 501, innerId = 502, otherId = 503;
+    TDot innerDot;
+    innerDot.ID = uint16_t(innerId);
+    TSDotList entry;
+    entry.aDot = &innerDot;
+    int round = 0;
+    for (int h : {8, 9, 17, 54, 55, 56, 118, 119, 120, WordMapHeight})
+        for (int w : {33, 97, WordMapWidth})
+            for (int top : {0, 1, 300, WordMapHeight - h})
+                for (int left : {0, 1, 600, WordMapWidth - w}) {
+                    if ((h == WordMapHeight && top != 0) || (w == WordMapWidth && left != 0))
+                        continue;
+                    ++round;
+                    SCOPED_TRACE(::testing::Message() << "h " << h << " w " << w << " top " << top << " left " << left);
+                    const TRect r{left, top, left + w - 1, top + h - 1};
+                    const int xa = std::max(r.Left - 2, 0), xb = std::min(r.Right + 2, WordMapWidth - 1);
+                    const int ya = std::max(r.Top - 2, 0), yb = std::min(r.Bottom + 2, WordMapHeight - 1);
+                    const bool withInner = round % 2 == 0;
+                    for (int x = xa; x <= xb; ++x)
+                        for (int y = ya; y <= yb; ++y) {
+                            const unsigned pick = rng() % 100;
+                            uint16_t v = pick < 80 ? id : pick < 92 ? innerId : pick < 96 ? otherId : 0;
+                            if (v && rng() % 3 == 0)
+                                v |= uint16_t(rng() % 4) << 14;
+                            plainMap[x][y] = v;
+                        }
+                    for (int x = xa; x <= xb; ++x)
+                        std::memcpy(fastMap[x] + ya, plainMap[x] + ya, sizeof(uint16_t) * std::size_t(yb - ya + 1));
+                    TDot plainDot;
+                    plainDot.ID = uint16_t(id);
+                    plainDot.Outrect = r;
+                    plainDot.InnerDots = withInner ? &entry : nullptr;
+                    TDot fastDot = plainDot;
+                    const int level = int(rng() % 256), channel = int(rng() % 3);
+                    const Result plain = Measured(&plainDot, PlainMeasureDot, b, plainMap, level, channel);
+                    const bool vector = UseVectorRowSums(round % 3 != 0);
+                    const Result fast = Measured(&fastDot, MeasureDot, b, fastMap, level, channel);
+                    UseVectorRowSums(vector);
+                    ASSERT_EQ(plain, fast);
+                    ASSERT_TRUE(SameMap(plainMap, fastMap));
+                    for (int x = xa; x <= xb; ++x) {
+                        std::memset(plainMap[x] + ya, 0, sizeof(uint16_t) * std::size_t(yb - ya + 1));
+                        std::memset(fastMap[x] + ya, 0, sizeof(uint16_t) * std::size_t(yb - ya + 1));
+                    }
+                }
+}
+
+
 // Every field the measurement writes, and the sizes the driver derives.
 using DotFields = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int, double, int, int>;
 
