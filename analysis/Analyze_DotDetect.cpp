@@ -435,7 +435,7 @@ TRect WordExtent(const TDot &d)
     return r;
 }
 
-bool TouchesBorder(int x0, int x1, int y) { return x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021; }
+bool TouchesBorder(int x0, int x1, int y) { return (x0 <= 1) | (y <= 1) | (x1 >= 1278) | (y >= 1021); }
 
 // The size rule of the removal: too small, too few interior pixels or too
 // ragged (more than five edge pixels per interior pixel).
@@ -526,22 +526,19 @@ inline __m128i Broadcast16(int v)
     return _mm_shuffle_epi32(_mm_shufflelo_epi16(_mm_cvtsi32_si128(v), 0), 0);
 }
 
-// The numbers of a join window that holds two at most (0 among them or not):
-// the first word's and the other one (0 where there is none), and whether
-// each is met within the run's own columns x0..x1.
+// The numbers of a join window that holds two at most (0 among them or
+// not): the first word's and the other one (0 where there is none).
 struct WindowNumbers {
     int n[2] = {0, 0};
-    bool inRun[2] = {false, false};
 };
 
 // Fills w for the window row[a..b] (a <= b); false, with w undefined, where
 // the window holds a third number. Sixteen words at a time; the words past
 // b are read, not used (the rows carry slack words past the last one).
-bool TwoNumbersAtMost(const uint16_t *row, int a, int b, int x0, int x1, WindowNumbers &w)
+inline __attribute__((always_inline)) bool TwoNumbersAtMost(const uint16_t *row, int a, int b, WindowNumbers &w)
 {
     const int n1 = LabelID(row[a]);
 #if defined(__SSE2__)
-    const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
     // (one bit per word)
     auto bits = [](__m128i m0, __m128i m1) { return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1))); };
@@ -549,18 +546,10 @@ bool TwoNumbersAtMost(const uint16_t *row, int a, int b, int x0, int x1, WindowN
     // No word's number is all ones until the second number is met.
     __m128i want2 = _mm_set1_epi16(-1);
     int n2 = -1;
-    unsigned run1 = 0, run2 = 0;
-    const int r0 = std::max(x0, a), r1 = std::min(x1, b);
     for (int c = a; c <= b; c += 16) {
         const __m128i *p = reinterpret_cast<const __m128i *>(row + c);
         const __m128i v0 = _mm_and_si128(_mm_loadu_si128(p), idMask), v1 = _mm_and_si128(_mm_loadu_si128(p + 1), idMask);
-        // The window's lanes, and the run's among them.
-        const __m128i len = Broadcast16(std::min(b - c + 1, 16));
-        const unsigned window = bits(_mm_cmpgt_epi16(len, lanes0), _mm_cmpgt_epi16(len, lanes1));
-        const __m128i from = Broadcast16(r0 - c - 1), to = Broadcast16(r1 - c + 1);
-        const unsigned run = bits(_mm_and_si128(_mm_cmpgt_epi16(lanes0, from), _mm_cmpgt_epi16(to, lanes0)),
-                                  _mm_and_si128(_mm_cmpgt_epi16(lanes1, from), _mm_cmpgt_epi16(to, lanes1))) &
-                             window;
+        const unsigned window = 0xFFFFu >> (16 - std::min(b - c + 1, 16)); // the window's lanes
         const unsigned first = bits(_mm_cmpeq_epi16(v0, want1), _mm_cmpeq_epi16(v1, want1)) & window;
         unsigned second = bits(_mm_cmpeq_epi16(v0, want2), _mm_cmpeq_epi16(v1, want2)) & window;
         if (const unsigned rest = window & ~first & ~second) {
@@ -572,34 +561,29 @@ bool TwoNumbersAtMost(const uint16_t *row, int a, int b, int x0, int x1, WindowN
             if ((first | second) != window)
                 return false;
         }
-        run1 |= first & run;
-        run2 |= second & run;
     }
-    w.n[0] = n1;
-    w.n[1] = std::max(n2, 0);
-    w.inRun[0] = run1 != 0;
-    w.inRun[1] = run2 != 0;
-    return true;
 #else
     int n2 = -1;
-    bool in1 = false, in2 = false;
     for (int x = a; x <= b; ++x) {
         const int n = LabelID(row[x]);
-        const bool inRun = x >= x0 && x <= x1;
-        if (n == n1)
-            in1 |= inRun;
-        else if (n == n2 || n2 < 0) {
-            n2 = n;
-            in2 |= inRun;
-        } else
+        if (n != n1 && n != n2 && n2 >= 0)
             return false;
+        if (n != n1)
+            n2 = n;
     }
+#endif
     w.n[0] = n1;
     w.n[1] = std::max(n2, 0);
-    w.inRun[0] = in1;
-    w.inRun[1] = in2;
     return true;
-#endif
+}
+
+// Whether a word of row[x0..x1] carries number n (asked only before a merge).
+bool NumberWithin(const uint16_t *row, int x0, int x1, int n)
+{
+    for (int x = x0; x <= x1; ++x)
+        if (LabelID(row[x]) == n)
+            return true;
+    return false;
 }
 
 // State of one running detection. The dot list stays in order of creation,
@@ -638,7 +622,7 @@ public:
         // their dots that may take the run does, and the other one merges
         // into it where it meets the run's own columns.
         WindowNumbers w;
-        if (a <= b && TwoNumbersAtMost(up, a, b, x0, x1, w)) {
+        if (a <= b && TwoNumbersAtMost(up, a, b, w)) {
             // (0 is no dot's number)
             PDot d1 = w.n[0] != 0 ? index_(w.n[0]) : nullptr, d2 = w.n[1] != 0 ? index_(w.n[1]) : nullptr;
             auto takes = [&](PDot d) {
@@ -654,9 +638,11 @@ public:
             }
             if (!best->closed)
                 Take(*best, x0, x1, y, meanStep, maxStep);
-            const bool first = best == d1;
-            PDot e = first ? d2 : d1;
-            if (e && (first ? w.inRun[1] : w.inRun[0]) && e->ID > best->ID && MayMerge(*best, *e, x0, x1, y))
+            // The other number merges where it is met within the run's own
+            // columns (looked for last: it is seldom asked).
+            PDot e = best == d1 ? d2 : d1;
+            if (e && e->ID > best->ID && MayMerge(*best, *e, x0, x1, y) &&
+                NumberWithin(up, std::max(a, x0), std::min(b, x1), e->ID))
                 Merge(*best, *e, y);
             return;
         }
@@ -775,7 +761,7 @@ private:
             d.ActLine.x0 = x0;
         if (d.ActLine.x1 == 0 || d.ActLine.x1 < x1)
             d.ActLine.x1 = x1;
-        d.border = d.border || TouchesBorder(x0, x1, y);
+        d.border = d.border | TouchesBorder(x0, x1, y);
         d.changed = true;
     }
 
@@ -1108,14 +1094,17 @@ bool earlyWriteBack = true;
 
 void AllowEarlyWriteBack(bool allow) { earlyWriteBack = allow; }
 
-// The numbers of a join window as detection reads them (for the tests).
+// The numbers of a join window as detection reads them, and whether each
+// is met within the run's own columns (for the tests).
 bool NumbersOfWindow(const uint16_t *row, int a, int b, int x0, int x1, int n[2], bool inRun[2])
 {
     WindowNumbers w;
-    if (!TwoNumbersAtMost(row, a, b, x0, x1, w))
+    if (!TwoNumbersAtMost(row, a, b, w))
         return false;
-    std::copy(w.n, w.n + 2, n);
-    std::copy(w.inRun, w.inRun + 2, inRun);
+    for (int k = 0; k < 2; ++k) {
+        n[k] = w.n[k];
+        inRun[k] = (k == 0 || w.n[1] != w.n[0]) && NumberWithin(row, std::max(a, x0), std::min(b, x1), w.n[k]);
+    }
     return true;
 }
 
