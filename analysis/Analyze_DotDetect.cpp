@@ -611,7 +611,7 @@ public:
     // number) go back into the map as they are written: see WriteBack.
     int FirstWritableRow() const { return openTop_ - 1; }
 
-    void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
+    __attribute__((always_inline)) void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
     {
         // The numbers of the row above within the join window, read once:
         // the lowest-numbered dot among them that takes the run grows by it,
