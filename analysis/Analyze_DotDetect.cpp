@@ -461,16 +461,19 @@ inline __attribute__((always_inline)) void LabelRun(TDot &d, const RowWords &lab
     int x = x0;
     // Whole blocks of sixteen: the plain words counted per byte lane (at
     // most 81 blocks in a row, far below a byte's 255), summed at the end.
-    __m128i plainCount = zero;
-    for (; x + 15 <= x1; x += 16) {
-        __m128i *p = reinterpret_cast<__m128i *>(row + x);
-        const __m128i e0 = _mm_and_si128(_mm_loadu_si128(p), edgeMask);
-        const __m128i e1 = _mm_and_si128(_mm_loadu_si128(p + 1), edgeMask);
-        plainCount = _mm_sub_epi8(plainCount, _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero)));
-        _mm_storeu_si128(p, _mm_or_si128(e0, id));
-        _mm_storeu_si128(p + 1, _mm_or_si128(e1, id));
-    }
-    {
+    // (most runs are shorter: they go straight to the last block)
+    if (x + 15 <= x1) {
+        __m128i plainCount = zero;
+        do {
+            __m128i *p = reinterpret_cast<__m128i *>(row + x);
+            const __m128i e0 = _mm_and_si128(_mm_loadu_si128(p), edgeMask);
+            const __m128i e1 = _mm_and_si128(_mm_loadu_si128(p + 1), edgeMask);
+            plainCount =
+                _mm_sub_epi8(plainCount, _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero)));
+            _mm_storeu_si128(p, _mm_or_si128(e0, id));
+            _mm_storeu_si128(p + 1, _mm_or_si128(e1, id));
+            x += 16;
+        } while (x + 15 <= x1);
         const __m128i plains = _mm_sad_epu8(plainCount, zero);
         edges = (x - x0) - (_mm_cvtsi128_si32(plains) + _mm_cvtsi128_si32(_mm_srli_si128(plains, 8)));
     }
@@ -813,7 +816,23 @@ private:
         auto renumberRow = [&](int row) {
             bool any = false;
             uint16_t *words = map_.Row(row);
-            for (int x = c0; x <= c1; ++x) {
+            int x = c0;
+#if defined(__SSE2__)
+            // Eight words at a time, each as the plain loop below leaves it.
+            static_assert((LabelIDMask | LabelEdgeMask) == 0xFFFF, "a word is its number and its edge bits");
+            const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+            const __m128i from = Broadcast16(e.ID), to = Broadcast16(d.ID);
+            __m128i met = _mm_setzero_si128();
+            for (; x + 7 <= c1; x += 8) {
+                __m128i *p = reinterpret_cast<__m128i *>(words + x);
+                const __m128i v = _mm_loadu_si128(p);
+                const __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(v, idMask), from);
+                _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(_mm_and_si128(hit, idMask), v), _mm_and_si128(hit, to)));
+                met = _mm_or_si128(met, hit);
+            }
+            any = _mm_movemask_epi8(met) != 0;
+#endif
+            for (; x <= c1; ++x) {
                 uint16_t &w = words[x];
                 if (LabelID(w) == e.ID) {
                     w = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
