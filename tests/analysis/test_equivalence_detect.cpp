@@ -177,6 +177,7 @@ namespace {
 TEST(EquivalenceDetect, JoinWindowNumbers)
 {
     std::mt19937 rng(41);
+    constexpr int LastColumn = WordMapWidth - 1;
     std::vector<uint16_t> row(WordMapWidth + 16);
     int wrong = 0, twoNumbers = 0, more = 0;
     for (int trial = 0; trial < 8000; ++trial) {
@@ -189,8 +190,8 @@ TEST(EquivalenceDetect, JoinWindowNumbers)
                 row[x] = uint16_t(id | (rng() % 3 == 0 ? LabelDarkEdge : rng() % 5 == 0 ? LabelBrightEdge : 0));
         }
         const int gap = int(rng() % 4 == 0 ? rng() % 45 : rng() % 3);
-        const int x0 = int(rng() % WordMapWidth), x1 = std::min((WordMapWidth - 1), x0 + int(rng() % (trial % 5 ? 20 : 400)));
-        const int a = std::max(0, x0 - gap), b = std::min((WordMapWidth - 1), x1 + gap);
+        const int x0 = int(rng() % WordMapWidth), x1 = std::min(LastColumn, x0 + int(rng() % (trial % 5 ? 20 : 400)));
+        const int a = std::max(0, x0 - gap), b = std::min(LastColumn, x1 + gap);
 
         // Plain: the first word's number, then the other one met, in order.
         int want[2] = {row[a] & LabelIDMask, -1};
