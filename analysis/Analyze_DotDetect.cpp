@@ -435,7 +435,7 @@ TRect WordExtent(const TDot &d)
     return r;
 }
 
-bool TouchesBorder(int x0, int x1, int y) { return x0 <= 1 || y <= 1 || x1 >= 1278 || y >= 1021; }
+bool TouchesBorder(int x0, int x1, int y) { return (x0 <= 1) | (y <= 1) | (x1 >= 1278) | (y >= 1021); }
 
 // The size rule of the removal: too small, too few interior pixels or too
 // ragged (more than five edge pixels per interior pixel).
@@ -448,7 +448,7 @@ bool FailsSizeRule(const TDot &d, int minSize)
 // and interior pixels. The number replaces whatever number the word held.
 // The run lies within the dot's rectangle (Right included), which with the
 // bookkeeping extent covers every word of the dot: see WordExtent.
-void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
+inline __attribute__((always_inline)) void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
 {
     uint16_t *row = labels.Row(y);
     int edges = 0;
@@ -461,16 +461,19 @@ void LabelRun(TDot &d, const RowWords &labels, int x0, int x1, int y)
     int x = x0;
     // Whole blocks of sixteen: the plain words counted per byte lane (at
     // most 81 blocks in a row, far below a byte's 255), summed at the end.
-    __m128i plainCount = zero;
-    for (; x + 15 <= x1; x += 16) {
-        __m128i *p = reinterpret_cast<__m128i *>(row + x);
-        const __m128i e0 = _mm_and_si128(_mm_loadu_si128(p), edgeMask);
-        const __m128i e1 = _mm_and_si128(_mm_loadu_si128(p + 1), edgeMask);
-        plainCount = _mm_sub_epi8(plainCount, _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero)));
-        _mm_storeu_si128(p, _mm_or_si128(e0, id));
-        _mm_storeu_si128(p + 1, _mm_or_si128(e1, id));
-    }
-    {
+    // (most runs are shorter: they go straight to the last block)
+    if (x + 15 <= x1) {
+        __m128i plainCount = zero;
+        do {
+            __m128i *p = reinterpret_cast<__m128i *>(row + x);
+            const __m128i e0 = _mm_and_si128(_mm_loadu_si128(p), edgeMask);
+            const __m128i e1 = _mm_and_si128(_mm_loadu_si128(p + 1), edgeMask);
+            plainCount =
+                _mm_sub_epi8(plainCount, _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero)));
+            _mm_storeu_si128(p, _mm_or_si128(e0, id));
+            _mm_storeu_si128(p + 1, _mm_or_si128(e1, id));
+            x += 16;
+        } while (x + 15 <= x1);
         const __m128i plains = _mm_sad_epu8(plainCount, zero);
         edges = (x - x0) - (_mm_cvtsi128_si32(plains) + _mm_cvtsi128_si32(_mm_srli_si128(plains, 8)));
     }
@@ -518,27 +521,72 @@ int SkipLabel(const uint16_t *row, int x, int end, int label, uint16_t mask16 = 
     return x;
 }
 
-// Whether every word of row[a..b] (a <= b) carries the number of row[a].
-bool OneNumber(const uint16_t *row, int a, int b)
+// Sixteen-bit v in every lane, through a register: the compiler may
+// otherwise store v's two bytes and load the register from four, which
+// waits for the store to retire.
+inline __m128i Broadcast16(int v)
 {
-    const int n = LabelID(row[a]);
+    return _mm_shuffle_epi32(_mm_shufflelo_epi16(_mm_cvtsi32_si128(v), 0), 0);
+}
+
+// The numbers of a join window that holds two at most (0 among them or
+// not): the first word's and the other one (0 where there is none).
+struct WindowNumbers {
+    int n[2] = {0, 0};
+};
+
+// Fills w for the window row[a..b] (a <= b); false, with w undefined, where
+// the window holds a third number. Sixteen words at a time; the words past
+// b are read, not used (the rows carry slack words past the last one).
+inline __attribute__((always_inline)) bool TwoNumbersAtMost(const uint16_t *row, int a, int b, WindowNumbers &w)
+{
+    const int n1 = LabelID(row[a]);
 #if defined(__SSE2__)
-    // A short window in one look; the words past b are read, not used.
-    if (b - a < 16) {
-        const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m128i lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
-        const __m128i len = _mm_set1_epi16(static_cast<short>(b - a + 1));
-        const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
-        const __m128i want = _mm_set1_epi16(static_cast<short>(n));
-        const __m128i *p = reinterpret_cast<const __m128i *>(row + a);
-        const __m128i other0 = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(p), idMask), want),
-                                                _mm_cmpgt_epi16(len, lanes0));
-        const __m128i other1 = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(p + 1), idMask), want),
-                                                _mm_cmpgt_epi16(len, lanes1));
-        return _mm_movemask_epi8(_mm_or_si128(other0, other1)) == 0;
+    const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+    // (one bit per word)
+    auto bits = [](__m128i m0, __m128i m1) { return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1))); };
+    const __m128i want1 = Broadcast16(n1);
+    // No word's number is all ones until the second number is met.
+    __m128i want2 = _mm_set1_epi16(-1);
+    int n2 = -1;
+    for (int c = a; c <= b; c += 16) {
+        const __m128i *p = reinterpret_cast<const __m128i *>(row + c);
+        const __m128i v0 = _mm_and_si128(_mm_loadu_si128(p), idMask), v1 = _mm_and_si128(_mm_loadu_si128(p + 1), idMask);
+        const unsigned window = 0xFFFFu >> (16 - std::min(b - c + 1, 16)); // the window's lanes
+        const unsigned first = bits(_mm_cmpeq_epi16(v0, want1), _mm_cmpeq_epi16(v1, want1)) & window;
+        unsigned second = bits(_mm_cmpeq_epi16(v0, want2), _mm_cmpeq_epi16(v1, want2)) & window;
+        if (const unsigned rest = window & ~first & ~second) {
+            if (n2 >= 0)
+                return false;
+            n2 = LabelID(row[c + __builtin_ctz(rest)]);
+            want2 = Broadcast16(n2);
+            second = bits(_mm_cmpeq_epi16(v0, want2), _mm_cmpeq_epi16(v1, want2)) & window;
+            if ((first | second) != window)
+                return false;
+        }
+    }
+#else
+    int n2 = -1;
+    for (int x = a; x <= b; ++x) {
+        const int n = LabelID(row[x]);
+        if (n != n1 && n != n2 && n2 >= 0)
+            return false;
+        if (n != n1)
+            n2 = n;
     }
 #endif
-    return SkipLabel(row, a + 1, b, n) > b;
+    w.n[0] = n1;
+    w.n[1] = std::max(n2, 0);
+    return true;
+}
+
+// Whether a word of row[x0..x1] carries number n (asked only before a merge).
+bool NumberWithin(const uint16_t *row, int x0, int x1, int n)
+{
+    for (int x = x0; x <= x1; ++x)
+        if (LabelID(row[x]) == n)
+            return true;
+    return false;
 }
 
 // State of one running detection. The dot list stays in order of creation,
@@ -566,36 +614,57 @@ public:
     // number) go back into the map as they are written: see WriteBack.
     int FirstWritableRow() const { return openTop_ - 1; }
 
-    void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
+    __attribute__((always_inline)) void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
     {
         // The numbers of the row above within the join window, read once:
         // the lowest-numbered dot among them that takes the run grows by it,
         // and the later ones met within the run's own columns are merged.
         const uint16_t *up = map_.Row(y - 1);
         const int a = std::max(0, x0 - gap), b = std::min(LastMapColumn, x1 + gap);
-        // Mostly the window holds one number only: then that dot takes the
-        // run if it may, and there is nothing to merge.
-        if (a <= b && OneNumber(up, a, b)) {
-            const int n = LabelID(up[a]);
-            PDot d = n != 0 ? index_(n) : nullptr;
-            if (d && d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
-                d->LastLine.x0 - gap <= x1) {
-                met_.clear();
-                GrowDot(*d, x0, x1, y, meanStep, maxStep);
-            } else
+        // Mostly the window holds one number or two: the lowest-numbered of
+        // their dots that may take the run does, and the other one merges
+        // into it where it meets the run's own columns.
+        WindowNumbers w;
+        if (a <= b && TwoNumbersAtMost(up, a, b, w)) {
+            // (0 is no dot's number)
+            PDot d1 = w.n[0] != 0 ? index_(w.n[0]) : nullptr, d2 = w.n[1] != 0 ? index_(w.n[1]) : nullptr;
+            auto takes = [&](PDot d) {
+                return d && d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
+                       d->LastLine.x0 - gap <= x1;
+            };
+            PDot best = takes(d1) ? d1 : nullptr;
+            if (takes(d2) && (!best || d2->ID < best->ID))
+                best = d2;
+            if (!best) {
                 NewDot(x0, x1, y, dark, meanStep, maxStep);
+                return;
+            }
+            if (!best->closed)
+                Take(*best, x0, x1, y, meanStep, maxStep);
+            // The other number merges where it is met within the run's own
+            // columns (looked for last: it is seldom asked).
+            PDot e = best == d1 ? d2 : d1;
+            if (e && e->ID > best->ID && MayMerge(*best, *e, x0, x1, y) &&
+                NumberWithin(up, std::max(a, x0), std::min(b, x1), e->ID))
+                Merge(*best, *e, y);
             return;
         }
+        JoinMixedRun(up, a, b, x0, x1, y, dark, meanStep, maxStep, gap);
+    }
+
+private:
+    // The rest of JoinRun: a window with three numbers or more.
+    __attribute__((noinline)) void JoinMixedRun(const uint16_t *up, int a, int b, int x0, int x1, int y, bool dark,
+                                                int meanStep, int maxStep, int gap)
+    {
         met_.clear();
-        if (!CollectTwoNumbers(up, a, b, x0, x1)) {
-            if (++stamp_ == 0) {
-                std::fill(std::begin(seen_), std::end(seen_), 0u);
-                stamp_ = 1;
-            }
-            CollectNumbers(up, a, std::min(x0 - 1, b), false);
-            CollectNumbers(up, std::max(a, x0), std::min(x1, b), true);
-            CollectNumbers(up, std::max(a, x1 + 1), b, false);
+        if (++stamp_ == 0) {
+            std::fill(std::begin(seen_), std::end(seen_), 0u);
+            stamp_ = 1;
         }
+        CollectNumbers(up, a, std::min(x0 - 1, b), false);
+        CollectNumbers(up, std::max(a, x0), std::min(x1, b), true);
+        CollectNumbers(up, std::max(a, x1 + 1), b, false);
         PDot best = nullptr;
         for (const Met &m : met_) {
             PDot d = index_(m.id);
@@ -611,6 +680,7 @@ public:
             NewDot(x0, x1, y, dark, meanStep, maxStep);
     }
 
+public:
     // End of a row: dots without a run in it are closed; small or ragged
     // ones are given to their surroundings (never the first dot of the list).
     void CloseDots()
@@ -654,7 +724,7 @@ public:
     }
 
 private:
-    void NewDot(int x0, int x1, int y, bool dark, int meanStep, int maxStep)
+    __attribute__((noinline)) void NewDot(int x0, int x1, int y, bool dark, int meanStep, int maxStep)
     {
         if (ClosedDotCount >= MaxClosedDots || NextDotID >= DetectionIDLimit || x0 < 0 || x1 >= ImageWidth ||
             x1 <= x0 || y < 0 || y >= ImageHeight)
@@ -676,28 +746,32 @@ private:
         open_.push_back(d);
     }
 
+    // An open dot takes the run.
+    __attribute__((always_inline)) void Take(TDot &d, int x0, int x1, int y, int meanStep, int maxStep)
+    {
+        LabelRun(d, map_, x0, x1, y);
+        const int len = x1 - x0;
+        // The mean step of the run blends into the dot's mean by pixels;
+        // the result is a byte, so it is kept within 0..255.
+        const int mean =
+            d.area > 0 ? DivideRoundingToEven((d.area - len) * d.MinGray + len * meanStep, d.area) : meanStep;
+        d.MinGray = plat::ClampByte(mean);
+        d.MaxGray = static_cast<uint8_t>(std::max<int>(d.MaxGray, maxStep));
+        d.Outrect.Left = std::min(d.Outrect.Left, x0);
+        d.Outrect.Right = std::max(d.Outrect.Right, x1);
+        d.Outrect.Bottom = std::max(d.Outrect.Bottom, y);
+        if (d.ActLine.x0 == 0 || d.ActLine.x0 > x0)
+            d.ActLine.x0 = x0;
+        if (d.ActLine.x1 == 0 || d.ActLine.x1 < x1)
+            d.ActLine.x1 = x1;
+        d.border = d.border | TouchesBorder(x0, x1, y);
+        d.changed = true;
+    }
+
     void GrowDot(TDot &d, int x0, int x1, int y, int meanStep, int maxStep)
     {
-        if (!d.closed) {
-            LabelRun(d, map_, x0, x1, y);
-            const int len = x1 - x0;
-            // The mean step of the run blends into the dot's mean by pixels;
-            // the result is a byte, so it is kept within 0..255.
-            const int mean = d.area > 0
-                                 ? DivideRoundingToEven((d.area - len) * d.MinGray + len * meanStep, d.area)
-                                 : meanStep;
-            d.MinGray = plat::ClampByte(mean);
-            d.MaxGray = static_cast<uint8_t>(std::max<int>(d.MaxGray, maxStep));
-            d.Outrect.Left = std::min(d.Outrect.Left, x0);
-            d.Outrect.Right = std::max(d.Outrect.Right, x1);
-            d.Outrect.Bottom = std::max(d.Outrect.Bottom, y);
-            if (d.ActLine.x0 == 0 || d.ActLine.x0 > x0)
-                d.ActLine.x0 = x0;
-            if (d.ActLine.x1 == 0 || d.ActLine.x1 < x1)
-                d.ActLine.x1 = x1;
-            d.border = d.border || TouchesBorder(x0, x1, y);
-            d.changed = true;
-        }
+        if (!d.closed)
+            Take(d, x0, x1, y, meanStep, maxStep);
         // Dots later in the list that this run touches in the row above
         // become part of this one, in list order.
         if (met_.size() < 2)
@@ -709,10 +783,16 @@ private:
         std::sort(merge_.begin(), merge_.end());
         for (int n : merge_) {
             PDot e = index_(n);
-            if (e && !e->closed && e->Outrect.Bottom >= y - 1 && e->isblack == d.isblack && e->LastLine.x1 >= x0 &&
-                e->LastLine.x0 <= x1)
+            if (e && MayMerge(d, *e, x0, x1, y))
                 Merge(d, *e, y);
         }
+    }
+
+    // Whether an open dot that a run of d met in the row above joins d.
+    static bool MayMerge(const TDot &d, const TDot &e, int x0, int x1, int y)
+    {
+        return !e.closed && e.Outrect.Bottom >= y - 1 && e.isblack == d.isblack && e.LastLine.x1 >= x0 &&
+               e.LastLine.x0 <= x1;
     }
 
     void Merge(TDot &d, TDot &e, int y)
@@ -736,7 +816,23 @@ private:
         auto renumberRow = [&](int row) {
             bool any = false;
             uint16_t *words = map_.Row(row);
-            for (int x = c0; x <= c1; ++x) {
+            int x = c0;
+#if defined(__SSE2__)
+            // Eight words at a time, each as the plain loop below leaves it.
+            static_assert((LabelIDMask | LabelEdgeMask) == 0xFFFF, "a word is its number and its edge bits");
+            const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+            const __m128i from = Broadcast16(e.ID), to = Broadcast16(d.ID);
+            __m128i met = _mm_setzero_si128();
+            for (; x + 7 <= c1; x += 8) {
+                __m128i *p = reinterpret_cast<__m128i *>(words + x);
+                const __m128i v = _mm_loadu_si128(p);
+                const __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(v, idMask), from);
+                _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(_mm_and_si128(hit, idMask), v), _mm_and_si128(hit, to)));
+                met = _mm_or_si128(met, hit);
+            }
+            any = _mm_movemask_epi8(met) != 0;
+#endif
+            for (; x <= c1; ++x) {
                 uint16_t &w = words[x];
                 if (LabelID(w) == e.ID) {
                     w = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
@@ -796,50 +892,6 @@ private:
             } else if (inRun)
                 met_[where_[n]].inRun = true;
         }
-    }
-
-    // The same for a window of up to sixteen words that holds two numbers
-    // at most (0 among them or not), in one look; false, with nothing
-    // collected, for any other window.
-    bool CollectTwoNumbers(const uint16_t *up, int a, int b, int x0, int x1)
-    {
-#if defined(__SSE2__)
-        if (b - a >= 16)
-            return false;
-        const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m128i lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
-        const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
-        const __m128i *p = reinterpret_cast<const __m128i *>(up + a);
-        const __m128i v0 = _mm_and_si128(_mm_loadu_si128(p), idMask), v1 = _mm_and_si128(_mm_loadu_si128(p + 1), idMask);
-        // Lane masks as one bit per word: the window, and the run's own columns within it.
-        auto bits = [](__m128i m0, __m128i m1) {
-            return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1)));
-        };
-        auto upTo = [&](int n) { // lanes 0 .. n - 1
-            const __m128i k = _mm_set1_epi16(static_cast<short>(n));
-            return bits(_mm_cmpgt_epi16(k, lanes0), _mm_cmpgt_epi16(k, lanes1));
-        };
-        const unsigned window = upTo(b - a + 1);
-        const unsigned run = upTo(std::min(x1, b) - a + 1) & ~upTo(std::max(x0, a) - a);
-        auto same = [&](int n) {
-            const __m128i w = _mm_set1_epi16(static_cast<short>(n));
-            return bits(_mm_cmpeq_epi16(v0, w), _mm_cmpeq_epi16(v1, w)) & window;
-        };
-        const int n1 = LabelID(up[a]);
-        const unsigned first = same(n1), rest = window & ~first;
-        const int n2 = rest ? LabelID(up[a + __builtin_ctz(rest)]) : 0;
-        const unsigned second = rest ? same(n2) : 0;
-        if ((first | second) != window)
-            return false;
-        if (n1 != 0)
-            met_.push_back(Met{n1, (first & run) != 0});
-        if (n2 != 0)
-            met_.push_back(Met{n2, (second & run) != 0});
-        return true;
-#else
-        (void)up, (void)a, (void)b, (void)x0, (void)x1;
-        return false;
-#endif
     }
 
     struct Met {
@@ -1060,6 +1112,20 @@ namespace dotdetail {
 bool earlyWriteBack = true;
 
 void AllowEarlyWriteBack(bool allow) { earlyWriteBack = allow; }
+
+// The numbers of a join window as detection reads them, and whether each
+// is met within the run's own columns (for the tests).
+bool NumbersOfWindow(const uint16_t *row, int a, int b, int x0, int x1, int n[2], bool inRun[2])
+{
+    WindowNumbers w;
+    if (!TwoNumbersAtMost(row, a, b, w))
+        return false;
+    for (int k = 0; k < 2; ++k) {
+        n[k] = w.n[k];
+        inRun[k] = (k == 0 || w.n[1] != w.n[0]) && NumberWithin(row, std::max(a, x0), std::min(b, x1), w.n[k]);
+    }
+    return true;
+}
 
 void AllowShuffleInstructions(bool allow)
 {

@@ -296,5 +296,33 @@ TEST(DotDetectionReference, SameDotsOnTheBenchmarkFrames)
     }
 }
 
+// Join windows wider than sixteen words: bars of many lengths and gaps up to
+// forty pixels, so that a window's numbers (one, two, or a third met only in
+// a later block of sixteen) lie anywhere along it, within the run's own
+// columns or only in the gap beside them.
+TEST(DotDetectionReference, SameDotsWithWideJoinWindows)
+{
+    std::mt19937 rng(5);
+    for (const int gap : {5, 13, 24, 40}) {
+        TBitmap img(900, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 900; ++x)
+                SetGrey(img, x, y, 160 + static_cast<int>(rng() % 90));
+        for (int i = 0; i < 260; ++i) {
+            const int w = 1 + static_cast<int>(rng() % 60), h = 1 + static_cast<int>(rng() % 9);
+            const int x0 = static_cast<int>(rng() % 900), y0 = static_cast<int>(rng() % 200);
+            const int v = rng() % 4 == 0 ? 250 : 20 + static_cast<int>(rng() % 60);
+            for (int y = y0; y < std::min(y0 + h, 200); ++y)
+                for (int x = x0; x < std::min(x0 + w, 900); ++x)
+                    SetGrey(img, x, y, v);
+        }
+        for (int i = 0; i < 2000; ++i)
+            SetGrey(img, static_cast<int>(rng() % 900), static_cast<int>(rng() % 200), rng() % 2 ? 5 : 250);
+        SCOPED_TRACE(testing::Message() << "gap " << gap);
+        ResetAnalysis();
+        FillThresholdMap(128);
+        ExpectSameDetection(img, 12, gap, 10, gap == 13);
+    }
+}
 
 } // namespace

@@ -162,3 +162,61 @@ TEST(EquivalenceDetect, RandomPicturesChannelsAndRectangles)
 }
 
 } // namespace
+
+namespace dotdetail {
+bool NumbersOfWindow(const uint16_t *row, int a, int b, int x0, int x1, int n[2], bool inRun[2]);
+}
+
+namespace {
+
+// The numbers a run's join window holds in the row above, against a plain
+// reading word by word: windows of every length up to a whole row, runs
+// anywhere within them, a second or third number first met in any block of
+// sixteen words, edge bits on any word, and words past the window's end
+// that must not count.
+TEST(EquivalenceDetect, JoinWindowNumbers)
+{
+    std::mt19937 rng(41);
+    constexpr int LastColumn = WordMapWidth - 1;
+    std::vector<uint16_t> row(WordMapWidth + 16);
+    int wrong = 0, twoNumbers = 0, more = 0;
+    for (int trial = 0; trial < 8000; ++trial) {
+        // A few numbers in stretches, so that windows often hold two or three.
+        const int ids[4] = {0, 1 + int(rng() % 3), 300 + int(rng() % 3), LabelIDMask};
+        for (size_t x = 0; x < row.size();) {
+            const size_t len = 1 + rng() % (trial % 2 ? 40 : 6);
+            const uint16_t id = uint16_t(ids[rng() % (trial % 3 == 0 ? 2 : 4)]);
+            for (size_t k = 0; k < len && x < row.size(); ++k, ++x)
+                row[x] = uint16_t(id | (rng() % 3 == 0 ? LabelDarkEdge : rng() % 5 == 0 ? LabelBrightEdge : 0));
+        }
+        const int gap = int(rng() % 4 == 0 ? rng() % 45 : rng() % 3);
+        const int x0 = int(rng() % WordMapWidth), x1 = std::min(LastColumn, x0 + int(rng() % (trial % 5 ? 20 : 400)));
+        const int a = std::max(0, x0 - gap), b = std::min(LastColumn, x1 + gap);
+
+        // Plain: the first word's number, then the other one met, in order.
+        int want[2] = {row[a] & LabelIDMask, -1};
+        bool wantIn[2] = {false, false}, fits = true;
+        for (int x = a; x <= b && fits; ++x) {
+            const int n = row[x] & LabelIDMask, k = n == want[0] ? 0 : (want[1] < 0 || n == want[1]) ? 1 : 2;
+            if (k == 2) {
+                fits = false;
+                break;
+            }
+            want[k] = n;
+            wantIn[k] |= x >= x0 && x <= x1;
+        }
+        want[1] = std::max(want[1], 0);
+        int got[2] = {-1, -1};
+        bool gotIn[2] = {false, false};
+        const bool gotFits = dotdetail::NumbersOfWindow(row.data(), a, b, x0, x1, got, gotIn);
+        twoNumbers += fits && want[1] != 0;
+        more += !fits;
+        wrong += gotFits != fits ||
+                 (fits && (got[0] != want[0] || got[1] != want[1] || gotIn[0] != wantIn[0] || gotIn[1] != wantIn[1]));
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(twoNumbers, 500);
+    EXPECT_GT(more, 500);
+}
+
+} // namespace
