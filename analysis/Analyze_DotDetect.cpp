@@ -106,33 +106,72 @@ void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16
 template <class Words>
 void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find);
 
-// The first y from y up to end whose word is an edge word with a number
-// other than own and other, or end + 1.
-int SkipToOtherEdge(const uint16_t *col, int y, int end, int own, int other)
+// The walk of one column of a rectangle for other numbers' edges: hit(y)
+// for each word y..y1 that is an edge word with a number other than own,
+// in order. Vectors decide a whole block at once; a word carries edge bits
+// exactly when it differs from its number. The 15 words before col[y] must
+// be readable (a column of the map after the first).
+template <class Hit>
+void OtherEdgesPlain(const uint16_t *col, int y, int y1, int own, Hit &hit)
+{
+    for (; y <= y1; ++y) {
+        const uint16_t w = col[y];
+        if (IsEdge(w) && LabelID(w) != own)
+            hit(y);
+    }
+}
+
+template <class Hit>
+void OtherEdgesSse2(const uint16_t *col, int y, int y1, int own, Hit &hit)
 {
 #if defined(__SSE2__)
     const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
-    const __m128i edgeMask = _mm_set1_epi16(static_cast<short>(LabelEdgeMask));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a = _mm_set1_epi16(static_cast<short>(own)), b = _mm_set1_epi16(static_cast<short>(other));
-    for (; y + 7 <= end; y += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+    const __m128i ownv = _mm_set1_epi16(static_cast<short>(own));
+    auto pass = [&](const uint16_t *p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const __m128i id = _mm_and_si128(v, idMask);
-        // Words to pass: plain ones, and those of own or other.
-        const __m128i pass = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v, edgeMask), zero),
-                                          _mm_or_si128(_mm_cmpeq_epi16(id, a), _mm_cmpeq_epi16(id, b)));
-        const int m = _mm_movemask_epi8(pass);
-        if (m != 0xFFFF)
-            return y + __builtin_ctz(~m & 0xFFFF) / 2;
+        return _mm_or_si128(_mm_cmpeq_epi16(id, ownv), _mm_cmpeq_epi16(id, v));
+    };
+    // (one bit per word)
+    auto others = [&](const uint16_t *p) {
+        return ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(pass(p), pass(p + 8)))) & 0xFFFFu;
+    };
+    for (; y + 15 <= y1; y += 16)
+        for (unsigned m = others(col + y); m != 0; m &= m - 1)
+            hit(y + __builtin_ctz(m));
+    // The last words in a window of sixteen that ends at y1, the words
+    // before y left out.
+    if (y <= y1) {
+        const int start = y1 - 15;
+        for (unsigned m = others(col + start) >> (y - start) << (y - start); m != 0; m &= m - 1)
+            hit(start + __builtin_ctz(m));
     }
+#else
+    OtherEdgesPlain(col, y, y1, own, hit);
 #endif
-    for (; y <= end; ++y) {
-        const uint16_t w = col[y];
-        if (IsEdge(w) && LabelID(w) != own && LabelID(w) != other)
-            return y;
-    }
-    return y;
 }
+
+#if defined(KAVR_SHUFFLE_PATH)
+template <class Hit>
+__attribute__((target("avx2"))) void OtherEdgesAvx2(const uint16_t *col, int y, int y1, int own, Hit &hit)
+{
+    const __m256i idMask = _mm256_set1_epi16(static_cast<short>(LabelIDMask));
+    const __m256i ownv = _mm256_set1_epi16(static_cast<short>(own));
+    for (; y + 31 <= y1; y += 32) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + y));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + y + 16));
+        const __m256i id0 = _mm256_and_si256(v0, idMask), id1 = _mm256_and_si256(v1, idMask);
+        const __m256i p0 = _mm256_or_si256(_mm256_cmpeq_epi16(id0, ownv), _mm256_cmpeq_epi16(id0, v0));
+        const __m256i p1 = _mm256_or_si256(_mm256_cmpeq_epi16(id1, ownv), _mm256_cmpeq_epi16(id1, v1));
+        // (two bits per word, both set or both clear)
+        const uint64_t passed = uint64_t(uint32_t(_mm256_movemask_epi8(p0))) |
+                                uint64_t(uint32_t(_mm256_movemask_epi8(p1))) << 32;
+        for (uint64_t m = ~passed; m != 0; m &= m - 1, m &= m - 1)
+            hit(y + __builtin_ctzll(m) / 2);
+    }
+    OtherEdgesSse2(col, y, y1, own, hit);
+}
+#endif
 
 // n / d (d > 0) rounded to the nearest integer, ties to even: the same as
 // rounding the extended quotient, whose error is far below the 1 / 2d that
@@ -309,7 +348,27 @@ bool UseShuffles()
     }();
     return has && shuffleAllowed;
 }
+
+bool UseAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has && shuffleAllowed;
+}
 #endif
+
+// The column walk as the processor allows.
+template <class Hit>
+void OtherEdges(const uint16_t *col, int y, int y1, int own, Hit &hit)
+{
+#if defined(KAVR_SHUFFLE_PATH)
+    if (UseAvx2())
+        return OtherEdgesAvx2(col, y, y1, own, hit);
+#endif
+    OtherEdgesSse2(col, y, y1, own, hit);
+}
 
 void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int to, uint8_t *out)
 {
@@ -1292,16 +1351,18 @@ void MarkInnerDotsOpen(PDot list, const TWordMap &Labels)
         for (int x = x0; x <= x1; ++x) {
             const uint16_t *col = Labels[x];
             int last = own; // the same number further down a column is met later
-            for (int y = SkipToOtherEdge(col, y0, y1, own, last); y <= y1;
-                 y = SkipToOtherEdge(col, y + 1, y1, own, last)) {
+            auto hit = [&](int y) {
                 const int n = LabelID(col[y]);
+                if (n == last)
+                    return;
                 last = n;
                 const uint32_t key = uint32_t(y) * WordMapWidth + uint32_t(x);
                 if (first[n] == UINT32_MAX)
                     found.push_back(n);
                 if (key < first[n])
                     first[n] = key;
-            }
+            };
+            OtherEdges(col, y0, y1, own, hit);
         }
         std::sort(found.begin(), found.end(), [](int a, int b) { return first[a] < first[b]; });
         InnerListAppender inner(*d);

@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
+
+namespace dotdetail {
+void AllowShuffleInstructions(bool allow);
+}
 
 namespace {
 
@@ -75,6 +80,27 @@ void ForgetSearch(PDot list)
     }
 }
 
+// The search with and without the instructions chosen at run time against
+// the plain one; the plain lists hold at least minInner entries.
+void ExpectSameSearch(PDot list, size_t minInner)
+{
+    ForgetSearch(list);
+    PlainMarkInnerDotsOpen(list, LabelMap);
+    const InnerLists plain = ListsOf(list);
+    size_t inner = 0;
+    for (const auto &l : plain)
+        inner += l.size();
+    EXPECT_GE(inner, minInner);
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen);
+        dotdetail::AllowShuffleInstructions(chosen);
+        ForgetSearch(list);
+        MarkInnerDotsOpen(list, LabelMap);
+        EXPECT_TRUE(ListsOf(list) == plain);
+    }
+    dotdetail::AllowShuffleInstructions(true);
+}
+
 // Detects and removes small dots in a frame, then compares both searches.
 void ExpectSameInnerDots(const TBitmap &frame, bool adaptive, size_t minInner)
 {
@@ -88,16 +114,7 @@ void ExpectSameInnerDots(const TBitmap &frame, bool adaptive, size_t minInner)
     AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
                        TRect{0, 0, frame.Width(), frame.Height()});
     AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
-    MarkInnerDotsOpen(AllDots, LabelMap);
-    const InnerLists fast = ListsOf(AllDots);
-    ForgetSearch(AllDots);
-    PlainMarkInnerDotsOpen(AllDots, LabelMap);
-    const InnerLists plain = ListsOf(AllDots);
-    size_t inner = 0;
-    for (const auto &l : plain)
-        inner += l.size();
-    EXPECT_GE(inner, minInner);
-    EXPECT_TRUE(fast == plain);
+    ExpectSameSearch(AllDots, minInner);
     ResetAnalysis();
 }
 
@@ -130,6 +147,41 @@ TEST(EquivalenceTransmission, InnerDotsOfNestedAndRandomShapes)
             testimg::SetGrey(img, rng() % w, rng() % h, rng() % 2 ? 10 : 250);
         ExpectSameInnerDots(img, false, 20);
     }
+}
+
+// Random words in random rectangles: each number in a few short runs of
+// edge and plain words (the same number again further down a column), some
+// numbers without a dot, columns of every length up to a few vectors and
+// rectangles reaching the map's last row and column.
+TEST(EquivalenceTransmission, InnerDotsOfRandomWords)
+{
+    std::mt19937 rng(11);
+    ResetAnalysis();
+    std::vector<std::unique_ptr<TDot>> dots;
+    PDot head = nullptr, tail = nullptr;
+    const uint16_t edges[] = {0, LabelBrightEdge, LabelDarkEdge, LabelEdgeMask};
+    for (int i = 0; i < 600; ++i) {
+        auto d = std::make_unique<TDot>();
+        d->ID = static_cast<uint16_t>(2 + i);
+        const bool whole = i == 0 || i == 300;
+        const int w = whole ? WordMapWidth : 1 + int(rng() % (i < 30 ? 400 : 40));
+        const int h = whole ? WordMapHeight : int(rng() % (i < 30 ? 300 : 70));
+        const int x = whole ? 0 : int(rng() % (WordMapWidth - w + 1)), y = whole ? 0 : int(rng() % (WordMapHeight - h));
+        d->Outrect = TRect{x, y, x + w, y + h};
+        // (the numbers 2..601 have dots, up to 700 occur)
+        for (int k = int(rng() % 4); k > 0; --k) {
+            const int px = x + int(rng() % w), py = y + int(rng() % std::max(h, 1));
+            const int n = rng() % 8 ? d->ID : 2 + int(rng() % 700);
+            for (int j = int(rng() % 3); j >= 0 && py + j < WordMapHeight; --j)
+                LabelMap[px][py + j] = static_cast<uint16_t>(n | edges[rng() % 4]);
+        }
+        (tail ? tail->next : head) = d.get();
+        tail = d.get();
+        dots.push_back(std::move(d));
+    }
+    ExpectSameSearch(head, 500);
+    ForgetSearch(head);
+    ResetAnalysis();
 }
 
 // The enclosed search appends to the lists a dot already has: running it a
