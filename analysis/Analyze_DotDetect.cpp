@@ -432,19 +432,91 @@ void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, cons
     }
 }
 
+#if defined(KAVR_SHUFFLE_PATH)
+// The vector part of ScanRow (below) with 32 pixels at a time; returns the
+// first column it left to the narrower ways. The bytes of a 256-bit pack
+// come lane by lane, so packed results are put back in column order.
+__attribute__((target("avx2"))) int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3,
+                                                const uint16_t *thresholds, uint16_t *words, uint8_t *dark,
+                                                uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes,
+                                                int from, int to)
+{
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi8(-1), lowByte = _mm256_set1_epi16(0xFF);
+    __m256i lastEdges = _mm256_set1_epi8(static_cast<char>(from > 0 && words[from - 1] != 0 ? 0x80 : 0));
+    __m256i lastDark = zero;
+    unsigned firstBlock = ~1u; // the first column has no change to list
+    int x = from;
+    for (; x + 31 <= to; x += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + x));
+        const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + x - 1));
+        const __m256i hi =
+            _mm256_max_epu8(_mm256_max_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(hi3 + x - 1)),
+                                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hi3 + x))),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hi3 + x + 1)));
+        const __m256i lo =
+            _mm256_min_epu8(_mm256_min_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo3 + x - 1)),
+                                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo3 + x))),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo3 + x + 1)));
+        const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(thresholds + x));
+        const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(thresholds + x + 16));
+        const __m256i small = _mm256_permute4x64_epi64(
+            _mm256_packs_epi16(_mm256_cmpeq_epi16(_mm256_srli_epi16(t0, 8), zero),
+                               _mm256_cmpeq_epi16(_mm256_srli_epi16(t1, 8), zero)),
+            0xD8);
+        const __m256i t = _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(_mm256_and_si256(t0, lowByte), _mm256_and_si256(t1, lowByte)), 0xD8);
+        const __m256i large = _mm256_xor_si256(small, ones);
+        // (a below b: max(a, b) is not a)
+        const __m256i vBelow = _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v, t), v), ones);
+        const __m256i loBelowT = _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(lo, t), lo), ones);
+        const __m256i isDark = _mm256_or_si256(large, vBelow);
+        const __m256i hiReaches = _mm256_and_si256(small, _mm256_cmpeq_epi8(_mm256_max_epu8(hi, t), hi));
+        const __m256i loBelow = _mm256_or_si256(large, loBelowT);
+        const __m256i edges =
+            _mm256_or_si256(_mm256_and_si256(_mm256_and_si256(isDark, hiReaches), _mm256_set1_epi8(char(0x80))),
+                            _mm256_and_si256(_mm256_andnot_si256(isDark, loBelow), _mm256_set1_epi8(0x40)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(words + x),
+                            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(edges)), 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(words + x + 16),
+                            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(edges, 1)), 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dark + x), _mm256_and_si256(isDark, _mm256_set1_epi8(1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(edgeBytes + x), edges);
+        // Each byte's left neighbour: the vector moved up one byte, the
+        // last block's top byte coming in.
+        const __m256i leftDark = _mm256_alignr_epi8(isDark, _mm256_permute2x128_si256(lastDark, isDark, 0x21), 15);
+        lastDark = isDark;
+        for (unsigned m = unsigned(_mm256_movemask_epi8(_mm256_xor_si256(isDark, leftDark))) & firstBlock; m != 0;
+             m &= m - 1)
+            changes.push_back(x + __builtin_ctz(m));
+        firstBlock = ~0u;
+        const __m256i leftEdges = _mm256_alignr_epi8(edges, _mm256_permute2x128_si256(lastEdges, edges, 0x21), 15);
+        lastEdges = edges;
+        const __m256i plain = _mm256_cmpeq_epi8(_mm256_or_si256(edges, leftEdges), zero);
+        const __m256i d = _mm256_or_si256(_mm256_subs_epu8(v, left), _mm256_subs_epu8(left, v));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(step + x), _mm256_and_si256(d, plain));
+    }
+    return x;
+}
+#endif
+
 void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
              uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to)
 {
     changes.clear();
     int x = from;
+#if defined(KAVR_SHUFFLE_PATH)
+    if (UseAvx2())
+        x = ScanRowAvx2(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, from, to);
+#endif
 #if defined(__SSE2__)
     // Sixteen pixels at a time in bytes: a threshold above 255 makes every
     // pixel dark and no pixel reach it; below, the comparisons are the
-    // bytes' own.
+    // bytes' own. The left neighbours of the first column come from the
+    // words and darkness before it.
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1), lowByte = _mm_set1_epi16(0xFF);
     __m128i lastEdges = _mm_set1_epi8(static_cast<char>(x > 0 && words[x - 1] != 0 ? 0x80 : 0));
-    __m128i lastDark = zero;
-    unsigned firstBlock = ~1u; // the first column has no change to list
+    __m128i lastDark = x > from && dark[x - 1] ? ones : zero;
+    unsigned firstBlock = x > from ? ~0u : ~1u; // the first column has no change to list
     auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
     auto below = [&](__m128i a, __m128i b) { return _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(a, b), a), ones); };
     for (; x + 15 <= to; x += 16) {
