@@ -106,70 +106,99 @@ void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16
 template <class Words>
 void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find);
 
-// The walk of one column of a rectangle for other numbers' edges: hit(y)
-// for each word y..y1 that is an edge word with a number other than own,
-// in order. Vectors decide a whole block at once; a word carries edge bits
-// exactly when it differs from its number. The 15 words before col[y] must
-// be readable (a column of the map after the first).
-template <class Hit>
-void OtherEdgesPlain(const uint16_t *col, int y, int y1, int own, Hit &hit)
+// The walk of one column of a rectangle for other numbers' edges:
+// hit(y, n) for each word y..y1 that is an edge word whose number n is
+// neither own nor the number of the hit before it in the column (the same
+// number further down a column is met later), in order. Vectors decide a
+// whole block at once, and after a hit the rest of the same block again
+// with the new number; a word carries edge bits exactly when it differs
+// from its number. The 15 words before col[y] must be readable (a column
+// of the map after the first).
+#if defined(__SSE2__)
+// Bit i: word p[i] (i < 16) is an edge word with a number other than own and last.
+inline unsigned OtherEdgeBits(const uint16_t *p, __m128i ownv, int last)
 {
-    for (; y <= y1; ++y) {
-        const uint16_t w = col[y];
-        if (IsEdge(w) && LabelID(w) != own)
-            hit(y);
-    }
+    const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+    const __m128i lastv = _mm_set1_epi16(static_cast<short>(last));
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+    const __m128i id0 = _mm_and_si128(v0, idMask), id1 = _mm_and_si128(v1, idMask);
+    const __m128i pass0 = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(id0, ownv), _mm_cmpeq_epi16(id0, v0)),
+                                       _mm_cmpeq_epi16(id0, lastv));
+    const __m128i pass1 = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(id1, ownv), _mm_cmpeq_epi16(id1, v1)),
+                                       _mm_cmpeq_epi16(id1, lastv));
+    return ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(pass0, pass1))) & 0xFFFFu;
 }
 
+// The words start + i for the lanes i >= skip of a block of sixteen.
 template <class Hit>
-void OtherEdgesSse2(const uint16_t *col, int y, int y1, int own, Hit &hit)
+inline void OtherEdgesOfBlock(const uint16_t *col, int start, int skip, __m128i ownv, int &last, Hit &hit)
+{
+    for (unsigned m = OtherEdgeBits(col + start, ownv, last) >> skip << skip; m != 0;) {
+        const int i = __builtin_ctz(m);
+        last = LabelID(col[start + i]);
+        hit(start + i, last);
+        m = OtherEdgeBits(col + start, ownv, last) >> (i + 1) << (i + 1);
+    }
+}
+#endif
+
+template <class Hit>
+void OtherEdgesSse2(const uint16_t *col, int y, int y1, int own, int last, Hit &hit)
 {
 #if defined(__SSE2__)
-    const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
     const __m128i ownv = _mm_set1_epi16(static_cast<short>(own));
-    auto pass = [&](const uint16_t *p) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i id = _mm_and_si128(v, idMask);
-        return _mm_or_si128(_mm_cmpeq_epi16(id, ownv), _mm_cmpeq_epi16(id, v));
-    };
-    // (one bit per word)
-    auto others = [&](const uint16_t *p) {
-        return ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(pass(p), pass(p + 8)))) & 0xFFFFu;
-    };
     for (; y + 15 <= y1; y += 16)
-        for (unsigned m = others(col + y); m != 0; m &= m - 1)
-            hit(y + __builtin_ctz(m));
+        OtherEdgesOfBlock(col, y, 0, ownv, last, hit);
     // The last words in a window of sixteen that ends at y1, the words
     // before y left out.
-    if (y <= y1) {
-        const int start = y1 - 15;
-        for (unsigned m = others(col + start) >> (y - start) << (y - start); m != 0; m &= m - 1)
-            hit(start + __builtin_ctz(m));
-    }
+    if (y <= y1)
+        OtherEdgesOfBlock(col, y1 - 15, y - (y1 - 15), ownv, last, hit);
 #else
-    OtherEdgesPlain(col, y, y1, own, hit);
+    for (; y <= y1; ++y) {
+        const uint16_t w = col[y];
+        if (IsEdge(w) && LabelID(w) != own && LabelID(w) != last) {
+            last = LabelID(w);
+            hit(y, last);
+        }
+    }
 #endif
 }
 
 #if defined(KAVR_SHUFFLE_PATH)
+// Two bits per word of the 32 (both set or both clear): the word neither
+// passes (p: plain or own) nor carries the number last.
+__attribute__((target("avx2"))) inline uint64_t OtherEdgeBits(__m256i p0, __m256i p1, __m256i id0, __m256i id1,
+                                                              int last)
+{
+    const __m256i lastv = _mm256_set1_epi16(static_cast<short>(last));
+    const uint64_t passed =
+        uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_or_si256(p0, _mm256_cmpeq_epi16(id0, lastv))))) |
+        uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_or_si256(p1, _mm256_cmpeq_epi16(id1, lastv))))) << 32;
+    return ~passed;
+}
+
 template <class Hit>
 __attribute__((target("avx2"))) void OtherEdgesAvx2(const uint16_t *col, int y, int y1, int own, Hit &hit)
 {
     const __m256i idMask = _mm256_set1_epi16(static_cast<short>(LabelIDMask));
     const __m256i ownv = _mm256_set1_epi16(static_cast<short>(own));
+    int last = own;
     for (; y + 31 <= y1; y += 32) {
         const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + y));
         const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + y + 16));
         const __m256i id0 = _mm256_and_si256(v0, idMask), id1 = _mm256_and_si256(v1, idMask);
+        // Plain words and own ones pass whatever the last number is.
         const __m256i p0 = _mm256_or_si256(_mm256_cmpeq_epi16(id0, ownv), _mm256_cmpeq_epi16(id0, v0));
         const __m256i p1 = _mm256_or_si256(_mm256_cmpeq_epi16(id1, ownv), _mm256_cmpeq_epi16(id1, v1));
-        // (two bits per word, both set or both clear)
-        const uint64_t passed = uint64_t(uint32_t(_mm256_movemask_epi8(p0))) |
-                                uint64_t(uint32_t(_mm256_movemask_epi8(p1))) << 32;
-        for (uint64_t m = ~passed; m != 0; m &= m - 1, m &= m - 1)
-            hit(y + __builtin_ctzll(m) / 2);
+        for (uint64_t m = OtherEdgeBits(p0, p1, id0, id1, last); m != 0;) {
+            const int i = __builtin_ctzll(m) / 2;
+            last = LabelID(col[y + i]);
+            hit(y + i, last);
+            m = i == 31 ? 0 : OtherEdgeBits(p0, p1, id0, id1, last) >> (2 * i + 2) << (2 * i + 2);
+        }
     }
-    OtherEdgesSse2(col, y, y1, own, hit);
+    OtherEdgesSse2(col, y, y1, own, last, hit);
 }
 #endif
 
@@ -367,7 +396,7 @@ void OtherEdges(const uint16_t *col, int y, int y1, int own, Hit &hit)
     if (UseAvx2())
         return OtherEdgesAvx2(col, y, y1, own, hit);
 #endif
-    OtherEdgesSse2(col, y, y1, own, hit);
+    OtherEdgesSse2(col, y, y1, own, own, hit);
 }
 
 void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int to, uint8_t *out)
@@ -1422,12 +1451,7 @@ void MarkInnerDotsOpen(PDot list, const TWordMap &Labels)
         const int own = d->ID;
         for (int x = x0; x <= x1; ++x) {
             const uint16_t *col = Labels[x];
-            int last = own; // the same number further down a column is met later
-            auto hit = [&](int y) {
-                const int n = LabelID(col[y]);
-                if (n == last)
-                    return;
-                last = n;
+            auto hit = [&](int y, int n) {
                 const uint32_t key = uint32_t(y) * WordMapWidth + uint32_t(x);
                 if (first[n] == UINT32_MAX)
                     found.push_back(n);

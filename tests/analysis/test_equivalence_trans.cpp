@@ -149,35 +149,48 @@ TEST(EquivalenceTransmission, InnerDotsOfNestedAndRandomShapes)
     }
 }
 
-// Random words in random rectangles: each number in a few short runs of
-// edge and plain words (the same number again further down a column), some
-// numbers without a dot, columns of every length up to a few vectors and
-// rectangles reaching the map's last row and column.
+// Random words in random rectangles: owners of every height up to a few
+// vectors (columns of every length, some reaching the map's last row and
+// column) hold small dots whose number is met at one word only, others in a
+// few runs of edge and plain words (the same number again further down a
+// column), and words of numbers without a dot.
 TEST(EquivalenceTransmission, InnerDotsOfRandomWords)
 {
     std::mt19937 rng(11);
     ResetAnalysis();
     std::vector<std::unique_ptr<TDot>> dots;
     PDot head = nullptr, tail = nullptr;
-    const uint16_t edges[] = {0, LabelBrightEdge, LabelDarkEdge, LabelEdgeMask};
-    for (int i = 0; i < 600; ++i) {
+    auto add = [&](TRect r) {
         auto d = std::make_unique<TDot>();
-        d->ID = static_cast<uint16_t>(2 + i);
-        const bool whole = i == 0 || i == 300;
-        const int w = whole ? WordMapWidth : 1 + int(rng() % (i < 30 ? 400 : 40));
-        const int h = whole ? WordMapHeight : int(rng() % (i < 30 ? 300 : 70));
-        const int x = whole ? 0 : int(rng() % (WordMapWidth - w + 1)), y = whole ? 0 : int(rng() % (WordMapHeight - h));
-        d->Outrect = TRect{x, y, x + w, y + h};
-        // (the numbers 2..601 have dots, up to 700 occur)
-        for (int k = int(rng() % 4); k > 0; --k) {
-            const int px = x + int(rng() % w), py = y + int(rng() % std::max(h, 1));
-            const int n = rng() % 8 ? d->ID : 2 + int(rng() % 700);
-            for (int j = int(rng() % 3); j >= 0 && py + j < WordMapHeight; --j)
-                LabelMap[px][py + j] = static_cast<uint16_t>(n | edges[rng() % 4]);
-        }
+        d->ID = static_cast<uint16_t>(2 + dots.size());
+        d->Outrect = r;
         (tail ? tail->next : head) = d.get();
         tail = d.get();
         dots.push_back(std::move(d));
+        return tail;
+    };
+    const uint16_t edges[] = {0, LabelBrightEdge, LabelDarkEdge, LabelEdgeMask};
+    add(TRect{0, 0, WordMapWidth, WordMapHeight});
+    for (int i = 0; i < 60; ++i) {
+        const int w = 2 + int(rng() % 200), h = 2 + int(rng() % (i < 30 ? 40 : 120));
+        const int x = i % 7 == 0 ? WordMapWidth - w : int(rng() % (WordMapWidth - w + 1));
+        const int y = i % 5 == 0 ? WordMapHeight - h : int(rng() % (WordMapHeight - h + 1));
+        const PDot owner = add(TRect{x, y, x + w, y + h});
+        for (int k = 0; k < 12; ++k) {
+            // one word, or a few runs, inside the owner
+            const int px = x + 1 + int(rng() % (w - 1)), py = y + 1 + int(rng() % (h - 1));
+            const PDot inner = add(TRect{px, py, std::min(px + 1, x + w - 1), std::min(py + 1, y + h - 1)});
+            if (k % 2 == 0) {
+                LabelMap[px][py] = static_cast<uint16_t>(inner->ID | edges[1 + rng() % 3]);
+                continue;
+            }
+            for (int runs = 1 + int(rng() % 3); runs > 0; --runs) {
+                const int rx = x + int(rng() % w), ry = y + int(rng() % h);
+                const int n = rng() % 6 == 0 ? 2 + int(rng() % 2000) : rng() % 2 ? inner->ID : owner->ID;
+                for (int j = int(rng() % 4); j >= 0 && ry + j < WordMapHeight; --j)
+                    LabelMap[rx][ry + j] = static_cast<uint16_t>(n | edges[rng() % 4]);
+            }
+        }
     }
     ExpectSameSearch(head, 500);
     ForgetSearch(head);
