@@ -112,7 +112,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find);
 // number further down a column is met later), in order. Vectors decide a
 // whole block at once, and after a hit the rest of the same block again
 // with the new number; a word carries edge bits exactly when it differs
-// from its number. The 15 words before col[y] must be readable (a column
+// from its number. The 31 words before col[y] must be readable (a column
 // of the map after the first).
 #if defined(__SSE2__)
 // Bit i: word p[i] (i < 16) is an edge word with a number other than own and last.
@@ -178,27 +178,37 @@ __attribute__((target("avx2"))) inline uint64_t OtherEdgeBits(__m256i p0, __m256
     return ~passed;
 }
 
+// The words start + i for the lanes i >= skip of a block of 32.
+template <class Hit>
+__attribute__((target("avx2"))) inline void OtherEdgesOfBlock32(const uint16_t *col, int start, int skip,
+                                                                __m256i ownv, int &last, Hit &hit)
+{
+    const __m256i idMask = _mm256_set1_epi16(static_cast<short>(LabelIDMask));
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + start));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + start + 16));
+    const __m256i id0 = _mm256_and_si256(v0, idMask), id1 = _mm256_and_si256(v1, idMask);
+    // Plain words and own ones pass whatever the last number is.
+    const __m256i p0 = _mm256_or_si256(_mm256_cmpeq_epi16(id0, ownv), _mm256_cmpeq_epi16(id0, v0));
+    const __m256i p1 = _mm256_or_si256(_mm256_cmpeq_epi16(id1, ownv), _mm256_cmpeq_epi16(id1, v1));
+    for (uint64_t m = OtherEdgeBits(p0, p1, id0, id1, last) >> (2 * skip) << (2 * skip); m != 0;) {
+        const int i = __builtin_ctzll(m) / 2;
+        last = LabelID(col[start + i]);
+        hit(start + i, last);
+        m = i == 31 ? 0 : OtherEdgeBits(p0, p1, id0, id1, last) >> (2 * i + 2) << (2 * i + 2);
+    }
+}
+
+// Blocks of 32, the rest in a window of 32 that ends at y1 (31 words
+// before col[y] readable).
 template <class Hit>
 __attribute__((target("avx2"))) void OtherEdgesAvx2(const uint16_t *col, int y, int y1, int own, Hit &hit)
 {
-    const __m256i idMask = _mm256_set1_epi16(static_cast<short>(LabelIDMask));
     const __m256i ownv = _mm256_set1_epi16(static_cast<short>(own));
     int last = own;
-    for (; y + 31 <= y1; y += 32) {
-        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + y));
-        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + y + 16));
-        const __m256i id0 = _mm256_and_si256(v0, idMask), id1 = _mm256_and_si256(v1, idMask);
-        // Plain words and own ones pass whatever the last number is.
-        const __m256i p0 = _mm256_or_si256(_mm256_cmpeq_epi16(id0, ownv), _mm256_cmpeq_epi16(id0, v0));
-        const __m256i p1 = _mm256_or_si256(_mm256_cmpeq_epi16(id1, ownv), _mm256_cmpeq_epi16(id1, v1));
-        for (uint64_t m = OtherEdgeBits(p0, p1, id0, id1, last); m != 0;) {
-            const int i = __builtin_ctzll(m) / 2;
-            last = LabelID(col[y + i]);
-            hit(y + i, last);
-            m = i == 31 ? 0 : OtherEdgeBits(p0, p1, id0, id1, last) >> (2 * i + 2) << (2 * i + 2);
-        }
-    }
-    OtherEdgesSse2(col, y, y1, own, last, hit);
+    for (; y + 31 <= y1; y += 32)
+        OtherEdgesOfBlock32(col, y, 0, ownv, last, hit);
+    if (y <= y1)
+        OtherEdgesOfBlock32(col, y1 - 31, y - (y1 - 31), ownv, last, hit);
 }
 #endif
 
