@@ -106,33 +106,111 @@ void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16
 template <class Words>
 void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find);
 
-// The first y from y up to end whose word is an edge word with a number
-// other than own and other, or end + 1.
-int SkipToOtherEdge(const uint16_t *col, int y, int end, int own, int other)
+// The walk of one column of a rectangle for other numbers' edges:
+// hit(y, n) for each word y..y1 that is an edge word whose number n is
+// neither own nor the number of the hit before it in the column (the same
+// number further down a column is met later), in order. Vectors decide a
+// whole block at once, and after a hit the rest of the same block again
+// with the new number; a word carries edge bits exactly when it differs
+// from its number. The 31 words before col[y] must be readable (a column
+// of the map after the first).
+#if defined(__SSE2__)
+// Bit i: word p[i] (i < 16) is an edge word with a number other than own and last.
+inline unsigned OtherEdgeBits(const uint16_t *p, __m128i ownv, int last)
+{
+    const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+    const __m128i lastv = _mm_set1_epi16(static_cast<short>(last));
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+    const __m128i id0 = _mm_and_si128(v0, idMask), id1 = _mm_and_si128(v1, idMask);
+    const __m128i pass0 = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(id0, ownv), _mm_cmpeq_epi16(id0, v0)),
+                                       _mm_cmpeq_epi16(id0, lastv));
+    const __m128i pass1 = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(id1, ownv), _mm_cmpeq_epi16(id1, v1)),
+                                       _mm_cmpeq_epi16(id1, lastv));
+    return ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(pass0, pass1))) & 0xFFFFu;
+}
+
+// The words start + i for the lanes i >= skip of a block of sixteen.
+template <class Hit>
+inline void OtherEdgesOfBlock(const uint16_t *col, int start, int skip, __m128i ownv, int &last, Hit &hit)
+{
+    for (unsigned m = OtherEdgeBits(col + start, ownv, last) >> skip << skip; m != 0;) {
+        const int i = __builtin_ctz(m);
+        last = LabelID(col[start + i]);
+        hit(start + i, last);
+        m = OtherEdgeBits(col + start, ownv, last) >> (i + 1) << (i + 1);
+    }
+}
+#endif
+
+template <class Hit>
+void OtherEdgesSse2(const uint16_t *col, int y, int y1, int own, int last, Hit &hit)
 {
 #if defined(__SSE2__)
-    const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
-    const __m128i edgeMask = _mm_set1_epi16(static_cast<short>(LabelEdgeMask));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a = _mm_set1_epi16(static_cast<short>(own)), b = _mm_set1_epi16(static_cast<short>(other));
-    for (; y + 7 <= end; y += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
-        const __m128i id = _mm_and_si128(v, idMask);
-        // Words to pass: plain ones, and those of own or other.
-        const __m128i pass = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v, edgeMask), zero),
-                                          _mm_or_si128(_mm_cmpeq_epi16(id, a), _mm_cmpeq_epi16(id, b)));
-        const int m = _mm_movemask_epi8(pass);
-        if (m != 0xFFFF)
-            return y + __builtin_ctz(~m & 0xFFFF) / 2;
+    const __m128i ownv = _mm_set1_epi16(static_cast<short>(own));
+    for (; y + 15 <= y1; y += 16)
+        OtherEdgesOfBlock(col, y, 0, ownv, last, hit);
+    // The last words in a window of sixteen that ends at y1, the words
+    // before y left out.
+    if (y <= y1)
+        OtherEdgesOfBlock(col, y1 - 15, y - (y1 - 15), ownv, last, hit);
+#else
+    for (; y <= y1; ++y) {
+        const uint16_t w = col[y];
+        if (IsEdge(w) && LabelID(w) != own && LabelID(w) != last) {
+            last = LabelID(w);
+            hit(y, last);
+        }
     }
 #endif
-    for (; y <= end; ++y) {
-        const uint16_t w = col[y];
-        if (IsEdge(w) && LabelID(w) != own && LabelID(w) != other)
-            return y;
-    }
-    return y;
 }
+
+#if defined(KAVR_SHUFFLE_PATH)
+// Two bits per word of the 32 (both set or both clear): the word neither
+// passes (p: plain or own) nor carries the number last.
+__attribute__((target("avx2"))) inline uint64_t OtherEdgeBits(__m256i p0, __m256i p1, __m256i id0, __m256i id1,
+                                                              int last)
+{
+    const __m256i lastv = _mm256_set1_epi16(static_cast<short>(last));
+    const uint64_t passed =
+        uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_or_si256(p0, _mm256_cmpeq_epi16(id0, lastv))))) |
+        uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_or_si256(p1, _mm256_cmpeq_epi16(id1, lastv))))) << 32;
+    return ~passed;
+}
+
+// The words start + i for the lanes i >= skip of a block of 32.
+template <class Hit>
+__attribute__((target("avx2"))) inline void OtherEdgesOfBlock32(const uint16_t *col, int start, int skip,
+                                                                __m256i ownv, int &last, Hit &hit)
+{
+    const __m256i idMask = _mm256_set1_epi16(static_cast<short>(LabelIDMask));
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + start));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + start + 16));
+    const __m256i id0 = _mm256_and_si256(v0, idMask), id1 = _mm256_and_si256(v1, idMask);
+    // Plain words and own ones pass whatever the last number is.
+    const __m256i p0 = _mm256_or_si256(_mm256_cmpeq_epi16(id0, ownv), _mm256_cmpeq_epi16(id0, v0));
+    const __m256i p1 = _mm256_or_si256(_mm256_cmpeq_epi16(id1, ownv), _mm256_cmpeq_epi16(id1, v1));
+    for (uint64_t m = OtherEdgeBits(p0, p1, id0, id1, last) >> (2 * skip) << (2 * skip); m != 0;) {
+        const int i = __builtin_ctzll(m) / 2;
+        last = LabelID(col[start + i]);
+        hit(start + i, last);
+        m = i == 31 ? 0 : OtherEdgeBits(p0, p1, id0, id1, last) >> (2 * i + 2) << (2 * i + 2);
+    }
+}
+
+// Blocks of 32, the rest in a window of 32 that ends at y1 (31 words
+// before col[y] readable).
+template <class Hit>
+__attribute__((target("avx2"))) void OtherEdgesAvx2(const uint16_t *col, int y, int y1, int own, Hit &hit)
+{
+    const __m256i ownv = _mm256_set1_epi16(static_cast<short>(own));
+    int last = own;
+    for (; y + 31 <= y1; y += 32)
+        OtherEdgesOfBlock32(col, y, 0, ownv, last, hit);
+    if (y <= y1)
+        OtherEdgesOfBlock32(col, y1 - 31, y - (y1 - 31), ownv, last, hit);
+}
+#endif
 
 // n / d (d > 0) rounded to the nearest integer, ties to even: the same as
 // rounding the extended quotient, whose error is far below the 1 / 2d that
@@ -309,7 +387,27 @@ bool UseShuffles()
     }();
     return has && shuffleAllowed;
 }
+
+bool UseAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has && shuffleAllowed;
+}
 #endif
+
+// The column walk as the processor allows.
+template <class Hit>
+void OtherEdges(const uint16_t *col, int y, int y1, int own, Hit &hit)
+{
+#if defined(KAVR_SHUFFLE_PATH)
+    if (UseAvx2())
+        return OtherEdgesAvx2(col, y, y1, own, hit);
+#endif
+    OtherEdgesSse2(col, y, y1, own, own, hit);
+}
 
 void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int to, uint8_t *out)
 {
@@ -373,19 +471,91 @@ void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, cons
     }
 }
 
+#if defined(KAVR_SHUFFLE_PATH)
+// The vector part of ScanRow (below) with 32 pixels at a time; returns the
+// first column it left to the narrower ways. The bytes of a 256-bit pack
+// come lane by lane, so packed results are put back in column order.
+__attribute__((target("avx2"))) int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3,
+                                                const uint16_t *thresholds, uint16_t *words, uint8_t *dark,
+                                                uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes,
+                                                int from, int to)
+{
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi8(-1), lowByte = _mm256_set1_epi16(0xFF);
+    __m256i lastEdges = _mm256_set1_epi8(static_cast<char>(from > 0 && words[from - 1] != 0 ? 0x80 : 0));
+    __m256i lastDark = zero;
+    unsigned firstBlock = ~1u; // the first column has no change to list
+    int x = from;
+    for (; x + 31 <= to; x += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + x));
+        const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + x - 1));
+        const __m256i hi =
+            _mm256_max_epu8(_mm256_max_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(hi3 + x - 1)),
+                                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hi3 + x))),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hi3 + x + 1)));
+        const __m256i lo =
+            _mm256_min_epu8(_mm256_min_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo3 + x - 1)),
+                                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo3 + x))),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo3 + x + 1)));
+        const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(thresholds + x));
+        const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(thresholds + x + 16));
+        const __m256i small = _mm256_permute4x64_epi64(
+            _mm256_packs_epi16(_mm256_cmpeq_epi16(_mm256_srli_epi16(t0, 8), zero),
+                               _mm256_cmpeq_epi16(_mm256_srli_epi16(t1, 8), zero)),
+            0xD8);
+        const __m256i t = _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(_mm256_and_si256(t0, lowByte), _mm256_and_si256(t1, lowByte)), 0xD8);
+        const __m256i large = _mm256_xor_si256(small, ones);
+        // (a below b: max(a, b) is not a)
+        const __m256i vBelow = _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v, t), v), ones);
+        const __m256i loBelowT = _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(lo, t), lo), ones);
+        const __m256i isDark = _mm256_or_si256(large, vBelow);
+        const __m256i hiReaches = _mm256_and_si256(small, _mm256_cmpeq_epi8(_mm256_max_epu8(hi, t), hi));
+        const __m256i loBelow = _mm256_or_si256(large, loBelowT);
+        const __m256i edges =
+            _mm256_or_si256(_mm256_and_si256(_mm256_and_si256(isDark, hiReaches), _mm256_set1_epi8(char(0x80))),
+                            _mm256_and_si256(_mm256_andnot_si256(isDark, loBelow), _mm256_set1_epi8(0x40)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(words + x),
+                            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(edges)), 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(words + x + 16),
+                            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(edges, 1)), 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dark + x), _mm256_and_si256(isDark, _mm256_set1_epi8(1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(edgeBytes + x), edges);
+        // Each byte's left neighbour: the vector moved up one byte, the
+        // last block's top byte coming in.
+        const __m256i leftDark = _mm256_alignr_epi8(isDark, _mm256_permute2x128_si256(lastDark, isDark, 0x21), 15);
+        lastDark = isDark;
+        for (unsigned m = unsigned(_mm256_movemask_epi8(_mm256_xor_si256(isDark, leftDark))) & firstBlock; m != 0;
+             m &= m - 1)
+            changes.push_back(x + __builtin_ctz(m));
+        firstBlock = ~0u;
+        const __m256i leftEdges = _mm256_alignr_epi8(edges, _mm256_permute2x128_si256(lastEdges, edges, 0x21), 15);
+        lastEdges = edges;
+        const __m256i plain = _mm256_cmpeq_epi8(_mm256_or_si256(edges, leftEdges), zero);
+        const __m256i d = _mm256_or_si256(_mm256_subs_epu8(v, left), _mm256_subs_epu8(left, v));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(step + x), _mm256_and_si256(d, plain));
+    }
+    return x;
+}
+#endif
+
 void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
              uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to)
 {
     changes.clear();
     int x = from;
+#if defined(KAVR_SHUFFLE_PATH)
+    if (UseAvx2())
+        x = ScanRowAvx2(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, from, to);
+#endif
 #if defined(__SSE2__)
     // Sixteen pixels at a time in bytes: a threshold above 255 makes every
     // pixel dark and no pixel reach it; below, the comparisons are the
-    // bytes' own.
+    // bytes' own. The left neighbours of the first column come from the
+    // words and darkness before it.
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1), lowByte = _mm_set1_epi16(0xFF);
     __m128i lastEdges = _mm_set1_epi8(static_cast<char>(x > 0 && words[x - 1] != 0 ? 0x80 : 0));
-    __m128i lastDark = zero;
-    unsigned firstBlock = ~1u; // the first column has no change to list
+    __m128i lastDark = x > from && dark[x - 1] ? ones : zero;
+    unsigned firstBlock = x > from ? ~0u : ~1u; // the first column has no change to list
     auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
     auto below = [&](__m128i a, __m128i b) { return _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(a, b), a), ones); };
     for (; x + 15 <= to; x += 16) {
@@ -1357,17 +1527,14 @@ void MarkInnerDotsOpen(PDot list, const TWordMap &Labels)
         const int own = d->ID;
         for (int x = x0; x <= x1; ++x) {
             const uint16_t *col = Labels[x];
-            int last = own; // the same number further down a column is met later
-            for (int y = SkipToOtherEdge(col, y0, y1, own, last); y <= y1;
-                 y = SkipToOtherEdge(col, y + 1, y1, own, last)) {
-                const int n = LabelID(col[y]);
-                last = n;
+            auto hit = [&](int y, int n) {
                 const uint32_t key = uint32_t(y) * WordMapWidth + uint32_t(x);
                 if (first[n] == UINT32_MAX)
                     found.push_back(n);
                 if (key < first[n])
                     first[n] = key;
-            }
+            };
+            OtherEdges(col, y0, y1, own, hit);
         }
         std::sort(found.begin(), found.end(), [](int a, int b) { return first[a] < first[b]; });
         InnerListAppender inner(*d);

@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
+
+namespace dotdetail {
+void AllowShuffleInstructions(bool allow);
+}
 
 namespace {
 
@@ -75,6 +80,27 @@ void ForgetSearch(PDot list)
     }
 }
 
+// The search with and without the instructions chosen at run time against
+// the plain one; the plain lists hold at least minInner entries.
+void ExpectSameSearch(PDot list, size_t minInner)
+{
+    ForgetSearch(list);
+    PlainMarkInnerDotsOpen(list, LabelMap);
+    const InnerLists plain = ListsOf(list);
+    size_t inner = 0;
+    for (const auto &l : plain)
+        inner += l.size();
+    EXPECT_GE(inner, minInner);
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen);
+        dotdetail::AllowShuffleInstructions(chosen);
+        ForgetSearch(list);
+        MarkInnerDotsOpen(list, LabelMap);
+        EXPECT_TRUE(ListsOf(list) == plain);
+    }
+    dotdetail::AllowShuffleInstructions(true);
+}
+
 // Detects and removes small dots in a frame, then compares both searches.
 void ExpectSameInnerDots(const TBitmap &frame, bool adaptive, size_t minInner)
 {
@@ -88,16 +114,7 @@ void ExpectSameInnerDots(const TBitmap &frame, bool adaptive, size_t minInner)
     AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
                        TRect{0, 0, frame.Width(), frame.Height()});
     AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
-    MarkInnerDotsOpen(AllDots, LabelMap);
-    const InnerLists fast = ListsOf(AllDots);
-    ForgetSearch(AllDots);
-    PlainMarkInnerDotsOpen(AllDots, LabelMap);
-    const InnerLists plain = ListsOf(AllDots);
-    size_t inner = 0;
-    for (const auto &l : plain)
-        inner += l.size();
-    EXPECT_GE(inner, minInner);
-    EXPECT_TRUE(fast == plain);
+    ExpectSameSearch(AllDots, minInner);
     ResetAnalysis();
 }
 
@@ -130,6 +147,54 @@ TEST(EquivalenceTransmission, InnerDotsOfNestedAndRandomShapes)
             testimg::SetGrey(img, rng() % w, rng() % h, rng() % 2 ? 10 : 250);
         ExpectSameInnerDots(img, false, 20);
     }
+}
+
+// Random words in random rectangles: owners of every height up to a few
+// vectors (columns of every length, some reaching the map's last row and
+// column) hold small dots whose number is met at one word only, others in a
+// few runs of edge and plain words (the same number again further down a
+// column), and words of numbers without a dot.
+TEST(EquivalenceTransmission, InnerDotsOfRandomWords)
+{
+    std::mt19937 rng(11);
+    ResetAnalysis();
+    std::vector<std::unique_ptr<TDot>> dots;
+    PDot head = nullptr, tail = nullptr;
+    auto add = [&](TRect r) {
+        auto d = std::make_unique<TDot>();
+        d->ID = static_cast<uint16_t>(2 + dots.size());
+        d->Outrect = r;
+        (tail ? tail->next : head) = d.get();
+        tail = d.get();
+        dots.push_back(std::move(d));
+        return tail;
+    };
+    const uint16_t edges[] = {0, LabelBrightEdge, LabelDarkEdge, LabelEdgeMask};
+    add(TRect{0, 0, WordMapWidth, WordMapHeight});
+    for (int i = 0; i < 60; ++i) {
+        const int w = 2 + int(rng() % 200), h = 2 + int(rng() % (i < 30 ? 40 : 120));
+        const int x = i % 7 == 0 ? WordMapWidth - w : int(rng() % (WordMapWidth - w + 1));
+        const int y = i % 5 == 0 ? WordMapHeight - h : int(rng() % (WordMapHeight - h + 1));
+        const PDot owner = add(TRect{x, y, x + w, y + h});
+        for (int k = 0; k < 12; ++k) {
+            // one word, or a few runs, inside the owner
+            const int px = x + 1 + int(rng() % (w - 1)), py = y + 1 + int(rng() % (h - 1));
+            const PDot inner = add(TRect{px, py, std::min(px + 1, x + w - 1), std::min(py + 1, y + h - 1)});
+            if (k % 2 == 0) {
+                LabelMap[px][py] = static_cast<uint16_t>(inner->ID | edges[1 + rng() % 3]);
+                continue;
+            }
+            for (int runs = 1 + int(rng() % 3); runs > 0; --runs) {
+                const int rx = x + int(rng() % w), ry = y + int(rng() % h);
+                const int n = rng() % 6 == 0 ? 2 + int(rng() % 2000) : rng() % 2 ? inner->ID : owner->ID;
+                for (int j = int(rng() % 4); j >= 0 && ry + j < WordMapHeight; --j)
+                    LabelMap[rx][ry + j] = static_cast<uint16_t>(n | edges[rng() % 4]);
+            }
+        }
+    }
+    ExpectSameSearch(head, 500);
+    ForgetSearch(head);
+    ResetAnalysis();
 }
 
 // The enclosed search appends to the lists a dot already has: running it a
