@@ -478,6 +478,40 @@ void FetchAhead(const TWordMap &Labels, int x, int band, int bandEnd, const uint
             __builtin_prefetch(next + o);
 }
 
+} // namespace
+
+// The grey spread of a dot from the sum of its n > 1 squared greys, their
+// truncated mean and the dot's size (at least n): ((g2sum / n - mean^2) n / (n - 1)) /
+// size in extended arithmetic, rounded to even, at most 255.
+//
+// The exact value is the fraction A / B with A = g2sum - n mean^2 (at least
+// 0: n mean^2 <= gsum^2 / n <= g2sum) and B = (n - 1) size. The extended
+// steps err from it by less than 2^-45: the first quotient is below 255^2
+// and off by at most 2^-48, which the difference keeps and the factor
+// n / ((n - 1) size) <= 1 does not enlarge, and each of the four roundings
+// adds at most 2^-64 of a value below 2^17. When B < 2^32 the fraction lies
+// at least 1 / (2B) > 2^-33 from the nearest half unless it is one, so the
+// integer quotient rounded by its remainder is the extended result; a half
+// or a larger B takes the extended way.
+uint8_t GreySpread(long long g2sum, long long n, long long mean, int size)
+{
+    const long long a = g2sum - n * mean * mean, b = (n - 1) * size;
+    if (size >= n && a >= 0 && a <= 0xFFFFFFFFLL && b <= 0xFFFFFFFFLL) {
+        const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+        const uint32_t q = ua / ub;
+        const uint64_t twice = 2 * uint64_t(ua - q * ub); // twice the remainder
+        if (twice != ub)
+            return static_cast<uint8_t>(std::min<uint32_t>(q + (twice > ub), 255));
+    }
+    const LD v = (static_cast<LD>(g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
+    // v lies in 0 .. 2 x 255^2 (the truncated mean is at most the true one):
+    // the rounded quotient passes through double exactly.
+    return static_cast<uint8_t>(
+        std::min<long long>(static_cast<long long>(static_cast<double>(plat::RoundToIntegral(v / size))), 255));
+}
+
+namespace {
+
 // The sums of a dot's counting pass.
 struct TCounts {
     int size = 0, edge = 0, iarea = 0, iedge = 0;
@@ -500,11 +534,7 @@ void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
         if (n > 1) {
             const long long mean = Quotient(cnt.gsum, n);
             d.MeanGray = static_cast<uint8_t>(mean);
-            const LD v = (static_cast<LD>(cnt.g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
-            // v lies in 0 .. 2 x 255^2 (the truncated mean is at most the
-            // true one): the rounded quotient passes through double exactly.
-            d.StdGray = static_cast<uint8_t>(
-                std::min<long long>(static_cast<long long>(static_cast<double>(plat::RoundToIntegral(v / size))), 255));
+            d.StdGray = GreySpread(cnt.g2sum, n, mean, size);
         } else {
             d.MeanGray = static_cast<uint8_t>(cnt.gsum);
             d.StdGray = 0;

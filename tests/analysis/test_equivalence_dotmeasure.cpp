@@ -26,6 +26,10 @@
 #include <tuple>
 #include <vector>
 
+// The grey spread the measurement gives a dot (not in a header: only the
+// measurement itself calls it).
+uint8_t GreySpread(long long g2sum, long long n, long long mean, int size);
+
 namespace {
 
 using LD = long double;
@@ -433,6 +437,39 @@ TEST(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
                 }
 }
 
+
+// The grey spread takes the integer quotient where it is provably the
+// extended one: every fraction of small dots, halves among them, exact
+// squares, sizes beyond the interior count, and sums whose divisor or
+// numerator passes 32 bits.
+TEST(EquivalenceDotMeasure, GreySpreadMatchesTheExtendedFormula)
+{
+    auto plain = [](long long g2sum, long long n, long long mean, int size) {
+        const LD v = (static_cast<LD>(g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
+        return static_cast<uint8_t>(std::min<long long>(plat::Round(v / size), 255));
+    };
+    for (long long n = 2; n <= 24; ++n)
+        for (int size : {int(n), int(n) + 1, int(n) + 5, 3 * int(n)})
+            for (long long mean : {0LL, 1LL, 100LL, 254LL, 255LL}) {
+                const long long b = (n - 1) * size;
+                // Every numerator up to four times the divisor, and some
+                // giving spreads near and past 255.
+                for (long long a = 0; a <= 4 * b + 1; ++a)
+                    ASSERT_EQ(plain(n * mean * mean + a, n, mean, size), GreySpread(n * mean * mean + a, n, mean, size))
+                        << n << ' ' << size << ' ' << mean << ' ' << a;
+                for (long long a = 254 * b; a <= 257 * b; a += 1 + b / 16)
+                    ASSERT_EQ(plain(n * mean * mean + a, n, mean, size), GreySpread(n * mean * mean + a, n, mean, size))
+                        << n << ' ' << size << ' ' << mean << ' ' << a;
+            }
+    std::mt19937 rng(5);
+    for (int i = 0; i < 20000; ++i) {
+        const long long n = 2 + static_cast<long long>(rng() % 1300000);
+        const int size = int(n + rng() % 4000);
+        const long long mean = rng() % 256;
+        const long long g2sum = n * mean * mean + static_cast<long long>(rng() % 1000) * (n - 1) * size / 500 + rng() % 7;
+        ASSERT_EQ(plain(g2sum, n, mean, size), GreySpread(g2sum, n, mean, size)) << n << ' ' << size << ' ' << g2sum;
+    }
+}
 
 // Every field the measurement writes, and the sizes the driver derives.
 using DotFields = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int, double, int, int>;
