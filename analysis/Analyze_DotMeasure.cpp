@@ -59,11 +59,12 @@ const LD *SmallRoots()
 
 // The distances of the cross walk for the small squares: ScaledDistance of
 // two points d2 apart squared, that is the extended root rounded to double,
-// and that distance rounded to even.
+// and that distance rounded to even; and the inverse of the double root.
 constexpr long long CrossRootCount = 1024;
 struct TCrossRoots {
     double dist[CrossRootCount];
     int rounded[CrossRootCount];
+    double inverse[CrossRootCount];
 };
 const TCrossRoots &CrossRoots()
 {
@@ -72,6 +73,7 @@ const TCrossRoots &CrossRoots()
         for (long long i = 0; i < CrossRootCount; ++i) {
             r.dist[i] = static_cast<double>(std::sqrt(static_cast<LD>(i)));
             r.rounded[i] = RoundToInt(r.dist[i]);
+            r.inverse[i] = i > 0 ? 1.0 / std::sqrt(static_cast<double>(i)) : 0.0;
         }
         return r;
     }();
@@ -112,7 +114,9 @@ struct ExactLine {
 
 // The same line in double, without trigonometry: a is the direction of the
 // offset (dx, dy) from Q to P, so sin(a + 90 degrees) = cos a = dx / |(dx, dy)|.
-// That quotient is within a few units in the last place of the extended sine
+// That quotient, or for a short offset dx times the inverse root from the
+// table (three roundings of half a unit each, where the quotient has two),
+// is within a few units in the last place of the extended sine
 // (whose own error, with the angle rounded to double, is below 1e-15), so a
 // row, c.Y -/+ a column distance below 2^11 times s, differs from the
 // extended one by far less than 1e-10 and rounds alike unless it lies within
@@ -133,7 +137,10 @@ struct FastLine {
         const bool below180 = dx > 0 || dy > 0;
         if (dx < 0 && dy != 0 && std::fabs(dy) < 1e-3 * -dx)
             sure = false;
-        const double cosA = dx == 0 ? 0.0 : dx / std::sqrt(dx * dx + dy * dy);
+        const double d2 = dx * dx + dy * dy;
+        const double cosA = dx == 0               ? 0.0
+                            : d2 < CrossRootCount ? dx * CrossRoots().inverse[static_cast<int>(d2)]
+                                                  : dx / std::sqrt(d2);
         s = below180 ? -cosA : cosA;
     }
     // Below 1e6 adding and removing 1.5 x 2^52 rounds to the nearest whole
@@ -584,6 +591,15 @@ void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
         outline([&](int x, int y) { return NumberAt(Labels, x, y); });
     const LD farthest = farthest2 < SmallRootCount ? roots[farthest2] : std::sqrt(static_cast<LD>(farthest2));
 
+    // The roundness comes first: its extended divisions and root take long
+    // and need nothing of the walk, which can run meanwhile.
+    if (k > 1) {
+        const LD m = sum / k;
+        const LD v = (static_cast<LD>(sq) / k - m * m) * k / (k - 1);
+        d.roundness = v > 0 ? static_cast<double>(std::sqrt(v)) : 0.0;
+    } else
+        d.roundness = 0;
+
     // The nearest outline point across the dot from its farthest one, first
     // with double trigonometry; when a row of the walk or the side of the
     // angle could come out otherwise than with the extended one, again with
@@ -596,13 +612,6 @@ void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
         CrossWalk(Labels, id, r, c, ExactLine(d.Slurp, c), slurk, cross);
     }
     d.Slurk = slurk;
-
-    if (k > 1) {
-        const LD m = sum / k;
-        const LD v = (static_cast<LD>(sq) / k - m * m) * k / (k - 1);
-        d.roundness = v > 0 ? static_cast<double>(std::sqrt(v)) : 0.0;
-    } else
-        d.roundness = 0;
     d.Slur = cross > 0 ? RoundToInt(farthest) : 0;
 }
 
