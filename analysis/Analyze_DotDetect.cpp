@@ -212,11 +212,58 @@ __attribute__((target("avx2"))) void OtherEdgesAvx2(const uint16_t *col, int y, 
 }
 #endif
 
+// Quotients by a multiplication instead of a division (a division waits
+// some twenty cycles, and detection takes two for nearly every run). With
+// m = ceil(2^36 / d), m d = 2^36 + e where 0 <= e < d. For n = q d + r
+// (0 <= r < d): n m / 2^36 = q + (r + n e / 2^36) / d, and where
+// 0 <= n < 2^24 and 1 <= d <= 4096 = 2^12, n e < 2^36, so the fraction
+// stays below (r + 1) / d <= 1 and the product's top bits are exactly q
+// (n m < 2^24 * 2^36 fits 64 bits). Outside those ranges the processor
+// divides. Run lengths, and the areas of all but large dots, lie within
+// them, as do the mean step sums (at most 2550 per pixel).
+constexpr int ReciprocalShift = 36;
+constexpr int ReciprocalLimit = 4096;
+constexpr int ReciprocalNumerators = 1 << 24;
+
+struct ReciprocalTable {
+    uint64_t m[ReciprocalLimit + 1] = {};
+    constexpr ReciprocalTable()
+    {
+        for (int d = 1; d <= ReciprocalLimit; ++d)
+            m[d] = ((uint64_t(1) << ReciprocalShift) + uint64_t(d) - 1) / uint64_t(d);
+    }
+};
+constexpr ReciprocalTable reciprocals{};
+
+// The plain divisions can be asked for (the tests compare both).
+bool reciprocalAllowed = true;
+
+inline bool ReciprocalExact(int n, int d)
+{
+    return reciprocalAllowed & (unsigned(n) < unsigned(ReciprocalNumerators)) &
+           (unsigned(d - 1) < unsigned(ReciprocalLimit));
+}
+
+// n / d where ReciprocalExact(n, d).
+inline int ReciprocalQuotient(int n, int d) { return int((uint64_t(n) * reciprocals.m[d]) >> ReciprocalShift); }
+
+// n / d truncated, for n >= 0 and d > 0.
+inline int Quotient(int n, int d)
+{
+    if (ReciprocalExact(n, d)) [[likely]]
+        return ReciprocalQuotient(n, d);
+    return n / d;
+}
+
 // n / d (d > 0) rounded to the nearest integer, ties to even: the same as
 // rounding the extended quotient, whose error is far below the 1 / 2d that
 // separates any other quotient from a half.
 int DivideRoundingToEven(int n, int d)
 {
+    if (ReciprocalExact(n, d)) [[likely]] {
+        const int q = ReciprocalQuotient(n, d), r = n - q * d;
+        return q + ((2 * r > d) | ((2 * r == d) & (q & 1)));
+    }
     // Without branches: the remainders are as good as random.
     int q = n / d, r = n % d;
     const int negative = r < 0;
@@ -1283,6 +1330,12 @@ bool earlyWriteBack = true;
 
 void AllowEarlyWriteBack(bool allow) { earlyWriteBack = allow; }
 
+void AllowReciprocalDivision(bool allow) { reciprocalAllowed = allow; }
+
+// The two divisions of detection as it makes them (for the tests).
+int RunQuotient(int n, int d) { return Quotient(n, d); }
+int RoundedQuotient(int n, int d) { return DivideRoundingToEven(n, d); }
+
 // The numbers of a join window as detection reads them, and whether each
 // is met within the run's own columns (for the tests).
 bool NumbersOfWindow(const uint16_t *row, int a, int b, int x0, int x1, int n[2], bool inRun[2])
@@ -1418,7 +1471,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
             SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, stepMax);
             stepSum *= 10;
             if (e <= xLast)
-                det.JoinRun(s, e - 1, y, isDark, stepSum / (e - s), stepMax, isDark ? GapDark : GapWhite);
+                det.JoinRun(s, e - 1, y, isDark, Quotient(stepSum, e - s), stepMax, isDark ? GapDark : GapWhite);
             else if (s != W && s <= rowEnd)
                 det.JoinRun(s, rowEnd, y, isDark, stepSum / (W - s), stepMax, isDark ? GapDark : GapWhite);
             s = e;
