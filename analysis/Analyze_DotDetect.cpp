@@ -260,9 +260,14 @@ inline int Quotient(int n, int d)
 // separates any other quotient from a half.
 int DivideRoundingToEven(int n, int d)
 {
-    if (ReciprocalExact(n, d)) [[likely]] {
-        const int q = ReciprocalQuotient(n, d), r = n - q * d;
-        return q + ((2 * r > d) | ((2 * r == d) & (q & 1)));
+    // Rounding to the nearest, ties to even, is the same on both sides of
+    // 0: a negative n rounds as its magnitude does, the sign put back (the
+    // least int's magnitude stays out of range and is divided).
+    const unsigned sign = unsigned(n >> 31), magnitude = (unsigned(n) ^ sign) - sign;
+    if (ReciprocalExact(int(magnitude), d)) [[likely]] {
+        const int a = int(magnitude), q = ReciprocalQuotient(a, d), r = a - q * d;
+        const unsigned rounded = unsigned(q + ((2 * r > d) | ((2 * r == d) & (q & 1))));
+        return int((rounded ^ sign) - sign);
     }
     // Without branches: the remainders are as good as random.
     int q = n / d, r = n % d;
@@ -270,6 +275,20 @@ int DivideRoundingToEven(int n, int d)
     r += d & -negative;
     q -= negative;
     return q + ((2 * r > d) | ((2 * r == d) & (q & 1)));
+}
+
+// A dot's mean step after a run of len + 1 pixels whose mean step is step:
+// ((area - len) mean + len step) / area rounded as DivideRoundingToEven
+// does. That is mean + len (step - mean) / area; where the second term lies
+// strictly within -1/2 .. 1/2, as for nearly every run of a large dot (the
+// background), the nearest integer is mean itself, no tie possible, and
+// the division is left out.
+inline int BlendedMean(int area, int len, int mean, int step)
+{
+    const long long t = static_cast<long long>(len) * (step - mean);
+    if (reciprocalAllowed & (2 * std::llabs(t) < area)) [[likely]]
+        return mean;
+    return DivideRoundingToEven((area - len) * mean + len * step, area);
 }
 
 // The sum and the largest of v[from..to] (both 0 when to < from); v must
@@ -971,7 +990,7 @@ private:
         // The mean step of the run blends into the dot's mean by pixels;
         // the result is a byte, so it is kept within 0..255.
         const int mean =
-            d.area > 0 ? DivideRoundingToEven((d.area - len) * d.MinGray + len * meanStep, d.area) : meanStep;
+            d.area > 0 ? BlendedMean(d.area, len, d.MinGray, meanStep) : meanStep;
         d.MinGray = plat::ClampByte(mean);
         d.MaxGray = static_cast<uint8_t>(std::max<int>(d.MaxGray, maxStep));
         d.Outrect.Left = std::min(d.Outrect.Left, x0);
@@ -1335,6 +1354,7 @@ void AllowReciprocalDivision(bool allow) { reciprocalAllowed = allow; }
 // The two divisions of detection as it makes them (for the tests).
 int RunQuotient(int n, int d) { return Quotient(n, d); }
 int RoundedQuotient(int n, int d) { return DivideRoundingToEven(n, d); }
+int BlendedMeanStep(int area, int len, int mean, int step) { return BlendedMean(area, len, mean, step); }
 
 // The numbers of a join window as detection reads them, and whether each
 // is met within the run's own columns (for the tests).

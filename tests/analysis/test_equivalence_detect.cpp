@@ -22,6 +22,7 @@ void AllowEarlyWriteBack(bool allow);
 void AllowReciprocalDivision(bool allow);
 int RunQuotient(int n, int d);
 int RoundedQuotient(int n, int d);
+int BlendedMeanStep(int area, int len, int mean, int step);
 }
 
 namespace {
@@ -256,7 +257,21 @@ TEST(EquivalenceDetect, RunDivisions)
         const int d = 1 + int(rng() % (k % 2 ? 5000 : 1300));
         check(int(rng() % (k % 3 ? 3264000u : 1u << 31)) * (k % 7 == 0 ? -1 : 1), d);
     }
+    // A dot's mean step blended with a run's: areas from a few pixels to the
+    // whole frame, runs up to a row, steps up to ten times a byte.
+    int blended = 0;
+    for (int k = 0; k < 300000; ++k) {
+        const int area = 1 + int(k % 3 == 0 ? rng() % 40 : k % 3 == 1 ? rng() % 5000 : rng() % 1310720);
+        const int len = int(k % 4 == 0 ? rng() % 1280 : rng() % 20), mean = int(rng() % 256);
+        const int near = std::max(mean + int(rng() % 41) - 20, 0);
+        const int step = k % 5 == 0 ? int(rng() % 2551) : near;
+        const int n = (area - len) * mean + len * step;
+        const int got = dotdetail::BlendedMeanStep(area, len, mean, step);
+        wrong += got != rounded(n, area);
+        blended += got != mean;
+    }
     EXPECT_EQ(wrong, 0);
+    EXPECT_GT(blended, 10000);
 }
 
 } // namespace
