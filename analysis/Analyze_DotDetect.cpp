@@ -212,17 +212,83 @@ __attribute__((target("avx2"))) void OtherEdgesAvx2(const uint16_t *col, int y, 
 }
 #endif
 
+// Quotients by a multiplication instead of a division (a division waits
+// some twenty cycles, and detection takes two for nearly every run). With
+// m = ceil(2^36 / d), m d = 2^36 + e where 0 <= e < d. For n = q d + r
+// (0 <= r < d): n m / 2^36 = q + (r + n e / 2^36) / d, and where
+// 0 <= n < 2^24 and 1 <= d <= 4096 = 2^12, n e < 2^36, so the fraction
+// stays below (r + 1) / d <= 1 and the product's top bits are exactly q
+// (n m < 2^24 * 2^36 fits 64 bits). Outside those ranges the processor
+// divides. Run lengths, and the areas of all but large dots, lie within
+// them, as do the mean step sums (at most 2550 per pixel).
+constexpr int ReciprocalShift = 36;
+constexpr int ReciprocalLimit = 4096;
+constexpr int ReciprocalNumerators = 1 << 24;
+
+struct ReciprocalTable {
+    uint64_t m[ReciprocalLimit + 1] = {};
+    constexpr ReciprocalTable()
+    {
+        for (int d = 1; d <= ReciprocalLimit; ++d)
+            m[d] = ((uint64_t(1) << ReciprocalShift) + uint64_t(d) - 1) / uint64_t(d);
+    }
+};
+constexpr ReciprocalTable reciprocals{};
+
+// The plain divisions can be asked for (the tests compare both).
+bool reciprocalAllowed = true;
+
+inline bool ReciprocalExact(int n, int d)
+{
+    return reciprocalAllowed & (unsigned(n) < unsigned(ReciprocalNumerators)) &
+           (unsigned(d - 1) < unsigned(ReciprocalLimit));
+}
+
+// n / d where ReciprocalExact(n, d).
+inline int ReciprocalQuotient(int n, int d) { return int((uint64_t(n) * reciprocals.m[d]) >> ReciprocalShift); }
+
+// n / d truncated, for n >= 0 and d > 0.
+inline int Quotient(int n, int d)
+{
+    if (ReciprocalExact(n, d)) [[likely]]
+        return ReciprocalQuotient(n, d);
+    return n / d;
+}
+
 // n / d (d > 0) rounded to the nearest integer, ties to even: the same as
 // rounding the extended quotient, whose error is far below the 1 / 2d that
 // separates any other quotient from a half.
 int DivideRoundingToEven(int n, int d)
 {
+    // Rounding to the nearest, ties to even, is the same on both sides of
+    // 0: a negative n rounds as its magnitude does, the sign put back (the
+    // least int's magnitude stays out of range and is divided).
+    const unsigned sign = unsigned(n >> 31), magnitude = (unsigned(n) ^ sign) - sign;
+    if (ReciprocalExact(int(magnitude), d)) [[likely]] {
+        const int a = int(magnitude), q = ReciprocalQuotient(a, d), r = a - q * d;
+        const unsigned rounded = unsigned(q + ((2 * r > d) | ((2 * r == d) & (q & 1))));
+        return int((rounded ^ sign) - sign);
+    }
     // Without branches: the remainders are as good as random.
     int q = n / d, r = n % d;
     const int negative = r < 0;
     r += d & -negative;
     q -= negative;
     return q + ((2 * r > d) | ((2 * r == d) & (q & 1)));
+}
+
+// A dot's mean step after a run of len + 1 pixels whose mean step is step:
+// ((area - len) mean + len step) / area rounded as DivideRoundingToEven
+// does. That is mean + len (step - mean) / area; where the second term lies
+// strictly within -1/2 .. 1/2, as for nearly every run of a large dot (the
+// background), the nearest integer is mean itself, no tie possible, and
+// the division is left out.
+inline int BlendedMean(int area, int len, int mean, int step)
+{
+    const long long t = static_cast<long long>(len) * (step - mean);
+    if (reciprocalAllowed & (2 * std::llabs(t) < area)) [[likely]]
+        return mean;
+    return DivideRoundingToEven((area - len) * mean + len * step, area);
 }
 
 // The sum and the largest of v[from..to] (both 0 when to < from); v must
@@ -924,7 +990,7 @@ private:
         // The mean step of the run blends into the dot's mean by pixels;
         // the result is a byte, so it is kept within 0..255.
         const int mean =
-            d.area > 0 ? DivideRoundingToEven((d.area - len) * d.MinGray + len * meanStep, d.area) : meanStep;
+            d.area > 0 ? BlendedMean(d.area, len, d.MinGray, meanStep) : meanStep;
         d.MinGray = plat::ClampByte(mean);
         d.MaxGray = static_cast<uint8_t>(std::max<int>(d.MaxGray, maxStep));
         d.Outrect.Left = std::min(d.Outrect.Left, x0);
@@ -1283,6 +1349,13 @@ bool earlyWriteBack = true;
 
 void AllowEarlyWriteBack(bool allow) { earlyWriteBack = allow; }
 
+void AllowReciprocalDivision(bool allow) { reciprocalAllowed = allow; }
+
+// The two divisions of detection as it makes them (for the tests).
+int RunQuotient(int n, int d) { return Quotient(n, d); }
+int RoundedQuotient(int n, int d) { return DivideRoundingToEven(n, d); }
+int BlendedMeanStep(int area, int len, int mean, int step) { return BlendedMean(area, len, mean, step); }
+
 // The numbers of a join window as detection reads them, and whether each
 // is met within the run's own columns (for the tests).
 bool NumbersOfWindow(const uint16_t *row, int a, int b, int x0, int x1, int n[2], bool inRun[2])
@@ -1418,7 +1491,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
             SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, stepMax);
             stepSum *= 10;
             if (e <= xLast)
-                det.JoinRun(s, e - 1, y, isDark, stepSum / (e - s), stepMax, isDark ? GapDark : GapWhite);
+                det.JoinRun(s, e - 1, y, isDark, Quotient(stepSum, e - s), stepMax, isDark ? GapDark : GapWhite);
             else if (s != W && s <= rowEnd)
                 det.JoinRun(s, rowEnd, y, isDark, stepSum / (W - s), stepMax, isDark ? GapDark : GapWhite);
             s = e;

@@ -10,12 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <random>
 #include <tuple>
 #include <vector>
 
 namespace dotdetail {
 void AllowEarlyWriteBack(bool allow);
+void AllowReciprocalDivision(bool allow);
+int RunQuotient(int n, int d);
+int RoundedQuotient(int n, int d);
+int BlendedMeanStep(int area, int len, int mean, int step);
 }
 
 namespace {
@@ -36,6 +43,7 @@ Scan Detect(const TBitmap &img, int channel, TRect rect, int gap, bool shuffles)
     // The plain way also keeps every row in the row copy until the end.
     dotdetail::AllowShuffleInstructions(shuffles);
     dotdetail::AllowEarlyWriteBack(shuffles);
+    dotdetail::AllowReciprocalDivision(shuffles);
     // A map that is not clear: words outside the scanned rows and columns keep their content.
     for (int x = 0; x < WordMapWidth; ++x)
         for (int y = 0; y < WordMapHeight; ++y)
@@ -44,6 +52,7 @@ Scan Detect(const TBitmap &img, int channel, TRect rect, int gap, bool shuffles)
     PDot list = FindDots(img, overlay, LabelMap, ThresholdMap, channel, MinObjSize, gap, gap, rect);
     dotdetail::AllowShuffleInstructions(true);
     dotdetail::AllowEarlyWriteBack(true);
+    dotdetail::AllowReciprocalDivision(true);
     Scan s;
     s.nextID = NextDotID;
     s.closed = ClosedDotCount;
@@ -217,6 +226,52 @@ TEST(EquivalenceDetect, JoinWindowNumbers)
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(twoNumbers, 500);
     EXPECT_GT(more, 500);
+}
+
+// The two divisions of detection against the processor's and against the
+// rounded extended quotient: every divisor up to beyond the multiplication's
+// range, numerators at and beside each multiple and half of the divisor up
+// to beyond its range (where the reciprocal would first go wrong), negative
+// numerators, and random pairs.
+TEST(EquivalenceDetect, RunDivisions)
+{
+    auto rounded = [](int n, int d) { return int(std::nearbyintl(static_cast<long double>(n) / d)); };
+    int wrong = 0;
+    auto check = [&](int n, int d) {
+        if (n >= 0)
+            wrong += dotdetail::RunQuotient(n, d) != n / d;
+        wrong += dotdetail::RoundedQuotient(n, d) != rounded(n, d);
+    };
+    constexpr int Top = 1 << 24;
+    for (int d = 1; d <= 4200; ++d)
+        for (const int q : {0, 1, 2, 7, 255, 2550, Top / d - 1, Top / d, Top / d + 1, 2 * Top / d - 1, 1 << 18})
+            for (const int r : {0, 1, d / 2 - 1, d / 2, d / 2 + 1, d - 1}) {
+                const long long n = (long long)q * d + std::clamp(r, 0, d - 1);
+                if (n <= INT_MAX) {
+                    check(int(n), d);
+                    check(int(-n), d);
+                }
+            }
+    std::mt19937 rng(5);
+    for (int k = 0; k < 200000; ++k) {
+        const int d = 1 + int(rng() % (k % 2 ? 5000 : 1300));
+        check(int(rng() % (k % 3 ? 3264000u : 1u << 31)) * (k % 7 == 0 ? -1 : 1), d);
+    }
+    // A dot's mean step blended with a run's: areas from a few pixels to the
+    // whole frame, runs up to a row, steps up to ten times a byte.
+    int blended = 0;
+    for (int k = 0; k < 300000; ++k) {
+        const int area = 1 + int(k % 3 == 0 ? rng() % 40 : k % 3 == 1 ? rng() % 5000 : rng() % 1310720);
+        const int len = int(k % 4 == 0 ? rng() % 1280 : rng() % 20), mean = int(rng() % 256);
+        const int near = std::max(mean + int(rng() % 41) - 20, 0);
+        const int step = k % 5 == 0 ? int(rng() % 2551) : near;
+        const int n = (area - len) * mean + len * step;
+        const int got = dotdetail::BlendedMeanStep(area, len, mean, step);
+        wrong += got != rounded(n, area);
+        blended += got != mean;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(blended, 10000);
 }
 
 } // namespace
