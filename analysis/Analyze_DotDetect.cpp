@@ -297,20 +297,32 @@ void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest)
 {
     int n = to - from + 1;
 #if defined(__SSE2__)
+    // The first n bytes of sixteen kept: sixteen ones then sixteen zeros,
+    // read from 16 - n on.
+    alignas(32) static constexpr uint8_t keepFirst[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i zero = _mm_setzero_si128();
-    __m128i sums = zero, most = zero;
     const uint8_t *p = v + from;
-    for (; n >= 16; n -= 16, p += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
-        most = _mm_max_epu8(most, b);
-    }
-    if (n > 0) {
-        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), lanes);
-        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), keep);
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
-        most = _mm_max_epu8(most, b);
+    __m128i sums, most;
+    if (unsigned(n - 1) < 16u) [[likely]] {
+        // Most runs are short: one masked block, no loop.
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(keepFirst + 16 - n)));
+        sums = _mm_sad_epu8(b, zero);
+        most = b;
+    } else {
+        sums = most = zero;
+        for (; n >= 16; n -= 16, p += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
+            most = _mm_max_epu8(most, b);
+        }
+        if (n > 0) {
+            const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i *>(keepFirst + 16 - n)));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
+            most = _mm_max_epu8(most, b);
+        }
     }
     sum = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
     most = _mm_max_epu8(most, _mm_srli_si128(most, 8));
@@ -1355,6 +1367,12 @@ void AllowReciprocalDivision(bool allow) { reciprocalAllowed = allow; }
 int RunQuotient(int n, int d) { return Quotient(n, d); }
 int RoundedQuotient(int n, int d) { return DivideRoundingToEven(n, d); }
 int BlendedMeanStep(int area, int len, int mean, int step) { return BlendedMean(area, len, mean, step); }
+
+// A run's step sum and largest step as detection takes them (for the tests).
+void RunStepSumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest)
+{
+    SumAndMax(v, from, to, sum, largest);
+}
 
 // The numbers of a join window as detection reads them, and whether each
 // is met within the run's own columns (for the tests).

@@ -23,6 +23,7 @@ void AllowReciprocalDivision(bool allow);
 int RunQuotient(int n, int d);
 int RoundedQuotient(int n, int d);
 int BlendedMeanStep(int area, int len, int mean, int step);
+void RunStepSumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest);
 }
 
 namespace {
@@ -272,6 +273,34 @@ TEST(EquivalenceDetect, RunDivisions)
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(blended, 10000);
+}
+
+// A run's step sum and largest step against a plain loop: every start
+// within a block and every length from none to beyond two blocks, on steps
+// that are mostly small with a few full bytes, the largest one placed at
+// each end of the run and just outside it.
+TEST(EquivalenceDetect, RunStepSums)
+{
+    std::mt19937 rng(11);
+    std::vector<uint8_t> v(256 + 15);
+    for (auto &b : v)
+        b = uint8_t(rng() % 7 == 0 ? 255 - rng() % 3 : rng() % 12);
+    int wrong = 0;
+    for (int from = 1; from <= 40; ++from)
+        for (int to = from - 1; to <= from + 70; ++to)
+            for (const int spike : {from - 1, from, to, to + 1}) {
+                std::vector<uint8_t> w = v;
+                w[spike] = 254;
+                int sum = 0, largest = 0;
+                for (int x = from; x <= to; ++x) {
+                    sum += w[x];
+                    largest = std::max<int>(largest, w[x]);
+                }
+                int gotSum = -1, gotLargest = -1;
+                dotdetail::RunStepSumAndMax(w.data(), from, to, gotSum, gotLargest);
+                wrong += gotSum != sum || gotLargest != largest;
+            }
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace
