@@ -219,6 +219,34 @@ std::unique_ptr<HeapMap> CopyOf(const TWordMap &m)
 
 bool SameMap(const TWordMap &a, const TWordMap &b) { return std::memcmp(a, b, sizeof(TWordMap)) == 0; }
 
+// One dot measured the plain way on plainMap and the fast way (grey row sums
+// in vectors or not) on fastMap, after the window xa..xb, ya..yb the caller
+// filled in plainMap is copied over; both windows are cleared again for the
+// next round.
+struct WindowOutcome {
+    Result plain, fast;
+    bool sameMap;
+};
+WindowOutcome MeasureOnWindow(const TDot &dot, const TBitmap &b, TWordMap &plainMap, TWordMap &fastMap, int xa,
+                              int xb, int ya, int yb, int level, int channel, bool vectorRows)
+{
+    const std::size_t bytes = sizeof(uint16_t) * std::size_t(yb - ya + 1);
+    for (int x = xa; x <= xb; ++x)
+        std::memcpy(fastMap[x] + ya, plainMap[x] + ya, bytes);
+    TDot plainDot = dot, fastDot = dot;
+    WindowOutcome o;
+    o.plain = Measured(&plainDot, PlainMeasureDot, b, plainMap, level, channel);
+    const bool was = UseVectorRowSums(vectorRows);
+    o.fast = Measured(&fastDot, MeasureDot, b, fastMap, level, channel);
+    UseVectorRowSums(was);
+    o.sameMap = SameMap(plainMap, fastMap);
+    for (int x = xa; x <= xb; ++x) {
+        std::memset(plainMap[x] + ya, 0, bytes);
+        std::memset(fastMap[x] + ya, 0, bytes);
+    }
+    return o;
+}
+
 // A benchmark frame after the threshold map and the detection of its dots
 // into AllDots and LabelMap.
 TBitmap DetectOnBenchmarkFrame(int period)
@@ -352,24 +380,15 @@ TEST(EquivalenceDotMeasure, TallNarrowDotsAroundTheColumnMaskLimit)
                                 v |= uint16_t(rng() % 4) << 14;
                             plainMap[x][y] = v;
                         }
-                    for (int x = xa; x <= xb; ++x)
-                        std::memcpy(fastMap[x] + ya, plainMap[x] + ya, sizeof(uint16_t) * std::size_t(yb - ya + 1));
-                    TDot plainDot;
-                    plainDot.ID = uint16_t(id);
-                    plainDot.Outrect = r;
-                    TDot fastDot = plainDot;
+                    TDot dot;
+                    dot.ID = uint16_t(id);
+                    dot.Outrect = r;
                     const int level = int(rng() % 256), channel = int(rng() % 3);
-                    const Result plain = Measured(&plainDot, PlainMeasureDot, b, plainMap, level, channel);
                     // The plain grey row sums against the left side of the map.
-                    const bool vector = UseVectorRowSums(left != 0);
-                    const Result fast = Measured(&fastDot, MeasureDot, b, fastMap, level, channel);
-                    UseVectorRowSums(vector);
-                    ASSERT_EQ(plain, fast);
-                    ASSERT_TRUE(SameMap(plainMap, fastMap));
-                    for (int x = xa; x <= xb; ++x) {
-                        std::memset(plainMap[x] + ya, 0, sizeof(uint16_t) * std::size_t(yb - ya + 1));
-                        std::memset(fastMap[x] + ya, 0, sizeof(uint16_t) * std::size_t(yb - ya + 1));
-                    }
+                    const WindowOutcome o =
+                        MeasureOnWindow(dot, b, plainMap, fastMap, xa, xb, ya, yb, level, channel, left != 0);
+                    ASSERT_EQ(o.plain, o.fast);
+                    ASSERT_TRUE(o.sameMap);
                 }
             }
         }
@@ -416,24 +435,15 @@ TEST(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
                                 v |= uint16_t(rng() % 4) << 14;
                             plainMap[x][y] = v;
                         }
-                    for (int x = xa; x <= xb; ++x)
-                        std::memcpy(fastMap[x] + ya, plainMap[x] + ya, sizeof(uint16_t) * std::size_t(yb - ya + 1));
-                    TDot plainDot;
-                    plainDot.ID = uint16_t(id);
-                    plainDot.Outrect = r;
-                    plainDot.InnerDots = withInner ? &entry : nullptr;
-                    TDot fastDot = plainDot;
+                    TDot dot;
+                    dot.ID = uint16_t(id);
+                    dot.Outrect = r;
+                    dot.InnerDots = withInner ? &entry : nullptr;
                     const int level = int(rng() % 256), channel = int(rng() % 3);
-                    const Result plain = Measured(&plainDot, PlainMeasureDot, b, plainMap, level, channel);
-                    const bool vector = UseVectorRowSums(round % 3 != 0);
-                    const Result fast = Measured(&fastDot, MeasureDot, b, fastMap, level, channel);
-                    UseVectorRowSums(vector);
-                    ASSERT_EQ(plain, fast);
-                    ASSERT_TRUE(SameMap(plainMap, fastMap));
-                    for (int x = xa; x <= xb; ++x) {
-                        std::memset(plainMap[x] + ya, 0, sizeof(uint16_t) * std::size_t(yb - ya + 1));
-                        std::memset(fastMap[x] + ya, 0, sizeof(uint16_t) * std::size_t(yb - ya + 1));
-                    }
+                    const WindowOutcome o =
+                        MeasureOnWindow(dot, b, plainMap, fastMap, xa, xb, ya, yb, level, channel, round % 3 != 0);
+                    ASSERT_EQ(o.plain, o.fast);
+                    ASSERT_TRUE(o.sameMap);
                 }
 }
 
