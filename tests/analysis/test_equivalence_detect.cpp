@@ -1,6 +1,7 @@
 // Dot detection's row scan against a plain one written pixel by pixel: the
 // label words and the overlay it leaves, for every channel byte, odd widths
-// and rectangles, with and without the processor's byte shuffles.
+// and rectangles, with and without the processor's byte shuffles and wide
+// (AVX2) steps.
 #include "../../bench/FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_DotIndex.h"
@@ -167,6 +168,33 @@ TEST(EquivalenceDetect, RandomPicturesChannelsAndRectangles)
             ExpectColumnsBesideKept(img, rect, plain);
             EXPECT_TRUE(plain == Detect(img, channel, rect, gap, true));
         }
+        ResetAnalysis();
+    }
+}
+
+// Small pictures whose rows leave every remainder after 16 and 32 pixels,
+// rectangles from odd columns and rows, thresholds beyond a byte in places.
+TEST(EquivalenceDetect, RandomRowsOfEveryRemainder)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 12; ++round) {
+        const int w = 40 + int(rng() % 200), h = 12 + int(rng() % 30);
+        const int left = round % 4 == 0 ? 0 : int(rng() % 9), top = int(rng() % 3);
+        const TRect rect{left, top, w - int(rng() % 4), h};
+        const int channel = round % 4;
+        SCOPED_TRACE(testing::Message() << w << " x " << h << " from " << left << " channel " << channel);
+        TBitmap img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 3 * w; ++x)
+                img.ScanLine(y)[x] = uint8_t(rng() % 3 == 0 ? rng() % 256 : (x / 3 / 4 + y / 3) % 2 * 180 + rng() % 60);
+        ResetAnalysis();
+        for (int x = 0; x < WordMapWidth; ++x)
+            for (int y = 0; y < WordMapHeight; ++y)
+                ThresholdMap[x][y] = uint16_t(rng() % 23 == 0 ? 256 + rng() % 600 : 40 + rng() % 180);
+        const Scan plain = Detect(img, channel, rect, 1, false);
+        if (channel < 3)
+            ExpectPlainRowScan(img, channel, rect, plain);
+        EXPECT_TRUE(plain == Detect(img, channel, rect, 1, true));
         ResetAnalysis();
     }
 }

@@ -205,7 +205,8 @@ Result Measured(PDot d, void (*measure)(PDot, const TBitmap &, TWordMap &, int, 
             d->Slurk.X, d->Slurk.Y, d->Slur, 0, 0, d->roundness};
 }
 
-// A word map on the heap (the map is too big for the stack).
+// A word map on the heap (the map is too big for the stack), all zero when
+// made by std::make_unique.
 struct HeapMap {
     TWordMap m;
 };
@@ -220,16 +221,23 @@ std::unique_ptr<HeapMap> CopyOf(const TWordMap &m)
 bool SameMap(const TWordMap &a, const TWordMap &b) { return std::memcmp(a, b, sizeof(TWordMap)) == 0; }
 
 // One dot measured the plain way on plainMap and the fast way (grey row sums
-// in vectors or not) on fastMap, after the window xa..xb, ya..yb the caller
-// filled in plainMap is copied over; both windows are cleared again for the
-// next round.
+// in vectors or not) on fastMap, both holding word(x, y) in a window two words
+// beyond each side of the dot's rectangle (inside the map) and zero outside
+// it; both windows are cleared again for the next round.
 struct WindowOutcome {
     Result plain, fast;
     bool sameMap;
 };
-WindowOutcome MeasureOnWindow(const TDot &dot, const TBitmap &b, TWordMap &plainMap, TWordMap &fastMap, int xa,
-                              int xb, int ya, int yb, int level, int channel, bool vectorRows)
+template <class Word>
+WindowOutcome MeasureOnWindow(const TDot &dot, const TBitmap &b, TWordMap &plainMap, TWordMap &fastMap, Word word,
+                              int level, int channel, bool vectorRows)
 {
+    const TRect &r = dot.Outrect;
+    const int xa = std::max(r.Left - 2, 0), xb = std::min(r.Right + 2, WordMapWidth - 1);
+    const int ya = std::max(r.Top - 2, 0), yb = std::min(r.Bottom + 2, WordMapHeight - 1);
+    for (int x = xa; x <= xb; ++x)
+        for (int y = ya; y <= yb; ++y)
+            plainMap[x][y] = word(x, y);
     const std::size_t bytes = sizeof(uint16_t) * std::size_t(yb - ya + 1);
     for (int x = xa; x <= xb; ++x)
         std::memcpy(fastMap[x] + ya, plainMap[x] + ya, bytes);
@@ -351,8 +359,6 @@ TEST(EquivalenceDotMeasure, TallNarrowDotsAroundTheColumnMaskLimit)
     std::mt19937 rng(20261214);
     auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
     TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
-    std::memset(plainMap, 0, sizeof(TWordMap));
-    std::memset(fastMap, 0, sizeof(TWordMap));
     const TBitmap b = RandomImage(rng, ImageWidth, ImageHeight);
     const int id = 77, otherId = 78;
     for (int h : {29, 30, 31, 32, 33, 40, 47, 55, 61, 62, 63, 64, 70}) {
@@ -365,28 +371,23 @@ TEST(EquivalenceDotMeasure, TallNarrowDotsAroundTheColumnMaskLimit)
                             WordMapHeight - h, ImageHeight - h}) {
                 for (int left : {0, 600, WordMapWidth - w}) {
                     SCOPED_TRACE(::testing::Message() << "h " << h << " w " << w << " top " << top << " left " << left);
-                    const TRect r{left, top, left + w - 1, top + h - 1};
-                    const int xa = std::max(r.Left - 2, 0), xb = std::min(r.Right + 2, WordMapWidth - 1);
-                    const int ya = std::max(r.Top - 2, 0), yb = std::min(r.Bottom + 2, WordMapHeight - 1);
-                    const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
-                    for (int x = xa; x <= xb; ++x)
-                        for (int y = ya; y <= yb; ++y) {
-                            const double ex = (x - cx) / (w / 2.0 + 0.5), ey = (y - cy) / (h / 2.0 + 0.5);
-                            const bool in = ex * ex + ey * ey <= 1.0;
-                            const unsigned pick = rng() % 100;
-                            uint16_t v = in ? (pick < 88 ? id : pick < 94 ? otherId : 0)
-                                            : (pick < 20 ? id : pick < 30 ? otherId : 0);
-                            if (v && rng() % 3 == 0)
-                                v |= uint16_t(rng() % 4) << 14;
-                            plainMap[x][y] = v;
-                        }
                     TDot dot;
                     dot.ID = uint16_t(id);
-                    dot.Outrect = r;
+                    dot.Outrect = TRect{left, top, left + w - 1, top + h - 1};
+                    const double cx = left + (w - 1) / 2.0, cy = top + (h - 1) / 2.0;
+                    auto word = [&](int x, int y) {
+                        const double ex = (x - cx) / (w / 2.0 + 0.5), ey = (y - cy) / (h / 2.0 + 0.5);
+                        const bool in = ex * ex + ey * ey <= 1.0;
+                        const unsigned pick = rng() % 100;
+                        uint16_t v = in ? (pick < 88 ? id : pick < 94 ? otherId : 0)
+                                        : (pick < 20 ? id : pick < 30 ? otherId : 0);
+                        if (v && rng() % 3 == 0)
+                            v |= uint16_t(rng() % 4) << 14;
+                        return v;
+                    };
                     const int level = int(rng() % 256), channel = int(rng() % 3);
                     // The plain grey row sums against the left side of the map.
-                    const WindowOutcome o =
-                        MeasureOnWindow(dot, b, plainMap, fastMap, xa, xb, ya, yb, level, channel, left != 0);
+                    const WindowOutcome o = MeasureOnWindow(dot, b, plainMap, fastMap, word, level, channel, left != 0);
                     ASSERT_EQ(o.plain, o.fast);
                     ASSERT_TRUE(o.sameMap);
                 }
@@ -406,8 +407,6 @@ TEST(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
     std::mt19937 rng(20261215);
     auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
     TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
-    std::memset(plainMap, 0, sizeof(TWordMap));
-    std::memset(fastMap, 0, sizeof(TWordMap));
     const TBitmap b = RandomImage(rng, ImageWidth, ImageHeight);
     const int id = 501, innerId = 502, otherId = 503;
     TDot innerDot;
@@ -423,25 +422,20 @@ TEST(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
                         continue;
                     ++round;
                     SCOPED_TRACE(::testing::Message() << "h " << h << " w " << w << " top " << top << " left " << left);
-                    const TRect r{left, top, left + w - 1, top + h - 1};
-                    const int xa = std::max(r.Left - 2, 0), xb = std::min(r.Right + 2, WordMapWidth - 1);
-                    const int ya = std::max(r.Top - 2, 0), yb = std::min(r.Bottom + 2, WordMapHeight - 1);
-                    const bool withInner = round % 2 == 0;
-                    for (int x = xa; x <= xb; ++x)
-                        for (int y = ya; y <= yb; ++y) {
-                            const unsigned pick = rng() % 100;
-                            uint16_t v = pick < 80 ? id : pick < 92 ? innerId : pick < 96 ? otherId : 0;
-                            if (v && rng() % 3 == 0)
-                                v |= uint16_t(rng() % 4) << 14;
-                            plainMap[x][y] = v;
-                        }
                     TDot dot;
                     dot.ID = uint16_t(id);
-                    dot.Outrect = r;
-                    dot.InnerDots = withInner ? &entry : nullptr;
+                    dot.Outrect = TRect{left, top, left + w - 1, top + h - 1};
+                    dot.InnerDots = round % 2 == 0 ? &entry : nullptr;
+                    auto word = [&](int, int) {
+                        const unsigned pick = rng() % 100;
+                        uint16_t v = pick < 80 ? id : pick < 92 ? innerId : pick < 96 ? otherId : 0;
+                        if (v && rng() % 3 == 0)
+                            v |= uint16_t(rng() % 4) << 14;
+                        return v;
+                    };
                     const int level = int(rng() % 256), channel = int(rng() % 3);
                     const WindowOutcome o =
-                        MeasureOnWindow(dot, b, plainMap, fastMap, xa, xb, ya, yb, level, channel, round % 3 != 0);
+                        MeasureOnWindow(dot, b, plainMap, fastMap, word, level, channel, round % 3 != 0);
                     ASSERT_EQ(o.plain, o.fast);
                     ASSERT_TRUE(o.sameMap);
                 }
