@@ -29,9 +29,9 @@ constexpr uint32_t VersionReplyTime = 5000;
 // A flap query without reply is forgotten after the flap wait.
 constexpr uint32_t FlapReplyTime = 1000;
 
-// While a wait pumps messages, a request to close a window or to quit is not
+// While a wait pumps events, a request to close a window or to quit is not
 // carried out (the wait's caller would lose its window under it); it closes
-// the interface window instead, as the original's waits do.
+// the interface window instead.
 class WaitCloseFilter : public QObject {
 public:
     explicit WaitCloseFilter(QWidget *rs) : rs_(rs) { qApp->installEventFilter(this); }

@@ -119,7 +119,7 @@ bool TVideoCapture::Init()
 bool TVideoCapture::InitMFilters(const TGUID &COMGUID, const TGUID &CMOSGUID)
 {
     Q_UNUSED(COMGUID);
-    COMFilter = nullptr; // no device of this platform carries the second interface
+    COMFilter = nullptr; // no camera provider offers the second control interface
     CMOSFilter = (VCap && CMOSGUID == IID_VideologyCMOS) ? VCap->Control() : nullptr;
     return COMFilter || CMOSFilter;
 }
@@ -133,7 +133,7 @@ void TVideoCapture::SetDVResolution(TDVResolution r)
 {
     if (FCapturing)
         return;
-    FDVResolution = r; // no source of this platform is a DV source
+    FDVResolution = r; // kept only: no camera provider offers a DV source
 }
 
 void TVideoCapture::ReleaseFilters()
@@ -172,7 +172,7 @@ bool TVideoCapture::CreateCaptureFilters()
             errorBox("Error %x: Can't find VCapture:IAMStreamConfig!");
         if (WantAudio && mAudio) {
             FACapFriendlyName = mAudio->friendlyName;
-            errorBox("Can't create audio capture filter!"); // this platform has no audio sources
+            errorBox("Can't create audio capture filter!"); // no camera provider offers audio sources
         }
         return true;
     } catch (const Exception &) {
@@ -188,7 +188,7 @@ bool TVideoCapture::BuildGraph()
     if (FGraphBuilt)
         return true;
     if (!VCap || WantAudio)
-        return false; // audio is wanted but this platform has no audio source
+        return false; // no graph without a camera, nor with audio: no provider offers audio
     if (WantCapture) {
         const QString file = UseTempFile ? TempCaptureFileName : CaptureFileName;
         if (file.isEmpty()) {
@@ -311,8 +311,8 @@ bool TVideoCapture::CaptureFrame()
 
 bool TVideoCapture::StartCapture(bool)
 {
-    // File capture into AVI files is not available on this platform; the
-    // program builds its graphs without it.
+    // Recording to a video file is not available: the graph shows and grabs
+    // frames only, so a capture never starts.
     if (FCapturing)
         return true;
     return false;

@@ -93,8 +93,8 @@ extern TCapDeviceList ACapDevices;
 extern TCapDeviceList VCompDevices;
 extern TCapDeviceList ACompDevices;
 
-// Fills one list from the devices of one category (this platform's camera
-// providers give the video inputs; it has no audio sources or compressors).
+// Fills one list from the devices of one category (the camera providers give
+// the video inputs; audio sources and compressors stay empty lists).
 void EnumDeviceCategory(TDeviceCategory category, TCapDeviceList &list);
 void EnumVCapDevices();
 void EnumACapDevices();

@@ -28,7 +28,7 @@ struct Frame {
 };
 
 // The measuring area: the ellipse inscribed in a box (right and bottom
-// outside, as the platform's elliptic region), tested at the pixel centres,
+// outside, the box rule of TCanvas::Ellipse), tested at the pixel centres,
 // and cut to a rectangle (edges inside).
 struct Area {
     double cx = 0, cy = 0, rx = 0, ry = 0;

@@ -8,7 +8,7 @@
 // as large. Neighbourhood operations leave the border of the destination
 // untouched. Floating results are rounded to nearest with ties to even and
 // clamped to 0..255. Rectangles include their right and bottom edge unless an
-// operation says it uses the platform's point-in-rectangle test.
+// operation says it uses PtInRect (right and bottom outside).
 #pragma once
 #include "Graphics.h"
 #include "Types.h"

@@ -18,7 +18,7 @@ void CopyPixel(uint8_t *d, const uint8_t *s)
     d[2] = s[2];
 }
 
-// Colour of a pixel in the platform's order.
+// Colour of a pixel packed as TColor (red in bits 0..7).
 int PlatformColour(const uint8_t *p) { return p[2] | (p[1] << 8) | (p[0] << 16); }
 
 // The 4-connected fill of the region fills. `visit` decides on a pixel's

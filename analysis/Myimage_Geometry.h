@@ -10,9 +10,9 @@ void CorrectRadialDistortion(const TBitmap &Source, TBitmap &Dest, double Coef);
 void CorrectHorizontalDistortion(const TBitmap &Source, TBitmap &Dest, double Coef);
 // Centroid of the pixels brighter than Limit; returns their mean level.
 double BrightCentroid(const TBitmap &Bitmap, int &X, int &Y, int Limit);
-// Colours in the platform's order (red in bits 0..7, blue in bits 16..23); a
-// negative StopColour or FillColour skips its test. Rect uses the platform's
-// point-in-rectangle test.
+// Colours packed as TColor (red in bits 0..7, blue in bits 16..23); a
+// negative StopColour or FillColour skips its test. Rect is tested with
+// PtInRect (right and bottom outside).
 void FloodFillCentroid(TBitmap &Bitmap, int X, int Y, int StopColour, int FillColour, TRect Rect, TPoint &Centroid,
                        int &Count);
 // Visits pixels whose red byte lies in Lo..Hi.

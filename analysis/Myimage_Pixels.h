@@ -16,8 +16,8 @@
 
 namespace myimage {
 
-// The error every violated precondition of the library raises: it ends the
-// operation like the original's range check did, before anything is written.
+// The error every violated precondition of the library raises (ERangeError,
+// "Range check error"): it ends the operation before anything is written.
 [[noreturn]] inline void RangeError() { throw ERangeError(); }
 
 // Channel arguments that name one byte of a pixel.

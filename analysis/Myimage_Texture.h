@@ -7,8 +7,8 @@
 #include "Graphics.h"
 #include "Types.h"
 
-// Channel 0..2 one ink, any other value the key. Rect uses the platform's
-// point-in-rectangle test. Leaves ThresholdMap filled for Dest.
+// Channel 0..2 one ink, any other value the key. Rect is tested with
+// PtInRect (right and bottom outside). Leaves ThresholdMap filled for Dest.
 double CalcMottle(const TBitmap &Source, TBitmap &Dest, int Channel, TRect Rect, double &Variance);
 // Mean squared Sobel gradient over the clipped rectangle.
 double SharpnessMeasure(const TBitmap &Bitmap, TRect Rect, int Channel);

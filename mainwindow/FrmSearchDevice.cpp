@@ -37,7 +37,7 @@ void FindFiles(QStringList &List, QString Folder, const QString &Mask, bool Recu
                bool FoldersUnfiltered, bool FullPath, bool StripExtension, QVector<int> *Objects)
 {
     const QString mask = Mask.toLower();
-    // Folder settings may come from an INI written on Windows, in any letter case.
+    // A folder setting may hold '\' separators and differ from the disk in letter case.
     Folder = plat::FindFileCaseless(plat::FromIniPath(Folder));
     if (!Folder.endsWith(QLatin1Char('/')))
         Folder += QLatin1Char('/');

@@ -26,7 +26,7 @@ bool CopyWholeFile(const QString &from, const QString &to)
 {
     const QString source = plat::FindFileCaseless(from);
     const QString target = plat::FindFileCaseless(to);
-    // A file copied onto itself: refused, as the platform's copy refuses it.
+    // A file copied onto itself is refused, never truncated by opening it for writing.
     if (QFileInfo::exists(target) && QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         return false;
     QFile in(source);

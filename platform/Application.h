@@ -22,7 +22,8 @@ public:
     void Terminate();
     bool Terminated = false;
     // Shows an error as the default handler does: the text (a final '.' added
-    // where the platform adds one) in a box with the error icon and the title.
+    // when it ends in a character above '.', e.g. a letter or digit) in a box
+    // with the error icon and the title.
     void ShowException(const std::exception &e);
     void ShowException(const QString &message);
 };
@@ -43,8 +44,8 @@ public:
 // Shows the exception that is being handled (call inside a catch block).
 void ShowCurrentException();
 
-// Runs a handler as the framework runs an event handler: an error it raises
-// is shown in a box and ends only that handler. Returns false when it raised.
+// Runs an event handler: an error it raises is shown in a box and ends only
+// that handler. Returns false when it raised.
 template <class F>
 bool RunHandler(F &&handler)
 {

@@ -1,4 +1,4 @@
-// The camera device layer that stands in for the system's capture graph:
+// The camera device layer under the capture control:
 // providers list their devices by friendly name and open them; an opened
 // device offers its video modes, streams frames to a callback on its own
 // thread, reports when it is lost, and may carry the camera vendor's control

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kPixelsPerInch = 96;
 
-// The platform's MulDiv: a * b / c rounded half away from zero.
+// a * b / c rounded half away from zero.
 int mulDiv(int a, int b, int c)
 {
     const long long p = static_cast<long long>(a) * b;
@@ -123,7 +123,7 @@ QFont qfontOf(const TFont &f)
         const int cell = QFontMetrics(q).height();
         q.setPixelSize(std::max(1, cell > 0 ? h * 100 / cell : h));
     } else {
-        q.setPixelSize(mulDiv(8, kPixelsPerInch, 72)); // the platform's default size
+        q.setPixelSize(mulDiv(8, kPixelsPerInch, 72)); // default: 8 points
     }
     return q;
 }
@@ -215,7 +215,7 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
     if (Pen.Style == psClear || (x0 == x1 && y0 == y1))
         return;
     if (Pen.Width > 1 && Pen.Style != psInsideFrame) {
-        // Wide pens: round caps and joins, as the platform's geometric pen.
+        // Wide pens: round caps and joins.
         const int hw = Pen.Width / 2 + 1;
         Mask m(std::min(x0, x1) - hw, std::min(y0, y1) - hw, std::max(x0, x1) + hw + 1, std::max(y0, y1) + hw + 1);
         QPainter p(&m.img);
@@ -313,7 +313,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
     // The frame lies inside the box, so the right and bottom edge stay untouched;
     // each pixel is touched once, so an inverting frame drawn twice restores the image.
     // Bands that would overlap (a box thinner than two pen widths) are cut so
-    // that the frame covers the whole box, as a thin box drawn by GDI does.
+    // that the frame covers the whole box: a thin box comes out filled.
     const int pw2x = std::min(pw, (r - l + 1) / 2), pw2y = std::min(pw, (b - t + 1) / 2);
     const int bottomTop = std::max(b - pw, t + pw2y), rightLeft = std::max(r - pw, l + pw2x);
     fillBox(l, t, r, t + pw2y, Pen.Color, Pen.Mode);

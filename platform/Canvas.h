@@ -1,9 +1,9 @@
-// TCanvas: drawing on a TBitmap with the conventions of the original
-// platform's graphics interface: colours in its packing (red in bits 0..7),
-// MoveTo/LineTo leave out the end pixel, Rectangle and Ellipse leave out the
-// right and bottom edge of their box, a pen mode can invert or combine the
-// pixels it touches (an inverting line drawn twice restores them), TextOut
-// fills its background unless the brush is clear, and nothing is smoothed.
+// TCanvas: drawing on a TBitmap with these conventions: colours packed with
+// red in bits 0..7, MoveTo/LineTo leave out the end pixel, Rectangle and
+// Ellipse leave out the right and bottom edge of their box, a pen mode can
+// invert or combine the pixels it touches (an inverting line drawn twice
+// restores them), TextOut fills its background unless the brush is clear,
+// and nothing is smoothed.
 // Lines and fills write the 24-bit rows directly; curves and text are
 // rasterised by QPainter into a small 8-bit mask first (QPainter is slow on
 // 24-bit images), then laid on the rows.
@@ -43,7 +43,8 @@ public:
     TColor Color = clBlack;
     unsigned Style = 0;
     // Size in points (at 96 pixels per inch) and Height in pixels (negative:
-    // the character height, as the platform counts it); setting one sets the other.
+    // the character height without the internal leading; positive: the cell
+    // height); setting one sets the other.
     int Size() const;
     void SetSize(int points);
     int Height() const { return height_; }

@@ -306,7 +306,7 @@ int TMemoLines::Count() const
     const QTextDocument *d = memo_.document();
     if (d->isEmpty())
         return 0;
-    // A final line break does not start another line, as in the platform's memo.
+    // A final line break does not start another line.
     const int n = d->blockCount();
     return d->lastBlock().text().isEmpty() ? n - 1 : n;
 }
@@ -437,7 +437,7 @@ void TSpinEdit::SetMaxValue(int v)
 TTrackBar::TTrackBar(QWidget *parent, const QString &name, Qt::Orientation orientation) : QSlider(orientation, parent)
 {
     setObjectName(name);
-    setRange(0, 10); // the platform's defaults
+    setRange(0, 10); // default range; windows set their own
     connect(this, &QSlider::valueChanged, this, &TTrackBar::Change);
 }
 

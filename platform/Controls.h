@@ -1,9 +1,9 @@
 // Controls with the properties the program's windows rely on and Qt lacks:
 // status-bar panels, radio group, string grid, memo, spin edit, track bar and
 // check list box. Each takes its name as objectName, so tests find it with
-// findChild. As on the original platform, setting a radio group's item index,
-// a spin edit's value or a track bar's position from code runs the same
-// handler as the operator's change (the signals Click / Change).
+// findChild. Setting a radio group's item index, a spin edit's value or a
+// track bar's position from code runs the same handler as the operator's
+// change (the signals Click / Change).
 #pragma once
 #include "TextFiles.h"
 
@@ -115,7 +115,7 @@ public:
                          int rowCount = 5);
 
     // Cells(col, row) = "..." and QString s = Cells(col, row). Texts outside the
-    // current size are kept and shown when the grid grows, as the platform keeps them.
+    // current size are kept and shown again when the grid grows.
     class CellRef {
     public:
         CellRef(TStringGrid &g, int c, int r) : g_(g), c_(c), r_(r) {}
@@ -149,7 +149,7 @@ public:
     void SetDefaultColWidth(int width);
     int DefaultRowHeight() const { return defaultRowHeight_; }
     void SetDefaultRowHeight(int height);
-    // The operator may edit the non-fixed cells (off by default, as on the platform).
+    // The operator may edit the non-fixed cells (off by default).
     void SetEditing(bool on);
     // The selected cell.
     int Col() const { return currentColumn(); }
@@ -263,7 +263,7 @@ public:
     int Count() const { return count(); }
     // ERangeError outside 0..Count-1.
     bool Checked(int index) const;
-    // Setting from code does not emit ClickCheck, as on the platform.
+    // Setting from code does not emit ClickCheck; only the operator's click does.
     void SetChecked(int index, bool checked);
     int ItemIndex() const { return currentRow(); }
     void SetItemIndex(int index) { setCurrentRow(index); }

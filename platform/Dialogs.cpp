@@ -209,7 +209,7 @@ int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, 
                                           plat::MsgIcon::Question, plat::MsgIcon::None};
     r.caption = DlgType == mtCustom ? appTitle() : QString::fromLatin1(titles[DlgType]);
     r.icon = icons[DlgType];
-    // Shown in the platform's order.
+    // Buttons in a fixed order, whatever the order of the bits.
     static const std::pair<TMsgDlgButtons, int> order[] = {
         {mbYes, mrYes},       {mbNo, mrNo},         {mbOK, mrOk},           {mbCancel, mrCancel},
         {mbAbort, mrAbort},   {mbRetry, mrRetry},   {mbIgnore, mrIgnore},   {mbAll, mrAll},
@@ -220,7 +220,7 @@ int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, 
             r.buttons.push_back(id);
     if (r.buttons.empty())
         r.buttons.push_back(mrOk);
-    // The first of Yes, OK, Yes to All is the default, as the platform chooses.
+    // The default button is the first of Yes, OK, Yes to All that is shown.
     r.defaultButton = r.buttons.front();
     for (int id : {mrYes, mrOk, mrYesToAll})
         if (std::find(r.buttons.begin(), r.buttons.end(), id) != r.buttons.end()) {
@@ -301,7 +301,7 @@ bool TOpenDialog::run(plat::FileDialogKind kind)
     plat::FileDialogResult out;
     if (!plat::Dialogs().File(r, out) || out.files.isEmpty())
         return false;
-    // A name typed without an extension gets the default one, as the platform's dialog does.
+    // A name typed without an extension gets the default one.
     if (kind == plat::FileDialogKind::Save && !DefaultExt.isEmpty())
         for (QString &f : out.files)
             if (ExtractFileExt(f).isEmpty())

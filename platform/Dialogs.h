@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-// Answers, with the platform's values (a message box's IDOK.. and a dialog's mrOk.. agree).
+// Answers, with fixed values (a message box's IDOK.. and a dialog's mrOk.. agree).
 constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
 constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
               mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
@@ -54,7 +54,7 @@ enum class FileDialogKind { Open, Save, Folder };
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     QString title;
-    QString filter; // the original syntax: "Bitmaps (*.bmp)|*.bmp|All (*.*)|*.*"
+    QString filter; // description|masks pairs: "Bitmaps (*.bmp)|*.bmp|All (*.*)|*.*"
     int filterIndex = 1; // 1-based
     QString initialDir;
     QString fileName;
@@ -93,7 +93,7 @@ QStringList MasksOfFilter(const QString &filter, int index);
 
 } // namespace plat
 
-// Entry points as the original calls them.
+// Entry points the windows call.
 int MessageBox(const QString &Text, const QString &Caption, unsigned Flags);
 int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
 void ShowMessage(const QString &Msg);

@@ -105,7 +105,7 @@ void SaveBmp24(const QImage &source, const QString &fileName)
     put16(p + 26, 1);
     put16(p + 28, 24);
     put32(p + 34, imageSize);
-    put32(p + 38, 3780); // 96 dpi, as the platform writes
+    put32(p + 38, 3780); // 96 dpi (3780 pixels per metre)
     put32(p + 42, 3780);
     for (int y = 0; y < h; ++y)
         std::memcpy(p + 54 + stride * uint32_t(h - 1 - y), img.constScanLine(y), size_t(w) * 3);

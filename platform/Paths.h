@@ -1,7 +1,7 @@
-// Paths on this platform: the program folder has no trailing separator, paths
-// are joined with '/', folder settings written on the original platform may
-// hold '\', a file the program names is found even when its letter case on
-// disk differs, and wildcard masks match without regard to case.
+// Paths: the program folder has no trailing separator, paths are joined with
+// '/', a folder setting read from an INI may hold '\' as its separator, a
+// file the program names is found even when its letter case on disk differs,
+// and wildcard masks match without regard to case.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -27,7 +27,7 @@ bool MatchesMask(const QString &fileName, const QString &mask);
 
 } // namespace plat
 
-// File-name helpers of the original runtime, on '/' paths.
+// File-name helpers on '/' paths.
 bool FileExists(const QString &fileName);       // a file, found whatever its letter case
 bool DirectoryExists(const QString &dirName);   // a folder, found whatever its letter case
 bool ForceDirectories(const QString &dirName);  // creates the folder and its parents

@@ -1,5 +1,4 @@
-// The Windows profile functions on one INI file, with Windows semantics:
-// case-insensitive sections and keys, the first match wins, quotes and blanks
+// The profile functions on one INI file: case-insensitive sections and keys, the first match wins, quotes and blanks
 // trimmed, unknown lines kept on write, CR LF, Windows-1252. Nothing is cached:
 // every call reads the file. A write replaces the file atomically (temp file +
 // rename); a failed write returns false (and the file stays as it was).
@@ -13,6 +12,6 @@ QString GetPrivateProfileString(const QString &Section, const QString &Key, cons
 // A missing key, or a text that is not a whole decimal number, gives Default.
 int GetPrivateProfileInt(const QString &Section, const QString &Key, int Default, const QString &FileName);
 // Writes Key=Value in Section (created when missing). Value empty-but-not-null writes an empty value;
-// a null Value deletes the key, a null Key deletes the section, as the platform does.
+// a null Value deletes the key, a null Key deletes the section.
 bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
                                const QString &FileName);

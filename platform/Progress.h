@@ -32,7 +32,7 @@ private:
     int max_ = 100;
 };
 
-// Over a QProgressBar. Positions outside 0..Max are clamped, as the platform's bar does.
+// Over a QProgressBar. Positions outside 0..Max are clamped to it.
 class ProgressBarAdapter : public Progress {
 public:
     explicit ProgressBarAdapter(QProgressBar *bar) : bar_(bar) {}

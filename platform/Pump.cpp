@@ -124,7 +124,7 @@ bool WaitUntil(const std::function<bool()> &cond, int timeoutMs)
         const bool handled = pumpOnce();
         if (cond())
             return true;
-        const uint32_t elapsed = TickCount() - start; // wraps as the platform's counter does
+        const uint32_t elapsed = TickCount() - start; // unsigned difference: right across the wrap at 2^32
         if (timeoutMs <= 0 || elapsed >= static_cast<uint32_t>(timeoutMs))
             return false;
         // Short naps, so a condition set without an event (another thread's

@@ -1,5 +1,5 @@
-// Waits that pump messages (the original's Application.ProcessMessages loops,
-// serial replies, frames, captures) go through one pump with a clock. The
+// Waits that pump events (Application.ProcessMessages loops, serial
+// replies, frames, captures) go through one pump with a clock. The
 // program runs on the real clock; tests install a fake clock, so a 10 s
 // time-out costs microseconds. The fake clock advances only when a pump pass
 // finds no event to handle (so bytes that have arrived are handled before a
@@ -14,7 +14,7 @@ namespace plat {
 class Clock {
 public:
     virtual ~Clock() = default;
-    // Milliseconds on a steady counter that wraps at 2^32, as the platform's tick count.
+    // Milliseconds on a steady counter that wraps at 2^32.
     virtual uint32_t Now() = 0;
     // A pump pass found nothing to do: let up to maxMs pass (the real clock
     // waits for the next event that long; 0 returns at once).
@@ -77,5 +77,5 @@ private:
 
 } // namespace plat
 
-// The platform's millisecond tick counter, through the pump's clock.
+// The millisecond tick counter (wraps at 2^32), read through the pump's clock.
 uint32_t GetTickCount();

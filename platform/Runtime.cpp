@@ -191,7 +191,7 @@ QChar DecimalSeparator()
 namespace {
 
 constexpr int64_t MSecsPerDay = 86400000;
-// Days from 1.1.1970 to 30.12.1899, the framework's day zero.
+// Days from 1.1.1970 to 30.12.1899, day zero of TDateTime.
 constexpr int64_t DateDelta1970 = -25569;
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -226,7 +226,8 @@ void CivilFromDays(int64_t z, int &year, int &month, int &day)
     year = int(yoe + era * 400 + (month <= 2));
 }
 
-// Whole days and milliseconds of the day, as the framework splits a date-time.
+// Whole days and milliseconds of the day of a date-time (the time counted
+// forwards also before day zero).
 void SplitDateTime(TDateTime dt, int64_t &days, int64_t &msOfDay)
 {
     if (!std::isfinite(dt) || std::fabs(dt) > 3.0e6)

@@ -1,20 +1,21 @@
-// Helpers of the original runtime that the port needs: its rounding, its
-// fixed number formats, its lenient number reading and its date arithmetic.
-// Every result text is made through FormatFixed.
+// The program's number and date conventions: rounding half to even, fixed
+// number formats that round a decimal half away from zero, lenient number
+// reading and day-count date arithmetic. Every result text is made through
+// FormatFixed.
 #pragma once
 #include <QChar>
 #include <QString>
 #include <cmath>
 #include <cstdint>
 
-// Date and time as the original framework keeps them: whole days since
+// Date and time as one number: whole days since
 // 30.12.1899, the fraction of a day as the time. For days before that date the
 // fraction still counts forwards (-1.25 is 29.12.1899 06:00).
 using TDateTime = double;
 
 namespace plat {
 
-// Round to nearest, ties to even (the processor's default), as the original's Round.
+// Round to nearest, ties to even (the processor's default rounding mode).
 // Pixel loops call these per pixel, so the common range is rounded by adding
 // and removing 1.5 x 2^63: the extended sum has no bits below 1 there, so the
 // processor's own ties-to-even rounding does the work without a library call.
@@ -43,18 +44,18 @@ inline uint8_t ClampByte(int v) { return v <= 0 ? 0 : (v >= 255 ? 255 : static_c
 // Fixed-point text: `decimals` decimals (0..18), '.' as decimal sign,
 // left-padded with blanks to at least `width` characters. The value is first
 // taken to 18 significant decimal digits, then a decimal half is rounded away
-// from zero, as the original runtime's float-to-text does. A value that
+// from zero (2.5 -> "3", -0.125 at 2 decimals -> "-0.13"). A value that
 // rounds to zero carries no minus sign.
 QString FormatFixed(long double value, int width, int decimals);
 
-// Lenient number reading like the original's Val: leading blanks are skipped,
+// Lenient number reading: leading blanks are skipped,
 // then the longest prefix that forms a number is read; the rest is ignored.
 // `errorPos` (optional) receives 0 when the whole text was a number, else the
 // 1-based position of the first character that was not. No prefix gives 0.
 // Real numbers: sign, digits, '.', digits, exponent ('E' sign digits).
 long double ValReal(const QString &text, int *errorPos = nullptr);
 // Integers: sign and decimal digits, or '$' and hexadecimal digits (up to 32
-// bits, as the original's Integer). Reading stops before a digit that would
+// bits, a signed 32-bit integer). Reading stops before a digit that would
 // leave the 32-bit range.
 int ValInt(const QString &text, int *errorPos = nullptr);
 
@@ -62,8 +63,8 @@ int ValInt(const QString &text, int *errorPos = nullptr);
 // to the clipboard or to other programs.
 QChar DecimalSeparator();
 
-// Date arithmetic of the original framework. Invalid arguments raise
-// EConvertError with the framework's texts.
+// Date arithmetic on the day count. Invalid arguments raise EConvertError
+// with the program's texts ("Invalid argument to date encode" ...).
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int msec);
 // Date plus time, the time counted forwards also before 30.12.1899.

@@ -17,7 +17,7 @@ private:
     std::string utf8_;
 };
 
-// Index outside its declared bounds (the original ran with range checks on).
+// Index outside its declared bounds: checked, raised, never written past.
 class ERangeError : public Exception {
 public:
     explicit ERangeError(QString m = QStringLiteral("Range check error")) : Exception(std::move(m)) {}

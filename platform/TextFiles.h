@@ -38,14 +38,14 @@ bool WriteTextLines(const QString &fileName, const QStringList &lines, TextEncod
 bool AppendTextLines(const QString &fileName, const QStringList &lines, TextEncoding encoding = TextEncoding::Ansi,
                      QString *error = nullptr);
 
-// As the original's string-list load and save: errors raise EFOpenError / EFCreateError.
+// Load and save of a list of lines: errors raise EFOpenError / EFCreateError.
 QStringList LoadStrings(const QString &fileName, TextEncoding *encoding = nullptr);
 void SaveStrings(const QString &fileName, const QStringList &lines, TextEncoding encoding = TextEncoding::Ansi);
 
 } // namespace plat
 
-// A list of text lines as the original's string list keeps them: loaded from
-// and saved to a file, keeping the encoding it was loaded with.
+// A list of text lines, loaded from and saved to a file, keeping the encoding
+// it was loaded with.
 class TStringList : public QStringList {
 public:
     using QStringList::QStringList;

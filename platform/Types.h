@@ -1,4 +1,4 @@
-// Small value types of the original framework: points, rectangles, colours.
+// Small value types: points, rectangles, colours.
 #pragma once
 #include <cstdint>
 
@@ -9,7 +9,8 @@ struct TPoint {
 };
 
 // Right and Bottom are stored as given; whether they count as inside is the
-// caller's convention (GDI excludes them, the pixel library includes them).
+// caller's convention (TCanvas and PtInRect exclude them, the pixel
+// functions of the image analysis include them).
 struct TRect {
     int Left = 0;
     int Top = 0;
@@ -23,13 +24,13 @@ struct TRect {
 inline TPoint Point(int x, int y) { return TPoint{x, y}; }
 inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
 
-// Point-in-rectangle test of the platform: Right and Bottom are outside.
+// Point-in-rectangle test: Right and Bottom are outside.
 inline bool PtInRect(const TRect &r, const TPoint &p)
 {
     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
 
-// Colour in the platform's packing: red in bits 0..7, green 8..15, blue 16..23.
+// Colour packed with red in bits 0..7, green 8..15, blue 16..23.
 using TColor = int32_t;
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;

@@ -25,7 +25,7 @@ int countColour(TBitmap &b, TColor c)
 
 } // namespace
 
-TEST(Canvas, PixelsUseThePlatformColourPacking)
+TEST(Canvas, PixelsPackRedLowAndStoreBlueFirst)
 {
     TBitmap b = white(4, 3);
     TCanvas &c = b.Canvas();

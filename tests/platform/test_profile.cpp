@@ -55,7 +55,7 @@ const QByteArray kSample = "; kept comment\r\n"
 
 } // namespace
 
-TEST_F(ProfileTest, ReadsStringsWithWindowsRules)
+TEST_F(ProfileTest, ReadsStringsTrimmedCaselessFirstMatchAndCut)
 {
     writeAll(ini, kSample);
     struct Case {

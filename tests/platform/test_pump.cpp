@@ -64,7 +64,7 @@ TEST(Pump, PollingTheTickCountAloneStillEnds)
 {
     FakeClock clock;
     ScopedClock use(clock);
-    // The original's loop shape: read the counter until it has moved on.
+    // A busy wait that only reads the counter until it has moved on.
     const uint32_t start = GetTickCount();
     int reads = 0;
     while (GetTickCount() - start < 500)
@@ -77,7 +77,7 @@ TEST(Pump, PollingTheTickCountAloneStillEnds)
     SUCCEED();
 }
 
-TEST(Pump, TickCountWrapsLikeThePlatformCounter)
+TEST(Pump, TickCountWaitsAcrossTheWrapAt2To32)
 {
     FakeClock clock(0xFFFFFF00u);
     ScopedClock use(clock);

@@ -90,7 +90,7 @@ TEST(ValInt, ReadsDigitsUpToTheFirstBadCharacter)
     }
 }
 
-TEST(DateTime, EncodesAndDecodesTheFrameworksDayCount)
+TEST(DateTime, EncodesAndDecodesDaysSince30December1899)
 {
     EXPECT_EQ(plat::EncodeDate(1899, 12, 30), 0.0);
     EXPECT_EQ(plat::EncodeDate(2000, 1, 1), 36526.0);
