@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the benchmarks need, builds them in build-bench (Release) and
-# runs them: the analysis core beside OpenCV, one table of ratios at the end.
+# Installs what the benchmarks need, builds them in build-bench and runs them:
+# the analysis core beside OpenCV, one table of ratios at the end. Release, the
+# build type scripts/build.sh gives the program, so the numbers are the
+# program's.
 # Extra arguments go to the benchmark program (e.g. --benchmark_filter=fft).
 set -euo pipefail
 cd "$(dirname "$0")/.."

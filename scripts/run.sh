@@ -6,6 +6,20 @@ here="$(cd "$(dirname "$0")" && pwd)"
 bash "$here/setup.sh"
 bash "$here/build.sh"
 cd "$here/../build/KAVR3PRO"
+# Without a session's runtime folder (a plain shell, ssh, a container) the
+# program gets a private one, so Qt starts without a warning. It is the folder
+# Qt itself falls back to, so the single-instance lock in it is the same one a
+# program started without this script takes; it must be ours and 0700.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  runtime="${TMPDIR:-/tmp}/runtime-$(id -un)"
+  mkdir -p -m 0700 "$runtime" 2>/dev/null || true
+  if [ -d "$runtime" ] && [ ! -L "$runtime" ] && [ -O "$runtime" ]; then
+    chmod 0700 "$runtime"
+  else
+    runtime="$(mktemp -d)"
+  fi
+  export XDG_RUNTIME_DIR="$runtime"
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1920x1200x24" ./KAVR3PRO "$@"
 fi
