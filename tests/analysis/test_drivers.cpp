@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -61,6 +62,62 @@ TEST_F(DriverTest, AreaCoverageOfBlackAndWhiteFrames)
     EXPECT_EQ(MeasFrame, (TRect{226, 216, 1053, 807}));
 }
 
+// The coverage rule written out plainly: every pixel of the frame (right and
+// bottom outside) weighs (1000 - its distance from (640, 512))^2, and the
+// pixels whose byte 0 lies below the threshold count.
+double WeightedCoverage(const TBitmap &img, const TRect &frame, int threshold)
+{
+    long double covered = 0, weights = 0;
+    for (int y = frame.Top; y < frame.Bottom; ++y)
+        for (int x = frame.Left; x < frame.Right; ++x) {
+            const long double dx = 640 - x, dy = 512 - y;
+            const long double r = 1000 - std::sqrt(dx * dx + dy * dy);
+            weights += r * r;
+            if (img.ScanLine(y)[3 * x] < threshold)
+                covered += r * r;
+        }
+    return double(covered * 100 / weights);
+}
+
+// A dark disc weighs more at the centre than near a corner of the frame; a
+// disc across a corner counts only inside the frame, and only the counted
+// pixels are cleared in the result.
+TEST_F(DriverTest, AreaCoverageWeighsADiscByItsDistanceFromTheCentre)
+{
+    const TRect frame{226, 216, 1053, 807};
+    const TColor ink = RGB(60, 60, 60);
+    // The disc covers about 4.1 % of the frame's pixels; weighted, a little
+    // less than its geometry gives (an edge pixel counts from about 65 % ink).
+    const struct {
+        const char *where;
+        int x, y;
+        double expect; // percent, or -1
+        int inX, inY, outX, outY; // a dark pixel inside the frame and one outside (-1: none)
+    } cases[] = {
+        {"centre", 640, 512, 6.82, 640, 512, -1, -1},
+        {"near a corner", 300, 290, 2.62, 300, 290, -1, -1},
+        {"across the top-left corner", 226, 216, -1, 230, 220, 222, 212},
+        {"across the bottom-right corner", 1053, 807, -1, 1049, 803, 1056, 810},
+    };
+    for (const auto &c : cases) {
+        TBitmap img = MakeUniform(1280, 1024, clWhite);
+        DrawDisc(img, c.x, c.y, 80, ink);
+        TBitmap result;
+        double cov = -1;
+        EXPECT_EQ(AreaCoverage(img, result, 0, 128, &bar, cov), 128) << c.where;
+        ASSERT_EQ(MeasFrame, frame);
+        EXPECT_NEAR(cov, WeightedCoverage(img, frame, 128), 1e-9) << c.where;
+        if (c.expect >= 0) {
+            EXPECT_NEAR(cov, c.expect, 0.03) << c.where;
+        }
+        EXPECT_EQ(Px(result, c.inX, c.inY)[0], 0) << c.where;
+        EXPECT_EQ(Px(result, c.inX, c.inY)[1], 60) << c.where;
+        if (c.outX >= 0) {
+            EXPECT_EQ(Px(result, c.outX, c.outY)[0], 60) << c.where;
+        }
+    }
+}
+
 // The black channel reads the grey byte: it never reaches into the next pixel.
 TEST_F(DriverTest, BlackChannelReadsTheGreyByte)
 {
@@ -97,7 +154,7 @@ TEST_F(DriverTest, FourColourThresholdRules)
     ResetAnalysis();
     const int t = Analyse4ColorDots(film, overlay, 0, 0, 0, 255, coverage, &bar, false);
     EXPECT_EQ(t, MeanThreshold);
-    EXPECT_NE(coverage, 123);
+    EXPECT_NEAR(coverage, 300, 10); // per mille: the film's 30 % within a point
     EXPECT_EQ(bar.Position(), 1000);
 }
 
@@ -171,8 +228,9 @@ TEST_F(DriverTest, CalibrationTarget)
     EXPECT_EQ(AnalyseCalibTarget(CalibTarget(true), result, &bar), 1);
     for (int p = 0; p < 4; ++p) {
         EXPECT_NEAR(CalibTargetResults[p].area, M_PI * 400, 80) << p;
-        EXPECT_GT(CalibTargetResults[p].distance, 100) << p;
-        EXPECT_LT(CalibTargetResults[p].distance, 170) << p;
+        // Four of the eight pairs lie a cell width (116 px) apart, four a
+        // cell height (113 px): 114.5 on the 1:1 scale.
+        EXPECT_NEAR(CalibTargetResults[p].distance, 114.5, 0.5) << p;
     }
     for (auto &r : CalibTargetResults)
         r = {};

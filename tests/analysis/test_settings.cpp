@@ -20,7 +20,9 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(SettingsTest, EmptyFileGivesTheDefaults)
+// The shipped INI (data/) lacks many of these keys: the program runs on these
+// values.
+TEST_F(SettingsTest, EmptyFileGivesTheDefaultsTheShippedIniReliesOn)
 {
     LabelMap[10][10] = 5;
     NextDotID = 77;

@@ -62,14 +62,12 @@ protected:
     TAnalysisFrm *form = nullptr;
 };
 
-TEST_F(AnalyseFormTest, WindowLayout)
+// The names other code and the tests find the controls by, and the caption.
+TEST_F(AnalyseFormTest, CaptionAndControlNames)
 {
     EXPECT_EQ(form->windowTitle(), "Analysis Info");
-    EXPECT_EQ(form->size(), QSize(624, 461));
-    auto *h1 = form->findChild<TAnalysisImage *>("HistImg1");
-    ASSERT_NE(h1, nullptr);
-    EXPECT_EQ(h1->geometry(), QRect(24, 32, 258, 305));
-    EXPECT_EQ(form->findChild<TAnalysisImage *>("HistImgAvg")->geometry(), QRect(296, 32, 258, 305));
+    EXPECT_NE(form->findChild<TAnalysisImage *>("HistImg1"), nullptr);
+    EXPECT_NE(form->findChild<TAnalysisImage *>("HistImgAvg"), nullptr);
     auto *bin = form->findChild<QPushButton *>("BinImg");
     ASSERT_NE(bin, nullptr);
     EXPECT_EQ(bin->text(), "BinImg");

@@ -28,7 +28,8 @@ TEST(MainWindowCreation, WarnsOfAMissingIniAndGoesOn)
     EXPECT_TRUE(main.onstart);
 }
 
-TEST(MainWindowCreation, WorkingBitmaps)
+// The analysis reads whole 1280 x 1024 frames into fixed-size maps.
+TEST(MainWindowCreation, WorkingBitmapsOfTheFrameSizeTheAnalysisExpects)
 {
     testsupport::ScriptedDialogs dialogs;
     TFrmMain main;

@@ -7,7 +7,29 @@
 
 namespace {
 
-// Runs this test program again as a second instance that tries the lock.
+// The second instance's side: this test program, started again by the test
+// below with KAVR_LOCK_NAME set, tries the lock and reports through its exit
+// code. The case exists only in that process, so a test run never lists it.
+class SecondInstance : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        EXPECT_EQ(AcquireSingleInstance(qEnvironmentVariable("KAVR_LOCK_NAME")),
+                  qgetenv("KAVR_LOCK_EXPECT") == "1");
+        ReleaseSingleInstance();
+    }
+};
+
+[[maybe_unused]] const bool secondInstanceRegistered = [] {
+    if (qEnvironmentVariableIsEmpty("KAVR_LOCK_NAME"))
+        return false;
+    ::testing::RegisterTest("SecondInstance", "TriesTheLock", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test * { return new SecondInstance; });
+    return true;
+}();
+
+// Runs this test program again as a second instance that tries the lock: 0
+// when its one case ran and passed.
 int secondInstanceTries(const QString &name, bool expectLock)
 {
     QProcess p;
@@ -16,9 +38,11 @@ int secondInstanceTries(const QString &name, bool expectLock)
     env.insert("KAVR_LOCK_EXPECT", expectLock ? "1" : "0");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SingleInstanceChild.*"});
+    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecondInstance.TriesTheLock"});
     if (!p.waitForFinished(60000))
         return -1;
+    if (!p.readAllStandardOutput().contains("[  PASSED  ] 1 test."))
+        return -2;
     return p.exitCode();
 }
 
@@ -33,15 +57,5 @@ TEST(SingleInstance, ASecondInstanceIsRefusedWhileTheFirstHoldsTheLock)
     ReleaseSingleInstance();
     EXPECT_EQ(secondInstanceTries(name, true), 0);        // free once released
     EXPECT_TRUE(AcquireSingleInstance(name));
-    ReleaseSingleInstance();
-}
-
-// The second instance's side; runs only when started by the test above.
-TEST(SingleInstanceChild, TriesTheLock)
-{
-    const QByteArray name = qgetenv("KAVR_LOCK_NAME");
-    if (name.isEmpty())
-        GTEST_SKIP() << "runs as the second instance only";
-    EXPECT_EQ(AcquireSingleInstance(QString::fromUtf8(name)), qgetenv("KAVR_LOCK_EXPECT") == "1");
     ReleaseSingleInstance();
 }

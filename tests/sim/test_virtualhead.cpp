@@ -4,7 +4,9 @@
 
 #include <thread>
 
-TEST(VirtualHead, StartsAsTheDefaultDevice)
+// The serial number is the default INI's (SERIAL=1234), so start-up asks no
+// device question; word 1 above 256 and flap '1' are what start-up checks.
+TEST(VirtualHead, StartsAsTheDeviceTheDefaultIniAndStartUpExpect)
 {
     VirtualHead h;
     EXPECT_EQ(h.SerialNumber(), 1234);

@@ -5,11 +5,24 @@
 #include "Application.h"
 #include "ScriptedDialogs.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a session's runtime folder (ctest from a plain shell) the tests
+    // get a private one, mode 0700 and removed at the end: Qt then starts
+    // without a warning, and the processes a test starts share it.
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace();
+        if (runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     ::testing::InitGoogleTest(&argc, argv);
     plat::GuiApplication app(argc, argv);
     testsupport::ScriptedDialogs dialogs;
