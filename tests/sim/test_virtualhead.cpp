@@ -1,15 +1,18 @@
+#include "Profile.h"
 #include "VirtualHead.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-// The serial number is the default INI's (SERIAL=1234), so start-up asks no
-// device question; word 1 above 256 and flap '1' are what start-up checks.
+// The serial number is the shipped INI's, so start-up asks no device
+// question; word 1 above 256 and flap '1' are what start-up checks.
 TEST(VirtualHead, StartsAsTheDeviceTheDefaultIniAndStartUpExpect)
 {
     VirtualHead h;
     EXPECT_EQ(h.SerialNumber(), 1234);
+    EXPECT_EQ(GetPrivateProfileInt("KAVR3", "SERIAL", -1, QStringLiteral(KAVR_DATA_DIR "/KAVR3PRO.ini")),
+              h.SerialNumber());
     EXPECT_GT(h.ReadWord(1), 256);
     EXPECT_EQ(h.Flap(), '1');
     EXPECT_EQ(h.LedString(), QStringLiteral("00000000"));
