@@ -7,6 +7,7 @@
 
 namespace {
 TBuiltInDevice running;
+int startCount = 0; // tells a later start from the one whose owner goes
 }
 
 bool SimulatorSwitchedOn(const QString &iniFile) { return ini::SIMULATOR::ON.Read(iniFile); }
@@ -41,7 +42,15 @@ TBuiltInDevice StartBuiltInDevice(const QString &iniFile, QObject *parent)
         else
             d.GaugeItem = -1;
     }
+    d.Running = true;
     running = d;
+    const int started = ++startCount;
+    // The simulators die with their owner; the device then no longer runs.
+    if (parent)
+        QObject::connect(parent, &QObject::destroyed, [started] {
+            if (started == startCount)
+                running = TBuiltInDevice{};
+        });
     return d;
 }
 

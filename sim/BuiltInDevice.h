@@ -13,6 +13,7 @@ struct TBuiltInDevice {
     GaugeSimulator *Gauge = nullptr; // null when the gauge has no free port item
     int HeadItem = -1;
     int GaugeItem = -1;
+    bool Running = false; // started and its owner still alive
 };
 
 // [SIMULATOR] ON is set.
@@ -24,5 +25,6 @@ bool SimulatorSwitchedOn(const QString &iniFile);
 // no head. COM_M below 0 puts the gauge on item 7, the gauge page's default.
 TBuiltInDevice StartBuiltInDevice(const QString &iniFile, QObject *parent);
 
-// The running built-in device (empty when it was not started).
+// The running built-in device (empty when it was not started, or once the
+// owner given to StartBuiltInDevice is gone).
 const TBuiltInDevice &BuiltInDevice();

@@ -1,5 +1,6 @@
 #include "SimCamera.h"
 
+#include "SampleStage.h"
 #include "VirtualHead.h"
 
 #include <QDialogButtonBox>
@@ -30,7 +31,9 @@ double gainFactor(int gain)
     return std::exp2((gain - 32) / 64.0);
 }
 
-// Light per channel (blue, green, red) from below and from above.
+// Light per channel (blue, green, red) from below and from above. The
+// transmission light has no dimmer: it shines fully at any power, and the
+// pages that use it send power 0.
 void lightOf(const SimLighting &l, double below[3], double above[3])
 {
     const double p = l.power / 255.0;
@@ -41,7 +44,7 @@ void lightOf(const SimLighting &l, double below[3], double above[3])
             dst[c] += v;
     };
     if (l.mask & 0x0040)
-        all(below, p);
+        all(below, 1.0);
     for (uint16_t bit : {uint16_t(0x0100), uint16_t(0x0200), uint16_t(0x0400)})
         if (l.mask & bit)
             all(above, p / 3);
@@ -75,6 +78,20 @@ struct XorShift {
         return (sum - 510.0f) / 147.8f;
     }
 };
+
+// The scene under the camera: on the stage when there is one.
+SimSceneParams sceneOf(SimCameraSettings &s)
+{
+    return s.stage ? s.stage->Scene() : s.scene;
+}
+
+void setSceneOf(SimCameraSettings &s, const SimSceneParams &p)
+{
+    if (s.stage)
+        s.stage->SetScene(p);
+    else
+        s.scene = p;
+}
 
 } // namespace
 
@@ -236,7 +253,7 @@ void SimCamera::RenderFrame(std::vector<uint8_t> &buffer)
     float noise;
     {
         std::lock_guard<std::mutex> s(settings_->lock);
-        params = settings_->scene;
+        params = sceneOf(*settings_);
         light = settings_->lightingSource ? settings_->lightingSource() : settings_->lighting;
         seed = settings_->noiseSeed;
         noise = float(settings_->noiseAmplitude);
@@ -376,6 +393,7 @@ SimCamera *SimCameraProvider::ActiveCamera() const
 std::shared_ptr<SimCameraProvider> MakeBuiltInCameraProvider()
 {
     auto p = std::make_shared<SimCameraProvider>();
+    p->Settings()->stage = &TheSampleStage();
     p->Settings()->lightingSource = [] {
         const THeadLight l = TheVirtualHead().Light();
         return SimLighting{l.Mask, l.Power};
@@ -400,7 +418,7 @@ SimCameraPropertyPage::SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> 
     SimSceneParams p;
     {
         std::lock_guard<std::mutex> g(settings_->lock);
-        p = settings_->scene;
+        p = sceneOf(*settings_);
     }
     auto *form = new QFormLayout(this);
     SceneCombo = new QComboBox(this);
@@ -440,11 +458,12 @@ SimCameraPropertyPage::SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> 
 void SimCameraPropertyPage::Apply()
 {
     std::lock_guard<std::mutex> g(settings_->lock);
-    SimSceneParams &p = settings_->scene;
+    SimSceneParams p = sceneOf(*settings_);
     p.kind = SimSceneParams::KindOf(SceneCombo->currentIndex());
     p.dotArea = DotAreaEdit->value() / 100.0;
     p.period = PeriodEdit->value();
     p.angleDeg = AngleEdit->value();
     p.opaqueDots = OpaqueBox->isChecked();
     p.qrText = QrTextEdit->text().toStdString();
+    setSceneOf(*settings_, p);
 }

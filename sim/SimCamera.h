@@ -7,6 +7,8 @@
 #include "Camera.h"
 #include "SimScene.h"
 
+class SampleStage;
+
 #include <vector>
 
 #include <QCheckBox>
@@ -31,6 +33,9 @@ struct SimLighting {
 struct SimCameraSettings {
     std::mutex lock;
     SimSceneParams scene;
+    // When set, the scene is what lies on this stage (not owned), and the
+    // property page lays the operator's choice there instead of in `scene`.
+    SampleStage *stage = nullptr;
     std::function<SimLighting()> lightingSource; // empty: `lighting`
     SimLighting lighting;
     bool manualTrigger = false;
@@ -149,5 +154,6 @@ private:
     std::shared_ptr<Registry> registry_;
 };
 
-// The built-in device's camera: lit by the LEDs of the built-in head.
+// The built-in device's camera: lit by the LEDs of the built-in head, looking
+// at the built-in sample stage.
 std::shared_ptr<SimCameraProvider> MakeBuiltInCameraProvider();

@@ -61,8 +61,10 @@ TEST(CaptureChain, SimulatedCameraSeriesFollowsTheShutterIndexOfEachFrame)
         EXPECT_TRUE(cam->Streaming());
 
         const int shutters[5] = {10, 11, 12, 13, 14};
+        // The ring at a quarter of its power: the transmission light does not
+        // dim and would saturate at these exposures.
         for (int i = 0; i < 5; ++i)
-            preview.scam[i] = TCamSetting{QStringLiteral("00400040"), 32, shutters[i]};
+            preview.scam[i] = TCamSetting{QStringLiteral("07000040"), 32, shutters[i]};
         mainWin.Capturing = true;
         preview.StartCapture(0, 4, 2);
         int frames = 0;

@@ -67,6 +67,22 @@ TEST_F(SimFixture, ColourLedsLightOnlyTheirChannel)
     EXPECT_LT(buf[1], 10);
 }
 
+TEST_F(SimFixture, TransmissionLightShinesFullyAtAnyPower)
+{
+    // The pages send the transmission LED with power 0; it has no dimmer.
+    settings->scene = SimSceneParams{SimSceneKind::Halftone};
+    settings->scene.dotArea = 0;
+    SimCamera cam(settings);
+    cam.SetMode(1);
+    settings->lighting = SimLighting{0x0040, 0};
+    const double atZero = meanAt(cam, 12, 32);
+    settings->lighting = SimLighting{0x0040, 0xFF};
+    EXPECT_NEAR(atZero, meanAt(cam, 12, 32), 0.1);
+    EXPECT_NEAR(atZero, 2 + 0.92 * 255 * 475.0 / 500, 1.5); // clear film at the reference exposure
+    settings->lighting = SimLighting{0x0700, 0};
+    EXPECT_LT(meanAt(cam, 12, 32), 4.0); // the ring above still dims to dark
+}
+
 TEST_F(SimFixture, FramesAreDeterministicAndNoiseChangesPerFrame)
 {
     SimCamera a(settings), b(settings);

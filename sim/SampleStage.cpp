@@ -1,0 +1,75 @@
+#include "SampleStage.h"
+
+#include "BuiltInDevice.h"
+#include "VirtualHead.h"
+
+SimSceneParams SampleStage::Scene() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return scene_;
+}
+
+void SampleStage::SetScene(const SimSceneParams &scene)
+{
+    std::lock_guard<std::mutex> g(lock_);
+    scene_ = scene;
+}
+
+SampleStage &TheSampleStage()
+{
+    static SampleStage stage;
+    return stage;
+}
+
+namespace {
+
+SimSceneParams sceneOf(SimSceneKind kind, double area, double period, double angle)
+{
+    SimSceneParams p;
+    p.kind = kind;
+    p.dotArea = area;
+    p.period = period;
+    p.angleDeg = angle;
+    return p;
+}
+
+} // namespace
+
+bool PageSample(int Page, TPageSample &Sample)
+{
+    switch (Page) {
+    case 0: // a film: 30 % opaque dots, 100 pixels apart, at 15 degrees
+        Sample = {sceneOf(SimSceneKind::Halftone, 0.30, 100, 15), '1'};
+        return true;
+    case 1: // a plate seen from above: dark dots on a bright floor
+        Sample = {sceneOf(SimSceneKind::Halftone, 0.40, 100, 45), '1'};
+        return true;
+    case 2: // one relief dot in profile, seen through the side window
+        Sample = {sceneOf(SimSceneKind::DotSide, 0.5, 100, 0), '2'};
+        return true;
+    case 3: // a four-colour print
+        Sample = {sceneOf(SimSceneKind::CmykPrint, 0.5, 96, 0), '1'};
+        return true;
+    case 4: // upright lines a quarter of their pitch wide
+        Sample = {sceneOf(SimSceneKind::Lines, 0.25, 100, 0), '1'};
+        return true;
+    case 6: // a micro-perforated plate: round holes opening 15 % of it
+        Sample = {sceneOf(SimSceneKind::Holes, 0.15, 100, 0), '1'};
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LaySample(const TPageSample &Sample, SampleStage &Stage, VirtualHead &Head)
+{
+    Stage.SetScene(Sample.Scene);
+    Head.SetFlap(Sample.Flap);
+}
+
+void LayPageSample(int Page)
+{
+    TPageSample sample;
+    if (BuiltInDevice().Running && PageSample(Page, sample))
+        LaySample(sample, TheSampleStage(), TheVirtualHead());
+}

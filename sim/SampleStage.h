@@ -1,0 +1,44 @@
+// The sample stage of the built-in device: what lies under the head. The
+// simulated camera reads it at every frame, as it reads the head's LEDs, so a
+// sample laid here is what the next frame shows. With the simulator switched
+// on, each measuring page lays the sample it measures and sets the flap the
+// page expects, so the program measures something sensible on every page.
+#pragma once
+#include "SimScene.h"
+
+#include <mutex>
+
+class VirtualHead;
+
+class SampleStage {
+public:
+    SimSceneParams Scene() const;
+    void SetScene(const SimSceneParams &scene);
+
+private:
+    mutable std::mutex lock_;
+    SimSceneParams scene_;
+};
+
+// The built-in device's stage, read by the built-in camera.
+SampleStage &TheSampleStage();
+
+// What a measuring page measures: its sample and the flap position its page
+// switch checks for.
+struct TPageSample {
+    SimSceneParams Scene;
+    char Flap = '1';
+};
+
+// The sample of a page, numbered as the main window numbers its pages:
+// 0 Transmission (and the relief tab, whose LEDs are off), 1 Reflection,
+// 2 Dot Shape, 3 4Color, 4 QVD, 6 Hole. False for any other number.
+bool PageSample(int Page, TPageSample &Sample);
+
+// Lays the page's sample on the stage and sets the head's flap.
+void LaySample(const TPageSample &Sample, SampleStage &Stage, VirtualHead &Head);
+
+// Lays the page's sample and flap on the built-in device while it runs; does
+// nothing when the simulator is off (real hardware) or the page has none.
+// Call it before the page switch reads the flap.
+void LayPageSample(int Page);
