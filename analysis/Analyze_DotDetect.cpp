@@ -2,6 +2,7 @@
 #include "Analyze_DotIndex.h"
 #include "Analyze_Dots.h"
 #include "Analyze_Pixels.h"
+#include "CpuLevel.h"
 #include "Myimage_Basic.h"
 #include "Runtime.h"
 #include "SysUtils.h"
@@ -10,12 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(KAVR_CPU_X86)
 #include <immintrin.h>
-#define KAVR_SHUFFLE_PATH 1
 #endif
 
 namespace {
@@ -70,8 +67,9 @@ struct RowWords {
 void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16_t *dst, size_t dstStride)
 {
     int r = 0;
-#if defined(__SSE2__)
-    for (; r + 8 <= rows; r += 8) {
+#if defined(KAVR_CPU_X86)
+    const bool sse2 = cpu::Has(cpu::Level::SSE2);
+    for (; sse2 && r + 8 <= rows; r += 8) {
         const uint16_t *s = src + size_t(r) * srcStride;
         int c = 0;
         for (; c + 8 <= cols; c += 8) {
@@ -114,7 +112,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find);
 // with the new number; a word carries edge bits exactly when it differs
 // from its number. The 31 words before col[y] must be readable (a column
 // of the map after the first).
-#if defined(__SSE2__)
+#if defined(KAVR_CPU_X86)
 // Bit i: word p[i] (i < 16) is an edge word with a number other than own and last.
 inline unsigned OtherEdgeBits(const uint16_t *p, __m128i ownv, int last)
 {
@@ -141,12 +139,10 @@ inline void OtherEdgesOfBlock(const uint16_t *col, int start, int skip, __m128i 
         m = OtherEdgeBits(col + start, ownv, last) >> (i + 1) << (i + 1);
     }
 }
-#endif
 
 template <class Hit>
 void OtherEdgesSse2(const uint16_t *col, int y, int y1, int own, int last, Hit &hit)
 {
-#if defined(__SSE2__)
     const __m128i ownv = _mm_set1_epi16(static_cast<short>(own));
     for (; y + 15 <= y1; y += 16)
         OtherEdgesOfBlock(col, y, 0, ownv, last, hit);
@@ -154,7 +150,12 @@ void OtherEdgesSse2(const uint16_t *col, int y, int y1, int own, int last, Hit &
     // before y left out.
     if (y <= y1)
         OtherEdgesOfBlock(col, y1 - 15, y - (y1 - 15), ownv, last, hit);
-#else
+}
+#endif
+
+template <class Hit>
+void OtherEdgesPlain(const uint16_t *col, int y, int y1, int own, int last, Hit &hit)
+{
     for (; y <= y1; ++y) {
         const uint16_t w = col[y];
         if (IsEdge(w) && LabelID(w) != own && LabelID(w) != last) {
@@ -162,10 +163,9 @@ void OtherEdgesSse2(const uint16_t *col, int y, int y1, int own, int last, Hit &
             hit(y, last);
         }
     }
-#endif
 }
 
-#if defined(KAVR_SHUFFLE_PATH)
+#if defined(KAVR_CPU_X86)
 // Two bits per word of the 32 (both set or both clear): the word neither
 // passes (p: plain or own) nor carries the number last.
 __attribute__((target("avx2"))) inline uint64_t OtherEdgeBits(__m256i p0, __m256i p1, __m256i id0, __m256i id1,
@@ -235,12 +235,12 @@ struct ReciprocalTable {
 };
 constexpr ReciprocalTable reciprocals{};
 
-// The plain divisions can be asked for (the tests compare both).
-bool reciprocalAllowed = true;
+// The plain level divides (the tests compare both).
+inline bool ReciprocalAllowed() { return cpu::Has(cpu::Level::SSE2); }
 
 inline bool ReciprocalExact(int n, int d)
 {
-    return reciprocalAllowed & (unsigned(n) < unsigned(ReciprocalNumerators)) &
+    return ReciprocalAllowed() & (unsigned(n) < unsigned(ReciprocalNumerators)) &
            (unsigned(d - 1) < unsigned(ReciprocalLimit));
 }
 
@@ -286,7 +286,7 @@ int DivideRoundingToEven(int n, int d)
 inline int BlendedMean(int area, int len, int mean, int step)
 {
     const long long t = static_cast<long long>(len) * (step - mean);
-    if (reciprocalAllowed & (2 * std::llabs(t) < area)) [[likely]]
+    if (ReciprocalAllowed() & (2 * std::llabs(t) < area)) [[likely]]
         return mean;
     return DivideRoundingToEven((area - len) * mean + len * step, area);
 }
@@ -296,47 +296,49 @@ inline int BlendedMean(int area, int len, int mean, int step)
 void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest)
 {
     int n = to - from + 1;
-#if defined(__SSE2__)
-    // The first n bytes of sixteen kept: sixteen ones then sixteen zeros,
-    // read from 16 - n on.
-    alignas(32) static constexpr uint8_t keepFirst[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    const __m128i zero = _mm_setzero_si128();
-    const uint8_t *p = v + from;
-    __m128i sums, most;
-    if (unsigned(n - 1) < 16u) [[likely]] {
-        // Most runs are short: one masked block, no loop.
-        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(keepFirst + 16 - n)));
-        sums = _mm_sad_epu8(b, zero);
-        most = b;
-    } else {
-        sums = most = zero;
-        for (; n >= 16; n -= 16, p += 16) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
-            most = _mm_max_epu8(most, b);
-        }
-        if (n > 0) {
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::SSE2)) {
+        // The first n bytes of sixteen kept: sixteen ones then sixteen zeros,
+        // read from 16 - n on.
+        alignas(32) static constexpr uint8_t keepFirst[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        const __m128i zero = _mm_setzero_si128();
+        const uint8_t *p = v + from;
+        __m128i sums, most;
+        if (unsigned(n - 1) < 16u) [[likely]] {
+            // Most runs are short: one masked block, no loop.
             const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
                                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(keepFirst + 16 - n)));
-            sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
-            most = _mm_max_epu8(most, b);
+            sums = _mm_sad_epu8(b, zero);
+            most = b;
+        } else {
+            sums = most = zero;
+            for (; n >= 16; n -= 16, p += 16) {
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
+                most = _mm_max_epu8(most, b);
+            }
+            if (n > 0) {
+                const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(keepFirst + 16 - n)));
+                sums = _mm_add_epi64(sums, _mm_sad_epu8(b, zero));
+                most = _mm_max_epu8(most, b);
+            }
         }
+        sum = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        most = _mm_max_epu8(most, _mm_srli_si128(most, 8));
+        most = _mm_max_epu8(most, _mm_srli_si128(most, 4));
+        most = _mm_max_epu8(most, _mm_srli_si128(most, 2));
+        most = _mm_max_epu8(most, _mm_srli_si128(most, 1));
+        largest = _mm_cvtsi128_si32(most) & 0xFF;
+        return;
     }
-    sum = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-    most = _mm_max_epu8(most, _mm_srli_si128(most, 8));
-    most = _mm_max_epu8(most, _mm_srli_si128(most, 4));
-    most = _mm_max_epu8(most, _mm_srli_si128(most, 2));
-    most = _mm_max_epu8(most, _mm_srli_si128(most, 1));
-    largest = _mm_cvtsi128_si32(most) & 0xFF;
-#else
+#endif
     sum = largest = 0;
     for (int x = from; x <= from + n - 1; ++x) {
         sum += v[x];
         largest = std::max<int>(largest, v[x]);
     }
-#endif
 }
 
 // Byte Channel (0..3, 3 being the next pixel's first byte) of the pixels
@@ -368,7 +370,7 @@ void PaintOverlayPlain(const uint8_t *edges, const uint8_t *src, uint8_t *ov, in
     }
 }
 
-#if defined(KAVR_SHUFFLE_PATH)
+#if defined(KAVR_CPU_X86)
 // The shuffle patterns over 16 pixels (48 bytes, three loads), made once.
 struct ShuffleTables {
     // Byte c of pixel i from load k (-1: not in that load), for c = 0..2.
@@ -454,43 +456,25 @@ __attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint8_t *edgeBy
     }
     PaintOverlayPlain(edgeBytes, src, ov, x, to);
 }
-
-bool shuffleAllowed = true;
-
-bool UseShuffles()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has && shuffleAllowed;
-}
-
-bool UseAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has && shuffleAllowed;
-}
 #endif
 
 // The column walk as the processor allows.
 template <class Hit>
 void OtherEdges(const uint16_t *col, int y, int y1, int own, Hit &hit)
 {
-#if defined(KAVR_SHUFFLE_PATH)
-    if (UseAvx2())
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::AVX2))
         return OtherEdgesAvx2(col, y, y1, own, hit);
+    if (cpu::Has(cpu::Level::SSE2))
+        return OtherEdgesSse2(col, y, y1, own, own, hit);
 #endif
-    OtherEdgesSse2(col, y, y1, own, own, hit);
+    OtherEdgesPlain(col, y, y1, own, own, hit);
 }
 
 void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int to, uint8_t *out)
 {
-#if defined(KAVR_SHUFFLE_PATH)
-    if (UseShuffles())
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::SSSE3))
         return ChannelBytesShuffled(row, rowBytes, channel, from, to, out);
 #endif
     (void)rowBytes;
@@ -499,8 +483,8 @@ void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int t
 
 void PaintOverlay(const uint8_t *edges, const uint8_t *src, uint8_t *ov, int from, int to)
 {
-#if defined(KAVR_SHUFFLE_PATH)
-    if (UseShuffles())
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::SSSE3))
         return PaintOverlayShuffled(edges, src, ov, from, to);
 #endif
     PaintOverlayPlain(edges, src, ov, from, to);
@@ -511,9 +495,10 @@ void ColumnsOfThree(const uint8_t *g0, const uint8_t *g1, const uint8_t *g2, int
                     uint8_t *hi)
 {
     int x = from;
-#if defined(__SSE2__)
+#if defined(KAVR_CPU_X86)
+    const bool sse2 = cpu::Has(cpu::Level::SSE2);
     auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
-    for (; x + 15 <= to; x += 16) {
+    for (; sse2 && x + 15 <= to; x += 16) {
         const __m128i a = load(g0 + x), b = load(g1 + x), c = load(g2 + x);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(lo + x), _mm_min_epu8(_mm_min_epu8(a, b), c));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(hi + x), _mm_max_epu8(_mm_max_epu8(a, b), c));
@@ -549,7 +534,7 @@ void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, cons
     }
 }
 
-#if defined(KAVR_SHUFFLE_PATH)
+#if defined(KAVR_CPU_X86)
 // The vector part of ScanRow (below) with 32 pixels at a time; returns the
 // first column it left to the narrower ways. The bytes of a 256-bit pack
 // come lane by lane, so packed results are put back in column order.
@@ -621,11 +606,10 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
 {
     changes.clear();
     int x = from;
-#if defined(KAVR_SHUFFLE_PATH)
-    if (UseAvx2())
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::AVX2))
         x = ScanRowAvx2(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, from, to);
-#endif
-#if defined(__SSE2__)
+    const bool sse2 = cpu::Has(cpu::Level::SSE2);
     // Sixteen pixels at a time in bytes: a threshold above 255 makes every
     // pixel dark and no pixel reach it; below, the comparisons are the
     // bytes' own. The left neighbours of the first column come from the
@@ -636,7 +620,7 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
     unsigned firstBlock = x > from ? ~0u : ~1u; // the first column has no change to list
     auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
     auto below = [&](__m128i a, __m128i b) { return _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(a, b), a), ones); };
-    for (; x + 15 <= to; x += 16) {
+    for (; sse2 && x + 15 <= to; x += 16) {
         const __m128i v = load(c + x), left = load(c + x - 1);
         const __m128i hi = _mm_max_epu8(_mm_max_epu8(load(hi3 + x - 1), load(hi3 + x)), load(hi3 + x + 1));
         const __m128i lo = _mm_min_epu8(_mm_min_epu8(load(lo3 + x - 1), load(lo3 + x)), load(lo3 + x + 1));
@@ -700,52 +684,54 @@ inline __attribute__((always_inline)) void LabelRun(TDot &d, const RowWords &lab
 {
     uint16_t *row = labels.Row(y);
     int edges = 0;
-#if defined(__SSE2__)
-    // Sixteen words at a time; the words past the run's end are written
-    // back as they were read (the rows carry slack words past the last one).
-    const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i edgeMask = _mm_set1_epi16(static_cast<short>(LabelEdgeMask));
-    const __m128i id = _mm_set1_epi16(static_cast<short>(d.ID)), zero = _mm_setzero_si128();
-    int x = x0;
-    // Whole blocks of sixteen: the plain words counted per byte lane (at
-    // most 81 blocks in a row, far below a byte's 255), summed at the end.
-    // (most runs are shorter: they go straight to the last block)
-    if (x + 15 <= x1) {
-        __m128i plainCount = zero;
-        do {
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::SSE2)) {
+        // Sixteen words at a time; the words past the run's end are written
+        // back as they were read (the rows carry slack words past the last one).
+        const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m128i lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i edgeMask = _mm_set1_epi16(static_cast<short>(LabelEdgeMask));
+        const __m128i id = _mm_set1_epi16(static_cast<short>(d.ID)), zero = _mm_setzero_si128();
+        int x = x0;
+        // Whole blocks of sixteen: the plain words counted per byte lane (at
+        // most 81 blocks in a row, far below a byte's 255), summed at the end.
+        // (most runs are shorter: they go straight to the last block)
+        if (x + 15 <= x1) {
+            __m128i plainCount = zero;
+            do {
+                __m128i *p = reinterpret_cast<__m128i *>(row + x);
+                const __m128i e0 = _mm_and_si128(_mm_loadu_si128(p), edgeMask);
+                const __m128i e1 = _mm_and_si128(_mm_loadu_si128(p + 1), edgeMask);
+                plainCount =
+                    _mm_sub_epi8(plainCount, _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero)));
+                _mm_storeu_si128(p, _mm_or_si128(e0, id));
+                _mm_storeu_si128(p + 1, _mm_or_si128(e1, id));
+                x += 16;
+            } while (x + 15 <= x1);
+            const __m128i plains = _mm_sad_epu8(plainCount, zero);
+            edges = (x - x0) - (_mm_cvtsi128_si32(plains) + _mm_cvtsi128_si32(_mm_srli_si128(plains, 8)));
+        }
+        if (x <= x1) {
+            const __m128i len = _mm_set1_epi16(static_cast<short>(std::min(x1 - x + 1, 16)));
+            const __m128i in0 = _mm_cmpgt_epi16(len, lanes0), in1 = _mm_cmpgt_epi16(len, lanes1);
             __m128i *p = reinterpret_cast<__m128i *>(row + x);
-            const __m128i e0 = _mm_and_si128(_mm_loadu_si128(p), edgeMask);
-            const __m128i e1 = _mm_and_si128(_mm_loadu_si128(p + 1), edgeMask);
-            plainCount =
-                _mm_sub_epi8(plainCount, _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero)));
-            _mm_storeu_si128(p, _mm_or_si128(e0, id));
-            _mm_storeu_si128(p + 1, _mm_or_si128(e1, id));
-            x += 16;
-        } while (x + 15 <= x1);
-        const __m128i plains = _mm_sad_epu8(plainCount, zero);
-        edges = (x - x0) - (_mm_cvtsi128_si32(plains) + _mm_cvtsi128_si32(_mm_srli_si128(plains, 8)));
-    }
-    if (x <= x1) {
-        const __m128i len = _mm_set1_epi16(static_cast<short>(std::min(x1 - x + 1, 16)));
-        const __m128i in0 = _mm_cmpgt_epi16(len, lanes0), in1 = _mm_cmpgt_epi16(len, lanes1);
-        __m128i *p = reinterpret_cast<__m128i *>(row + x);
-        const __m128i v0 = _mm_loadu_si128(p), v1 = _mm_loadu_si128(p + 1);
-        const __m128i e0 = _mm_and_si128(v0, edgeMask), e1 = _mm_and_si128(v1, edgeMask);
-        const __m128i plain = _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero));
-        // (the edge words counted as bytes of 1, summed)
-        const __m128i counted = _mm_sad_epu8(
-            _mm_andnot_si128(plain, _mm_and_si128(_mm_packs_epi16(in0, in1), _mm_set1_epi8(1))), zero);
-        edges += _mm_cvtsi128_si32(counted) + _mm_cvtsi128_si32(_mm_srli_si128(counted, 8));
-        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(in0, _mm_or_si128(e0, id)), _mm_andnot_si128(in0, v0)));
-        _mm_storeu_si128(p + 1, _mm_or_si128(_mm_and_si128(in1, _mm_or_si128(e1, id)), _mm_andnot_si128(in1, v1)));
-    }
-#else
+            const __m128i v0 = _mm_loadu_si128(p), v1 = _mm_loadu_si128(p + 1);
+            const __m128i e0 = _mm_and_si128(v0, edgeMask), e1 = _mm_and_si128(v1, edgeMask);
+            const __m128i plain = _mm_packs_epi16(_mm_cmpeq_epi16(e0, zero), _mm_cmpeq_epi16(e1, zero));
+            // (the edge words counted as bytes of 1, summed)
+            const __m128i counted = _mm_sad_epu8(
+                _mm_andnot_si128(plain, _mm_and_si128(_mm_packs_epi16(in0, in1), _mm_set1_epi8(1))), zero);
+            edges += _mm_cvtsi128_si32(counted) + _mm_cvtsi128_si32(_mm_srli_si128(counted, 8));
+            _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(in0, _mm_or_si128(e0, id)), _mm_andnot_si128(in0, v0)));
+            _mm_storeu_si128(p + 1, _mm_or_si128(_mm_and_si128(in1, _mm_or_si128(e1, id)), _mm_andnot_si128(in1, v1)));
+        }
+    } else
+#endif
     for (int x = x0; x <= x1; ++x) {
         const uint16_t w = row[x];
         edges += (w & LabelEdgeMask) != 0;
         row[x] = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
     }
-#endif
     d.edgelen += edges;
     d.area += std::max(x1 - x0 + 1, 0) - edges;
 }
@@ -754,10 +740,11 @@ inline __attribute__((always_inline)) void LabelRun(TDot &d, const RowWords &lab
 // label, or end + 1: a dot's run of words passes eight at a time.
 int SkipLabel(const uint16_t *row, int x, int end, int label, uint16_t mask16 = LabelIDMask)
 {
-#if defined(__SSE2__)
+#if defined(KAVR_CPU_X86)
+    const bool sse2 = cpu::Has(cpu::Level::SSE2);
     const __m128i mask = _mm_set1_epi16(static_cast<short>(mask16));
     const __m128i want = _mm_set1_epi16(static_cast<short>(label));
-    for (; x + 7 <= end; x += 8) {
+    for (; sse2 && x + 7 <= end; x += 8) {
         const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), mask);
         const int same = _mm_movemask_epi8(_mm_cmpeq_epi16(v, want));
         if (same != 0xFFFF)
@@ -769,6 +756,7 @@ int SkipLabel(const uint16_t *row, int x, int end, int label, uint16_t mask16 = 
     return x;
 }
 
+#if defined(KAVR_CPU_X86)
 // Sixteen-bit v in every lane, through a register: the compiler may
 // otherwise store v's two bytes and load the register from four, which
 // waits for the store to retire.
@@ -776,6 +764,7 @@ inline __m128i Broadcast16(int v)
 {
     return _mm_shuffle_epi32(_mm_shufflelo_epi16(_mm_cvtsi32_si128(v), 0), 0);
 }
+#endif
 
 // The numbers of a join window that holds two at most (0 among them or
 // not): the first word's and the other one (0 where there is none).
@@ -789,32 +778,34 @@ struct WindowNumbers {
 inline __attribute__((always_inline)) bool TwoNumbersAtMost(const uint16_t *row, int a, int b, WindowNumbers &w)
 {
     const int n1 = LabelID(row[a]);
-#if defined(__SSE2__)
-    const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
-    // (one bit per word)
-    auto bits = [](__m128i m0, __m128i m1) { return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1))); };
-    const __m128i want1 = Broadcast16(n1);
-    // No word's number is all ones until the second number is met.
-    __m128i want2 = _mm_set1_epi16(-1);
     int n2 = -1;
-    for (int c = a; c <= b; c += 16) {
-        const __m128i *p = reinterpret_cast<const __m128i *>(row + c);
-        const __m128i v0 = _mm_and_si128(_mm_loadu_si128(p), idMask), v1 = _mm_and_si128(_mm_loadu_si128(p + 1), idMask);
-        const unsigned window = 0xFFFFu >> (16 - std::min(b - c + 1, 16)); // the window's lanes
-        const unsigned first = bits(_mm_cmpeq_epi16(v0, want1), _mm_cmpeq_epi16(v1, want1)) & window;
-        unsigned second = bits(_mm_cmpeq_epi16(v0, want2), _mm_cmpeq_epi16(v1, want2)) & window;
-        if (const unsigned rest = window & ~first & ~second) {
-            if (n2 >= 0)
-                return false;
-            n2 = LabelID(row[c + __builtin_ctz(rest)]);
-            want2 = Broadcast16(n2);
-            second = bits(_mm_cmpeq_epi16(v0, want2), _mm_cmpeq_epi16(v1, want2)) & window;
-            if ((first | second) != window)
-                return false;
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::SSE2)) {
+        const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+        // (one bit per word)
+        auto bits = [](__m128i m0, __m128i m1) { return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1))); };
+        const __m128i want1 = Broadcast16(n1);
+        // No word's number is all ones until the second number is met.
+        __m128i want2 = _mm_set1_epi16(-1);
+        for (int c = a; c <= b; c += 16) {
+            const __m128i *p = reinterpret_cast<const __m128i *>(row + c);
+            const __m128i v0 = _mm_and_si128(_mm_loadu_si128(p), idMask);
+            const __m128i v1 = _mm_and_si128(_mm_loadu_si128(p + 1), idMask);
+            const unsigned window = 0xFFFFu >> (16 - std::min(b - c + 1, 16)); // the window's lanes
+            const unsigned first = bits(_mm_cmpeq_epi16(v0, want1), _mm_cmpeq_epi16(v1, want1)) & window;
+            unsigned second = bits(_mm_cmpeq_epi16(v0, want2), _mm_cmpeq_epi16(v1, want2)) & window;
+            if (const unsigned rest = window & ~first & ~second) {
+                if (n2 >= 0)
+                    return false;
+                n2 = LabelID(row[c + __builtin_ctz(rest)]);
+                want2 = Broadcast16(n2);
+                second = bits(_mm_cmpeq_epi16(v0, want2), _mm_cmpeq_epi16(v1, want2)) & window;
+                if ((first | second) != window)
+                    return false;
+            }
         }
-    }
-#else
-    int n2 = -1;
+    } else
+#endif
     for (int x = a; x <= b; ++x) {
         const int n = LabelID(row[x]);
         if (n != n1 && n != n2 && n2 >= 0)
@@ -822,7 +813,6 @@ inline __attribute__((always_inline)) bool TwoNumbersAtMost(const uint16_t *row,
         if (n != n1)
             n2 = n;
     }
-#endif
     w.n[0] = n1;
     w.n[1] = std::max(n2, 0);
     return true;
@@ -1065,20 +1055,23 @@ private:
             bool any = false;
             uint16_t *words = map_.Row(row);
             int x = c0;
-#if defined(__SSE2__)
-            // Eight words at a time, each as the plain loop below leaves it.
-            static_assert((LabelIDMask | LabelEdgeMask) == 0xFFFF, "a word is its number and its edge bits");
-            const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
-            const __m128i from = Broadcast16(e.ID), to = Broadcast16(d.ID);
-            __m128i met = _mm_setzero_si128();
-            for (; x + 7 <= c1; x += 8) {
-                __m128i *p = reinterpret_cast<__m128i *>(words + x);
-                const __m128i v = _mm_loadu_si128(p);
-                const __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(v, idMask), from);
-                _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(_mm_and_si128(hit, idMask), v), _mm_and_si128(hit, to)));
-                met = _mm_or_si128(met, hit);
+#if defined(KAVR_CPU_X86)
+            if (cpu::Has(cpu::Level::SSE2)) {
+                // Eight words at a time, each as the plain loop below leaves it.
+                static_assert((LabelIDMask | LabelEdgeMask) == 0xFFFF, "a word is its number and its edge bits");
+                const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+                const __m128i from = Broadcast16(e.ID), to = Broadcast16(d.ID);
+                __m128i met = _mm_setzero_si128();
+                for (; x + 7 <= c1; x += 8) {
+                    __m128i *p = reinterpret_cast<__m128i *>(words + x);
+                    const __m128i v = _mm_loadu_si128(p);
+                    const __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(v, idMask), from);
+                    _mm_storeu_si128(
+                        p, _mm_or_si128(_mm_andnot_si128(_mm_and_si128(hit, idMask), v), _mm_and_si128(hit, to)));
+                    met = _mm_or_si128(met, hit);
+                }
+                any = _mm_movemask_epi8(met) != 0;
             }
-            any = _mm_movemask_epi8(met) != 0;
 #endif
             for (; x <= c1; ++x) {
                 uint16_t &w = words[x];
@@ -1355,14 +1348,6 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find)
 
 namespace dotdetail {
 
-// Whether finished rows go back into the map during the scan or all at the
-// end (the tests compare both).
-bool earlyWriteBack = true;
-
-void AllowEarlyWriteBack(bool allow) { earlyWriteBack = allow; }
-
-void AllowReciprocalDivision(bool allow) { reciprocalAllowed = allow; }
-
 // The two divisions of detection as it makes them (for the tests).
 int RunQuotient(int n, int d) { return Quotient(n, d); }
 int RoundedQuotient(int n, int d) { return DivideRoundingToEven(n, d); }
@@ -1386,15 +1371,6 @@ bool NumbersOfWindow(const uint16_t *row, int a, int b, int x0, int x1, int n[2]
         inRun[k] = (k == 0 || w.n[1] != w.n[0]) && NumberWithin(row, std::max(a, x0), std::min(b, x1), w.n[k]);
     }
     return true;
-}
-
-void AllowShuffleInstructions(bool allow)
-{
-#if defined(KAVR_SHUFFLE_PATH)
-    shuffleAllowed = allow;
-#else
-    (void)allow;
-#endif
 }
 
 void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
@@ -1516,7 +1492,8 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         }
         det.CloseDots();
         // (a dot started in the next row can be removed with the row above it)
-        if (dotdetail::earlyWriteBack)
+        // (at the plain level all rows go back at the end: the tests compare both)
+        if (cpu::Has(cpu::Level::SSE2))
             flushUpTo(std::min(det.FirstWritableRow(), y));
     }
     Transpose(rows.Row(flushed), WordMapWidth, copied - flushed, WordMapWidth, &Labels[0][flushed], WordMapHeight);

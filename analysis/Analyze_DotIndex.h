@@ -45,8 +45,4 @@ namespace dotdetail {
 // Absorbs Dot into the region of its first differing neighbour, finding that
 // region's dot through `find`.
 void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find);
-// Whether detection may use the processor's byte shuffles where it has them
-// (the default); turned off, it takes the plain path, which must give the
-// same bytes.
-void AllowShuffleInstructions(bool allow);
 } // namespace dotdetail

@@ -5,6 +5,7 @@
 // grey sums along the image rows, and double arithmetic wherever it provably
 // gives the extended result.
 #include "Analyze_Dots.h"
+#include "CpuLevel.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 #include "mymath.h"
@@ -13,10 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
-#include <immintrin.h>
 #include <numbers>
 #include <vector>
+#if defined(KAVR_CPU_X86)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -196,6 +198,7 @@ bool CrossWalk(const TWordMap &Labels, int id, TRect r, TPoint c, Line &&line, T
     return line.Sure();
 }
 
+#if defined(KAVR_CPU_X86)
 // Grey sums of the interior words of one row of a wide rectangle: bit j of
 // bits[i] marks pixel i (three bytes at p + 3 i). The pixel's grey and its
 // square fit 16 bits, so the compiler can work on 16-bit lanes; a third is
@@ -243,7 +246,8 @@ __attribute__((always_inline)) inline void MaskedRowBody(const uint8_t *__restri
         else                                                                                                      \
             MaskedRowBody<2>(p, bits, n, j, level, gs, g2, above);                                                \
     }
-// The same integer sums for any x86-64.
+// The same integer sums without AVX2 (the vector walks that mark the rows
+// need SSE2 themselves).
 KAVR_MASKED_ROW(MaskedRowPlain)
 #undef KAVR_MASKED_ROW
 
@@ -426,19 +430,10 @@ void MaskedRowsAvx2(int ch, const uint8_t *p0, std::ptrdiff_t stride, const uint
         MaskedRowsAvx2Body<2>(p0, stride, bits0, n, rows, level, gs, g2, above);
 }
 
-// Whether the AVX2 row sums run: where the processor has AVX2, unless a test
-// asks for the plain ones.
-bool &VectorRowSums()
-{
-    static bool on = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return on;
-}
 
 // The lanes of a 16-bit compare as 8 bits.
 inline unsigned LaneBits(__m128i m) { return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m, _mm_setzero_si128()))); }
+#endif
 
 // The number and the sum of the positions of the set bits of a byte (the
 // baseline processor has no population count instruction).
@@ -677,6 +672,9 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         } else
             ++edge;
     };
+#if defined(KAVR_CPU_X86)
+    // The vector walks below need SSE2; at the plain level (and on other
+    // processors) the band walk after them measures every dot.
     // One pixel the long way, for the rows the vector walk leaves.
     auto onePixel = [&](int x, int y) {
         uint16_t *const col = Labels[x];
@@ -704,14 +702,16 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     // The grey sums of the interior pixels of one image row, marked by bit j
     // of the bytes at bits.
     const int level = std::clamp(Level, -1, 255);
-    const bool vectorRows = VectorRowSums();
+    const bool vectorRows = cpu::Has(cpu::Level::AVX2);
     // The rows are rows image rows from row0, row r marked by bit r % 8 of
     // the bytes at bits + (r / 8) span.
     auto sumRows = [&](const uint8_t *row0, const uint8_t *bits, int span, int rows) {
         uint64_t gs = 0, g2 = 0, above = 0;
+#if defined(KAVR_CPU_X86)
         if (vectorRows)
             MaskedRowsAvx2(Channel, row0, stride, bits, span, rows, level, gs, g2, above);
         else
+#endif
             for (int r = 0; r < rows; ++r) {
                 uint32_t rowGs = 0, rowG2 = 0, rowAbove = 0;
                 MaskedRowPlain(Channel, row0 + r * stride, bits + std::size_t(r / 8) * span, span, r % 8, level, rowGs,
@@ -1003,6 +1003,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
             }
         }
     };
+#endif
     if (x0 <= x1 && y0 <= y1) {
         const bool wide = x1 - x0 >= 32 && y1 - y0 >= 7;
         if (!wide && y1 - y0 < 64) {
@@ -1019,13 +1020,16 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 __builtin_prefetch(row + 3 * x1 + 2);
             }
         }
+#if defined(KAVR_CPU_X86)
         const int loads = (y1 - y0 + 10) / 8; // rows y0 - 1 .. y1 + 1
-        if (wide && id <= MaxLabelID && !inner[id]) {
+        const bool sse2 = cpu::Has(cpu::Level::SSE2);
+        if (sse2 && wide && id <= MaxLabelID && !inner[id]) {
             CountWide(x0, x1, y0, y1);
-        } else if (!wide && !hasInner && id <= MaxLabelID && y1 - y0 < 62 && y0 > 0 &&
+        } else if (sse2 && !wide && !hasInner && id <= MaxLabelID && y1 - y0 < 62 && y0 > 0 &&
                    y0 - 1 + 8 * loads <= WordMapHeight) {
             CountLow(x0, x1, y0, y1, loads);
         } else
+#endif
         for (int band = y0; band <= y1; band += BandRows) {
             const int bandEnd = std::min(band + BandRows - 1, y1);
             const uint8_t *const top = Bitmap.ScanLine(band);
@@ -1105,13 +1109,6 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         inner[i] = 0;
 
     FinishDot(d, Labels, cnt);
-}
-
-bool UseVectorRowSums(bool On)
-{
-    const bool was = VectorRowSums();
-    VectorRowSums() = On && __builtin_cpu_supports("avx2");
-    return was;
 }
 
 void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface)

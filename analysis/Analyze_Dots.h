@@ -41,10 +41,6 @@ void FindInnerDots(PDot list, PDot Dot, const TWordMap &Labels);
 // Edge (outline pixels), centroid, grey statistics, slur and roundness.
 // Enclosed edge words get both edge flags.
 void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, int Channel, int &Size, int &Edge);
-// Whether the counting pass of MeasureDot sums the grey rows of wide dots
-// with AVX2 vector code, which it does where the processor has it; the plain
-// code gives the same sums. Returns the previous setting.
-bool UseVectorRowSums(bool On);
 // fsize and fedge from the counts of MeasureDot; in surface mode the size
 // loses the share SurfaceCorrection of the outline, weighted by the
 // histogram limit of the last adaptive threshold.

@@ -1,8 +1,6 @@
 #include "CpuLevel.h"
 
-#include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <strings.h>
 
 namespace cpu {
@@ -22,6 +20,7 @@ Level Detect()
     return Level::Plain;
 }
 
+// The highest level the environment allows (an unknown name allows all).
 int FromEnvironment()
 {
     const char *v = std::getenv("KAVR_CPU_LEVEL");
@@ -33,10 +32,24 @@ int FromEnvironment()
     return static_cast<int>(Level::AVX2);
 }
 
-std::atomic<int> &Limit()
+int Lower(int a, int b) { return a < b ? a : b; }
+
+// Settled before main, so that the fast paths find the level already known.
+[[maybe_unused]] const Level settled = Current();
+
+}
+
+namespace detail {
+
+constinit std::atomic<int> current{-1};
+
+Level Resolve()
 {
-    static std::atomic<int> limit{FromEnvironment()};
-    return limit;
+    const int level = Lower(static_cast<int>(Detected()), FromEnvironment());
+    int expected = -1;
+    // A limit set meanwhile stays.
+    current.compare_exchange_strong(expected, level);
+    return static_cast<Level>(current.load());
 }
 
 }
@@ -45,13 +58,6 @@ Level Detected()
 {
     static const Level level = Detect();
     return level;
-}
-
-Level Current()
-{
-    const int d = static_cast<int>(Detected());
-    const int l = Limit().load(std::memory_order_relaxed);
-    return static_cast<Level>(l < d ? l : d);
 }
 
 const char *Name(Level l)
@@ -76,12 +82,11 @@ std::vector<Level> Available()
     return out;
 }
 
-ScopedLimit::ScopedLimit(Level max) : previous_(Limit().load())
+ScopedLimit::ScopedLimit(Level max) : previous_(static_cast<int>(Current()))
 {
-    const int m = static_cast<int>(max);
-    Limit().store(m < previous_ ? m : previous_);
+    detail::current.store(Lower(static_cast<int>(max), previous_));
 }
 
-ScopedLimit::~ScopedLimit() { Limit().store(previous_); }
+ScopedLimit::~ScopedLimit() { detail::current.store(previous_); }
 
 }

@@ -1,4 +1,5 @@
 #include "Myimage_Filters.h"
+#include "CpuLevel.h"
 #include "Myimage_Basic.h"
 #include "Myimage_Pixels.h"
 
@@ -7,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
-#if defined(__SSE2__)
+#if defined(KAVR_CPU_X86)
 #include <emmintrin.h>
 #endif
 
@@ -37,16 +38,16 @@ Area DestArea(const TBitmap &source, const TBitmap &dest)
 
 // 3 x 3 minimum or maximum per byte: the vertical extreme of three rows
 // first, then the horizontal one of three pixels; 16 bytes at a time where
-// the processor has SSE2 (every x86-64 one), the rest byte by byte.
+// the level allows SSE2, the rest byte by byte.
 struct PickMin {
     static uint8_t Of(uint8_t a, uint8_t b) { return std::min(a, b); }
-#if defined(__SSE2__)
+#if defined(KAVR_CPU_X86)
     static __m128i Of(__m128i a, __m128i b) { return _mm_min_epu8(a, b); }
 #endif
 };
 struct PickMax {
     static uint8_t Of(uint8_t a, uint8_t b) { return std::max(a, b); }
-#if defined(__SSE2__)
+#if defined(KAVR_CPU_X86)
     static __m128i Of(__m128i a, __m128i b) { return _mm_max_epu8(a, b); }
 #endif
 };
@@ -59,12 +60,13 @@ void RankFilter3x3(const TBitmap &source, TBitmap &dest)
         return;
     const size_t n = size_t(a.w) * 3;
     std::vector<uint8_t> column(n);
+    [[maybe_unused]] const bool sse2 = cpu::Has(cpu::Level::SSE2);
     for (int y = 1; y <= a.h - 2; ++y) {
         const uint8_t *up = source.ScanLine(y - 1), *mid = source.ScanLine(y), *dn = source.ScanLine(y + 1);
         uint8_t *col = column.data();
         size_t i = 0;
-#if defined(__SSE2__)
-        for (; i + 16 <= n; i += 16) {
+#if defined(KAVR_CPU_X86)
+        for (; sse2 && i + 16 <= n; i += 16) {
             const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(up + i));
             const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mid + i));
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dn + i));
@@ -75,8 +77,8 @@ void RankFilter3x3(const TBitmap &source, TBitmap &dest)
             col[i] = Pick::Of(Pick::Of(up[i], mid[i]), dn[i]);
         uint8_t *out = dest.ScanLine(y);
         i = 3;
-#if defined(__SSE2__)
-        for (; i + 16 + 3 <= n; i += 16) {
+#if defined(KAVR_CPU_X86)
+        for (; sse2 && i + 16 + 3 <= n; i += 16) {
             const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + i - 3));
             const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + i));
             const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + i + 3));
@@ -122,13 +124,15 @@ public:
 
     // Bytes p0..p1 - 1 of out from the taps rows[j][p + 3 (i - side / 2)], 16
     // bytes at a time; returns where it stopped (p0 when the range is shorter
-    // than 16 bytes or the processor lacks SSE2). tie(p) gives the
+    // than 16 bytes or the level has no SSE2). tie(p) gives the
     // byte at p where the sum alone cannot decide.
     template <class Tie>
     size_t Run(const uint8_t *const *rows, uint8_t *out, size_t p0, size_t p1, Tie tie) const
     {
         size_t p = p0;
-#if defined(__SSE2__)
+#if defined(KAVR_CPU_X86)
+        if (!cpu::Has(cpu::Level::SSE2))
+            return p;
         const __m128i zero = _mm_setzero_si128();
         const __m128i bias = _mm_set1_epi16(int16_t(bias_)), d2 = _mm_set1_epi16(int16_t(d2_));
         const __m128i d2m1 = _mm_set1_epi16(int16_t(d2_ - 1)), magic = _mm_set1_epi16(int16_t(magic_));
@@ -193,7 +197,7 @@ private:
         uint8_t tap[N] = {};
     };
 
-#if defined(__SSE2__)
+#if defined(KAVR_CPU_X86)
     // floor(t / 2D) - m for the sums t of eight lanes; ties flagged.
     static __m128i Divide(__m128i t, __m128i d2, __m128i d2m1, __m128i magic, __m128i off, __m128i &tie)
     {

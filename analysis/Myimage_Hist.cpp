@@ -1,16 +1,19 @@
 // Histograms and threshold maps.
 #include "Myimage_Hist.h"
 #include "Analyze_Pixels.h"
+#include "CpuLevel.h"
 #include "Myimage_Basic.h"
 #include "Runtime.h"
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
-#include <emmintrin.h>
 #include <cstdlib>
 #include <optional>
 #include <vector>
+#if defined(KAVR_CPU_X86)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -483,15 +486,17 @@ private:
 // few hundred words, where a loop's edges would cost more than its middle).
 void FillWords(uint16_t *p, size_t n, uint16_t v)
 {
-    if (n < 8) {
-        for (size_t i = 0; i < n; ++i)
-            p[i] = v;
+#if defined(KAVR_CPU_X86)
+    if (n >= 8 && cpu::Has(cpu::Level::SSE2)) {
+        const __m128i w = _mm_set1_epi16(static_cast<short>(v));
+        for (size_t i = 0; i + 8 < n; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), w);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + n - 8), w);
         return;
     }
-    const __m128i w = _mm_set1_epi16(static_cast<short>(v));
-    for (size_t i = 0; i + 8 < n; i += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), w);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(p + n - 8), w);
+#endif
+    for (size_t i = 0; i < n; ++i)
+        p[i] = v;
 }
 
 // Rows row .. row + count - 1 of map column col from the runs (entries

@@ -1,4 +1,5 @@
 #include "Myimage_Merge.h"
+#include "CpuLevel.h"
 #include "Myimage_Basic.h"
 #include "Myimage_Filters.h"
 #include "Myimage_Pixels.h"
@@ -9,9 +10,8 @@
 #include <limits>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(KAVR_CPU_X86)
 #include <immintrin.h>
-#define KAVR_MERGE_AVX2 1
 #endif
 
 using namespace myimage;
@@ -320,7 +320,7 @@ void FinishRowScalar(const uint32_t *v, int from, int w, uint8_t *d, uint32_t &m
     }
 }
 
-#ifdef KAVR_MERGE_AVX2
+#if defined(KAVR_CPU_X86)
 // Sixteen pixels at a time with four-lane double sums. Each sum is S x factor /
 // divisor taken as Σ byte x (weight x factor / divisor) in double; all terms
 // are positive, so it lies within a few units of 2^-53 (relative) of the
@@ -410,18 +410,6 @@ __attribute__((target("avx2"))) int FinishRowAvx2(const uint32_t *v, int w, uint
 }
 #endif
 
-bool simdAllowed = true;
-
-bool UseAvx2()
-{
-#ifdef KAVR_MERGE_AVX2
-    static const bool present = __builtin_cpu_supports("avx2");
-    return present && simdAllowed;
-#else
-    return false;
-#endif
-}
-
 // The common core of the two 24-bit merges: per pixel v = value(S) of the
 // weighted byte sum S, robust extremes, row sums, tags 0 and 1.
 void Merge24(TBitmap &dest, const std::vector<const TBitmap *> &frames, const std::vector<long double> &weights,
@@ -435,7 +423,7 @@ void Merge24(TBitmap &dest, const std::vector<const TBitmap *> &frames, const st
             plan.quick[i][size_t(b)] = static_cast<double>(plan.tables[i][size_t(b)]);
         plan.scaled[i] = static_cast<double>(value.factor * weights[i] / value.divisor);
     }
-    const bool simd = UseAvx2() && plan.n > 0;
+    const bool simd = cpu::Has(cpu::Level::AVX2) && plan.n > 0;
     RobustList largest(true), smallest(false);
     DenseCounts dense;
     const uint8_t *rows[MaxMergeFrames];
@@ -450,7 +438,7 @@ void Merge24(TBitmap &dest, const std::vector<const TBitmap *> &frames, const st
         int done = 0;
         uint64_t rowSum = 0; // whole numbers below 2^64: the same in any order
         uint8_t *d = dest.ScanLine(y);
-#ifdef KAVR_MERGE_AVX2
+#if defined(KAVR_CPU_X86)
         if (simd) {
             int slow = 0;
             done = RowValuesAvx2(rows, plan.n, plan.scaled.data(), 3 * w - channel, values.data(), slowAt.data(),
@@ -528,9 +516,6 @@ void PrepareLimits(long double &max, long double &min)
 long double NegLog10(long double v) { return -std::log10(v); }
 
 } // namespace
-
-// For the equivalence test: false runs the merge without the vector unit.
-void SetMergeSimd(bool allowed) { simdAllowed = allowed; }
 
 void BlendExposuresToLevel(TBitmap &Dest, TBitmapSeries Images, TRect Rect, int Last, int Target)
 {

@@ -1,12 +1,13 @@
 // Dot detection against a plain reference that walks the dot list for every
 // run, as the detection rules read: the look-up tables of FindDots must give
-// the same dots, numbers and label words.
+// the same dots, numbers and label words, at every processor level.
 #include "../../bench/FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_DotIndex.h"
 #include "Myimage_Hist.h"
 #include "Runtime.h"
 #include "test_dots_images.h"
+#include "cpu_levels.h"
 #include <gtest/gtest.h>
 #include <random>
 
@@ -252,7 +253,10 @@ void ExpectSameDetection(const TBitmap &img, int minSize, int gap, int lostNumbe
     ResetAnalysis();
 }
 
-TEST(DotDetectionReference, SameDotsNumbersAndLabels)
+// Every test of the suite at every processor level.
+class DotDetectionReference : public testlevels::LevelTest {};
+
+TEST_P(DotDetectionReference, SameDotsNumbersAndLabels)
 {
     std::mt19937 rng(11);
     for (const bool specks : {false, true})
@@ -283,7 +287,7 @@ TEST(DotDetectionReference, SameDotsNumbersAndLabels)
 // The benchmark frames with the adaptive threshold map: the scan's row
 // copies, run search and overlay cover every row and column of the map, the
 // fine screen with its thousands of dots, the wide one with long runs.
-TEST(DotDetectionReference, SameDotsOnTheBenchmarkFrames)
+TEST_P(DotDetectionReference, SameDotsOnTheBenchmarkFrames)
 {
     for (const int period : {10, 40, 68}) {
         SCOPED_TRACE(period);
@@ -300,7 +304,7 @@ TEST(DotDetectionReference, SameDotsOnTheBenchmarkFrames)
 // forty pixels, so that a window's numbers (one, two, or a third met only in
 // a later block of sixteen) lie anywhere along it, within the run's own
 // columns or only in the gap beside them.
-TEST(DotDetectionReference, SameDotsWithWideJoinWindows)
+TEST_P(DotDetectionReference, SameDotsWithWideJoinWindows)
 {
     std::mt19937 rng(5);
     for (const int gap : {5, 13, 24, 40}) {
@@ -326,3 +330,5 @@ TEST(DotDetectionReference, SameDotsWithWideJoinWindows)
 }
 
 } // namespace
+
+KAVR_AT_EVERY_LEVEL(DotDetectionReference);

@@ -7,6 +7,7 @@
 #include "Analyze_Dots.h"
 #include "Analyze_Drivers.h"
 #include "Myimage_Hist.h"
+#include "cpu_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,10 @@ Outcome Analyse(const TBitmap &frame)
     return o;
 }
 
-TEST(EquivalenceAnalysis, SameResultsOnEveryRunWhateverRanBefore)
+// Every test of the suite at every processor level.
+class EquivalenceAnalysis : public testlevels::LevelTest {};
+
+TEST_P(EquivalenceAnalysis, SameResultsOnEveryRunWhateverRanBefore)
 {
     const TBitmap coarse = Frame(40), fine = Frame(10), wide = Frame(68);
     const Outcome first = Analyse(coarse);
@@ -79,7 +83,7 @@ TEST(EquivalenceAnalysis, SameResultsOnEveryRunWhateverRanBefore)
 
 // The fine frame of the benchmarks carries about 13,000 dots: detection must
 // finish it without reaching the dot limit, or the benchmark times less work.
-TEST(EquivalenceAnalysis, FineFrameStaysBelowTheDotLimit)
+TEST_P(EquivalenceAnalysis, FineFrameStaysBelowTheDotLimit)
 {
     const Outcome o = Analyse(Frame(10));
     EXPECT_LT(o.nextID, DetectionIDLimit);
@@ -91,7 +95,7 @@ TEST(EquivalenceAnalysis, FineFrameStaysBelowTheDotLimit)
 // edge pixels it paints into the overlay as it scans must follow the edge
 // rule with the threshold of their own entry, for a map that differs from
 // entry to entry.
-TEST(EquivalenceAnalysis, ScanReadsEveryPixelsOwnThreshold)
+TEST_P(EquivalenceAnalysis, ScanReadsEveryPixelsOwnThreshold)
 {
     const TBitmap frame = Frame(40);
     ResetAnalysis();
@@ -129,3 +133,5 @@ TEST(EquivalenceAnalysis, ScanReadsEveryPixelsOwnThreshold)
 }
 
 } // namespace
+
+KAVR_AT_EVERY_LEVEL(EquivalenceAnalysis);

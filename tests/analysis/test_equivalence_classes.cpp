@@ -12,6 +12,7 @@
 #include "Myimage_Hist.h"
 #include "mymath.h"
 #include "test_classes_fixture.h"
+#include "cpu_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -393,7 +394,10 @@ void AnalyseFrame(int period)
     AnalyseDots(frame, overlay, 0, nullptr, 0, false);
 }
 
-TEST(EquivalenceClasses, BenchmarkFrames)
+// Every test of the suite at every processor level.
+class EquivalenceClasses : public testlevels::LevelTest {};
+
+TEST_P(EquivalenceClasses, BenchmarkFrames)
 {
     for (const int period : {40, 68}) {
         SCOPED_TRACE(period);
@@ -407,7 +411,7 @@ TEST(EquivalenceClasses, BenchmarkFrames)
 }
 
 // The fine frame's first few thousand dots (the plain grouping is quadratic).
-TEST(EquivalenceClasses, FineBenchmarkFrame)
+TEST_P(EquivalenceClasses, FineBenchmarkFrame)
 {
     AnalyseFrame(10);
     PDot last = AllDots;
@@ -425,7 +429,7 @@ TEST(EquivalenceClasses, FineBenchmarkFrame)
 // Hand-made screens: jittered lattices in two colours and sizes, several
 // size bands per screen, stray dots, border dots, dots on one centroid (equal
 // distances everywhere), and a pixel aspect other than 1.
-TEST(EquivalenceClasses, RandomScreens)
+TEST_P(EquivalenceClasses, RandomScreens)
 {
     const double savedRatio = XYRatio;
     std::mt19937 rng(11);
@@ -475,7 +479,7 @@ TEST(EquivalenceClasses, RandomScreens)
 
 // A square lattice of whole-pixel period: every member has four neighbours at
 // the same distance, so the ties decide which two are kept.
-TEST(EquivalenceClasses, EqualDistances)
+TEST_P(EquivalenceClasses, EqualDistances)
 {
     for (const int period : {20, 33, 64}) {
         SCOPED_TRACE(period);
@@ -493,7 +497,7 @@ namespace {
 
 // The double rounding of the lattice steps against the extended one: ties,
 // values next to ties, both signs, and magnitudes at and past the fast range.
-TEST(EquivalenceClasses, DoubleRoundingMatchesExtended)
+TEST_P(EquivalenceClasses, DoubleRoundingMatchesExtended)
 {
     std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -0.5, -1.5, -2.5, 16.5, 0.49999999999999994,
                                   2251799813685247.5, -2251799813685247.5, 2251799813685248.0, 4503599627370497.0,
@@ -521,7 +525,7 @@ namespace {
 // The lattice fit alone, from periods that give small node numbers (summed in
 // integers) to tiny ones whose node numbers run past the integer bounds
 // (summed in extended precision from the member where they do).
-TEST(EquivalenceClasses, LatticeFitOverAllNodeRanges)
+TEST_P(EquivalenceClasses, LatticeFitOverAllNodeRanges)
 {
     const double savedRatio = XYRatio;
     DotSet dots;
@@ -560,7 +564,7 @@ namespace {
 // Dots of another size around the lattice nodes, at distances just inside,
 // on and just outside a quarter period: the lattice fill takes exactly those
 // the plain node test takes.
-TEST(EquivalenceClasses, LatticeFillAtAQuarterPeriod)
+TEST_P(EquivalenceClasses, LatticeFillAtAQuarterPeriod)
 {
     const double savedRatio = XYRatio;
     const TPoint offsets[] = {{9, 4}, {10, 0}, {0, -10}, {6, 8}, {-8, 6}, {7, 7}, {9, 5}, {-10, 1}, {3, -9}, {11, 0}};
@@ -586,7 +590,7 @@ namespace {
 
 // The edge factor in integers against the extended quotient: ties of both
 // parities, near-ties, large sizes and outlines past the integer bounds.
-TEST(EquivalenceClasses, EdgeFactorMatchesExtendedQuotient)
+TEST_P(EquivalenceClasses, EdgeFactorMatchesExtendedQuotient)
 {
     std::vector<std::pair<int, int>> cases = {{1, 0}, {2, 1}, {200, 1}, {200, 3}, {40, 1}, {40, 3}, {8, 1}, {8, 5},
                                               {2147483647, 21474836}, {2147483647, 16777215}, {3, 16777216},
@@ -605,3 +609,5 @@ TEST(EquivalenceClasses, EdgeFactorMatchesExtendedQuotient)
 }
 
 } // namespace
+
+KAVR_AT_EVERY_LEVEL(EquivalenceClasses);

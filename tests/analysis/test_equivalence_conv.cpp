@@ -5,6 +5,7 @@
 // full of exact decimal ties, at the clamp limits and on narrow images.
 #include "../../bench/FrameDefs.h"
 #include "Myimage_Filters.h"
+#include "cpu_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,10 @@ std::vector<TKernel5> Kernels5()
     return k;
 }
 
-TEST(EquivalenceConv, BenchmarkFramesEqualPlainSums)
+// Every test of the suite at every processor level.
+class EquivalenceConv : public testlevels::LevelTest {};
+
+TEST_P(EquivalenceConv, BenchmarkFramesEqualPlainSums)
 {
     const TBitmap frame = Frame(40);
     for (const TKernel3 &k : {SmoothKernel, MeanKernel}) {
@@ -129,7 +133,7 @@ TEST(EquivalenceConv, BenchmarkFramesEqualPlainSums)
     EXPECT_EQ(Differing(fast, PlainConvolve5x5(frame, TBitmap(frame.Width(), frame.Height()), Smooth5x5Kernel)), 0u);
 }
 
-TEST(EquivalenceConv, RandomAndLimitImagesEqualPlainSums)
+TEST_P(EquivalenceConv, RandomAndLimitImagesEqualPlainSums)
 {
     std::mt19937 rng(7);
     struct Case {
@@ -155,3 +159,5 @@ TEST(EquivalenceConv, RandomAndLimitImagesEqualPlainSums)
 }
 
 } // namespace
+
+KAVR_AT_EVERY_LEVEL(EquivalenceConv);

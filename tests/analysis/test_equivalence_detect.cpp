@@ -1,13 +1,13 @@
 // Dot detection's row scan against a plain one written pixel by pixel: the
 // label words and the overlay it leaves, for every channel byte, odd widths
-// and rectangles, with and without the processor's byte shuffles and wide
-// (AVX2) steps.
+// and rectangles, at each processor level against the plain level.
 #include "../../bench/FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_DotIndex.h"
 #include "Analyze_Dots.h"
 #include "Myimage_Hist.h"
 #include "test_dots_images.h"
+#include "cpu_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,6 @@
 #include <vector>
 
 namespace dotdetail {
-void AllowEarlyWriteBack(bool allow);
-void AllowReciprocalDivision(bool allow);
 int RunQuotient(int n, int d);
 int RoundedQuotient(int n, int d);
 int BlendedMeanStep(int area, int len, int mean, int step);
@@ -40,21 +38,15 @@ struct Scan {
 
 uint16_t StaleWord(int x, int y) { return uint16_t((x * 31 + y * 17) % 7 == 0 ? 0x8000 | (x + y) % 50 : 0); }
 
-Scan Detect(const TBitmap &img, int channel, TRect rect, int gap, bool shuffles)
+// Detection at the level in force.
+Scan Detect(const TBitmap &img, int channel, TRect rect, int gap)
 {
-    // The plain way also keeps every row in the row copy until the end.
-    dotdetail::AllowShuffleInstructions(shuffles);
-    dotdetail::AllowEarlyWriteBack(shuffles);
-    dotdetail::AllowReciprocalDivision(shuffles);
     // A map that is not clear: words outside the scanned rows and columns keep their content.
     for (int x = 0; x < WordMapWidth; ++x)
         for (int y = 0; y < WordMapHeight; ++y)
             LabelMap[x][y] = StaleWord(x, y);
     TBitmap overlay(img.Width(), img.Height());
     PDot list = FindDots(img, overlay, LabelMap, ThresholdMap, channel, MinObjSize, gap, gap, rect);
-    dotdetail::AllowShuffleInstructions(true);
-    dotdetail::AllowEarlyWriteBack(true);
-    dotdetail::AllowReciprocalDivision(true);
     Scan s;
     s.nextID = NextDotID;
     s.closed = ClosedDotCount;
@@ -67,6 +59,14 @@ Scan Detect(const TBitmap &img, int channel, TRect rect, int gap, bool shuffles)
     for (int y = 0; y < img.Height(); ++y)
         s.overlay.insert(s.overlay.end(), overlay.ScanLine(y), overlay.ScanLine(y) + 3 * img.Width());
     return s;
+}
+
+// Detection at the plain level, which also divides and keeps every row in
+// the row copy until the end.
+Scan DetectPlain(const TBitmap &img, int channel, TRect rect, int gap)
+{
+    cpu::ScopedLimit plain(cpu::Level::Plain);
+    return Detect(img, channel, rect, gap);
 }
 
 // The edge rule and the overlay colours, pixel by pixel, over the scanned
@@ -123,7 +123,10 @@ TBitmap Noise(int w, int h, std::mt19937 &rng)
     return img;
 }
 
-TEST(EquivalenceDetect, BenchmarkFramesBothWays)
+// Every test of the suite at every processor level.
+class EquivalenceDetect : public testlevels::LevelTest {};
+
+TEST_P(EquivalenceDetect, BenchmarkFramesBothWays)
 {
     for (const int period : {10, 40, 68}) {
         SCOPED_TRACE(period);
@@ -133,9 +136,9 @@ TEST(EquivalenceDetect, BenchmarkFramesBothWays)
         int contrast = 0, dark = 0;
         AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
         const TRect all{0, 0, frame.Width(), frame.Height()};
-        const Scan plain = Detect(frame, 0, all, 0, false);
+        const Scan plain = DetectPlain(frame, 0, all, 0);
         ExpectPlainRowScan(frame, 0, all, plain);
-        EXPECT_TRUE(plain == Detect(frame, 0, all, 0, true));
+        EXPECT_TRUE(plain == Detect(frame, 0, all, 0));
         ResetAnalysis();
     }
 }
@@ -143,7 +146,7 @@ TEST(EquivalenceDetect, BenchmarkFramesBothWays)
 // Random pictures with thresholds that vary per entry (some beyond a byte),
 // every channel byte, widths that leave a remainder after sixteen pixels and
 // rectangles away from the picture's borders.
-TEST(EquivalenceDetect, RandomPicturesChannelsAndRectangles)
+TEST_P(EquivalenceDetect, RandomPicturesChannelsAndRectangles)
 {
     std::mt19937 rng(23);
     const std::tuple<int, int, TRect, int> cases[] = {
@@ -162,11 +165,11 @@ TEST(EquivalenceDetect, RandomPicturesChannelsAndRectangles)
                 ThresholdMap[x][y] = uint16_t((x * 13 + y * 7) % 97 == 0 ? 300 + 37 * x : 60 + (x / 9 + y / 11) % 130);
         for (int channel = 0; channel <= 3; ++channel) {
             SCOPED_TRACE(testing::Message() << w << " x " << h << " channel " << channel);
-            const Scan plain = Detect(img, channel, rect, gap, false);
+            const Scan plain = DetectPlain(img, channel, rect, gap);
             if (channel < 3)
                 ExpectPlainRowScan(img, channel, rect, plain);
             ExpectColumnsBesideKept(img, rect, plain);
-            EXPECT_TRUE(plain == Detect(img, channel, rect, gap, true));
+            EXPECT_TRUE(plain == Detect(img, channel, rect, gap));
         }
         ResetAnalysis();
     }
@@ -174,7 +177,7 @@ TEST(EquivalenceDetect, RandomPicturesChannelsAndRectangles)
 
 // Small pictures whose rows leave every remainder after 16 and 32 pixels,
 // rectangles from odd columns and rows, thresholds beyond a byte in places.
-TEST(EquivalenceDetect, RandomRowsOfEveryRemainder)
+TEST_P(EquivalenceDetect, RandomRowsOfEveryRemainder)
 {
     std::mt19937 rng(7);
     for (int round = 0; round < 12; ++round) {
@@ -191,10 +194,10 @@ TEST(EquivalenceDetect, RandomRowsOfEveryRemainder)
         for (int x = 0; x < WordMapWidth; ++x)
             for (int y = 0; y < WordMapHeight; ++y)
                 ThresholdMap[x][y] = uint16_t(rng() % 23 == 0 ? 256 + rng() % 600 : 40 + rng() % 180);
-        const Scan plain = Detect(img, channel, rect, 1, false);
+        const Scan plain = DetectPlain(img, channel, rect, 1);
         if (channel < 3)
             ExpectPlainRowScan(img, channel, rect, plain);
-        EXPECT_TRUE(plain == Detect(img, channel, rect, 1, true));
+        EXPECT_TRUE(plain == Detect(img, channel, rect, 1));
         ResetAnalysis();
     }
 }
@@ -212,7 +215,7 @@ namespace {
 // anywhere within them, a second or third number first met in any block of
 // sixteen words, edge bits on any word, and words past the window's end
 // that must not count.
-TEST(EquivalenceDetect, JoinWindowNumbers)
+TEST_P(EquivalenceDetect, JoinWindowNumbers)
 {
     std::mt19937 rng(41);
     constexpr int LastColumn = WordMapWidth - 1;
@@ -262,7 +265,7 @@ TEST(EquivalenceDetect, JoinWindowNumbers)
 // range, numerators at and beside each multiple and half of the divisor up
 // to beyond its range (where the reciprocal would first go wrong), negative
 // numerators, and random pairs.
-TEST(EquivalenceDetect, RunDivisions)
+TEST_P(EquivalenceDetect, RunDivisions)
 {
     auto rounded = [](int n, int d) { return int(std::nearbyintl(static_cast<long double>(n) / d)); };
     int wrong = 0;
@@ -307,7 +310,7 @@ TEST(EquivalenceDetect, RunDivisions)
 // within a block and every length from none to beyond two blocks, on steps
 // that are mostly small with a few full bytes, the largest one placed at
 // each end of the run and just outside it.
-TEST(EquivalenceDetect, RunStepSums)
+TEST_P(EquivalenceDetect, RunStepSums)
 {
     std::mt19937 rng(11);
     std::vector<uint8_t> v(256 + 15);
@@ -332,3 +335,5 @@ TEST(EquivalenceDetect, RunStepSums)
 }
 
 } // namespace
+
+KAVR_AT_EVERY_LEVEL(EquivalenceDetect);

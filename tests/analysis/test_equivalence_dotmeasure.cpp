@@ -13,6 +13,7 @@
 #include "Runtime.h"
 #include "SysUtils.h"
 #include "mymath.h"
+#include "cpu_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -220,8 +220,8 @@ std::unique_ptr<HeapMap> CopyOf(const TWordMap &m)
 
 bool SameMap(const TWordMap &a, const TWordMap &b) { return std::memcmp(a, b, sizeof(TWordMap)) == 0; }
 
-// One dot measured the plain way on plainMap and the fast way (grey row sums
-// in vectors or not) on fastMap, both holding word(x, y) in a window two words
+// One dot measured the plain way on plainMap and the fast way (at the level
+// in force) on fastMap, both holding word(x, y) in a window two words
 // beyond each side of the dot's rectangle (inside the map) and zero outside
 // it; both windows are cleared again for the next round.
 struct WindowOutcome {
@@ -230,7 +230,7 @@ struct WindowOutcome {
 };
 template <class Word>
 WindowOutcome MeasureOnWindow(const TDot &dot, const TBitmap &b, TWordMap &plainMap, TWordMap &fastMap, Word word,
-                              int level, int channel, bool vectorRows)
+                              int level, int channel)
 {
     const TRect &r = dot.Outrect;
     const int xa = std::max(r.Left - 2, 0), xb = std::min(r.Right + 2, WordMapWidth - 1);
@@ -244,9 +244,7 @@ WindowOutcome MeasureOnWindow(const TDot &dot, const TBitmap &b, TWordMap &plain
     TDot plainDot = dot, fastDot = dot;
     WindowOutcome o;
     o.plain = Measured(&plainDot, PlainMeasureDot, b, plainMap, level, channel);
-    const bool was = UseVectorRowSums(vectorRows);
     o.fast = Measured(&fastDot, MeasureDot, b, fastMap, level, channel);
-    UseVectorRowSums(was);
     o.sameMap = SameMap(plainMap, fastMap);
     for (int x = xa; x <= xb; ++x) {
         std::memset(plainMap[x] + ya, 0, bytes);
@@ -270,7 +268,10 @@ TBitmap DetectOnBenchmarkFrame(int period)
     return frame;
 }
 
-TEST(EquivalenceDotMeasure, BenchmarkFramesGiveTheSameDotsAndFlags)
+// Every test of the suite at every processor level.
+class EquivalenceDotMeasure : public testlevels::LevelTest {};
+
+TEST_P(EquivalenceDotMeasure, BenchmarkFramesGiveTheSameDotsAndFlags)
 {
     for (int period : {10, 40, 68}) {
         SCOPED_TRACE(period);
@@ -307,7 +308,7 @@ TBitmap RandomImage(std::mt19937 &rng, int w, int h)
     return b;
 }
 
-TEST(EquivalenceDotMeasure, RandomMapsAndRectsAtTheEdges)
+TEST_P(EquivalenceDotMeasure, RandomMapsAndRectsAtTheEdges)
 {
     std::mt19937 rng(20261213);
     auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
@@ -354,7 +355,7 @@ TEST(EquivalenceDotMeasure, RandomMapsAndRectsAtTheEdges)
 // both sides of the heights the column bit masks hold (62 rows and the two
 // beside them), at the map's top and bottom rows and against its sides:
 // round dots with holes, flagged words and other numbers inside and around.
-TEST(EquivalenceDotMeasure, TallNarrowDotsAroundTheColumnMaskLimit)
+TEST_P(EquivalenceDotMeasure, TallNarrowDotsAroundTheColumnMaskLimit)
 {
     std::mt19937 rng(20261214);
     auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
@@ -386,8 +387,7 @@ TEST(EquivalenceDotMeasure, TallNarrowDotsAroundTheColumnMaskLimit)
                         return v;
                     };
                     const int level = int(rng() % 256), channel = int(rng() % 3);
-                    // The plain grey row sums against the left side of the map.
-                    const WindowOutcome o = MeasureOnWindow(dot, b, plainMap, fastMap, word, level, channel, left != 0);
+                    const WindowOutcome o = MeasureOnWindow(dot, b, plainMap, fastMap, word, level, channel);
                     ASSERT_EQ(o.plain, o.fast);
                     ASSERT_TRUE(o.sameMap);
                 }
@@ -402,7 +402,7 @@ TEST(EquivalenceDotMeasure, TallNarrowDotsAroundTheColumnMaskLimit)
 // eight rows above the rectangle and the row below), the whole map, against
 // each side of the map; noisy words of the own, an inner and another number
 // with flags, so that edge words are enclosed across the words' seams too.
-TEST(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
+TEST_P(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
 {
     std::mt19937 rng(20261215);
     auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
@@ -434,8 +434,7 @@ TEST(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
                         return v;
                     };
                     const int level = int(rng() % 256), channel = int(rng() % 3);
-                    const WindowOutcome o =
-                        MeasureOnWindow(dot, b, plainMap, fastMap, word, level, channel, round % 3 != 0);
+                    const WindowOutcome o = MeasureOnWindow(dot, b, plainMap, fastMap, word, level, channel);
                     ASSERT_EQ(o.plain, o.fast);
                     ASSERT_TRUE(o.sameMap);
                 }
@@ -446,7 +445,7 @@ TEST(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
 // extended one: every fraction of small dots, halves among them, exact
 // squares, sizes beyond the interior count, and sums whose divisor or
 // numerator passes 32 bits.
-TEST(EquivalenceDotMeasure, GreySpreadMatchesTheExtendedFormula)
+TEST_P(EquivalenceDotMeasure, GreySpreadMatchesTheExtendedFormula)
 {
     auto plain = [](long long g2sum, long long n, long long mean, int size) {
         const LD v = (static_cast<LD>(g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
@@ -525,21 +524,13 @@ void ExpectListMatchesPlain(PDot list, const TBitmap &b, TWordMap &labels, int l
     }
 }
 
-TEST(EquivalenceDotMeasure, ListsOfBenchmarkFramesAsInTheDrivers)
+TEST_P(EquivalenceDotMeasure, ListsOfBenchmarkFramesAsInTheDrivers)
 {
     // Detection with the enclosed dots of the closed search, and the
     // transmission driver's steps, where the background encloses every dot.
-    // The plain grey row sums of wide dots once, the vector ones elsewhere.
-    struct PlainRows {
-        bool was = UseVectorRowSums(false);
-        ~PlainRows() { UseVectorRowSums(was); }
-    };
     for (bool open : {false, true})
         for (int period : {10, 40, 68}) {
             SCOPED_TRACE(testing::Message() << "period " << period << (open ? " open" : " closed"));
-            std::optional<PlainRows> plainRows;
-            if (period == 40)
-                plainRows.emplace();
             const TBitmap frame = DetectOnBenchmarkFrame(period);
             if (open) {
                 AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
@@ -557,7 +548,7 @@ TEST(EquivalenceDotMeasure, ListsOfBenchmarkFramesAsInTheDrivers)
 // inner numbers of no listed dot, pixels outside their dot's rectangle,
 // rectangles past the map and the image, images smaller than the map,
 // repeated or zero numbers, a dot inside itself.
-TEST(EquivalenceDotMeasure, ListsOnRandomMapsWithInnerDots)
+TEST_P(EquivalenceDotMeasure, ListsOnRandomMapsWithInnerDots)
 {
     std::mt19937 rng(1213);
     // Images of the camera's size, and one beyond the map on both sides.
@@ -656,10 +647,10 @@ TEST(EquivalenceDotMeasure, ListsOnRandomMapsWithInnerDots)
         const TBitmap &b = small ? cut : pick(4) == 0 ? large : noise;
         const int levels[] = {255, -1, 300, pick(256), pick(256)};
         const int level = levels[pick(5)], channel = pick(3);
-        const bool vectorRows = UseVectorRowSums(round % 2 == 0);
         ExpectListMatchesPlain(&dots[0], b, map, level, channel);
-        UseVectorRowSums(vectorRows);
     }
 }
 
 } // namespace
+
+KAVR_AT_EVERY_LEVEL(EquivalenceDotMeasure);

@@ -8,6 +8,7 @@
 #include "Analyze_Pixels.h"
 #include "Myimage_Basic.h"
 #include "Myimage_Hist.h"
+#include "cpu_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,10 @@ TBitmap Frame(int period)
                                      kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
 }
 
-TEST(EquivalenceHist, RectanglesChannelsAndLimitsOfTheBenchmarkFrames)
+// Every test of the suite at every processor level.
+class EquivalenceHist : public testlevels::LevelTest {};
+
+TEST_P(EquivalenceHist, RectanglesChannelsAndLimitsOfTheBenchmarkFrames)
 {
     TBitmap frame = Frame(40);
     // Colour in the other bytes, so that the channel rules differ.
@@ -94,7 +98,7 @@ TEST(EquivalenceHist, RectanglesChannelsAndLimitsOfTheBenchmarkFrames)
 // One level over most of a large picture: the counts of a level pass what
 // the short tables hold many times over, in the whole rectangle and in each
 // block of the tile windows, with rows of odd widths.
-TEST(EquivalenceHist, CountsOfOneLevelBeyondTheShortTables)
+TEST_P(EquivalenceHist, CountsOfOneLevelBeyondTheShortTables)
 {
     for (const auto &[W, H] : std::vector<std::pair<int, int>>{{1280, 1024}, {3001, 407}}) {
         TBitmap bmp(W, H);
@@ -123,7 +127,7 @@ TEST(EquivalenceHist, CountsOfOneLevelBeyondTheShortTables)
 // Levels 20 and 10 both end with three pixels; 20 gets there first, so the
 // scan's peak is 20 although 10 is the lower level, and the other way round
 // when 10 is first.
-TEST(EquivalenceHist, SharedPeakGoesToTheLevelThatReachesItFirst)
+TEST_P(EquivalenceHist, SharedPeakGoesToTheLevelThatReachesItFirst)
 {
     for (const auto &row : {std::vector<int>{20, 10, 20, 10, 20, 10, 5}, std::vector<int>{10, 20, 10, 20, 5, 10, 20}}) {
         TBitmap bmp(int(row.size()), 1);
@@ -140,7 +144,7 @@ TEST(EquivalenceHist, SharedPeakGoesToTheLevelThatReachesItFirst)
 // The tile histograms of the adaptive map are summed from shared blocks;
 // each must equal the plain histogram of its window (MaxPos is overwritten
 // with the limit afterwards, as the map's callers read it).
-TEST(EquivalenceHist, AdaptiveMapTilesEqualThePlainWindowHistograms)
+TEST_P(EquivalenceHist, AdaptiveMapTilesEqualThePlainWindowHistograms)
 {
     const TBitmap frame = Frame(68);
     for (int limit : {256, 170}) {
@@ -165,7 +169,7 @@ TEST(EquivalenceHist, AdaptiveMapTilesEqualThePlainWindowHistograms)
 // The blocks of the tile windows are counted band by band across the
 // bitmap: every channel rule and limit, and bitmaps whose windows cut it
 // into uneven blocks, give each tile the plain histogram of its window.
-TEST(EquivalenceHist, TileHistogramsOfEveryChannelLimitAndSize)
+TEST_P(EquivalenceHist, TileHistogramsOfEveryChannelLimitAndSize)
 {
     for (const auto &[W, H] : std::vector<std::pair<int, int>>{{1283, 1001}, {333, 222}, {64, 9}}) {
         TBitmap frame = testsupport::MakeHalftone(W, H, kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
@@ -260,7 +264,7 @@ void ExpectInterpolationMatchesPlain(int W, int H, bool cleared, F &&interpolate
     EXPECT_EQ(mean, count == 0 ? 0 : int(sum / count));
 }
 
-TEST(EquivalenceHist, InterpolatedMapEqualsPlainRoundingAtEveryEntry)
+TEST_P(EquivalenceHist, InterpolatedMapEqualsPlainRoundingAtEveryEntry)
 {
     TBitmap ramp = testsupport::MakeGradient(kbench::FrameWidth, kbench::FrameHeight, clBlack, clWhite);
     const TBitmap dots = Frame(68);
@@ -298,7 +302,7 @@ TEST(EquivalenceHist, InterpolatedMapEqualsPlainRoundingAtEveryEntry)
 // map's word, both of which take the quotient itself) on the camera image,
 // on random sizes, on images a few pixels small whose blocks meet, and on
 // images larger than the map whose blocks are cut.
-TEST(EquivalenceHist, InterpolationOfAnyTileThresholdsAndImageSize)
+TEST_P(EquivalenceHist, InterpolationOfAnyTileThresholdsAndImageSize)
 {
     std::mt19937 rng(11);
     const std::vector<std::pair<int, int>> ranges{{0, 255}, {100, 103}, {-40, 40}, {-1000, 1000}, {-70000, 70000}};
@@ -322,7 +326,7 @@ TEST(EquivalenceHist, InterpolationOfAnyTileThresholdsAndImageSize)
 
 // The tile maps clear the image area of the map with the interpolation;
 // what lies outside it keeps any content, on images of any size.
-TEST(EquivalenceHist, TileMapsClearTheImageAreaAndInterpolate)
+TEST_P(EquivalenceHist, TileMapsClearTheImageAreaAndInterpolate)
 {
     for (const auto &[W, H] : std::vector<std::pair<int, int>>{{1280, 1024}, {1282, 1026}, {333, 222}, {4, 4}, {7, 6}}) {
         const TBitmap bmp = testsupport::MakeHalftone(W, H, kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
@@ -342,3 +346,5 @@ TEST(EquivalenceHist, TileMapsClearTheImageAreaAndInterpolate)
 }
 
 } // namespace
+
+KAVR_AT_EVERY_LEVEL(EquivalenceHist);

@@ -5,6 +5,7 @@
 #include "../../bench/FrameDefs.h"
 #include "Myimage_Merge.h"
 #include "mymath.h"
+#include "cpu_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,6 @@
 #include <algorithm>
 #include <random>
 #include <vector>
-
-// Runs the merge without the vector unit while false (defined with the merge).
-void SetMergeSimd(bool allowed);
 
 namespace {
 
@@ -102,15 +100,10 @@ int DifferingPixels(const TBitmap &dest, const Plain &p)
     return differing;
 }
 
-// Both the vector path and the plain scalar path of the merge.
-class EquivalenceMerge : public testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { SetMergeSimd(GetParam()); }
-    void TearDown() override { SetMergeSimd(true); }
-};
+// The merge at every processor level: the vector path and the plain scalar one.
+class EquivalenceMerge : public testlevels::LevelTest {};
 
-INSTANTIATE_TEST_SUITE_P(Paths, EquivalenceMerge, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Vector" : "Scalar"; });
+KAVR_AT_EVERY_LEVEL(EquivalenceMerge);
 
 TEST_P(EquivalenceMerge, MergedValuesExtremesAndRegressionEqualThePlainMerge)
 {

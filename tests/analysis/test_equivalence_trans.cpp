@@ -7,16 +7,13 @@
 #include "Analyze_Dots.h"
 #include "Myimage_Hist.h"
 #include "test_dots_images.h"
+#include "cpu_levels.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
 #include <vector>
-
-namespace dotdetail {
-void AllowShuffleInstructions(bool allow);
-}
 
 namespace {
 
@@ -80,8 +77,8 @@ void ForgetSearch(PDot list)
     }
 }
 
-// The search with and without the instructions chosen at run time against
-// the plain one; the plain lists hold at least minInner entries.
+// The search at the level in force against the plain one; the plain lists
+// hold at least minInner entries.
 void ExpectSameSearch(PDot list, size_t minInner)
 {
     ForgetSearch(list);
@@ -91,14 +88,9 @@ void ExpectSameSearch(PDot list, size_t minInner)
     for (const auto &l : plain)
         inner += l.size();
     EXPECT_GE(inner, minInner);
-    for (const bool chosen : {true, false}) {
-        SCOPED_TRACE(chosen);
-        dotdetail::AllowShuffleInstructions(chosen);
-        ForgetSearch(list);
-        MarkInnerDotsOpen(list, LabelMap);
-        EXPECT_TRUE(ListsOf(list) == plain);
-    }
-    dotdetail::AllowShuffleInstructions(true);
+    ForgetSearch(list);
+    MarkInnerDotsOpen(list, LabelMap);
+    EXPECT_TRUE(ListsOf(list) == plain);
 }
 
 // Detects and removes small dots in a frame, then compares both searches.
@@ -118,7 +110,10 @@ void ExpectSameInnerDots(const TBitmap &frame, bool adaptive, size_t minInner)
     ResetAnalysis();
 }
 
-TEST(EquivalenceTransmission, InnerDotsOfTheBenchmarkFrames)
+// Every test of the suite at every processor level.
+class EquivalenceTransmission : public testlevels::LevelTest {};
+
+TEST_P(EquivalenceTransmission, InnerDotsOfTheBenchmarkFrames)
 {
     for (const int period : {10, 40, 68}) {
         SCOPED_TRACE(period);
@@ -131,7 +126,7 @@ TEST(EquivalenceTransmission, InnerDotsOfTheBenchmarkFrames)
 // Rings, dots in holes and random specks: inner dots nested several deep,
 // numbers met in many columns before their first row, rectangles at the map's
 // borders.
-TEST(EquivalenceTransmission, InnerDotsOfNestedAndRandomShapes)
+TEST_P(EquivalenceTransmission, InnerDotsOfNestedAndRandomShapes)
 {
     std::mt19937 rng(5);
     for (int round = 0; round < 4; ++round) {
@@ -154,7 +149,7 @@ TEST(EquivalenceTransmission, InnerDotsOfNestedAndRandomShapes)
 // column) hold small dots whose number is met at one word only, others in a
 // few runs of edge and plain words (the same number again further down a
 // column), and words of numbers without a dot.
-TEST(EquivalenceTransmission, InnerDotsOfRandomWords)
+TEST_P(EquivalenceTransmission, InnerDotsOfRandomWords)
 {
     std::mt19937 rng(11);
     ResetAnalysis();
@@ -199,7 +194,7 @@ TEST(EquivalenceTransmission, InnerDotsOfRandomWords)
 
 // The enclosed search appends to the lists a dot already has: running it a
 // second time, or once more for one dot, adds no entry twice.
-TEST(EquivalenceTransmission, RepeatedInnerSearchAddsNothingTwice)
+TEST_P(EquivalenceTransmission, RepeatedInnerSearchAddsNothingTwice)
 {
     TBitmap img = testimg::Grey(400, 300, 230);
     for (int cy = 50; cy < 300; cy += 100)
@@ -225,3 +220,5 @@ TEST(EquivalenceTransmission, RepeatedInnerSearchAddsNothingTwice)
 }
 
 } // namespace
+
+KAVR_AT_EVERY_LEVEL(EquivalenceTransmission);
