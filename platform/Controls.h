@@ -6,6 +6,7 @@
 // handler as the operator's change (the signals Click / Change).
 #pragma once
 #include "TextFiles.h"
+#include "WidgetsLayer.h"
 
 #include <QGroupBox>
 #include <QListWidget>

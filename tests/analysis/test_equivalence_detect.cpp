@@ -2,7 +2,7 @@
 // label words and the overlay it leaves, for every channel byte, odd widths
 // and rectangles, with and without the processor's byte shuffles and wide
 // (AVX2) steps.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_DotIndex.h"
 #include "Analyze_Dots.h"
