@@ -3,6 +3,7 @@
 // exception handler: an error that no handler catches reaches the
 // application's notify(), which shows its text in a box and goes on.
 #pragma once
+#include "WidgetsLayer.h"
 #include <QApplication>
 #include <QString>
 #include <exception>

@@ -6,6 +6,7 @@
 // change (the signals Click / Change).
 #pragma once
 #include "TextFiles.h"
+#include "WidgetsLayer.h"
 
 #include <QGroupBox>
 #include <QListWidget>

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <vector>
+#include "WidgetsLayer.h"
 
 // Answers, with fixed values (a message box's IDOK.. and a dialog's mrOk.. agree).
 constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;

@@ -1,10 +1,8 @@
 // Progress reporting of long operations (the analysis drivers, zeroing,
 // calibration): a small interface with a position and a maximum. A window
-// hands in an adapter over its progress bar; code without a window passes
+// hands in an adapter over its progress bar (ProgressBar.h); code without a window passes
 // nothing or a NullProgress.
 #pragma once
-
-class QProgressBar;
 
 namespace plat {
 
@@ -30,19 +28,6 @@ public:
 private:
     int pos_ = 0;
     int max_ = 100;
-};
-
-// Over a QProgressBar. Positions outside 0..Max are clamped to it.
-class ProgressBarAdapter : public Progress {
-public:
-    explicit ProgressBarAdapter(QProgressBar *bar) : bar_(bar) {}
-    int Position() const override;
-    void SetPosition(int position) override;
-    int Max() const override;
-    void SetMax(int max) override;
-
-private:
-    QProgressBar *bar_;
 };
 
 } // namespace plat

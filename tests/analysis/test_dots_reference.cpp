@@ -1,7 +1,7 @@
 // Dot detection against a plain reference that walks the dot list for every
 // run, as the detection rules read: the look-up tables of FindDots must give
 // the same dots, numbers and label words, at every processor level.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_DotIndex.h"
 #include "Myimage_Hist.h"

@@ -2,7 +2,7 @@
 // classes and numbers however often it runs and whatever ran before it: the
 // look-up tables, pools and scratch state that keep it fast must never carry
 // anything from one analysis into the next.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_Dots.h"
 #include "Analyze_Drivers.h"

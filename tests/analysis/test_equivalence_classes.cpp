@@ -3,7 +3,7 @@
 // tests by walking the list, sums as the rules state them, and every size bin
 // worked through in full. The fast grouping must give the same classes, field
 // by field and member by member.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_Classes.h"
 #include "Analyze_ClassesGrid.h"

@@ -3,7 +3,7 @@
 // precision, row by row from the top, clamped to 0..255 and rounded with
 // ties to even. Same bytes on the benchmark frames, on random colour images
 // full of exact decimal ties, at the clamp limits and on narrow images.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "Myimage_Filters.h"
 #include "cpu_levels.h"
 

@@ -1,7 +1,7 @@
 // Dot detection's row scan against a plain one written pixel by pixel: the
 // label words and the overlay it leaves, for every channel byte, odd widths
 // and rectangles, at each processor level against the plain level.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_DotIndex.h"
 #include "Analyze_Dots.h"

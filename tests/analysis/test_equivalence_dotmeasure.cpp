@@ -5,7 +5,7 @@
 // measurement below, on the benchmark frames as the drivers leave them and on
 // random label maps with inner dots, edge flags and rectangles reaching past
 // the map's edges.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_Dots.h"
 #include "Analyze_Drivers.h"

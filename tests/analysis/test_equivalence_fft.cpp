@@ -3,7 +3,7 @@
 // level with a plain radix-2 transform (half-angle twiddle recurrence,
 // extended-precision buffer), and the filter that leaves out the lines the
 // ring zeroes ends exactly where the full building blocks end.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "MyFFT.h"
 
 #include <gtest/gtest.h>

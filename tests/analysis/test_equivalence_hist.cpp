@@ -3,7 +3,7 @@
 // single scan that tracks the peak as it counts: same bins, same peak, same
 // contrast, on the benchmark frames and on a peak that only the scan order
 // decides.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_Pixels.h"
 #include "Myimage_Basic.h"

@@ -2,7 +2,7 @@
 // reading of the rules with extended-precision sums and divisions: same
 // threshold, levels, fraction and spread, on the tile histograms of the
 // benchmark frames and on random, sparse, spiky and empty histograms.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "Analyze.h"
 #include "Myimage_Hist.h"
 

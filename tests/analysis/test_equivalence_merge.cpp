@@ -2,7 +2,7 @@
 // merge in extended precision, pixel by pixel, on full benchmark frames: the
 // same merged values (exact halves included, which only the extended sum
 // decides), the same robust extremes, the same row regression.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "Myimage_Merge.h"
 #include "mymath.h"
 #include "cpu_levels.h"

@@ -1,7 +1,7 @@
 // The Transmission analysis' inner-dot search against a plain one that
 // reads each dot's rectangle row by row, as the rule is written: the faster
 // reading must give every dot the same inner dots in the same order.
-#include "../../bench/FrameDefs.h"
+#include "FrameDefs.h"
 #include "Analyze.h"
 #include "Analyze_DotIndex.h"
 #include "Analyze_Dots.h"

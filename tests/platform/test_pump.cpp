@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Pump.h"
 #include "Progress.h"
+#include "ProgressBar.h"
 
 #include <QProgressBar>
 #include <QSocketNotifier>
