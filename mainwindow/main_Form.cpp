@@ -224,7 +224,14 @@ void TFrmMain::BuildHeader(QWidget *parent)
              XMLbtn, InvBWBtn, Sharpbtn, CMYKbtn, ContrastCBX, TRHDRCbx, TransCheckBox})
         h->addWidget(w);
     h->addStretch(1);
-    v->addWidget(tools);
+    // The button row scrolls rather than widening the window.
+    auto *toolBox = named(new QScrollArea(GradientPanel), "ToolScrollBox");
+    toolBox->setWidget(tools);
+    toolBox->setWidgetResizable(true);
+    toolBox->setFrameShape(QFrame::NoFrame);
+    toolBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toolBox->setFixedHeight(tools->sizeHint().height() + 14);
+    v->addWidget(toolBox);
 
     // Shown by the page switch, the screening type or the plate type.
     for (QWidget *w : std::initializer_list<QWidget *>{Zerobtn, StainLevelBtn, Fokustestbtn, ZeroPaperbtn, Mottlebtn,
