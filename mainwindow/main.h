@@ -131,8 +131,9 @@ public:
     QCheckBox *fuzzybx = nullptr, *SuSTbx = nullptr, *FFTBx = nullptr, *OverExposeBx = nullptr;
     QLabel *BRGrayImage = nullptr, *BRREFLValue = nullptr, *BRLabTR = nullptr, *ContLabTR = nullptr,
            *BRLabel = nullptr, *ContrastLabel = nullptr, *EdgeSharpLabel = nullptr, *BRImg = nullptr,
-           *ContImg = nullptr, *EdgeFilter = nullptr, *TRBRShape = nullptr, *Label6 = nullptr;
-    TTrackBar *BRReflBar = nullptr, *TrBrBar = nullptr, *TRContBar = nullptr, *TREdgeBar = nullptr;
+           *ContImg = nullptr, *TRBRShape = nullptr, *Label6 = nullptr;
+    TTrackBar *BRReflBar = nullptr, *TrBrBar = nullptr, *TRContBar = nullptr, *TREdgeBar = nullptr,
+              *EdgeFilter = nullptr;
     QPushButton *TRUebernehmen = nullptr;
     QCheckBox *PercDot = nullptr;
     QLineEdit *PercEdit = nullptr;
@@ -153,6 +154,9 @@ public:
 
     QFrame *Denspanel = nullptr;
     QLabel *CyanRes = nullptr, *MagentaRes = nullptr, *YellowRes = nullptr, *BlackRes = nullptr, *DensLabel = nullptr;
+    // Ink selectors: the channel shapes beside the ink results and the cyan and magenta hue shapes.
+    QLabel *CResShape = nullptr, *MResShape = nullptr, *YResShape = nullptr, *KResShape = nullptr, *CShape = nullptr,
+           *CBShape = nullptr, *BShape = nullptr, *MShape = nullptr, *MRShape = nullptr, *RShape = nullptr;
     TTrackBar *DensTHbar = nullptr;
     QLabel *coldwarmshape = nullptr;
 

@@ -289,7 +289,7 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
     ContrastLabel = Label(TransResPanel, "ContrastLabel", QStringLiteral("Contrast"));
     BRImg = Label(TransResPanel, "BRImg");
     ContImg = Label(TransResPanel, "ContImg");
-    EdgeFilter = Label(TransResPanel, "EdgeFilter");
+    EdgeFilter = Bar(TransResPanel, "EdgeFilter", 0, 100);
     TRBRShape = Label(TransResPanel, "TRBRShape");
     Bevel1 = named(new QFrame(TransResPanel), "Bevel1");
     Bevel1->setFrameShape(QFrame::HLine);
@@ -369,10 +369,33 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
     DensTHbar = Bar(Denspanel, "DensTHbar", -5, 20);
     coldwarmshape = Label(Denspanel, "coldwarmshape");
     coldwarmshape->hide();
-    row = 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{CyanRes, MagentaRes, YellowRes, BlackRes, DensLabel, DensTHbar,
-                                                       coldwarmshape})
-        dp->addWidget(w, row++, 0);
+    const struct {
+        QLabel **shape;
+        const char *name;
+        QColor colour;
+    } shapes[] = {{&CResShape, "CResShape", Qt::cyan},        {&MResShape, "MResShape", Qt::magenta},
+                  {&YResShape, "YResShape", Qt::yellow},      {&KResShape, "KResShape", Qt::black},
+                  {&CShape, "CShape", QColor(0, 160, 230)},   {&CBShape, "CBShape", QColor(0, 120, 200)},
+                  {&BShape, "BShape", QColor(0, 60, 180)},    {&MShape, "MShape", QColor(230, 0, 130)},
+                  {&MRShape, "MRShape", QColor(230, 20, 80)}, {&RShape, "RShape", QColor(220, 30, 30)}};
+    for (const auto &s : shapes) {
+        *s.shape = Label(Denspanel, s.name);
+        (*s.shape)->setFixedSize(16, 16);
+        (*s.shape)->setStyleSheet(QStringLiteral("background: %1").arg(s.colour.name()));
+    }
+    QLabel *const results[] = {CyanRes, MagentaRes, YellowRes, BlackRes};
+    QLabel *const resultShapes[] = {CResShape, MResShape, YResShape, KResShape};
+    for (row = 0; row < 4; ++row) {
+        dp->addWidget(resultShapes[row], row, 0);
+        dp->addWidget(results[row], row, 1, 1, 2);
+    }
+    QLabel *const hues[2][3] = {{CShape, CBShape, BShape}, {MShape, MRShape, RShape}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            dp->addWidget(hues[r][c], 4 + r, c);
+    row = 6;
+    for (QWidget *w : std::initializer_list<QWidget *>{DensLabel, DensTHbar, coldwarmshape})
+        dp->addWidget(w, row++, 0, 1, 3);
     Denspanel->hide();
     v->addWidget(Denspanel);
     v->addStretch(1);

@@ -281,7 +281,7 @@ bool TFrmMain::FormCloseQuery()
     closeWaiting_ = true;
     // Start-up ends by its own time-outs; a camera setting that never
     // finishes keeps the program open no longer than CloseWaitMs.
-    while (onstart)
+    while (onstart && firstActivateRunning)
         if (!plat::ProcessMessages())
             plat::WaitFor(10);
     plat::WaitUntil([] { return CameraIdle; }, CloseWaitMs);

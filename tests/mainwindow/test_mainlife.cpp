@@ -2,6 +2,8 @@
 // variants at creation, the first activation end to end, placement, closing.
 #include "MainWindowFixture.h"
 
+#include "Controls.h"
+#include "DateFormats.h"
 #include "Graphics.h"
 #include "Videology.h"
 
@@ -9,6 +11,8 @@
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -144,6 +148,25 @@ TEST_F(FirstActivation, OnTheDefaultIniWithTheSimulator)
     EXPECT_FALSE(FrmStatistics->PCPage->isHidden());
     EXPECT_FALSE(FrmMain->Timer3->isActive());
     EXPECT_EQ(FrmRS->TriggerEdit->value(), 150);
+    EXPECT_EQ(plat::FormatSettings().ShortDateFormat, "dd.mm.yyyy");
+}
+
+TEST_F(FirstActivation, SettingsShowTheHotFoldersThatExist)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("out"));
+    setIni("VOZAZUZEV", "XMLPATHOUTPUT", dir.filePath(QStringLiteral("out")));
+    setIni("VOZAZUZEV", "XMLPATHINPUT", dir.filePath(QStringLiteral("gone")));
+    setIni("MAIN", "GDIHandles", QStringLiteral("1"));
+    start();
+    EXPECT_EQ(FrmSettings->XMLHotFolderOutput->text(), dir.filePath(QStringLiteral("out")));
+    EXPECT_TRUE(FrmSettings->XMLHotFolderInput->text().isEmpty());
+    EXPECT_EQ(FrmSettings->LangFiles->Items(), QStringList({"English"}));
+    EXPECT_EQ(FrmSettings->LangFiles->ItemIndex(), 0);
+    // The handle-usage display runs every 2 s into status panel 9.
+    ASSERT_TRUE(FrmMain->Timer3->isActive());
+    EXPECT_EQ(FrmMain->Timer3->interval(), 2000);
+    FrmMain->Timer3Timer();
+    EXPECT_FALSE(FrmMain->StatusPanel(9).isEmpty());
 }
 
 TEST_F(FirstActivation, TabsByBrand)
@@ -242,6 +265,21 @@ TEST_F(FirstActivation, ClosingWaitsForTheCameraOnlySoLong)
     EXPECT_TRUE(FrmMain->isHidden());
     EXPECT_GE(clock.Peek() - t0, 3000u);
     EXPECT_LT(clock.Peek() - t0, 10000u);
+}
+
+TEST_F(FirstActivation, HeaderLogosAndPreviewFollowTheWindow)
+{
+    start();
+    FrmMain->show();
+    FrmMain->resize(1200, 800);
+    plat::ProcessMessages();
+    const int left = FrmMain->GradientPanel->width() - 144 - 3;
+    EXPECT_EQ(FrmMain->QUELTLogo->x(), left);
+    EXPECT_EQ(FrmMain->PrivateLabel->x(), left - 70);
+    EXPECT_EQ(FrmMain->ReportImg->x(), left - 100);
+    FrmMain->ImgPageControlResize();
+    const QPoint at = FrmMain->ImgPageControl->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(FrmPreview->pos(), at + QPoint(5, 35));
 }
 
 TEST_F(FirstActivation, ResizeStoresTheVisiblePartOnly)
