@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -248,6 +250,9 @@ public:
     int GetPageIndex(QWidget *aPage) const;
     TPageKind PageKindOf(QWidget *aPage) const;
     void ImgPageControlChange(QObject *Sender = nullptr);
+    // Set by the main block on the built-in device: lays the new page's sample
+    // and flap before the page switch reads the flap.
+    std::function<void(TPageKind kind)> LaySample;
     // Makes aPage the active page without running the page switch.
     void SetActivePage(QWidget *aPage);
     void CenterSB(QScrollArea *aBox);

@@ -95,8 +95,8 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
     if (page > 2 && CustomPlateSetting)
         CustomPlateSetting->hide();
     RUnits = ReliefUnitsOf(Units);
-    // With the built-in device, the page's sample and flap are laid here,
-    // before the flap is read.
+    if (LaySample)
+        LaySample(kind);
     if (FrmRS)
         FrmRS->ReadKlappe();
     ini::MAIN::PAGE.Write(cf_inifile, page);

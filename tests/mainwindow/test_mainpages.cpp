@@ -100,6 +100,19 @@ TEST_F(Pages, SwitchTable)
     }
 }
 
+TEST_F(Pages, TheSampleIsLaidBeforeTheFlapIsRead)
+{
+    std::vector<TPageKind> laid;
+    FrmMain->LaySample = [&](TPageKind kind) {
+        laid.push_back(kind);
+        head.SetFlap(kind == TPageKind::DotShape ? '2' : '1');
+    };
+    switchTo(FrmMain->DotShapeTab);
+    switchTo(FrmMain->Selvotab);
+    EXPECT_EQ(laid, std::vector<TPageKind>({TPageKind::DotShape, TPageKind::Relief}));
+    EXPECT_TRUE(dialogs.messages().empty()); // the flap was at '2' when the Dot Shape page read it
+}
+
 TEST_F(Pages, ReliefUnitsFollowTheUnitsChoice)
 {
     for (int units : {0, 1, 2}) {
