@@ -336,6 +336,7 @@ private:
     bool pageSwitchQuiet_ = false; // code is setting the page
     int operatorTab_ = -1;         // the tab the operator clicked
     bool closeWaiting_ = false;    // a close is waiting for the camera
+    bool closeAfterStart_ = false; // a close came during start-up's waits
     bool devicesDown_ = false;
 };
 

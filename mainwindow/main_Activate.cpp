@@ -74,6 +74,11 @@ void TFrmMain::FormActivate()
         firstActivateRunning = true;
         plat::RunHandler([this] { DoFirstActivate(); });
         firstActivateRunning = false;
+        // A close asked for during start-up's waits is carried out now.
+        if (closeAfterStart_) {
+            closeAfterStart_ = false;
+            QTimer::singleShot(0, this, [this] { close(); });
+        }
     }
     if (firstActivateRunning)
         return; // an activation inside the first one's waits

@@ -278,12 +278,14 @@ bool TFrmMain::FormCloseQuery()
     // A second close while the first still waits is ignored.
     if (closeWaiting_)
         return false;
+    // A close inside start-up's own waits cannot wait for start-up to end
+    // (it would wait on itself): it is carried out when start-up has finished.
+    if (onstart && firstActivateRunning) {
+        closeAfterStart_ = true;
+        return false;
+    }
     closeWaiting_ = true;
-    // Start-up ends by its own time-outs; a camera setting that never
-    // finishes keeps the program open no longer than CloseWaitMs.
-    while (onstart && firstActivateRunning)
-        if (!plat::ProcessMessages())
-            plat::WaitFor(10);
+    // A camera setting that never finishes keeps the program open no longer than CloseWaitMs.
     plat::WaitUntil([] { return CameraIdle; }, CloseWaitMs);
     closeWaiting_ = false;
     if (FrmPreview)

@@ -267,6 +267,23 @@ TEST_F(FirstActivation, ClosingWaitsForTheCameraOnlySoLong)
     EXPECT_LT(clock.Peek() - t0, 10000u);
 }
 
+TEST_F(FirstActivation, ACloseDuringStartUpIsCarriedOutAfterIt)
+{
+    createWindows();
+    FrmMain->show();
+    bool allowedEarly = true;
+    // Runs inside the first activation's serial waits, where waiting for
+    // start-up to end would wait on itself.
+    QTimer::singleShot(0, FrmMain, [&] { allowedEarly = FrmMain->FormCloseQuery(); });
+    FrmMain->FormActivate();
+    EXPECT_FALSE(allowedEarly);
+    EXPECT_FALSE(FrmMain->onstart);
+    EXPECT_EQ(FrmMain->windowTitle(), QStringLiteral("KAVR³PRO v6.2.2.0 SN 01234 VOZAZuzev SIMULATED"));
+    plat::WaitUntil([] { return FrmMain->isHidden(); }, 1000);
+    EXPECT_TRUE(FrmMain->isHidden());
+    EXPECT_EQ(head.LedString(), "00000000");
+}
+
 TEST_F(FirstActivation, HeaderLogosAndPreviewFollowTheWindow)
 {
     start();
