@@ -100,6 +100,21 @@ TEST_F(Pages, SwitchTable)
     }
 }
 
+TEST_F(Pages, EveryControlThePageTableNamesExists)
+{
+    for (TPageKind kind : {TPageKind::Transmission, TPageKind::Reflection, TPageKind::DotShape, TPageKind::Color4,
+                           TPageKind::QVD, TPageKind::Hole, TPageKind::Relief}) {
+        TPageInputs in;
+        in.Kind = kind;
+        in.SettingsExpert = true;
+        in.PlateType = 7;
+        const TPageSetup s = PageSetup(in, TPageLedPowers());
+        for (const auto &list : {s.Visible, s.Enabled})
+            for (const auto &entry : list)
+                EXPECT_NE(FrmMain->findChild<QWidget *>(entry.first), nullptr) << entry.first.toStdString();
+    }
+}
+
 TEST_F(Pages, TheSampleIsLaidBeforeTheFlapIsRead)
 {
     std::vector<TPageKind> laid;
