@@ -5,12 +5,23 @@
 #include "Preview.h"
 #include "RS.h"
 #include "SelectDevice.h"
+#include "Settings.h"
 #include "main.h"
+#include "main_Peers.h"
 #include "mutex.h"
 
 #include "Dialogs.h"
 
 #include <QApplication>
+
+namespace {
+// Frees a window and clears its global.
+template <class T> void Free(T *&w)
+{
+    delete w;
+    w = nullptr;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -25,20 +36,48 @@ int main(int argc, char **argv)
     const QString iniFile = QCoreApplication::applicationDirPath() + QStringLiteral("/KAVR3PRO.ini");
     if (SimulatorSwitchedOn(iniFile))
         StartBuiltInDevice(iniFile, &app);
+
+    // The long-lived windows, in this order; the main window's creation runs
+    // before any other exists, its first activation after all of them.
     FrmMain = new TFrmMain();
+    FrmResStat = new TFrmResStat();
+    FrmSettings = new TFrmSettings();
+    FrmStatistics = new TFrmStatistics();
+    JobStatFrm = new TJobStatFrm();
+    JobRefFrm = new TJobRefFrm();
+    FrmJobStatView = new TFrmJobStatView();
     FrmConnect = new TFrmConnect();
+    CustomPlateSetting = new TCustomPlateSetting();
+    FrmMatRef = new TFrmMatRef();
+    PassConditionFrm = new TPassConditionFrm();
+    FrmZoom = new TFrmZoom();
     FrmRS = new TFrmRS();
     FrmPreview = new TFrmPreview();
+    FrmDriverList = new TFrmDriverList();
+    FrmHelp = new TFrmHelp();
+    FrmReports = new TFrmReports();
     FrmMain->show();
     const int rc = app.exec();
-    delete FrmPreview;
-    FrmPreview = nullptr;
-    delete FrmRS;
-    FrmRS = nullptr;
-    delete FrmConnect;
-    FrmConnect = nullptr;
-    delete FrmMain;
-    FrmMain = nullptr;
+
+    // The picture stops and the LEDs go off while the interface window still exists.
+    FrmMain->ShutDownDevices();
+    Free(FrmMain);
+    Free(FrmResStat);
+    Free(FrmSettings);
+    Free(FrmStatistics);
+    Free(JobStatFrm);
+    Free(JobRefFrm);
+    Free(FrmJobStatView);
+    Free(FrmConnect);
+    Free(CustomPlateSetting);
+    Free(FrmMatRef);
+    Free(PassConditionFrm);
+    Free(FrmZoom);
+    Free(FrmRS);
+    Free(FrmPreview);
+    Free(FrmDriverList);
+    Free(FrmHelp);
+    Free(FrmReports);
     ReleaseSingleInstance();
     return rc;
 }

@@ -1,18 +1,50 @@
 // TFrmMain: the main measuring window. Its methods live in several main_*.cpp
-// files by concern; later work fills in the pages behind the tabs.
+// files by concern: the form and its controls (main_Form), creation, first
+// activation, placement and shut-down (main_Life, main_Activate), the
+// measuring pages (main_Pages), captions, units and plate-type lists
+// (main_Language), the head link (main_Device), capture and display. What the
+// pages decide without widgets is in main_PageTable.h.
 #pragma once
+#include "Analyze_Model.h"
 #include "Graphics.h"
+#include "main_PageTable.h"
 
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <QVector>
 
-class QTabWidget;
-class QWidget;
-class QLabel;
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
 class QEvent;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
 class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+class QWidget;
+class TMotionDetect_bmp;
+class TStringGrid;
+class TTrackBar;
+
+// Positive flag of each built-in Transmission and Reflection plate type.
+extern const bool PlatePolarity[8];
+extern const bool ReflPlatePolarity[13];
+
+// The values of the last shown result, kept for the offset-print window.
+struct TLastResult {
+    bool Black = false;
+    double Ruling = 0;
+    double DotSize = 0;
+};
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -20,79 +52,292 @@ public:
     explicit TFrmMain(QWidget *parent = nullptr);
     ~TFrmMain() override;
 
-    // Program folder (the executable's folder, no trailing separator) and INI path.
-    QString HomeDir;
-    QString cf_inifile;
+    // ---- program folder, INI, language, units ----
+    // The folder creation takes as HomeDir; empty: the executable's folder.
+    // Tests point it at a temporary program folder.
+    static QString ProgramFolder;
+    QString HomeDir;     // the executable's folder, no trailing separator
+    QString cf_inifile;  // HomeDir + "/KAVR3PRO.ini"
+    QString sn_inifile;  // the device INI in use (empty: none)
+    QString Sprache = QStringLiteral("English");
+    int Units = 1;       // 0 L/cm + mm, 1 L/Inch + inch, 2 L/Inch + mm
+    int RUnits = 0;      // relief unit: 1 inch (5 decimals), anything else mm (3 decimals)
+    int brand = 3;
+    int SerialNo = 0;      // the serial number the program works with
+    int HeadSerialNo = -1; // the number the head reported at the first activation (-1: none)
 
-    // Page control and the measuring tabs.
-    QTabWidget *ImgPageControl = nullptr;
-    QWidget *TransmissionTab = nullptr;
-    QWidget *ReflectionTab = nullptr;
-    QWidget *DotShapeTab = nullptr;
-    QWidget *ColorTab = nullptr;
-    QWidget *QVDtab = nullptr;
-    QWidget *Holepage = nullptr;
-    QWidget *Selvotab = nullptr;
+    // ---- state ----
+    bool onstart = false;
+    bool closing = false;
+    int drvindex = -1;
+    bool CamSelected = false, invTR = false, inv3D = false, RGBCartoon = false, DrawKreis = false,
+         MerkeWinkel = false, InvTrans = false;
+    MessModes MessMode = DEFAULTMODE;
+    int LockScreenRuling = 0; // 0 auto, 1 fixed ruling, 2 FM, 3 FM without all shapes
+    double GScreenRuling = -1.0; // fixed screen period in pixels; 0 or less: none
+    bool AllShapes = false;
+    double GPercRadius = -1.0, GDensity = 0;
+    TPoint StartPos{0, 0}, OldMark{0, 0}, EndPos{0, 0};
+    int xs = 0, ys = 0;
+    int zoomon = 0, FFTZoom = 0;
+    int ZoomOnPage[7] = {};
+    int SelvoMesstype = 0;
+    double SelvoZero = 0, SelvoSolid = 0, SelvoActual = 0;
+    int HoleCounter = 0;
+    long double HoleSum[2] = {0, 0};
+    double UCValues[4] = {0, 0, 0, 0};
+    double UCMean = 0;
+    uint32_t Fusstime = 0;
+    bool isqrCode = false, invQRcode = false;
+    int ManPtsCount = 0;
+    TLastResult LastResult;
+    TMotionDetect_bmp *Motion = nullptr;
+    bool InitMotion = false;
+
+    // Customised plate types per page (Transmission, Reflection, Dot Shape, 4Color).
+    TPlateTypeList CTRPlateTypes{}, CREFPlateTypes{}, CDSPlateTypes{}, CDPPlateTypes{};
+    int CTRPlateTypesCount = 0, CREFPlateTypesCount = 0, CDSPlateTypesCount = 0, CDPPlateTypesCount = 0;
+
+    // ---- working bitmaps ----
+    TBitmap PrevBild, iBild, rBild, mBild, bBild, bRGBBild;
+    TBitmap ibild3D, rBild3D, Prev3D, DSBild3D, FFTBild;
+    // The bitmap last drawn on each page (not owned), its redraw source.
+    TBitmap *LastBmp[7] = {};
 
     // Brand pictures: logos (144 x 73) and banners, indexed by brand 0..6.
     QVector<QImage> LogoImgs;
     QVector<QImage> GradientImgs;
-    QLabel *QUELTLogo = nullptr;
-    QLabel *GradientImg = nullptr;
+    // Screening-type icons: auto, fixed, FM, FM without all shapes.
+    QVector<QImage> Screeningtypes;
 
-    int brand = 3;
+    // ---- header ----
+    QWidget *GradientPanel = nullptr;
+    QLabel *GradientImg = nullptr, *QUELTLogo = nullptr, *PrivateLabel = nullptr, *ReportImg = nullptr;
+    QPushButton *Previewbtn = nullptr, *Capturebtn = nullptr, *Analysebtn = nullptr, *Alternativebtn = nullptr,
+                *CalcManbtn = nullptr, *LineWidthbtn = nullptr, *CalcMultiLinebtn = nullptr, *Fokustestbtn = nullptr,
+                *Zerobtn = nullptr, *StainLevelBtn = nullptr, *ZeroPaperbtn = nullptr, *Mottlebtn = nullptr,
+                *UnderCutbtn = nullptr, *Zoombtn = nullptr, *FileOpenBtn = nullptr, *Savebtn = nullptr,
+                *Printbtn = nullptr, *PDFbtn = nullptr, *XMLbtn = nullptr, *InvBWBtn = nullptr, *Sharpbtn = nullptr,
+                *CMYKbtn = nullptr, *AddAlternativebtn = nullptr, *RemoveDotFMbtn = nullptr, *FMResultOK = nullptr;
+    QComboBox *AlternativeCBox = nullptr;
+    QLabel *LockScreenRulingImg = nullptr;
+    QLineEdit *LcmEdit = nullptr;
+    QWidget *PlateTypePanel = nullptr;
+    QLabel *PlateTypeLabel = nullptr, *SubstrateLabel = nullptr;
+    QComboBox *PlateTypeTrans = nullptr;
+    QComboBox *RGBGroup = nullptr; // colour channel of the 4Color page
+    QCheckBox *MaxLEDPwrbx = nullptr, *ContrastCBX = nullptr, *TRHDRCbx = nullptr, *TransCheckBox = nullptr;
 
-    // Working bitmaps of the measuring pages.
-    TBitmap PrevBild, iBild, rBild, mBild, bBild, bRGBBild;
-    TBitmap ibild3D, rBild3D, Prev3D, DSBild3D, FFTBild;
+    // ---- left panels ----
+    QFrame *TransResPanel = nullptr;
+    QCheckBox *fuzzybx = nullptr, *SuSTbx = nullptr, *FFTBx = nullptr, *OverExposeBx = nullptr;
+    QLabel *BRGrayImage = nullptr, *BRREFLValue = nullptr, *BRLabTR = nullptr, *ContLabTR = nullptr,
+           *BRLabel = nullptr, *ContrastLabel = nullptr, *EdgeSharpLabel = nullptr, *BRImg = nullptr,
+           *ContImg = nullptr, *TRBRShape = nullptr, *Label6 = nullptr;
+    TTrackBar *BRReflBar = nullptr, *TrBrBar = nullptr, *TRContBar = nullptr, *TREdgeBar = nullptr,
+              *EdgeFilter = nullptr;
+    QPushButton *TRUebernehmen = nullptr;
+    QCheckBox *PercDot = nullptr;
+    QLineEdit *PercEdit = nullptr;
+    QFrame *Bevel1 = nullptr;
+    QWidget *POSNEGPanel = nullptr;
+    QRadioButton *POSRbtn = nullptr, *NEGRBtn = nullptr;
 
-    bool onstart = false;
-    bool closing = false;
+    QFrame *ShapeResPanel = nullptr;
+    QLabel *PlateType3DLabel = nullptr, *ScreenRulingLabel3D = nullptr, *DotAreaLabel3D = nullptr,
+           *DotArea3D = nullptr, *LCM3D = nullptr, *IndexRefLabel = nullptr, *QuerSchnImg = nullptr,
+           *Diameter10 = nullptr, *Diameter30 = nullptr, *Diameter60 = nullptr, *ResDiameter10 = nullptr,
+           *ResDiameter30 = nullptr, *ResDiameter60 = nullptr, *Alpha3D = nullptr, *ResAlpha3D = nullptr,
+           *BR3DValue = nullptr, *ShapeBRImg = nullptr, *Index3DOK = nullptr, *Index3DWarning = nullptr,
+           *Index3DFail = nullptr, *DiamText = nullptr, *HeightText = nullptr, *AngleText = nullptr;
+    QComboBox *PlateType3DCombo = nullptr, *IndexRefList = nullptr;
+    TTrackBar *BR3DTrack = nullptr;
+    QLineEdit *DSNameEdit = nullptr;
 
+    QFrame *Denspanel = nullptr;
+    QLabel *CyanRes = nullptr, *MagentaRes = nullptr, *YellowRes = nullptr, *BlackRes = nullptr, *DensLabel = nullptr;
+    // Ink selectors: the channel shapes beside the ink results and the cyan and magenta hue shapes.
+    QLabel *CResShape = nullptr, *MResShape = nullptr, *YResShape = nullptr, *KResShape = nullptr, *CShape = nullptr,
+           *CBShape = nullptr, *BShape = nullptr, *MShape = nullptr, *MRShape = nullptr, *RShape = nullptr;
+    TTrackBar *DensTHbar = nullptr;
+    QLabel *coldwarmshape = nullptr;
+
+    // ---- result panel ----
+    QFrame *RESPanel = nullptr, *DotResPanel = nullptr, *LineResPanel = nullptr;
+    QLabel *DotAreaLabel = nullptr, *DotAreaResult = nullptr, *ScreenRulingLabel = nullptr, *LcmResult = nullptr,
+           *DotSizeLabel = nullptr, *ResDotSize = nullptr, *Flaechelabel = nullptr, *ResFlaeche = nullptr,
+           *DotPerimeterLabel = nullptr, *ResPerimeter = nullptr, *EdgeFactorLabel = nullptr,
+           *ResEdgeFactor = nullptr, *DotVoidLabel = nullptr, *DotVoidRes = nullptr, *SlurFaktorLabel = nullptr,
+           *SlurFaktorRes = nullptr, *StainLabel = nullptr, *StainRes = nullptr, *LineWidthLabel = nullptr,
+           *ResLineWidth = nullptr, *LineResLabel = nullptr, *LineResRes = nullptr;
+    QFrame *HolePanel = nullptr;
+    TStringGrid *HoleGrid = nullptr, *HolesumGrid = nullptr;
+    QLabel *HoleCount = nullptr;
+    QPushButton *DelLastHole = nullptr;
+    QFrame *Mottlepanel = nullptr;
+    QLabel *MottleImg = nullptr, *MottleLabel = nullptr, *Periode = nullptr, *DistanceLabel = nullptr;
+    QLineEdit *PeriodeEdit = nullptr;
+    TTrackBar *Distancebar = nullptr;
+    QCheckBox *ShowEyeRes = nullptr;
+    QFrame *QRCodePanel = nullptr;
+    QLabel *QRCodeLabel = nullptr;
+    QPushButton *TestQRCodebtn = nullptr;
+    QLabel *ImageZoom = nullptr, *Image1 = nullptr;
+    QProgressBar *MyProgressBar = nullptr;
+
+    // ---- pages ----
+    QTabWidget *ImgPageControl = nullptr;
+    QWidget *TransmissionTab = nullptr, *ReflectionTab = nullptr, *DotShapeTab = nullptr, *ColorTab = nullptr,
+            *QVDtab = nullptr, *Morvanetab = nullptr, *Holepage = nullptr, *Selvotab = nullptr;
+    QScrollArea *TransScrollBox = nullptr, *ReflScrollBox = nullptr, *DotShapeScrollbox = nullptr,
+                *ColorScrollbox = nullptr, *QVDScrollBox = nullptr, *MVScrollBox = nullptr, *HoleScrollBox = nullptr;
+    QLabel *ImgTrans = nullptr, *ImgRefl = nullptr, *Imgshape = nullptr, *Img4Color = nullptr, *ImgQVD = nullptr,
+           *MorvaneImg = nullptr, *ImgHole = nullptr;
+    // The pictures the page images show (the page image's canvas).
+    TBitmap ImgTransPicture, ImgReflPicture, ImgshapePicture, Img4ColorPicture, ImgQVDPicture, MorvaneImgPicture,
+        ImgHolePicture;
+
+    // Relief page.
+    QFrame *SelvoResPanel = nullptr;
+    QLabel *Selvomm1 = nullptr, *Selvomm2 = nullptr, *Selvomm3 = nullptr, *ZeroSelvo = nullptr, *Thickness = nullptr,
+           *Relief = nullptr, *SelvoZerolabel = nullptr, *SelvoZeroLabel2 = nullptr, *SelvoThicknessLabel = nullptr,
+           *SelvoThicknessLabel2 = nullptr, *SelvoThicknessLabel3 = nullptr, *SelvoReliefLabel = nullptr,
+           *SelvoRelieflabel2 = nullptr, *SelvoReliefLabel3 = nullptr, *ThTabLabel = nullptr, *RelTabLabel = nullptr,
+           *MLabel = nullptr, *RGlabel = nullptr, *SDLabel = nullptr, *MRel = nullptr, *RGRel = nullptr,
+           *SDRel = nullptr;
+    TStringGrid *TRel = nullptr;
+
+    // ---- timers ----
+    QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *SelvoTimer = nullptr;
+
+    // ---- menus ----
+    QMenu *File1 = nullptr, *Tools1 = nullptr, *DeviceMenu = nullptr, *Reports1 = nullptr, *Help1 = nullptr,
+          *DotShapePopUp = nullptr, *ImagePopUp = nullptr;
+    QAction *LoadBitmap1 = nullptr, *SaveBitmap1 = nullptr, *Print1 = nullptr, *eXit2 = nullptr;
+    QAction *Preview1 = nullptr, *Capture1 = nullptr, *Analyze1 = nullptr, *Alternative1 = nullptr,
+            *AddtoStatistics1 = nullptr, *Statistics1 = nullptr, *ImageCompare1 = nullptr, *Settings1 = nullptr,
+            *Calibrate1 = nullptr, *CopyImage1 = nullptr, *CopyData1 = nullptr, *CopyAllData1 = nullptr,
+            *CopyLine1 = nullptr, *RedrawImage1 = nullptr, *OffsetSpecial1 = nullptr, *Maximize1 = nullptr,
+            *OutputXML1 = nullptr, *ResultStatistics1 = nullptr, *CreateQRCodeTIFF1 = nullptr,
+            *CustomizePlate1 = nullptr, *AnalyseWindow1 = nullptr, *Tintorra1 = nullptr;
+    QAction *InitVideoSource1 = nullptr, *InitControlInterface1 = nullptr, *Connect = nullptr;
+    QAction *LaserCheckReport1 = nullptr, *Platecheckreport1 = nullptr, *Printcheckreport1 = nullptr,
+            *ReportReference1 = nullptr, *ReportStatistic1 = nullptr, *JobStatistic1 = nullptr;
+    QAction *Help2 = nullptr, *HelpMicroPerforation1 = nullptr, *HelpVOZAZuzev1 = nullptr, *About1 = nullptr;
+    QAction *DrawDotShape1 = nullptr, *DrawDiameter1 = nullptr, *DrawHeight1 = nullptr, *DrawAngle1 = nullptr,
+            *DotIntersectionArea1 = nullptr, *UnderCut1 = nullptr, *CopyImage_ = nullptr, *SaveImage = nullptr;
+
+    // ---- life ----
     void FormCreate();
+    void FormActivate();
+    void DoFirstActivate();
+    // False while start-up or the camera keeps the window from closing.
+    bool FormCloseQuery();
+    void FormDestroy();
+    void FormResize();
+    void GradientPanelResize();
+    void ImgPageControlResize();
+    void PlacePreview(int dx, int dy, int dw, int dh);
+    void Exit1Click();
+    void DotIntersectionArea1Click();
+    void Timer3Timer();
+    bool event(QEvent *e) override;
+    bool firstActivateRunning = false;
+    // How long closing waits for a busy camera (ms) before it closes anyway.
+    int CloseWaitMs = 5000;
 
-    // head and gauge
-    int RUnits = 0;    // relief unit: 1 inch (5 decimals), anything else mm (3 decimals)
-    int SerialNo = 0;      // the serial number the program works with
-    int HeadSerialNo = -1; // the number the head reported at the first activation (-1: none)
-    // Full path of the device INI file last copied over the program INI (empty: none).
-    QString sn_inifile;
+    // ---- pages ----
+    int GetPageIndex(QWidget *aPage) const;
+    TPageKind PageKindOf(QWidget *aPage) const;
+    void ImgPageControlChange(QObject *Sender = nullptr);
+    // Set by the main block on the built-in device: lays the new page's sample
+    // and flap before the page switch reads the flap.
+    std::function<void(TPageKind kind)> LaySample;
+    // Makes aPage the active page without running the page switch.
+    void SetActivePage(QWidget *aPage);
+    void CenterSB(QScrollArea *aBox);
+    void TopSB(QScrollArea *aBox);
+    void LockScreenRulingImgClick(QObject *Sender = nullptr);
+    void DrawScreeningType();
+    // Clears the result panel (aAlternative null) or shows a class.
+    void SetAltResult(PSortedDotList aAlternative);
+    QString FixedRulingText() const;
+
+    // ---- captions, plate types, units ----
+    void SetBrand();
+    void SetLanguage();
+    void SetPlateTypes(QComboBox *D2Box, QComboBox *D3Box);
+    void SetUnitsText();
+    void Settings1Click();
+
+    // ---- declared for the set-up code; their own work fills them ----
+    void PlateTypeTransChange(QObject *Sender = nullptr);
+    void RedrawZoomed();
+    bool Load3DRef(const QString &refname);
+    void LoadIndexRefList();
+    void SelvotabShow();
+    void motionGetImage(TBitmap &bmp);
+    void DistancebarChange(QObject *Sender = nullptr);
+    void LoadCustomizedPT();
+    void SaveCustomizedPT();
+    void About1Click();
+    void Maximize1Click();
+
+    // ---- head and gauge ----
     // Device, Select Device: copies a chosen device INI file over the program
     // INI (backup first) and repeats the first activation.
     void ConnectClick();
-    // StatusBar1 panels: 8 head connection, 9 handle usage, 10 flap symbol.
+    // StatusBar1 panels: 7 messages, 8 head connection, 9 handle usage, 10 flap symbol.
     static constexpr int StatusPanelCount = 11;
     QLabel *StatusPanels[StatusPanelCount] = {};
     void SetStatusPanel(int i, const QString &text);
     QString StatusPanel(int i) const;
-    void FormActivate();
-    void DoFirstActivate();
-    bool event(QEvent *e) override;
-    bool firstActivateRunning = false;
 
-    // capture
+    // ---- capture ----
     void PreviewImage(TBitmap &bmp);
     void CaptureImage(int Count, int von);
     bool Capturing = false;
     int CapIndex = 0;
-    QProgressBar *MyProgressBar = nullptr;
 
-    // display
-    // The bitmap last drawn on each page (not owned), its redraw source.
-    TBitmap *LastBmp[7] = {};
-    int zoomon = 0;
-    // The Transmission page's image and its picture.
-    QLabel *ImgTrans = nullptr;
-    TBitmap ImgTransPicture;
+    // ---- display ----
     // Shows a bitmap on page 0..6 with the page's zoom, the logo and the scale bar.
     void DrawImg(TBitmap &abmp, int Page);
 
+    // Stops the picture and switches the LEDs off while every window still
+    // exists; the main block calls it before it frees any window.
+    void ShutDownDevices();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+
 private:
+    void BuildForm();
+    void BuildMenus();
+    void BuildHeader(QWidget *parent);
+    void BuildLeftPanels(QWidget *parent);
+    void BuildResultPanel(QWidget *parent);
+    void BuildPages();
+    void BuildReliefPage();
     void CreateBrandImages();
     void CreateStatusPanels(); // head and gauge
+    void LoadOptionalPictures();
+    void LoadPlateTypeHint();
+    void StorePlacement();
+    void RestorePlacement();
     // Reads the head's serial number and offers the device chooser while it
     // differs from the INI's.
     void CheckHeadSerialNo();
+    // The page switch's own part of the page blocks.
+    void ApplyPageSetup(const TPageSetup &setup);
+    TPageInputs PageInputs(TPageKind kind) const;
+    bool pageSwitchQuiet_ = false; // code is setting the page
+    int operatorTab_ = -1;         // the tab the operator clicked
+    bool closeWaiting_ = false;    // a close is waiting for the camera
+    bool closeAfterStart_ = false; // a close came during start-up's waits
+    bool devicesDown_ = false;
 };
 
 extern TFrmMain *FrmMain;

@@ -1,5 +1,6 @@
-// TFrmMain: activation and the first activation's head, serial number and
-// dial-gauge set-up; the status bar panels the head link writes.
+// TFrmMain: activation and the first activation (placement, head, serial
+// number, gauge, menus, plate types, camera choice); the status bar panels the
+// head link writes.
 #include "main.h"
 
 #include "Application.h"
@@ -7,9 +8,18 @@
 #include "IniLayout.h"
 #include "Language.h"
 #include "RS.h"
+#include "Preview.h"
+#include "Settings.h"
+#include "main_Peers.h"
 #include "SysUtils.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QEvent>
 #include <QLabel>
 #include <QSpinBox>
@@ -64,6 +74,11 @@ void TFrmMain::FormActivate()
         firstActivateRunning = true;
         plat::RunHandler([this] { DoFirstActivate(); });
         firstActivateRunning = false;
+        // A close asked for during start-up's waits is carried out now.
+        if (closeAfterStart_) {
+            closeAfterStart_ = false;
+            QTimer::singleShot(0, this, [this] { close(); });
+        }
     }
     if (firstActivateRunning)
         return; // an activation inside the first one's waits
@@ -73,7 +88,15 @@ void TFrmMain::FormActivate()
 
 void TFrmMain::DoFirstActivate()
 {
-    ImgPageControl->setCurrentWidget(TransmissionTab);
+    SetActivePage(TransmissionTab);
+    if (!(FrmSettings && FrmSettings->DefaultWindow->isChecked()))
+        RestorePlacement();
+    ContrastCBX->setChecked(ini::KAVR3::HDRC.Read(cf_inifile));
+    TRHDRCbx->setChecked(ini::KAVR3::TRHDRC.Read(cf_inifile));
+    if (ini::MAIN::GDIHandles.Read(cf_inifile))
+        Timer3->start();
+    else
+        Timer3->stop();
 
     const QString serialText = ini::KAVR3::SERIAL.Read(cf_inifile);
     SerialNo = ReadSerialNo(cf_inifile);
@@ -91,6 +114,8 @@ void TFrmMain::DoFirstActivate()
     }
     QString caption = QStringLiteral("KAVR³") + QStringLiteral("PRO") + QStringLiteral(" v") + ProgramVersion +
                       QStringLiteral(" SN ") + captionSerial;
+    setWindowTitle(caption);
+    ImgPageControl->setTabVisible(ImgPageControl->indexOf(QVDtab), brand == 4);
 
     if (FrmRS) {
         FrmRS->TriggerEdit->setValue(ini::KAVR3PRO::M_DELAY.Read(cf_inifile));
@@ -101,9 +126,63 @@ void TFrmMain::DoFirstActivate()
             FrmRS->ConnectRS2();
         }
     }
+
+    // Menus and pages.
+    Reports1->menuAction()->setVisible(true);
+    Reports1->setEnabled(true);
+    for (QAction *a : {LaserCheckReport1, Platecheckreport1, ReportReference1})
+        a->setVisible(true);
+    OffsetSpecial1->setVisible(true);
+    OffsetSpecial1->setEnabled(true);
+    Tintorra1->setEnabled(true);
+    ImgPageControl->setTabVisible(ImgPageControl->indexOf(Selvotab), brand != 6);
+    if (FrmStatistics) {
+        FrmStatistics->PCPage->show();
+        FrmStatistics->ReliefMessPage->show();
+    }
+    if (FrmSettings)
+        FrmSettings->PageControl1->setTabVisible(FrmSettings->PageControl1->indexOf(FrmSettings->TintorraPage), true);
+
+    // QR controls.
+    QRCodePanel->show();
+    for (QWidget *w : std::initializer_list<QWidget *>{FrmReports ? FrmReports->QRCodebtn : nullptr,
+                                                       FrmMatRef ? FrmMatRef->QRCodebtn : nullptr,
+                                                       JobStatFrm ? JobStatFrm->QRCodebtn : nullptr,
+                                                       FrmSettings ? FrmSettings->QRCodebx : nullptr})
+        if (w)
+            w->show();
+    CreateQRCodeTIFF1->setVisible(true);
+
+    LoadCustomizedPT();
+    SetPlateTypes(PlateTypeTrans, PlateType3DCombo);
+    ImgPageControl->setTabVisible(ImgPageControl->indexOf(Holepage), brand != 6);
+
+    if (!caption.contains(QStringLiteral("VOZAZuzev")))
+        caption += QStringLiteral(" VOZAZuzev");
     if (ini::SIMULATOR::ON.Read(cf_inifile))
         caption += QStringLiteral(" SIMULATED");
     setWindowTitle(caption);
+
+    if (FrmSettings)
+        FrmSettings->LoadDefaults();
+    AllShapes = false;
+    DistancebarChange(Distancebar);
+    Fusstime = 0;
+    if (FrmReports)
+        FrmReports->ClearbtnClick();
+
+    drvindex = -1;
+    if (FrmPreview) {
+        FrmPreview->MyDrvIndex = -1;
+        FrmPreview->camera.clear();
+    }
+    if (FrmDriverList)
+        FrmDriverList->GetDriverName();
+
+    isqrCode = false;
+    invQRcode = ini::VOZAZUZEV::INVQRCODE.Read(cf_inifile);
+    PlateTypeTransChange(PlateTypeTrans);
+
     QApplication::restoreOverrideCursor();
     onstart = false;
 }

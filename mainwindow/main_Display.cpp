@@ -31,26 +31,6 @@ const TBitmap &LogoPicture()
     return logo;
 }
 
-// The Transmission page's image in its scroll box, made on first use.
-void EnsureTransImage(TFrmMain &f)
-{
-    if (f.ImgTrans)
-        return;
-    auto *box = new QScrollArea(f.TransmissionTab);
-    box->setObjectName(QStringLiteral("TransScrollBox"));
-    f.ImgTrans = new QLabel;
-    f.ImgTrans->setObjectName(QStringLiteral("ImgTrans"));
-    f.ImgTrans->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    box->setWidget(f.ImgTrans);
-    QLayout *layout = f.TransmissionTab->layout();
-    if (!layout) {
-        layout = new QVBoxLayout(f.TransmissionTab);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    layout->addWidget(box);
-    f.ImgTransPicture.SetSize(1280, 1024);
-}
-
 void ShowPicture(QLabel *image, const TBitmap &picture)
 {
     image->setPixmap(QPixmap::fromImage(picture.Image()));
@@ -64,13 +44,24 @@ void TFrmMain::DrawImg(TBitmap &abmp, int Page)
     if (Page < 0 || Page > 6)
         throw ERangeError();
     LastBmp[Page] = &abmp;
-    // Only the Transmission page has its image so far; the others keep the
-    // bitmap for their redraw.
-    if (Page != 0)
+    struct PageImage {
+        QLabel *image;
+        TBitmap *picture;
+    };
+    const PageImage pages[7] = {{ImgTrans, &ImgTransPicture},   {ImgRefl, &ImgReflPicture},
+                                {Imgshape, &ImgshapePicture},   {Img4Color, &Img4ColorPicture},
+                                {ImgQVD, &ImgQVDPicture},       {MorvaneImg, &MorvaneImgPicture},
+                                {ImgHole, &ImgHolePicture}};
+    QLabel *image = pages[Page].image;
+    TBitmap &picture = *pages[Page].picture;
+    TCanvas &cv = picture.Canvas();
+    // The Dot Shape page shows its own 3-D picture as it is.
+    if (Page == 2) {
+        cv.Draw(0, 0, abmp);
+        ShowPicture(image, picture);
         return;
-    EnsureTransImage(*this);
-    TCanvas &cv = ImgTransPicture.Canvas();
-    const TRect whole = Rect(0, 0, ImgTransPicture.Width(), ImgTransPicture.Height());
+    }
+    const TRect whole = Rect(0, 0, picture.Width(), picture.Height());
     cv.Pen.Mode = pmCopy;
     cv.Pen.Width = 1;
     cv.Pen.Color = clSilver;
@@ -98,5 +89,5 @@ void TFrmMain::DrawImg(TBitmap &abmp, int Page)
     cv.Font.Name = QStringLiteral("Arial");
     cv.Brush.Style = bsClear;
     cv.TextOut(1247, 985, QStringLiteral("100µm"));
-    ShowPicture(ImgTrans, ImgTransPicture);
+    ShowPicture(image, picture);
 }

@@ -86,7 +86,7 @@ TEST_F(FirstActivation, ConnectsTheHeadReadsItsSerialAndOpensTheGauge)
     EXPECT_EQ(FrmMain->StatusPanel(8), QStringLiteral("connected"));
     EXPECT_EQ(FrmMain->HeadSerialNo, 1234);
     EXPECT_EQ(FrmMain->SerialNo, 1234);
-    EXPECT_EQ(FrmMain->windowTitle(), QStringLiteral("KAVR³PRO v6.2.2.0 SN 01234 SIMULATED"));
+    EXPECT_EQ(FrmMain->windowTitle(), QStringLiteral("KAVR³PRO v6.2.2.0 SN 01234 VOZAZuzev SIMULATED"));
     EXPECT_EQ(head.LedString(), QStringLiteral("00400000"));
     EXPECT_TRUE(headSim->Commands.contains(QStringLiteral("DR0001")));
     EXPECT_TRUE(headSim->Commands.contains(QStringLiteral("DR0003")));
@@ -118,7 +118,7 @@ TEST_F(FirstActivation, WithoutAHeadTheCaptionKeepsTheIniSerial)
     setIni("SIMULATOR", "ON", QStringLiteral("0"));
     FrmMain->FormActivate();
     EXPECT_FALSE(FrmRS->DeviceReady);
-    EXPECT_EQ(FrmMain->windowTitle(), QStringLiteral("KAVR³PRO v6.2.2.0 SN N.D."));
+    EXPECT_EQ(FrmMain->windowTitle(), QStringLiteral("KAVR³PRO v6.2.2.0 SN N.D. VOZAZuzev"));
     EXPECT_EQ(FrmMain->SerialNo, 0);
     EXPECT_FALSE(FrmRS->RS2->Connected());
     EXPECT_TRUE(headSim->Commands.isEmpty());
@@ -151,7 +151,7 @@ TEST_F(FirstActivation, AnsweringNoKeepsTheHeadsNumberForThisRunOnly)
     EXPECT_EQ(dialogs.shown()[0].text, warningText(1234, 2000));
     EXPECT_EQ(dialogs.shown()[0].message.buttons, (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(FrmMain->SerialNo, 1234);
-    EXPECT_EQ(FrmMain->windowTitle(), QStringLiteral("KAVR³PRO v6.2.2.0 SN 01234 SIMULATED"));
+    EXPECT_EQ(FrmMain->windowTitle(), QStringLiteral("KAVR³PRO v6.2.2.0 SN 01234 VOZAZuzev SIMULATED"));
     EXPECT_EQ(iniInt("KAVR3", "SERIAL"), 2000);
 }
 
@@ -176,7 +176,7 @@ TEST_F(FirstActivation, ChoosingTheHeadsDeviceFileCopiesItKeepsThePortAndActivat
                                    dir.filePath(QStringLiteral("KAVR3PRO-old.INI"))),
               2000);
     EXPECT_TRUE(FrmRS->DeviceReady);
-    EXPECT_EQ(FrmMain->windowTitle(), QStringLiteral("KAVR³PRO v6.2.2.0 SN 01234 SIMULATED"));
+    EXPECT_EQ(FrmMain->windowTitle(), QStringLiteral("KAVR³PRO v6.2.2.0 SN 01234 VOZAZuzev SIMULATED"));
 }
 
 TEST_F(FirstActivation, SelectDeviceFailures)

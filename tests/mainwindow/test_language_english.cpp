@@ -22,6 +22,16 @@ struct Use {
 };
 const Use kUses[] = {
     {"MAINMENU", 31, "device chooser caption"},
+    {"MAINMENU", 48, "main window"},
+    {"MAINTABS", 6, "main window"},
+    {"MAINPANEL", 12, "main window"},
+    {"MAINHINTS", 34, "main window"},
+    {"MEASRESULT", 15, "main window"},
+    {"PLATETYPES", 43, "plate-type combos"},
+    {"CUSTOMPLATE", 1, "main window"},
+    {"FRMREPORTS", 20, "main window"},
+    {"STATISTICSFRM", 26, "main window"},
+    {"FRMSETTINGS", 31, "settings dialog"},
     {"RSFORM", 17, "port search window caption"},
     {"RSFORM", 18, "interface control window"},
     {"MESSAGES", 14, "LangMessage"},

@@ -1,0 +1,671 @@
+// The main window's form: every control with its name, initial text and
+// visibility, the page images in their scroll boxes, the menus and keys.
+#include "main.h"
+
+#include "Analyseform.h"
+#include "Controls.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class T> T *named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &text)
+{
+    return named(new QPushButton(text, parent), name);
+}
+
+QLabel *Label(QWidget *parent, const char *name, const QString &text = QString())
+{
+    return named(new QLabel(text, parent), name);
+}
+
+QCheckBox *Check(QWidget *parent, const char *name, const QString &text)
+{
+    return named(new QCheckBox(text, parent), name);
+}
+
+QFrame *Panel(QWidget *parent, const char *name)
+{
+    auto *f = named(new QFrame(parent), name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+TTrackBar *Bar(QWidget *parent, const char *name, int min, int max)
+{
+    auto *b = new TTrackBar(parent, QString::fromLatin1(name));
+    b->setRange(min, max);
+    b->setValue(0);
+    return b;
+}
+
+// A page: a scroll box holding the page image of the given size.
+QScrollArea *PageImage(QWidget *tab, const char *boxName, const char *imageName, QLabel *&image, TBitmap &picture,
+                       int w, int h)
+{
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *box = named(new QScrollArea(tab), boxName);
+    image = Label(nullptr, imageName);
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture.SetSize(w, h);
+    image->setPixmap(QPixmap::fromImage(picture.Image()));
+    image->resize(w, h);
+    box->setWidget(image);
+    layout->addWidget(box);
+    return box;
+}
+
+QAction *Item(QMenu *menu, const char *name, const QString &text, const QKeySequence &key = {})
+{
+    auto *a = named(new QAction(text, menu), name);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    menu->addAction(a);
+    return a;
+}
+
+QWidget *addTab(QTabWidget *pages, const char *name, const QString &caption)
+{
+    auto *tab = named(new QWidget(pages), name);
+    pages->addTab(tab, caption);
+    return tab;
+}
+
+} // namespace
+
+void TFrmMain::BuildForm()
+{
+    auto *central = named(new QWidget(this), "MainPanel");
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    BuildHeader(central);
+    layout->addWidget(GradientPanel);
+
+    auto *body = new QHBoxLayout;
+    auto *left = named(new QWidget(central), "LeftPanel");
+    left->setFixedWidth(230);
+    BuildLeftPanels(left);
+    body->addWidget(left);
+
+    ImgPageControl = named(new QTabWidget(central), "ImgPageControl");
+    BuildPages();
+    body->addWidget(ImgPageControl, 1);
+
+    RESPanel = Panel(central, "RESPanel");
+    RESPanel->setFixedWidth(260);
+    BuildResultPanel(RESPanel);
+    body->addWidget(RESPanel);
+    layout->addLayout(body, 1);
+    setCentralWidget(central);
+
+    auto *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    CreateStatusPanels();
+    MyProgressBar = named(new QProgressBar(bar), "MyProgressBar");
+    MyProgressBar->setRange(0, 1000);
+    MyProgressBar->setMaximumWidth(160);
+    bar->addPermanentWidget(MyProgressBar);
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer2 = named(new QTimer(this), "Timer2");
+    Timer3 = named(new QTimer(this), "Timer3");
+    Timer3->setInterval(2000);
+    connect(Timer3, &QTimer::timeout, this, [this] { Timer3Timer(); });
+    SelvoTimer = named(new QTimer(this), "SelvoTimer");
+    SelvoTimer->setInterval(500);
+
+    BuildMenus();
+
+    GradientPanel->installEventFilter(this);
+    ImgPageControl->installEventFilter(this);
+    LockScreenRulingImg->installEventFilter(this);
+    // The operator's tab change runs the page switch; code that sets the
+    // page does so quietly and calls the switch itself.
+    connect(ImgPageControl, &QTabWidget::tabBarClicked, this, [this](int index) {
+        operatorTab_ = index == ImgPageControl->currentIndex() ? -1 : index;
+    });
+    connect(ImgPageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        const bool byOperator = !pageSwitchQuiet_ && index >= 0 && index == operatorTab_;
+        operatorTab_ = -1;
+        if (byOperator)
+            ImgPageControlChange(ImgPageControl);
+    });
+}
+
+void TFrmMain::BuildHeader(QWidget *parent)
+{
+    GradientPanel = named(new QFrame(parent), "GradientPanel");
+    auto *v = new QVBoxLayout(GradientPanel);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(1);
+    auto *banner = named(new QWidget(GradientPanel), "BannerPanel");
+    banner->setFixedHeight(73);
+    GradientImg = Label(banner, "GradientImg");
+    GradientImg->setScaledContents(true);
+    QUELTLogo = Label(banner, "QUELTLogo");
+    QUELTLogo->setFixedSize(144, 73);
+    PrivateLabel = Label(banner, "PrivateLabel");
+    PrivateLabel->setFixedSize(64, 64);
+    ReportImg = Label(banner, "ReportImg");
+    ReportImg->setFixedSize(90, 64);
+    ReportImg->hide();
+    v->addWidget(banner);
+
+    auto *tools = named(new QWidget(GradientPanel), "ToolPanel");
+    auto *h = new QHBoxLayout(tools);
+    h->setContentsMargins(2, 0, 2, 0);
+    h->setSpacing(2);
+    Previewbtn = Button(tools, "Previewbtn", QStringLiteral("Preview F2"));
+    Capturebtn = Button(tools, "Capturebtn", QStringLiteral("Capture F3"));
+    Zerobtn = Button(tools, "Zerobtn", QStringLiteral("&Zero"));
+    Analysebtn = Button(tools, "Analysebtn", QStringLiteral("&Analyse F4"));
+    StainLevelBtn = Button(tools, "StainLevelBtn", QStringLiteral("Stain Level"));
+    Alternativebtn = Button(tools, "Alternativebtn", QStringLiteral("Alternative F5"));
+    AlternativeCBox = named(new QComboBox(tools), "AlternativeCBox");
+    AlternativeCBox->setMinimumWidth(60);
+    CalcManbtn = Button(tools, "CalcManbtn", QStringLiteral("&Select"));
+    LineWidthbtn = Button(tools, "LineWidthbtn", QStringLiteral("&Line width"));
+    CalcMultiLinebtn = Button(tools, "CalcMultiLinebtn", QStringLiteral("&Line width"));
+    Fokustestbtn = Button(tools, "Fokustestbtn", QStringLiteral("Focus"));
+    ZeroPaperbtn = Button(tools, "ZeroPaperbtn", QStringLiteral("&Zero"));
+    Mottlebtn = Button(tools, "Mottlebtn", QStringLiteral("Mottle"));
+    UnderCutbtn = Button(tools, "UnderCutbtn", QStringLiteral("Undercut"));
+    AddAlternativebtn = Button(tools, "AddAlternativebtn", QStringLiteral("+"));
+    RemoveDotFMbtn = Button(tools, "RemoveDotFMbtn", QStringLiteral("-"));
+    FMResultOK = Button(tools, "FMResultOK", QStringLiteral("OK"));
+    LockScreenRulingImg = Label(tools, "LockScreenRulingImg");
+    LockScreenRulingImg->setFixedSize(34, 34);
+    LcmEdit = named(new QLineEdit(tools), "LcmEdit");
+    LcmEdit->setMaximumWidth(60);
+    Zoombtn = Button(tools, "Zoombtn", QStringLiteral("Zoom"));
+    FileOpenBtn = Button(tools, "FileOpenBtn", QStringLiteral("Open"));
+    Savebtn = Button(tools, "Savebtn", QStringLiteral("Save"));
+    Printbtn = Button(tools, "Printbtn", QStringLiteral("Print"));
+    PDFbtn = Button(tools, "PDFbtn", QStringLiteral("PDF"));
+    XMLbtn = Button(tools, "XMLbtn", QStringLiteral("XML"));
+    InvBWBtn = Button(tools, "InvBWBtn", QStringLiteral("B/W"));
+    Sharpbtn = Button(tools, "Sharpbtn", QStringLiteral("Sharp"));
+    CMYKbtn = Button(tools, "CMYKbtn", QStringLiteral("CMYK"));
+    ContrastCBX = Check(tools, "ContrastCBX", QStringLiteral("HDRC"));
+    TRHDRCbx = Check(tools, "TRHDRCbx", QStringLiteral("HDRC"));
+    TransCheckBox = Check(tools, "TransCheckBox", QStringLiteral("TR"));
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             Previewbtn, Capturebtn, Zerobtn, Analysebtn, StainLevelBtn, Alternativebtn, AlternativeCBox, CalcManbtn,
+             LineWidthbtn, CalcMultiLinebtn, Fokustestbtn, ZeroPaperbtn, Mottlebtn, UnderCutbtn, AddAlternativebtn,
+             RemoveDotFMbtn, FMResultOK, LockScreenRulingImg, LcmEdit, Zoombtn, FileOpenBtn, Savebtn, Printbtn, PDFbtn,
+             XMLbtn, InvBWBtn, Sharpbtn, CMYKbtn, ContrastCBX, TRHDRCbx, TransCheckBox})
+        h->addWidget(w);
+    h->addStretch(1);
+    // The button row scrolls rather than widening the window.
+    auto *toolBox = named(new QScrollArea(GradientPanel), "ToolScrollBox");
+    toolBox->setWidget(tools);
+    toolBox->setWidgetResizable(true);
+    toolBox->setFrameShape(QFrame::NoFrame);
+    toolBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toolBox->setFixedHeight(tools->sizeHint().height() + 14);
+    v->addWidget(toolBox);
+
+    // Shown by the page switch, the screening type or the plate type.
+    for (QWidget *w : std::initializer_list<QWidget *>{Zerobtn, StainLevelBtn, Fokustestbtn, ZeroPaperbtn, Mottlebtn,
+                                                       UnderCutbtn, AddAlternativebtn, RemoveDotFMbtn, FMResultOK,
+                                                       LcmEdit, InvBWBtn, Sharpbtn, CMYKbtn, TransCheckBox})
+        w->hide();
+}
+
+void TFrmMain::BuildLeftPanels(QWidget *parent)
+{
+    auto *v = new QVBoxLayout(parent);
+    v->setContentsMargins(3, 3, 3, 3);
+
+    PlateTypePanel = named(new QWidget(parent), "PlateTypePanel");
+    auto *pt = new QVBoxLayout(PlateTypePanel);
+    pt->setContentsMargins(0, 0, 0, 0);
+    PlateTypeLabel = Label(PlateTypePanel, "PlateTypeLabel", QStringLiteral("Plate Type"));
+    SubstrateLabel = Label(PlateTypePanel, "SubstrateLabel", QStringLiteral("Substrate"));
+    SubstrateLabel->hide();
+    PlateTypeTrans = named(new QComboBox(PlateTypePanel), "PlateTypeTrans");
+    RGBGroup = named(new QComboBox(PlateTypePanel), "RGBGroup");
+    RGBGroup->addItems({QStringLiteral("R/C"), QStringLiteral("G/M"), QStringLiteral("B/Y"), QStringLiteral("K"),
+                        QStringLiteral("BAL"), QStringLiteral("4C"), QStringLiteral("TR"), QStringLiteral("WT"),
+                        QStringLiteral("WA"), QStringLiteral("WK")});
+    RGBGroup->setCurrentIndex(4);
+    RGBGroup->hide();
+    MaxLEDPwrbx = Check(PlateTypePanel, "MaxLEDPwrbx", QStringLiteral("Max BR"));
+    MaxLEDPwrbx->hide();
+    for (QWidget *w : std::initializer_list<QWidget *>{PlateTypeLabel, SubstrateLabel, PlateTypeTrans, RGBGroup,
+                                                       MaxLEDPwrbx})
+        pt->addWidget(w);
+    v->addWidget(PlateTypePanel);
+
+    TransResPanel = Panel(parent, "TransResPanel");
+    auto *tr = new QGridLayout(TransResPanel);
+    fuzzybx = Check(TransResPanel, "fuzzybx", QStringLiteral("fuzzy"));
+    SuSTbx = Check(TransResPanel, "SuSTbx", QStringLiteral("SuST"));
+    FFTBx = Check(TransResPanel, "FFTBx", QStringLiteral("SMOOTH"));
+    OverExposeBx = Check(TransResPanel, "OverExposeBx", QStringLiteral("Max BR"));
+    PercDot = Check(TransResPanel, "PercDot", QStringLiteral("%"));
+    PercEdit = named(new QLineEdit(TransResPanel), "PercEdit");
+    BRGrayImage = Label(TransResPanel, "BRGrayImage");
+    BRReflBar = Bar(TransResPanel, "BRReflBar", -20, 20);
+    BRREFLValue = Label(TransResPanel, "BRREFLValue", QStringLiteral("B=0"));
+    Label6 = Label(TransResPanel, "Label6");
+    Label6->hide();
+    BRLabTR = Label(TransResPanel, "BRLabTR", QStringLiteral("Brightness"));
+    TrBrBar = Bar(TransResPanel, "TrBrBar", -100, 100);
+    ContLabTR = Label(TransResPanel, "ContLabTR", QStringLiteral("Contrast"));
+    TRContBar = Bar(TransResPanel, "TRContBar", -100, 100);
+    EdgeSharpLabel = Label(TransResPanel, "EdgeSharpLabel", QStringLiteral("Edge Sharpness"));
+    TREdgeBar = Bar(TransResPanel, "TREdgeBar", 0, 100);
+    TRUebernehmen = Button(TransResPanel, "TRUebernehmen", QStringLiteral("Apply"));
+    BRLabel = Label(TransResPanel, "BRLabel", QStringLiteral("Brightness"));
+    ContrastLabel = Label(TransResPanel, "ContrastLabel", QStringLiteral("Contrast"));
+    BRImg = Label(TransResPanel, "BRImg");
+    ContImg = Label(TransResPanel, "ContImg");
+    EdgeFilter = Bar(TransResPanel, "EdgeFilter", 0, 100);
+    TRBRShape = Label(TransResPanel, "TRBRShape");
+    Bevel1 = named(new QFrame(TransResPanel), "Bevel1");
+    Bevel1->setFrameShape(QFrame::HLine);
+    int row = 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{fuzzybx, SuSTbx, FFTBx, OverExposeBx, PercDot, PercEdit,
+                                                       BRGrayImage, BRREFLValue, BRReflBar, Label6, BRLabTR, TrBrBar,
+                                                       ContLabTR, TRContBar, EdgeSharpLabel, TREdgeBar, TRUebernehmen,
+                                                       BRLabel, BRImg, ContrastLabel, ContImg, EdgeFilter, TRBRShape,
+                                                       Bevel1})
+        tr->addWidget(w, row++, 0);
+    for (QWidget *w : std::initializer_list<QWidget *>{SuSTbx, FFTBx, OverExposeBx, PercDot, PercEdit, BRGrayImage,
+                                                       BRREFLValue, BRReflBar, BRLabTR, TrBrBar, ContLabTR, TRContBar,
+                                                       TRUebernehmen, TRBRShape})
+        w->hide();
+    v->addWidget(TransResPanel);
+
+    POSNEGPanel = named(new QWidget(parent), "POSNEGPanel");
+    auto *pn = new QHBoxLayout(POSNEGPanel);
+    POSRbtn = named(new QRadioButton(QStringLiteral("POS"), POSNEGPanel), "POSRbtn");
+    NEGRBtn = named(new QRadioButton(QStringLiteral("NEG"), POSNEGPanel), "NEGRBtn");
+    pn->addWidget(POSRbtn);
+    pn->addWidget(NEGRBtn);
+    POSNEGPanel->hide();
+    v->addWidget(POSNEGPanel);
+
+    ShapeResPanel = Panel(parent, "ShapeResPanel");
+    auto *sr = new QGridLayout(ShapeResPanel);
+    PlateType3DLabel = Label(ShapeResPanel, "PlateType3DLabel", QStringLiteral("Plate Type"));
+    PlateType3DCombo = named(new QComboBox(ShapeResPanel), "PlateType3DCombo");
+    DotAreaLabel3D = Label(ShapeResPanel, "DotAreaLabel3D", QStringLiteral("Dot Area %"));
+    DotArea3D = Label(ShapeResPanel, "DotArea3D", QStringLiteral("--.-%"));
+    ScreenRulingLabel3D = Label(ShapeResPanel, "ScreenRulingLabel3D", QStringLiteral("L/Inch"));
+    LCM3D = Label(ShapeResPanel, "LCM3D", QStringLiteral("---"));
+    IndexRefLabel = Label(ShapeResPanel, "IndexRefLabel", QStringLiteral("Index Reference"));
+    IndexRefList = named(new QComboBox(ShapeResPanel), "IndexRefList");
+    QuerSchnImg = Label(ShapeResPanel, "QuerSchnImg");
+    QuerSchnImg->setFixedSize(200, 200);
+    Diameter10 = Label(ShapeResPanel, "Diameter10", QStringLiteral("Diameter-10µm"));
+    ResDiameter10 = Label(ShapeResPanel, "ResDiameter10", QStringLiteral("- -  "));
+    Diameter30 = Label(ShapeResPanel, "Diameter30", QStringLiteral("Diameter-30µm"));
+    ResDiameter30 = Label(ShapeResPanel, "ResDiameter30", QStringLiteral("- -  "));
+    Diameter60 = Label(ShapeResPanel, "Diameter60", QStringLiteral("Diameter-60µm"));
+    ResDiameter60 = Label(ShapeResPanel, "ResDiameter60", QStringLiteral("- -  "));
+    Alpha3D = Label(ShapeResPanel, "Alpha3D", QStringLiteral("Dot Structure Index"));
+    ResAlpha3D = Label(ShapeResPanel, "ResAlpha3D", QStringLiteral("- -  "));
+    Index3DOK = Label(ShapeResPanel, "Index3DOK");
+    Index3DWarning = Label(ShapeResPanel, "Index3DWarning");
+    Index3DFail = Label(ShapeResPanel, "Index3DFail");
+    BR3DTrack = Bar(ShapeResPanel, "BR3DTrack", -20, 20);
+    BR3DValue = Label(ShapeResPanel, "BR3DValue", QStringLiteral("0"));
+    ShapeBRImg = Label(ShapeResPanel, "ShapeBRImg");
+    DiamText = Label(ShapeResPanel, "DiamText");
+    HeightText = Label(ShapeResPanel, "HeightText");
+    AngleText = Label(ShapeResPanel, "AngleText");
+    DSNameEdit = named(new QLineEdit(ShapeResPanel), "DSNameEdit");
+    row = 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             PlateType3DLabel, PlateType3DCombo, DotAreaLabel3D, DotArea3D, ScreenRulingLabel3D, LCM3D, IndexRefLabel,
+             IndexRefList, DSNameEdit, QuerSchnImg, Diameter10, ResDiameter10, Diameter30, ResDiameter30, Diameter60,
+             ResDiameter60, Alpha3D, ResAlpha3D, Index3DOK, Index3DWarning, Index3DFail, BR3DValue, BR3DTrack,
+             ShapeBRImg, DiamText, HeightText, AngleText})
+        sr->addWidget(w, row++, 0);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Index3DOK, Index3DWarning, Index3DFail, DSNameEdit, DiamText, HeightText,
+                                          AngleText})
+        w->hide();
+    ShapeResPanel->hide();
+    v->addWidget(ShapeResPanel);
+
+    Denspanel = Panel(parent, "Denspanel");
+    auto *dp = new QGridLayout(Denspanel);
+    CyanRes = Label(Denspanel, "CyanRes", QStringLiteral("--.-%"));
+    MagentaRes = Label(Denspanel, "MagentaRes", QStringLiteral("--.-%"));
+    YellowRes = Label(Denspanel, "YellowRes", QStringLiteral("--.-%"));
+    BlackRes = Label(Denspanel, "BlackRes", QStringLiteral("--.-%"));
+    DensLabel = Label(Denspanel, "DensLabel");
+    DensTHbar = Bar(Denspanel, "DensTHbar", -5, 20);
+    coldwarmshape = Label(Denspanel, "coldwarmshape");
+    coldwarmshape->hide();
+    const struct {
+        QLabel **shape;
+        const char *name;
+        QColor colour;
+    } shapes[] = {{&CResShape, "CResShape", Qt::cyan},        {&MResShape, "MResShape", Qt::magenta},
+                  {&YResShape, "YResShape", Qt::yellow},      {&KResShape, "KResShape", Qt::black},
+                  {&CShape, "CShape", QColor(0, 160, 230)},   {&CBShape, "CBShape", QColor(0, 120, 200)},
+                  {&BShape, "BShape", QColor(0, 60, 180)},    {&MShape, "MShape", QColor(230, 0, 130)},
+                  {&MRShape, "MRShape", QColor(230, 20, 80)}, {&RShape, "RShape", QColor(220, 30, 30)}};
+    for (const auto &s : shapes) {
+        *s.shape = Label(Denspanel, s.name);
+        (*s.shape)->setFixedSize(16, 16);
+        (*s.shape)->setStyleSheet(QStringLiteral("background: %1").arg(s.colour.name()));
+    }
+    QLabel *const results[] = {CyanRes, MagentaRes, YellowRes, BlackRes};
+    QLabel *const resultShapes[] = {CResShape, MResShape, YResShape, KResShape};
+    for (row = 0; row < 4; ++row) {
+        dp->addWidget(resultShapes[row], row, 0);
+        dp->addWidget(results[row], row, 1, 1, 2);
+    }
+    QLabel *const hues[2][3] = {{CShape, CBShape, BShape}, {MShape, MRShape, RShape}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            dp->addWidget(hues[r][c], 4 + r, c);
+    row = 6;
+    for (QWidget *w : std::initializer_list<QWidget *>{DensLabel, DensTHbar, coldwarmshape})
+        dp->addWidget(w, row++, 0, 1, 3);
+    Denspanel->hide();
+    v->addWidget(Denspanel);
+    v->addStretch(1);
+}
+
+void TFrmMain::BuildResultPanel(QWidget *parent)
+{
+    auto *v = new QVBoxLayout(parent);
+    v->setContentsMargins(3, 3, 3, 3);
+
+    DotResPanel = Panel(parent, "DotResPanel");
+    auto *g = new QGridLayout(DotResPanel);
+    struct Pair {
+        QLabel **label;
+        const char *labelName;
+        const char *caption;
+        QLabel **value;
+        const char *valueName;
+        const char *initial;
+    };
+    const Pair pairs[] = {
+        {&DotAreaLabel, "DotAreaLabel", "Dot Area %", &DotAreaResult, "DotAreaResult", "- - -.-%"},
+        {&ScreenRulingLabel, "ScreenRulingLabel", "L/Inch", &LcmResult, "LcmResult", "- -  "},
+        {&DotSizeLabel, "DotSizeLabel", "Dot Diameter", &ResDotSize, "ResDotSize", "- -  "},
+        {&Flaechelabel, "Flaechelabel", "Dot Surface Area", &ResFlaeche, "ResFlaeche", "- -  "},
+        {&DotPerimeterLabel, "DotPerimeterLabel", "Dot Perimeter", &ResPerimeter, "ResPerimeter", "- -  "},
+        {&EdgeFactorLabel, "EdgeFactorLabel", "Edge Factor", &ResEdgeFactor, "ResEdgeFactor", "- -  "},
+        {&DotVoidLabel, "DotVoidLabel", "Dot Void Factor", &DotVoidRes, "DotVoidRes", "- -  "},
+        {&SlurFaktorLabel, "SlurFaktorLabel", "Slur Factor", &SlurFaktorRes, "SlurFaktorRes", "- -  "},
+        {&StainLabel, "StainLabel", "Stain Density", &StainRes, "StainRes", "- -  "},
+        {&LineWidthLabel, "LineWidthLabel", "Line Width", &ResLineWidth, "ResLineWidth", "- - "},
+    };
+    int row = 0;
+    for (const Pair &p : pairs) {
+        *p.label = Label(DotResPanel, p.labelName, QString::fromUtf8(p.caption));
+        *p.value = Label(DotResPanel, p.valueName, QString::fromUtf8(p.initial));
+        g->addWidget(*p.label, row, 0);
+        g->addWidget(*p.value, row++, 1);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{DotVoidLabel, DotVoidRes, SlurFaktorLabel, SlurFaktorRes,
+                                                       StainLabel, StainRes, LineWidthLabel, ResLineWidth})
+        w->hide();
+    v->addWidget(DotResPanel);
+
+    LineResPanel = Panel(parent, "LineResPanel");
+    auto *lr = new QHBoxLayout(LineResPanel);
+    LineResLabel = Label(LineResPanel, "LineResLabel", QStringLiteral("Line Width"));
+    LineResRes = Label(LineResPanel, "LineResRes", QStringLiteral("- - -.-"));
+    lr->addWidget(LineResLabel);
+    lr->addWidget(LineResRes);
+    LineResPanel->hide();
+    v->addWidget(LineResPanel);
+
+    HolePanel = Panel(parent, "HolePanel");
+    auto *hp = new QVBoxLayout(HolePanel);
+    HoleGrid = new TStringGrid(HolePanel, QStringLiteral("HoleGrid"), 2, 30);
+    HoleGrid->SetFixedCols(0);
+    HoleGrid->SetFixedRows(0);
+    HolesumGrid = new TStringGrid(HolePanel, QStringLiteral("HolesumGrid"), 3, 2);
+    HolesumGrid->SetFixedRows(0);
+    HoleCount = Label(HolePanel, "HoleCount", QStringLiteral("30/30"));
+    DelLastHole = Button(HolePanel, "DelLastHole", QStringLiteral("Delete last"));
+    for (QWidget *w : std::initializer_list<QWidget *>{HoleGrid, HolesumGrid, HoleCount, DelLastHole})
+        hp->addWidget(w);
+    HolePanel->hide();
+    v->addWidget(HolePanel);
+
+    Mottlepanel = Panel(parent, "Mottlepanel");
+    auto *mp = new QVBoxLayout(Mottlepanel);
+    MottleLabel = Label(Mottlepanel, "MottleLabel", QStringLiteral("Mottle"));
+    MottleImg = Label(Mottlepanel, "MottleImg");
+    Periode = Label(Mottlepanel, "Periode");
+    PeriodeEdit = named(new QLineEdit(Mottlepanel), "PeriodeEdit");
+    DistanceLabel = Label(Mottlepanel, "DistanceLabel");
+    Distancebar = Bar(Mottlepanel, "Distancebar", 1, 100);
+    Distancebar->setValue(30);
+    ShowEyeRes = Check(Mottlepanel, "ShowEyeRes", QStringLiteral("Eye"));
+    for (QWidget *w : std::initializer_list<QWidget *>{MottleLabel, MottleImg, Periode, PeriodeEdit, DistanceLabel,
+                                                       Distancebar, ShowEyeRes})
+        mp->addWidget(w);
+    Mottlepanel->hide();
+    v->addWidget(Mottlepanel);
+
+    QRCodePanel = Panel(parent, "QRCodePanel");
+    auto *qp = new QVBoxLayout(QRCodePanel);
+    TestQRCodebtn = Button(QRCodePanel, "TestQRCodebtn", QStringLiteral("QR"));
+    QRCodeLabel = Label(QRCodePanel, "QRCodeLabel");
+    qp->addWidget(TestQRCodebtn);
+    qp->addWidget(QRCodeLabel);
+    QRCodePanel->hide();
+    v->addWidget(QRCodePanel);
+
+    ImageZoom = Label(parent, "ImageZoom");
+    ImageZoom->setFixedSize(187, 180);
+    ImageZoom->hide();
+    v->addWidget(ImageZoom);
+    Image1 = Label(parent, "Image1");
+    Image1->setFixedSize(187, 149);
+    v->addWidget(Image1);
+    v->addStretch(1);
+}
+
+void TFrmMain::BuildPages()
+{
+    TransmissionTab = addTab(ImgPageControl, "TransmissionTab", QStringLiteral("Transmission"));
+    ReflectionTab = addTab(ImgPageControl, "ReflectionTab", QStringLiteral("Reflection"));
+    DotShapeTab = addTab(ImgPageControl, "DotShapeTab", QStringLiteral("Dot Shape"));
+    ColorTab = addTab(ImgPageControl, "ColorTab", QStringLiteral("4Color"));
+    QVDtab = addTab(ImgPageControl, "QVDtab", QStringLiteral("QVD Velmark"));
+    Morvanetab = addTab(ImgPageControl, "Morvanetab", QStringLiteral("Morvane"));
+    Holepage = addTab(ImgPageControl, "Holepage", QStringLiteral("Hole"));
+    Selvotab = addTab(ImgPageControl, "Selvotab", QStringLiteral("SELVO"));
+    TransScrollBox = PageImage(TransmissionTab, "TransScrollBox", "ImgTrans", ImgTrans, ImgTransPicture, 1280, 1024);
+    ReflScrollBox = PageImage(ReflectionTab, "ReflScrollBox", "ImgRefl", ImgRefl, ImgReflPicture, 1280, 1024);
+    DotShapeScrollbox = PageImage(DotShapeTab, "DotShapeScrollbox", "Imgshape", Imgshape, ImgshapePicture, 1000, 1000);
+    ColorScrollbox = PageImage(ColorTab, "ColorScrollbox", "Img4Color", Img4Color, Img4ColorPicture, 1280, 1024);
+    QVDScrollBox = PageImage(QVDtab, "QVDScrollBox", "ImgQVD", ImgQVD, ImgQVDPicture, 1280, 1024);
+    MVScrollBox = PageImage(Morvanetab, "MVScrollBox", "MorvaneImg", MorvaneImg, MorvaneImgPicture, 1280, 1024);
+    HoleScrollBox = PageImage(Holepage, "HoleScrollBox", "ImgHole", ImgHole, ImgHolePicture, 1280, 1024);
+    BuildReliefPage();
+    // The page with number 5 is never shown.
+    ImgPageControl->setTabVisible(ImgPageControl->indexOf(Morvanetab), false);
+}
+
+void TFrmMain::BuildReliefPage()
+{
+    auto *layout = new QVBoxLayout(Selvotab);
+    SelvoResPanel = Panel(Selvotab, "SelvoResPanel");
+    auto *g = new QGridLayout(SelvoResPanel);
+    SelvoZerolabel = Label(SelvoResPanel, "SelvoZerolabel", QStringLiteral("&Zero"));
+    ZeroSelvo = Label(SelvoResPanel, "ZeroSelvo", QStringLiteral("- -"));
+    Selvomm1 = Label(SelvoResPanel, "Selvomm1", QStringLiteral("mm"));
+    SelvoThicknessLabel = Label(SelvoResPanel, "SelvoThicknessLabel", QStringLiteral("Thickness"));
+    Thickness = Label(SelvoResPanel, "Thickness", QStringLiteral("- -"));
+    Selvomm2 = Label(SelvoResPanel, "Selvomm2", QStringLiteral("mm"));
+    SelvoReliefLabel = Label(SelvoResPanel, "SelvoReliefLabel", QStringLiteral("Relief"));
+    Relief = Label(SelvoResPanel, "Relief", QStringLiteral("- -"));
+    Selvomm3 = Label(SelvoResPanel, "Selvomm3", QStringLiteral("mm"));
+    SelvoZeroLabel2 = Label(SelvoResPanel, "SelvoZeroLabel2", QStringLiteral("&Zero"));
+    SelvoThicknessLabel2 = Label(SelvoResPanel, "SelvoThicknessLabel2", QStringLiteral("Thickness"));
+    SelvoThicknessLabel3 = Label(SelvoResPanel, "SelvoThicknessLabel3", QStringLiteral("Thickness"));
+    SelvoRelieflabel2 = Label(SelvoResPanel, "SelvoRelieflabel2", QStringLiteral("Relief"));
+    SelvoReliefLabel3 = Label(SelvoResPanel, "SelvoReliefLabel3", QStringLiteral("Relief"));
+    ThTabLabel = Label(SelvoResPanel, "ThTabLabel", QStringLiteral("Thickness"));
+    RelTabLabel = Label(SelvoResPanel, "RelTabLabel", QStringLiteral("Relief"));
+    TRel = new TStringGrid(SelvoResPanel, QStringLiteral("TRel"), 2, 2);
+    MLabel = Label(SelvoResPanel, "MLabel", QStringLiteral("Mean"));
+    MRel = Label(SelvoResPanel, "MRel", QStringLiteral("- -"));
+    RGlabel = Label(SelvoResPanel, "RGlabel", QStringLiteral("Range"));
+    RGRel = Label(SelvoResPanel, "RGRel", QStringLiteral("- -"));
+    SDLabel = Label(SelvoResPanel, "SDLabel", QStringLiteral("Std. Deviation"));
+    SDRel = Label(SelvoResPanel, "SDRel", QStringLiteral("- -"));
+    const QList<QList<QWidget *>> rows = {
+        {SelvoZerolabel, ZeroSelvo, Selvomm1},
+        {SelvoThicknessLabel, Thickness, Selvomm2},
+        {SelvoReliefLabel, Relief, Selvomm3},
+        {SelvoZeroLabel2, SelvoThicknessLabel2, SelvoRelieflabel2},
+        {SelvoThicknessLabel3, SelvoReliefLabel3},
+        {ThTabLabel, RelTabLabel},
+        {TRel},
+        {MLabel, MRel},
+        {RGlabel, RGRel},
+        {SDLabel, SDRel},
+    };
+    int r = 0;
+    for (const auto &row : rows) {
+        int c = 0;
+        for (QWidget *w : row)
+            g->addWidget(w, r, c++);
+        ++r;
+    }
+    SelvoResPanel->hide();
+    layout->addWidget(SelvoResPanel);
+}
+
+void TFrmMain::BuildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    File1 = named(bar->addMenu(QStringLiteral("&File")), "File1");
+    LoadBitmap1 = Item(File1, "LoadBitmap1", QStringLiteral("&Load Bitmap"));
+    SaveBitmap1 = Item(File1, "SaveBitmap1", QStringLiteral("&Save Bitmap"));
+    Print1 = Item(File1, "Print1", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    eXit2 = Item(File1, "eXit2", QStringLiteral("e&Xit"));
+
+    Tools1 = named(bar->addMenu(QStringLiteral("&Tools")), "Tools1");
+    Preview1 = Item(Tools1, "Preview1", QStringLiteral("Preview"), QKeySequence(Qt::Key_F2));
+    Capture1 = Item(Tools1, "Capture1", QStringLiteral("Capture"), QKeySequence(Qt::Key_F3));
+    Analyze1 = Item(Tools1, "Analyze1", QStringLiteral("&Analyse"), QKeySequence(Qt::Key_F4));
+    Alternative1 = Item(Tools1, "Alternative1", QStringLiteral("Alternative"), QKeySequence(Qt::Key_F5));
+    AddtoStatistics1 = Item(Tools1, "AddtoStatistics1", QStringLiteral("&Add to Statistics"), QKeySequence(Qt::Key_F6));
+    Statistics1 = Item(Tools1, "Statistics1", QStringLiteral("&Statistics"));
+    ResultStatistics1 = Item(Tools1, "ResultStatistics1", QStringLiteral("Result S&tatistics"));
+    ImageCompare1 = Item(Tools1, "ImageCompare1", QStringLiteral("&Image Compare"));
+    Settings1 = Item(Tools1, "Settings1", QStringLiteral("S&ettings"));
+    Calibrate1 = Item(Tools1, "Calibrate1", QStringLiteral("&Calibrate"));
+    CustomizePlate1 = Item(Tools1, "CustomizePlate1", QStringLiteral("Customi&ze Plate"));
+    CopyImage1 = Item(Tools1, "CopyImage1", QStringLiteral("Copy &Image"));
+    CopyData1 = Item(Tools1, "CopyData1", QStringLiteral("Copy &Data"));
+    CopyAllData1 = Item(Tools1, "CopyAllData1", QStringLiteral("Copy A&ll Data"));
+    CopyLine1 = Item(Tools1, "CopyLine1", QStringLiteral("Copy &Line"));
+    RedrawImage1 = Item(Tools1, "RedrawImage1", QStringLiteral("&Redraw Image"));
+    OffsetSpecial1 = Item(Tools1, "OffsetSpecial1", QStringLiteral("&Offset Special"));
+    Maximize1 = Item(Tools1, "Maximize1", QStringLiteral("&Maximize"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    OutputXML1 = Item(Tools1, "OutputXML1", QStringLiteral("Output &XML"));
+    CreateQRCodeTIFF1 = Item(Tools1, "CreateQRCodeTIFF1", QStringLiteral("Create &QR Code TIFF"));
+    Tintorra1 = Item(Tools1, "Tintorra1", QStringLiteral("Tintorra"));
+    AnalyseWindow1 = Item(Tools1, "AnalyseWindow1", QStringLiteral("AnalyseWindow"));
+    // A hidden item still answers its key: a hidden action does not fire, so
+    // the key belongs to the window.
+    AnalyseWindow1->setVisible(false);
+    auto *analyseKey = named(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), "AnalyseWindow1Key");
+    connect(analyseKey, &QShortcut::activated, AnalyseWindow1, &QAction::trigger);
+    connect(AnalyseWindow1, &QAction::triggered, this, [this] {
+        if (!AnalysisFrm)
+            AnalysisFrm = new TAnalysisFrm;
+        AnalysisFrm->show();
+    });
+
+    DeviceMenu = named(bar->addMenu(QStringLiteral("&Device")), "DeviceMenu");
+    InitVideoSource1 = Item(DeviceMenu, "InitVideoSource1", QStringLiteral("Init Video &Source"));
+    InitControlInterface1 = Item(DeviceMenu, "InitControlInterface1", QStringLiteral("Init &Control Interface"));
+    Connect = Item(DeviceMenu, "Connect", QStringLiteral("Select &Device"));
+
+    Reports1 = named(bar->addMenu(QStringLiteral("&Reports")), "Reports1");
+    LaserCheckReport1 = Item(Reports1, "LaserCheckReport1", QStringLiteral("&Laser Check Report"));
+    Platecheckreport1 = Item(Reports1, "Platecheckreport1", QStringLiteral("&Plate Check Report"));
+    Printcheckreport1 = Item(Reports1, "Printcheckreport1", QStringLiteral("P&rint Check Report"));
+    ReportReference1 = Item(Reports1, "ReportReference1", QStringLiteral("Report &Reference"));
+    ReportStatistic1 = Item(Reports1, "ReportStatistic1", QStringLiteral("Report Statistic"));
+    JobStatistic1 = Item(Reports1, "JobStatistic1", QStringLiteral("Job Statistic"));
+    Reports1->menuAction()->setVisible(false);
+
+    Help1 = named(bar->addMenu(QStringLiteral("&Help")), "Help1");
+    Help2 = Item(Help1, "Help2", QStringLiteral("&Help"));
+    HelpMicroPerforation1 = Item(Help1, "HelpMicroPerforation1", QStringLiteral("&Help Micro Perforation"));
+    HelpVOZAZuzev1 = Item(Help1, "HelpVOZAZuzev1", QStringLiteral("&Help VOZAZuzev"));
+    About1 = Item(Help1, "About1", QStringLiteral("&About"));
+
+    DotShapePopUp = named(new QMenu(this), "DotShapePopUp");
+    DrawDotShape1 = Item(DotShapePopUp, "DrawDotShape1", QStringLiteral("Draw Dot &Shape"));
+    DrawDiameter1 = Item(DotShapePopUp, "DrawDiameter1", QStringLiteral("Draw &Diameter"));
+    DrawHeight1 = Item(DotShapePopUp, "DrawHeight1", QStringLiteral("Draw &Height"));
+    DrawAngle1 = Item(DotShapePopUp, "DrawAngle1", QStringLiteral("Draw &Angle"));
+    DotIntersectionArea1 = Item(DotShapePopUp, "DotIntersectionArea1", QStringLiteral("Dot &Intersection Area"));
+    UnderCut1 = Item(DotShapePopUp, "UnderCut1", QStringLiteral("Undercut"));
+    ImagePopUp = named(new QMenu(this), "ImagePopUp");
+    CopyImage_ = Item(ImagePopUp, "CopyImage_", QStringLiteral("Copy &Image"));
+    SaveImage = Item(ImagePopUp, "SaveImage", QStringLiteral("&Save Bitmap"));
+
+    // Hidden until the first activation shows them.
+    OffsetSpecial1->setVisible(false);
+    CreateQRCodeTIFF1->setVisible(false);
+    Tintorra1->setEnabled(false);
+
+    connect(eXit2, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(Settings1, &QAction::triggered, this, [this] { Settings1Click(); });
+    connect(Connect, &QAction::triggered, this, [this] { ConnectClick(); });
+    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+    connect(Maximize1, &QAction::triggered, this, [this] { Maximize1Click(); });
+    connect(DotIntersectionArea1, &QAction::triggered, this, [this] { DotIntersectionArea1Click(); });
+}
+
+bool TFrmMain::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == GradientPanel && e->type() == QEvent::Resize)
+        GradientPanelResize();
+    else if (o == ImgPageControl && e->type() == QEvent::Resize)
+        ImgPageControlResize();
+    else if (o == LockScreenRulingImg && e->type() == QEvent::MouseButtonPress)
+        LockScreenRulingImgClick(LockScreenRulingImg);
+    return QMainWindow::eventFilter(o, e);
+}

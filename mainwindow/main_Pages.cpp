@@ -1,0 +1,370 @@
+// TFrmMain: the measuring pages: page numbers, the page switch, the scroll-box
+// helpers, the screening type and the cleared result panel.
+#include "main.h"
+
+#include "Analyze_Model.h"
+#include "Dialogs.h"
+#include "IniLayout.h"
+#include "Language.h"
+#include "Paths.h"
+#include "Preview.h"
+#include "RS.h"
+#include "Runtime.h"
+#include "Settings.h"
+#include "main_Peers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+
+TPageKind TFrmMain::PageKindOf(QWidget *aPage) const
+{
+    if (aPage == TransmissionTab)
+        return TPageKind::Transmission;
+    if (aPage == ReflectionTab)
+        return TPageKind::Reflection;
+    if (aPage == DotShapeTab)
+        return TPageKind::DotShape;
+    if (aPage == ColorTab)
+        return TPageKind::Color4;
+    if (aPage == QVDtab)
+        return TPageKind::QVD;
+    if (aPage == Morvanetab)
+        return TPageKind::Morvane;
+    if (aPage == Holepage)
+        return TPageKind::Hole;
+    return TPageKind::Relief; // the relief page and any other sheet
+}
+
+int TFrmMain::GetPageIndex(QWidget *aPage) const
+{
+    return PageNumberOf(PageKindOf(aPage));
+}
+
+void TFrmMain::SetActivePage(QWidget *aPage)
+{
+    const bool quiet = pageSwitchQuiet_;
+    pageSwitchQuiet_ = true;
+    ImgPageControl->setCurrentWidget(aPage);
+    pageSwitchQuiet_ = quiet;
+}
+
+TPageInputs TFrmMain::PageInputs(TPageKind kind) const
+{
+    TPageInputs in;
+    in.Kind = kind;
+    in.PlateType = (kind == TPageKind::DotShape ? PlateType3DCombo : PlateTypeTrans)->currentIndex();
+    in.LockScreenRuling = LockScreenRuling;
+    in.Channel = RGBGroup->currentIndex();
+    in.SettingsExpert = FrmSettings && FrmSettings->ExpertMode->isChecked();
+    in.IniExpert = ini::KAVR3::EXPERTMODE.Read(cf_inifile);
+    in.UseWhiteLed = ini::KAVR3::USEWHITELED.Read(cf_inifile);
+    in.BrReflPos = BRReflBar->Position();
+    in.Br3DPos = BR3DTrack->Position();
+    return in;
+}
+
+void TFrmMain::ApplyPageSetup(const TPageSetup &setup)
+{
+    for (const auto &[name, on] : setup.Visible)
+        if (QWidget *w = findChild<QWidget *>(name))
+            w->setVisible(on);
+    for (const auto &[name, on] : setup.Enabled)
+        if (QWidget *w = findChild<QWidget *>(name))
+            w->setEnabled(on);
+    if (!setup.FFTCaption.isEmpty())
+        FFTBx->setText(setup.FFTCaption);
+}
+
+void TFrmMain::ImgPageControlChange(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    QWidget *active = ImgPageControl->currentWidget();
+    const TPageKind kind = PageKindOf(active);
+    const int page = PageNumberOf(kind);
+
+    if (page > 2 && CustomPlateSetting)
+        CustomPlateSetting->hide();
+    RUnits = ReliefUnitsOf(Units);
+    if (LaySample)
+        LaySample(kind);
+    if (FrmRS)
+        FrmRS->ReadKlappe();
+    ini::MAIN::PAGE.Write(cf_inifile, page);
+
+    SelvoMesstype = 0;
+    SelvoZero = SelvoSolid = SelvoActual = 0;
+    for (QLabel *l : {ZeroSelvo, Thickness, Relief})
+        l->setStyleSheet(QStringLiteral("color: black"));
+    SelvoTimer->stop();
+    SetStatusPanel(7, QString());
+    TransResPanel->update();
+    MessMode = DEFAULTMODE;
+    if (FrmPreview)
+        FrmPreview->VideoStatus = 4;
+    CamSelected = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RGBCartoon = false;
+    GPercRadius = -1.0;
+    GDensity = 0;
+    PlateTypeTrans->setToolTip(QString());
+
+    ResetAnalysis();
+    AlternativeCBox->clear();
+    AlternativeCBox->setCurrentText(QString());
+    SetAltResult(nullptr);
+    POSNEGPanel->hide();
+    ImgPageControl->update();
+
+    SetPlateTypes(PlateTypeTrans, PlateType3DCombo);
+
+    if (ZoomOnPage[page] != 0) {
+        ZoomOnPage[page] = 0;
+        ImageZoom->hide();
+    }
+    zoomon = 0;
+
+    // The page's own block.
+    const TPageInputs in = PageInputs(kind);
+    TPageLedPowers pwr;
+    pwr.Pwr3D = LedPwr3D;
+    pwr.Offset = LedPwrOffset;
+    pwr.Black = LedPwrBlack;
+    pwr.BlackB = LedPwrBlackB;
+    pwr.BlackC = LedPwrBlackC;
+    pwr.R = LedPwrR;
+    pwr.G = LedPwrG;
+    pwr.B = LedPwrB;
+    pwr.W = LedPwrW;
+    pwr.A = LedPwrA;
+    pwr.RGB = LedPwrRGB;
+    pwr.White = LedPwrWhite;
+    const TPageSetup setup = PageSetup(in, pwr);
+    ApplyPageSetup(setup);
+    GradientPanel->update();
+    switch (kind) {
+    case TPageKind::Transmission:
+        BRREFLValue->setText(QStringLiteral("B=") + QString::number(BRReflBar->Position()));
+        LoadPlateTypeHint();
+        break;
+    case TPageKind::DotShape:
+        IndexRefList->setCurrentIndex(ini::KAVR3::D3INDEXREF.Read(cf_inifile));
+        if (!IndexRefList->currentText().isEmpty())
+            Load3DRef(IndexRefList->currentText());
+        else
+            QuerSchnImg->hide();
+        ManPtsCount = 0;
+        DotArea3D->setText(QStringLiteral("--.-%"));
+        LCM3D->setText(QStringLiteral("---"));
+        break;
+    case TPageKind::Relief:
+        SelvotabShow();
+        break;
+    default:
+        break;
+    }
+    if (FrmRS && FrmRS->DeviceReady && setup.SendLed) {
+        if (!setup.Flap.isNull() && FrmRS->GetKlappe() != setup.Flap)
+            ShowMessage(LangMessage(setup.FlapMessage));
+        FrmRS->SetLED(setup.LedMask, setup.LedPower);
+    }
+    if (kind == TPageKind::Relief)
+        SelvoTimer->start();
+    if (setup.PlateTypeSetup)
+        PlateTypeTransChange(PlateTypeTrans);
+
+    zoomon = ZoomOnPage[page];
+    RedrawZoomed();
+    if (CustomPlateSetting && CustomPlateSetting->isVisible())
+        CustomPlateSetting->GetSettings();
+    QApplication::restoreOverrideCursor();
+}
+
+void TFrmMain::CenterSB(QScrollArea *aBox)
+{
+    QScrollBar *v = aBox->verticalScrollBar();
+    QScrollBar *h = aBox->horizontalScrollBar();
+    const QWidget *content = aBox->widget();
+    const int rangeV = content ? content->height() : 0;
+    const int rangeH = content ? content->width() : 0;
+    // The scroll bar clamps a negative position to 0.
+    v->setValue(std::max(0, (rangeV - aBox->viewport()->height()) / 2));
+    h->setValue(std::max(0, (rangeH - aBox->viewport()->width()) / 2));
+    aBox->update();
+}
+
+void TFrmMain::TopSB(QScrollArea *aBox)
+{
+    aBox->verticalScrollBar()->setValue(0);
+    aBox->horizontalScrollBar()->setValue(0);
+    aBox->update();
+}
+
+// ---- screening type ---------------------------------------------------------------
+
+void TFrmMain::DrawScreeningType()
+{
+    QImage icon(34, 34, QImage::Format_RGB32);
+    icon.fill(QColor(0xE0, 0xDF, 0xE3)); // the panel colour 14933984
+    if (LockScreenRuling >= 0 && LockScreenRuling < Screeningtypes.size()) {
+        QPainter p(&icon);
+        p.drawImage(0, 0, Screeningtypes[LockScreenRuling]);
+    }
+    LockScreenRulingImg->setPixmap(QPixmap::fromImage(icon));
+}
+
+void TFrmMain::LockScreenRulingImgClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    zoomon = 0;
+    RedrawZoomed();
+    if (MessMode != DEFAULTMODE)
+        return;
+    const TPageKind kind = PageKindOf(ImgPageControl->currentWidget());
+    const int page = PageNumberOf(kind);
+    LockScreenRuling = NextScreeningType(LockScreenRuling, kind, PlateTypeTrans->currentIndex());
+    DrawScreeningType();
+    switch (LockScreenRuling) {
+    case 0:
+        LcmEdit->hide();
+        GScreenRuling = -1.0;
+        ResetAnalysis();
+        AlternativeCBox->clear();
+        AlternativeCBox->show();
+        SetAltResult(nullptr);
+        for (QWidget *w : std::initializer_list<QWidget *>{FMResultOK, AddAlternativebtn, RemoveDotFMbtn, PercDot,
+                                                           PercEdit})
+            w->hide();
+        Alternativebtn->setEnabled(true);
+        CalcManbtn->setEnabled(true);
+        GPercRadius = -1.0;
+        LcmResult->setStyleSheet(QStringLiteral("color: black"));
+        break;
+    case 1:
+        LcmEdit->setText(LcmResult->text());
+        LcmEdit->show();
+        LcmEdit->setFocus();
+        LcmResult->setStyleSheet(QStringLiteral("color: grey"));
+        for (QWidget *w : std::initializer_list<QWidget *>{FMResultOK, AddAlternativebtn, RemoveDotFMbtn})
+            w->hide();
+        AlternativeCBox->show();
+        Alternativebtn->setEnabled(Analysed);
+        CalcManbtn->setEnabled(true);
+        PercDot->show();
+        GPercRadius = -1.0;
+        break;
+    default:
+        LcmEdit->hide();
+        AllShapes = LockScreenRuling == 2;
+        ResetAnalysis();
+        AlternativeCBox->clear();
+        AlternativeCBox->hide();
+        SetAltResult(nullptr);
+        LcmResult->setText(QStringLiteral("FM Screen"));
+        if (page == 0)
+            for (QWidget *w : std::initializer_list<QWidget *>{FMResultOK, AddAlternativebtn, RemoveDotFMbtn})
+                w->show();
+        Alternativebtn->setEnabled(false);
+        CalcManbtn->setEnabled(false);
+        PercDot->hide();
+        PercEdit->hide();
+        GPercRadius = -1.0;
+        GScreenRuling = -1.0;
+        break;
+    }
+    fuzzybx->setVisible(LockScreenRuling < 2 && page != 2);
+}
+
+// ---- result panel -----------------------------------------------------------------
+
+QString TFrmMain::FixedRulingText() const
+{
+    long double ruling = CurPixelPerInch / static_cast<long double>(GScreenRuling);
+    if (Units == 0)
+        ruling = ruling * 10 / 25.4L;
+    return plat::FormatFixed(ruling, 3, 1);
+}
+
+void TFrmMain::SetAltResult(PSortedDotList aAlternative)
+{
+    StainRes->setText(QStringLiteral("- -.- "));
+    if (!aAlternative) {
+        DotAreaResult->setText(QStringLiteral("- -.-%"));
+        // A fixed ruling shows only when one is set (-1.0 means none).
+        if (LockScreenRuling == 1 && GScreenRuling > 0)
+            LcmResult->setText(FixedRulingText());
+        else if (LockScreenRuling != 0)
+            LcmResult->setText(QStringLiteral("FM Screen"));
+        else
+            LcmResult->setText(QStringLiteral("- -  "));
+        for (QLabel *l : {ResDotSize, ResFlaeche, ResPerimeter, ResEdgeFactor, DotVoidRes, SlurFaktorRes})
+            l->setText(QStringLiteral("- -  "));
+        LastResult = TLastResult();
+    }
+    // A class's values are shown by the analysis display of the result panel.
+    ResLineWidth->setText(QStringLiteral("- -  "));
+    LineResRes->setText(QStringLiteral("- -  "));
+    ResLineWidth->hide();
+    LineWidthLabel->hide();
+}
+
+// ---- set-up steps whose own work lives elsewhere ------------------------------------
+
+void TFrmMain::PlateTypeTransChange(QObject *Sender)
+{
+    // Applies the selected plate type's camera, exposure and LED settings and
+    // restarts the picture.
+    Q_UNUSED(Sender);
+}
+
+void TFrmMain::RedrawZoomed()
+{
+    const int page = GetPageIndex(ImgPageControl->currentWidget());
+    const QWidget *active = ImgPageControl->currentWidget();
+    ImageZoom->setVisible(zoomon != 0 && (active == TransmissionTab || active == ReflectionTab));
+    ZoomOnPage[page] = zoomon;
+    if (LastBmp[page])
+        DrawImg(*LastBmp[page], page);
+}
+
+bool TFrmMain::Load3DRef(const QString &refname)
+{
+    DSIReference = 0;
+    return FileExists(HomeDir + QStringLiteral("/DSREF/DSR_") + refname + QStringLiteral(".bmp"));
+}
+
+void TFrmMain::LoadIndexRefList()
+{
+    // The 3-D reference names of the DSREF folder.
+    IndexRefList->clear();
+}
+
+void TFrmMain::SelvotabShow()
+{
+    // The relief page's own show handling.
+}
+
+void TFrmMain::DistancebarChange(QObject *Sender)
+{
+    // The viewing distance of the mottle view.
+    Q_UNUSED(Sender);
+}
+
+void TFrmMain::LoadCustomizedPT()
+{
+    // The customised plate-type lists of the program folder.
+}
+
+void TFrmMain::SaveCustomizedPT()
+{
+    // Writes the four customised plate-type lists.
+}

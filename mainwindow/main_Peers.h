@@ -1,0 +1,112 @@
+// Windows the main window creates, shows or calls before their own units are
+// built. Each is declared with just the fields and methods the main window's
+// start-up, page switch and settings command use; its own unit replaces the
+// declaration here (statistics, shift log and job windows in jobs/, reports
+// and help in reports/, the driver list in acquisition/, the customised plate
+// dialog, zoom and pass-with-condition windows in mainwindow/).
+#pragma once
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// Result statistics (jobs/ResStat).
+class TFrmResStat : public QWidget {
+public:
+    explicit TFrmResStat(QWidget *parent = nullptr);
+};
+extern TFrmResStat *FrmResStat;
+
+// Statistics window (jobs/statistic).
+class TFrmStatistics : public QWidget {
+public:
+    explicit TFrmStatistics(QWidget *parent = nullptr);
+    QWidget *PCPage = nullptr;         // production-control page
+    QWidget *ReliefMessPage = nullptr; // relief page
+    QLabel *SRLabel = nullptr;         // ruling unit
+    void SetLanguage() {}
+};
+extern TFrmStatistics *FrmStatistics;
+
+// Shift log (jobs/JobStat).
+class TJobStatFrm : public QWidget {
+public:
+    explicit TJobStatFrm(QWidget *parent = nullptr);
+    QString fname;
+    QLabel *fnamelabel = nullptr;
+    QPushButton *QRCodebtn = nullptr;
+    void SetLanguage() {}
+    void SaveStatistics(const QString &) {}
+    void SetTabs() {}
+};
+extern TJobStatFrm *JobStatFrm;
+
+// Job references (jobs/JobRef) and the job statistics view (jobs/JobStatView).
+class TJobRefFrm : public QWidget {
+public:
+    explicit TJobRefFrm(QWidget *parent = nullptr);
+};
+extern TJobRefFrm *JobRefFrm;
+class TFrmJobStatView : public QWidget {
+public:
+    explicit TFrmJobStatView(QWidget *parent = nullptr);
+};
+extern TFrmJobStatView *FrmJobStatView;
+
+// Customised plate settings (mainwindow/CustomPlate).
+class TCustomPlateSetting : public QWidget {
+public:
+    explicit TCustomPlateSetting(QWidget *parent = nullptr);
+    void GetSettings() {}
+};
+extern TCustomPlateSetting *CustomPlateSetting;
+
+// Material references (jobs/MatRefFrm).
+class TFrmMatRef : public QWidget {
+public:
+    explicit TFrmMatRef(QWidget *parent = nullptr);
+    QPushButton *QRCodebtn = nullptr;
+};
+extern TFrmMatRef *FrmMatRef;
+
+// Pass with condition.
+class TPassConditionFrm : public QWidget {
+public:
+    explicit TPassConditionFrm(QWidget *parent = nullptr);
+};
+extern TPassConditionFrm *PassConditionFrm;
+
+// Zoom window.
+class TFrmZoom : public QWidget {
+public:
+    explicit TFrmZoom(QWidget *parent = nullptr);
+    QLabel *Image1 = nullptr;
+};
+extern TFrmZoom *FrmZoom;
+
+// Driver list (acquisition/DriverList): the camera choice at start-up.
+class TFrmDriverList : public QWidget {
+public:
+    explicit TFrmDriverList(QWidget *parent = nullptr);
+    void GetDriverName() {}
+    void SetLanguage() {}
+};
+extern TFrmDriverList *FrmDriverList;
+
+// Help viewer (reports/HelpFrm).
+class TFrmHelp : public QWidget {
+public:
+    explicit TFrmHelp(QWidget *parent = nullptr);
+};
+extern TFrmHelp *FrmHelp;
+
+// Report window (reports/reports).
+class TFrmReports : public QWidget {
+public:
+    explicit TFrmReports(QWidget *parent = nullptr);
+    QPushButton *QRCodebtn = nullptr;
+    void SetLanguage() {}
+    void ClearbtnClick() {}
+};
+extern TFrmReports *FrmReports;

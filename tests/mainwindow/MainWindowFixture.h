@@ -1,0 +1,116 @@
+// The main window as the main block makes it: a temporary program folder with
+// the shipped data, every long-lived window, and the built-in head and gauge
+// on pseudo-terminals, all on a fake clock (the interface window's fixture,
+// with the main window created in its program folder).
+#pragma once
+#include "../acquisition/RSFixture.h"
+#include "Preview.h"
+#include "SelectDevice.h"
+#include "Settings.h"
+#include "main_Peers.h"
+
+class MainWindowFixture : public RSFixture {
+protected:
+    void SetUp() override
+    {
+        TFrmMain::ProgramFolder = dir.path();
+        RSFixture::SetUp();
+        // The tests make the windows in the main block's order themselves.
+        freeOne(FrmRS);
+        freeOne(FrmMain);
+        setIni("KAVR3PRO", "COM", QString::number(HeadItem));
+        setIni("KAVR3PRO", "COM_M", QString::number(GaugeItem));
+        dialogs.clear();
+    }
+
+    void TearDown() override
+    {
+        freeWindows();
+        TFrmMain::ProgramFolder.clear();
+        plat::SetLanguageBaseDir(QString());
+        RSFixture::TearDown();
+    }
+
+    // The windows in the main block's order.
+    void createWindows()
+    {
+        FrmMain = new TFrmMain;
+        FrmResStat = new TFrmResStat;
+        FrmSettings = new TFrmSettings;
+        FrmStatistics = new TFrmStatistics;
+        JobStatFrm = new TJobStatFrm;
+        JobRefFrm = new TJobRefFrm;
+        FrmJobStatView = new TFrmJobStatView;
+        FrmConnect = new TFrmConnect;
+        CustomPlateSetting = new TCustomPlateSetting;
+        FrmMatRef = new TFrmMatRef;
+        PassConditionFrm = new TPassConditionFrm;
+        FrmZoom = new TFrmZoom;
+        FrmRS = new TFrmRS;
+        FrmPreview = new TFrmPreview;
+        FrmDriverList = new TFrmDriverList;
+        FrmHelp = new TFrmHelp;
+        FrmReports = new TFrmReports;
+    }
+    // Creates the windows and runs the first activation.
+    void start()
+    {
+        createWindows();
+        FrmMain->FormActivate();
+        ASSERT_FALSE(FrmMain->onstart);
+    }
+
+    template <class T> static void freeOne(T *&w)
+    {
+        delete w;
+        w = nullptr;
+    }
+    void freeWindows()
+    {
+        if (FrmMain)
+            FrmMain->ShutDownDevices();
+        freeOne(FrmMain);
+        freeOne(FrmResStat);
+        freeOne(FrmSettings);
+        freeOne(FrmStatistics);
+        freeOne(JobStatFrm);
+        freeOne(JobRefFrm);
+        freeOne(FrmJobStatView);
+        freeOne(FrmConnect);
+        freeOne(CustomPlateSetting);
+        freeOne(FrmMatRef);
+        freeOne(PassConditionFrm);
+        freeOne(FrmZoom);
+        freeOne(FrmRS);
+        freeOne(FrmPreview);
+        freeOne(FrmDriverList);
+        freeOne(FrmHelp);
+        freeOne(FrmReports);
+    }
+
+    QString iniText(const char *section, const char *key)
+    {
+        return GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("?"), 256,
+                                       dir.iniPath());
+    }
+    // The last LED command the head received ("" when none).
+    QString lastLedCommand() const
+    {
+        for (qsizetype i = headSim->Commands.size() - 1; i >= 0; --i)
+            if (headSim->Commands[i].startsWith(QStringLiteral("SL")))
+                return headSim->Commands[i];
+        return QString();
+    }
+    template <class T = QWidget> T *control(const char *name) const
+    {
+        T *w = FrmMain->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    bool shown(const char *name) const
+    {
+        QWidget *w = control(name);
+        return w && !w->isHidden();
+    }
+    bool tabShown(QWidget *tab) const { return FrmMain->ImgPageControl->isTabVisible(FrmMain->ImgPageControl->indexOf(tab)); }
+};
