@@ -458,7 +458,7 @@ __attribute__((target("ssse3"))) void PaintOverlayShuffled(const uint8_t *edgeBy
 }
 #endif
 
-// The column walk as the processor allows.
+// The column walk as the level in force allows.
 template <class Hit>
 void OtherEdges(const uint16_t *col, int y, int y1, int own, Hit &hit)
 {

@@ -42,8 +42,10 @@ long long SumOfRange(int a, int b) { return (static_cast<long long>(a) + b) * (b
 
 // Rows of a band of the counting passes.
 constexpr int BandRows = 32;
+#if defined(KAVR_CPU_X86)
 // Columns from which a low dot sums its grey along the rows.
 constexpr int LowRowSpan = 12;
+#endif
 
 // Square roots of the small whole numbers, as the processor's extended root
 // gives them; the outline distances of all but the largest dots are among them.
@@ -430,10 +432,8 @@ void MaskedRowsAvx2(int ch, const uint8_t *p0, std::ptrdiff_t stride, const uint
         MaskedRowsAvx2Body<2>(p0, stride, bits0, n, rows, level, gs, g2, above);
 }
 
-
 // The lanes of a 16-bit compare as 8 bits.
 inline unsigned LaneBits(__m128i m) { return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m, _mm_setzero_si128()))); }
-#endif
 
 // The number and the sum of the positions of the set bits of a byte (the
 // baseline processor has no population count instruction).
@@ -463,6 +463,7 @@ inline int BitCount(uint64_t v)
     v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
 }
+#endif
 
 // The walk over a wide rectangle goes across the rows' memory, which the
 // hardware does not foresee: at column x it asks for column x + 4 of the band
@@ -675,6 +676,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
 #if defined(KAVR_CPU_X86)
     // The vector walks below need SSE2; at the plain level (and on other
     // processors) the band walk after them measures every dot.
+
     // One pixel the long way, for the rows the vector walk leaves.
     auto onePixel = [&](int x, int y) {
         uint16_t *const col = Labels[x];

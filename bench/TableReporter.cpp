@@ -1,4 +1,5 @@
 #include "TableReporter.h"
+#include "CpuLevel.h"
 #include "Paired.h"
 #include "Runtime.h"
 
@@ -73,6 +74,8 @@ bool TableReporter::ReportContext(const Context &context)
         << "CPU:        " << CpuName() << ", " << std::thread::hardware_concurrency() << " cores ("
         << context.cpu_info.num_cpus << " seen by the benchmark library)\n"
         << "Build:      " << KAVR_BENCH_BUILD_TYPE << ", " << KAVR_BENCH_FLAGS << "\n"
+        << "Level:      " << cpu::Name(cpu::Current()) << " (the processor has " << cpu::Name(cpu::Detected())
+        << "; KAVR_CPU_LEVEL lowers it)\n"
         << "Reference:  OpenCV " << cv::getVersionString() << ", " << cv::getNumThreads() << " thread\n"
         << "Ratio:      median over the iterations of ours / reference, each iteration timed as\n"
         << "            reference, ours, ours, reference\n\n"
@@ -120,6 +123,7 @@ void TableReporter::Finalize()
         wFrame = std::max(wFrame, Chars(r.frame));
     }
     auto &out = GetOutputStream();
+    out << "Processor level: " << cpu::Name(cpu::Current()) << "\n";
     out << Pad("goal", wWhat) << "  " << Pad("frame", wFrame) << "  " << Pad("ratio", 6) << "  "
         << Pad("budget", 6) << "  " << Pad("", 4) << "  times and notes\n";
     out << std::string(wWhat + wFrame + 6 + 6 + 4 + 8 + 16, '-') << "\n";

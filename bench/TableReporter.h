@@ -1,5 +1,6 @@
-// Prints the machine and build at the top and, at the end, one table of
-// every goal: goal, frame, ratio ours / reference, budget, OK or OVER.
+// Prints the machine, build and processor level at the top and, at the end,
+// the level and one table of every goal: goal, frame, ratio ours /
+// reference, budget, OK or OVER.
 #pragma once
 #include <benchmark/benchmark.h>
 

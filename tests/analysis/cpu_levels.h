@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace testlevels {
@@ -41,6 +42,11 @@ private:
 inline std::string LevelName(const testing::TestParamInfo<cpu::Level> &info) { return cpu::Name(info.param); }
 
 } // namespace testlevels
+
+namespace cpu {
+// The level by its name in test listings.
+inline void PrintTo(Level level, std::ostream *out) { *out << Name(level); }
+} // namespace cpu
 
 // One instance of Suite's tests per level, named after it (Levels/Suite.Test/AVX2).
 #define KAVR_AT_EVERY_LEVEL(Suite)                                                                                   \
