@@ -4,6 +4,7 @@
 #include "BuiltInDevice.h"
 #include "Preview.h"
 #include "RS.h"
+#include "SampleStage.h"
 #include "SelectDevice.h"
 #include "Settings.h"
 #include "main.h"
@@ -40,6 +41,9 @@ int main(int argc, char **argv)
     // The long-lived windows, in this order; the main window's creation runs
     // before any other exists, its first activation after all of them.
     FrmMain = new TFrmMain();
+    // With the built-in device, each page switch first lays the page's sample
+    // under the simulated head (it does nothing while the device is off).
+    FrmMain->LaySample = [](TPageKind kind) { LayPageSample(PageNumberOf(kind)); };
     FrmResStat = new TFrmResStat();
     FrmSettings = new TFrmSettings();
     FrmStatistics = new TFrmStatistics();

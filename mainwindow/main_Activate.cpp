@@ -3,6 +3,8 @@
 // head link writes.
 #include "main.h"
 
+#include "AboutDlg.h"
+
 #include "Application.h"
 #include "Dialogs.h"
 #include "IniLayout.h"
@@ -27,8 +29,6 @@
 #include <QTimer>
 
 namespace {
-const QString ProgramVersion = QStringLiteral("6.2.2.0");
-
 // [KAVR3] SERIAL as a number; the start-up default "N.D." reads as 0.
 int ReadSerialNo(const QString &iniFile)
 {
@@ -112,7 +112,7 @@ void TFrmMain::DoFirstActivate()
             FrmRS->SetLED(0x0040, 0);
         }
     }
-    QString caption = QStringLiteral("KAVR³") + QStringLiteral("PRO") + QStringLiteral(" v") + ProgramVersion +
+    QString caption = QStringLiteral("KAVR³") + QStringLiteral("PRO") + QStringLiteral(" v") + VersionText +
                       QStringLiteral(" SN ") + captionSerial;
     setWindowTitle(caption);
     ImgPageControl->setTabVisible(ImgPageControl->indexOf(QVDtab), brand == 4);

@@ -1,11 +1,13 @@
 // TFrmMain: creation, placement, closing and destruction.
 #include "main.h"
 
+#include "AboutDlg.h"
 #include "Analyze_Settings.h"
 #include "Canvas.h"
 #include "Controls.h"
 #include "DateFormats.h"
 #include "Dialogs.h"
+#include "FullScreen.h"
 #include "IniLayout.h"
 #include "Language.h"
 #include "Paths.h"
@@ -345,17 +347,20 @@ void TFrmMain::DotIntersectionArea1Click()
 
 void TFrmMain::Timer3Timer()
 {
-    // The GUI-resource usage: live widgets stand for the window system's objects.
-    SetStatusPanel(9, QString::number(QApplication::allWidgets().size()));
+    // The GUI-resource usage; its 80 % error goes to the application's handler.
+    SetStatusPanel(9, ResourceUsageText());
 }
 
 void TFrmMain::About1Click()
 {
-    // The about window: created, labelled, shown modally and destroyed.
+    TFrmAbout::Execute(this);
 }
 
 void TFrmMain::Maximize1Click()
 {
-    // The full-screen window: created with the page image's picture
-    // (ImgTrans, ImgRefl, Imgshape, Img4Color by page 0..3), shown modally, destroyed.
+    // The page image's picture over the whole screen; QVD, Hole and the
+    // relief page have none to show.
+    const TBitmap *pics[] = {&ImgTransPicture, &ImgReflPicture, &ImgshapePicture, &Img4ColorPicture};
+    const int p = GetPageIndex(ImgPageControl->currentWidget());
+    TFrmFullScreen::ShowPicture(p >= 0 && p <= 3 ? pics[p] : nullptr, this);
 }
