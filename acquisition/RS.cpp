@@ -1,5 +1,6 @@
-// TFrmRS: the window, its texts and the EEPROM table. The head protocol is in
-// RS_Head.cpp, the dial gauge in RS_Gauge.cpp.
+// TFrmRS: the window, its texts and the EEPROM table. The window's side of the
+// head link is in RS_Head.cpp, of the dial gauge in RS_Gauge.cpp; the protocols
+// themselves in HeadProtocol.cpp and GaugeProtocol.cpp.
 #include "RS.h"
 #include "Pump.h"
 
@@ -25,76 +26,69 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
 TFrmRS *FrmRS = nullptr;
-bool FlapQueryBusy = false;
-bool HeadAnswered = false;
 
 // ---- small controls ---------------------------------------------------------
 
 void SelectPortItem(TRadioGroup *g, int item) { g->SetItemIndex(item >= 0 && item < g->Count() ? item : -1); }
 
-TRxMemo::TRxMemo(const QString &name, QWidget *parent) : QPlainTextEdit(parent)
+TRxMemo::TRxMemo(const QString &name, QWidget *parent, RxLog &log) : QPlainTextEdit(parent), log_(log)
 {
     setObjectName(name);
     setReadOnly(true);
     QFont f(QStringLiteral("Liberation Mono"));
     f.setStyleHint(QFont::Monospace);
     setFont(f);
+    LogReset(log_.Lines());
+    log_.SetView(this);
 }
 
-void TRxMemo::Changed()
+TRxMemo::~TRxMemo() { log_.SetView(nullptr); }
+
+void TRxMemo::LogReset(const QStringList &lines)
 {
-    if (pending_)
+    setPlainText(lines.join(QLatin1Char('\n')));
+    moveCursor(QTextCursor::End);
+}
+
+void TRxMemo::LogLastChanged(const QString &line)
+{
+    QTextCursor c(document()->lastBlock());
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    c.insertText(line);
+}
+
+void TRxMemo::LogAppended(const QString &line)
+{
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertBlock();
+    c.insertText(line);
+    moveCursor(QTextCursor::End);
+}
+
+void TRxMemo::LogRemoved(int index)
+{
+    QTextBlock block = document()->findBlockByNumber(index);
+    if (!block.isValid())
         return;
-    pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        pending_ = false;
-        setPlainText(Lines.join(QLatin1Char('\n')));
-        moveCursor(QTextCursor::End);
-    });
-}
-
-void TRxMemo::SetCurrentLine(const QString &line)
-{
-    if (Lines.isEmpty())
-        Lines.append(line);
-    else
-        Lines.last() = line;
-    Changed();
-}
-
-void TRxMemo::FinishLine(const QString &line)
-{
-    SetCurrentLine(line);
-    if (Lines.size() > 10000)
-        Lines.removeFirst();
-    Lines.append(QString());
-}
-
-void TRxMemo::Clear()
-{
-    Lines.clear();
-    Changed();
-}
-
-int HexStrToInt(const QString &s)
-{
-    unsigned v = 0;
-    for (QChar c : s) {
-        unsigned d = 0;
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            d = c.unicode() - '0';
-        else if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-            d = c.unicode() - 'a' + 10;
-        else if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-            d = c.unicode() - 'A' + 10;
-        v = (v << 4) + d;
+    QTextCursor c(block);
+    if (block.next().isValid()) {
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    } else if (block.previous().isValid()) {
+        // The last line: remove it with the line break before it.
+        c.movePosition(QTextCursor::PreviousBlock);
+        c.movePosition(QTextCursor::EndOfBlock);
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    } else {
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     }
-    return static_cast<int>(v);
+    c.removeSelectedText();
 }
 
 // ---- the window ---------------------------------------------------------------
@@ -135,37 +129,19 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption)
     return b;
 }
 
-// The EEPROM words the table names: word, key, default.
-struct EEKey {
-    int word;
-    const char *key;
-    const char *def;
-};
-const EEKey EEKeys[] = {
-    {1, "HW", "01.01"},         {3, "SERIAL", "N.D."},        {4, "BRAND", "3"},
-    {5, "CALDATE", "-1"},       {6, "CALTIME", ""},           {7, "CALREF1", "9,5"},
-    {8, "CALREF2", "28"},       {9, "CALREF3", "72"},         {10, "CALREF4", "90,5"},
-    {12, "PixelPerInch", "14500"}, {13, "PixelPerInch3D", "22000"}, {15, "GAIN", "32"},
-    {16, "CALX0", "-1"},        {17, "CALY0", "-1"},          {18, "OFFL", "650"},
-    {19, "OFFD", "0"},          {22, "D3Gain", "0"},          {23, "LEDPWR3D", "260"},
-    {24, "OFFSET3D", "250"},    {26, "REFGain", "0"},         {27, "LEDPWRBLACK", "260"},
-    {28, "LEDPWROFFSET", "260"}, {29, "LEDPWRBLACKb", "260"}, {30, "LEDPWRBLACKc", "260"},
-    {33, "RGBGain", "0"},       {34, "LEDPWRG", "34"},        {35, "LEDPWRR", "60"},
-    {36, "LEDPWRB", "34"},      {54, "MinObjSize", "12"},     {55, "Winkeltol", "5"},
-    {56, "Abstandtol", "125"},  {61, "XYRatio", "10000"},
-};
-
 } // namespace
 
 TFrmRS::TFrmRS(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FrmRS"));
-    RS = new plat::CommPort(this);
-    RS->setObjectName(QStringLiteral("RS"));
-    RS2 = new plat::CommPort(this);
-    RS2->setObjectName(QStringLiteral("RS2"));
-    RS->OnReceiveData = [this](const QByteArray &d) { RSReceiveData(d); };
-    RS2->OnReceiveData = [this](const QByteArray &d) { RS2ReceiveData(d); };
+    Head.Wait = Gauge.Wait = [this](int t, const std::function<bool()> &done) { return WaitUntil(t, done); };
+    Head.OnLine = [this](const QString &line) { SetStatusText(1, line); };
+    Head.OnReady = [this] {
+        SetStatusText(0, QStringLiteral("connected - Device ready"));
+        SetMainStatus(8, LangMessage(6));
+        ini::KAVR3PRO::COM.Write(IniFile(), Comgrp->ItemIndex());
+    };
+    Head.OnFlap = [this](QChar k) { ShowFlap(k); };
     FormCreate();
 }
 
@@ -173,6 +149,9 @@ TFrmRS::~TFrmRS()
 {
     if (FrmRS == this)
         FrmRS = nullptr;
+    // The log views go before the protocols whose logs they show.
+    delete RxMemo;
+    delete RxMemo2;
 }
 
 void TFrmRS::FormCreate()
@@ -247,10 +226,6 @@ void TFrmRS::FormCreate()
     connect(Connectbtn, &QPushButton::clicked, this, [this] { ConnectbtnClick(); });
     connect(Exitbtn, &QPushButton::clicked, this, [this] { close(); });
 
-    DeviceReady = false;
-    WaitResponse = false;
-    Response.clear();
-    Klappe = QLatin1Char('a');
     FlapQueryBusy = false;
     SetLanguage();
     PageControl1->setCurrentIndex(0);
@@ -277,7 +252,7 @@ void TFrmRS::BuildHeadPage()
                                "1Mbit", "1.25Mbit"}));
     Baudgrp->SetItemIndex(0);
     Baudgrp->hide();
-    RxMemo = new TRxMemo(QStringLiteral("RxMemo"), HeadPage);
+    RxMemo = new TRxMemo(QStringLiteral("RxMemo"), HeadPage, Head.Log);
     RSProgressbar = new QProgressBar(HeadPage);
     RSProgressbar->setObjectName(QStringLiteral("RSProgressbar"));
     RSProgressbar->setRange(0, 100);
@@ -339,7 +314,7 @@ void TFrmRS::BuildDirectPage()
     connect(SETLEDbtn, &QPushButton::clicked, this, [this] {
         RSSendString(QStringLiteral("\x1bSL") + GetLight(0, 0) + QStringLiteral("\r\n"));
     });
-    connect(GetIDbtn, &QPushButton::clicked, this, [this] { SendVersionQuery(true); });
+    connect(GetIDbtn, &QPushButton::clicked, this, [this] { Head.SendVersionQuery(true); });
     connect(Switchbtn, &QPushButton::clicked, this, [this] { RSSendString(QStringLiteral("\x1bGK\r\n")); });
     connect(EEREADbtn, &QPushButton::clicked, this, [this] { plat::RunHandler([this] { EEREADClick(); }); });
 }
@@ -356,7 +331,7 @@ void TFrmRS::BuildGaugePage()
                                 "128000", "256000", "500000", "625000", "1Mbit", "1.25Mbit"}));
     BaudGrp2->SetItemIndex(2);
     BaudGrp2->hide();
-    RxMemo2 = new TRxMemo(QStringLiteral("RxMemo2"), MessUhrPage);
+    RxMemo2 = new TRxMemo(QStringLiteral("RxMemo2"), MessUhrPage, Gauge.Log);
     Messbnt = button(MessUhrPage, "Messbnt", QStringLiteral("Trigger"));
     DTRbx = checkBox(MessUhrPage, "DTRbx", QStringLiteral("DTR low"));
     RTSBx = checkBox(MessUhrPage, "RTSBx", QStringLiteral("RTS high"));
@@ -451,16 +426,13 @@ void TFrmRS::EEREADClick()
     SetStatusText(0, RS->Connected() ? QStringLiteral("connected") : QStringLiteral("not connected"));
     for (int i = 0; i < 31; ++i)
         plat::ProcessMessages();
-    SendVersionQuery(true);
+    Head.SendVersionQuery(true);
     if (RSWaitResponse(QStringLiteral("KAVR3PRO"), 5000)) {
         for (int r = 1; r <= 64; ++r) {
             if (EETable->item(r, 1)->text().isEmpty())
                 continue;
-            RSSendString(QStringLiteral("\x1b") + QStringLiteral("DR") +
-                         QStringLiteral("%1").arg(r - 1, 4, 16, QLatin1Char('0')).toUpper() + QStringLiteral("\r\n"));
-            const bool ok = RSWaitResponse(QStringLiteral("ADR"), 1500);
-            const qsizetype at = Response.indexOf(QStringLiteral("ADR"));
-            EETable->item(r, 2)->setText(at >= 0 ? Response.mid(at + 3, 4) : QStringLiteral("????"));
+            bool ok = false;
+            EETable->item(r, 2)->setText(Head.ReadWord(r - 1, &ok));
             if (!ok)
                 break;
         }
@@ -471,40 +443,10 @@ void TFrmRS::EEREADClick()
 
 void TFrmRS::EE2INI()
 {
-    for (int r = 1; r <= 64; ++r) {
-        const QString key = EETable->item(r, 1)->text();
-        const QString v = EETable->item(r, 2)->text();
-        QTableWidgetItem *out = EETable->item(r, 3);
-        if (key.isEmpty()) {
-            out->setText(QString());
-            continue;
-        }
-        if (v == QLatin1String("FFFF")) {
-            out->setText(QStringLiteral("-1"));
-        } else if (key == QLatin1String("CALTIME")) {
-            // filled by the date row
-        } else if (key == QLatin1String("HW")) {
-            out->setText(v.left(2) + QLatin1Char('.') + v.mid(2, 2));
-        } else if (key.contains(QLatin1String("CALREF"))) {
-            out->setText(plat::FormatFixed(HexStrToInt(v) / 10.0L, 0, 1));
-        } else if (key == QLatin1String("CALDATE")) {
-            const int d = HexStrToInt(v);
-            const int t = r < 64 ? HexStrToInt(EETable->item(r + 1, 2)->text()) : 0;
-            const QDate date(2000 + ((d >> 9) & 0x7F), (d >> 4) & 0x1F, d & 0x0F);
-            if (!date.isValid())
-                throw EConvertError(QStringLiteral("Invalid argument to date encode"));
-            const QTime time((t >> 11) & 0x1F, (t >> 6) & 0x1F, t & 0x3F);
-            if (!time.isValid())
-                throw EConvertError(QStringLiteral("Invalid argument to time encode"));
-            // Date and time as the program's date-time text; midnight shows the date alone.
-            QString text = date.toString(QStringLiteral("dd.MM.yyyy"));
-            if (time != QTime(0, 0))
-                text += QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
-            out->setText(text);
-            if (r < 64)
-                EETable->item(r + 1, 3)->setText(QString());
-        } else {
-            out->setText(QString::number(HexStrToInt(v)));
-        }
-    }
+    std::vector<EERow> rows(64);
+    for (int r = 1; r <= 64; ++r)
+        rows[r - 1] = {EETable->item(r, 1)->text(), EETable->item(r, 2)->text(), EETable->item(r, 3)->text()};
+    DecodeEEPROM(rows);
+    for (int r = 1; r <= 64; ++r)
+        EETable->item(r, 3)->setText(rows[r - 1].shown);
 }

@@ -1,10 +1,13 @@
-// TFrmRS: the interface-control window. It owns the serial line to the head
-// controller (RS: LEDs, flap, version, EEPROM) and the line to the dial gauge
-// (RS2: DTR-triggered readings). Other windows set the LEDs, read the flap,
-// connect at start-up and read the gauge through it. Everything runs on the
-// GUI thread; waits for replies pump messages.
+// TFrmRS: the interface-control window. It shows and drives the serial line
+// to the head controller (RS: LEDs, flap, version, EEPROM) and the line to the
+// dial gauge (RS2: DTR-triggered readings); the protocols themselves live in
+// HeadProtocol and GaugeProtocol, which tests reach without the window. Other
+// windows set the LEDs, read the flap, connect at start-up and read the gauge
+// through it. Everything runs on the GUI thread; waits for replies pump messages.
 #pragma once
 #include "Controls.h"
+#include "GaugeProtocol.h"
+#include "HeadProtocol.h"
 #include "Serial.h"
 
 #include <QGroupBox>
@@ -22,23 +25,21 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 
-// A receive log: its lines, shown in a read-only text view.
-class TRxMemo : public QPlainTextEdit {
+// A receive log's view: a read-only text that follows an RxLog change by
+// change (appending and replacing single lines, never redrawing it whole).
+class TRxMemo : public QPlainTextEdit, public RxLogView {
 public:
-    TRxMemo(const QString &name, QWidget *parent);
-    QStringList Lines;
-    // The line being received: the log's last line (empty for an empty log).
-    QString CurrentLine() const { return Lines.isEmpty() ? QString() : Lines.last(); }
-    // Stores the line being received as the log's last line.
-    void SetCurrentLine(const QString &line);
-    // Stores a complete line, keeps the log at 10,000 lines and starts a new one.
-    void FinishLine(const QString &line);
-    // Shows Lines (coalesced: the view follows once control is back in the event loop).
-    void Changed();
-    void Clear();
+    TRxMemo(const QString &name, QWidget *parent, RxLog &log);
+    ~TRxMemo() override;
+    const QStringList &Lines() const { return log_.Lines(); }
+
+    void LogReset(const QStringList &lines) override;
+    void LogLastChanged(const QString &line) override;
+    void LogAppended(const QString &line) override;
+    void LogRemoved(int index) override;
 
 private:
-    bool pending_ = false;
+    RxLog &log_;
 };
 
 class TFrmRS : public QWidget {
@@ -46,21 +47,26 @@ public:
     explicit TFrmRS(QWidget *parent = nullptr);
     ~TFrmRS() override;
 
+    // The protocols the window drives; the fields below are theirs, under
+    // the names the window's callers use.
+    HeadProtocol Head;
+    GaugeProtocol Gauge{Head.WaitResponse};
+
     // Serial components: the head controller and the dial gauge.
-    plat::CommPort *RS = nullptr;
-    plat::CommPort *RS2 = nullptr;
+    plat::CommPort *const RS = &Head.Port;
+    plat::CommPort *const RS2 = &Gauge.Port;
 
     // Head link.
-    bool WaitResponse = false;
-    bool DeviceReady = false;
-    QString Response;
-    QString Light;
-    QChar Klappe = QLatin1Char('a');
+    bool &WaitResponse = Head.WaitResponse;
+    bool &DeviceReady = Head.DeviceReady;
+    QString &Response = Head.Response;
+    QString &Light = Head.Light;
+    QChar &Klappe = Head.Klappe;
 
     // Dial gauge.
-    QString Response2;
-    double MahrVal = 0;
-    bool Mahrmm = true;
+    QString &Response2 = Gauge.Response2;
+    double &MahrVal = Gauge.MahrVal;
+    bool &Mahrmm = Gauge.Mahrmm;
 
     // Controls.
     QTabWidget *PageControl1 = nullptr;
@@ -94,7 +100,7 @@ public:
     QChar GetKlappe() const { return Klappe; }
     QChar ReadKlappe();
     void CheckKlappe();
-    void ParseString(const QString &s);
+    void ParseString(const QString &s) { Head.ParseString(s); }
     void EE2INI();
     void SetLanguage();
     void ConnectbtnClick();
@@ -105,7 +111,7 @@ public:
     void ConnectRS2();
     void MessbntClick();
     bool RS2WaitResponse(int TimeOut);
-    void ParseString2(const QString &s);
+    void ParseString2(const QString &s) { Gauge.ParseString2(s); }
     QString GetMessuhr(double &v, bool resetrs);
 
     // Status bar of the window.
@@ -118,33 +124,17 @@ private:
     void BuildDirectPage();
     void BuildGaugePage();
     void FillEETable();
-    void RSReceiveData(const QByteArray &data);
-    void RS2ReceiveData(const QByteArray &data);
     void CheckKeyTimerTimer();
     void ConnectHead();
-    void SendVersionQuery(bool reopen);
     void ShowFlap(QChar k);
     void SetMainStatus(int panel, const QString &text);
     bool WaitUntil(int TimeOut, const std::function<bool()> &done);
     QString IniFile() const;
     int BaudOfItem(const TRadioGroup *g) const;
-
-    bool mahrValid_ = false;      // the last gauge line held a reading
-    bool versionPending_ = false; // a version request awaits its reply...
-    uint32_t versionSent_ = 0;    // ...sent at this tick
-    uint32_t flapQuerySent_ = 0;  // tick of the last flap query
 };
 
 extern TFrmRS *FrmRS;
 
-// A flap query has been sent and its reply not yet parsed (it expires after
-// the flap time-out, so a lost reply does not block the flap for ever).
-extern bool FlapQueryBusy;
-// CONNECT got the version reply; cleared by AUTO before its port scan.
-extern bool HeadAnswered;
-
 // Chooses a port item from a stored number; a number outside the items chooses none.
 void SelectPortItem(TRadioGroup *g, int item);
 
-// Reads a text as hexadecimal digit by digit; other characters count as 0.
-int HexStrToInt(const QString &s);

@@ -201,8 +201,8 @@ public:
         fake_->device_ = this;
         fake_->open_ = true;
         fake_->settings_ = s;
-        fake_->pending_.clear();
         fake_->record(FakeSerialPort::Event::Open);
+        fake_->deliver();
         return true;
     }
     void Close() override
@@ -210,7 +210,6 @@ public:
         if (!fake_->open_ || fake_->device_ != this)
             return;
         fake_->open_ = false;
-        fake_->pending_.clear();
         fake_->record(FakeSerialPort::Event::Close);
     }
     bool IsOpen() const override { return fake_->open_ && fake_->device_ == this; }
@@ -303,6 +302,13 @@ void FakeSerialPort::Receive(const QByteArray &bytes)
     if (!open_ || !device_)
         return;
     pending_ += bytes;
+    deliver();
+}
+
+void FakeSerialPort::deliver()
+{
+    if (pending_.isEmpty())
+        return;
     FakeDevice *dev = device_;
     QMetaObject::invokeMethod(
         &dev->guard,
@@ -319,15 +325,29 @@ CommPort::CommPort(QObject *parent) : QObject(parent) {}
 
 CommPort::~CommPort() = default;
 
+void CommPort::retire(std::unique_ptr<SerialDevice> dev)
+{
+    // A receive handler of the device may be what called us (its port's
+    // signal is then still on the stack): such a device is kept until the
+    // event loop turns, the next Connect runs outside a handler, or the
+    // component goes, whichever comes first. Otherwise it is freed here.
+    if (receiving_ == 0)
+        return;
+    retired_.push_back(std::move(dev));
+    QTimer::singleShot(0, this, [this] {
+        if (receiving_ == 0)
+            retired_.clear();
+    });
+}
+
 bool CommPort::Connect()
 {
     Disconnect();
+    if (receiving_ == 0)
+        retired_.clear();
     auto fake = FakeSerialPort::Find(Port);
-    if (dev_ && (devPath_ != Port || fake)) {
-        // A receive handler of the old device may be what called us: free it
-        // once control is back in the event loop.
-        QTimer::singleShot(0, [old = dev_.release()] { delete old; });
-    }
+    if (dev_ && (devPath_ != Port || fake))
+        retire(std::move(dev_));
     if (Port.isEmpty())
         return false;
     if (!dev_) {
@@ -385,8 +405,11 @@ void CommPort::readyRead()
     if (!dev_)
         return;
     const QByteArray data = dev_->ReadAll();
-    if (!data.isEmpty() && OnReceiveData)
-        OnReceiveData(data);
+    if (data.isEmpty() || !OnReceiveData)
+        return;
+    ++receiving_;
+    OnReceiveData(data);
+    --receiving_;
 }
 
 } // namespace plat

@@ -74,8 +74,11 @@ public:
 
 private:
     void readyRead();
+    void retire(std::unique_ptr<SerialDevice> dev);
     std::unique_ptr<SerialDevice> dev_;
     QString devPath_;
+    int receiving_ = 0; // depth of OnReceiveData calls on the stack
+    std::vector<std::unique_ptr<SerialDevice>> retired_; // replaced inside a receive handler
 };
 
 // Device path of port item 0..7: an override set by the built-in simulator,
@@ -111,7 +114,9 @@ public:
     // Time source of the events (ms); the default is the pump's tick count.
     std::function<qint64()> Clock;
     // The peer's side: bytes for the program, delivered through the event loop
-    // while the port is open (dropped otherwise).
+    // while the port is open (dropped otherwise). Like a terminal line whose far
+    // end stays open, bytes not yet read stay in the line across a close and
+    // reopen until they are read or the input is flushed.
     void Receive(const QByteArray &bytes);
     // The peer sees what the program sends.
     std::function<void(const QByteArray &)> OnWrite;
@@ -127,6 +132,7 @@ public:
 private:
     friend class FakeDevice;
     qint64 now() const;
+    void deliver(); // posts a read of the pending bytes to the open device
     void record(Event::Kind k, bool on = false, const QByteArray &data = {});
     bool open_ = false, dtr_ = false, rts_ = false;
     SerialSettings settings_;

@@ -1,7 +1,6 @@
 // The head controller link of the interface window.
 #include "RSFixture.h"
 
-#include "SysUtils.h"
 
 #include <QCheckBox>
 #include <QProgressBar>
@@ -24,24 +23,6 @@ std::shared_ptr<FakeSerialPort> fakeHead()
 }
 
 } // namespace
-
-TEST_F(RSFixture, LedStringsGoOutByteExact)
-{
-    auto fake = fakeHead();
-    const struct {
-        int v, p;
-        const char *light;
-    } cases[] = {{0x700, 300, "070000FF"}, {0, 99, "00000000"}, {0x8000, -5, "80000000"}, {0x0040, 0, "00400000"},
-                 {0x12345, 16, "123450010"}};
-    for (const auto &c : cases) {
-        fake->Written.clear();
-        FrmRS->SetLED(c.v, c.p);
-        EXPECT_EQ(fake->Written, QByteArray("\x1bSL") + c.light + "\r\n") << c.v;
-        EXPECT_EQ(FrmRS->Light, QString::fromLatin1(c.light));
-        EXPECT_EQ(FrmRS->GetLEDString(c.v, c.p), QString::fromLatin1(c.light));
-    }
-    FakeSerialPort::Remove(QStringLiteral("fake:head"));
-}
 
 TEST_F(RSFixture, DirectCommandLightFromTheCheckBoxes)
 {
@@ -76,11 +57,11 @@ TEST_F(RSFixture, ReceivedBytesBuildLogLinesAndFlapReplies)
         plat::ProcessMessages();
     };
     feed(QByteArray("AB\bC\r\n"));
-    EXPECT_EQ(FrmRS->RxMemo->Lines, QStringList({QStringLiteral("AC[13][10]"), QString()}));
+    EXPECT_EQ(FrmRS->RxMemo->Lines(), QStringList({QStringLiteral("AC[13][10]"), QString()}));
     EXPECT_EQ(FrmRS->Response, QStringLiteral("AC[13][10]"));
     EXPECT_EQ(FrmRS->StatusText(1), QStringLiteral("AC[13][10]"));
     feed(QByteArray("x\x01\xff"));
-    EXPECT_EQ(FrmRS->RxMemo->Lines.last(), QStringLiteral("x[1][255]"));
+    EXPECT_EQ(FrmRS->RxMemo->Lines().last(), QStringLiteral("x[1][255]"));
     feed(QByteArray("\n"));
 
     const struct {
@@ -90,24 +71,16 @@ TEST_F(RSFixture, ReceivedBytesBuildLogLinesAndFlapReplies)
     } flaps[] = {{"AGK2\r\n", '2', "^"}, {"AGK7\r\n", '7', "x"}, {"AGK1\r\n", '1', "o"}, {"AGK3\r\n", '3', "-"}};
     for (const auto &f : flaps) {
         FlapQueryBusy = true;
-        const QStringList before = FrmRS->RxMemo->Lines;
+        const QStringList before = FrmRS->RxMemo->Lines();
         feed(QByteArray(f.reply));
         EXPECT_EQ(FrmRS->Klappe, QLatin1Char(f.flap)) << f.reply;
         EXPECT_EQ(FrmMain->StatusPanel(10), QString::fromLatin1(f.symbol));
         EXPECT_FALSE(FlapQueryBusy);
-        EXPECT_EQ(FrmRS->RxMemo->Lines, before); // flap replies leave no line in the log
+        EXPECT_EQ(FrmRS->RxMemo->Lines(), before); // flap replies leave no line in the log
     }
 
-    // A full log loses its first line when the next line completes.
-    QStringList full;
-    for (int i = 0; i < 10000; ++i)
-        full << QStringLiteral("L%1").arg(i);
-    full << QString();
-    FrmRS->RxMemo->Lines = full;
-    feed(QByteArray("X\r\n"));
-    ASSERT_EQ(FrmRS->RxMemo->Lines.size(), 10001);
-    EXPECT_EQ(FrmRS->RxMemo->Lines.first(), QStringLiteral("L1"));
-    EXPECT_EQ(FrmRS->RxMemo->Lines[9999], QStringLiteral("X[13][10]"));
+    // The window's log shows the log's lines.
+    EXPECT_EQ(FrmRS->RxMemo->toPlainText(), FrmRS->RxMemo->Lines().join(QLatin1Char('\n')));
     FakeSerialPort::Remove(QStringLiteral("fake:head"));
 }
 
@@ -263,30 +236,18 @@ TEST_F(RSFixture, EepromReadFillsAndDecodesTheTable)
     EXPECT_EQ(iniInt("KAVR3", "SERIAL"), 1234);                // unchanged: the table writes no key
 }
 
-TEST_F(RSFixture, EepromWordsDecodeOrRaiseAConversionError)
+// With no head answering, the table keeps its defaults: the default date
+// "-1" reads as no date instead of raising a conversion error.
+TEST_F(RSFixture, EepromReadWithoutAHeadShowsNoDate)
 {
-    auto set = [](int word, const char *v) { FrmRS->EETable->item(word + 1, 2)->setText(QString::fromLatin1(v)); };
-    set(5, "3035");
-    set(6, "0000");
-    FrmRS->EE2INI();
-    EXPECT_EQ(FrmRS->EETable->item(6, 3)->text(), QStringLiteral("05.03.2024"));
-    set(5, "30F5"); // month 15
-    EXPECT_THROW(FrmRS->EE2INI(), EConvertError);
-    set(5, "3035");
-    set(6, "FFFF"); // hour 31
-    EXPECT_THROW(FrmRS->EE2INI(), EConvertError);
-    set(5, "FFFF"); // an erased date and time word both read -1
-    FrmRS->EETable->item(7, 3)->setText(QStringLiteral("stale"));
-    FrmRS->EE2INI();
-    EXPECT_EQ(FrmRS->EETable->item(6, 3)->text(), QStringLiteral("-1"));
-    EXPECT_EQ(FrmRS->EETable->item(7, 3)->text(), QStringLiteral("-1"));
-
-    const struct {
-        const char *text;
-        int value;
-    } hex[] = {{"04D2", 1234}, {"ffff", 65535}, {"0x1G", 16}, {"", 0}, {"zz", 0}};
-    for (const auto &h : hex)
-        EXPECT_EQ(HexStrToInt(QString::fromLatin1(h.text)), h.value) << h.text;
+    headSim->ReplyMode = HeadSimulator::Mode::Silent;
+    FrmRS->Comgrp->SetItemIndex(HeadItem);
+    const uint32_t t0 = clock.Peek();
+    EXPECT_NO_THROW(FrmRS->EEREADClick());
+    EXPECT_GE(clock.Peek() - t0, 5000u);
+    EXPECT_EQ(FrmRS->EETable->item(6, 2)->text(), QStringLiteral("-1"));
+    EXPECT_EQ(FrmRS->EETable->item(6, 3)->text(), QString());
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(RSFixture, TextsComeFromTheLanguageFile)

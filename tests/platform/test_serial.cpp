@@ -153,3 +153,64 @@ TEST(FakeSerialPort, RecordsLineChangesAndDeliversWhileOpen)
     EXPECT_EQ(rx, QByteArray("123"));
     FakeSerialPort::Remove(QStringLiteral("fake:test"));
 }
+
+// A device that a new port replaces is freed without an event loop turning;
+// one replaced inside its own receive handler lives until that handler is over.
+TEST(CommPort, AReplacedDeviceIsFreedWithoutAnEventLoop)
+{
+    auto a = FakeSerialPort::Create(QStringLiteral("fake:a"));
+    auto b = FakeSerialPort::Create(QStringLiteral("fake:b"));
+    const long unused = a.use_count(); // the registry and this test
+    {
+        CommPort port;
+        port.Port = QStringLiteral("fake:a");
+        ASSERT_TRUE(port.Connect());
+        EXPECT_EQ(a.use_count(), unused + 1);
+        port.Port = QStringLiteral("fake:b");
+        ASSERT_TRUE(port.Connect());
+        EXPECT_EQ(a.use_count(), unused); // freed at once
+
+        bool stillThere = false;
+        port.OnReceiveData = [&](const QByteArray &) {
+            port.Port = QStringLiteral("fake:a");
+            port.Connect();
+            stillThere = b.use_count() > unused; // the handler's own device is not freed under it
+        };
+        b->Receive("x");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(stillThere);
+        port.OnReceiveData = nullptr;
+        port.Connect(); // outside a handler: the retired device goes
+        EXPECT_EQ(b.use_count(), unused);
+        EXPECT_EQ(a.use_count(), unused + 1);
+    }
+    EXPECT_EQ(a.use_count(), unused);
+    FakeSerialPort::Remove(QStringLiteral("fake:a"));
+    FakeSerialPort::Remove(QStringLiteral("fake:b"));
+}
+
+// Bytes the line received but nobody read stay in it across a reopen, as on a
+// terminal whose far end stays open; flushing the input drops them.
+TEST(FakeSerialPort, UnreadBytesSurviveAReopenUntilFlushed)
+{
+    auto fake = FakeSerialPort::Create(QStringLiteral("fake:line"));
+    CommPort port;
+    port.Port = QStringLiteral("fake:line");
+    QByteArray rx;
+    port.OnReceiveData = [&](const QByteArray &b) { rx += b; };
+    ASSERT_TRUE(port.Connect());
+    fake->Receive("old");
+    port.Disconnect();
+    ASSERT_TRUE(port.Connect());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rx, QByteArray("old"));
+
+    rx.clear();
+    fake->Receive("stale");
+    port.Disconnect();
+    ASSERT_TRUE(port.Connect());
+    port.FlushBuffers(true, false);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(rx.isEmpty());
+    FakeSerialPort::Remove(QStringLiteral("fake:line"));
+}

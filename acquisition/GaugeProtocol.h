@@ -1,0 +1,51 @@
+// GaugeProtocol: the dial gauge's serial protocol, without a window. The
+// interface window divides the work with it as with the head link (see
+// HeadProtocol.h): this class owns the line, the trigger, the reply lines and
+// their parsing, and the reading in the relief unit; the window keeps the
+// controls (port, speed, trigger time) and hands their values in.
+//
+// The gauge answers a trigger (DTR off for the trigger time, then on) with a
+// line ended by CR; the line's length and the position of its decimal point
+// give the reading and its unit (inch or mm).
+#pragma once
+#include "RxLog.h"
+#include "Serial.h"
+
+#include <QString>
+
+#include <functional>
+
+class GaugeProtocol {
+public:
+    // waitResponse is the flag the head link shares: clearing it ends either wait.
+    explicit GaugeProtocol(bool &waitResponse);
+
+    plat::CommPort Port;
+    RxLog Log;
+
+    QString Response2;  // the last complete line, "" before a triggered reading's reply
+    double MahrVal = 0; // the last value read, in the gauge's unit
+    bool Mahrmm = true; // that value is in millimetres
+
+    // Pumps messages until done() or timeOut ms passed; returns done().
+    std::function<bool(int timeOut, const std::function<bool()> &done)> Wait;
+
+    // (Re)opens the line: settles 200 ms with DTR high without handling
+    // events, then 7E2 with RTS/CTS at baud (0 keeps the speed), DTR high, RTS low.
+    void Connect(const QString &path, int baud);
+    // One trigger pulse: DTR low for triggerMs.
+    void Trigger(int triggerMs);
+    // Waits up to timeOut ms for a line; true when one came.
+    bool WaitLine(int timeOut);
+    // Triggers and reads one value on the open line, converted to the relief
+    // unit (inch: 5 decimals, else mm with 3): the text, and v as the text
+    // shows it; "" and 0 when no line with a reading came.
+    QString Reading(double &v, int triggerMs, bool inch);
+
+    void Receive(const QByteArray &data);
+    void ParseString2(const QString &s);
+
+private:
+    bool &waitResponse_;
+    bool valid_ = false; // the last line held a reading
+};
