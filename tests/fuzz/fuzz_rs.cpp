@@ -18,6 +18,8 @@
 #include "main.h"
 
 #include <QCoreApplication>
+#include <QTabWidget>
+#include <QTimer>
 #include <QFile>
 
 #include <deque>
@@ -155,8 +157,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     w.clock.armed = false;
     ini::KAVR3PRO::COM.Write(FrmMain->cf_inifile, op & 8 ? -1 : HeadItem);
 
-    // A fresh window each run, so one input never depends on the last.
-    FrmRS = new TFrmRS;
+    // One window for every run (building it costs more than a run), put back
+    // to its state after start-up, so one input hardly depends on the last.
+    if (!FrmRS)
+        FrmRS = new TFrmRS;
+    FrmRS->CheckKeyTimer->stop();
+    FrmRS->ConnectTimer->stop();
+    FrmRS->RS->Disconnect();
+    FrmRS->RS2->Disconnect();
+    FrmRS->RxMemo->Clear();
+    FrmRS->RxMemo2->Clear();
+    FrmRS->Response.clear();
+    FrmRS->Response2.clear();
+    FrmRS->WaitResponse = false;
+    FrmRS->DeviceReady = false;
+    FrmRS->Klappe = QLatin1Char('a');
+    FrmRS->PageControl1->setCurrentIndex(0);
     FlapQueryBusy = false;
     HeadAnswered = false;
     FrmRS->Comgrp->SetItemIndex(HeadItem);
@@ -168,7 +184,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const Exception &e) {
         fuzz::Fail("an error escaped the interface window", e.Message());
     }
-    delete FrmRS;
-    FrmRS = nullptr;
     return 0;
 }

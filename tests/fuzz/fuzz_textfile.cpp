@@ -22,23 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (enc == plat::TextEncoding::Ansi && plat::ToAnsi(plat::FromAnsi(bytes)) != bytes)
         fuzz::Fail("Windows-1252 bytes do not survive decoding and encoding");
 
-    // What one decode makes of the text is what every later save and load
-    // keeps (the first decode may replace bytes that are no valid UTF-8/16).
+    // Lines saved in the encoding they came in read back as the same lines
+    // (bytes that are no valid UTF-8 were already replaced on the first read,
+    // and the replacement character saves and loads as itself).
     const QString out = fuzz::ScratchDir() + QStringLiteral("/saved.txt");
-    for (int round = 0; round < 2; ++round) {
-        if (!plat::WriteTextLines(out, lines, enc))
-            fuzz::Fail("writing the lines failed");
-        TStringList again;
-        try {
-            again.LoadFromFile(out);
-        } catch (const Exception &e) {
-            fuzz::Fail("reloading the saved lines raised", e.Message());
-        }
-        if (again.Encoding != enc)
-            fuzz::Fail("the saved file reads as another encoding");
-        if (round == 1 && QStringList(again) != lines)
-            fuzz::Fail("saved lines read back differently");
-        lines = again;
+    if (!plat::WriteTextLines(out, lines, enc))
+        fuzz::Fail("writing the lines failed");
+    TStringList again;
+    try {
+        again.LoadFromFile(out);
+    } catch (const Exception &e) {
+        fuzz::Fail("reloading the saved lines raised", e.Message());
     }
+    if (again.Encoding != enc)
+        fuzz::Fail("the saved file reads as another encoding");
+    if (QStringList(again) != lines)
+        fuzz::Fail("saved lines read back differently", lines.value(0).left(40));
     return 0;
 }
