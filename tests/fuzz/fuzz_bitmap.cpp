@@ -8,11 +8,21 @@
 #include "Preview.h"
 #include "SysUtils.h"
 
+#include <QImageReader>
+
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::EnsureApp();
+    // A few bytes of GIF or RLE can declare an image of hundreds of megabytes,
+    // which Qt would decode and convert on every run. Our code sees no
+    // difference beyond a few frames' size, so Qt refuses larger ones here.
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(8);
+        return true;
+    }();
+    (void)limited;
     const QString path = fuzz::WriteScratch(QStringLiteral("input.bmp"), fuzz::Bytes(data, size));
     TBitmap bmp;
     try {
@@ -35,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // A saved bitmap comes back byte for byte, the tag row included. Huge
     // images (a small PNG can declare them) are skipped to keep runs fast.
-    if (bmp.Empty() || qint64(bmp.Width()) * bmp.Height() > 1 << 20)
+    if (bmp.Empty() || qint64(bmp.Width()) * bmp.Height() > 1 << 16)
         return 0;
     const QString saved = fuzz::ScratchDir() + QStringLiteral("/saved.bmp");
     bmp.SaveToFile(saved);

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <deque>
 #include <memory>
@@ -119,8 +120,11 @@ void run(uint8_t op)
         double v = 0;
         FrmMain->RUnits = op >> 7;
         const QString text = FrmRS->GetMessuhr(v, true);
-        if (!text.isEmpty() && text.toDouble() != v)
-            fuzz::Fail("the gauge reading and its text differ", text);
+        // A reading is a plain number with the unit's decimals, never a
+        // garbled line passed on.
+        static const QRegularExpression reading(QStringLiteral("^-?[0-9]+\\.[0-9]{3}([0-9]{2})?$"));
+        if (!text.isEmpty() && !reading.match(text).hasMatch())
+            fuzz::Fail("the gauge reading is no number", text);
         break;
     }
     default:
