@@ -40,6 +40,9 @@ QByteArray gaugeLines;
 // its trigger has dropped and risen again, sends its lines.
 class GaugeClock : public plat::FakeClock {
 public:
+    // Idle passes move on 100 ms: replies still come first (time moves only
+    // when no event is pending), and a run's waits take a tenth of the passes.
+    GaugeClock() : plat::FakeClock(1000000, 1, 100) {}
     std::shared_ptr<plat::FakeSerialPort> gauge;
     bool armed = false;
     void Idle(uint32_t maxMs) override
