@@ -90,7 +90,7 @@ for t in "${targets[@]}"; do
   if [ $findings -gt 0 ] || [ $rc -ne 0 ]; then
     status=1
     line="$line (exit $rc; log $log)"
-    grep -m1 -E 'FUZZ FINDING|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$log" | sed 's/^/    /'
+    grep -m1 -E 'FUZZ FINDING|terminate called|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$log" | sed 's/^/    /'
     find "$found" -type f ! -name .started -newer "$stamp" | sed 's/^/    /'
   fi
   summary+=("$line")
