@@ -36,6 +36,11 @@ bool WildcardMatch(const QString &Name, const QString &Mask)
 void FindFiles(QStringList &List, QString Folder, const QString &Mask, bool Recursive, bool IncludeFolders,
                bool FoldersUnfiltered, bool FullPath, bool StripExtension, QVector<int> *Objects)
 {
+    // A folder name holding a NUL character (an INI value may) names no folder:
+    // the file system would read it cut short, and the walk would list that
+    // folder again and again under ever longer names, never ending.
+    if (Folder.contains(QChar(u'\0')))
+        return;
     const QString mask = Mask.toLower();
     // A folder setting may hold '\' separators and differ from the disk in letter case.
     Folder = plat::FindFileCaseless(plat::FromIniPath(Folder));

@@ -17,6 +17,10 @@ PACKAGES=(
 if [ "${KAVR_WITH_BENCH:-0}" = "1" ]; then
   PACKAGES+=(libbenchmark-dev libopencv-dev)
 fi
+if [ "${KAVR_WITH_FUZZ:-0}" = "1" ]; then
+  # clang with its runtime libraries (libFuzzer and the sanitizers).
+  PACKAGES+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

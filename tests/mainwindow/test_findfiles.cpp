@@ -123,6 +123,12 @@ TEST_F(FindFilesTest, MissingFolderFindsNothing)
     FindFiles(list, root + QStringLiteral("/none"), QStringLiteral("*"), false, false, false, false, false);
     FindFiles(list, root + QStringLiteral("/none"), QStringLiteral("*"), true, true, true, false, false);
     EXPECT_TRUE(list.isEmpty());
+    // A name cut by a NUL character is no folder, even where the cut name is
+    // one (the walk used to list it under ever longer names and never end).
+    for (const bool recursive : {false, true})
+        FindFiles(list, root + QStringLiteral("/sub") + QChar(u'\0') + QStringLiteral("x"), QStringLiteral("*"),
+                  recursive, true, true, false, false);
+    EXPECT_TRUE(list.isEmpty());
 }
 
 } // namespace
