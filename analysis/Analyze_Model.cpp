@@ -84,6 +84,12 @@ namespace {
 std::vector<std::unique_ptr<Arena>> arenas;
 std::vector<std::unique_ptr<Chunk>> spare;
 Arena *current = nullptr;
+
+// Declared after the pool's lists, so it runs first at the end of the
+// program: the inner-dot lists of dots still live are released with them.
+struct RetireAtExit {
+    ~RetireAtExit() { RetireAll(); }
+} retireAtExit;
 } // namespace
 
 PDot Alloc()
@@ -183,6 +189,21 @@ void NewArena()
 }
 
 int ArenaCount() { return static_cast<int>(arenas.size()); }
+
+void RetireAll()
+{
+    for (const auto &a : arenas) {
+        for (size_t c = 0; c < a->chunks.size(); ++c) {
+            // Only the last chunk of a batch is partly filled.
+            const size_t placed = c + 1 == a->chunks.size() ? a->used : ChunkDots;
+            auto *dots = std::launder(reinterpret_cast<TDot *>(a->chunks[c]->bytes));
+            for (size_t i = 0; i < placed; ++i)
+                Retire(&dots[i]);
+        }
+        a->live = 0;
+    }
+    Reclaim();
+}
 
 } // namespace dotpool
 

@@ -305,4 +305,8 @@ void NewArena();
 void Reclaim();
 // Number of batches held (for tests of the reclaiming).
 int ArenaCount();
+// Frees every dot still live, their inner-dot lists included, and reclaims
+// every batch. The pool does this itself when the program ends; afterwards
+// no dot of before may be used.
+void RetireAll();
 } // namespace dotpool

@@ -14,7 +14,8 @@ constexpr int UndercutGainOffset = 0;
 
 // Keys that only make sense as a count or scale are read with ReadCount: a
 // negative value is not a valid setting and gives the default, as a non-number
-// text does. Gains, gain offsets, threshold offsets and gaps are signed.
+// text does. Gains, gain offsets, threshold offsets and gaps are signed. The
+// layout clamps every number to its key's range before anything adds to it.
 void LoadAnalysisSettings(const QString &IniFile)
 {
     namespace K = ini::KAVR3;
@@ -58,6 +59,8 @@ void LoadAnalysisSettings(const QString &IniFile)
     if (LedPwrA == 0)
         LedPwrA = LedPwrWhiteMottle;
 
+    // Each gain is clamped to the camera's gain range as it is read, so the
+    // sums below (and the offsets the captures add later) stay far inside int.
     Gain = K::GAIN.Read(ini);
     const bool absoluteGains = K::GGAIN.Read(ini);
     const int base = absoluteGains ? 0 : Gain;

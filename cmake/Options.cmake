@@ -12,6 +12,16 @@ endif()
 # Results must not depend on the compiler contracting a*b+c, nor on fast-math.
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
 
+# Address and undefined-behaviour sanitizers for the sanitizer test leg: any
+# undefined behaviour stops the program instead of printing and going on.
+option(KAVR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(KAVR_SANITIZE)
+  set(_kavr_san -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+  add_compile_options(${_kavr_san})
+  add_link_options(${_kavr_san})
+endif()
+
 # Collects the .cpp files of a source folder (optionally excluding a regex).
 function(kavr_sources out dir)
   cmake_parse_arguments(KS "" "EXCLUDE" "" ${ARGN})

@@ -1,9 +1,12 @@
 #include "Language.h"
 
+#include "Dialogs.h"
 #include "Paths.h"
 #include "SysUtils.h"
 #include "TextFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 QStringList *LanguageTable = nullptr;
@@ -15,6 +18,26 @@ QString g_languageBaseDir;
 QString notFound(int index)
 {
     return QString::number(index) + QStringLiteral(" not found");
+}
+
+// The English language file built into the program.
+const QString BuiltInEnglish = QStringLiteral(":/LANGUAGE/English.txt");
+
+// The lines of a language file; false when it cannot be read or is no text
+// at all (a NUL character: a binary file, or UTF-16 without its mark).
+bool readLanguageFile(const QString &path, QStringList &lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    const QString text = plat::DecodeText(bytes);
+    if (text.contains(QChar(0)))
+        return false;
+    lines = plat::SplitLines(text);
+    return true;
 }
 
 } // namespace
@@ -52,9 +75,16 @@ bool LoadLanguage(const QString &Name)
         return false;
     const QString path = plat::FindFileCaseless(
         plat::JoinPath(plat::LanguageBaseDir(), QStringLiteral("LANGUAGE/") + Name + QStringLiteral(".txt")));
-    QStringList lines;
-    if (!QFileInfo(path).isFile() || !plat::ReadTextLines(path, lines))
+    if (!QFileInfo(path).isFile())
         return false;
+    QStringList lines;
+    if (!readLanguageFile(path, lines)) {
+        // A file that is there but unusable: say which, once, and go on in English.
+        ShowMessage(QStringLiteral("The language file %1 can not be read!\nThe built-in English texts are used.")
+                        .arg(QDir::toNativeSeparators(path)));
+        if (!readLanguageFile(BuiltInEnglish, lines))
+            return false;
+    }
     CreateLanguageTable();
     *LanguageTable = lines;
     return true;
@@ -95,9 +125,11 @@ QString LangMessage(int N)
     const int m = LangSection(QStringLiteral("MESSAGES"));
     if (m < 0)
         return notFound(N);
+    // A file that ends before the message (or a number below the section)
+    // shows the number as missing, as any other missing text does.
     const qint64 index = static_cast<qint64>(m) + N;
     if (index < 0 || index >= LanguageTable->size())
-        throw ERangeError(QStringLiteral("List index out of bounds (%1)").arg(index));
+        return notFound(N);
     QString s = LanguageTable->at(index);
     s.replace(QLatin1Char('#'), QLatin1Char('\r'));
     return s;

@@ -13,14 +13,17 @@ extern QStringList *LanguageTable;
 void CreateLanguageTable();
 void FreeLanguageTable();
 // Replaces the table by the lines of LANGUAGE/<Name>.txt; False (table
-// unchanged) when there is no such file.
+// unchanged) when there is no such file. A file that is there but cannot be
+// read, or is no text, is named in a message box and the built-in English
+// texts take its place.
 bool LoadLanguage(const QString &Name);
 // Index of the first line equal to Marker (ignoring case, nothing trimmed), -1 when none.
 int LangSection(const QString &Marker);
 QString LangText(int Index);
 // LangText with the first "&" of the line removed (for hints).
 QString LangTextNoAmp(int Index);
-// Message N of the MESSAGES section, each "#" turned into a carriage return.
+// Message N of the MESSAGES section, each "#" turned into a carriage return;
+// "<N> not found" when the section or its line N is missing.
 QString LangMessage(int N);
 
 namespace plat {

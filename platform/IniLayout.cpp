@@ -4,6 +4,8 @@
 #include "Runtime.h"
 #include "SysUtils.h"
 
+#include <algorithm>
+
 namespace ini {
 
 void WriteText(const QString &File, const QString &Section, const QString &Key, const QString &Value)
@@ -14,15 +16,24 @@ void WriteText(const QString &File, const QString &Section, const QString &Key, 
         throw EFCreateError(QStringLiteral("Can not write the settings file %1!").arg(File));
 }
 
+namespace {
+// A value from the file is clamped into the key's range; the default the
+// caller passes is its own and stays as it is.
+int inRange(int v, int Def, int Min, int Max)
+{
+    return v == Def ? Def : std::clamp(v, Min, Max);
+}
+} // namespace
+
 int IniInt::Read(const QString &File, int Def) const
 {
-    return GetPrivateProfileInt(Section, Key, Def, File);
+    return inRange(GetPrivateProfileInt(Section, Key, Def, File), Def, Min, Max);
 }
 
 int IniInt::ReadCount(const QString &File, int Def) const
 {
-    const int v = Read(File, Def);
-    return v < 0 ? Def : v;
+    const int v = GetPrivateProfileInt(Section, Key, Def, File);
+    return v < 0 ? Def : inRange(v, Def, Min, Max);
 }
 
 void IniInt::Write(const QString &File, int Value) const
@@ -101,7 +112,8 @@ IniInt QVDSHARP(int n, int Default)
 
 IniInt LEDPWRL(char Led, int n)
 {
-    return {Section, QStringLiteral("LEDPWR") + QLatin1Char(Led) + QLatin1Char('L') + QString::number(n), 0};
+    return {Section, QStringLiteral("LEDPWR") + QLatin1Char(Led) + QLatin1Char('L') + QString::number(n), 0, 0,
+            range::LedPower};
 }
 
 int ReadUnits(const QString &File)

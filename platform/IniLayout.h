@@ -9,8 +9,13 @@
 // missing key or a text that is not a whole number gives the default, texts are
 // cut to their buffer length less one. A write that fails raises
 // EFCreateError naming the file; the file on disk then stays as it was.
+//
+// A number key may carry its range: whatever the file holds is clamped into it
+// on read, so a value that the program goes on to add or multiply can never
+// push that arithmetic past the integer range.
 #pragma once
 #include <QString>
+#include <climits>
 
 namespace ini {
 
@@ -20,6 +25,8 @@ void WriteText(const QString &File, const QString &Section, const QString &Key, 
 struct IniInt {
     QString Section, Key;
     int Default = 0;
+    // A value read from the file is clamped into Min..Max.
+    int Min = INT_MIN, Max = INT_MAX;
     int Read(const QString &File) const { return Read(File, Default); }
     // For keys whose default depends on another value (computed by the caller).
     int Read(const QString &File, int Def) const;
@@ -62,6 +69,20 @@ struct IniScaled {
     void Write(const QString &File, long double Value) const;
     IniInt Raw() const { return {Section, Key, Default}; }
 };
+
+// Ranges of the number keys that the capture and analysis code computes with.
+namespace range {
+// The camera takes a gain of one byte; a relative gain may lower it as far.
+inline constexpr int Gain = 255;
+// An LED power travels to the head as four hexadecimal digits.
+inline constexpr int LedPower = 0xFFFF;
+// Image scales travel in the capture tags as 16-bit numbers.
+inline constexpr int PixelPerInch = 0xFFFF;
+// Dot sizes in pixels: no dot is larger than the 1280 x 1024 image.
+inline constexpr int DotPixels = 1280 * 1024;
+// Gaps in pixels: at most one image row.
+inline constexpr int GapPixels = 1280;
+} // namespace range
 
 // ---------------------------------------------------------------------------
 // [KAVR3]: device, calibration, display and analysis settings.
@@ -119,41 +140,41 @@ inline const IniText CALDATE{Section, "CALDATE", "--.--.---- 00:00", 255};
 inline const IniText VERDATE{Section, "VERDATE", "--.--.---- 00:00", 255};
 inline const IniInt CALX0{Section, "CALX0", -1};
 inline const IniInt CALY0{Section, "CALY0", -1};
-inline const IniInt PixelPerInch{Section, "PixelPerInch", 15000};
-inline const IniInt PixelPerInch3D{Section, "PixelPerInch3D", 24000};
+inline const IniInt PixelPerInch{Section, "PixelPerInch", 15000, 0, range::PixelPerInch};
+inline const IniInt PixelPerInch3D{Section, "PixelPerInch3D", 24000, 0, range::PixelPerInch};
 inline const IniScaled XYRatio{Section, "XYRatio", 10000, 10000};
-inline const IniInt GAIN{Section, "GAIN", 32};
+inline const IniInt GAIN{Section, "GAIN", 32, -range::Gain, range::Gain};
 inline const IniFlag GGAIN{Section, "GGAIN"};
-inline const IniInt D3GAIN{Section, "D3GAIN", 0};
-inline const IniInt REFGAIN{Section, "REFGAIN", 0};
-inline const IniInt RGBGAIN{Section, "RGBGAIN", 0};
-inline const IniInt GRGAINOFFSET{Section, "GRGAINOFFSET", 0};
-inline const IniInt GGGAINOFFSET{Section, "GGGAINOFFSET", 0};
-inline const IniInt GBGAINOFFSET{Section, "GBGAINOFFSET", 0};
-inline const IniInt OFFSET3D{Section, "OFFSET3D", 250};
+inline const IniInt D3GAIN{Section, "D3GAIN", 0, -range::Gain, range::Gain};
+inline const IniInt REFGAIN{Section, "REFGAIN", 0, -range::Gain, range::Gain};
+inline const IniInt RGBGAIN{Section, "RGBGAIN", 0, -range::Gain, range::Gain};
+inline const IniInt GRGAINOFFSET{Section, "GRGAINOFFSET", 0, -range::Gain, range::Gain};
+inline const IniInt GGGAINOFFSET{Section, "GGGAINOFFSET", 0, -range::Gain, range::Gain};
+inline const IniInt GBGAINOFFSET{Section, "GBGAINOFFSET", 0, -range::Gain, range::Gain};
+inline const IniInt OFFSET3D{Section, "OFFSET3D", 250, 0, range::LedPower};
 inline const IniScaled SURFACEKORRECTION{Section, "SURFACEKORRECTION", 100, 100};
 inline const IniScaled THOY{Section, "THOY", 500, 1000};
 inline const IniScaled THOM{Section, "THOM", 100, 1000};
 inline const IniScaled THOC{Section, "THOC", 500, 1000};
 inline const IniScaled THOK{Section, "THOK", 0, 1000};
-inline const IniInt LEDPWR3D{Section, "LEDPWR3D", 260};
-inline const IniInt LEDPWRBLACK{Section, "LEDPWRBLACK", 260};
+inline const IniInt LEDPWR3D{Section, "LEDPWR3D", 260, 0, range::LedPower};
+inline const IniInt LEDPWRBLACK{Section, "LEDPWRBLACK", 260, 0, range::LedPower};
 // Default: the value of LEDPWRBLACK (pass it to Read).
-inline const IniInt LEDPWRBLACKb{Section, "LEDPWRBLACKb", 260};
-inline const IniInt LEDPWRBLACKc{Section, "LEDPWRBLACKc", 260};
-inline const IniInt LEDPWROFFSET{Section, "LEDPWROFFSET", 260};
-inline const IniInt LEDPWRRGB{Section, "LEDPWRRGB", 34};
-inline const IniInt LEDPWRWHITE{Section, "LEDPWRWHITE", 20};
+inline const IniInt LEDPWRBLACKb{Section, "LEDPWRBLACKb", 260, 0, range::LedPower};
+inline const IniInt LEDPWRBLACKc{Section, "LEDPWRBLACKc", 260, 0, range::LedPower};
+inline const IniInt LEDPWROFFSET{Section, "LEDPWROFFSET", 260, 0, range::LedPower};
+inline const IniInt LEDPWRRGB{Section, "LEDPWRRGB", 34, 0, range::LedPower};
+inline const IniInt LEDPWRWHITE{Section, "LEDPWRWHITE", 20, 0, range::LedPower};
 // Default: LEDPWROFFSET div 6 (pass it to Read).
-inline const IniInt LEDPWRWHITEMOTTLE{Section, "LEDPWRWHITEMOTTLE", 260 / 6};
-inline const IniInt LEDPWRR{Section, "LEDPWRR", 60};
-inline const IniInt LEDPWRG{Section, "LEDPWRG", 34};
-inline const IniInt LEDPWRB{Section, "LEDPWRB", 34};
-inline const IniInt LEDPWRRL0{Section, "LEDPWRRL0", 0};
-inline const IniInt LEDPWRGL0{Section, "LEDPWRGL0", 0};
-inline const IniInt LEDPWRBL0{Section, "LEDPWRBL0", 0};
-inline const IniInt LEDPWRWL0{Section, "LEDPWRWL0", 0};
-inline const IniInt LEDPWRAL0{Section, "LEDPWRAL0", 0};
+inline const IniInt LEDPWRWHITEMOTTLE{Section, "LEDPWRWHITEMOTTLE", 260 / 6, 0, range::LedPower};
+inline const IniInt LEDPWRR{Section, "LEDPWRR", 60, 0, range::LedPower};
+inline const IniInt LEDPWRG{Section, "LEDPWRG", 34, 0, range::LedPower};
+inline const IniInt LEDPWRB{Section, "LEDPWRB", 34, 0, range::LedPower};
+inline const IniInt LEDPWRRL0{Section, "LEDPWRRL0", 0, 0, range::LedPower};
+inline const IniInt LEDPWRGL0{Section, "LEDPWRGL0", 0, 0, range::LedPower};
+inline const IniInt LEDPWRBL0{Section, "LEDPWRBL0", 0, 0, range::LedPower};
+inline const IniInt LEDPWRWL0{Section, "LEDPWRWL0", 0, 0, range::LedPower};
+inline const IniInt LEDPWRAL0{Section, "LEDPWRAL0", 0, 0, range::LedPower};
 
 // Reference value n (1..4) of the calibration patches.
 IniText CALREF(int n);
@@ -228,9 +249,9 @@ inline const IniFlag GDIHandles{Section, "GDIHandles"};
 namespace UNDERCUT {
 inline const QString Section = QStringLiteral("UNDERCUT");
 // Default: D3GAIN plus the undercut plate type's gain offset (pass it to Read).
-inline const IniInt UCGAIN{Section, "UCGAIN", 0};
+inline const IniInt UCGAIN{Section, "UCGAIN", 0, -range::Gain, range::Gain};
 // Default: the 3-D LED power (pass it to Read).
-inline const IniInt LEDPWRUC{Section, "LEDPWRUC", 260};
+inline const IniInt LEDPWRUC{Section, "LEDPWRUC", 260, 0, range::LedPower};
 inline const IniInt TOPVIEWPOS{Section, "TOPVIEWPOS", 550};
 inline const IniInt TOPVIEWY1{Section, "TOPVIEWY1", 0};
 inline const IniInt TOPVIEWY2{Section, "TOPVIEWY2", 0};
@@ -241,12 +262,12 @@ inline const IniInt CALUCON{Section, "CALUCON", 0};
 // [DODEROZODO]: analysis tolerances.
 namespace DODEROZODO {
 inline const QString Section = QStringLiteral("DODEROZODO");
-inline const IniInt MINOBJSIZE{Section, "MINOBJSIZE", 12};
-inline const IniInt MINOBJSIZESURFACE{Section, "MINOBJSIZESURFACE", 35};
+inline const IniInt MINOBJSIZE{Section, "MINOBJSIZE", 12, 0, range::DotPixels};
+inline const IniInt MINOBJSIZESURFACE{Section, "MINOBJSIZESURFACE", 35, 0, range::DotPixels};
 inline const IniScaled ABSTANDTOL{Section, "ABSTANDTOL", 125, 100};
-inline const IniInt WINKELTOL{Section, "WINKELTOL", 5};
-inline const IniInt GDK{Section, "GDK", 0};
-inline const IniInt GDW{Section, "GDW", 0};
+inline const IniInt WINKELTOL{Section, "WINKELTOL", 5, 0, 360};
+inline const IniInt GDK{Section, "GDK", 0, -range::GapPixels, range::GapPixels};
+inline const IniInt GDW{Section, "GDW", 0, -range::GapPixels, range::GapPixels};
 } // namespace DODEROZODO
 
 // ---------------------------------------------------------------------------

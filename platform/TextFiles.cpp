@@ -61,15 +61,20 @@ QString DecodeText(const QByteArray &bytes, TextEncoding *encoding)
         if (encoding)
             *encoding = e;
     };
+    // The mark that selected the encoding is cut off here; the decoder keeps
+    // whatever follows, so a U+FEFF that belongs to the text survives.
+    auto decode = [](QStringDecoder::Encoding e, const QByteArray &text) -> QString {
+        QStringDecoder dec(e, QStringDecoder::Flag::ConvertInitialBom);
+        return dec(text);
+    };
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         set(TextEncoding::Utf8Bom);
-        return QString::fromUtf8(bytes.mid(3));
+        return decode(QStringDecoder::Utf8, bytes.mid(3));
     }
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         const bool le = uchar(bytes[0]) == 0xFF;
         set(le ? TextEncoding::Utf16LE : TextEncoding::Utf16BE);
-        QStringDecoder dec(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        return dec(bytes.mid(2));
+        return decode(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, bytes.mid(2));
     }
     set(TextEncoding::Ansi);
     return FromAnsi(bytes);

@@ -1,9 +1,53 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest.
+#
+#   bash scripts/test.sh [ctest arguments]        the normal build in build/
+#   bash scripts/test.sh --sanitize [--core] [ctest arguments]
+#       the sanitizer leg: builds build-asan/ with AddressSanitizer and
+#       UndefinedBehaviorSanitizer (leak checking on) and runs the tests there;
+#       --core runs only the platform, analysis, acquisition and simulator tests.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-bash "$here/setup.sh"
-bash "$here/build.sh"
-cd "$here/../build"
+root="$(cd "$here/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+
+sanitize=0
+core=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize) sanitize=1 ;;
+    --core) core=1 ;;
+    *) break ;;
+  esac
+  shift
+done
+
+bash "$here/setup.sh"
+
+if [ "$sanitize" = 0 ]; then
+  bash "$here/build.sh"
+  cd "$root/build"
+  exec ctest --output-on-failure --parallel "$(nproc)" "$@"
+fi
+
+core_tests=(test_platform test_analysis test_acquisition test_sim)
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DKAVR_SANITIZE=ON >/dev/null
+if [ "$core" = 1 ]; then
+  cmake --build "$root/build-asan" --parallel "$(nproc)" --target "${core_tests[@]}"
+else
+  cmake --build "$root/build-asan" --parallel "$(nproc)"
+fi
+
+# Any report fails the test that caused it. Leaks are checked at every exit;
+# the suppression file lists only leaks inside system libraries.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+
+cd "$root/build-asan"
+if [ "$core" = 1 ]; then
+  echo "sanitizer leg: platform, analysis, acquisition and simulator tests only"
+  exec ctest --output-on-failure --parallel "$(nproc)" -L '^(platform|analysis|acquisition|sim)$' "$@"
+fi
+echo "sanitizer leg: every test"
+exec ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -143,6 +143,26 @@ TEST(AnalysisModel, FreeingADotReleasesItsInnerList)
     dotpool::Reclaim();
 }
 
+// What the program leaves live at its end (the last analysis, hand-made
+// dots) goes back with its inner-dot lists; the pool is usable afterwards.
+TEST(AnalysisModel, RetiringAllFreesLiveDotsOfEveryBatch)
+{
+    ResetAnalysis();
+    dotpool::NewArena();
+    PDot older = ChainOf(300, 2); // more than one chunk
+    dotpool::NewArena();
+    PDot newer = ChainOf(3, 9);
+    older->InnerDots = NewSDotListItem(newer, NewSDotListItem(older->next, nullptr));
+    newer->next->InnerDots = NewSDotListItem(older, nullptr);
+    dotpool::RetireAll();
+    EXPECT_EQ(dotpool::ArenaCount(), 0);
+    PDot fresh = ChainOf(1, 4);
+    EXPECT_EQ(fresh->InnerDots, nullptr);
+    EXPECT_EQ(dotpool::ArenaCount(), 1);
+    dotpool::Free(fresh);
+    dotpool::Reclaim();
+}
+
 // A batch reuses the memory of a reclaimed one: its dots come fresh and
 // zeroed, each at an address of its own, while a batch still alive keeps its
 // dots untouched.

@@ -107,6 +107,35 @@ TEST_F(SettingsTest, BadValuesGiveTheDefaults)
     EXPECT_EQ(MinObjSize, 12);
 }
 
+TEST_F(SettingsTest, NumbersAreClampedBeforeTheyAreAdded)
+{
+    // Relative gains added to a gain near the integer limit, either way.
+    struct Case {
+        const char *ini;
+        int gain, d3, ref, rgb;
+    } cases[] = {
+        {"GAIN=2147483000\r\nD3GAIN=1000\r\nREFGAIN=2147483647\r\nRGBGAIN=7\r\n", 255, 510, 510, 262},
+        {"GAIN=-2147483000\r\nD3GAIN=-1000\r\nREFGAIN=-2147483648\r\nRGBGAIN=7\r\n", -255, -510, -510, -248},
+        {"GGAIN=1\r\nGAIN=2147483000\r\nD3GAIN=-2147483000\r\nREFGAIN=300\r\n", 255, -255, 255, 0},
+    };
+    for (const Case &c : cases) {
+        LoadAnalysisSettings(Ini(QByteArray("[KAVR3]\r\n") + c.ini));
+        EXPECT_EQ(Gain, c.gain) << c.ini;
+        EXPECT_EQ(D3Gain, c.d3) << c.ini;
+        EXPECT_EQ(RefGain, c.ref) << c.ini;
+        EXPECT_EQ(RGBGain, c.rgb) << c.ini;
+        EXPECT_EQ(UCGain, c.d3) << c.ini;
+    }
+    // LED powers, dot sizes and gaps the captures and the detection compute with.
+    LoadAnalysisSettings(Ini("[KAVR3]\r\nLEDPWR3D=2147483647\r\nOFFSET3D=2147483647\r\nGRGAINOFFSET=-99999\r\n"
+                             "[DODEROZODO]\r\nMINOBJSIZE=2147483647\r\nGDK=-2147483648\r\n"));
+    EXPECT_EQ(LedPwr3D, 0xFFFF);
+    EXPECT_EQ(Offset3DLed(), 250);
+    EXPECT_EQ(RGBGainOffset[0], -255);
+    EXPECT_EQ(MinObjSize, 1280 * 1024);
+    EXPECT_EQ(GapDark, -1280);
+}
+
 TEST_F(SettingsTest, MeasuringFrameFollowsTheScale)
 {
     LoadAnalysisSettings(Ini("[KAVR3]\r\nFMX=1500\r\nFMY=1000\r\n"));

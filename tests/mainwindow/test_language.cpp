@@ -1,6 +1,6 @@
 // The language table: file decoding, marker lookup and the text lookups.
 #include "Language.h"
-#include "SysUtils.h"
+#include "ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,8 +89,8 @@ TEST_F(LanguageTest, Messages)
     load("x\r\nMESSAGES\r\none\r\nA#B#C\r\n");
     EXPECT_EQ(LangMessage(1), QStringLiteral("one"));
     EXPECT_EQ(LangMessage(2), QStringLiteral("A\rB\rC"));
-    // Past the end while the section exists: the list's index error.
-    EXPECT_THROW(LangMessage(3), ERangeError);
+    // A file that ends before the message: missing, as any other text.
+    EXPECT_EQ(LangMessage(3), QStringLiteral("3 not found"));
 
     load("x\r\nMAINMENU\r\n");
     EXPECT_EQ(LangMessage(7), QStringLiteral("7 not found"));
@@ -108,6 +108,20 @@ TEST_F(LanguageTest, FailedLoadKeepsTheTable)
     write(QStringLiteral("deutsch.TXT"), "y\r\nMAINMENU\r\nDatei\r\n");
     EXPECT_TRUE(LoadLanguage(QStringLiteral("Deutsch")));
     EXPECT_EQ(LangText(2), QStringLiteral("Datei"));
+}
+
+TEST_F(LanguageTest, UnreadableFileIsNamedOnceAndEnglishTakesItsPlace)
+{
+    testsupport::ScriptedDialogs dialogs;
+    // Not text: UTF-16 without its mark reads as NUL characters.
+    write(QStringLiteral("Wide.txt"), QByteArray("M\0A\0I\0N\0\r\0\n\0", 12));
+    EXPECT_TRUE(LoadLanguage(QStringLiteral("Wide")));
+    const QString file = QDir::toNativeSeparators(dir.path() + QStringLiteral("/LANGUAGE/Wide.txt"));
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<QString>({QStringLiteral("The language file ") + file +
+                                    QStringLiteral(" can not be read!\nThe built-in English texts are used.")}));
+    EXPECT_EQ(LangMessage(7), QStringLiteral("not connected"));
+    EXPECT_EQ(LangText(LangSection(QStringLiteral("MAINMENU")) + 1), QStringLiteral("&File"));
 }
 
 TEST_F(LanguageTest, WithoutFileOrTableEverythingIsMissing)

@@ -1,7 +1,11 @@
 // The main window's creation as far as the program folder, the INI file and
 // the working bitmaps go.
 #include "Analyze.h"
+#include "Language.h"
+#include "RS.h"
 #include "ScriptedDialogs.h"
+#include "TempProgramDir.h"
+#include "TextFiles.h"
 #include "main.h"
 
 #include <QCoreApplication>
@@ -51,6 +55,53 @@ TEST(MainWindowCreation, WorkingBitmapsOfTheFrameSizeTheAnalysisExpects)
     EXPECT_EQ(mid[3 * 498], 0);
     EXPECT_EQ(mid[3 * 499], 0);
     EXPECT_EQ(main.Prev3D.ScanLine(498)[3 * 250], 0);
+}
+
+// Start-up as the main block runs it (main window, then the interface window,
+// which shows message 7 in the status bar) on a program folder whose English
+// language file is replaced by the given bytes. Returns the boxes shown
+// besides the missing-INI warning, and the status bar's head text.
+struct LanguageStart {
+    std::vector<QString> boxes;
+    QString headStatus;
+};
+LanguageStart startWithEnglishFile(const QByteArray &bytes)
+{
+    testsupport::TempProgramDir dir;
+    dir.writeFile(QStringLiteral("LANGUAGE/English.txt"), bytes);
+    plat::SetLanguageBaseDir(dir.path());
+    testsupport::ScriptedDialogs dialogs;
+    LanguageStart result;
+    {
+        TFrmMain main;
+        FrmMain = &main;
+        TFrmRS rs;
+        result.headStatus = main.StatusPanel(8);
+        FrmMain = nullptr;
+    }
+    FreeLanguageTable();
+    plat::SetLanguageBaseDir(QString());
+    for (const QString &m : dialogs.messages())
+        if (!m.endsWith(QStringLiteral("NOT FOUND!")))
+            result.boxes.push_back(m);
+    return result;
+}
+
+TEST(MainWindowCreation, LanguageFileThatEndsEarlyShowsMissingTexts)
+{
+    QStringList lines = plat::LoadStrings(QStringLiteral(KAVR_DATA_DIR "/LANGUAGE/English.txt"));
+    lines = lines.mid(0, lines.indexOf(QStringLiteral("MESSAGES")) + 3);
+    const LanguageStart start = startWithEnglishFile(plat::EncodeText(plat::JoinLines(lines), plat::TextEncoding::Utf8Bom));
+    EXPECT_EQ(start.headStatus, QStringLiteral("7 not found"));
+    EXPECT_TRUE(start.boxes.empty());
+}
+
+TEST(MainWindowCreation, UnusableLanguageFileFallsBackToEnglish)
+{
+    const LanguageStart start = startWithEnglishFile(QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11));
+    ASSERT_EQ(start.boxes.size(), 1u);
+    EXPECT_TRUE(start.boxes[0].contains(QStringLiteral("English.txt"))) << start.boxes[0].toStdString();
+    EXPECT_EQ(start.headStatus, QStringLiteral("not connected"));
 }
 
 } // namespace

@@ -33,16 +33,32 @@ TEST(TextFiles, ByteOrderMarksSelectTheEncoding)
         const char *bom;
     } cases[] = {{TextEncoding::Utf8Bom, "\xEF\xBB\xBF"}, {TextEncoding::Utf16LE, "\xFF\xFE"},
                  {TextEncoding::Utf16BE, "\xFE\xFF"}};
-    for (const Case &c : cases) {
-        const QByteArray bytes = plat::EncodeText(text, c.enc);
-        EXPECT_TRUE(bytes.startsWith(c.bom));
-        TextEncoding got = TextEncoding::Ansi;
-        EXPECT_EQ(plat::DecodeText(bytes, &got), text);
-        EXPECT_EQ(got, c.enc);
-    }
+    // Exactly one mark is taken off: a U+FEFF that starts the text itself stays.
+    const QString marked = QChar(0xFEFF) + text;
+    for (const Case &c : cases)
+        for (const QString &t : {text, marked}) {
+            const QByteArray bytes = plat::EncodeText(t, c.enc);
+            EXPECT_TRUE(bytes.startsWith(c.bom));
+            TextEncoding got = TextEncoding::Ansi;
+            EXPECT_EQ(plat::DecodeText(bytes, &got), t);
+            EXPECT_EQ(got, c.enc);
+        }
     TextEncoding got = TextEncoding::Utf8;
     EXPECT_EQ(plat::DecodeText("\xB5m", &got), QString::fromUtf8("µm"));
     EXPECT_EQ(got, TextEncoding::Ansi);
+}
+
+TEST(TextFiles, LeadingZeroWidthSpaceSurvivesAFile)
+{
+    TempProgramDir d;
+    const QString path = d.filePath("feff.txt");
+    const QStringList lines{QString(QChar(0xFEFF)) + "first", "second"};
+    plat::SaveStrings(path, lines, TextEncoding::Utf8Bom);
+    EXPECT_EQ(d.readFile("feff.txt"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "first\r\nsecond\r\n"));
+    TStringList back;
+    back.LoadFromFile(path);
+    EXPECT_EQ(QStringList(back), lines);
+    EXPECT_EQ(back.Encoding, TextEncoding::Utf8Bom);
 }
 
 TEST(TextFiles, LinesSplitAtAnyBreakAndWriteCrLf)

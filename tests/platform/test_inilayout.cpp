@@ -87,6 +87,15 @@ TEST_F(IniLayoutTest, IntegersFlagsAndTexts)
     EXPECT_EQ(KAVR3::GAIN.Read(ini), -5);
     EXPECT_EQ(KAVR3::LEDPWRBLACKb.Read(ini, 199), 199); // computed default
     EXPECT_EQ(KAVR3::GAIN.ReadCount(ini), 32);             // counts refuse negatives
+    // A number outside its key's range is clamped into it; a computed default
+    // is the caller's and is kept.
+    raw("KAVR3", "GAIN", QStringLiteral("-2147483648"));
+    EXPECT_EQ(KAVR3::GAIN.Read(ini), -255);
+    raw("KAVR3", "LEDPWRBLACKb", QStringLiteral("70000"));
+    EXPECT_EQ(KAVR3::LEDPWRBLACKb.Read(ini, 199), 0xFFFF);
+    EXPECT_EQ(KAVR3::LEDPWRBLACKb.ReadCount(ini, 199), 0xFFFF);
+    EXPECT_EQ(UNDERCUT::UCGAIN.Read(ini, 510), 510);
+    EXPECT_EQ(KAVR3::LEDPWRL('R', 2).Max, 0xFFFF);
     raw("KAVR3", "FMX", QStringLiteral("-3"));
     EXPECT_DOUBLE_EQ(KAVR3::FMX.Read(ini), -0.003);
     EXPECT_DOUBLE_EQ(KAVR3::FMX.ReadCount(ini), 1.4);
