@@ -57,13 +57,21 @@ TEST(CpuLevel, AvailableLevelsRunFromPlainToTheDetectedOne)
     EXPECT_STREQ(cpu::Name(Level::AVX2), "AVX2");
 }
 
-// Run in a child process: prints the level in force there.
-TEST(CpuLevel, ChildPrintsItsLevel)
-{
+// The child's side: this test program, started again by the test below with
+// KAVR_CPU_LEVEL_CHILD set, prints the level in force there. The case exists
+// only in that process, so a test run never lists it.
+class ChildLevel : public ::testing::Test {
+public:
+    void TestBody() override { std::printf("level=%s\n", cpu::Name(cpu::Current())); }
+};
+
+[[maybe_unused]] const bool childLevelRegistered = [] {
     if (!std::getenv("KAVR_CPU_LEVEL_CHILD"))
-        GTEST_SKIP() << "runs only as the child of EnvironmentHoldsTheProcessDown";
-    std::printf("level=%s\n", cpu::Name(cpu::Current()));
-}
+        return false;
+    ::testing::RegisterTest("CpuLevel", "ChildPrintsItsLevel", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test * { return new ChildLevel; });
+    return true;
+}();
 
 TEST(CpuLevel, EnvironmentHoldsTheProcessDown)
 {

@@ -172,8 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FrmRS->ConnectTimer->stop();
     FrmRS->RS->Disconnect();
     FrmRS->RS2->Disconnect();
-    FrmRS->RxMemo->Clear();
-    FrmRS->RxMemo2->Clear();
+    FrmRS->Head.Log.Clear();
+    FrmRS->Gauge.Log.Clear();
     FrmRS->Response.clear();
     FrmRS->Response2.clear();
     FrmRS->WaitResponse = false;
