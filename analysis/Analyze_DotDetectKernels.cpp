@@ -1,9 +1,10 @@
 // The vector kernels of dot detection that run once per row, each beside its
-// plain twin: the threshold scan of a row, the channel bytes, the overlay,
-// the columns of three and the transposition of label rows. Each fast branch
-// asks cpu::Has; the plain branches are the reference the equivalence tests
-// compare with.
+// plain twin: the threshold scan of a row, the channel bytes and the
+// overlay. Each fast branch asks cpu::Has; the plain branches are the
+// reference the equivalence tests compare with. The scan's vector body serves SSE2 here and AVX2 in
+// Analyze_DotDetectScanAvx2.cpp, one template for both widths.
 #include "Analyze_DotDetectKernels.h"
+#include "Analyze_DotDetectScan.h"
 #include <cstring>
 
 namespace dotkernel {
@@ -151,112 +152,43 @@ void ScanRowPlain(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, cons
     }
 }
 
-#if defined(KAVR_CPU_X86)
-// The vector part of ScanRow (below) with 32 pixels at a time; returns the
-// first column it left to the narrower ways. The bytes of a 256-bit pack
-// come lane by lane, so packed results are put back in column order.
-__attribute__((target("avx2"))) int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3,
-                                                const uint16_t *thresholds, uint16_t *words, uint8_t *dark,
-                                                uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes,
-                                                int from, int to)
-{
-    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi8(-1), lowByte = _mm256_set1_epi16(0xFF);
-    __m256i lastEdges = _mm256_set1_epi8(static_cast<char>(from > 0 && words[from - 1] != 0 ? 0x80 : 0));
-    __m256i lastDark = zero;
-    unsigned firstBlock = ~1u; // the first column has no change to list
-    int x = from;
-    for (; x + 31 <= to; x += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + x));
-        const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + x - 1));
-        const __m256i hi =
-            _mm256_max_epu8(_mm256_max_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(hi3 + x - 1)),
-                                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hi3 + x))),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hi3 + x + 1)));
-        const __m256i lo =
-            _mm256_min_epu8(_mm256_min_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo3 + x - 1)),
-                                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo3 + x))),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lo3 + x + 1)));
-        const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(thresholds + x));
-        const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(thresholds + x + 16));
-        const __m256i small = _mm256_permute4x64_epi64(
-            _mm256_packs_epi16(_mm256_cmpeq_epi16(_mm256_srli_epi16(t0, 8), zero),
-                               _mm256_cmpeq_epi16(_mm256_srli_epi16(t1, 8), zero)),
-            0xD8);
-        const __m256i t = _mm256_permute4x64_epi64(
-            _mm256_packus_epi16(_mm256_and_si256(t0, lowByte), _mm256_and_si256(t1, lowByte)), 0xD8);
-        const __m256i large = _mm256_xor_si256(small, ones);
-        // (a below b: max(a, b) is not a)
-        const __m256i vBelow = _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v, t), v), ones);
-        const __m256i loBelowT = _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(lo, t), lo), ones);
-        const __m256i isDark = _mm256_or_si256(large, vBelow);
-        const __m256i hiReaches = _mm256_and_si256(small, _mm256_cmpeq_epi8(_mm256_max_epu8(hi, t), hi));
-        const __m256i loBelow = _mm256_or_si256(large, loBelowT);
-        const __m256i edges =
-            _mm256_or_si256(_mm256_and_si256(_mm256_and_si256(isDark, hiReaches), _mm256_set1_epi8(char(0x80))),
-                            _mm256_and_si256(_mm256_andnot_si256(isDark, loBelow), _mm256_set1_epi8(0x40)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(words + x),
-                            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(edges)), 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(words + x + 16),
-                            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(edges, 1)), 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dark + x), _mm256_and_si256(isDark, _mm256_set1_epi8(1)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(edgeBytes + x), edges);
-        // Each byte's left neighbour: the vector moved up one byte, the
-        // last block's top byte coming in.
-        const __m256i leftDark = _mm256_alignr_epi8(isDark, _mm256_permute2x128_si256(lastDark, isDark, 0x21), 15);
-        lastDark = isDark;
-        for (unsigned m = unsigned(_mm256_movemask_epi8(_mm256_xor_si256(isDark, leftDark))) & firstBlock; m != 0;
-             m &= m - 1)
-            changes.push_back(x + __builtin_ctz(m));
-        firstBlock = ~0u;
-        const __m256i leftEdges = _mm256_alignr_epi8(edges, _mm256_permute2x128_si256(lastEdges, edges, 0x21), 15);
-        lastEdges = edges;
-        const __m256i plain = _mm256_cmpeq_epi8(_mm256_or_si256(edges, leftEdges), zero);
-        const __m256i d = _mm256_or_si256(_mm256_subs_epu8(v, left), _mm256_subs_epu8(left, v));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(step + x), _mm256_and_si256(d, plain));
-    }
-    return x;
-}
-#endif
 
+
+#if defined(KAVR_CPU_X86)
+// 16 bytes in one register, for the scan of a row (Analyze_DotDetectScan.h).
+struct Lanes16 {
+    using V = __m128i;
+    static constexpr int Width = 16;
+    static V Load(const void *p) { return _mm_loadu_si128(static_cast<const __m128i *>(p)); }
+    static void Store(void *p, V v) { _mm_storeu_si128(static_cast<__m128i *>(p), v); }
+    static V Zero() { return _mm_setzero_si128(); }
+    static V Bytes(char b) { return _mm_set1_epi8(b); }
+    static V Words(short w) { return _mm_set1_epi16(w); }
+    static V And(V a, V b) { return _mm_and_si128(a, b); }
+    static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }
+    static V Or(V a, V b) { return _mm_or_si128(a, b); }
+    static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+    static V MaxBytes(V a, V b) { return _mm_max_epu8(a, b); }
+    static V MinBytes(V a, V b) { return _mm_min_epu8(a, b); }
+    static V EqualBytes(V a, V b) { return _mm_cmpeq_epi8(a, b); }
+    static V EqualWords(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+    static V SubtractBytesSaturated(V a, V b) { return _mm_subs_epu8(a, b); }
+    static V HighBytes(V w) { return _mm_srli_epi16(w, 8); }
+    static V PackSigned(V a, V b) { return _mm_packs_epi16(a, b); }
+    static V PackUnsigned(V a, V b) { return _mm_packus_epi16(a, b); }
+    // words[i] = byte i of b << 8.
+    static void StoreAsHighBytes(uint16_t *words, V b)
+    {
+        Store(words, _mm_unpacklo_epi8(Zero(), b));
+        Store(words + 8, _mm_unpackhi_epi8(Zero(), b));
+    }
+    // Each byte's left neighbour: v moved up one byte, last's top byte coming in.
+    static V LeftNeighbours(V v, V last) { return _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(last, 15)); }
+    static unsigned ByteBits(V v) { return unsigned(_mm_movemask_epi8(v)); }
+};
+#endif
 
 } // namespace
-
-// dst[c * dstStride + r] = src[r * srcStride + c] for r < rows, c < cols.
-void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16_t *dst, size_t dstStride)
-{
-    int r = 0;
-#if defined(KAVR_CPU_X86)
-    const bool sse2 = cpu::Has(cpu::Level::SSE2);
-    for (; sse2 && r + 8 <= rows; r += 8) {
-        const uint16_t *s = src + size_t(r) * srcStride;
-        int c = 0;
-        for (; c + 8 <= cols; c += 8) {
-            __m128i a[8];
-            for (int k = 0; k < 8; ++k)
-                a[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + size_t(k) * srcStride + size_t(c)));
-            const __m128i t0 = _mm_unpacklo_epi16(a[0], a[1]), t1 = _mm_unpackhi_epi16(a[0], a[1]);
-            const __m128i t2 = _mm_unpacklo_epi16(a[2], a[3]), t3 = _mm_unpackhi_epi16(a[2], a[3]);
-            const __m128i t4 = _mm_unpacklo_epi16(a[4], a[5]), t5 = _mm_unpackhi_epi16(a[4], a[5]);
-            const __m128i t6 = _mm_unpacklo_epi16(a[6], a[7]), t7 = _mm_unpackhi_epi16(a[6], a[7]);
-            const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
-            const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
-            const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
-            const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
-            const __m128i o[8] = {_mm_unpacklo_epi64(u0, u4), _mm_unpackhi_epi64(u0, u4), _mm_unpacklo_epi64(u1, u5),
-                                  _mm_unpackhi_epi64(u1, u5), _mm_unpacklo_epi64(u2, u6), _mm_unpackhi_epi64(u2, u6),
-                                  _mm_unpacklo_epi64(u3, u7), _mm_unpackhi_epi64(u3, u7)};
-            for (int k = 0; k < 8; ++k)
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + size_t(c + k) * dstStride + size_t(r)), o[k]);
-        }
-        for (; c < cols; ++c)
-            for (int k = 0; k < 8; ++k)
-                dst[size_t(c) * dstStride + size_t(r + k)] = s[size_t(k) * srcStride + size_t(c)];
-    }
-#endif
-    for (; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            dst[size_t(c) * dstStride + size_t(r)] = src[size_t(r) * srcStride + size_t(c)];
-}
 
 void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int to, uint8_t *out)
 {
@@ -277,26 +209,6 @@ void PaintOverlay(const uint8_t *edges, const uint8_t *src, uint8_t *ov, int fro
     PaintOverlayPlain(edges, src, ov, from, to);
 }
 
-// The least and the largest of each column of three rows, from..to.
-void ColumnsOfThree(const uint8_t *g0, const uint8_t *g1, const uint8_t *g2, int from, int to, uint8_t *lo,
-                    uint8_t *hi)
-{
-    int x = from;
-#if defined(KAVR_CPU_X86)
-    const bool sse2 = cpu::Has(cpu::Level::SSE2);
-    auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
-    for (; sse2 && x + 15 <= to; x += 16) {
-        const __m128i a = load(g0 + x), b = load(g1 + x), c = load(g2 + x);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(lo + x), _mm_min_epu8(_mm_min_epu8(a, b), c));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(hi + x), _mm_max_epu8(_mm_max_epu8(a, b), c));
-    }
-#endif
-    for (; x <= to; ++x) {
-        lo[x] = std::min({g0[x], g1[x], g2[x]});
-        hi[x] = std::max({g0[x], g1[x], g2[x]});
-    }
-}
-
 void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
              uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to)
 {
@@ -305,46 +217,8 @@ void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uin
 #if defined(KAVR_CPU_X86)
     if (cpu::Has(cpu::Level::AVX2))
         x = ScanRowAvx2(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, from, to);
-    const bool sse2 = cpu::Has(cpu::Level::SSE2);
-    // Sixteen pixels at a time in bytes: a threshold above 255 makes every
-    // pixel dark and no pixel reach it; below, the comparisons are the
-    // bytes' own. The left neighbours of the first column come from the
-    // words and darkness before it.
-    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1), lowByte = _mm_set1_epi16(0xFF);
-    __m128i lastEdges = _mm_set1_epi8(static_cast<char>(x > 0 && words[x - 1] != 0 ? 0x80 : 0));
-    __m128i lastDark = x > from && dark[x - 1] ? ones : zero;
-    unsigned firstBlock = x > from ? ~0u : ~1u; // the first column has no change to list
-    auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
-    auto below = [&](__m128i a, __m128i b) { return _mm_xor_si128(_mm_cmpeq_epi8(_mm_max_epu8(a, b), a), ones); };
-    for (; sse2 && x + 15 <= to; x += 16) {
-        const __m128i v = load(c + x), left = load(c + x - 1);
-        const __m128i hi = _mm_max_epu8(_mm_max_epu8(load(hi3 + x - 1), load(hi3 + x)), load(hi3 + x + 1));
-        const __m128i lo = _mm_min_epu8(_mm_min_epu8(load(lo3 + x - 1), load(lo3 + x)), load(lo3 + x + 1));
-        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(thresholds + x));
-        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(thresholds + x + 8));
-        const __m128i small = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_srli_epi16(t0, 8), zero),
-                                              _mm_cmpeq_epi16(_mm_srli_epi16(t1, 8), zero));
-        const __m128i t = _mm_packus_epi16(_mm_and_si128(t0, lowByte), _mm_and_si128(t1, lowByte));
-        const __m128i isDark = _mm_or_si128(_mm_xor_si128(small, ones), below(v, t));
-        const __m128i hiReaches = _mm_and_si128(small, _mm_cmpeq_epi8(_mm_max_epu8(hi, t), hi));
-        const __m128i loBelow = _mm_or_si128(_mm_xor_si128(small, ones), below(lo, t));
-        const __m128i edges = _mm_or_si128(_mm_and_si128(_mm_and_si128(isDark, hiReaches), _mm_set1_epi8(char(0x80))),
-                                           _mm_and_si128(_mm_andnot_si128(isDark, loBelow), _mm_set1_epi8(0x40)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(words + x), _mm_unpacklo_epi8(zero, edges));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(words + x + 8), _mm_unpackhi_epi8(zero, edges));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dark + x), _mm_and_si128(isDark, _mm_set1_epi8(1)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(edgeBytes + x), edges);
-        const __m128i leftDark = _mm_or_si128(_mm_slli_si128(isDark, 1), _mm_srli_si128(lastDark, 15));
-        lastDark = isDark;
-        for (unsigned m = unsigned(_mm_movemask_epi8(_mm_xor_si128(isDark, leftDark))) & firstBlock; m != 0; m &= m - 1)
-            changes.push_back(x + __builtin_ctz(m));
-        firstBlock = ~0u;
-        const __m128i leftEdges = _mm_or_si128(_mm_slli_si128(edges, 1), _mm_srli_si128(lastEdges, 15));
-        lastEdges = edges;
-        const __m128i plain = _mm_cmpeq_epi8(_mm_or_si128(edges, leftEdges), zero);
-        const __m128i d = _mm_or_si128(_mm_subs_epu8(v, left), _mm_subs_epu8(left, v));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(step + x), _mm_and_si128(d, plain));
-    }
+    if (cpu::Has(cpu::Level::SSE2))
+        x = ScanRowLanes<Lanes16>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, x, from, to);
 #endif
     const int rest = x;
     ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, rest, to);

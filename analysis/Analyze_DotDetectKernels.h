@@ -1,7 +1,8 @@
 // The vector kernels of dot detection that run once per run of a row or per
-// column walk, each beside its plain twin: they are inline so that the
-// detection loop keeps them in its registers. The kernels that run once per
-// row are in Analyze_DotDetectKernels.cpp. Each fast branch asks cpu::Has;
+// column walk, and the small ones per row, each beside its plain twin: they
+// are inline so that the detection loop keeps them in its registers (and
+// specialises them for its constant sizes). The larger kernels once per row
+// are in Analyze_DotDetectKernels.cpp. Each fast branch asks cpu::Has;
 // the plain branches are the reference the equivalence tests compare with.
 #pragma once
 #include "Analyze_Model.h"
@@ -444,10 +445,66 @@ inline bool Renumber(uint16_t *words, int c0, int c1, int fromId, int toId)
     return any;
 }
 
+// dst[c * dstStride + r] = src[r * srcStride + c] for r < rows, c < cols.
+// (Inline: the detection calls it with constant sizes.)
+inline void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16_t *dst, size_t dstStride)
+{
+    int r = 0;
+#if defined(KAVR_CPU_X86)
+    const bool sse2 = cpu::Has(cpu::Level::SSE2);
+    for (; sse2 && r + 8 <= rows; r += 8) {
+        const uint16_t *s = src + size_t(r) * srcStride;
+        int c = 0;
+        for (; c + 8 <= cols; c += 8) {
+            __m128i a[8];
+            for (int k = 0; k < 8; ++k)
+                a[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + size_t(k) * srcStride + size_t(c)));
+            const __m128i t0 = _mm_unpacklo_epi16(a[0], a[1]), t1 = _mm_unpackhi_epi16(a[0], a[1]);
+            const __m128i t2 = _mm_unpacklo_epi16(a[2], a[3]), t3 = _mm_unpackhi_epi16(a[2], a[3]);
+            const __m128i t4 = _mm_unpacklo_epi16(a[4], a[5]), t5 = _mm_unpackhi_epi16(a[4], a[5]);
+            const __m128i t6 = _mm_unpacklo_epi16(a[6], a[7]), t7 = _mm_unpackhi_epi16(a[6], a[7]);
+            const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
+            const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
+            const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
+            const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
+            const __m128i o[8] = {_mm_unpacklo_epi64(u0, u4), _mm_unpackhi_epi64(u0, u4), _mm_unpacklo_epi64(u1, u5),
+                                  _mm_unpackhi_epi64(u1, u5), _mm_unpacklo_epi64(u2, u6), _mm_unpackhi_epi64(u2, u6),
+                                  _mm_unpacklo_epi64(u3, u7), _mm_unpackhi_epi64(u3, u7)};
+            for (int k = 0; k < 8; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + size_t(c + k) * dstStride + size_t(r)), o[k]);
+        }
+        for (; c < cols; ++c)
+            for (int k = 0; k < 8; ++k)
+                dst[size_t(c) * dstStride + size_t(r + k)] = s[size_t(k) * srcStride + size_t(c)];
+    }
+#endif
+    for (; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            dst[size_t(c) * dstStride + size_t(r)] = src[size_t(r) * srcStride + size_t(c)];
+}
+
+// The least and the largest of each column of three rows, from..to.
+inline void ColumnsOfThree(const uint8_t *g0, const uint8_t *g1, const uint8_t *g2, int from, int to, uint8_t *lo,
+                    uint8_t *hi)
+{
+    int x = from;
+#if defined(KAVR_CPU_X86)
+    const bool sse2 = cpu::Has(cpu::Level::SSE2);
+    auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    for (; sse2 && x + 15 <= to; x += 16) {
+        const __m128i a = load(g0 + x), b = load(g1 + x), c = load(g2 + x);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lo + x), _mm_min_epu8(_mm_min_epu8(a, b), c));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(hi + x), _mm_max_epu8(_mm_max_epu8(a, b), c));
+    }
+#endif
+    for (; x <= to; ++x) {
+        lo[x] = std::min({g0[x], g1[x], g2[x]});
+        hi[x] = std::max({g0[x], g1[x], g2[x]});
+    }
+}
+
 // The kernels once per row (Analyze_DotDetectKernels.cpp).
 
-// dst[c * dstStride + r] = src[r * srcStride + c] for r < rows, c < cols.
-void Transpose(const uint16_t *src, size_t srcStride, int rows, int cols, uint16_t *dst, size_t dstStride);
 // Byte Channel (0..3, 3 being the next pixel's first byte) of the pixels
 // from..to of a 24-bit row of rowBytes bytes.
 void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int to, uint8_t *out);
@@ -455,12 +512,15 @@ void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int t
 // on a dark edge, yellow on a bright one; edges holds the high bytes of the
 // scan row's words.
 void PaintOverlay(const uint8_t *edges, const uint8_t *src, uint8_t *ov, int from, int to);
-// The least and the largest of each column of three rows, from..to.
-void ColumnsOfThree(const uint8_t *g0, const uint8_t *g1, const uint8_t *g2, int from, int to, uint8_t *lo,
-                    uint8_t *hi);
 // One scan row from..to: edge bits, darkness and steps of each pixel, and
 // the columns where the darkness changes (see the plain twin ScanRowPlain).
 void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
              uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to);
+#if defined(KAVR_CPU_X86)
+// The part of ScanRow 32 pixels at a time, for processors with AVX2
+// (Analyze_DotDetectScanAvx2.cpp); returns the first column it left.
+int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
+                uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to);
+#endif
 
 } // namespace dotkernel
