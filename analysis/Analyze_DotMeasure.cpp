@@ -212,7 +212,7 @@ struct DotCount {
     // A wide rectangle (the background of a frame).
     [[gnu::always_inline]] inline void CountWide();
     // The enclosure of column x's edge words from the cover bits.
-    [[gnu::always_inline]] inline void EncloseWideColumn(const WideColumns &cols, int x);
+    [[gnu::always_inline]] inline void Enclose(const WideColumns &cols, int x);
     // The count and the row sum of a column's words counted in lanes.
     [[gnu::always_inline]] inline int LaneSums(int x, __m128i counts, __m128i chunkSums);
     // A low dot without inner dots, its columns read in `loads` vector loads.
@@ -332,29 +332,36 @@ void DotCount::SumRows(const uint8_t *row0, const uint8_t *bits, int span, int r
     iarea += static_cast<int>(above);
 }
 
+// What the enclosure of a column adds to the sums: the outline words, the
+// enclosed words (which count into the size too) and their coordinates.
+struct TEnclosure {
+    int edge = 0, iedge = 0;
+    long long sx = 0, sy = 0;
+};
+
 // An edge word is enclosed when its row and the rows above and below are
 // covered in its column and in both neighbours. Enclosed words lie in the
-// vector rows: both flags are set on eight words at once.
-void DotCount::EncloseWideColumn(const WideColumns &cols, int x)
+// vector rows: both flags are set on eight words at once. Once per column,
+// so it stays out of line: the column walk keeps its registers.
+[[gnu::noinline]] TEnclosure EncloseWideColumn(const WideColumns &cols, uint16_t *col, int x, int y0)
 {
     const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
     const uint64_t *const L = cols.Cover(x - 1), *const C = cols.Cover(x), *const R = cols.Cover(x + 1);
     const uint64_t *const E = cols.Edges(x);
-    uint16_t *const col = Labels[x];
+    TEnclosure e;
     uint64_t above = 0, s = L[0] & C[0] & R[0];
     for (int w = 0; w < cols.Words(); ++w) {
         const uint64_t below = L[w + 1] & C[w + 1] & R[w + 1];
         if (const uint64_t edges = E[w]) {
             const uint64_t enc = edges & s & ((s << 1) | (above >> 63)) & ((s >> 1) | (below << 63));
-            edge += BitCount(edges & ~enc);
+            e.edge += BitCount(edges & ~enc);
             for (int q = 0; q < 8; ++q)
                 if (const unsigned b = unsigned(enc >> (8 * q)) & 0xFFu) {
                     const int y = y0 - 8 + 64 * w + 8 * q;
                     const int cnt = LaneCount[b];
-                    iedge += cnt;
-                    size += cnt;
-                    sx += static_cast<long long>(x) * cnt;
-                    sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
+                    e.iedge += cnt;
+                    e.sx += static_cast<long long>(x) * cnt;
+                    e.sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
                     const __m128i sel = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(short(b)), lane), lane);
                     __m128i *const at = reinterpret_cast<__m128i *>(col + y);
                     _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at),
@@ -364,6 +371,17 @@ void DotCount::EncloseWideColumn(const WideColumns &cols, int x)
         above = s;
         s = below;
     }
+    return e;
+}
+
+void DotCount::Enclose(const WideColumns &cols, int x)
+{
+    const TEnclosure e = EncloseWideColumn(cols, Labels[x], x, y0);
+    edge += e.edge;
+    iedge += e.iedge;
+    size += e.iedge;
+    sx += e.sx;
+    sy += e.sy;
 }
 
 // The interior words of a column's vector chunks are counted in 16-bit
@@ -503,9 +521,9 @@ void DotCount::CountWide()
             setCover(cov, col, y1 + 1);
         // The column before has both neighbours now.
         if (x > x0)
-            EncloseWideColumn(cols, x - 1);
+            Enclose(cols, x - 1);
     }
-    EncloseWideColumn(cols, x1);
+    Enclose(cols, x1);
     if (chunks > 0)
         SumRows(Bitmap.ScanLine(y0) + 3 * x0, laneBits.data(), span, 8 * chunks);
 }
