@@ -1,6 +1,7 @@
-// Histograms of bitmap rectangles, the threshold rules that find the dark
-// level, the bright level and the threshold between them, and the ways to
-// fill ThresholdMap (constant, whole image, adaptive tile map, mottle map).
+// Histograms of bitmap rectangles (Myimage_Hist.cpp), the threshold rules
+// that find the dark level, the bright level and the threshold between them
+// (Myimage_ThresholdRules.cpp), and the ways to fill ThresholdMap: constant,
+// whole image, adaptive tile map, mottle map (Myimage_ThresholdMap.cpp).
 #pragma once
 #include "Analyze_Model.h"
 #include "Graphics.h"
@@ -8,6 +9,9 @@
 // Histogram of a rectangle (edges inclusive, clipped to the bitmap). Only
 // levels below Limit are counted; Histsum is the area of the rectangle.
 void CalcHist(const TBitmap &Bitmap, THist &Hist, TRect Rect, int Channel, int Limit);
+// The histograms of the 25 tile windows (each clipped to the bitmap), each as
+// CalcHist gives it; pixels shared by overlapping windows are counted once.
+void CalcTileHists(const TBitmap &Bitmap, const TRect (&Windows)[5][5], int Channel, int Limit, THist (&Tiles)[5][5]);
 
 // The general threshold rule. L is the top of the level range (255 or 256);
 // Pin 1 fixes the bright level at 255, Pin 2 the dark level at 0. Returns T.

@@ -1,0 +1,267 @@
+// The grey sums of the pixels the vector walks of the counting pass mark,
+// taken along the image rows (the walks themselves go down the label map's
+// columns). At the AVX2 level all rows of a dot go in one call, else row by
+// row with the plain integer sums; both give the sums of the plain loop.
+#include "Analyze_DotMeasurePasses.h"
+#if defined(KAVR_CPU_X86)
+#include <algorithm>
+#include <immintrin.h>
+
+namespace dotmeasure {
+
+namespace {
+
+// Grey sums of the interior words of one row of a wide rectangle: bit j of
+// bits[i] marks pixel i (three bytes at p + 3 i). The pixel's grey and its
+// square fit 16 bits, so the compiler can work on 16-bit lanes; a third is
+// a multiplication and a shift (exact for sums up to 765, checked below). A
+// row holds at most 1282 pixels, so the 32-bit sums cannot overflow
+// (1282 x 255^2 < 2^32). Level is taken to -1..255 by the caller.
+constexpr bool ThirdByProduct()
+{
+    for (unsigned v = 0; v <= 765; ++v)
+        if (((v * 21846u) >> 16) != v / 3)
+            return false;
+    return true;
+}
+static_assert(ThirdByProduct());
+
+template <int Ch>
+__attribute__((always_inline)) inline void MaskedRowBody(const uint8_t *__restrict p, const uint8_t *__restrict bits,
+                                                         int n, int j, int level, uint32_t &gs, uint32_t &g2,
+                                                         uint32_t &above)
+{
+    const uint8_t limit = static_cast<uint8_t>(std::max(level, 0));
+    const uint16_t every = level < 0;
+    uint32_t s = 0, s2 = 0, a = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint16_t m = static_cast<uint16_t>(-((bits[i] >> j) & 1));
+        const uint16_t sum3 = static_cast<uint16_t>(p[3 * i] + p[3 * i + 1] + p[3 * i + 2]);
+        const uint16_t g = static_cast<uint16_t>((uint32_t(sum3) * 21846u) >> 16) & m;
+        s += g;
+        s2 += static_cast<uint16_t>(g * g);
+        a += (static_cast<uint16_t>(p[3 * i + Ch] > limit) | every) & m & 1u;
+    }
+    gs += s;
+    g2 += s2;
+    above += a;
+}
+
+#define KAVR_MASKED_ROW(name)                                                                                     \
+    void name(int ch, const uint8_t *p, const uint8_t *bits, int n, int j, int level, uint32_t &gs, uint32_t &g2,   \
+              uint32_t &above)                                                                                    \
+    {                                                                                                             \
+        if (ch == 0)                                                                                              \
+            MaskedRowBody<0>(p, bits, n, j, level, gs, g2, above);                                                \
+        else if (ch == 1)                                                                                         \
+            MaskedRowBody<1>(p, bits, n, j, level, gs, g2, above);                                                \
+        else                                                                                                      \
+            MaskedRowBody<2>(p, bits, n, j, level, gs, g2, above);                                                \
+    }
+// The same integer sums without AVX2 (the vector walks that mark the rows
+// need SSE2 themselves).
+KAVR_MASKED_ROW(MaskedRowPlain)
+#undef KAVR_MASKED_ROW
+
+// The same sums for processors with AVX2, all rows of a dot in one call,
+// sixteen or 32 pixels a step: the three bytes of each pixel gathered by
+// byte shuffles, the grey a high product by 21846 (the same third as above),
+// the squares summed in pairs into 32 bits.
+struct PixelShuffles {
+    alignas(16) uint8_t m[3][3][16]; // [channel][source block][byte]
+    constexpr PixelShuffles() : m{}
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < 16; ++i) {
+                const int s = 3 * i + ch;
+                for (int blk = 0; blk < 3; ++blk)
+                    m[ch][blk][i] = s / 16 == blk ? uint8_t(s % 16) : uint8_t(0x80);
+            }
+    }
+};
+constexpr PixelShuffles Shuffles;
+
+template <int Ch>
+__attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::ptrdiff_t stride, const uint8_t *bits0,
+                                                        int n, int rows, int level, uint64_t &gs, uint64_t &g2,
+                                                        uint64_t &above)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i third = _mm_set1_epi16(21846), one8 = _mm_set1_epi8(1);
+    // A channel byte above the level: at least level + 1 (none when the
+    // level is 255, every one when it is negative).
+    const __m128i floor8 = _mm_set1_epi8(static_cast<char>(std::clamp(level + 1, 0, 255)));
+    const bool none = level >= 255, every = level < 0;
+    __m128i sh[3][3];
+    for (int ch = 0; ch < 3; ++ch)
+        for (int blk = 0; blk < 3; ++blk)
+            sh[ch][blk] = _mm_load_si128(reinterpret_cast<const __m128i *>(Shuffles.m[ch][blk]));
+    // Thirty-two pixels a step in 256 bits: each 128-bit half holds the
+    // bytes of sixteen pixels, so that the same in-lane shuffles gather their
+    // channels, and the bits of the 32 pixels lie in order. The lanes mix
+    // pixels of both halves, which the sums do not mind.
+    const __m256i zero2 = _mm256_setzero_si256();
+    const __m256i third2 = _mm256_set1_epi16(21846), one82 = _mm256_set1_epi8(1);
+    const __m256i floor82 = _mm256_set1_epi8(static_cast<char>(std::clamp(level + 1, 0, 255)));
+    __m256i sh2[3][3];
+    for (int ch = 0; ch < 3; ++ch)
+        for (int blk = 0; blk < 3; ++blk)
+            sh2[ch][blk] = _mm256_broadcastsi128_si256(sh[ch][blk]);
+    // Byte i of a step is pixel i: the last step of a row goes back to end
+    // at the row's end, its pixels before `from` dropped.
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i index2 = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                            21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    // The 16-bit grey lanes of a row: at most 40 steps of 32 and one more,
+    // 41 x 2 x 255 < 2^16; the 32-bit square lanes of a row: at most 1282 x
+    // 255^2 < 2^32. Both go into 64-bit sums after every row.
+    __m128i gAcc, g2Acc, aAcc = zero;
+    __m256i gAcc2, g2Acc2, aAcc2 = zero2;
+    __m256i gTotal = zero2, g2Total = zero2;
+    auto step = [&](const uint8_t *q, __m128i m8) __attribute__((target("avx2"))) {
+        const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+        const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 16));
+        const __m128i C = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 32));
+        __m128i c[3];
+        for (int ch = 0; ch < 3; ++ch)
+            c[ch] = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(A, sh[ch][0]), _mm_shuffle_epi8(B, sh[ch][1])),
+                                 _mm_shuffle_epi8(C, sh[ch][2]));
+        const __m128i sLo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(c[0], zero), _mm_unpacklo_epi8(c[1], zero)),
+                                          _mm_unpacklo_epi8(c[2], zero));
+        const __m128i sHi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(c[0], zero), _mm_unpackhi_epi8(c[1], zero)),
+                                          _mm_unpackhi_epi8(c[2], zero));
+        const __m128i gLo = _mm_and_si128(_mm_mulhi_epu16(sLo, third), _mm_unpacklo_epi8(m8, m8));
+        const __m128i gHi = _mm_and_si128(_mm_mulhi_epu16(sHi, third), _mm_unpackhi_epi8(m8, m8));
+        gAcc = _mm_add_epi16(gAcc, _mm_add_epi16(gLo, gHi));
+        g2Acc = _mm_add_epi32(g2Acc, _mm_add_epi32(_mm_madd_epi16(gLo, gLo), _mm_madd_epi16(gHi, gHi)));
+        __m128i up = every ? m8 : _mm_and_si128(m8, _mm_cmpeq_epi8(_mm_max_epu8(c[Ch], floor8), c[Ch]));
+        if (none)
+            up = zero;
+        aAcc = _mm_add_epi64(aAcc, _mm_sad_epu8(_mm_and_si128(up, one8), zero));
+    };
+    auto step2 = [&](const uint8_t *q, __m256i m8) __attribute__((target("avx2"))) {
+        const auto *const v = reinterpret_cast<const __m128i_u *>(q); // 16 bytes each
+        const __m256i A = _mm256_loadu2_m128i(v + 3, v), B = _mm256_loadu2_m128i(v + 4, v + 1),
+                      C = _mm256_loadu2_m128i(v + 5, v + 2);
+        __m256i c[3];
+        for (int ch = 0; ch < 3; ++ch)
+            c[ch] = _mm256_or_si256(
+                _mm256_or_si256(_mm256_shuffle_epi8(A, sh2[ch][0]), _mm256_shuffle_epi8(B, sh2[ch][1])),
+                _mm256_shuffle_epi8(C, sh2[ch][2]));
+        const __m256i sLo = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_unpacklo_epi8(c[0], zero2), _mm256_unpacklo_epi8(c[1], zero2)),
+            _mm256_unpacklo_epi8(c[2], zero2));
+        const __m256i sHi = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_unpackhi_epi8(c[0], zero2), _mm256_unpackhi_epi8(c[1], zero2)),
+            _mm256_unpackhi_epi8(c[2], zero2));
+        const __m256i gLo = _mm256_and_si256(_mm256_mulhi_epu16(sLo, third2), _mm256_unpacklo_epi8(m8, m8));
+        const __m256i gHi = _mm256_and_si256(_mm256_mulhi_epu16(sHi, third2), _mm256_unpackhi_epi8(m8, m8));
+        gAcc2 = _mm256_add_epi16(gAcc2, _mm256_add_epi16(gLo, gHi));
+        g2Acc2 = _mm256_add_epi32(g2Acc2, _mm256_add_epi32(_mm256_madd_epi16(gLo, gLo), _mm256_madd_epi16(gHi, gHi)));
+        __m256i up =
+            every ? m8 : _mm256_and_si256(m8, _mm256_cmpeq_epi8(_mm256_max_epu8(c[Ch], floor82), c[Ch]));
+        if (none)
+            up = zero2;
+        aAcc2 = _mm256_add_epi64(aAcc2, _mm256_sad_epu8(_mm256_and_si256(up, one82), zero2));
+    };
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t *const p = p0 + r * stride;
+        const uint8_t *const bits = bits0 + std::size_t(r / 8) * std::size_t(n);
+        const __m128i bit = _mm_set1_epi8(static_cast<char>(1u << (r % 8)));
+        const __m256i bit2 = _mm256_set1_epi8(static_cast<char>(1u << (r % 8)));
+        auto marks = [&](int i) __attribute__((target("avx2"))) {
+            return _mm_cmpeq_epi8(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bits + i)), bit), bit);
+        };
+        auto marks2 = [&](int i) __attribute__((target("avx2"))) {
+            return _mm256_cmpeq_epi8(
+                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(bits + i)), bit2), bit2);
+        };
+        gAcc = g2Acc = zero;
+        gAcc2 = g2Acc2 = zero2;
+        int i = 0;
+        for (; i + 32 <= n; i += 32)
+            step2(p + 3 * i, marks2(i));
+        if (i < n) {
+            if (n >= 32) {
+                // The last 32 pixels, those before i dropped.
+                const int back = n - 32;
+                step2(p + 3 * back,
+                      _mm256_and_si256(marks2(back),
+                                       _mm256_cmpgt_epi8(index2, _mm256_set1_epi8(static_cast<char>(i - back - 1)))));
+            } else {
+                if (i + 16 <= n) {
+                    step(p + 3 * i, marks(i));
+                    i += 16;
+                }
+                if (i < n) {
+                    if (n >= 16) {
+                        const int back = n - 16;
+                        step(p + 3 * back,
+                             _mm_and_si128(marks(back),
+                                           _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(i - back - 1)))));
+                    } else {
+                        // A row shorter than a step through a padded copy: no
+                        // read past the row, no bit set past it.
+                        alignas(16) uint8_t q[48] = {}, b[16] = {};
+                        std::memcpy(q, p, std::size_t(3 * n));
+                        std::memcpy(b, bits, std::size_t(n));
+                        step(q, _mm_cmpeq_epi8(_mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i *>(b)), bit),
+                                               bit));
+                    }
+                }
+            }
+        }
+        // The row's lanes into the 64-bit sums.
+        const __m256i g16 = _mm256_add_epi16(gAcc2, _mm256_zextsi128_si256(gAcc)); // at most 2 steps of 16 in gAcc
+        const __m256i g32 = _mm256_add_epi32(_mm256_unpacklo_epi16(g16, zero2), _mm256_unpackhi_epi16(g16, zero2));
+        gTotal = _mm256_add_epi64(gTotal, _mm256_add_epi64(_mm256_unpacklo_epi32(g32, zero2),
+                                                           _mm256_unpackhi_epi32(g32, zero2)));
+        const __m256i s32 = _mm256_add_epi32(g2Acc2, _mm256_zextsi128_si256(g2Acc));
+        g2Total = _mm256_add_epi64(g2Total, _mm256_add_epi64(_mm256_unpacklo_epi32(s32, zero2),
+                                                             _mm256_unpackhi_epi32(s32, zero2)));
+    }
+    alignas(32) uint64_t g64[4], s64[4], a64[4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(g64), gTotal);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(s64), g2Total);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(a64), _mm256_add_epi64(aAcc2, _mm256_zextsi128_si256(aAcc)));
+    gs += g64[0] + g64[1] + g64[2] + g64[3];
+    g2 += s64[0] + s64[1] + s64[2] + s64[3];
+    above += a64[0] + a64[1] + a64[2] + a64[3];
+}
+
+// The grey sums of `rows` image rows from p0 (stride apart) over n pixels,
+// row r marked by bit r % 8 of the bytes at bits0 + (r / 8) n.
+void MaskedRowsAvx2(int ch, const uint8_t *p0, std::ptrdiff_t stride, const uint8_t *bits0, int n, int rows, int level,
+                    uint64_t &gs, uint64_t &g2, uint64_t &above)
+{
+    if (ch == 0)
+        MaskedRowsAvx2Body<0>(p0, stride, bits0, n, rows, level, gs, g2, above);
+    else if (ch == 1)
+        MaskedRowsAvx2Body<1>(p0, stride, bits0, n, rows, level, gs, g2, above);
+    else
+        MaskedRowsAvx2Body<2>(p0, stride, bits0, n, rows, level, gs, g2, above);
+}
+
+
+} // namespace
+
+void MarkedRowSums(int channel, const uint8_t *row0, std::ptrdiff_t stride, const uint8_t *bits, int n, int rows,
+                   int level, uint64_t &gs, uint64_t &g2, uint64_t &above)
+{
+    if (cpu::Has(cpu::Level::AVX2)) {
+        MaskedRowsAvx2(channel, row0, stride, bits, n, rows, level, gs, g2, above);
+        return;
+    }
+    for (int r = 0; r < rows; ++r) {
+        uint32_t rowGs = 0, rowG2 = 0, rowAbove = 0;
+        MaskedRowPlain(channel, row0 + r * stride, bits + std::size_t(r / 8) * n, n, r % 8, level, rowGs, rowG2,
+                       rowAbove);
+        gs += rowGs;
+        g2 += rowG2;
+        above += rowAbove;
+    }
+}
+
+} // namespace dotmeasure
+
+#endif

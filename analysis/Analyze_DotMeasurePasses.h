@@ -1,0 +1,34 @@
+// The passes of measuring one dot (MeasureDot in Analyze_DotMeasure.cpp),
+// shared by the files that hold them: the counting pass walks the label map
+// and sums what each pixel adds, the grey sums of the rows it marks follow in
+// Analyze_DotGreySums.cpp, and Analyze_DotOutline.cpp turns the sums into the
+// dot's figures and walks its outline and the line across it.
+#pragma once
+#include "Analyze_Model.h"
+#include "CpuLevel.h"
+#include <cstddef>
+#include <cstdint>
+
+namespace dotmeasure {
+
+// The sums of a dot's counting pass.
+struct TCounts {
+    int size = 0, edge = 0, iarea = 0, iedge = 0;
+    long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
+};
+
+// Everything after the counting pass: the counts into the dot, centroid and
+// grey statistics, the outline pass, roundness, the nearest point across
+// the dot and slur.
+void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt);
+
+#if defined(KAVR_CPU_X86)
+// The grey sums of the pixels the vector walks mark: `rows` image rows from
+// row0 (stride apart), n pixels each, row r marked by bit r % 8 of the bytes
+// at bits + (r / 8) n. Adds the greys, their squares and the pixels whose
+// byte `channel` lies above level (-1..255) to gs, g2 and above.
+void MarkedRowSums(int channel, const uint8_t *row0, std::ptrdiff_t stride, const uint8_t *bits, int n, int rows,
+                   int level, uint64_t &gs, uint64_t &g2, uint64_t &above);
+#endif
+
+} // namespace dotmeasure

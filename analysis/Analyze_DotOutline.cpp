@@ -1,0 +1,343 @@
+// The figures of a measured dot from the sums of its counting pass: centroid,
+// mean grey and grey spread, the outline pass (farthest and nearest outline
+// points, roundness), and the walk across the dot that finds the nearest
+// outline point on the line through the farthest one (slur). The extended
+// arithmetic of the plain measurement is kept wherever a double or integer
+// shortcut could round otherwise; each shortcut says why it rounds alike.
+#include "Analyze_DotMeasurePasses.h"
+#include "Runtime.h"
+#include "SysUtils.h"
+#include "mymath.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using LD = long double;
+
+// The number of a label word, 0 outside the map.
+int NumberAt(const TWordMap &labels, int x, int y)
+{
+    if (x < 0 || x >= WordMapWidth || y < 0 || y >= WordMapHeight)
+        return 0;
+    return labels[x][y] & LabelIDMask;
+}
+
+// Ties-to-even rounding to int. The rounded value is whole, so it passes
+// through double exactly; that conversion needs no switch of the x87
+// rounding mode, which a long double to int conversion costs twice.
+int RoundToInt(LD v) { return static_cast<int>(static_cast<double>(plat::RoundToIntegral(v))); }
+
+// Square roots of the small whole numbers, as the processor's extended root
+// gives them; the outline distances of all but the largest dots are among them.
+constexpr long long SmallRootCount = 4096;
+const LD *SmallRoots()
+{
+    static const std::vector<LD> roots = [] {
+        std::vector<LD> t(SmallRootCount);
+        for (long long i = 0; i < SmallRootCount; ++i)
+            t[i] = std::sqrt(static_cast<LD>(i));
+        return t;
+    }();
+    return roots.data();
+}
+
+// The distances of the cross walk for the small squares: ScaledDistance of
+// two points d2 apart squared, that is the extended root rounded to double,
+// and that distance rounded to even; and the inverse of the double root.
+constexpr long long CrossRootCount = 1024;
+struct TCrossRoots {
+    double dist[CrossRootCount];
+    int rounded[CrossRootCount];
+    double inverse[CrossRootCount];
+};
+const TCrossRoots &CrossRoots()
+{
+    static const TCrossRoots t = [] {
+        TCrossRoots r{};
+        for (long long i = 0; i < CrossRootCount; ++i) {
+            r.dist[i] = static_cast<double>(std::sqrt(static_cast<LD>(i)));
+            r.rounded[i] = RoundToInt(r.dist[i]);
+            r.inverse[i] = i > 0 ? 1.0 / std::sqrt(static_cast<double>(i)) : 0.0;
+        }
+        return r;
+    }();
+    return t;
+}
+
+// The square of the distance between two points.
+long long DistanceSquared(TPoint p, TPoint c)
+{
+    const long long dx = static_cast<long long>(p.X) - c.X, dy = static_cast<long long>(p.Y) - c.Y;
+    return dx * dx + dy * dy;
+}
+
+// The quotient of two sums at least 0, truncated: in 32 bits when both fit,
+// which divides several times quicker, else in 64.
+long long Quotient(long long a, long long b)
+{
+    if (a >= 0 && b > 0 && a <= 0xFFFFFFFFLL && b <= 0xFFFFFFFFLL)
+        return static_cast<uint32_t>(a) / static_cast<uint32_t>(b);
+    return a / b;
+}
+
+// The line of the cross walks with the extended arithmetic: the direction a
+// of P seen from Q as ScaledAngleDeg gives it, s = -sin or sin of a + 90
+// degrees, and the row c.Y -/+ (c.X - x) s of a column rounded to even.
+struct ExactLine {
+    LD s;
+    ExactLine(TPoint P, TPoint Q)
+    {
+        const LD a = ScaledAngleDeg(P, Q, 1);
+        const LD turn = (a + 90) * std::numbers::pi_v<LD> / 180;
+        s = a < 180 ? -std::sin(turn) : std::sin(turn);
+    }
+    int Left(TPoint c, int x) { return RoundToInt(c.Y - (c.X - x) * s); }
+    int Right(TPoint c, int x) { return RoundToInt(c.Y + (c.X - x) * s); }
+    bool Sure() const { return true; }
+};
+
+// The same line in double, without trigonometry: a is the direction of the
+// offset (dx, dy) from Q to P, so sin(a + 90 degrees) = cos a = dx / |(dx, dy)|.
+// That quotient, or for a short offset dx times the inverse root from the
+// table (three roundings of half a unit each, where the quotient has two),
+// is within a few units in the last place of the extended sine
+// (whose own error, with the angle rounded to double, is below 1e-15), so a
+// row, c.Y -/+ a column distance below 2^11 times s, differs from the
+// extended one by far less than 1e-10 and rounds alike unless it lies within
+// Margin of a half (rows beyond 1e6, where double's own step nears that,
+// count as unsure too). The side of 180 degrees follows from the signs: a < 180
+// when dx > 0, or when dy > 0; a = 180 exactly when dx < 0 and dy = 0. An
+// angle closer to 180 than the offsets of one frame allow (atan(1/1282) is
+// 0.04 degrees), or a row near a half, marks the line unsure, and the
+// caller redoes the walk with ExactLine.
+struct FastLine {
+    static constexpr double Margin = 1e-7;
+    double s = 0;
+    bool sure = true;
+    FastLine(TPoint P, TPoint Q)
+    {
+        const double dx = static_cast<double>(static_cast<long long>(P.X) - Q.X);
+        const double dy = static_cast<double>(static_cast<long long>(P.Y) - Q.Y);
+        const bool below180 = dx > 0 || dy > 0;
+        if (dx < 0 && dy != 0 && std::fabs(dy) < 1e-3 * -dx)
+            sure = false;
+        const double d2 = dx * dx + dy * dy;
+        const double cosA = dx == 0               ? 0.0
+                            : d2 < CrossRootCount ? dx * CrossRoots().inverse[static_cast<int>(d2)]
+                                                  : dx / std::sqrt(d2);
+        s = below180 ? -cosA : cosA;
+    }
+    // Below 1e6 adding and removing 1.5 x 2^52 rounds to the nearest whole
+    // number (ties to even) without a library call, and |v - r| is exact:
+    // its distance from a half is that of v's fraction.
+    int Rounded(double v)
+    {
+        if (!(std::fabs(v) < 1e6)) {
+            sure = false;
+            return 0;
+        }
+        constexpr double Magic = 6755399441055744.0; // 1.5 x 2^52
+        const double r = (v + Magic) - Magic;
+        if (std::fabs(std::fabs(v - r) - 0.5) < Margin)
+            sure = false;
+        return static_cast<int>(r);
+    }
+    int Left(TPoint c, int x) { return Rounded(c.Y - (c.X - x) * s); }
+    int Right(TPoint c, int x) { return Rounded(c.Y + (c.X - x) * s); }
+    bool Sure() const { return sure; }
+};
+
+// The two walks across the dot: from the left side toward c along Left, from
+// the right side along Right, each only when its first row lies in 1..1022.
+// Slurk becomes the point the left walk stops at, or the right one's when
+// nearer; cross is the rounded distance. False when the line was unsure.
+template <class Line>
+bool CrossWalk(const TWordMap &Labels, int id, TRect r, TPoint c, Line &&line, TPoint &slurk, int &cross)
+{
+    cross = 0;
+    const TCrossRoots &roots = CrossRoots();
+    if (const int ys = line.Left(c, r.Left); ys > 0 && ys < 1023) {
+        int x = r.Left;
+        while (x < c.X && NumberAt(Labels, x, line.Left(c, x)) != id)
+            ++x;
+        slurk = TPoint{x, line.Left(c, x)};
+        const long long d2 = DistanceSquared(slurk, c);
+        cross = d2 < CrossRootCount ? roots.rounded[d2] : RoundToInt(ScaledDistance(slurk, c, 1));
+    }
+    if (const int ys = line.Right(c, r.Right); ys > 0 && ys < 1023) {
+        int x = r.Right;
+        while (x > c.X && NumberAt(Labels, x, line.Right(c, x)) != id)
+            --x;
+        const TPoint p{x, line.Right(c, x)};
+        const long long d2 = DistanceSquared(p, c);
+        const bool small = d2 < CrossRootCount;
+        const double dist = small ? roots.dist[d2] : ScaledDistance(p, c, 1);
+        if (dist < cross) {
+            slurk = p;
+            cross = small ? roots.rounded[d2] : RoundToInt(dist);
+        }
+    }
+    return line.Sure();
+}
+
+
+} // namespace
+
+// The grey spread of a dot from the sum of its n > 1 squared greys, their
+// truncated mean and the dot's size (at least n): ((g2sum / n - mean^2) n / (n - 1)) /
+// size in extended arithmetic, rounded to even, at most 255.
+//
+// The exact value is the fraction A / B with A = g2sum - n mean^2 (at least
+// 0: n mean^2 <= gsum^2 / n <= g2sum) and B = (n - 1) size. The extended
+// steps err from it by less than 2^-45: the first quotient is below 255^2
+// and off by at most 2^-48, which the difference keeps and the factor
+// n / ((n - 1) size) <= 1 does not enlarge, and each of the four roundings
+// adds at most 2^-64 of a value below 2^17. When B < 2^32 the fraction lies
+// at least 1 / (2B) > 2^-33 from the nearest half unless it is one, so the
+// integer quotient rounded by its remainder is the extended result; a half
+// or a larger B takes the extended way.
+uint8_t GreySpread(long long g2sum, long long n, long long mean, int size)
+{
+    const long long a = g2sum - n * mean * mean, b = (n - 1) * size;
+    if (size >= n && a >= 0 && a <= 0xFFFFFFFFLL && b <= 0xFFFFFFFFLL) {
+        const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+        const uint32_t q = ua / ub;
+        const uint64_t twice = 2 * uint64_t(ua - q * ub); // twice the remainder
+        if (twice != ub)
+            return static_cast<uint8_t>(std::min<uint32_t>(q + (twice > ub), 255));
+    }
+    const LD v = (static_cast<LD>(g2sum) / n - static_cast<LD>(mean * mean)) * n / (n - 1);
+    // v lies in 0 .. 2 x 255^2 (the truncated mean is at most the true one):
+    // the rounded quotient passes through double exactly.
+    return static_cast<uint8_t>(
+        std::min<long long>(static_cast<long long>(static_cast<double>(plat::RoundToIntegral(v / size))), 255));
+}
+
+namespace {
+
+using dotmeasure::TCounts;
+
+// The centroid, the mean grey and the grey spread from the sums.
+void SetCentreAndGrey(TDot &d, const TCounts &cnt)
+{
+    const int size = cnt.size;
+    d.iarea = cnt.iarea;
+    d.iedge = cnt.iedge;
+    if (size > 0) {
+        d.swp = TPoint{static_cast<int>(Quotient(cnt.sx, size)), static_cast<int>(Quotient(cnt.sy, size))};
+        const long long n = cnt.n;
+        if (n > 1) {
+            const long long mean = Quotient(cnt.gsum, n);
+            d.MeanGray = static_cast<uint8_t>(mean);
+            d.StdGray = GreySpread(cnt.g2sum, n, mean, size);
+        } else {
+            d.MeanGray = static_cast<uint8_t>(cnt.gsum);
+            d.StdGray = 0;
+        }
+    }
+}
+
+// The sums of the outline points' distances from the centroid.
+struct TOutline {
+    LD sum = 0;             // of the distances
+    long long sq = 0, k = 0; // of their squares; the number of points
+    LD farthest = 0;
+};
+
+// Outline pass: the first and the last pixel of the dot in every row. Slurk
+// becomes the nearest of them to the centroid, Slurp the farthest.
+// Distances are compared by their squares, which sort alike: a square root
+// is strictly increasing, and the roots of whole numbers this small lie far
+// more than a rounding step apart. Only their sum needs the roots.
+TOutline OutlinePass(TDot &d, const TWordMap &Labels)
+{
+    const int id = d.ID;
+    const TRect r = d.Outrect;
+    const TPoint c = d.swp;
+    d.Slurp = c;
+    const LD *const roots = SmallRoots();
+    long long nearest2 = 1280LL * 1280, farthest2 = 0;
+    TOutline o;
+    auto visit = [&](TPoint p) {
+        const long long d2 = DistanceSquared(p, c);
+        o.sum += d2 < SmallRootCount ? roots[d2] : std::sqrt(static_cast<LD>(d2));
+        o.sq += d2;
+        ++o.k;
+        if (d2 < nearest2) {
+            nearest2 = d2;
+            d.Slurk = p;
+        }
+        if (d2 > farthest2) {
+            farthest2 = d2;
+            d.Slurp = p;
+        }
+    };
+    // The scans read columns r.Left + 1 .. r.Right - 1 of rows r.Top ..
+    // r.Bottom: inside the map (as mostly) without the bounds test per word.
+    auto outline = [&](auto numberAt) {
+        for (int y = r.Top; y <= r.Bottom; ++y) {
+            int lx = r.Left + 1;
+            while (lx < r.Right && numberAt(lx, y) != id)
+                ++lx;
+            int rx = r.Right - 1;
+            while (rx > r.Left && rx > lx + 1 && numberAt(rx, y) != id)
+                --rx;
+            visit(TPoint{lx, y});
+            visit(TPoint{rx, y});
+        }
+    };
+    if (r.Left >= 0 && r.Right <= WordMapWidth && r.Top >= 0 && r.Bottom < WordMapHeight)
+        outline([&](int x, int y) { return Labels[x][y] & LabelIDMask; });
+    else
+        outline([&](int x, int y) { return NumberAt(Labels, x, y); });
+    o.farthest = farthest2 < SmallRootCount ? roots[farthest2] : std::sqrt(static_cast<LD>(farthest2));
+    return o;
+}
+
+// The spread of the outline distances.
+double Roundness(const TOutline &o)
+{
+    if (o.k <= 1)
+        return 0;
+    const LD m = o.sum / o.k;
+    const LD v = (static_cast<LD>(o.sq) / o.k - m * m) * o.k / (o.k - 1);
+    return v > 0 ? static_cast<double>(std::sqrt(v)) : 0.0;
+}
+
+// The nearest outline point across the dot from its farthest one (Slurk),
+// first with double trigonometry; when a row of the walk or the side of the
+// angle could come out otherwise than with the extended one, again with
+// that. Slur is the farthest distance when the walk crossed the dot.
+void CrossAndSlur(TDot &d, const TWordMap &Labels, LD farthest)
+{
+    const TPoint c = d.swp;
+    int cross = 0;
+    TPoint slurk = d.Slurk;
+    FastLine fast(d.Slurp, c);
+    if (!CrossWalk(Labels, d.ID, d.Outrect, c, fast, slurk, cross)) {
+        slurk = d.Slurk;
+        CrossWalk(Labels, d.ID, d.Outrect, c, ExactLine(d.Slurp, c), slurk, cross);
+    }
+    d.Slurk = slurk;
+    d.Slur = cross > 0 ? RoundToInt(farthest) : 0;
+}
+
+} // namespace
+
+namespace dotmeasure {
+
+void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
+{
+    SetCentreAndGrey(d, cnt);
+    const TOutline o = OutlinePass(d, Labels);
+    // The roundness comes first: its extended divisions and root take long
+    // and need nothing of the walk, which can run meanwhile.
+    d.roundness = Roundness(o);
+    CrossAndSlur(d, Labels, o.farthest);
+}
+
+} // namespace dotmeasure
