@@ -517,7 +517,7 @@ void PaintOverlay(const uint8_t *edges, const uint8_t *src, uint8_t *ov, int fro
 void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
              uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to);
 #if defined(KAVR_CPU_X86)
-// The part of ScanRow 32 pixels at a time, for processors with AVX2
+// ScanRow 32 pixels at a time, for processors with AVX2
 // (Analyze_DotDetectScanAvx2.cpp); returns the first column it left.
 int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
                 uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to);
