@@ -21,17 +21,14 @@ TFrmSettings *FrmSettings = nullptr;
 namespace {
 QWidget *Tab(QTabWidget *pages, const char *name, const QString &caption)
 {
-    auto *w = new QWidget(pages);
-    w->setObjectName(QString::fromLatin1(name));
+    auto *w = Named(new QWidget(pages), name);
     pages->addTab(w, caption);
     return w;
 }
 
 QCheckBox *Box(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QCheckBox(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
+    return Named(new QCheckBox(caption, parent), name);
 }
 
 // A folder setting is shown only while the folder exists.

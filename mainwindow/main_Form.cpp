@@ -29,30 +29,25 @@
 
 namespace {
 
-template <class T> T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QPushButton *Button(QWidget *parent, const char *name, const QString &text)
 {
-    return named(new QPushButton(text, parent), name);
+    return Named(new QPushButton(text, parent), name);
 }
 
 QLabel *Label(QWidget *parent, const char *name, const QString &text = QString())
 {
-    return named(new QLabel(text, parent), name);
+    return Named(new QLabel(text, parent), name);
 }
 
 QCheckBox *Check(QWidget *parent, const char *name, const QString &text)
 {
-    return named(new QCheckBox(text, parent), name);
+    return Named(new QCheckBox(text, parent), name);
 }
 
 QFrame *Panel(QWidget *parent, const char *name)
 {
-    auto *f = named(new QFrame(parent), name);
+    auto *f = Named(new QFrame(parent), name);
     f->setFrameShape(QFrame::StyledPanel);
     return f;
 }
@@ -71,7 +66,7 @@ QScrollArea *PageImage(QWidget *tab, const char *boxName, const char *imageName,
 {
     auto *layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *box = named(new QScrollArea(tab), boxName);
+    auto *box = Named(new QScrollArea(tab), boxName);
     image = Label(nullptr, imageName);
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture.SetSize(w, h);
@@ -84,7 +79,7 @@ QScrollArea *PageImage(QWidget *tab, const char *boxName, const char *imageName,
 
 QAction *Item(QMenu *menu, const char *name, const QString &text, const QKeySequence &key = {})
 {
-    auto *a = named(new QAction(text, menu), name);
+    auto *a = Named(new QAction(text, menu), name);
     if (!key.isEmpty())
         a->setShortcut(key);
     menu->addAction(a);
@@ -93,7 +88,7 @@ QAction *Item(QMenu *menu, const char *name, const QString &text, const QKeySequ
 
 QWidget *addTab(QTabWidget *pages, const char *name, const QString &caption)
 {
-    auto *tab = named(new QWidget(pages), name);
+    auto *tab = Named(new QWidget(pages), name);
     pages->addTab(tab, caption);
     return tab;
 }
@@ -102,7 +97,7 @@ QWidget *addTab(QTabWidget *pages, const char *name, const QString &caption)
 
 void TFrmMain::BuildForm()
 {
-    auto *central = named(new QWidget(this), "MainPanel");
+    auto *central = Named(new QWidget(this), "MainPanel");
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -110,12 +105,12 @@ void TFrmMain::BuildForm()
     layout->addWidget(GradientPanel);
 
     auto *body = new QHBoxLayout;
-    auto *left = named(new QWidget(central), "LeftPanel");
+    auto *left = Named(new QWidget(central), "LeftPanel");
     left->setFixedWidth(230);
     BuildLeftPanels(left);
     body->addWidget(left);
 
-    ImgPageControl = named(new QTabWidget(central), "ImgPageControl");
+    ImgPageControl = Named(new QTabWidget(central), "ImgPageControl");
     BuildPages();
     body->addWidget(ImgPageControl, 1);
 
@@ -129,17 +124,17 @@ void TFrmMain::BuildForm()
     auto *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     CreateStatusPanels();
-    MyProgressBar = named(new QProgressBar(bar), "MyProgressBar");
+    MyProgressBar = Named(new QProgressBar(bar), "MyProgressBar");
     MyProgressBar->setRange(0, 1000);
     MyProgressBar->setMaximumWidth(160);
     bar->addPermanentWidget(MyProgressBar);
 
-    Timer1 = named(new QTimer(this), "Timer1");
-    Timer2 = named(new QTimer(this), "Timer2");
-    Timer3 = named(new QTimer(this), "Timer3");
+    Timer1 = Named(new QTimer(this), "Timer1");
+    Timer2 = Named(new QTimer(this), "Timer2");
+    Timer3 = Named(new QTimer(this), "Timer3");
     Timer3->setInterval(2000);
     connect(Timer3, &QTimer::timeout, this, [this] { Timer3Timer(); });
-    SelvoTimer = named(new QTimer(this), "SelvoTimer");
+    SelvoTimer = Named(new QTimer(this), "SelvoTimer");
     SelvoTimer->setInterval(500);
 
     BuildMenus();
@@ -162,11 +157,11 @@ void TFrmMain::BuildForm()
 
 void TFrmMain::BuildHeader(QWidget *parent)
 {
-    GradientPanel = named(new QFrame(parent), "GradientPanel");
+    GradientPanel = Named(new QFrame(parent), "GradientPanel");
     auto *v = new QVBoxLayout(GradientPanel);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(1);
-    auto *banner = named(new QWidget(GradientPanel), "BannerPanel");
+    auto *banner = Named(new QWidget(GradientPanel), "BannerPanel");
     banner->setFixedHeight(73);
     GradientImg = Label(banner, "GradientImg");
     GradientImg->setScaledContents(true);
@@ -179,7 +174,7 @@ void TFrmMain::BuildHeader(QWidget *parent)
     ReportImg->hide();
     v->addWidget(banner);
 
-    auto *tools = named(new QWidget(GradientPanel), "ToolPanel");
+    auto *tools = Named(new QWidget(GradientPanel), "ToolPanel");
     auto *h = new QHBoxLayout(tools);
     h->setContentsMargins(2, 0, 2, 0);
     h->setSpacing(2);
@@ -189,7 +184,7 @@ void TFrmMain::BuildHeader(QWidget *parent)
     Analysebtn = Button(tools, "Analysebtn", QStringLiteral("&Analyse F4"));
     StainLevelBtn = Button(tools, "StainLevelBtn", QStringLiteral("Stain Level"));
     Alternativebtn = Button(tools, "Alternativebtn", QStringLiteral("Alternative F5"));
-    AlternativeCBox = named(new QComboBox(tools), "AlternativeCBox");
+    AlternativeCBox = Named(new QComboBox(tools), "AlternativeCBox");
     AlternativeCBox->setMinimumWidth(60);
     CalcManbtn = Button(tools, "CalcManbtn", QStringLiteral("&Select"));
     LineWidthbtn = Button(tools, "LineWidthbtn", QStringLiteral("&Line width"));
@@ -203,7 +198,7 @@ void TFrmMain::BuildHeader(QWidget *parent)
     FMResultOK = Button(tools, "FMResultOK", QStringLiteral("OK"));
     LockScreenRulingImg = Label(tools, "LockScreenRulingImg");
     LockScreenRulingImg->setFixedSize(34, 34);
-    LcmEdit = named(new QLineEdit(tools), "LcmEdit");
+    LcmEdit = Named(new QLineEdit(tools), "LcmEdit");
     LcmEdit->setMaximumWidth(60);
     Zoombtn = Button(tools, "Zoombtn", QStringLiteral("Zoom"));
     FileOpenBtn = Button(tools, "FileOpenBtn", QStringLiteral("Open"));
@@ -225,7 +220,7 @@ void TFrmMain::BuildHeader(QWidget *parent)
         h->addWidget(w);
     h->addStretch(1);
     // The button row scrolls rather than widening the window.
-    auto *toolBox = named(new QScrollArea(GradientPanel), "ToolScrollBox");
+    auto *toolBox = Named(new QScrollArea(GradientPanel), "ToolScrollBox");
     toolBox->setWidget(tools);
     toolBox->setWidgetResizable(true);
     toolBox->setFrameShape(QFrame::NoFrame);
@@ -245,14 +240,14 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
     auto *v = new QVBoxLayout(parent);
     v->setContentsMargins(3, 3, 3, 3);
 
-    PlateTypePanel = named(new QWidget(parent), "PlateTypePanel");
+    PlateTypePanel = Named(new QWidget(parent), "PlateTypePanel");
     auto *pt = new QVBoxLayout(PlateTypePanel);
     pt->setContentsMargins(0, 0, 0, 0);
     PlateTypeLabel = Label(PlateTypePanel, "PlateTypeLabel", QStringLiteral("Plate Type"));
     SubstrateLabel = Label(PlateTypePanel, "SubstrateLabel", QStringLiteral("Substrate"));
     SubstrateLabel->hide();
-    PlateTypeTrans = named(new QComboBox(PlateTypePanel), "PlateTypeTrans");
-    RGBGroup = named(new QComboBox(PlateTypePanel), "RGBGroup");
+    PlateTypeTrans = Named(new QComboBox(PlateTypePanel), "PlateTypeTrans");
+    RGBGroup = Named(new QComboBox(PlateTypePanel), "RGBGroup");
     RGBGroup->addItems({QStringLiteral("R/C"), QStringLiteral("G/M"), QStringLiteral("B/Y"), QStringLiteral("K"),
                         QStringLiteral("BAL"), QStringLiteral("4C"), QStringLiteral("TR"), QStringLiteral("WT"),
                         QStringLiteral("WA"), QStringLiteral("WK")});
@@ -272,7 +267,7 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
     FFTBx = Check(TransResPanel, "FFTBx", QStringLiteral("SMOOTH"));
     OverExposeBx = Check(TransResPanel, "OverExposeBx", QStringLiteral("Max BR"));
     PercDot = Check(TransResPanel, "PercDot", QStringLiteral("%"));
-    PercEdit = named(new QLineEdit(TransResPanel), "PercEdit");
+    PercEdit = Named(new QLineEdit(TransResPanel), "PercEdit");
     BRGrayImage = Label(TransResPanel, "BRGrayImage");
     BRReflBar = Bar(TransResPanel, "BRReflBar", -20, 20);
     BRREFLValue = Label(TransResPanel, "BRREFLValue", QStringLiteral("B=0"));
@@ -291,7 +286,7 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
     ContImg = Label(TransResPanel, "ContImg");
     EdgeFilter = Bar(TransResPanel, "EdgeFilter", 0, 100);
     TRBRShape = Label(TransResPanel, "TRBRShape");
-    Bevel1 = named(new QFrame(TransResPanel), "Bevel1");
+    Bevel1 = Named(new QFrame(TransResPanel), "Bevel1");
     Bevel1->setFrameShape(QFrame::HLine);
     int row = 0;
     for (QWidget *w : std::initializer_list<QWidget *>{fuzzybx, SuSTbx, FFTBx, OverExposeBx, PercDot, PercEdit,
@@ -306,10 +301,10 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
         w->hide();
     v->addWidget(TransResPanel);
 
-    POSNEGPanel = named(new QWidget(parent), "POSNEGPanel");
+    POSNEGPanel = Named(new QWidget(parent), "POSNEGPanel");
     auto *pn = new QHBoxLayout(POSNEGPanel);
-    POSRbtn = named(new QRadioButton(QStringLiteral("POS"), POSNEGPanel), "POSRbtn");
-    NEGRBtn = named(new QRadioButton(QStringLiteral("NEG"), POSNEGPanel), "NEGRBtn");
+    POSRbtn = Named(new QRadioButton(QStringLiteral("POS"), POSNEGPanel), "POSRbtn");
+    NEGRBtn = Named(new QRadioButton(QStringLiteral("NEG"), POSNEGPanel), "NEGRBtn");
     pn->addWidget(POSRbtn);
     pn->addWidget(NEGRBtn);
     POSNEGPanel->hide();
@@ -318,13 +313,13 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
     ShapeResPanel = Panel(parent, "ShapeResPanel");
     auto *sr = new QGridLayout(ShapeResPanel);
     PlateType3DLabel = Label(ShapeResPanel, "PlateType3DLabel", QStringLiteral("Plate Type"));
-    PlateType3DCombo = named(new QComboBox(ShapeResPanel), "PlateType3DCombo");
+    PlateType3DCombo = Named(new QComboBox(ShapeResPanel), "PlateType3DCombo");
     DotAreaLabel3D = Label(ShapeResPanel, "DotAreaLabel3D", QStringLiteral("Dot Area %"));
     DotArea3D = Label(ShapeResPanel, "DotArea3D", QStringLiteral("--.-%"));
     ScreenRulingLabel3D = Label(ShapeResPanel, "ScreenRulingLabel3D", QStringLiteral("L/Inch"));
     LCM3D = Label(ShapeResPanel, "LCM3D", QStringLiteral("---"));
     IndexRefLabel = Label(ShapeResPanel, "IndexRefLabel", QStringLiteral("Index Reference"));
-    IndexRefList = named(new QComboBox(ShapeResPanel), "IndexRefList");
+    IndexRefList = Named(new QComboBox(ShapeResPanel), "IndexRefList");
     QuerSchnImg = Label(ShapeResPanel, "QuerSchnImg");
     QuerSchnImg->setFixedSize(200, 200);
     Diameter10 = Label(ShapeResPanel, "Diameter10", QStringLiteral("Diameter-10µm"));
@@ -344,7 +339,7 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
     DiamText = Label(ShapeResPanel, "DiamText");
     HeightText = Label(ShapeResPanel, "HeightText");
     AngleText = Label(ShapeResPanel, "AngleText");
-    DSNameEdit = named(new QLineEdit(ShapeResPanel), "DSNameEdit");
+    DSNameEdit = Named(new QLineEdit(ShapeResPanel), "DSNameEdit");
     row = 0;
     for (QWidget *w : std::initializer_list<QWidget *>{
              PlateType3DLabel, PlateType3DCombo, DotAreaLabel3D, DotArea3D, ScreenRulingLabel3D, LCM3D, IndexRefLabel,
@@ -468,7 +463,7 @@ void TFrmMain::BuildResultPanel(QWidget *parent)
     MottleLabel = Label(Mottlepanel, "MottleLabel", QStringLiteral("Mottle"));
     MottleImg = Label(Mottlepanel, "MottleImg");
     Periode = Label(Mottlepanel, "Periode");
-    PeriodeEdit = named(new QLineEdit(Mottlepanel), "PeriodeEdit");
+    PeriodeEdit = Named(new QLineEdit(Mottlepanel), "PeriodeEdit");
     DistanceLabel = Label(Mottlepanel, "DistanceLabel");
     Distancebar = Bar(Mottlepanel, "Distancebar", 1, 100);
     Distancebar->setValue(30);
@@ -575,13 +570,13 @@ void TFrmMain::BuildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    File1 = named(bar->addMenu(QStringLiteral("&File")), "File1");
+    File1 = Named(bar->addMenu(QStringLiteral("&File")), "File1");
     LoadBitmap1 = Item(File1, "LoadBitmap1", QStringLiteral("&Load Bitmap"));
     SaveBitmap1 = Item(File1, "SaveBitmap1", QStringLiteral("&Save Bitmap"));
     Print1 = Item(File1, "Print1", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
     eXit2 = Item(File1, "eXit2", QStringLiteral("e&Xit"));
 
-    Tools1 = named(bar->addMenu(QStringLiteral("&Tools")), "Tools1");
+    Tools1 = Named(bar->addMenu(QStringLiteral("&Tools")), "Tools1");
     Preview1 = Item(Tools1, "Preview1", QStringLiteral("Preview"), QKeySequence(Qt::Key_F2));
     Capture1 = Item(Tools1, "Capture1", QStringLiteral("Capture"), QKeySequence(Qt::Key_F3));
     Analyze1 = Item(Tools1, "Analyze1", QStringLiteral("&Analyse"), QKeySequence(Qt::Key_F4));
@@ -607,7 +602,7 @@ void TFrmMain::BuildMenus()
     // A hidden item still answers its key: a hidden action does not fire, so
     // the key belongs to the window.
     AnalyseWindow1->setVisible(false);
-    auto *analyseKey = named(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), "AnalyseWindow1Key");
+    auto *analyseKey = Named(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), "AnalyseWindow1Key");
     connect(analyseKey, &QShortcut::activated, AnalyseWindow1, &QAction::trigger);
     connect(AnalyseWindow1, &QAction::triggered, this, [this] {
         if (!AnalysisFrm)
@@ -615,12 +610,12 @@ void TFrmMain::BuildMenus()
         AnalysisFrm->show();
     });
 
-    DeviceMenu = named(bar->addMenu(QStringLiteral("&Device")), "DeviceMenu");
+    DeviceMenu = Named(bar->addMenu(QStringLiteral("&Device")), "DeviceMenu");
     InitVideoSource1 = Item(DeviceMenu, "InitVideoSource1", QStringLiteral("Init Video &Source"));
     InitControlInterface1 = Item(DeviceMenu, "InitControlInterface1", QStringLiteral("Init &Control Interface"));
     Connect = Item(DeviceMenu, "Connect", QStringLiteral("Select &Device"));
 
-    Reports1 = named(bar->addMenu(QStringLiteral("&Reports")), "Reports1");
+    Reports1 = Named(bar->addMenu(QStringLiteral("&Reports")), "Reports1");
     LaserCheckReport1 = Item(Reports1, "LaserCheckReport1", QStringLiteral("&Laser Check Report"));
     Platecheckreport1 = Item(Reports1, "Platecheckreport1", QStringLiteral("&Plate Check Report"));
     Printcheckreport1 = Item(Reports1, "Printcheckreport1", QStringLiteral("P&rint Check Report"));
@@ -629,20 +624,20 @@ void TFrmMain::BuildMenus()
     JobStatistic1 = Item(Reports1, "JobStatistic1", QStringLiteral("Job Statistic"));
     Reports1->menuAction()->setVisible(false);
 
-    Help1 = named(bar->addMenu(QStringLiteral("&Help")), "Help1");
+    Help1 = Named(bar->addMenu(QStringLiteral("&Help")), "Help1");
     Help2 = Item(Help1, "Help2", QStringLiteral("&Help"));
     HelpMicroPerforation1 = Item(Help1, "HelpMicroPerforation1", QStringLiteral("&Help Micro Perforation"));
     HelpVOZAZuzev1 = Item(Help1, "HelpVOZAZuzev1", QStringLiteral("&Help VOZAZuzev"));
     About1 = Item(Help1, "About1", QStringLiteral("&About"));
 
-    DotShapePopUp = named(new QMenu(this), "DotShapePopUp");
+    DotShapePopUp = Named(new QMenu(this), "DotShapePopUp");
     DrawDotShape1 = Item(DotShapePopUp, "DrawDotShape1", QStringLiteral("Draw Dot &Shape"));
     DrawDiameter1 = Item(DotShapePopUp, "DrawDiameter1", QStringLiteral("Draw &Diameter"));
     DrawHeight1 = Item(DotShapePopUp, "DrawHeight1", QStringLiteral("Draw &Height"));
     DrawAngle1 = Item(DotShapePopUp, "DrawAngle1", QStringLiteral("Draw &Angle"));
     DotIntersectionArea1 = Item(DotShapePopUp, "DotIntersectionArea1", QStringLiteral("Dot &Intersection Area"));
     UnderCut1 = Item(DotShapePopUp, "UnderCut1", QStringLiteral("Undercut"));
-    ImagePopUp = named(new QMenu(this), "ImagePopUp");
+    ImagePopUp = Named(new QMenu(this), "ImagePopUp");
     CopyImage_ = Item(ImagePopUp, "CopyImage_", QStringLiteral("Copy &Image"));
     SaveImage = Item(ImagePopUp, "SaveImage", QStringLiteral("&Save Bitmap"));
 

@@ -1,5 +1,7 @@
 #include "main_Peers.h"
 
+#include "Controls.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -17,14 +19,9 @@ TFrmHelp *FrmHelp = nullptr;
 TFrmReports *FrmReports = nullptr;
 
 namespace {
-template <class T> T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 QPushButton *QRButton(QWidget *parent)
 {
-    auto *b = named(new QPushButton(QStringLiteral("QR"), parent), "QRCodebtn");
+    auto *b = Named(new QPushButton(QStringLiteral("QR"), parent), "QRCodebtn");
     b->hide();
     return b;
 }
@@ -35,17 +32,17 @@ TFrmResStat::TFrmResStat(QWidget *parent) : QWidget(parent) { setObjectName(QStr
 TFrmStatistics::TFrmStatistics(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmStatistics"));
-    PCPage = named(new QWidget(this), "PCPage");
-    ReliefMessPage = named(new QWidget(this), "ReliefMessPage");
+    PCPage = Named(new QWidget(this), "PCPage");
+    ReliefMessPage = Named(new QWidget(this), "ReliefMessPage");
     PCPage->hide();
     ReliefMessPage->hide();
-    SRLabel = named(new QLabel(this), "SRLabel");
+    SRLabel = Named(new QLabel(this), "SRLabel");
 }
 
 TJobStatFrm::TJobStatFrm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("JobStatFrm"));
-    fnamelabel = named(new QLabel(this), "fnamelabel");
+    fnamelabel = Named(new QLabel(this), "fnamelabel");
     QRCodebtn = QRButton(this);
 }
 
@@ -70,7 +67,7 @@ TPassConditionFrm::TPassConditionFrm(QWidget *parent) : QWidget(parent)
 TFrmZoom::TFrmZoom(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmZoom"));
-    Image1 = named(new QLabel(this), "Image1");
+    Image1 = Named(new QLabel(this), "Image1");
 }
 TFrmDriverList::TFrmDriverList(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("FrmDriverList")); }
 TFrmHelp::TFrmHelp(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("FrmHelp")); }

@@ -22,6 +22,15 @@
 
 class QAbstractButton;
 class QButtonGroup;
+
+// Names a control after the window's field that holds it, so tests find it
+// with findChild; returns it, so it is named where it is made.
+template <class T> T *Named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
 class QLabel;
 class QGridLayout;
 
