@@ -33,6 +33,14 @@ public:
     void LangFilesClick();
     void okbtnClick();
 
+    // ---- companion program link (KAVR3HR tab) ----
+    // Builds the KAVR3HR tab's controls and connects them.
+    void BuildCompanionTab(QWidget *tab);
+
+    // ---- plate-type XML export and import ----
+    // Connects the eight plate-type XML buttons once the dialog made them.
+    void ConnectPlateTypeXmlButtons();
+
 private:
     QString IniFile() const;
 };

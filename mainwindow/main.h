@@ -293,15 +293,29 @@ public:
     void SetStatusPanel(int i, const QString &text);
     QString StatusPanel(int i) const;
 
-    // ---- capture ----
+    // ---- display: page images, markers, rulers ----
+    // Shows a bitmap on page 0..6 with the page's zoom, the logo and the scale bar.
+    void DrawImg(TBitmap &abmp, int Page);
+
+    // ---- exposure and colour-channel controls ----
+
+    // ---- plate types and camera set-up per page ----
+
+    // ---- live picture and waits ----
     void PreviewImage(TBitmap &bmp);
+
+    // ---- capture ----
     void CaptureImage(int Count, int von);
     bool Capturing = false;
     int CapIndex = 0;
 
-    // ---- display ----
-    // Shows a bitmap on page 0..6 with the page's zoom, the logo and the scale bar.
-    void DrawImg(TBitmap &abmp, int Page);
+    // ---- RGB series, QR read, calibration entry, stored images ----
+
+    // ---- customised plate-type lists (list files) ----
+
+    // ---- analyse and the result panel ----
+
+    // ---- hot-folder result XML ----
 
     // Stops the picture and switches the LEDs off while every window still
     // exists; the main block calls it before it frees any window.

@@ -154,3 +154,13 @@ QString ChangeFileExt(const QString &fileName, const QString &ext)
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return (dot > lastSeparator(fileName) ? fileName.left(dot) : fileName) + ext;
 }
+
+bool plat::IsPlainName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1String("..")))
+        return false;
+    for (QChar c : name)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return true;
+}

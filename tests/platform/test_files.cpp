@@ -139,6 +139,14 @@ TEST(Paths, FileNameHelpers)
     EXPECT_EQ(ChangeFileExt("/a.b/c", ".xml"), "/a.b/c.xml");
 }
 
+TEST(Paths, PlainNamesOnly)
+{
+    for (const char *ok : {"Cyan Print", "Lüsher plate", "a.b", "x-1"})
+        EXPECT_TRUE(plat::IsPlainName(QString::fromUtf8(ok))) << ok;
+    for (const char *bad : {"", "a/b", "a\\b", "..", "a..b", "C:x", "a\tb", "a\nb", "a\rb"})
+        EXPECT_FALSE(plat::IsPlainName(QString::fromUtf8(bad))) << bad;
+}
+
 TEST(Paths, LetterCaseOnDiskIsFound)
 {
     TempProgramDir d(false);

@@ -1,0 +1,3 @@
+#include "Calibrate.h"
+
+TCalibFrm *CalibFrm = nullptr;
