@@ -308,6 +308,50 @@ public:
     void CaptureImage(int Count, int von);
     bool Capturing = false;
     int CapIndex = 0;
+    // The shutter list of the last HDRC set.
+    int scam[19] = {};
+    // Capture tags: shutter index and gain; 4Color channel flags and channel.
+    uint8_t g_scs = 0, g_gain = 0, THr = 0, THg = 0, Thb = 0, MyColor = 0;
+    // The Ctrl key as read at the last Capture click; the completion uses it.
+    bool CaptureCtrl = false;
+    // Reads the Ctrl key at a click (tests set it).
+    static std::function<bool()> CtrlKeyHook;
+    void CapturebtnClick(QObject *Sender = nullptr);
+    void Capture1Click(QObject *Sender = nullptr);
+    void DoCapture(int Index);
+    void StartCaptureDens(int ashutter, int again, int ImgCount);
+    void StartCaptureQRTrans(int ashutter, int again);
+    void StartCaptureShape(int ashutter, int again, int ImgCount, int aInc);
+    void StartCaptureHDRC(int again, int ImgCount, const int *list);
+    void StartCaptureMean(int n, int shutter, int gain, int power);
+    void StartCaptureEPDM(int Shutter, int Gain, int LEDoffset);
+    void StartCaptureMetalPlate();
+    void StartCaptureMetalTRPlate(int shutter, int gain, const QString &Ledpower);
+    void StartCapture3DTopView();
+    void CaptureMetalPlate();
+    // The inputs of the page's recipe, from the controls and settings.
+    struct TRecipeInputs RecipeInputs(TPageKind kind, int Index) const;
+    // Writes the recipe's entries into the preview host and starts the series.
+    void RunRecipe(const struct TCaptureRecipe &r);
+    void ConnectCaptureCommands();
+    void SetHoleValues();
+    void RedrawMVActivePanel();
+    // The Morvane page's panels: the active one and which are measured.
+    int MVActivePanel = 0;
+    bool MVMeasured[6] = {};
+    TBitmap MVLineH, MVLineV;
+    // placeholder until plates lands
+    TPlatetype CTRPlate, CREFPlate, CDSPlate, CDPPlate;
+    double UCAngle = 0;
+    bool ShapeView = false;
+    // placeholder until plates lands
+    void SetRGBDefaultLED();
+    // placeholder until live lands
+    bool WaitForImage(unsigned TimeOut, int count);
+    // placeholder until qrload lands
+    void StartCaptureRGB();
+    void QRCodeCapture();
+    bool TestQRCode(int i, TRect aRect, bool inv);
 
     // ---- RGB series, QR read, calibration entry, stored images ----
 

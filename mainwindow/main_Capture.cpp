@@ -3,6 +3,15 @@
 
 #include "Preview.h"
 
+#include "Analyseform.h"
+#include "Application.h"
+#include "Myimage.h"
+#include "RS.h"
+#include "main_CaptureSteps.h"
+
+#include <QProgressBar>
+#include <QTimer>
+
 void TFrmMain::PreviewImage(TBitmap &bmp)
 {
     PrevBild.Assign(bmp);
@@ -10,10 +19,55 @@ void TFrmMain::PreviewImage(TBitmap &bmp)
 
 void TFrmMain::CaptureImage(int Count, int von)
 {
-    Q_UNUSED(von);
     if (!FrmPreview)
         return;
-    // A single capture brings its frame in bmp_cam, a series its stored frames.
-    iBild.Assign(Count <= 0 ? FrmPreview->bmp_cam : FrmPreview->bmpscan[std::min(Count, 19) - 1]);
+    TFrmPreview &p = *FrmPreview;
+    // A failing step is reported; the exit always runs, so the flap poll
+    // restarts and the capture does not stay busy.
+    try {
+        if (AnalysisFrm && AnalysisFrm->isVisible()) {
+            iBild.Assign(p.bmp_cam);
+            THist H;
+            CalcHist(iBild, H, Rect(320, 256, 320 + 640, 256 + 480), 0, 256);
+            int f = 0, t = 0, d = 0, b = 0;
+            HistThreshold(H, 255, f, t, d, b, 0);
+            const int bright = b;
+            t = HistThreshold(H, bright, f, t, d, b, 0);
+            AnalysisFrm->DrawHist(H, t, bright);
+        }
+        CurPixelPerInch = PixelPerInch;
+        iBild.Assign(p.bmp_cam);
+        capture::TSeries s = capture::SeriesOf(p, Count, von);
+        switch (PageKindOf(ImgPageControl->currentWidget())) {
+        case TPageKind::Transmission:
+            capture::TransmissionPage(*this, p, s);
+            break;
+        case TPageKind::Reflection:
+            capture::ReflectionPage(*this, p, s);
+            break;
+        case TPageKind::DotShape:
+            capture::DotShapePage(*this, p, s);
+            break;
+        case TPageKind::Color4:
+            capture::ColorPage(*this, p, s);
+            break;
+        case TPageKind::Morvane:
+            capture::MorvanePage(*this, p, s);
+            break;
+        case TPageKind::QVD:
+            capture::QVDPage(*this, p);
+            break;
+        case TPageKind::Hole:
+            capture::HolePage(*this, p);
+            break;
+        case TPageKind::Relief:
+            break;
+        }
+    } catch (const std::exception &e) {
+        Application.ShowException(e);
+    }
+    MyProgressBar->setValue(MyProgressBar->maximum());
+    if (FrmRS)
+        FrmRS->CheckKeyTimer->start();
     Capturing = false;
 }
