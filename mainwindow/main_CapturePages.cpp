@@ -80,6 +80,8 @@ void DotShapePage(TFrmMain &m, TFrmPreview &p, TSeries &s)
         TurnedCrop(*src, m.ibild3D);
         m.rBild3D.Assign(m.ibild3D);
     } else {
+        // The side view is the 1000 x 1000 square the transposition fills:
+        // no rows of an earlier, larger image stay below it.
         sideView = true;
         m.ShapeView = true;
         CurPixelPerInch3D = PixelPerInch3D;
@@ -97,6 +99,7 @@ void DotShapePage(TFrmMain &m, TFrmPreview &p, TSeries &s)
             TBitmap T;
             T.Assign(m.rBild);
             HdrToDensityImageRowCorrected(m.rBild, T, 1.2, Max, Min, 1.0, Slope);
+            m.ibild3D.SetSize(1000, 1000);
             TransposeSquare(m.rBild, m.ibild3D, Offset3DLed(), 0, 1000, false);
             m.rBild3D.Assign(m.ibild3D);
             SharpenMultiScale(m.rBild3D, m.ibild3D);
@@ -116,6 +119,7 @@ void DotShapePage(TFrmMain &m, TFrmPreview &p, TSeries &s)
             RotateImage(m.rBild3D, m.ibild3D, 500, 500, m.UCAngle * std::numbers::pi / 180, 0);
             m.rBild3D.Assign(m.ibild3D);
         } else {
+            m.ibild3D.SetSize(1000, 1000);
             TransposeSquare(p.bmp_cam, m.ibild3D, Offset3DLed(), 0, 1000, false);
             m.rBild3D.Assign(m.ibild3D);
             Smooth5x5(m.ibild3D, m.rBild3D);

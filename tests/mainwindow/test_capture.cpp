@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProgressBar>
 #include <QLabel>
 #include <QTimer>
 
@@ -359,4 +361,92 @@ TEST_F(CaptureOnDevice, ThePageWithoutACaptureClearsCapturing)
     FrmMain->CapturebtnClick();
     EXPECT_FALSE(FrmMain->Capturing);
     EXPECT_EQ(FrmPreview->VideoStatus, 2); // still live
+}
+
+TEST_F(CaptureOnDevice, AFailingStepIsReportedAndTheCaptureStillCompletes)
+{
+    // A zero reference that is no image: loading it fails inside the pipeline.
+    setIni("KAVR3", "ISKODAKFILM", QStringLiteral("120"));
+    QFile bad(dir.filePath(QStringLiteral("1234_TRBKR.bmp")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a bitmap");
+    bad.close();
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 12, 32));
+    ASSERT_NO_FATAL_FAILURE(selectType(0));
+    FrmMain->CapturebtnClick();
+    for (int n = 0; n < 10 && FrmMain->Capturing; ++n)
+        trigger();
+    EXPECT_FALSE(FrmMain->Capturing);
+    EXPECT_TRUE(FrmRS->CheckKeyTimer->isActive());
+    EXPECT_EQ(FrmMain->MyProgressBar->value(), FrmMain->MyProgressBar->maximum());
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(FrmPreview->VideoStatus, 4);
+}
+
+TEST_F(CaptureOnDevice, EmptyPlateTypeComboTagsTheWorkingRecordsShutter)
+{
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 12, 32));
+    FrmMain->PlateTypeTrans->setCurrentIndex(-1);
+    FrmMain->CTRPlate.Shutter = 5;
+    FrmMain->CTRPlate.Capture = 0;
+    capture();
+    EXPECT_EQ(FrmMain->CapIndex, -1);
+    const Tags t = tagsOf(FrmMain->iBild);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.scs, 5);
+    EXPECT_EQ(t.ptype, 255);
+}
+
+TEST_F(CaptureOnDevice, HdrcSkipOfOneStillGivesEveryFrameItsSettings)
+{
+    setIni("VOZAZUZEV", "HDRCIMGSKIP", QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 12, 32));
+    ASSERT_NO_FATAL_FAILURE(selectType(0));
+    FrmMain->TRHDRCbx->setChecked(true);
+    capture();
+    EXPECT_EQ(FrmPreview->bmpcount, 8);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAsEntries());
+    EXPECT_EQ(FrmPreview->myskip, 2);
+}
+
+TEST_F(CaptureOnDevice, DotShapeSideViewHdrcMergesTheLadderAtTheThreeDScale)
+{
+    head.SetFlap('2');
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->DotShapeTab, SimSceneKind::DotSide, 13, 32));
+    FrmMain->PlateType3DCombo->setCurrentIndex(0);
+    FrmMain->ContrastCBX->setChecked(true);
+    setIni("VOZAZUZEV", "HDRCIMGCOUNT", QStringLiteral("10"));
+    capture();
+    // Shutters 9..18 and the next rung 19.
+    EXPECT_EQ(FrmPreview->bmpcount, 11);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAsEntries());
+    EXPECT_EQ(FrmPreview->scam[10].Shutter, 19);
+    EXPECT_TRUE(FrmMain->ShapeView);
+    EXPECT_EQ(CurPixelPerInch3D, PixelPerInch3D);
+    EXPECT_EQ(FrmMain->ibild3D.Width(), 1000);
+    EXPECT_EQ(FrmMain->ibild3D.Height(), 1000);
+    const Tags t = tagsOf(FrmMain->ibild3D);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.type, shapeimg);
+    EXPECT_EQ(t.ppi, uint16_t(PixelPerInch3D));
+    EXPECT_EQ(t.scs, 13);
+}
+
+TEST_F(CaptureOnDevice, UndercutSideViewIsTheRotatedBlendOfItsSixShutters)
+{
+    head.SetFlap('2');
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->DotShapeTab, SimSceneKind::DotSide, 1, 32));
+    FrmMain->PlateType3DCombo->setCurrentIndex(6);
+    FrmMain->UCAngle = 5;
+    capture();
+    // Shutters 0..5 at the undercut gain, and the next rung.
+    EXPECT_EQ(FrmPreview->bmpcount, 7);
+    ASSERT_NO_FATAL_FAILURE(expectFramesAsEntries());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(FrmPreview->scam[i].Shutter, i);
+    EXPECT_EQ(FrmMain->ibild3D.Width(), 1000);
+    const Tags t = tagsOf(FrmMain->ibild3D);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.type, ucimg);
+    EXPECT_EQ(t.ptype, 6);
 }
