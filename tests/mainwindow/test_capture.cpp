@@ -450,3 +450,20 @@ TEST_F(CaptureOnDevice, UndercutSideViewIsTheRotatedBlendOfItsSixShutters)
     EXPECT_EQ(t.type, ucimg);
     EXPECT_EQ(t.ptype, 6);
 }
+
+TEST_F(CaptureOnDevice, FourColorChannelEightIsOnlyStraightenedAndKeepsTheChannelFlags)
+{
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ColorTab, SimSceneKind::CmykPrint, 2, 32));
+    ASSERT_NO_FATAL_FAILURE(selectType(0));
+    FrmMain->RGBGroup->setCurrentIndex(8);
+    FrmMain->THr = 1, FrmMain->THg = 1, FrmMain->Thb = 0; // as a "K" capture left them
+    capture();
+    EXPECT_EQ(stored.size(), 1u);
+    EXPECT_EQ(centreDifference(FrmMain->iBild, FrmPreview->bmp_cam, 100), 0.0);
+    EXPECT_EQ(centreDifference(FrmMain->mBild, FrmPreview->bmp_cam, 100), 0.0);
+    const Tags t = tagsOf(FrmMain->iBild);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.colour, 8);
+    uint8_t r = 0, g = 0, b = 0;
+    EXPECT_EQ(TFrmPreview::GetTHRGB(FrmMain->iBild, r, g, b), 3);
+}
