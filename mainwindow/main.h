@@ -297,6 +297,21 @@ public:
     // ---- display: page images, markers, rulers ----
     // Shows a bitmap on page 0..6 with the page's zoom, the logo and the scale bar.
     void DrawImg(TBitmap &abmp, int Page);
+    // Draws a bitmap unscaled on the active page's image, without logo or zoom.
+    void ShowImg(TBitmap &abmp);
+    // The logo band with the Dot Shape scale bar, logo top-left at (llx, lly).
+    void DrawImgLogo(TCanvas &aCanvas, int llx, int lly);
+    // Measuring marks with the inverting pen on a page image's canvas.
+    void DrawMark(TCanvas &Canvas, int X, int Y, bool Kreis);
+    void DrawPercMark(TCanvas &Canvas, int X, int Y);
+    void DrawRuler(TCanvas &Canvas, int X, int Y, bool Ruler);
+    void DrawUnderCutRuler(TCanvas &Canvas, int X, int Y, bool Ruler);
+    // The hidden logo image of the result panel and its 132 x 14 picture.
+    QLabel *KAVR3PROLOGO = nullptr;
+    TBitmap KAVR3PROLOGOPicture;
+    void CreateLogoImage(QWidget *parent);
+    // Shows a page picture in its page image again after drawing on it.
+    void RefreshPageImage(const TBitmap &picture);
 
     // ---- exposure and colour-channel controls ----
     void OverExposeBxClick(QObject *Sender = nullptr);
