@@ -1,7 +1,7 @@
 #include "CaptureRecipes.h"
 
 #include "HeadProtocol.h"
-#include "PlateTablesPlaceholder.h" // placeholder until plates lands
+#include "PlateTables.h"
 
 #include <algorithm>
 

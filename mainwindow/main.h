@@ -394,12 +394,6 @@ public:
     int MVActivePanel = 0;
     bool MVMeasured[6] = {};
     TBitmap MVLineH, MVLineV;
-    // placeholder until plates lands
-    TPlatetype CTRPlate, CREFPlate, CDSPlate, CDPPlate;
-    double UCAngle = 0;
-    bool ShapeView = false;
-    // placeholder until plates lands
-    void SetRGBDefaultLED();
     // placeholder until live lands
     bool WaitForImage(unsigned TimeOut, int count);
     // placeholder until qrload lands

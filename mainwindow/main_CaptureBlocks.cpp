@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QSpinBox>
 
 #include <algorithm>
 #include <cstring>
@@ -195,12 +194,6 @@ bool SettingsChecked(const char *name)
         return false;
     const auto *b = FrmSettings->findChild<QCheckBox *>(QLatin1String(name));
     return b && b->isChecked();
-}
-
-int SpinValue(const TFrmMain &m, const char *name, int def)
-{
-    const auto *s = m.findChild<QSpinBox *>(QLatin1String(name));
-    return s ? s->value() : def;
 }
 
 } // namespace capture

@@ -1,6 +1,6 @@
 // The Capture command: the page's recipe handed to the preview host.
 #include "CaptureRecipes.h"
-#include "PlateTablesPlaceholder.h" // placeholder until plates lands
+#include "PlateTables.h"
 #include "Preview.h"
 #include "RS.h"
 #include "main_CaptureSteps.h"

@@ -5,7 +5,7 @@
 #include "Controls.h"
 #include "MyFFT.h"
 #include "Myimage.h"
-#include "PlateTablesPlaceholder.h" // placeholder until plates lands
+#include "PlateTables.h"
 #include "ProgressBar.h"
 #include "RS.h"
 #include "Runtime.h"
@@ -91,7 +91,7 @@ void DotShapePage(TFrmMain &m, TFrmPreview &p, TSeries &s)
                 n = 19 - s.Steps[0];
             uint32_t Max = 0, Min = 0;
             double Slope = 0, Intercept = 0;
-            MergeExposures24(m.rBild, s.All(), 0, s.Steps[0], n, 0, SpinValue(m, "BRSpin", 0), Max, Min, Slope,
+            MergeExposures24(m.rBild, s.All(), 0, s.Steps[0], n, 0, (m.BRSpin ? m.BRSpin->Value() : 0), Max, Min, Slope,
                              Intercept);
             m.SetStatusPanel(11, QString::number(s.Steps[0]) + QLatin1Char(':') + QString::number(n) +
                                      QLatin1Char('[') + QString::number(Min) + QStringLiteral("..") +

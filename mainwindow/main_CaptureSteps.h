@@ -75,7 +75,5 @@ void SetIndicator(TFrmMain &m, TColor c);
 int IniInt(const TFrmMain &m, const char *section, const char *key, int def);
 // A check box of the settings window (unchecked when it does not exist).
 bool SettingsChecked(const char *name);
-// A control of the main window by name: its value, or def when it does not exist.
-int SpinValue(const TFrmMain &m, const char *name, int def);
 
 } // namespace capture

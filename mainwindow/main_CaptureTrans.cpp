@@ -3,7 +3,7 @@
 #include "Controls.h"
 #include "MyFFT.h"
 #include "Myimage.h"
-#include "PlateTablesPlaceholder.h" // placeholder until plates lands
+#include "PlateTables.h"
 #include "Profile.h"
 #include "main_CaptureSteps.h"
 
@@ -163,7 +163,7 @@ void ReflectionPage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
         DistortionD(m);
         return; // no filters, no tags, no drawing
     }
-    const int weight = SpinValue(m, "BRSpin", 0);
+    const int weight = (m.BRSpin ? m.BRSpin->Value() : 0);
     const bool hdrc = m.TRHDRCbx->isChecked(), maxBR = m.OverExposeBx->isChecked();
     TBitmap T;
     if (m.CapIndex < 0 || t >= 12 || t < 0) {
