@@ -139,6 +139,18 @@ protected:
                 n += b.ScanLine(y)[3 * x] < mid;
         return double(n) / (double(b.Width()) * (b.Height() - 1));
     }
+    // Brightness of a over b where a is lit but not clipped, less the sensor's dark level.
+    static double exposureRatio(const TBitmap &a, const TBitmap &b)
+    {
+        long double sa = 0, sb = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                if (a.ScanLine(y)[3 * x] > 40 && a.ScanLine(y)[3 * x] < 240) {
+                    sa += a.ScanLine(y)[3 * x] - 2;
+                    sb += b.ScanLine(y)[3 * x] - 2;
+                }
+        return sb > 0 ? double(sa / sb) : 0;
+    }
     void selectType(int t)
     {
         FrmMain->PlateTypeTrans->setCurrentIndex(t);
@@ -322,6 +334,9 @@ TEST_F(CaptureOnDevice, DotShapeTopViewHdrcMergesItsOwnSeries)
     ASSERT_NO_FATAL_FAILURE(expectFramesAsEntries());
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(stored[size_t(i)].mask, 0x1000) << i;
+    // The merge worked on a scratch bitmap: the first two stored frames still
+    // differ as their exposures (steps 8 and 9, 1/100 s and 1/120 s).
+    EXPECT_NEAR(exposureRatio(FrmPreview->bmpscan[0], FrmPreview->bmpscan[1]), 1.2, 0.06);
     EXPECT_EQ(FrmMain->ibild3D.Width(), 1000);
     EXPECT_TRUE(tagsOf(FrmMain->ibild3D).ok);
 }
