@@ -8,6 +8,7 @@
 #include "SimScene.h"
 
 class SampleStage;
+class QFormLayout;
 
 #include <vector>
 
@@ -41,6 +42,10 @@ struct SimCameraSettings {
     bool manualTrigger = false;
     uint32_t noiseSeed = 12345;
     double noiseAmplitude = 2.0; // grey levels (standard deviation)
+    // The head's flap: a Dot Shape sample is seen from above at '1', else
+    // through the side window. Empty: no flap (the scene is shown as it is).
+    std::function<char()> flapSource;
+    std::function<void(char)> setFlap;
 };
 
 class SimCamera : public plat::CameraDevice, public plat::CameraControl {
@@ -129,6 +134,11 @@ public:
     QDoubleSpinBox *DotAreaEdit, *PeriodEdit, *AngleEdit;
     QCheckBox *OpaqueBox;
     QLineEdit *QrTextEdit;
+    QComboBox *FlapCombo = nullptr; // '1', '2', '3'; only with a flap
+
+private:
+    void AddFlapChoice(QFormLayout *form);
+    void ApplyFlap();
 
 private:
     std::shared_ptr<SimCameraSettings> settings_;
