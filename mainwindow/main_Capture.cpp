@@ -1,4 +1,4 @@
-// Receiving the camera's frames: the live picture and completed captures.
+// Completed captures: the page image made from the newest frame or the stored series.
 #include "main.h"
 
 #include "Preview.h"
@@ -11,11 +11,6 @@
 
 #include <QProgressBar>
 #include <QTimer>
-
-void TFrmMain::PreviewImage(TBitmap &bmp)
-{
-    PrevBild.Assign(bmp);
-}
 
 void TFrmMain::CaptureImage(int Count, int von)
 {

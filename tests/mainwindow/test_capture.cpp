@@ -55,15 +55,18 @@ protected:
         ASSERT_TRUE(cam()->Trigger());
         QCoreApplication::sendPostedEvents();
     }
-    // The page's live picture with the scene under the head.
-    void preview(QWidget *page, SimSceneKind scene, int shutter, int gain)
+    // The page's live picture with the scene under the head and plate type `type` chosen.
+    void preview(QWidget *page, SimSceneKind scene, int type)
     {
         sim->Settings()->scene.kind = scene;
         FrmMain->SetActivePage(page);
         FrmMain->SetPlateTypes(FrmMain->PlateTypeTrans, FrmMain->PlateType3DCombo);
-        const int p = FrmMain->GetPageIndex(page);
-        // placeholder until live lands: the Preview command starts the picture
-        FrmPreview->Refresh(shutter, gain, p != 2, p != 2, false);
+        QComboBox *combo = page == FrmMain->DotShapeTab ? FrmMain->PlateType3DCombo : FrmMain->PlateTypeTrans;
+        if (type >= 0) {
+            combo->setCurrentIndex(type);
+            ASSERT_EQ(combo->currentIndex(), type);
+        }
+        FrmMain->PreviewbtnClick();
         for (int i = 0; i < 3; ++i)
             trigger();
         ASSERT_EQ(FrmPreview->VideoStatus, 2);
@@ -151,19 +154,13 @@ protected:
                 }
         return sb > 0 ? double(sa / sb) : 0;
     }
-    void selectType(int t)
-    {
-        FrmMain->PlateTypeTrans->setCurrentIndex(t);
-        ASSERT_EQ(FrmMain->PlateTypeTrans->currentIndex(), t);
-    }
 };
 
 } // namespace
 
 TEST_F(CaptureOnDevice, TransmissionSingleFrameIsTheNewestFrameStraightenedAndTagged)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 12, 32));
-    ASSERT_NO_FATAL_FAILURE(selectType(0));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 0));
     capture();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].shutter, FrmPreview->myshutter);
@@ -186,8 +183,7 @@ TEST_F(CaptureOnDevice, TransmissionSingleFrameIsTheNewestFrameStraightenedAndTa
 
 TEST_F(CaptureOnDevice, SmoothMakesTheTransmissionImageTheSpectrumWindow)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 12, 32));
-    ASSERT_NO_FATAL_FAILURE(selectType(0));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 0));
     FrmMain->FFTBx->setChecked(true);
     capture();
     EXPECT_EQ(FrmMain->iBild.Width(), 1024);
@@ -198,8 +194,7 @@ TEST_F(CaptureOnDevice, SmoothMakesTheTransmissionImageTheSpectrumWindow)
 
 TEST_F(CaptureOnDevice, MaxBrightnessLadderKeepsDotsAndClearApartWhereTheFirstFrameClips)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 11, 32));
-    ASSERT_NO_FATAL_FAILURE(selectType(4));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 4));
     FrmMain->OverExposeBx->setChecked(true);
     capture();
     // Ten filled entries at 9..18 and the eleventh frame at the next rung.
@@ -222,8 +217,7 @@ TEST_F(CaptureOnDevice, MaxBrightnessLadderKeepsDotsAndClearApartWhereTheFirstFr
 
 TEST_F(CaptureOnDevice, HdrcSetStoresItsFramesAsScratchFilesNamedByTheirSteps)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 12, 32));
-    ASSERT_NO_FATAL_FAILURE(selectType(0));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 0));
     FrmMain->TRHDRCbx->setChecked(true);
     QDir(dir.filePath(QStringLiteral("SCANIMG"))).removeRecursively();
     capture();
@@ -243,8 +237,7 @@ TEST_F(CaptureOnDevice, HdrcSetStoresItsFramesAsScratchFilesNamedByTheirSteps)
 
 TEST_F(CaptureOnDevice, ASecondCaptureDuringASeriesChangesNothing)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 11, 32));
-    ASSERT_NO_FATAL_FAILURE(selectType(4));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 4));
     FrmMain->OverExposeBx->setChecked(true);
     FrmMain->CapturebtnClick();
     for (int i = 0; i < 5; ++i)
@@ -267,8 +260,7 @@ TEST_F(CaptureOnDevice, ASecondCaptureDuringASeriesChangesNothing)
 
 TEST_F(CaptureOnDevice, ReflectionFourLedSeriesLightsRingThenEachLed)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ReflectionTab, SimSceneKind::Halftone, 2, 60));
-    ASSERT_NO_FATAL_FAILURE(selectType(1));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ReflectionTab, SimSceneKind::Halftone, 1));
     const double sharpness = ImgSharpness;
     ImgSharpness = 0; // with a sharpness the type takes four ring frames instead
     capture();
@@ -288,8 +280,7 @@ TEST_F(CaptureOnDevice, ReflectionFourLedSeriesLightsRingThenEachLed)
 
 TEST_F(CaptureOnDevice, ReflectionWithCtrlIsOneUntaggedFrame)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ReflectionTab, SimSceneKind::Halftone, 2, 60));
-    ASSERT_NO_FATAL_FAILURE(selectType(9));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ReflectionTab, SimSceneKind::Halftone, 9));
     const auto saved = TFrmMain::CtrlKeyHook;
     TFrmMain::CtrlKeyHook = [] { return true; };
     capture();
@@ -302,9 +293,9 @@ TEST_F(CaptureOnDevice, ReflectionWithCtrlIsOneUntaggedFrame)
 
 TEST_F(CaptureOnDevice, DotShapeTopViewIsTheTurnedCrop)
 {
-    head.SetFlap('1');
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->DotShapeTab, SimSceneKind::Dots3D, 9, 32));
-    FrmMain->PlateType3DCombo->setCurrentIndex(2);
+    head.SetFlap('2');
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->DotShapeTab, SimSceneKind::Dots3D, 2));
+    head.SetFlap('1'); // the operator opens the flap for the top view
     capture();
     EXPECT_EQ(stored.size(), 1u);
     EXPECT_FALSE(FrmMain->ShapeView);
@@ -325,9 +316,9 @@ TEST_F(CaptureOnDevice, DotShapeTopViewIsTheTurnedCrop)
 
 TEST_F(CaptureOnDevice, DotShapeTopViewHdrcMergesItsOwnSeries)
 {
-    head.SetFlap('1');
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->DotShapeTab, SimSceneKind::Dots3D, 9, 32));
-    FrmMain->PlateType3DCombo->setCurrentIndex(2);
+    head.SetFlap('2');
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->DotShapeTab, SimSceneKind::Dots3D, 2));
+    head.SetFlap('1'); // the operator opens the flap for the top view
     FrmMain->ContrastCBX->setChecked(true);
     capture();
     EXPECT_EQ(FrmPreview->bmpcount, 6);
@@ -343,9 +334,8 @@ TEST_F(CaptureOnDevice, DotShapeTopViewHdrcMergesItsOwnSeries)
 
 TEST_F(CaptureOnDevice, FourColorTransmissionChannelMergesItsLadder)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ColorTab, SimSceneKind::CmykPrint, 8, 32));
-    ASSERT_NO_FATAL_FAILURE(selectType(0));
     FrmMain->RGBGroup->setCurrentIndex(6);
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ColorTab, SimSceneKind::CmykPrint, 0));
     capture();
     EXPECT_EQ(FrmPreview->bmpcount, 6);
     ASSERT_NO_FATAL_FAILURE(expectFramesAsEntries());
@@ -358,7 +348,7 @@ TEST_F(CaptureOnDevice, FourColorTransmissionChannelMergesItsLadder)
 
 TEST_F(CaptureOnDevice, HoleCaptureMeasuresTheBiggestHole)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->Holepage, SimSceneKind::Holes, 12, 32));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->Holepage, SimSceneKind::Holes, -1));
     FrmMain->HoleCounter = 0;
     capture();
     EXPECT_EQ(stored.size(), 1u);
@@ -371,7 +361,7 @@ TEST_F(CaptureOnDevice, HoleCaptureMeasuresTheBiggestHole)
 
 TEST_F(CaptureOnDevice, ThePageWithoutACaptureClearsCapturing)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 12, 32));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 0));
     FrmMain->SetActivePage(FrmMain->Selvotab);
     FrmMain->CapturebtnClick();
     EXPECT_FALSE(FrmMain->Capturing);
@@ -386,8 +376,7 @@ TEST_F(CaptureOnDevice, AFailingStepIsReportedAndTheCaptureStillCompletes)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a bitmap");
     bad.close();
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 12, 32));
-    ASSERT_NO_FATAL_FAILURE(selectType(0));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 0));
     FrmMain->CapturebtnClick();
     for (int n = 0; n < 10 && FrmMain->Capturing; ++n)
         trigger();
@@ -400,7 +389,7 @@ TEST_F(CaptureOnDevice, AFailingStepIsReportedAndTheCaptureStillCompletes)
 
 TEST_F(CaptureOnDevice, EmptyPlateTypeComboTagsTheWorkingRecordsShutter)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 12, 32));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 0));
     FrmMain->PlateTypeTrans->setCurrentIndex(-1);
     FrmMain->CTRPlate.Shutter = 5;
     FrmMain->CTRPlate.Capture = 0;
@@ -415,8 +404,7 @@ TEST_F(CaptureOnDevice, EmptyPlateTypeComboTagsTheWorkingRecordsShutter)
 TEST_F(CaptureOnDevice, HdrcSkipOfOneStillGivesEveryFrameItsSettings)
 {
     setIni("VOZAZUZEV", "HDRCIMGSKIP", QStringLiteral("1"));
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 12, 32));
-    ASSERT_NO_FATAL_FAILURE(selectType(0));
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->TransmissionTab, SimSceneKind::Halftone, 0));
     FrmMain->TRHDRCbx->setChecked(true);
     capture();
     EXPECT_EQ(FrmPreview->bmpcount, 8);
@@ -427,8 +415,7 @@ TEST_F(CaptureOnDevice, HdrcSkipOfOneStillGivesEveryFrameItsSettings)
 TEST_F(CaptureOnDevice, DotShapeSideViewHdrcMergesTheLadderAtTheThreeDScale)
 {
     head.SetFlap('2');
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->DotShapeTab, SimSceneKind::DotSide, 13, 32));
-    FrmMain->PlateType3DCombo->setCurrentIndex(0);
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->DotShapeTab, SimSceneKind::DotSide, 0));
     FrmMain->ContrastCBX->setChecked(true);
     setIni("VOZAZUZEV", "HDRCIMGCOUNT", QStringLiteral("10"));
     capture();
@@ -450,8 +437,7 @@ TEST_F(CaptureOnDevice, DotShapeSideViewHdrcMergesTheLadderAtTheThreeDScale)
 TEST_F(CaptureOnDevice, UndercutSideViewIsTheRotatedBlendOfItsSixShutters)
 {
     head.SetFlap('2');
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->DotShapeTab, SimSceneKind::DotSide, 1, 32));
-    FrmMain->PlateType3DCombo->setCurrentIndex(6);
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->DotShapeTab, SimSceneKind::DotSide, 6));
     FrmMain->UCAngle = 5;
     capture();
     // Shutters 0..5 at the undercut gain, and the next rung.
@@ -468,9 +454,8 @@ TEST_F(CaptureOnDevice, UndercutSideViewIsTheRotatedBlendOfItsSixShutters)
 
 TEST_F(CaptureOnDevice, FourColorChannelEightIsOnlyStraightenedAndKeepsTheChannelFlags)
 {
-    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ColorTab, SimSceneKind::CmykPrint, 2, 32));
-    ASSERT_NO_FATAL_FAILURE(selectType(0));
     FrmMain->RGBGroup->setCurrentIndex(8);
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ColorTab, SimSceneKind::CmykPrint, 0));
     FrmMain->THr = 1, FrmMain->THg = 1, FrmMain->Thb = 0; // as a "K" capture left them
     capture();
     EXPECT_EQ(stored.size(), 1u);
