@@ -467,3 +467,26 @@ TEST_F(CaptureOnDevice, FourColorChannelEightIsOnlyStraightenedAndKeepsTheChanne
     uint8_t r = 0, g = 0, b = 0;
     EXPECT_EQ(TFrmPreview::GetTHRGB(FrmMain->iBild, r, g, b), 3);
 }
+
+TEST_F(CaptureOnDevice, MetalPlateCaptureTakesOneFramePerNinetyDegreeLed)
+{
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ReflectionTab, SimSceneKind::Halftone, 9));
+    sim->Settings()->ClearFrameLog();
+    // The camera streams while the capture waits: a frame whenever the pump is idle.
+    clock.OnIdle.push_back([this] {
+        if (SimCamera *c = cam())
+            c->Trigger();
+    });
+    FrmMain->CaptureMetalPlate();
+    clock.OnIdle.pop_back();
+    EXPECT_EQ(FrmMain->MyProgressBar->value(), FrmMain->MyProgressBar->maximum());
+    const std::vector<SimFrameRecord> log = sim->Settings()->FrameLog();
+    for (uint16_t mask : {uint16_t(0x0400), uint16_t(0x0200), uint16_t(0x0100)}) {
+        const bool seen = std::any_of(log.begin(), log.end(), [mask](const SimFrameRecord &r) {
+            return r.mask == mask && r.shutter == 6 + 2;
+        });
+        EXPECT_TRUE(seen) << mask;
+    }
+    EXPECT_EQ(FrmMain->iBild.Width(), 1280);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
