@@ -166,6 +166,19 @@ TEST_F(LivePicture, PreviewOnEachPageDrawsFramesAndPollsTheFlap)
     }
 }
 
+TEST_F(LivePicture, ButtonAndMenuStartThePictureExceptOnTheReliefPage)
+{
+    switchTo(FrmMain->Selvotab);
+    FrmMain->Preview1->trigger(); // the relief gauge zero instead
+    EXPECT_NE(FrmPreview->VideoStatus, 1);
+    switchTo(FrmMain->TransmissionTab);
+    FrmMain->Preview1->trigger();
+    EXPECT_EQ(FrmPreview->VideoStatus, 1);
+    FrmPreview->VideoStatus = 4;
+    FrmMain->Previewbtn->click();
+    EXPECT_EQ(FrmPreview->VideoStatus, 1);
+}
+
 TEST_F(LivePicture, WrongFlapWarnsAndThePictureStartsAnyway)
 {
     struct Case {
