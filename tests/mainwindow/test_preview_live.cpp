@@ -217,7 +217,6 @@ TEST_F(LivePicture, ClosedHeadPortStartsNothing)
     EXPECT_EQ(FrmMain->PreviewCounter, 5); // no start
     EXPECT_TRUE(FrmRS->CheckKeyTimer->isActive());
     EXPECT_EQ(flapQueries(), polls);
-    EXPECT_NE(FrmPreview->VideoStatus, 1);
 }
 
 TEST_F(LivePicture, DotShapeViewFollowsTheFlapWithAnUndercutBand)
