@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -205,4 +207,31 @@ TEST_F(DriverListTest, DeviceClickKeepsThePreviousFormatWhenOffered)
     FrmDriverList->DriverListClick();
     EXPECT_EQ(FrmPreview->camera, QStringLiteral("Other"));
     EXPECT_EQ(FrmDriverList->RVList->currentRow(), 1);
+}
+
+TEST_F(DriverListTest, TheWindowDrivenThroughItsControls)
+{
+    EXPECT_EQ(FrmDriverList->windowTitle(), QStringLiteral("Video Driver")); // language section DRIVERLISTFRM
+    EXPECT_EQ(FrmDriverList->Video->text(), QStringLiteral("Video"));
+    auto *combo = FrmDriverList->findChild<QComboBox *>(QStringLiteral("ShutterCombo"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("    1/30 second"));
+
+    Cameras({QStringLiteral("Webcam"), Measuring});
+    FrmDriverList->findChild<QPushButton *>(QStringLiteral("Refreshbtn"))->click();
+    auto *devices = FrmDriverList->findChild<QListWidget *>(QStringLiteral("DriverList"));
+    ASSERT_EQ(devices->count(), 2);
+    devices->setCurrentRow(1);
+    emit devices->itemClicked(devices->item(1));
+    EXPECT_EQ(FrmDriverList->RVList->count(), 2);
+    // The operator's choice of shutter row 12 ("1/500 second") is what Apply sends.
+    combo->setCurrentIndex(12);
+    emit combo->activated(12);
+    FrmDriverList->GainEdit->SetValue(50);
+    FrmDriverList->findChild<QPushButton *>(QStringLiteral("Applybtn"))->click();
+    ASSERT_NE(provider->last, nullptr);
+    EXPECT_EQ(provider->last->calls.mid(provider->last->calls.size() - 2),
+              (QStringList{QStringLiteral("gain 50"), QStringLiteral("shutter 12")}));
+    EXPECT_EQ(FrmMain->drvindex, 1);
+    EXPECT_EQ(FrmPreview->camera, Measuring);
 }
