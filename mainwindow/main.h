@@ -32,6 +32,7 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class TMotionDetect_bmp;
+class TSpinEdit;
 class TStringGrid;
 class TTrackBar;
 
@@ -313,11 +314,78 @@ public:
     void RefreshPageImage(const TBitmap &picture);
 
     // ---- exposure and colour-channel controls ----
+    void OverExposeBxClick(QObject *Sender = nullptr);
+    void BRReflBarChange(QObject *Sender = nullptr);
+    void BRGrayImageDblClick(QObject *Sender = nullptr);
+    void BRREFLValueDblClick(QObject *Sender = nullptr);
+    // The Dot Shape weight selector only stores its value in the plate type.
+    void BRSpinChange(QObject *Sender = nullptr);
+    void SetBRSpin();
+    void TRHDRCbxClick(QObject *Sender = nullptr);
+    void RGBGroupChange(QObject *Sender = nullptr);
+    void SetRGBDefaultLED();
+    // Draws the 4Color channel view of iBild (or iBild itself) and places the hue marker.
+    void ShowColorChannel(int c);
 
     // ---- plate types and camera set-up per page ----
+    // The page's current plate type (built-in or customised), read by the
+    // capture recipes and the customised plate dialog.
+    TPlatetype CTRPlate, CREFPlate, CDSPlate, CDPPlate;
+    int StainOffset = 0, StainGOffset = 20; // STAIN shutter and gain corrections (zeroing changes them)
+    bool UCCal = false;       // undercut calibration switched on
+    TPoint UCFrame{0, 0};     // top-view band rows: X upper, Y lower
+    double UCAngle = 0;       // undercut angle, degrees
+    bool ShapeView = false;   // the Dot Shape page shows the top view
+    TSpinEdit *BRSpin = nullptr; // Dot Shape weight type -1..2
+    void SetTRCamParameters(bool all, int Index);
+    void SetReflCamParameters(bool all, int Index);
+    void Set3DCamParameters(bool all, int Index);
+    void SetColorParameters(bool all, int Index);
+    void CustomizePlate1Click(QObject *Sender = nullptr);
+    void PlateTypeLabelClick(QObject *Sender = nullptr);
+    void Timer1Timer();
+    // Adds the set-up's own controls and connects the plate-type and exposure handlers.
+    void BuildPlateSetup();
+    // Lights 4Color channel c; an index outside the channels lights the ring at otherPower.
+    void LightChannel(int c, int otherPower);
+    // The sharpness bar and caption of the settings dialog, and "C=... B=..." under the brightness bar.
+    void ShowSharpness();
+    // Frames the chosen cyan and magenta ink variants.
+    void ShowInkTypes();
+    // bRGBBild for 4Color print type n: its own white reference, else BKRGB.bmp, else white.
+    void LoadWhiteReference(int n);
 
     // ---- live picture and waits ----
+    // Preview button: connects the head when needed, then starts the page's live picture.
+    void PreviewbtnClick(QObject *Sender = nullptr);
+    // Menu Preview (F2): the relief gauge zero on the relief page, else the Preview button.
+    void Preview1Click(QObject *Sender = nullptr);
+    // Camera and LED set-up of the active page with plate type Index (-1: the
+    // page's working record), then the live picture.
+    void StartPreview(int Index);
+    // One live frame from the preview host.
     void PreviewImage(TBitmap &bmp);
+    // Waits for the frame after count frames; True when it came within TimeOut ms (it is in bmp_cam).
+    bool WaitForImage(unsigned TimeOut, int count);
+    void SaveBitmap1Click(QObject *Sender = nullptr);
+    int PreviewCounter = 0; // live frames modulo 7 (Dot Shape) or 32
+    bool Zeroing = false;
+    int LastKlappe = 0; // the flap state the Dot Shape view last acted on: 1 top, 0 side
+    QImage LiveDisplay; // the last live picture in the screen's format
+    // Connects the Preview button and menu items and puts the motion check on the pump's clock.
+    void ConnectPreview();
+    void DotShapeLiveView(TBitmap &abmp);
+    void CalibLiveView(TBitmap &abmp);
+    void ShowLivePicture(QLabel *image, const TBitmap &picture);
+    // placeholder until the relief page lands
+    void ZeroMessuhrbtnClick(QObject *Sender = nullptr);
+    // placeholder until plates lands
+    void SetTRCamParameters(bool all, int Index);
+    void SetReflCamParameters(bool all, int Index);
+    void Set3DCamParameters(bool all, int Index);
+    void SetColorParameters(bool all, int Index);
+    bool ShapeView = false, UCCal = false;
+    TPoint UCFrame{0, 0};
 
     // ---- capture ----
     void CaptureImage(int Count, int von);

@@ -138,6 +138,7 @@ void TFrmMain::BuildForm()
     SelvoTimer->setInterval(500);
 
     BuildMenus();
+    BuildPlateSetup();
 
     GradientPanel->installEventFilter(this);
     ImgPageControl->installEventFilter(this);
