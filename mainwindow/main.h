@@ -288,8 +288,9 @@ public:
     // Device, Select Device: copies a chosen device INI file over the program
     // INI (backup first) and repeats the first activation.
     void ConnectClick();
-    // StatusBar1 panels: 7 messages, 8 head connection, 9 handle usage, 10 flap symbol.
-    static constexpr int StatusPanelCount = 11;
+    // StatusBar1 panels: 7 messages, 8 head connection, 9 handle usage, 10 flap
+    // symbol, 11 the side-view HDRC series.
+    static constexpr int StatusPanelCount = 12;
     QLabel *StatusPanels[StatusPanelCount] = {};
     void SetStatusPanel(int i, const QString &text);
     QString StatusPanel(int i) const;

@@ -38,7 +38,7 @@ int ReadSerialNo(const QString &iniFile)
 
 void TFrmMain::CreateStatusPanels()
 {
-    static const int widths[StatusPanelCount] = {80, 80, 80, 80, 80, 80, 80, 80, 160, 80, 30};
+    static const int widths[StatusPanelCount] = {80, 80, 80, 80, 80, 80, 80, 80, 160, 80, 30, 120};
     for (int i = 0; i < StatusPanelCount; ++i) {
         StatusPanels[i] = new QLabel(statusBar());
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel") + QString::number(i));
