@@ -66,8 +66,9 @@ TCompanionStep TCompanionReplyReader::Next()
         return step;
     QByteArray raw = buffer_.left(eol);
     buffer_.remove(0, eol + 1);
-    if (raw.endsWith('\r'))
-        raw.chop(1);
+    // Lines end in CR LF; a stray CR is no text and would break the line in
+    // the log, whose last line must stay the whole answer.
+    raw.replace('\r', QByteArray());
     step.hasLine = true;
     step.line = QString::fromUtf8(raw);
     step.kind = TCompanionStep::Logged;

@@ -40,7 +40,10 @@ int GainOffset(int mode)
 
 QString Hex(int v)
 {
-    return QStringLiteral("%1").arg(static_cast<uint32_t>(v), 4, 16, QLatin1Char('0')).toUpper();
+    // Four digits read back as a signed 16-bit value: a value they cannot
+    // carry that way gets all eight.
+    const int width = v >= 0 && v <= INT16_MAX ? 4 : 8;
+    return QStringLiteral("%1").arg(static_cast<uint32_t>(v), width, 16, QLatin1Char('0')).toUpper();
 }
 
 QString Hex4(int v)
@@ -260,6 +263,9 @@ ReadResult ReadPlateTypeXml(const QByteArray &bytes, int mode, int aGain, TPlate
                 const QList<int> v = HexFields(name, text, 4, &light);
                 if (HasControl(light))
                     throw FieldError{QStringLiteral("the LED string of CAMERA holds a control character")};
+                // The gain travels as four digits: a difference they cannot carry is no gain.
+                if (v[1] < INT16_MIN || v[1] > INT16_MAX)
+                    throw FieldError{QStringLiteral("the gain of CAMERA \"%1\" is out of range").arg(text)};
                 p.Shutter = v[0];
                 p.Gain = v[1] + aGain;
                 p.BRPos = v[2];

@@ -29,7 +29,8 @@ QString Prefix(int mode);
 int GainOffset(int mode);
 
 // Upper-case hexadecimal with at least four digits; a negative value gives
-// the eight digits of its 32-bit two's complement.
+// the eight digits of its 32-bit two's complement, and so does a value above
+// 32767, which four digits would carry back as a negative one.
 QString Hex(int v);
 // Exactly the last four hexadecimal digits of v's two's complement (-2: "FFFE").
 QString Hex4(int v);

@@ -1,6 +1,6 @@
 // Companion replies: whatever bytes arrive, in whatever pieces, the reply
 // reader ends every step without an error escaping, never hands on a line
-// with a line break, never takes a picture count above its limit, and stores
+// holding a line break, never takes a picture count above its limit, and stores
 // a picture only when it is whole and a readable bitmap.
 //
 // Input: one byte giving the piece size (1..256), then the received bytes.
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         reader.Append(bytes.mid(at, piece));
         for (int steps = 0; steps <= bytes.size(); ++steps) {
             const TCompanionStep s = reader.Next();
-            if (s.hasLine && (s.line.contains(QLatin1Char('\n')) || s.line.endsWith(QLatin1Char('\r'))))
+            if (s.hasLine && (s.line.contains(QLatin1Char('\n')) || s.line.contains(QLatin1Char('\r'))))
                 fuzz::Fail("a line holds its line break");
             if (s.kind == TCompanionStep::Picture) {
                 if (QImage(reader.PicturePath(), "BMP").isNull())

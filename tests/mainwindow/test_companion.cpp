@@ -48,6 +48,8 @@ TEST_F(ReplyReader, LinesAndPicturesAsTheyArrive)
     EXPECT_EQ(s.kind, TCompanionStep::Picture);
     EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3HRSTREAM.bmp")), bmp);
     EXPECT_EQ(reader.Next().line, QStringLiteral("DATA:L")); // the stream goes on after the bytes
+    reader.Append("DATA:K\r\t1\r\r\n"); // a stray CR would split the line in the log
+    EXPECT_EQ(reader.Next().line, QStringLiteral("DATA:K\t1"));
 }
 
 TEST_F(ReplyReader, OnlyAWholeBitmapReplacesThePicture)

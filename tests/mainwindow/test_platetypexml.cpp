@@ -73,6 +73,7 @@ TEST(PlateTypeXmlFormat, EveryListRoundTripsWithItsOwnGainOffset)
     for (int mode = 0; mode < ptxml::ModeCount; ++mode) {
         TPlatetype t = SampleType(mode, QString::fromUtf8("Typ € ") + QString::number(mode));
         t.Gain = mode == 3 ? 0 : 255; // far from every offset, both ways
+        t.CONT = 40000; // too large for four digits read as a signed 16-bit value
         const QByteArray bytes = ptxml::PlateTypeXmlBytes(ptxml::PlateTypeXmlLines(t, ptxml::GainOffset(mode)));
         TPlatetype back;
         back.Shutter = 99; // the reader starts from an empty record
@@ -135,6 +136,7 @@ TEST(PlateTypeXmlFormat, BadInputChangesNothing)
         {Xml("0001-0000-0000-07000032"), ptxml::ReadStatus::Malformed},
         {Xml("0001-00G0-0000-0032-07000032"), ptxml::ReadStatus::Malformed},
         {Xml("0001-123456789-0000-0032-07000032"), ptxml::ReadStatus::Malformed},
+        {Xml("0001-FFFE0-0000-0032-07000032"), ptxml::ReadStatus::Malformed}, // a gain four digits cannot carry
         {Xml("0001-0000-0000-0032-0700&#13;SL0"), ptxml::ReadStatus::Malformed},
         {Xml("0001-0000-0000-0032-0", "1010101", ""), ptxml::ReadStatus::BadName},
         {Xml("0001-0000-0000-0032-0", "1010101", "a/b"), ptxml::ReadStatus::BadName},
