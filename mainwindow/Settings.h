@@ -10,12 +10,13 @@
 #include <utility>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TMemo;
 class TRadioGroup;
-class QLabel;
+class TTrackBar;
 class QListWidget;
 class QRadioButton;
 class QTimer;
@@ -35,6 +36,8 @@ public:
     QLineEdit *XMLHotFolderInput = nullptr, *XMLHotFolderOutput = nullptr;
     TMemo *XMLMemo = nullptr; // the buffer of every XML text the program writes
     QPushButton *okbtn = nullptr;
+    TTrackBar *ImgSharpnessbar = nullptr; // placeholder until settings lands
+    QLabel *Label6 = nullptr;             // placeholder until settings lands
 
     void FormCreate();
     void LoadDefaults();
