@@ -13,7 +13,7 @@
 #include "Pump.h"
 #include "RS.h"
 #include "Runtime.h"
-#include "main_PreviewPlaceholders.h"
+#include "PlateTables.h"
 #include "main_PreviewView.h"
 #include "motiondetect.h"
 
