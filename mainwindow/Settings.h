@@ -3,7 +3,11 @@
 // when it is created, its folders by LoadDefaults at the main window's first
 // activation.
 #pragma once
+#include "Analyze_Model.h"
+
 #include <QDialog>
+
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -13,6 +17,10 @@ class QTabWidget;
 class TMemo;
 class TRadioGroup;
 class TTrackBar;
+class QListWidget;
+class QRadioButton;
+class QTimer;
+class TCompanionLink;
 
 class TFrmSettings : public QDialog {
     Q_OBJECT
@@ -40,10 +48,73 @@ public:
     // ---- companion program link (KAVR3HR tab) ----
     // Builds the KAVR3HR tab's controls and connects them.
     void BuildCompanionTab(QWidget *tab);
+    QLineEdit *IPAddressEdit = nullptr;    // HOST
+    QLabel *IPAddressLabel = nullptr;      // own address after the TCP test
+    TRadioGroup *ImgExchangeGrp = nullptr; // IMGEXCHANGE: 0 "TCPIP", 1 "Path"
+    QRadioButton *Flash = nullptr;         // checked while connected
+    TMemo *TCPIPReceive = nullptr;         // every line received; the last is the latest answer
+    QLabel *TCPIPImage = nullptr;          // the last picture received
+    QPushButton *TCPIPConnectbtn = nullptr, *Disconnect = nullptr, *TCPIPTest = nullptr, *SendID = nullptr,
+                *KAVR3HRbtn = nullptr, *KAVR3HRObtn = nullptr, *GetGraphbtn = nullptr, *GetKAVRHRImgbtn = nullptr;
+    QTimer *TCPIPTimer = nullptr;          // the 500 ms poll, on while connected
+    TCompanionLink *IdTCPClient1 = nullptr;
+    bool KAVR3HRImgReady = false;          // an answer arrived since the last request
+    // Fills the tab's host and exchange controls from the INI.
+    void LoadCompanionDefaults();
+    void TCPIPConnectbtnClick();
+    void DisconnectClick();
+    void TCPIPTestClick();
+    void SendIDClick();
+    void KAVR3HRbtnClick();
+    void KAVR3HRObtnClick();
+    void GetGraphbtnClick();
+    void GetKAVRHRImgbtnClick();
+    void ImgExchangeGrpClick();
+    void FlashClick();
+    void TCPIPTimerTimer();
+    // Runs the poll when 500 ms of the pump's clock have passed since the
+    // last one, so waits on a fake clock see the answers too.
+    void CompanionPollDue();
+    // Asks the companion for a picture (0), a measurement (1) or a graph (2)
+    // and waits for the answer; connects and disconnects around it.
+    bool GetKAVR3HRImg(int version);
+    // Asks for the measured data; the DATA line is then the memo's last line.
+    bool GetKAVR3HRData();
+    // Sends the request of a version in the form IMGEXCHANGE chooses.
+    void SendCompanionRequest(int version);
+    // Loads a picture file into TCPIPImage; false (error shown) when it cannot be read.
+    bool ShowCompanionPicture(const QString &path);
+    uint32_t lastCompanionPoll = 0;
+    bool loadingCompanion = false; // the INI fills the controls: nothing to write back
 
     // ---- plate-type XML export and import ----
     // Connects the eight plate-type XML buttons once the dialog made them.
     void ConnectPlateTypeXmlButtons();
+    // placeholder until settings lands: the settings slice makes and names these controls.
+    QPushButton *TRPlatetypeXMLbtn = nullptr, *REFPlateTypeXMLbtn = nullptr, *D3PlateTypeXMLbtn = nullptr,
+                *PrintPlateTypeXMLbtn = nullptr, *TRImportXMLbtn = nullptr, *REFImportXMLbtn = nullptr,
+                *D3ImportXMLbtn = nullptr, *PrintImportXMLbtn = nullptr;
+    QListWidget *CTrPlateTypes = nullptr, *CRefPlateTypes = nullptr, *CDSPlateTypes = nullptr, *CPrintTypes = nullptr;
+    void SetCPTypes(); // placeholder until settings lands
+    // Exports the type selected in the list box of mode 0..3 into the output hot folder.
+    void ExportXMLPlateType(int Mode);
+    // The import button of mode 0..3: the interactive import, the lists saved when one changed.
+    void ImportXMLPlateTypeClick(int Mode);
+    // Reads aDir + the mode's prefix + Name + ".xml" into aPType; False when
+    // the file is missing or unreadable, has no PLATETYPE or another page.
+    bool UpdatePlateTypesXML(int Mode, int aGain, const QString &aDir, const QString &Name, TPlatetype &aPType);
+    // Adds aPType or, after a question, replaces the type of that name: the
+    // index, -1 when nothing changed, -2 when the list is full.
+    int UpdatePlateTypeListXML(TPlateTypeList &PlateList, int &PCount, TPlatetype &aPType);
+    // Lets the operator choose a file of the mode in the input hot folder and
+    // puts its type into the list: UpdatePlateTypeListXML's result, or -1.
+    int ImportXMLPlateType(int Mode, int aGain, TPlateTypeList &PlateList, int &PCount);
+    // The main window's customised list of mode 0..3 and its count (nulls for another mode).
+    static std::pair<TPlateTypeList *, int *> CustomList(int Mode);
+    // The list box of mode 0..3, found by its name.
+    QListWidget *PlateTypeListBox(int Mode) const;
+    // Reads one chosen file; malformed content and unusable names are shown as errors.
+    bool ReadPlateTypeFile(int Mode, int aGain, const QString &path, TPlatetype &aPType);
 
 private:
     QString IniFile() const;

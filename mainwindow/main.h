@@ -425,6 +425,8 @@ public:
     // ---- RGB series, QR read, calibration entry, stored images ----
 
     // ---- customised plate-type lists (list files) ----
+    // Fills the settings dialog's XMLMemo with the XML of one plate type, its gain relative to aGain.
+    void WritePlateTypeXML(const TPlatetype &atype, int aGain);
 
     // ---- analyse and the result panel ----
 
