@@ -4,6 +4,7 @@
 // main_PlateSetupCamera.cpp.
 #include "main.h"
 
+#include "Application.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "HIST.h"
@@ -14,6 +15,7 @@
 #include "Preview.h"
 #include "RS.h"
 #include "Settings.h"
+#include "SysUtils.h"
 #include "WaitCursor.h"
 #include "main_Peers.h"
 
@@ -236,9 +238,15 @@ void TFrmMain::LoadWhiteReference(int n)
         if (name.isEmpty())
             continue;
         const QString path = plat::FindFileCaseless(name);
-        if (FileExists(path)) {
+        if (!FileExists(path))
+            continue;
+        try {
             bRGBBild.LoadFromFile(path);
             return;
+        } catch (const Exception &e) {
+            // A damaged reference is reported and the next one taken, so the
+            // print type is still set up.
+            Application.ShowException(e);
         }
     }
     if (bRGBBild.Empty())

@@ -13,6 +13,7 @@
 #include "PlateTables.h"
 
 #include <QAction>
+#include <QFile>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -378,7 +379,15 @@ TEST_F(PlateSetup, WhiteReferenceOfThePrintType)
     writeBmp(QStringLiteral("BKRGB.bmp"), qRgb(50, 50, 50));
     for (const Case &c : {Case{0, 50}, Case{5, 50}, Case{6, 50}, Case{7, 50}, Case{4, 20}})
         run(c);
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.shown().empty());
+    // A damaged reference is reported; BKRGB.bmp stands in and the print type is set up.
+    QFile bad(dir.filePath(QStringLiteral("BKRGB2.bmp")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("BM not a bitmap");
+    bad.close();
+    run(Case{2, 50});
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(camera()->Shutter(), 1);
 }
 
 TEST(PlateTables, WhiteReferenceNames)
