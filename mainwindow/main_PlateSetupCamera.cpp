@@ -230,6 +230,9 @@ void TFrmMain::Set3DCamParameters(bool all, int Index)
         const int y = (UCFrame.X + UCFrame.Y) / 2;
         if (!ImgshapePicture.Empty()) {
             TCanvas &cv = ImgshapePicture.Canvas();
+            cv.Pen.Color = clBlack;
+            cv.Pen.Mode = pmCopy;
+            cv.Pen.Width = 1;
             cv.Brush.Style = bsClear;
             cv.Ellipse(490, y - 10, 510, y + 10);
             Imgshape->setPixmap(QPixmap::fromImage(ImgshapePicture.Image()));
