@@ -379,13 +379,6 @@ public:
     void ShowLivePicture(QLabel *image, const TBitmap &picture);
     // placeholder until the relief page lands
     void ZeroMessuhrbtnClick(QObject *Sender = nullptr);
-    // placeholder until plates lands
-    void SetTRCamParameters(bool all, int Index);
-    void SetReflCamParameters(bool all, int Index);
-    void Set3DCamParameters(bool all, int Index);
-    void SetColorParameters(bool all, int Index);
-    bool ShapeView = false, UCCal = false;
-    TPoint UCFrame{0, 0};
 
     // ---- capture ----
     void CaptureImage(int Count, int von);

@@ -9,11 +9,11 @@
 #include "Dialogs.h"
 #include "HeadProtocol.h"
 #include "Language.h"
+#include "PlateTables.h"
 #include "Preview.h"
 #include "Pump.h"
 #include "RS.h"
 #include "Runtime.h"
-#include "main_PreviewPlaceholders.h"
 #include "main_PreviewView.h"
 #include "motiondetect.h"
 
