@@ -61,7 +61,9 @@ void TFrmMain::PreviewbtnClick(QObject *Sender)
             FrmRS->SetLED(0x0040, 0);
             TCanvas &c = ImgshapePicture.Canvas();
             const int m = (UCFrame.X + UCFrame.Y) / 2;
+            c.Brush.Style = bsClear;
             c.Ellipse(490, m - 10, 510, m + 10);
+            c.Brush.Style = bsSolid;
             ShowLivePicture(Imgshape, ImgshapePicture);
         } else if (TransCheckBox->isChecked()) {
             FrmRS->SetLED(0x0040, 260);
