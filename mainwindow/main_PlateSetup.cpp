@@ -4,6 +4,7 @@
 // main_PlateSetupCamera.cpp.
 #include "main.h"
 
+#include "Application.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "HIST.h"
@@ -14,6 +15,7 @@
 #include "Preview.h"
 #include "RS.h"
 #include "Settings.h"
+#include "SysUtils.h"
 #include "WaitCursor.h"
 #include "main_Peers.h"
 
@@ -68,25 +70,31 @@ void TFrmMain::BuildPlateSetup()
         grid->addWidget(BRSpin, grid->rowCount(), 0);
     Timer1->setInterval(10000);
 
-    connect(PlateTypeTrans, &QComboBox::activated, this, [this] { PlateTypeTransChange(PlateTypeTrans); });
-    connect(PlateType3DCombo, &QComboBox::activated, this, [this] { PlateTypeTransChange(PlateType3DCombo); });
-    connect(CustomizePlate1, &QAction::triggered, this, [this] { CustomizePlate1Click(CustomizePlate1); });
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    auto *clicks = new LabelClicks(this, QEvent::MouseButtonPress, [this](QObject *o) { PlateTypeLabelClick(o); });
+    // Each handler runs on its own: an error it raises is shown and ends only that handler.
+    const auto run = [](auto handler) { return [handler] { plat::RunHandler(handler); }; };
+
+    connect(PlateTypeTrans, &QComboBox::activated, this, run([this] { PlateTypeTransChange(PlateTypeTrans); }));
+    connect(PlateType3DCombo, &QComboBox::activated, this, run([this] { PlateTypeTransChange(PlateType3DCombo); }));
+    connect(CustomizePlate1, &QAction::triggered, this, run([this] { CustomizePlate1Click(CustomizePlate1); }));
+    connect(Timer1, &QTimer::timeout, this, run([this] { Timer1Timer(); }));
+    auto *clicks = new LabelClicks(this, QEvent::MouseButtonPress,
+                                   [this](QObject *o) { plat::RunHandler([this, o] { PlateTypeLabelClick(o); }); });
     PlateTypeLabel->installEventFilter(clicks);
     SubstrateLabel->installEventFilter(clicks);
 
-    connect(OverExposeBx, &QCheckBox::toggled, this, [this] { OverExposeBxClick(OverExposeBx); });
-    connect(FFTBx, &QCheckBox::toggled, this, [this] { OverExposeBxClick(FFTBx); });
-    connect(BRReflBar, &TTrackBar::Change, this, [this] { BRReflBarChange(BRReflBar); });
-    connect(TRHDRCbx, &QCheckBox::toggled, this, [this] { TRHDRCbxClick(TRHDRCbx); });
-    connect(RGBGroup, &QComboBox::activated, this, [this] { RGBGroupChange(RGBGroup); });
-    connect(BRSpin, &TSpinEdit::Change, this, [this] { BRSpinChange(BRSpin); });
+    connect(OverExposeBx, &QCheckBox::toggled, this, run([this] { OverExposeBxClick(OverExposeBx); }));
+    connect(FFTBx, &QCheckBox::toggled, this, run([this] { OverExposeBxClick(FFTBx); }));
+    connect(BRReflBar, &TTrackBar::Change, this, run([this] { BRReflBarChange(BRReflBar); }));
+    connect(TRHDRCbx, &QCheckBox::toggled, this, run([this] { TRHDRCbxClick(TRHDRCbx); }));
+    connect(RGBGroup, &QComboBox::activated, this, run([this] { RGBGroupChange(RGBGroup); }));
+    connect(BRSpin, &TSpinEdit::Change, this, run([this] { BRSpinChange(BRSpin); }));
     auto *dbl = new LabelClicks(this, QEvent::MouseButtonDblClick, [this](QObject *o) {
-        if (o == BRGrayImage)
-            BRGrayImageDblClick(o);
-        else
-            BRREFLValueDblClick(o);
+        plat::RunHandler([this, o] {
+            if (o == BRGrayImage)
+                BRGrayImageDblClick(o);
+            else
+                BRREFLValueDblClick(o);
+        });
     });
     BRGrayImage->installEventFilter(dbl);
     BRREFLValue->installEventFilter(dbl);
@@ -236,9 +244,15 @@ void TFrmMain::LoadWhiteReference(int n)
         if (name.isEmpty())
             continue;
         const QString path = plat::FindFileCaseless(name);
-        if (FileExists(path)) {
+        if (!FileExists(path))
+            continue;
+        try {
             bRGBBild.LoadFromFile(path);
             return;
+        } catch (const Exception &e) {
+            // A damaged reference is reported and the next one taken, so the
+            // print type is still set up.
+            Application.ShowException(e);
         }
     }
     if (bRGBBild.Empty())

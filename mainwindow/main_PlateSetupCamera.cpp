@@ -230,17 +230,20 @@ void TFrmMain::Set3DCamParameters(bool all, int Index)
         const int y = (UCFrame.X + UCFrame.Y) / 2;
         if (!ImgshapePicture.Empty()) {
             TCanvas &cv = ImgshapePicture.Canvas();
+            cv.Pen.Color = clBlack;
+            cv.Pen.Mode = pmCopy;
+            cv.Pen.Width = 1;
             cv.Brush.Style = bsClear;
             cv.Ellipse(490, y - 10, 510, y + 10);
             Imgshape->setPixmap(QPixmap::fromImage(ImgshapePicture.Image()));
         }
     } else if (TransCheckBox->isChecked()) {
         setLed(ledmask::Trans, 260);
-    } else if (i == D3UndercutType && builtIn) {
+    } else if (i == D3UndercutType) {
         setLed(ledmask::Ring90, LedPwrUC);
-    } else if (i == 5 && builtIn) {
+    } else if (i == 5) {
         setLed(ledmask::Deg32Ring, LedPwr3D + 5 * BR3DTrack->Position());
-    } else if (!builtIn) {
+    } else if (Index < 0 || Index >= D3BuiltInCount) {
         setLight(CDSPlate.Light, ledmask::Deg32, LedPwr3D + 5 * BR3DTrack->Position());
     } else {
         setLed(ledmask::Deg32, LedPwr3D + 5 * BR3DTrack->Position());

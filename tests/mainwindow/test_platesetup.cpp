@@ -13,6 +13,7 @@
 #include "PlateTables.h"
 
 #include <QAction>
+#include <QFile>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -187,6 +188,60 @@ TEST_F(PlateSetup, BrightnessKeyRestoresTheBarAndMaxBR)
     EXPECT_EQ(camera()->Shutter(), 10);
 }
 
+TEST_F(PlateSetup, CustomisedRecordsReachThePageControls)
+{
+    TPlatetype tr = custom("Filters", 9, 77, true, true, "");
+    tr.OVExp = true;
+    tr.Smooth = true;
+    tr.Fuzzy = true;
+    tr.SuST = true;
+    tr.HDRCIc = 2;
+    tr.BR = -40;
+    tr.CONT = 12;
+    tr.EDGE = 7;
+    FrmMain->CTRPlateTypes[0] = tr;
+    FrmMain->CTRPlateTypesCount = 1;
+    switchTo(FrmMain->TransmissionTab);
+    choose(8);
+    EXPECT_TRUE(FrmMain->OverExposeBx->isChecked());
+    EXPECT_TRUE(FrmMain->FFTBx->isChecked());
+    EXPECT_TRUE(FrmMain->fuzzybx->isChecked());
+    EXPECT_TRUE(FrmMain->SuSTbx->isChecked());
+    EXPECT_TRUE(FrmMain->TRHDRCbx->isChecked());
+    EXPECT_EQ(iniText("KAVR3", "TRHDRC"), QStringLiteral("1"));
+    EXPECT_EQ(FrmMain->TrBrBar->Position(), -40);
+    EXPECT_EQ(FrmMain->TRContBar->Position(), 12);
+    EXPECT_EQ(FrmMain->TREdgeBar->Position(), 7);
+    EXPECT_EQ(FrmMain->BRReflBar->Position(), 0);
+    // A built-in type clears them again.
+    choose(1);
+    for (QCheckBox *b : {FrmMain->OverExposeBx, FrmMain->FFTBx, FrmMain->SuSTbx, FrmMain->TRHDRCbx})
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    EXPECT_EQ(FrmMain->TrBrBar->Position(), 0);
+    EXPECT_EQ(FrmMain->TREdgeBar->Position(), 0);
+
+    // A negative index re-applies the page's current record without copying a new one.
+    FrmMain->CTRPlate = custom("Current", 6, 88, false, false, "00400010");
+    headSim->Commands.clear();
+    FrmMain->SetTRCamParameters(false, -1);
+    EXPECT_EQ(camera()->Shutter(), 6);
+    EXPECT_EQ(camera()->Gain(), 88);
+    EXPECT_FALSE(camera()->Mirror());
+    EXPECT_EQ(lastLedCommand(), QStringLiteral("SL00400010"));
+    EXPECT_EQ(FrmMain->CTRPlate.Name, QStringLiteral("Current"));
+}
+
+TEST_F(PlateSetup, HoleWithTheFlapOpenWarnsAndSetsUpAllTheSame)
+{
+    switchTo(FrmMain->Holepage, '2');
+    dialogs.clear();
+    headSim->Commands.clear();
+    choose(0);
+    EXPECT_EQ(dialogs.messages(), std::vector<QString>{LangMessage(9)});
+    EXPECT_EQ(camera()->Shutter(), 12);
+    EXPECT_EQ(lastLedCommand(), QStringLiteral("SL00400000"));
+}
+
 TEST_F(PlateSetup, ReflectionSharpnessAndPolarity)
 {
     switchTo(FrmMain->ReflectionTab);
@@ -198,6 +253,14 @@ TEST_F(PlateSetup, ReflectionSharpnessAndPolarity)
     EXPECT_DOUBLE_EQ(ImgSharpness, 0.004);
     EXPECT_TRUE(FrmMain->BRREFLValue->text().startsWith(QStringLiteral("C=")));
     EXPECT_TRUE(FrmMain->BRREFLValue->text().endsWith(QStringLiteral(" B=0")));
+    // QVD types take their sharpness from the INI, the reflection table by default.
+    setIni("KAVR3", "QVDSHARP2", "250");
+    switchTo(FrmMain->QVDtab);
+    choose(1);
+    EXPECT_DOUBLE_EQ(ImgSharpness, 0.004);
+    choose(2);
+    EXPECT_DOUBLE_EQ(ImgSharpness, 0.025);
+    EXPECT_EQ(camera()->Shutter(), 2);
 }
 
 TEST_F(PlateSetup, DotShapeTopViewUndercutAndAngle)
@@ -316,7 +379,15 @@ TEST_F(PlateSetup, WhiteReferenceOfThePrintType)
     writeBmp(QStringLiteral("BKRGB.bmp"), qRgb(50, 50, 50));
     for (const Case &c : {Case{0, 50}, Case{5, 50}, Case{6, 50}, Case{7, 50}, Case{4, 20}})
         run(c);
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.shown().empty());
+    // A damaged reference is reported; BKRGB.bmp stands in and the print type is set up.
+    QFile bad(dir.filePath(QStringLiteral("BKRGB2.bmp")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("BM not a bitmap");
+    bad.close();
+    run(Case{2, 50});
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(camera()->Shutter(), 1);
 }
 
 TEST(PlateTables, WhiteReferenceNames)
