@@ -3,6 +3,8 @@
 #pragma once
 #include <QWidget>
 
+class QCheckBox;
+
 class TCalibFrm : public QWidget {
 public:
     explicit TCalibFrm(QWidget *parent = nullptr) : QWidget(parent) {}
@@ -10,6 +12,16 @@ public:
     // ---- used by the live picture ----
 
     // ---- used by the capture entry (Calibrate command) ----
+    QCheckBox *FullSizePrev = nullptr; // the preview at full size
+    void SetLanguage() {}
+    // Shows the window modally; returns when it is closed.
+    void ShowModal();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    class QEventLoop *modalLoop_ = nullptr;
 };
 
 extern TCalibFrm *CalibFrm;

@@ -19,6 +19,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
     BuildForm();
+    BuildQRLoadControls();
     FormCreate();
 }
 

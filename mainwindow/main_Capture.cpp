@@ -13,6 +13,12 @@ void TFrmMain::CaptureImage(int Count, int von)
     Q_UNUSED(von);
     if (!FrmPreview)
         return;
+    // placeholder until capture lands: the QR series' completion.
+    if (isqrCode && Count > 0 && ImgPageControl->currentWidget() == TransmissionTab) {
+        QRSeriesCaptured();
+        Capturing = false;
+        return;
+    }
     // A single capture brings its frame in bmp_cam, a series its stored frames.
     iBild.Assign(Count <= 0 ? FrmPreview->bmp_cam : FrmPreview->bmpscan[std::min(Count, 19) - 1]);
     Capturing = false;

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QWidget>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // Result statistics (jobs/ResStat).
@@ -91,6 +94,13 @@ public:
     explicit TFrmDriverList(QWidget *parent = nullptr);
     void GetDriverName() {}
     void SetLanguage() {}
+    // placeholder until display lands: the camera settings the video-source
+    // command and the calibration entry set.
+    QComboBox *ShutterCombo = nullptr;
+    QLineEdit *GainEdit = nullptr;
+    QCheckBox *Mirror = nullptr, *Flip = nullptr;
+    void RefreshbtnClick(QObject * = nullptr) {}
+    void SelectItem(const QString &, const QString &, int, int, bool, bool) {}
 };
 extern TFrmDriverList *FrmDriverList;
 
