@@ -80,6 +80,16 @@ TEST_F(QRCodeTest, TheSeriesCompletionReadsTheLabelAndShowsItsTextAsPlainText)
     // The reader is switched off again after the read.
     EXPECT_FALSE(FrmMain->FObr1->Active());
     EXPECT_TRUE(FrmMain->FObr1->Picture.Bitmap().Empty());
+
+    // The panel's test button reads the stored frames again and shows the picture the reader read.
+    FrmMain->QRCodeLabel->setText(QStringLiteral("old"));
+    FrmMain->isqrCode = true;
+    FrmMain->TestQRCodebtn->click();
+    EXPECT_EQ(FrmMain->QRCodeLabel->text(), QString::fromStdString(kLabelText) + QStringLiteral("\r\n"));
+    EXPECT_FALSE(FrmMain->isqrCode);
+    EXPECT_EQ(FrmMain->iBild.Width(), 1200);
+    EXPECT_EQ(FrmMain->iBild.Height(), 1000);
+    EXPECT_EQ(FrmMain->LastBmp[0], &FrmMain->iBild);
 }
 
 TEST_F(QRCodeTest, WithoutACodeEveryFrameGivesFalseAndTheImageIsStillDrawn)
@@ -121,6 +131,12 @@ TEST_F(QRCodeTest, TwoPressesOnTheSimulatedDeviceTakeSevenFramesAtFallingShutter
     rig.trigger();
     rig.trigger();
     EXPECT_EQ(FrmPreview->VideoStatus, 2);
+
+    // Only the Transmission page reads QR codes.
+    FrmMain->SetActivePage(FrmMain->ReflectionTab);
+    FrmMain->QRCodeCapture();
+    EXPECT_EQ(FrmPreview->VideoStatus, 2);
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
 
     FrmMain->QRCodeTestbtn->click(); // takes the series
     EXPECT_GE(FrmPreview->VideoStatus, 5);

@@ -103,3 +103,16 @@ TEST_F(RGBSeriesTest, BlueGreenAndRedLitPaperLandInTheBlueGreenAndRedBytes)
         EXPECT_NEAR(MeanByte(FrmMain->iBild, k, 600, 700), std::min(255.0, own * 255 / 200), 3.0) << k;
     }
 }
+
+TEST_F(RGBSeriesTest, AnEmptyPrintTypeComboTakesTheFirstTypesShutterInsteadOfFailing)
+{
+    FrmMain->PlateTypeTrans->setCurrentIndex(-1);
+    FrmMain->RGBGroup->setCurrentIndex(6); // "TR"
+    SimCameraRig rig(head, SimSceneKind::Paper);
+    FrmMain->StartCaptureRGB();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(FrmPreview->scam[i].Shutter, 8) << i; // PrintShutterTable[0] + ChannelShutterAdd[6]
+    rig.runSeries();
+    EXPECT_EQ(rig.stored().size(), 7u);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
