@@ -123,9 +123,11 @@ void TFrmMain::QRSeriesCaptured()
 {
     if (!FrmPreview)
         return;
-    iBild.Assign(FrmPreview->bmpscan[2]);
+    iBild.Assign(FrmPreview->bmpscan[2].Empty() ? FrmPreview->bmp_cam : FrmPreview->bmpscan[2]);
+    // A frame the series did not store leaves no file: TestQRCode then skips it.
     for (int n = 0; n <= 6; ++n)
-        FrmPreview->bmpscan[n].SaveToFile(QRFrameFile(HomeDir, n));
+        if (!FrmPreview->bmpscan[n].Empty())
+            FrmPreview->bmpscan[n].SaveToFile(QRFrameFile(HomeDir, n));
     invQRcode = InvertQRFromIni(cf_inifile);
     for (int i = 0; i <= 6; ++i)
         if (TestQRCode(i, Rect(100, 100, 1100, 900), invQRcode))
