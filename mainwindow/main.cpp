@@ -9,11 +9,9 @@
 TFrmMain *FrmMain = nullptr;
 QString TFrmMain::ProgramFolder;
 
-// Only the film positive among the Transmission types, only Offset POS among
-// the Reflection types is positive.
+// Only the film positive among the Transmission types is positive (the
+// Reflection types' flags are in PlateTables).
 const bool PlatePolarity[8] = {false, false, false, false, false, false, true, false};
-const bool ReflPlatePolarity[13] = {false, false, false, false, false, false, true,
-                                    false, false, false, false, false, false};
 
 TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
 {

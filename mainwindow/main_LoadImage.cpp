@@ -23,6 +23,7 @@
 #include "RS.h"
 #include "StoredImage.h"
 #include "main_Peers.h"
+#include "PlateTables.h"
 #include "main_QRLoadPending.h"
 
 #include <QAction>

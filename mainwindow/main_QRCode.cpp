@@ -13,7 +13,7 @@
 #include "ProgressBar.h"
 #include "QRRead.h"
 #include "RS.h"
-#include "main_QRLoadPending.h"
+#include "PlateTables.h"
 
 #include <QFile>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "Pump.h"
 #include "RGBSeries.h"
 #include "RS.h"
-#include "main_QRLoadPending.h"
+#include "PlateTables.h"
 
 #include <QComboBox>
 

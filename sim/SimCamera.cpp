@@ -221,6 +221,7 @@ void SimCamera::DeliverOne()
         cb = onFrame_;
     }
     RenderFrame(frame_);
+    LogDelivered();
     if (cb)
         cb(frame_.data(), frame_.size());
 }
@@ -277,6 +278,7 @@ void SimCamera::RenderFrame(std::vector<uint8_t> &buffer)
     const plat::FrameFormat fmt{w, h, 24};
     buffer.resize(fmt.Size());
     XorShift rng{(seed ^ uint32_t(frameNo_ * 0x9E3779B9u)) | 1u};
+    NoteRendered(light);
     ++frameNo_;
     for (int y = 0; y < h; ++y) {
         const int sy = flip_ ? h - 1 - y : y;

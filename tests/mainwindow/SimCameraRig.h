@@ -1,8 +1,9 @@
 // The simulated camera in manual trigger for the main-window tests: opened
 // by the preview host, lit by the fixture's virtual head (through the head
 // simulator, so the program's own LED commands light it), with a log of every
-// frame it delivers: the shutter, LED mask and power it was taken at and
-// whether the preview host stored it as a frame of the running series.
+// frame it delivers, from the camera's own frame log: the shutter, gain, LED
+// mask and power it was taken at, and whether the preview host stored it as a
+// frame of the running series.
 #pragma once
 #include "Preview.h"
 #include "RS.h"
@@ -49,7 +50,6 @@ public:
         cam = sim->ActiveCamera();
         EXPECT_NE(cam, nullptr);
         FrmPreview->VideoStatus = 4;
-        head_ = &head;
     }
     ~SimCameraRig()
     {
@@ -64,11 +64,14 @@ public:
     {
         const int before = FrmPreview->bmpcount;
         const int status = FrmPreview->VideoStatus;
-        const THeadLight l = head_->Light();
-        const int shutter = cam->Shutter(), gain = cam->Gain();
+        sim->Settings()->ClearFrameLog();
         ASSERT_TRUE(cam->Trigger());
         QCoreApplication::sendPostedEvents();
-        frames.push_back({shutter, gain, l.Mask, l.Power, status >= 5 && FrmPreview->bmpcount > before});
+        // What the camera logged for the frame it just delivered.
+        const std::vector<SimFrameRecord> log = sim->Settings()->FrameLog();
+        ASSERT_EQ(log.size(), 1u);
+        const SimFrameRecord &r = log.back();
+        frames.push_back({r.shutter, r.gain, r.mask, r.power, status >= 5 && FrmPreview->bmpcount > before});
     }
     // Frames until the running series has ended.
     void runSeries()
@@ -88,5 +91,4 @@ public:
 
 private:
     TPreviewLinks saved_;
-    VirtualHead *head_ = nullptr;
 };

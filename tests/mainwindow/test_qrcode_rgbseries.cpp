@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "Analyze_Model.h"
+#include "PlateTables.h"
 #include "RGBSeries.h"
 #include "SimCameraRig.h"
 
@@ -89,6 +90,8 @@ TEST_F(RGBSeriesTest, BlueGreenAndRedLitPaperLandInTheBlueGreenAndRedBytes)
         EXPECT_EQ(stored[size_t(i)].mask, masks[i]) << i;
         EXPECT_EQ(stored[size_t(i)].power, powers[i]) << i;
         EXPECT_EQ(stored[size_t(i)].shutter, 2) << i; // PrintShutterTable[0] + ChannelShutterAdd[3]
+        const int channel = 2 - i / 2; // blue frames take the "B/Y" channel's gain
+        EXPECT_EQ(stored[size_t(i)].gain, ChannelGainAdd[channel] + RGBGain + RGBGainOffset[channel]) << i;
     }
 
     TBitmap white(1280, 1024);
