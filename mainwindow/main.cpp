@@ -1,7 +1,5 @@
 #include "main.h"
 
-#include "motiondetect.h"
-
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -77,10 +75,4 @@ void TFrmMain::CreateBrandImages()
         p.end();
         Screeningtypes.push_back(icon);
     }
-}
-
-void TFrmMain::motionGetImage(TBitmap &bmp)
-{
-    // The motion detector asks for the live frame it compares.
-    bmp.Assign(PrevBild);
 }

@@ -356,8 +356,29 @@ public:
     void LoadWhiteReference(int n);
 
     // ---- live picture and waits ----
+    // Preview button: connects the head when needed, then starts the page's live picture.
+    void PreviewbtnClick(QObject *Sender = nullptr);
+    // Menu Preview (F2): the relief gauge zero on the relief page, else the Preview button.
+    void Preview1Click(QObject *Sender = nullptr);
+    // Camera and LED set-up of the active page with plate type Index (-1: the
+    // page's working record), then the live picture.
+    void StartPreview(int Index);
+    // One live frame from the preview host.
     void PreviewImage(TBitmap &bmp);
-    void PreviewbtnClick(QObject *Sender = nullptr); // placeholder until live lands
+    // Waits for the frame after count frames; True when it came within TimeOut ms (it is in bmp_cam).
+    bool WaitForImage(unsigned TimeOut, int count);
+    void SaveBitmap1Click(QObject *Sender = nullptr);
+    int PreviewCounter = 0; // live frames modulo 7 (Dot Shape) or 32
+    bool Zeroing = false;
+    int LastKlappe = 0; // the flap state the Dot Shape view last acted on: 1 top, 0 side
+    QImage LiveDisplay; // the last live picture in the screen's format
+    // Connects the Preview button and menu items and puts the motion check on the pump's clock.
+    void ConnectPreview();
+    void DotShapeLiveView(TBitmap &abmp);
+    void CalibLiveView(TBitmap &abmp);
+    void ShowLivePicture(QLabel *image, const TBitmap &picture);
+    // placeholder until the relief page lands
+    void ZeroMessuhrbtnClick(QObject *Sender = nullptr);
 
     // ---- capture ----
     void CaptureImage(int Count, int von);

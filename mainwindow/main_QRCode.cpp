@@ -152,18 +152,3 @@ void TFrmMain::StartCaptureQRTrans(int ashutter, int again)
     FrmPreview->SetShutterSpeed(std::max(FrmPreview->scam[0].Shutter, 0), again, PageMirror[0], PageFlip[0]);
     FrmPreview->StartCapture(0, 6, 3);
 }
-
-// ---- placeholder until live lands -----------------------------------------------------
-
-void TFrmMain::PreviewbtnClick(QObject *Sender)
-{
-    Q_UNUSED(Sender);
-    if (!FrmPreview || !FrmPreview->gCap)
-        return;
-    if (FrmRS)
-        FrmRS->SetLED(0x0040, 255);
-    FrmPreview->VideoStatus = 1;
-    if (!FrmPreview->gCap->Previewing())
-        FrmPreview->gCap->StartPreview(false);
-    FrmPreview->gCap->CaptureFrame();
-}

@@ -8,6 +8,7 @@
 #include "SimScene.h"
 
 class SampleStage;
+class QFormLayout;
 
 #include <vector>
 
@@ -61,6 +62,11 @@ struct SimCameraSettings {
     // The frame log under the lock: a copy of it, and emptying it.
     std::vector<SimFrameRecord> FrameLog();
     void ClearFrameLog();
+
+    // The head's flap: a Dot Shape sample is seen from above at '1', else
+    // through the side window. Empty: no flap (the scene is shown as it is).
+    std::function<char()> flapSource;
+    std::function<void(char)> setFlap;
 };
 
 class SimCamera : public plat::CameraDevice, public plat::CameraControl {
@@ -153,6 +159,11 @@ public:
     QDoubleSpinBox *DotAreaEdit, *PeriodEdit, *AngleEdit;
     QCheckBox *OpaqueBox;
     QLineEdit *QrTextEdit;
+    QComboBox *FlapCombo = nullptr; // '1', '2', '3'; only with a flap
+
+private:
+    void AddFlapChoice(QFormLayout *form);
+    void ApplyFlap();
 
 private:
     std::shared_ptr<SimCameraSettings> settings_;
