@@ -25,6 +25,15 @@ public:
     int CALSharpI = 0;        // the next place in CALSharp
 
     // ---- used by the capture entry (Calibrate command) ----
+    void SetLanguage() {}
+    // Shows the window modally; returns when it is closed.
+    void ShowModal();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    class QEventLoop *modalLoop_ = nullptr;
 };
 
 extern TCalibFrm *CalibFrm;

@@ -16,6 +16,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("FrmMain"));
     BuildForm();
     ConnectCaptureCommands();
+    BuildQRLoadControls();
     FormCreate();
 }
 

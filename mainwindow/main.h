@@ -417,12 +417,33 @@ public:
     int MVActivePanel = 0;
     bool MVMeasured[6] = {};
     TBitmap MVLineH, MVLineV;
-    // placeholder until qrload lands
-    void StartCaptureRGB();
-    void QRCodeCapture();
-    bool TestQRCode(int i, TRect aRect, bool inv);
 
     // ---- RGB series, QR read, calibration entry, stored images ----
+    // Makes the reader, the QR panel's capture button, the scale caption and
+    // the picture dialog, and connects this section's commands.
+    void BuildQRLoadControls();
+    class TBarcodeReader *FObr1 = nullptr; // owned
+    QPushButton *QRCodeTestbtn = nullptr;  // right button of the QR panel
+    QLabel *ImgInfo = nullptr;             // scale of the loaded image
+    class TOpenDialog *LoadBMPDlg = nullptr;
+    QString ScannedCodeText; // the decoded texts of the last read, one line each
+    // The six-frame sequential RGB series of the 4Color page.
+    void StartCaptureRGB();
+    void QRCodeTestbtnClick(QObject *Sender = nullptr);
+    void QRCodeCapture();
+    // Reads frame i of the last QR series; True when the reader found a code.
+    bool TestQRCode(int i, TRect aRect, bool inv);
+    void TestQRCodebtnClick(QObject *Sender = nullptr);
+    void FObr1BarcodeDetected(TBarcodeReader *Sender);
+    // The completion of a QR series (the capture completion runs it on the
+    // Transmission page while isqrCode is set): stores the frames as
+    // QRIMG<n>.bmp, reads them until one yields a code and shows the picture.
+    void QRSeriesCaptured();
+    void Calibrate1Click(QObject *Sender = nullptr);
+    void FileOpenBtnClick(QObject *Sender = nullptr);
+    void LoadBitmap1Click(QObject *Sender = nullptr);
+    void InitControlInterface1Click(QObject *Sender = nullptr);
+    void InitVideoSource1Click(QObject *Sender = nullptr);
 
     // ---- customised plate-type lists (list files) ----
     // Fills the settings dialog's XMLMemo with the XML of one plate type, its gain relative to aGain.

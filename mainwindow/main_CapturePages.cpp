@@ -9,6 +9,7 @@
 #include "ProgressBar.h"
 #include "RS.h"
 #include "Runtime.h"
+#include "RGBSeries.h"
 #include "main_CaptureSteps.h"
 
 #include <QComboBox>
@@ -159,30 +160,9 @@ void ColorPage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
         Smooth3x3(m.iBild, m.rBild);
         Smooth3x3(m.rBild, m.iBild);
     } else if (c <= 5 || (c == 7 && !whiteLed)) {
-        m.THr = m.THg = m.Thb = 0;
-        if (c == 0 || c == 3 || c >= 4)
-            m.THr = 1;
-        if (c == 1 || c == 3 || c >= 4)
-            m.THg = 1;
-        if (c == 2 || c >= 4)
-            m.Thb = 1;
-        m.iBild.Assign(p.bmpscan[0]);
-        BlendTopRows(p.bmpscan[0], p.bmpscan[1], m.iBild, 0);
-        BlendTopRows(p.bmpscan[2], p.bmpscan[3], m.iBild, 1);
-        BlendTopRows(p.bmpscan[4], p.bmpscan[5], m.iBild, 2);
-        // The white reference's gain table knows paper (0) and film (1); the
-        // offset print and customised print types use the paper row.
-        const int level = t == 0 || t == 1 ? t : 0;
-        m.rBild.Assign(m.iBild);
-        for (int k = 0; k < 3; ++k)
-            FlatFieldCorrect(m.iBild, m.rBild, m.bRGBBild, k, k, 0, level);
-        CorrectRadialDistortion(m.rBild, m.iBild, 1e-8);
-        m.rBild.Assign(m.iBild);
+        RGBChannelFlags(c, m.THr, m.THg, m.Thb);
+        CombineRGBSeries(p.bmpscan, m.bRGBBild, t, m.iBild, m.rBild);
         m.MyColor = uint8_t(c);
-        if (t == 1) {
-            AutoLevelChannels(m.rBild, m.iBild, 0.01);
-            m.rBild.Assign(m.iBild);
-        }
         m.mBild.Assign(m.iBild);
     } else {
         CurPixelPerInch = PixelPerInch;

@@ -100,17 +100,7 @@ void TransmissionPage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
     const int kodak = IniInt(m, "KAVR3", "ISKODAKFILM", 0);
     const bool qr = m.isqrCode;
     if (qr) {
-        m.iBild.Assign(p.bmpscan[2]);
-        for (int n = 0; n <= 6; ++n)
-            p.bmpscan[n].SaveToFile(m.HomeDir + QStringLiteral("/QRIMG") + QString::number(n) + QStringLiteral(".bmp"));
-        m.invQRcode = IniInt(m, "VOZAZUZEV", "INVQRCODE", 0) != 0;
-        for (int i = 0; i <= 6; ++i)
-            if (m.TestQRCode(i, Rect(100, 100, 1100, 900), m.invQRcode))
-                break;
-        m.DrawImg(m.iBild, 0);
-        m.rBild.Assign(m.iBild);
-        m.MyProgressBar->setValue(m.MyProgressBar->maximum());
-        m.isqrCode = false;
+        m.QRSeriesCaptured();
     } else {
         if ((m.CapIndex != 0 && s.Count > 0) || (m.CapIndex == 0 && t == 4 && m.OverExposeBx->isChecked())) {
             HdrDensityH(m, s, 0.75, 0);

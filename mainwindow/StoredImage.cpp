@@ -1,0 +1,107 @@
+#include "StoredImage.h"
+
+#include "Runtime.h"
+
+TImageTags ReadImageTags(const TBitmap &Stored, int LastSCS, int LastGain)
+{
+    TImageTags t;
+    t.SCS = LastSCS;
+    t.Gain = LastGain;
+    uint16_t ppi = 0;
+    uint8_t scs = 0, gain = 0, ptype = 255, gbr = 20, br = 100, ct = 30, sh = 0;
+    ImgTypes type = unknown;
+    int colour = -1;
+    if (!TFrmPreview::GetPPI(Stored, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour))
+        return t;
+    t.Tagged = true;
+    t.PPI = ppi;
+    t.SCS = scs;
+    t.Gain = gain;
+    t.ptype = ptype;
+    t.gbr = gbr;
+    t.br = br;
+    t.ct = ct;
+    t.sh = sh;
+    t.aType = type;
+    t.aColor = colour;
+    TFrmPreview::GetTHRGB(Stored, t.THR, t.THG, t.THB);
+    return t;
+}
+
+TLoadDialogSetup LoadDialogFor(TPageKind Kind)
+{
+    switch (Kind) {
+    case TPageKind::Reflection:
+        return {false, QStringLiteral("/Images/REFL/"), 2};
+    case TPageKind::DotShape:
+        return {false, QStringLiteral("/Images/DOTSH/"), 3};
+    case TPageKind::Color4:
+        return {false, QStringLiteral("/Images/COLOR/"), 4};
+    case TPageKind::Hole:
+        return {false, QStringLiteral("/Images/MICRO_PERFORATION/"), 4};
+    case TPageKind::QVD:
+        return {true, QString(), 0};
+    default: // Transmission, the Morvane page and the relief page (page number 0)
+        return {false, QStringLiteral("/Images/TRANS/"), 1};
+    }
+}
+
+int TransPlateTypeOfTags(int ptype, int ItemCount, int SCS)
+{
+    if (ptype < ItemCount)
+        return ptype;
+    // TRShutterTable: type 0 at 12, type 2 at 7.
+    if (SCS >= 12)
+        return 0;
+    if (SCS > 7)
+        return 1;
+    return 2;
+}
+
+int ReflPlateTypeOfTags(int ptype, int ItemCount, int SCS)
+{
+    if (ptype < ItemCount)
+        return ptype;
+    if (SCS < 2)
+        return 0;
+    if (SCS < 4)
+        return 1;
+    if (SCS < 7)
+        return 2;
+    return 3;
+}
+
+int PrintPlateTypeOfTags(int ptype, int ItemCount, int SCS)
+{
+    if (ptype < ItemCount)
+        return ptype;
+    // PrintShutterTable[1] is 2.
+    return SCS > 2 ? 0 : 1;
+}
+
+bool SettingsDiffer(const TImageTags &Tags, int BuiltIn, int ItemCount, const TPlateTypeList &Custom)
+{
+    if (Tags.ptype >= BuiltIn) {
+        if (Tags.ptype >= ItemCount || Tags.ptype - BuiltIn >= int(Custom.size()))
+            return false;
+        const TPlatetype &c = Custom[size_t(Tags.ptype - BuiltIn)];
+        return Tags.br != c.BR + 100 || Tags.ct != c.CONT + 30;
+    }
+    return Tags.br != 100 || Tags.ct != 30;
+}
+
+QString SettingsDifference(const TImageTags &Tags)
+{
+    return QString::number(Tags.br - 100) + QStringLiteral("/") + QString::number(Tags.ct - 30);
+}
+
+QString ImgInfoText(int PPI)
+{
+    const QString size = PPI > 0 ? plat::FormatFixed(25400.0L / PPI, 2, 1) : QStringLiteral("0.0");
+    return QString::number(PPI) + QStringLiteral(" ~ ") + size + QStringLiteral("µm/Pixel");
+}
+
+int ScaleOfTags(const TImageTags &Tags, double Configured)
+{
+    return Tags.PPI != 0 ? Tags.PPI : plat::RoundInt(Configured);
+}

@@ -1,0 +1,60 @@
+// Loading a stored image onto a measuring page, without widgets: the capture
+// tags read from the file's own pixels, the picture dialog's folder and title
+// per page, the plate type the tags select, the brightness and contrast check
+// and the scale caption.
+#pragma once
+#include "Analyze_Model.h"
+#include "Graphics.h"
+#include "Preview.h"
+#include "main_PageTable.h"
+
+#include <QString>
+
+// The capture tags of an image. Without tags: PPI 0 (the configured scale
+// applies), plate type 255 (chosen by the shutter), brightness and contrast
+// as captured with the sliders at zero, no colour channel (-1); the shutter
+// and gain stay what they were.
+struct TImageTags {
+    bool Tagged = false;
+    uint16_t PPI = 0;
+    int SCS = 0, Gain = 0;
+    int ptype = 255;
+    int gbr = 20, br = 100, ct = 30, sh = 0;
+    ImgTypes aType = unknown;
+    int aColor = -1; // 0..15 as tagged
+    uint8_t THR = 0, THG = 0, THB = 0;
+};
+
+// Reads the tags from an image as it was stored, before any resize or
+// stretch moves its last row.
+TImageTags ReadImageTags(const TBitmap &Stored, int LastSCS, int LastGain);
+
+// The picture dialog of a page: its start folder under the program folder and
+// the line after OPENPICDLG of its title; Keep: the dialog keeps the last ones.
+struct TLoadDialogSetup {
+    bool Keep = false;
+    QString Folder; // HomeDir + this
+    int TitleLine = 0;
+};
+TLoadDialogSetup LoadDialogFor(TPageKind Kind);
+inline const QString LoadBMPFilter =
+    QStringLiteral("Bitmaps (*.bmp;*.png)|*.bmp;*.png|PNG Bitmap (*.png)|*.png|Bitmaps (*.bmp)|*.bmp");
+
+// The plate type a tagged image selects: its own index when the combo holds
+// it, else the one its shutter index suggests.
+int TransPlateTypeOfTags(int ptype, int ItemCount, int SCS);
+int ReflPlateTypeOfTags(int ptype, int ItemCount, int SCS);
+int PrintPlateTypeOfTags(int ptype, int ItemCount, int SCS);
+
+// True when the image's brightness and contrast differ from what its plate
+// type captures with: a customised type's (index BuiltIn.. ItemCount - 1)
+// stored values, otherwise sliders at zero. A customised index beyond the
+// list is not checked.
+bool SettingsDiffer(const TImageTags &Tags, int BuiltIn, int ItemCount, const TPlateTypeList &Custom);
+// The warning's detail: "<br - 100>/<ct - 30>".
+QString SettingsDifference(const TImageTags &Tags);
+
+// "14500 ~ 1.8µm/Pixel".
+QString ImgInfoText(int PPI);
+// The PPI a page works with: the tag, or the configured scale rounded.
+int ScaleOfTags(const TImageTags &Tags, double Configured);

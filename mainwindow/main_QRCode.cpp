@@ -1,0 +1,140 @@
+// The QR read: the QR panel's capture button, the series of transmission
+// frames at falling exposure, and reading the stored frames one by one until
+// the barcode reader finds a code.
+#include "main.h"
+
+#include "Analyze_Settings.h"
+#include "BarcodeReader.h"
+#include "IniLayout.h"
+#include "Myimage_Basic.h"
+#include "Paths.h"
+#include "Preview.h"
+#include "Profile.h"
+#include "ProgressBar.h"
+#include "QRRead.h"
+#include "RS.h"
+#include "PlateTables.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace {
+
+QString QRFrameFile(const QString &home, int n)
+{
+    return home + QStringLiteral("/QRIMG") + QString::number(n) + QStringLiteral(".bmp");
+}
+
+bool InvertQRFromIni(const QString &ini)
+{
+    return GetPrivateProfileInt(QStringLiteral("VOZAZUZEV"), QStringLiteral("INVQRCODE"), 0, ini) != 0;
+}
+
+// A series of the preview host is running: a QR or RGB start must leave its
+// frames and its scam entries alone.
+bool SeriesRunning()
+{
+    return FrmPreview && FrmPreview->VideoStatus >= 5;
+}
+
+} // namespace
+
+void TFrmMain::QRCodeTestbtnClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    if (isqrCode) {
+        QRCodeCapture();
+        return;
+    }
+    isqrCode = true;
+    PreviewbtnClick(Sender);
+}
+
+void TFrmMain::QRCodeCapture()
+{
+    if (ImgPageControl->currentWidget() != TransmissionTab)
+        return;
+    // A second press while the series runs would rewrite its remaining
+    // frames' settings and delete the frames it is about to store.
+    if (SeriesRunning())
+        return;
+    QRCodeLabel->clear();
+    for (int n = 0; n <= 6; ++n)
+        if (FileExists(QRFrameFile(HomeDir, n)))
+            QFile::remove(plat::FindFileCaseless(QRFrameFile(HomeDir, n)));
+    isqrCode = true;
+    invQRcode = InvertQRFromIni(cf_inifile);
+    StartCaptureQRTrans(TRShutterTable[0], Gain + 2 * BRReflBar->Position());
+}
+
+bool TFrmMain::TestQRCode(int i, TRect aRect, bool inv)
+{
+    const QString f = QRFrameFile(HomeDir, i);
+    if (!FileExists(f))
+        return false;
+    FObr1->SetActive(true);
+    struct ReaderOff {
+        TBarcodeReader *r;
+        ~ReaderOff()
+        {
+            r->SetActive(false);
+            r->Picture.Clear();
+        }
+    } off{FObr1};
+    rBild.LoadFromFile(f);
+    if (inv)
+        InvertImageInPlace(rBild);
+    PadQRCrop(rBild, aRect, mBild);
+    plat::ProgressBarAdapter bar(MyProgressBar);
+    // The first attempt reads the padded crop; rBild then still holds the frame.
+    return ReadQRAttempts(mBild, rBild, *FObr1, HomeDir + QStringLiteral("/QRIMG.bmp"), &bar);
+}
+
+void TFrmMain::TestQRCodebtnClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    QRCodeLabel->clear();
+    invQRcode = InvertQRFromIni(cf_inifile);
+    for (int i = 0; i <= 6; ++i)
+        if (TestQRCode(i, Rect(100, 100, 1100, 900), invQRcode))
+            break;
+    const QString scanned = HomeDir + QStringLiteral("/QRIMG.bmp");
+    if (FileExists(scanned)) {
+        iBild.LoadFromFile(plat::FindFileCaseless(scanned));
+        DrawImg(iBild, 0);
+        rBild.Assign(iBild);
+    }
+    MyProgressBar->setValue(MyProgressBar->maximum());
+    isqrCode = false;
+}
+
+void TFrmMain::FObr1BarcodeDetected(TBarcodeReader *Sender)
+{
+    ScannedCodeText.clear();
+    for (int i = 0; i < Sender->BarcodeCount(); ++i)
+        ScannedCodeText += Sender->BarcodeText(i) + QStringLiteral("\r\n");
+    // The code is outside input: shown as the text it is, never as markup.
+    QRCodeLabel->setText(ScannedCodeText);
+    isqrCode = false;
+}
+
+void TFrmMain::QRSeriesCaptured()
+{
+    if (!FrmPreview)
+        return;
+    iBild.Assign(FrmPreview->bmpscan[2].Empty() ? FrmPreview->bmp_cam : FrmPreview->bmpscan[2]);
+    // A frame the series did not store leaves no file: TestQRCode then skips it.
+    for (int n = 0; n <= 6; ++n)
+        if (!FrmPreview->bmpscan[n].Empty())
+            FrmPreview->bmpscan[n].SaveToFile(QRFrameFile(HomeDir, n));
+    invQRcode = InvertQRFromIni(cf_inifile);
+    for (int i = 0; i <= 6; ++i)
+        if (TestQRCode(i, Rect(100, 100, 1100, 900), invQRcode))
+            break;
+    // The middle frame is the page's image whatever the reader made of the series.
+    DrawImg(iBild, 0);
+    rBild.Assign(iBild);
+    MyProgressBar->setValue(MyProgressBar->maximum());
+    isqrCode = false;
+}

@@ -1,0 +1,222 @@
+// Loading a stored image onto a measuring page through File, Load Bitmap with
+// a scripted picture dialog: the page's image, the scale, the plate type and
+// the brightness bar restored from the capture tags, the settings warning,
+// and an unreadable file.
+#include "MainWindowFixture.h"
+
+#include "BitmapCompare.h"
+#include "Analyze_Model.h"
+#include "Myimage_Basic.h"
+#include "Preview.h"
+#include "StoredImage.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "Calibrate.h"
+
+#include <cstring>
+
+namespace {
+
+// A capture as the pipeline leaves it: a grey ramp with a dark square, tagged.
+TBitmap TaggedCapture(int w, int h, uint16_t ppi, uint8_t scs, uint8_t ptype, uint8_t gbr, uint8_t br, uint8_t ct,
+                      ImgTypes type, int colour)
+{
+    TBitmap b(w, h);
+    for (int y = 0; y < h; ++y) {
+        uint8_t *row = b.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t v = (x > 300 && x < 500 && y > 300 && y < 500) ? 20 : uint8_t(60 + (x + y) % 180);
+            row[3 * x] = v;
+            row[3 * x + 1] = uint8_t(v / 2);
+            row[3 * x + 2] = uint8_t(255 - v);
+        }
+    }
+    TFrmPreview::SetPPI(b, ppi, scs, 32, ptype, gbr, br, ct, 0, type, colour);
+    return b;
+}
+
+class LoadImageTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        start();
+        dialogs.clear();
+    }
+    QString save(const TBitmap &b, const QString &name)
+    {
+        const QString f = dir.filePath(name);
+        if (name.endsWith(QStringLiteral(".png")))
+            SaveBitmapAsPng(b, f);
+        else
+            b.SaveToFile(f);
+        return f;
+    }
+    void load(const QString &file)
+    {
+        dialogs.FileNext(file);
+        FrmMain->LoadBitmap1->trigger();
+    }
+    void showPage(QWidget *page)
+    {
+        FrmMain->SetActivePage(page);
+        FrmMain->ImgPageControlChange(nullptr);
+        dialogs.clear();
+    }
+};
+
+} // namespace
+
+TEST_F(LoadImageTest, ACaptureSavedAsBmpOrPngRestoresPlateTypeBarAndScale)
+{
+    ASSERT_GE(FrmMain->PlateTypeTrans->count(), 8);
+    const TBitmap capture = TaggedCapture(1280, 1024, 15000, 11, 4, 23, 100, 30, transmission, 0);
+    for (const char *name : {"trans.bmp", "trans.png"}) {
+        SCOPED_TRACE(name);
+        FrmMain->PlateTypeTrans->setCurrentIndex(0);
+        FrmMain->BRReflBar->setValue(0);
+        CurPixelPerInch = 14500;
+        load(save(capture, QString::fromLatin1(name)));
+
+        ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.messages().size();
+        const auto &d = dialogs.shown()[0].file;
+        EXPECT_EQ(d.title, QStringLiteral("Open Transmission Image"));
+        EXPECT_EQ(d.initialDir, dir.path() + QStringLiteral("/Images/TRANS/"));
+        EXPECT_EQ(d.filter, LoadBMPFilter);
+        EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 4);
+        EXPECT_EQ(FrmMain->BRReflBar->Position(), 3);
+        EXPECT_EQ(CurPixelPerInch, 15000.0);
+        EXPECT_EQ(FrmMain->ImgInfo->text(), QStringLiteral("15000 ~ 1.7µm/Pixel"));
+        EXPECT_EQ(FrmMain->StatusPanel(7), QString::fromLatin1(name));
+        EXPECT_EQ(FrmMain->iBild.Width(), 1280);
+        EXPECT_EQ(FrmMain->iBild.Height(), 1024);
+        EXPECT_TRUE(SamePixels(FrmMain->iBild, capture, 1024));
+        EXPECT_TRUE(SamePixels(FrmMain->rBild, capture, 1024));
+        EXPECT_EQ(FrmMain->LastBmp[0], &FrmMain->iBild);
+        EXPECT_TRUE(FrmMain->Analysebtn->isEnabled());
+        dialogs.clear();
+    }
+}
+
+TEST_F(LoadImageTest, WithoutAPlateTypeTagTheShutterChoosesTheType)
+{
+    struct Case {
+        uint8_t shutter;
+        int type;
+    };
+    for (const Case c : {Case{10, 1}, Case{12, 0}, Case{14, 0}, Case{8, 1}, Case{7, 2}, Case{4, 2}}) {
+        SCOPED_TRACE(c.shutter);
+        FrmMain->PlateTypeTrans->setCurrentIndex(5);
+        load(save(TaggedCapture(1280, 1024, 14500, c.shutter, 255, 20, 100, 30, transmission, 0),
+                  QStringLiteral("untyped.bmp")));
+        EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), c.type);
+        EXPECT_EQ(FrmMain->ImgInfo->text(), QStringLiteral("14500 ~ 1.8µm/Pixel"));
+        EXPECT_TRUE(dialogs.messages().empty());
+        dialogs.clear();
+    }
+}
+
+TEST_F(LoadImageTest, DifferingBrightnessOrContrastWarnsWithMessage12AndLoadingGoesOn)
+{
+    load(save(TaggedCapture(1280, 1024, 15000, 12, 0, 20, 105, 27, transmission, 0), QStringLiteral("bc.bmp")));
+    const auto msgs = dialogs.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_TRUE(msgs[0].startsWith(QStringLiteral("Brightness and contrast of the image differ"))) << msgs[0].toStdString();
+    EXPECT_TRUE(msgs[0].endsWith(QStringLiteral("5/-3"))) << msgs[0].toStdString();
+    EXPECT_EQ(FrmMain->ImgInfo->text(), QStringLiteral("15000 ~ 1.7µm/Pixel"));
+}
+
+TEST_F(LoadImageTest, AnUnreadableFileShowsTheErrorAndLeavesThePageImage)
+{
+    const TBitmap before = TaggedCapture(1280, 1024, 15000, 12, 0, 20, 100, 30, transmission, 0);
+    load(save(before, QStringLiteral("good.bmp")));
+    dialogs.clear();
+    dir.writeFile(QStringLiteral("broken.bmp"), QByteArray("BM\x10\x00 not really a bitmap", 24));
+    load(dir.filePath(QStringLiteral("broken.bmp")));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(SamePixels(FrmMain->iBild, before, 1024));
+    // A cancelled dialog changes nothing either.
+    dialogs.clear();
+    dialogs.CancelNextFile();
+    FrmMain->FileOpenBtn->click();
+    EXPECT_TRUE(SamePixels(FrmMain->iBild, before, 1024));
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+}
+
+TEST_F(LoadImageTest, DotShapeImagesKeepTheirTagsAndGiveThe3DScale)
+{
+    showPage(FrmMain->DotShapeTab);
+    ASSERT_GE(FrmMain->PlateType3DCombo->count(), 7);
+    // A side-view capture is 1000 x 1000 and carries the 3-D scale.
+    const TBitmap side = TaggedCapture(1000, 1000, 24000, 9, 2, 25, 100, 30, shapeimg, 0);
+    for (const char *name : {"shape.bmp", "shape.png"}) {
+        SCOPED_TRACE(name);
+        CurPixelPerInch = 14500;
+        CurPixelPerInch3D = 1;
+        FrmMain->PlateType3DCombo->setCurrentIndex(0);
+        load(save(side, QString::fromLatin1(name)));
+        EXPECT_EQ(dialogs.shown()[0].file.title, QStringLiteral("Open Dot Shape Image"));
+        EXPECT_EQ(CurPixelPerInch3D, 24000.0);
+        EXPECT_EQ(CurPixelPerInch, 14500.0);
+        EXPECT_EQ(FrmMain->PlateType3DCombo->currentIndex(), 2);
+        EXPECT_EQ(FrmMain->BR3DTrack->Position(), 5);
+        EXPECT_EQ(FrmMain->ImgInfo->text(), QStringLiteral("24000 ~ 1.1µm/Pixel"));
+        EXPECT_EQ(FrmMain->ibild3D.Width(), 1024);
+        EXPECT_EQ(FrmMain->ibild3D.Height(), 1024);
+        EXPECT_TRUE(FrmMain->ShapeView);
+        dialogs.clear();
+    }
+}
+
+TEST_F(LoadImageTest, A4ColorChannelTagOutsideTheListLeavesTheChannel)
+{
+    showPage(FrmMain->ColorTab);
+    FrmMain->RGBGroup->setCurrentIndex(4);
+    load(save(TaggedCapture(1280, 1024, 15000, 2, 255, 20, 100, 30, colorprint, 2), QStringLiteral("c2.bmp")));
+    EXPECT_EQ(FrmMain->RGBGroup->currentIndex(), 2);
+    EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 1); // shutter 2 is not above PrintShutterTable[1]
+    EXPECT_EQ(dialogs.shown()[0].file.title, QStringLiteral("Open 4 Color Image"));
+    EXPECT_TRUE(SamePixels(FrmMain->mBild, FrmMain->iBild, 1024));
+    dialogs.clear();
+    load(save(TaggedCapture(1280, 1024, 15000, 3, 255, 20, 100, 30, colorprint, 12), QStringLiteral("c12.bmp")));
+    EXPECT_EQ(FrmMain->RGBGroup->currentIndex(), 2);
+    EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 0);
+}
+
+TEST_F(LoadImageTest, TheCalibrationEntryRunsInCalibrationModeAndRestoresTheWindow)
+{
+    FrmMain->AlternativeCBox->addItem(QStringLiteral("class 1"));
+    MessModes during = INVALID;
+    bool modal = false;
+    // Closes the window once it shows (the entry pumps messages before that).
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!CalibFrm || !CalibFrm->isVisible())
+            return;
+        during = FrmMain->MessMode;
+        modal = CalibFrm->isModal() && CalibFrm->height() == 660;
+        CalibFrm->close();
+    });
+    closer.start();
+    FrmMain->Calibrate1->trigger();
+    EXPECT_EQ(during, CALIBMODE);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(CalibFrm, nullptr);
+    EXPECT_EQ(FrmMain->MessMode, DEFAULTMODE);
+    // (The page's set-up that re-applies the active page starts its picture again.)
+    EXPECT_EQ(FrmMain->AlternativeCBox->count(), 0);
+}
+
+TEST_F(LoadImageTest, InitControlInterfaceShowsTheHeadWindow)
+{
+    FrmRS->hide();
+    FrmMain->InitControlInterface1->trigger();
+    EXPECT_TRUE(FrmRS->isVisible());
+    FrmRS->hide();
+}

@@ -1,0 +1,163 @@
+// The QR read on the simulated label: the series' completion stores the
+// frames and reads them until the reader finds the code; the QR button
+// pressed twice on the simulated device takes the seven transmission frames
+// at falling shutter; a picture without a code is still shown.
+#include "MainWindowFixture.h"
+
+#include "BitmapCompare.h"
+#include "BarcodeReader.h"
+#include "Paths.h"
+#include "Preview.h"
+#include "SimCameraRig.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cstring>
+
+namespace {
+
+const std::string kLabelText = "KAVR3PRO000001017";
+
+TBitmap ToBitmap(const std::vector<uint8_t> &pixels, const plat::FrameFormat &f)
+{
+    TBitmap b(f.width, f.height);
+    for (int y = 0; y < f.height; ++y)
+        std::memcpy(b.ScanLine(y), pixels.data() + size_t(y) * size_t(f.Stride()), size_t(f.width) * 3);
+    return b;
+}
+
+// A frame of the simulated camera at the shutter index, lit from below.
+TBitmap SimFrame(SimSceneKind kind, int shutter)
+{
+    auto settings = std::make_shared<SimCameraSettings>();
+    settings->scene.kind = kind;
+    settings->scene.qrText = kLabelText;
+    settings->lighting = SimLighting{0x0040, 255};
+    SimCamera cam(settings);
+    cam.SetShutter(uint32_t(shutter));
+    cam.SetGain(32);
+    std::vector<uint8_t> pixels;
+    cam.RenderFrame(pixels);
+    return ToBitmap(pixels, cam.Format());
+}
+
+class QRCodeTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        start();
+        dialogs.clear();
+    }
+    QString frameFile(int n) const { return dir.filePath(QStringLiteral("QRIMG%1.bmp").arg(n)); }
+    // The seven frames of a QR series as the preview host stores them.
+    void storeSeries(SimSceneKind kind)
+    {
+        for (int n = 0; n <= 6; ++n)
+            FrmPreview->bmpscan[n] = SimFrame(kind, 12 - n);
+    }
+};
+
+} // namespace
+
+TEST_F(QRCodeTest, TheSeriesCompletionReadsTheLabelAndShowsItsTextAsPlainText)
+{
+    storeSeries(SimSceneKind::QrLabel);
+    FrmMain->isqrCode = true;
+    FrmMain->QRSeriesCaptured();
+
+    EXPECT_EQ(FrmMain->QRCodeLabel->text(), QString::fromStdString(kLabelText) + QStringLiteral("\r\n"));
+    EXPECT_EQ(FrmMain->QRCodeLabel->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(FrmMain->isqrCode);
+    for (int n = 0; n <= 6; ++n)
+        EXPECT_TRUE(FileExists(frameFile(n))) << n;
+    EXPECT_TRUE(SamePixels(FrmMain->iBild, FrmPreview->bmpscan[2]));
+    EXPECT_EQ(FrmMain->LastBmp[0], &FrmMain->iBild);
+    EXPECT_EQ(FrmMain->MyProgressBar->value(), FrmMain->MyProgressBar->maximum());
+    // The reader is switched off again after the read.
+    EXPECT_FALSE(FrmMain->FObr1->Active());
+    EXPECT_TRUE(FrmMain->FObr1->Picture.Bitmap().Empty());
+
+    // The panel's test button reads the stored frames again and shows the picture the reader read.
+    FrmMain->QRCodeLabel->setText(QStringLiteral("old"));
+    FrmMain->isqrCode = true;
+    FrmMain->TestQRCodebtn->click();
+    EXPECT_EQ(FrmMain->QRCodeLabel->text(), QString::fromStdString(kLabelText) + QStringLiteral("\r\n"));
+    EXPECT_FALSE(FrmMain->isqrCode);
+    EXPECT_EQ(FrmMain->iBild.Width(), 1200);
+    EXPECT_EQ(FrmMain->iBild.Height(), 1000);
+    EXPECT_EQ(FrmMain->LastBmp[0], &FrmMain->iBild);
+}
+
+TEST_F(QRCodeTest, WithoutACodeEveryFrameGivesFalseAndTheImageIsStillDrawn)
+{
+    storeSeries(SimSceneKind::Paper);
+    FrmMain->isqrCode = true;
+    FrmMain->QRSeriesCaptured();
+    EXPECT_TRUE(FrmMain->QRCodeLabel->text().isEmpty());
+    EXPECT_FALSE(FrmMain->isqrCode);
+    EXPECT_TRUE(SamePixels(FrmMain->iBild, FrmPreview->bmpscan[2]));
+    EXPECT_EQ(FrmMain->LastBmp[0], &FrmMain->iBild);
+    for (int i = 0; i <= 6; ++i)
+        EXPECT_FALSE(FrmMain->TestQRCode(i, Rect(100, 100, 1100, 900), false)) << i;
+    // A frame that is not there is not read at all.
+    QFile::remove(frameFile(3));
+    EXPECT_FALSE(FrmMain->TestQRCode(3, Rect(100, 100, 1100, 900), false));
+    EXPECT_FALSE(FrmMain->FObr1->Active());
+}
+
+TEST_F(QRCodeTest, TheCropIsPaddedWhiteAndAFirstAttemptHitLeavesTheFrameInRBild)
+{
+    storeSeries(SimSceneKind::QrLabel);
+    FrmPreview->bmpscan[2].SaveToFile(frameFile(0));
+    ASSERT_TRUE(FrmMain->TestQRCode(0, Rect(100, 100, 1100, 900), false));
+    EXPECT_EQ(FrmMain->mBild.Width(), 1200);
+    EXPECT_EQ(FrmMain->mBild.Height(), 1000);
+    const uint8_t *corner = FrmMain->mBild.ScanLine(50) + 3 * 50;
+    EXPECT_EQ(corner[0] + corner[1] + corner[2], 3 * 255);
+    EXPECT_EQ(0, std::memcmp(FrmMain->mBild.ScanLine(100) + 300, FrmPreview->bmpscan[2].ScanLine(100) + 300, 3000));
+    EXPECT_TRUE(SamePixels(FrmMain->rBild, FrmPreview->bmpscan[2]));
+}
+
+TEST_F(QRCodeTest, TwoPressesOnTheSimulatedDeviceTakeSevenFramesAtFallingShutter)
+{
+    SimCameraRig rig(head, SimSceneKind::QrLabel, kLabelText);
+    FrmMain->QRCodeTestbtn->click(); // arms the read and starts the live picture
+    EXPECT_TRUE(FrmMain->isqrCode);
+    EXPECT_EQ(FrmPreview->VideoStatus, 1);
+    rig.trigger();
+    rig.trigger();
+    EXPECT_EQ(FrmPreview->VideoStatus, 2);
+
+    // Only the Transmission page reads QR codes.
+    FrmMain->SetActivePage(FrmMain->ReflectionTab);
+    FrmMain->QRCodeCapture();
+    EXPECT_EQ(FrmPreview->VideoStatus, 2);
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+
+    FrmMain->QRCodeTestbtn->click(); // takes the series
+    EXPECT_GE(FrmPreview->VideoStatus, 5);
+    // A further press while the series runs changes nothing.
+    const TCamSetting entry3 = FrmPreview->scam[3];
+    FrmPreview->scam[3].Shutter = 99;
+    FrmMain->QRCodeTestbtn->click();
+    EXPECT_EQ(FrmPreview->scam[3].Shutter, 99);
+    FrmPreview->scam[3] = entry3;
+    rig.runSeries();
+
+    std::vector<int> shutters;
+    for (const auto &f : rig.stored()) {
+        shutters.push_back(f.shutter);
+        EXPECT_EQ(f.mask, 0x0040);
+        EXPECT_EQ(f.power, 255);
+    }
+    EXPECT_EQ(shutters, (std::vector<int>{12, 11, 10, 9, 8, 7, 6}));
+    EXPECT_EQ(FrmMain->QRCodeLabel->text(), QString::fromStdString(kLabelText) + QStringLiteral("\r\n"));
+    EXPECT_FALSE(FrmMain->isqrCode);
+    for (int n = 0; n <= 6; ++n)
+        EXPECT_TRUE(FileExists(frameFile(n))) << n;
+    EXPECT_TRUE(dialogs.messages().empty());
+}
