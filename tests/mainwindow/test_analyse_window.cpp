@@ -260,6 +260,46 @@ TEST_F(Analyse, ReflectionOffsetPlate)
     EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
 }
 
+TEST_F(Analyse, FourColourPrint)
+{
+    switchTo(FrmMain->ColorTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(0);
+    SimSceneParams s;
+    s.kind = SimSceneKind::CmykPrint;
+    s.period = 100;
+    QLabel *const labels[4] = {FrmMain->CyanRes, FrmMain->MagentaRes, FrmMain->YellowRes, FrmMain->BlackRes};
+
+    // The channel loop: 4C puts every ink into its label and clears the
+    // panel at the end. (How close the inks come to the print is the
+    // separation's and the grouping's matter.)
+    for (QLabel *l : labels)
+        l->setText(QStringLiteral("x"));
+    FrmMain->RGBGroup->setCurrentIndex(5);
+    place(SceneImage(s, true), colorprint, 5);
+    FrmMain->AnalysebtnClick(nullptr);
+    for (QLabel *l : labels)
+        EXPECT_NE(text(l), "x") << l->objectName().toStdString();
+    EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
+    EXPECT_EQ(DotClasses, nullptr);
+
+    // BAL: cyan, magenta and yellow; black "--.-%".
+    for (QLabel *l : labels)
+        l->setText(QStringLiteral("x"));
+    FrmMain->RGBGroup->setCurrentIndex(4);
+    FrmMain->AnalysebtnClick(nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(text(labels[i]), "x") << i;
+    EXPECT_EQ(text(FrmMain->BlackRes), "--.-%");
+
+    // An untagged image: nothing analysed.
+    for (QLabel *l : labels)
+        l->setText(QStringLiteral("x"));
+    FrmMain->iBild = SceneImage(s, true);
+    FrmMain->AnalysebtnClick(nullptr);
+    EXPECT_EQ(text(FrmMain->CyanRes), "x");
+    EXPECT_EQ(DotClasses, nullptr);
+}
+
 TEST_F(Analyse, FMAssembly)
 {
     FrmMain->PlateTypeTrans->setCurrentIndex(6);
