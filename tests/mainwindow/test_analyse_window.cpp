@@ -260,6 +260,17 @@ TEST_F(Analyse, ReflectionOffsetPlate)
     EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
 }
 
+TEST_F(Analyse, ReflectionElastomerLeavesFM)
+{
+    switchTo(FrmMain->ReflectionTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(3);
+    for (const auto &[from, to] : {std::pair{2, 1}, std::pair{3, 0}}) {
+        FrmMain->LockScreenRuling = from;
+        FrmMain->AnalysebtnClick(nullptr);
+        EXPECT_EQ(FrmMain->LockScreenRuling, to) << from;
+    }
+}
+
 TEST_F(Analyse, FourColourPrint)
 {
     switchTo(FrmMain->ColorTab);
