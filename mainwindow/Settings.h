@@ -6,11 +6,13 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TMemo;
 class TRadioGroup;
+class TTrackBar;
 
 class TFrmSettings : public QDialog {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     QLineEdit *XMLHotFolderInput = nullptr, *XMLHotFolderOutput = nullptr;
     TMemo *XMLMemo = nullptr; // the buffer of every XML text the program writes
     QPushButton *okbtn = nullptr;
+    TTrackBar *ImgSharpnessbar = nullptr; // placeholder until settings lands
+    QLabel *Label6 = nullptr;             // placeholder until settings lands
 
     void FormCreate();
     void LoadDefaults();

@@ -7,11 +7,6 @@ void TFrmMain::CapturebtnClick(QObject *Sender) // placeholder until capture lan
     Q_UNUSED(Sender);
 }
 
-void TFrmMain::RGBGroupChange(QObject *Sender) // placeholder until plates lands
-{
-    Q_UNUSED(Sender);
-}
-
 void TFrmMain::QRCodeCapture() // placeholder until qrload lands
 {
 }
