@@ -14,7 +14,6 @@ TCustomPlateSetting *CustomPlateSetting = nullptr;
 TFrmMatRef *FrmMatRef = nullptr;
 TPassConditionFrm *PassConditionFrm = nullptr;
 TFrmZoom *FrmZoom = nullptr;
-TFrmDriverList *FrmDriverList = nullptr;
 TFrmHelp *FrmHelp = nullptr;
 TFrmReports *FrmReports = nullptr;
 
@@ -69,7 +68,6 @@ TFrmZoom::TFrmZoom(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("FrmZoom"));
     Image1 = Named(new QLabel(this), "Image1");
 }
-TFrmDriverList::TFrmDriverList(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("FrmDriverList")); }
 TFrmHelp::TFrmHelp(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("FrmHelp")); }
 TFrmReports::TFrmReports(QWidget *parent) : QWidget(parent)
 {

@@ -5,6 +5,8 @@
 // and help in reports/, the driver list in acquisition/, the customised plate
 // dialog, zoom and pass-with-condition windows in mainwindow/).
 #pragma once
+#include "DriverList.h" // the driver list has its own unit now
+
 #include <QString>
 #include <QWidget>
 
@@ -89,15 +91,6 @@ public:
     QLabel *Image1 = nullptr;
 };
 extern TFrmZoom *FrmZoom;
-
-// Driver list (acquisition/DriverList): the camera choice at start-up.
-class TFrmDriverList : public QWidget {
-public:
-    explicit TFrmDriverList(QWidget *parent = nullptr);
-    void GetDriverName() {}
-    void SetLanguage() {}
-};
-extern TFrmDriverList *FrmDriverList;
 
 // Help viewer (reports/HelpFrm).
 class TFrmHelp : public QWidget {

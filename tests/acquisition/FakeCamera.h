@@ -39,6 +39,8 @@ public:
     }
     bool Start(plat::FrameCallback f, plat::LostCallback l) override
     {
+        if (startFails)
+            return false;
         onFrame = std::move(f);
         onLost = std::move(l);
         streaming = true;
@@ -76,6 +78,7 @@ public:
     bool acceptFrameRate = true;
     bool streaming = false;
     bool alive = true;
+    bool startFails = false; // the camera opens but delivers no picture
     plat::FrameCallback onFrame;
     plat::LostCallback onLost;
 
@@ -100,10 +103,12 @@ public:
         if (i < 0 || i >= names_.size())
             return nullptr;
         auto cam = std::make_unique<FakeCamera>(names_[i]);
+        cam->startFails = notStarting.contains(i);
         last = cam.get();
         return cam;
     }
     FakeCamera *last = nullptr;
+    QList<int> notStarting; // positions of the devices whose pictures never start
 
 private:
     QStringList names_;
