@@ -330,7 +330,11 @@ PSortedDotList GroupDotsBySize(PDot list, int Tol1, int Tol2, int Type, int Ruli
 namespace {
 
 // The offset and 4-colour acceptance: a screen whose dot size fits the
-// measured coverage. No lattice check or fill here.
+// measured coverage. No lattice check or fill here: the members stay as
+// collected. Period and angle come from the lattice fit over the members,
+// as for the Transmission classes: the mean of the kept neighbour distances
+// between whole-pixel centroids reads several per cent short, and the area
+// (dot size over the period squared) twice that too high.
 void MakeSizeClass(PSortedDotList &result, Collection &col, int Coverage, bool dark, int Ruling, int Tol2,
                    int Tol1)
 {
@@ -338,6 +342,7 @@ void MakeSizeClass(PSortedDotList &result, Collection &col, int Coverage, bool d
     c->grays = 0; // this variant ranks without the grey spread
     FindNeighbours(c);
     c->distance = ScreenPeriodAndAngle(c->dots, c->alpha);
+    FitLattice(c);
     bool accept = c->area > 5 && c->Count > 2;
     if (accept) {
         if (Ruling != 0) {

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -32,6 +33,11 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class TMotionDetect_bmp;
+struct TAreaRule;
+struct TPanelInputs;
+struct TPanelTexts;
+enum class TReportCheck;
+enum class TReportPage;
 class TSpinEdit;
 class TStringGrid;
 class TTrackBar;
@@ -39,13 +45,6 @@ class TTrackBar;
 // Positive flag of each built-in Transmission and Reflection plate type.
 extern const bool PlatePolarity[8];
 extern const bool ReflPlatePolarity[13];
-
-// The values of the last shown result, kept for the offset-print window.
-struct TLastResult {
-    bool Black = false;
-    double Ruling = 0;
-    double DotSize = 0;
-};
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT
@@ -91,7 +90,6 @@ public:
     uint32_t Fusstime = 0;
     bool isqrCode = false, invQRcode = false;
     int ManPtsCount = 0;
-    TLastResult LastResult;
     TMotionDetect_bmp *Motion = nullptr;
     bool InitMotion = false;
 
@@ -411,7 +409,6 @@ public:
     // Writes the recipe's entries into the preview host and starts the series.
     void RunRecipe(const struct TCaptureRecipe &r);
     void ConnectCaptureCommands();
-    void SetHoleValues();
     void RedrawMVActivePanel();
     // The Morvane page's panels: the active one and which are measured.
     int MVActivePanel = 0;
@@ -450,8 +447,72 @@ public:
     void WritePlateTypeXML(const TPlatetype &atype, int aGain);
 
     // ---- analyse and the result panel ----
+    // Analyse: the capture first while the picture is live, then the active
+    // page's analysis; always restores the cursor, File and key polling.
+    void AnalysebtnClick(QObject *Sender = nullptr);
+    void Analyze1Click();       // F4: the solid reading on the relief tab, else Analyse
+    void AnalyseWindow1Click(); // Ctrl+S: the analysis details window
+    void AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isfuzzy, int isFMScreen);
+    void Analyse4ColorPrint();
+    void AnalyseOffsetPlate();
+    void AnalyseBlackElastomere();
+    // The polarity of a Transmission plate type: the built-in table for 0..7,
+    // a customised type's own flag from 8 on; likewise for print types.
+    bool TransPolarity(int Index) const;
+    bool PrintPolarity(int Index) const;
+    void POSRbtnClick();
+    void NEGRBtnClick();
+    void SetClassPolarity(bool Positive);
+    // How long Analyse waits for the capture it starts (ms).
+    int AnalyseCaptureWaitMs = 10000;
+    int GThreshold = 0;
+    // The result panel: a class's values (SetAltResult with a class), a dot's.
+    void ShowAltClass(PSortedDotList aAlternative);
+    void SetDotResult(PDot aDot);
+    double GetAltProzent(PSortedDotList aAlternative, double d, double &narea);
+    double GetDotProzent(PDot aDot, double &narea);
+    void SetHoleValues();
+    // Alternatives (F5) and the hand assembly of an FM result.
+    void AlternativebtnClick();
+    void Alternative1Click();
+    void AlternativeCBoxChange();
+    void AddAlternativebtnClick();
+    void RemoveDotFMbtnClick();
+    void FMResultOKClick();
+    void AddtoStatistics1Click(); // F6
+    // Ink selectors of the 4Color page: a result label picks the channel, a
+    // hue shape the cyan (0..2) or magenta (0..2) ink.
+    void InkChannelClick(int Channel);
+    void InkHueClick(bool Cyan, int Hue);
+    // Hand-over to the report window's checks.
+    void SetLaserCheck();
+    void SetFocusTestCheck();
+    void SetStainCheck();
+    void SetPlateCheck();
+    void SetMinDotCheck();
+    // Connects the Analyse, result-panel and XML controls (called by the form).
+    void ConnectAnalyseControls();
+    // Steps shared by the analyses and the panel.
+    class AnalyseRestore;
+    TPanelInputs PanelInputs() const;
+    TAreaRule AreaRule(bool ForDot) const;
+    void ApplyPanel(const TPanelTexts &t);
+    TBitmap &AnalysisSource(); // bBild when InvTrans is set, else iBild
+    void DrawResultClass(PSortedDotList c);
+    void ClassShown();
+    void AddAlternative(PSortedDotList c, double area);
+    void FillAlternatives(bool PositiveRest, bool Rest);
+    PSortedDotList NextFMCandidate();
+    void ShowFMAssembly(PSortedDotList candidate);
+    bool ReportWindowOpen() const;
+    TReportPage ActiveReportPage() const;
+    void ShowReportWindow();
+    void ReportCheck(TReportCheck Check);
 
     // ---- hot-folder result XML ----
+    void XMLbtnClick(QObject *Sender = nullptr);
+    // The lines of the active page's result file.
+    QStringList ResultXmlLines();
 
     // Stops the picture and switches the LEDs off while every window still
     // exists; the main block calls it before it frees any window.

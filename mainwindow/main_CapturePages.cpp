@@ -278,28 +278,6 @@ void HolePage(TFrmMain &m, TFrmPreview &p)
 
 } // namespace capture
 
-void TFrmMain::SetHoleValues()
-{
-    const long double A = BiggestDot ? BiggestDot->fsize : 0;
-    const long double mmPerPixel = 25.4L / CurPixelPerInch;
-    const long double diameter = 2 * std::sqrt(A / std::numbers::pi_v<long double>) * mmPerPixel * 1000;
-    const long double area = A * mmPerPixel * mmPerPixel * 1000000;
-    const int rows = HoleGrid->RowCount();
-    if (HoleCounter < 0 || HoleCounter >= rows)
-        return;
-    HoleGrid->SetCell(0, HoleCounter, plat::FormatFixed(diameter, 5, 1));
-    HoleGrid->SetCell(1, HoleCounter, plat::FormatFixed(area, 6, 1));
-    HoleSum[0] += diameter;
-    HoleSum[1] += area;
-    if (HoleCounter < rows)
-        ++HoleCounter;
-    HoleCount->setText(QString::number(HoleCounter) + QLatin1Char('/') + QString::number(rows));
-    HolesumGrid->SetCell(1, 0, plat::FormatFixed(HoleSum[0], 5, 1));
-    HolesumGrid->SetCell(2, 0, plat::FormatFixed(HoleSum[1], 6, 1));
-    HolesumGrid->SetCell(1, 1, plat::FormatFixed(HoleSum[0] / HoleCounter, 5, 1));
-    HolesumGrid->SetCell(2, 1, plat::FormatFixed(HoleSum[1] / HoleCounter, 6, 1));
-}
-
 void TFrmMain::RedrawMVActivePanel()
 {
     // The page's six panels are not built: the Morvane page is never shown.

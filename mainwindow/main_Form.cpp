@@ -596,8 +596,8 @@ void TFrmMain::BuildMenus()
     CopyLine1 = Item(Tools1, "CopyLine1", QStringLiteral("Copy &Line"));
     RedrawImage1 = Item(Tools1, "RedrawImage1", QStringLiteral("&Redraw Image"));
     OffsetSpecial1 = Item(Tools1, "OffsetSpecial1", QStringLiteral("&Offset Special"));
-    Maximize1 = Item(Tools1, "Maximize1", QStringLiteral("&Maximize"), QKeySequence(Qt::CTRL | Qt::Key_M));
-    OutputXML1 = Item(Tools1, "OutputXML1", QStringLiteral("Output &XML"));
+    Maximize1 = Item(Tools1, "Maximize1", QStringLiteral("&Maximize"));
+    OutputXML1 = Item(Tools1, "OutputXML1", QStringLiteral("Output &XML"), QKeySequence(Qt::CTRL | Qt::Key_M));
     CreateQRCodeTIFF1 = Item(Tools1, "CreateQRCodeTIFF1", QStringLiteral("Create &QR Code TIFF"));
     Tintorra1 = Item(Tools1, "Tintorra1", QStringLiteral("Tintorra"));
     AnalyseWindow1 = Item(Tools1, "AnalyseWindow1", QStringLiteral("AnalyseWindow"));
@@ -606,11 +606,7 @@ void TFrmMain::BuildMenus()
     AnalyseWindow1->setVisible(false);
     auto *analyseKey = Named(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), "AnalyseWindow1Key");
     connect(analyseKey, &QShortcut::activated, AnalyseWindow1, &QAction::trigger);
-    connect(AnalyseWindow1, &QAction::triggered, this, [this] {
-        if (!AnalysisFrm)
-            AnalysisFrm = new TAnalysisFrm;
-        AnalysisFrm->show();
-    });
+    connect(AnalyseWindow1, &QAction::triggered, this, [this] { AnalyseWindow1Click(); });
 
     DeviceMenu = Named(bar->addMenu(QStringLiteral("&Device")), "DeviceMenu");
     InitVideoSource1 = Item(DeviceMenu, "InitVideoSource1", QStringLiteral("Init Video &Source"));
@@ -654,6 +650,7 @@ void TFrmMain::BuildMenus()
     connect(About1, &QAction::triggered, this, [this] { About1Click(); });
     connect(Maximize1, &QAction::triggered, this, [this] { Maximize1Click(); });
     connect(DotIntersectionArea1, &QAction::triggered, this, [this] { DotIntersectionArea1Click(); });
+    ConnectAnalyseControls();
 }
 
 bool TFrmMain::eventFilter(QObject *o, QEvent *e)

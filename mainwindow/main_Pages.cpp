@@ -308,9 +308,10 @@ void TFrmMain::SetAltResult(PSortedDotList aAlternative)
             LcmResult->setText(QStringLiteral("- -  "));
         for (QLabel *l : {ResDotSize, ResFlaeche, ResPerimeter, ResEdgeFactor, DotVoidRes, SlurFaktorRes})
             l->setText(QStringLiteral("- -  "));
-        LastResult = TLastResult();
+        ResultBlock = TResultBlock();
+    } else {
+        ShowAltClass(aAlternative);
     }
-    // A class's values are shown by the analysis display of the result panel.
     ResLineWidth->setText(QStringLiteral("- -  "));
     LineResRes->setText(QStringLiteral("- -  "));
     ResLineWidth->hide();

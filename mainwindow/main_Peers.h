@@ -20,6 +20,7 @@ class QPushButton;
 class TFrmResStat : public QWidget {
 public:
     explicit TFrmResStat(QWidget *parent = nullptr);
+    void CalcbtnClick() {} // the statistics of the shown class
 };
 extern TFrmResStat *FrmResStat;
 
@@ -30,7 +31,9 @@ public:
     QWidget *PCPage = nullptr;         // production-control page
     QWidget *ReliefMessPage = nullptr; // relief page
     QLabel *SRLabel = nullptr;         // ruling unit
+    QPushButton *AddMessbtn = nullptr; // takes the shown result
     void SetLanguage() {}
+    void AddMessbtnClick() {}
 };
 extern TFrmStatistics *FrmStatistics;
 
@@ -41,7 +44,9 @@ public:
     QString fname;
     QLabel *fnamelabel = nullptr;
     QPushButton *QRCodebtn = nullptr;
+    QPushButton *AddMessbtn = nullptr; // takes the shown result
     void SetLanguage() {}
+    void DoAddmess() {}
     void SaveStatistics(const QString &) {}
     void SetTabs() {}
 };

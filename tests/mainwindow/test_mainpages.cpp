@@ -265,13 +265,13 @@ TEST_F(Pages, ClearedResultPanel)
         FrmMain->LockScreenRuling = c.lock;
         FrmMain->GScreenRuling = c.period;
         FrmMain->Units = c.units;
-        FrmMain->LastResult.Ruling = 5;
+        ResultBlock.Ruling = 5;
         FrmMain->SetAltResult(nullptr);
         EXPECT_EQ(FrmMain->LcmResult->text(), c.ruling) << c.lock << " " << c.period;
         EXPECT_EQ(FrmMain->DotAreaResult->text(), "- -.-%");
         EXPECT_EQ(FrmMain->StainRes->text(), "- -.- ");
         EXPECT_EQ(FrmMain->ResDotSize->text(), "- -  ");
-        EXPECT_EQ(FrmMain->LastResult.Ruling, 0);
+        EXPECT_EQ(ResultBlock.Ruling, 0);
         EXPECT_TRUE(FrmMain->ResLineWidth->isHidden());
     }
 }
@@ -423,7 +423,7 @@ TEST_F(Pages, HiddenItemsKeepTheirKeys)
     AnalysisFrm = nullptr;
     EXPECT_EQ(FrmMain->Preview1->shortcut(), QKeySequence(Qt::Key_F2));
     EXPECT_EQ(FrmMain->AddtoStatistics1->shortcut(), QKeySequence(Qt::Key_F6));
-    EXPECT_EQ(FrmMain->Maximize1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    EXPECT_EQ(FrmMain->OutputXML1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
     EXPECT_EQ(FrmMain->Print1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     FrmMain->DotIntersectionArea1->trigger();
     EXPECT_EQ(FrmMain->MessMode, MANMODE3);

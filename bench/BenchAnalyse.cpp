@@ -1,0 +1,115 @@
+// Analyse on the Transmission page through the main window, from the
+// captured frame to the result panel's texts, beside the analysis alone
+// (threshold map, dots and classes) on the same frame: what the window adds
+// (drawing the class, the page image, the panel and the alternatives).
+#include "Analyze.h"
+#include "Frames.h"
+#include "Myimage_Hist.h"
+#include "Paired.h"
+#include "Runtime.h"
+#include "main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+namespace kbench {
+namespace {
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kavr_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// A program folder with the shipped data, so the window starts with its INI.
+bool CopyData(const QString &to)
+{
+    const QString from = QStringLiteral(KAVR_DATA_DIR);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString target = to + f.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(f, target))
+            return false;
+    }
+    return true;
+}
+
+void ThresholdMapOf(const TBitmap &frame)
+{
+    int contrast = 0, darkFraction = 0;
+    AdaptiveThreshold(frame, 35, 0, 170, contrast, darkFraction, false, false, 256);
+}
+
+void AnalyseGoal(benchmark::State &state)
+{
+    EnsureApplication();
+    QTemporaryDir dir;
+    if (!CopyData(dir.path())) {
+        state.SkipWithError("the data folder could not be copied");
+        return;
+    }
+    TFrmMain::ProgramFolder = dir.path();
+    auto window = std::make_unique<TFrmMain>();
+    FrmMain = window.get();
+    const TBitmap frame = Halftone(int(state.range(0)));
+    TBitmap overlay = frame;
+    // The frame lies where the capture leaves it (the analysis only reads it).
+    window->iBild = frame;
+    window->rBild = frame;
+    RunPaired(
+        state,
+        [&] {
+            ResetAnalysis();
+            ThresholdMapOf(frame);
+            AnalyseDots(frame, overlay, 0, nullptr, 0, false);
+        },
+        [&] {
+            // The capture's threshold map, then the command.
+            ThresholdMapOf(window->iBild);
+            window->AnalysebtnClick(nullptr);
+        });
+    // Where the window's time goes: the page image and the class overlay, once each.
+    const auto ms = [](auto &&f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    const double page = ms([&] { window->DrawImg(window->rBild, 0); });
+    const double overlay2 = ms([&] {
+        DrawDotClass(window->iBild, window->rBild, LabelMap, DotClasses, nullptr, false, true, -1, 0, 1);
+    });
+    Note(state, "panel " + window->DotAreaResult->text().toStdString() + " / " +
+                    window->LcmResult->text().toStdString() + "; page image " +
+                    plat::FormatFixed(page, 0, 1).toStdString() + " ms, class overlay " +
+                    plat::FormatFixed(overlay2, 0, 1).toStdString() + " ms");
+    ResetAnalysis();
+    FrmMain = nullptr;
+    window.reset();
+    TFrmMain::ProgramFolder.clear();
+}
+
+const bool registered = [] {
+    AddGoal("analyse/68", {"Analyse on the Transmission page to the panel texts vs the analysis alone", "68 px", 1.2},
+            AnalyseGoal)
+        ->Arg(68)
+        ->Iterations(11);
+    return true;
+}();
+
+} // namespace
+} // namespace kbench

@@ -1,0 +1,400 @@
+// TFrmMain: the Analyse command and the page analyses of the Transmission,
+// Reflection and 4Color pages: the arguments of the analysis drivers, the
+// polarity of the classes, the alternatives list and the class handed to the
+// result panel; the two polarity buttons.
+#include "main.h"
+
+#include "Analyseform.h"
+#include "Analyze.h"
+#include "Canvas.h"
+#include "Dialogs.h"
+#include "IniLayout.h"
+#include "Myimage.h"
+#include "Preview.h"
+#include "ProgressBar.h"
+#include "Pump.h"
+#include "RS.h"
+#include "ResultTexts.h"
+#include "Runtime.h"
+#include "Settings.h"
+#include "main_Peers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+// The image's capture type from its tags (unknown when it has none).
+ImgTypes TaggedType(const TBitmap &bmp)
+{
+    uint16_t ppi = 0;
+    uint8_t scs = 0, gain = 0, ptype = 0, gbr = 0, br = 0, ct = 0, sh = 0;
+    ImgTypes type = unknown;
+    int colour = 0;
+    if (bmp.Empty() || !TFrmPreview::GetPPI(bmp, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour))
+        return unknown;
+    return type;
+}
+
+// 1.2 times a capture threshold, kept within a byte.
+int ScaledLevel(int threshold)
+{
+    return std::min(255, plat::RoundInt(1.2L * threshold));
+}
+
+} // namespace
+
+// Whatever happens during Analyse, the window ends with the default cursor,
+// File enabled and the head's key polling as it was.
+class TFrmMain::AnalyseRestore {
+public:
+    explicit AnalyseRestore(TFrmMain &w) : w_(w)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        polling_ = FrmRS && FrmRS->CheckKeyTimer && FrmRS->CheckKeyTimer->isActive();
+        if (polling_)
+            FrmRS->CheckKeyTimer->stop();
+        w_.File1->setEnabled(false);
+    }
+    ~AnalyseRestore()
+    {
+        w_.RGBCartoon = false;
+        if (polling_ && FrmRS && FrmRS->CheckKeyTimer)
+            FrmRS->CheckKeyTimer->start();
+        QApplication::restoreOverrideCursor();
+        w_.File1->setEnabled(true);
+    }
+
+private:
+    TFrmMain &w_;
+    bool polling_ = false;
+};
+
+bool TFrmMain::TransPolarity(int Index) const
+{
+    if (Index >= 0 && Index < 8)
+        return PlatePolarity[Index];
+    const int c = Index - 8;
+    return c >= 0 && c < CTRPlateTypesCount && c < int(CTRPlateTypes.size()) && CTRPlateTypes[size_t(c)].isPos;
+}
+
+bool TFrmMain::PrintPolarity(int Index) const
+{
+    if (Index >= 0 && Index < 4)
+        return true;
+    const int c = Index - 4;
+    return c >= 0 && c < CDPPlateTypesCount && c < int(CDPPlateTypes.size()) && CDPPlateTypes[size_t(c)].isPos;
+}
+
+void TFrmMain::AnalysebtnClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    if (isqrCode) {
+        QRCodeCapture();
+        return;
+    }
+    AnalyseRestore restore(*this);
+    QWidget *active = ImgPageControl->currentWidget();
+    const TPageKind kind = PageKindOf(active);
+    const int page = PageNumberOf(kind);
+    ResetAnalysis();
+    DotResPanel->setVisible(active != QVDtab && active != Holepage);
+    Mottlepanel->hide();
+    coldwarmshape->hide();
+    SlurFaktorLabel->setVisible(page == 3);
+    SlurFaktorRes->setVisible(page == 3);
+
+    if (FrmPreview && (FrmPreview->VideoStatus == 1 || FrmPreview->VideoStatus == 2)) {
+        CapturebtnClick(Sender);
+        plat::WaitUntil([this] { return !Capturing; }, AnalyseCaptureWaitMs);
+        // The previous image is no result of this Analyse.
+        if (Capturing) {
+            SetAltResult(nullptr);
+            AlternativeCBox->clear();
+            ShowMessage(QStringLiteral("The capture did not finish in time.\nNothing was analysed."));
+            return;
+        }
+    }
+
+    const int type = PlateTypeTrans->currentIndex();
+    switch (kind) {
+    case TPageKind::Transmission:
+        AnalyseTransImg(ImgTransPicture.Canvas(), TransPolarity(type), SuSTbx->isChecked(), fuzzybx->isChecked(),
+                        LockScreenRuling);
+        break;
+    case TPageKind::Reflection:
+        if (type <= 4 && LockScreenRuling >= 2)
+            LockScreenRulingImgClick(LockScreenRulingImg);
+        SetAltResult(nullptr);
+        if (type >= 5 && type <= 7) {
+            AnalyseOffsetPlate();
+        } else {
+            AnalyseBlackElastomere();
+            if (type >= 12 && !DotClasses)
+                AnalyseOffsetPlate();
+        }
+        break;
+    case TPageKind::Color4:
+        SetAltResult(nullptr);
+        ThOffsetY = ini::KAVR3::THOY.Read(cf_inifile);
+        ThOffsetM = ini::KAVR3::THOM.Read(cf_inifile);
+        ThOffsetC = ini::KAVR3::THOC.Read(cf_inifile);
+        ThOffsetK = ini::KAVR3::THOK.Read(cf_inifile);
+        Analyse4ColorPrint();
+        break;
+    default:
+        break; // these pages measure with the mouse and their own buttons
+    }
+    if (FrmResStat && FrmResStat->isVisible())
+        FrmResStat->CalcbtnClick();
+}
+
+void TFrmMain::Analyze1Click()
+{
+    // On the relief tab F4 takes the solid reading, which lands with the relief gauge page.
+    if (ImgPageControl->currentWidget() == Selvotab)
+        return;
+    AnalysebtnClick(Analyze1);
+}
+
+void TFrmMain::AnalyseWindow1Click()
+{
+    if (!AnalysisFrm)
+        AnalysisFrm = new TAnalysisFrm;
+    AnalysisFrm->show();
+}
+
+// Fills the alternatives list from DotClasses: one line per class with a
+// period; Rest shows 100 minus the area.
+void TFrmMain::FillAlternatives(bool PositiveRest, bool Rest)
+{
+    AlternativeCBox->clear();
+    for (PSortedDotList c = DotClasses; c; c = c->next) {
+        if (c->distance <= (PositiveRest ? 1e-4 : 0))
+            continue;
+        double narea = 0;
+        double a = GetAltProzent(c, c->distance, narea);
+        if (Rest || (PositiveRest && c->isPos))
+            a = 100 - a;
+        AddAlternative(c, a);
+    }
+    AlternativeCBox->setCurrentIndex(AlternativeCBox->count() > 0 ? 0 : -1);
+}
+
+void TFrmMain::AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isfuzzy, int isFMScreen)
+{
+    ResetAnalysis();
+    const int type = PlateTypeTrans->currentIndex();
+    const bool platePos = TransPolarity(type);
+    plat::ProgressBarAdapter bar(MyProgressBar);
+    if (rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
+        rBild = iBild;
+    if (isFMScreen < 2) {
+        const int fuzzy = !isfuzzy ? 0 : (type == 4 ? 2 : 1);
+        int period = 0;
+        bool surface = SuST;
+        // A fixed ruling exists only once one was typed.
+        if (LockScreenRuling == 1 && GScreenRuling > 0) {
+            period = plat::RoundInt(GScreenRuling);
+            surface = SuSTbx->isChecked();
+        }
+        AnalyseDots(iBild, rBild, period, &bar, fuzzy, surface);
+        if (DotClasses) {
+            DotClasses->isPos = platePos;
+            DrawDotClass(AnalysisSource(), rBild, LabelMap, DotClasses, &bar, platePos, true, GScreenRuling, 0,
+                         Units);
+        }
+        DrawImg(rBild, 0);
+        CurrentClass = DotClasses;
+        SetAltResult(CurrentClass);
+        SetLaserCheck();
+        SetPlateCheck();
+        for (PSortedDotList c = DotClasses; c; c = c->next)
+            c->isPos = platePos;
+        FillAlternatives(true, false);
+        return;
+    }
+    AnalyseDots(iBild, rBild, -1, &bar, 2, SuST);
+    if (DotClasses) {
+        DotClasses->isPos = isPos;
+        DrawDotClass(AnalysisSource(), rBild, LabelMap, DotClasses, &bar, isPos, AllShapes, GScreenRuling, 0, Units);
+    }
+    DrawImg(rBild, 0);
+    CalcMeasuringFrame(CurPixelPerInch);
+    if (zoomon == 0) {
+        aCanvas.Pen.Color = clLime;
+        aCanvas.Pen.Style = psSolid;
+        aCanvas.Brush.Style = bsClear;
+        aCanvas.Rectangle(MeasFrame.Left, MeasFrame.Top, MeasFrame.Right, MeasFrame.Bottom);
+        if (&aCanvas == &ImgTransPicture.Canvas())
+            ImgTrans->setPixmap(QPixmap::fromImage(ImgTransPicture.Image()));
+        TransScrollBox->horizontalScrollBar()->setValue(MeasFrame.Left - 20);
+        TransScrollBox->verticalScrollBar()->setValue(MeasFrame.Top - 20);
+    }
+    CurrentClass = DotClasses;
+    SetAltResult(nullptr);
+    for (PSortedDotList c = DotClasses; c; c = c->next)
+        c->isPos = platePos;
+    AddAlternativebtn->setEnabled(true);
+    RemoveDotFMbtn->setEnabled(true);
+    SetLaserCheck();
+    SetPlateCheck();
+}
+
+void TFrmMain::Analyse4ColorPrint()
+{
+    if (TaggedType(iBild) != colorprint)
+        return;
+    TBitmap work(iBild), smooth;
+    const int c = RGBGroup->currentIndex();
+    const int printType = PlateTypeTrans->currentIndex();
+    const bool linear = printType == 2;
+    // The separation knows three substrates; later print types use the last.
+    const int substrate = std::clamp(printType, 0, 2);
+    const bool printPos = PrintPolarity(printType);
+    plat::ProgressBarAdapter bar(MyProgressBar);
+    QLabel *const labels[] = {CyanRes, MagentaRes, YellowRes, BlackRes};
+    if (c == 4)
+        BlackRes->setText(QStringLiteral("--.-%"));
+    const double factors[4] = {ThOffsetY, ThOffsetM, ThOffsetC, ThOffsetK};
+    for (int i = 3; i >= 0; --i) {
+        if (!(i == c || c >= 4) || (c == 4 && i == 3))
+            continue;
+        ResetAnalysis();
+        MyColor = i == 3 ? 3 : 2 - i;
+        double o1 = 0, o2 = 0, o3 = 0;
+        GDensity = SeparateInkChannel(iBild, work, InkGains, MyColor, substrate, linear, o1, o2, o3);
+        Smooth3x3(work, smooth);
+        work = smooth;
+        rBild = iBild;
+        int g = 0;
+        const int t = CalcGlobalThreshold(work, ChannelByte(MyColor), g);
+        const double e = factors[MyColor] * GDensity;
+        const int p = DensTHbar->Position();
+        GThreshold = CalcDensityThreshold(t, MyColor, linear, e, p);
+        if (p < 0 && GThreshold < 180)
+            GThreshold *= 2;
+        if (GThreshold > 180 - 15 * p)
+            GThreshold = 180 - 15 * p;
+        if (LockScreenRuling < 2) {
+            const int t2 = CalcDensityThreshold(t, MyColor, linear, e, p + 4);
+            const int period = LockScreenRuling == 1 && GScreenRuling > 0 ? plat::RoundInt(GScreenRuling) : 0;
+            GThreshold = Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar, fuzzybx->isChecked());
+            CurrentClass = DotClasses;
+            for (PSortedDotList k = DotClasses; k; k = k->next) {
+                k->isPos = c == 7 ? !printPos : printPos;
+                k->slur = ClassSlurFactor(k);
+            }
+            FillAlternatives(false, true);
+            if (CurrentClass && c < 4) {
+                if (c < 3 && RGBCartoon) {
+                    ContrastToGray(iBild, work, 3 - c - 1, 0);
+                    DrawDotClass(work, rBild, LabelMap, CurrentClass, &bar, CurrentClass->isPos, true, GScreenRuling,
+                                 3 - c, Units);
+                } else {
+                    DrawDotClass(iBild, rBild, LabelMap, CurrentClass, &bar, CurrentClass->isPos, true, GScreenRuling,
+                                 c <= 2 ? 3 - c : 2, Units);
+                }
+                DrawImg(rBild, 3);
+            }
+            SetAltResult(CurrentClass);
+        } else {
+            TBitmap marked;
+            double a = 0;
+            GThreshold = AreaCoverage(work, marked, MyColor, GThreshold, &bar, a);
+            if (printType < 4 ? !printPos : printPos)
+                a = 100 - a;
+            if (c == 7)
+                a = 100 - a;
+            DotAreaResult->setText(plat::FormatFixed(a, 3, PanelInputs().OneDecimal ? 1 : 2) + QLatin1Char('%'));
+            DrawImg(rBild, 3);
+        }
+        labels[i]->setText(DotAreaResult->text());
+    }
+    if (c > 3) {
+        ResetAnalysis();
+        SetAltResult(nullptr);
+    }
+}
+
+void TFrmMain::AnalyseOffsetPlate()
+{
+    if (TaggedType(iBild) != reflection)
+        return;
+    plat::ProgressBarAdapter bar(MyProgressBar);
+    if (rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
+        rBild = iBild;
+    if (LockScreenRuling < 2) {
+        const int period = LockScreenRuling == 1 && GScreenRuling > 0 ? plat::RoundInt(GScreenRuling) : 0;
+        GThreshold = AnalyseOffsetDots(iBild, rBild, period, 2, PlateTypeTrans->currentIndex() < 7, &bar,
+                                       fuzzybx->isChecked());
+        CurrentClass = DotClasses;
+        for (PSortedDotList c = DotClasses; c; c = c->next)
+            c->isPos = POSRbtn->isChecked();
+        FillAlternatives(false, false);
+        if (CurrentClass) {
+            DrawDotClass(iBild, rBild, LabelMap, CurrentClass, &bar, CurrentClass->isPos, true, GScreenRuling, 0, Units);
+            DrawImg(rBild, 1);
+        }
+        SetAltResult(CurrentClass);
+        return;
+    }
+    TBitmap marked;
+    double a = 0;
+    GThreshold = AreaCoverage(iBild, marked, 2, 0, &bar, a);
+    if (NEGRBtn->isChecked())
+        a = 100 - a;
+    DotAreaResult->setText(plat::FormatFixed(a, 3, PanelInputs().OneDecimal ? 1 : 2));
+    DrawImg(rBild, 1);
+}
+
+void TFrmMain::AnalyseBlackElastomere()
+{
+    if (TaggedType(iBild) != reflection)
+        return;
+    TFrmPreview::GetTHRGB(iBild, THr, THg, Thb);
+    const int levels = ScaledLevel(THr) * 65536 + ScaledLevel(THg) * 256 + ScaledLevel(Thb);
+    const bool fixed = LockScreenRuling == 1 && GScreenRuling > 0;
+    plat::ProgressBarAdapter bar(MyProgressBar);
+    if (rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
+        rBild = iBild;
+    AnalyseElastomerDots(iBild, rBild, fixed ? plat::RoundInt(GScreenRuling) : 0, fixed ? 6 : 5, 2, levels,
+                         fuzzybx->isChecked(), &bar);
+    CurrentClass = DotClasses;
+    if (CurrentClass) {
+        CurrentClass->isPos = POSRbtn->isChecked();
+        DrawDotClass(iBild, rBild, LabelMap, CurrentClass, &bar, CurrentClass->isPos, true, GScreenRuling, 0, Units);
+        DrawImg(rBild, 1);
+    }
+    SetAltResult(CurrentClass);
+    FillAlternatives(false, false);
+    SetPlateCheck();
+}
+
+void TFrmMain::SetClassPolarity(bool Positive)
+{
+    if (!CurrentClass)
+        return;
+    CurrentClass->isPos = Positive;
+    DrawResultClass(CurrentClass);
+    ClassShown();
+}
+
+void TFrmMain::POSRbtnClick()
+{
+    SetClassPolarity(true);
+}
+
+void TFrmMain::NEGRBtnClick()
+{
+    SetClassPolarity(false);
+}

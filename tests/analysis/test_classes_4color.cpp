@@ -1,0 +1,58 @@
+// The 4-colour classes on a simulated CMYK print: period and angle of the
+// ink's screen from the lattice fit, so the dot area (dot size over the
+// period squared) is not inflated by a short period.
+#include "Analyze.h"
+#include "Myimage.h"
+#include "SimScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TBitmap PrintImage(const SimSceneParams &p)
+{
+    const std::vector<SimScenePixel> px = RenderSimScene(p, ImageWidth, ImageHeight);
+    TBitmap b(ImageWidth, ImageHeight);
+    for (int y = 0; y < ImageHeight; ++y) {
+        uint8_t *row = b.ScanLine(y);
+        for (int x = 0; x < ImageWidth; ++x)
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] = px[size_t(y) * ImageWidth + x].r[c];
+    }
+    return b;
+}
+
+double AngleDiff(double a, double b)
+{
+    const double d = std::fmod(std::fabs(a - b), 90.0);
+    return std::min(d, 90 - d);
+}
+
+TEST(Classes4Color, CyanScreenFromTheLatticeFit)
+{
+    SimSceneParams p;
+    p.kind = SimSceneKind::CmykPrint;
+    p.period = 100;
+    const TBitmap print = PrintImage(p);
+    // The cyan separation (channel 2) of the print; cyan is screened at 15 degrees.
+    ResetAnalysis();
+    TBitmap sep(print), smooth(print);
+    double o1 = 0, o2 = 0, o3 = 0;
+    SeparateInkChannel(print, sep, InkGains, 2, 0, false, o1, o2, o3);
+    Smooth3x3(sep, smooth);
+    int coverage = 0;
+    const int t = CalcGlobalThreshold(smooth, 2, coverage);
+    TBitmap overlay = smooth;
+    Analyse4ColorDots(smooth, overlay, 0, 2, CalcDensityThreshold(t, 2, false, 0, 0),
+                      CalcDensityThreshold(t, 2, false, 0, 4), coverage, nullptr, false);
+    ASSERT_NE(DotClasses, nullptr);
+    // The mean of the kept neighbour distances between whole-pixel centroids
+    // read this screen 1.5 % short and 3.4 degrees off.
+    EXPECT_NEAR(DotClasses->distance, p.period, 0.01 * p.period);
+    EXPECT_LT(AngleDiff(DotClasses->alpha, 15), 0.5) << DotClasses->alpha;
+    ResetAnalysis();
+}
+
+} // namespace

@@ -1,0 +1,476 @@
+// Analyse through the real main window on images the built-in device's
+// scenes render, laid into the input image with the threshold map and the
+// capture tags a capture leaves: the Transmission, Reflection and 4Color
+// analyses, the alternatives, the FM assembly, the capture time-out, the
+// result XML of each page and the report hand-over while the report window
+// is closed.
+#include "MainWindowFixture.h"
+
+#include "Analyze.h"
+#include "Controls.h"
+#include "ImageBuilders.h"
+#include "Myimage.h"
+#include "ResultTexts.h"
+#include "Runtime.h"
+#include "SimScene.h"
+#include "SysUtils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QMouseEvent>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+// The scene as the camera sees it: transmitted or reflected light.
+TBitmap SceneImage(const SimSceneParams &p, bool reflected)
+{
+    const std::vector<SimScenePixel> px = RenderSimScene(p, ImageWidth, ImageHeight);
+    TBitmap b(ImageWidth, ImageHeight);
+    for (int y = 0; y < ImageHeight; ++y) {
+        uint8_t *row = b.ScanLine(y);
+        for (int x = 0; x < ImageWidth; ++x) {
+            const SimScenePixel &s = px[size_t(y) * ImageWidth + x];
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] = reflected ? s.r[c] : s.t[c];
+        }
+    }
+    return b;
+}
+
+// A film or plate of round dots (opaque, dark in reflection).
+SimSceneParams Film(double area, double period, double angle)
+{
+    SimSceneParams s;
+    s.kind = SimSceneKind::Halftone;
+    s.dotArea = area;
+    s.period = period;
+    s.angleDeg = angle;
+    s.opaqueDots = true;
+    return s;
+}
+
+// The XML file's elements in order (tag, text).
+std::vector<std::pair<QString, QString>> ReadXml(const QByteArray &bytes)
+{
+    std::vector<std::pair<QString, QString>> out;
+    QXmlStreamReader r(bytes);
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement) {
+            const QString tag = r.name().toString();
+            out.push_back({tag, QString()});
+            if (r.readNext() == QXmlStreamReader::Characters)
+                out.back().second = r.text().toString();
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
+double Number(const QString &text)
+{
+    return plat::ValReal(text.trimmed());
+}
+
+// Angles of a screen fold to 0..90.
+double AngleDiff(double a, double b)
+{
+    double d = std::fmod(std::fabs(a - b), 90.0);
+    return std::min(d, 90 - d);
+}
+
+// A press, or a press and release (a click), of the left button on a control.
+void Mouse(QWidget *w, bool release)
+{
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    if (!release)
+        return;
+    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &up);
+}
+
+// A message box that raises, as a failing step of an analysis would.
+class RaisingDialogs : public plat::DialogProvider {
+public:
+    RaisingDialogs() : previous_(plat::SetDialogProvider(this)) {}
+    ~RaisingDialogs() override { plat::SetDialogProvider(previous_); }
+    int Message(const plat::MessageRequest &) override { throw EConvertError(QStringLiteral("raised")); }
+    bool Input(const plat::InputRequest &, QString &) override { return false; }
+    bool File(const plat::FileDialogRequest &, plat::FileDialogResult &) override { return false; }
+
+private:
+    plat::DialogProvider *previous_;
+};
+
+class Analyse : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        start();
+        dialogs.clear();
+        // The picture stands still: Analyse analyses the image in place.
+        FrmPreview->VideoStatus = 4;
+    }
+    void switchTo(QWidget *page)
+    {
+        FrmMain->SetActivePage(page);
+        FrmMain->ImgPageControlChange(nullptr);
+        FrmPreview->VideoStatus = 4;
+    }
+    // The image in place as a capture leaves it: input image, its copy, the
+    // threshold map and the capture tags.
+    void place(const TBitmap &img, ImgTypes type, int colour = 0)
+    {
+        FrmMain->iBild = img;
+        TFrmPreview::SetPPI(FrmMain->iBild, 15000, 10, 32, 0, 20, 100, 30, 0, type, colour);
+        FrmMain->rBild = FrmMain->iBild;
+        int c = 0, d = 0;
+        AdaptiveThreshold(FrmMain->iBild, 35, 0, 170, c, d, false, false, 256);
+    }
+    QString text(QLabel *l) const { return l->text(); }
+};
+
+TEST_F(Analyse, TransmissionFilms)
+{
+    struct Case {
+        double area, period, angle;
+        int plateType; // 5 film negative, 6 film positive
+        int units;
+    };
+    std::vector<Case> cases;
+    for (const auto &[area, period, angle] : {std::tuple{0.30, 100.0, 15.0}, std::tuple{0.70, 60.0, 37.5}})
+        for (int type : {6, 5})
+            for (int units : {1, 0})
+                cases.push_back({area, period, angle, type, units});
+    const QString hot = dir.path() + "/hot";
+    FrmSettings->XMLHotFolderOutput->setText(hot);
+    const QCursor *cursor = QApplication::overrideCursor();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.area << " " << k.period << " " << k.angle << " type " << k.plateType
+                                        << " units " << k.units);
+        FrmMain->Units = k.units;
+        FrmMain->PlateTypeTrans->setCurrentIndex(k.plateType);
+        place(SceneImage(Film(k.area, k.period, k.angle), false), transmission);
+        FrmMain->Analysebtn->click();
+
+        ASSERT_NE(CurrentClass, nullptr);
+        ASSERT_EQ(CurrentClass, DotClasses);
+        const double truth = k.plateType == 6 ? 100 * k.area : 100 - 100 * k.area;
+        const QString area = text(FrmMain->DotAreaResult);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^ ?\\d\\d\\.\\d\\d%$")).match(area).hasMatch()) << area.toStdString();
+        EXPECT_NEAR(Number(area), truth, 1.5);
+        const double ruling = 15000 / k.period * (k.units == 0 ? 10 / 25.4 : 1);
+        const QString lcm = text(FrmMain->LcmResult);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d$")).match(lcm).hasMatch()) << lcm.toStdString();
+        EXPECT_NEAR(Number(lcm), ruling, 0.005 * ruling);
+        EXPECT_LT(AngleDiff(CurrentClass->alpha, k.angle), 0.5) << CurrentClass->alpha;
+        EXPECT_EQ(CurrentClass->isBlack, k.area < 0.5);
+        // The first alternative line: the shown class, its area and ruling.
+        ASSERT_GT(FrmMain->AlternativeCBox->count(), 0);
+        EXPECT_EQ(FrmMain->AlternativeCBox->currentIndex(), 0);
+        EXPECT_EQ(FrmMain->AlternativeCBox->itemText(0),
+                  AlternativeLine(CurrentClass->index, Number(area), Number(lcm), k.units));
+        EXPECT_TRUE(FrmMain->File1->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), cursor);
+
+        FrmMain->XMLbtnClick(FrmMain->XMLbtn);
+        const auto xml = ReadXml(dir.readFile("hot/KAVR3PRO.xml"));
+        ASSERT_EQ(xml.size(), 8u);
+        EXPECT_EQ(xml[0].first, "TRANSMISSION");
+        EXPECT_EQ(xml[1].second, FrmMain->PlateTypeTrans->currentText());
+        EXPECT_EQ(xml[2].second, area);
+        EXPECT_EQ(xml[3].second, lcm);
+        EXPECT_EQ(xml[4].second, text(FrmMain->ResDotSize));
+    }
+}
+
+TEST_F(Analyse, AlternativesStepAndWrap)
+{
+    FrmMain->PlateTypeTrans->setCurrentIndex(6);
+    const SimSceneParams s = Film(0.30, 80, 15);
+    place(SceneImage(s, false), transmission);
+    FrmMain->AnalysebtnClick(nullptr);
+    const int n = FrmMain->AlternativeCBox->count();
+    ASSERT_GT(n, 0);
+    for (int step = 1; step <= n; ++step) {
+        FrmMain->Alternative1->trigger();
+        const int i = step % n;
+        EXPECT_EQ(FrmMain->AlternativeCBox->currentIndex(), i);
+        // The class whose number the line shows, whatever classes were skipped.
+        ASSERT_NE(CurrentClass, nullptr);
+        EXPECT_EQ(CurrentClass->index, FrmMain->AlternativeCBox->itemData(i).toInt());
+        EXPECT_TRUE(FrmMain->AlternativeCBox->itemText(i).startsWith(plat::FormatFixed(CurrentClass->index, 2, 0)));
+    }
+    // Polarity buttons redraw the shown class with the other polarity.
+    const QString before = text(FrmMain->DotAreaResult);
+    FrmMain->NEGRBtnClick();
+    EXPECT_FALSE(CurrentClass->isPos);
+    EXPECT_NEAR(Number(text(FrmMain->DotAreaResult)), 100 - Number(before), 0.011);
+}
+
+TEST_F(Analyse, FixedWithoutRulingAnalysesAsAuto)
+{
+    FrmMain->PlateTypeTrans->setCurrentIndex(6);
+    FrmMain->LockScreenRulingImgClick(nullptr); // Auto -> Fixed, no ruling typed
+    ASSERT_EQ(FrmMain->LockScreenRuling, 1);
+    ASSERT_LT(FrmMain->GScreenRuling, 0);
+    const SimSceneParams s = Film(0.30, 100, 15);
+    place(SceneImage(s, false), transmission);
+    FrmMain->AnalysebtnClick(nullptr);
+    ASSERT_NE(CurrentClass, nullptr);
+    EXPECT_NEAR(Number(text(FrmMain->LcmResult)), 150, 0.75);
+    EXPECT_NEAR(Number(text(FrmMain->DotAreaResult)), 30, 1.5);
+}
+
+TEST_F(Analyse, ReflectionOffsetPlate)
+{
+    switchTo(FrmMain->ReflectionTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(5);
+    FrmMain->POSRbtn->setChecked(true);
+    const SimSceneParams s = Film(0.30, 100, 15);
+    place(SceneImage(s, true), reflection);
+    FrmMain->AnalysebtnClick(nullptr);
+    ASSERT_NE(CurrentClass, nullptr);
+    EXPECT_NEAR(Number(text(FrmMain->DotAreaResult)), 30, 1.5);
+    EXPECT_NEAR(Number(text(FrmMain->LcmResult)), 150, 0.75);
+    EXPECT_LT(AngleDiff(CurrentClass->alpha, 15), 0.5);
+
+    // Untagged image: nothing analysed, the panel cleared.
+    FrmMain->iBild = SceneImage(s, true);
+    FrmMain->AnalysebtnClick(nullptr);
+    EXPECT_EQ(DotClasses, nullptr);
+    EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
+}
+
+TEST_F(Analyse, ReflectionElastomerLeavesFM)
+{
+    switchTo(FrmMain->ReflectionTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(3);
+    for (const auto &[from, to] : {std::pair{2, 1}, std::pair{3, 0}}) {
+        FrmMain->LockScreenRuling = from;
+        FrmMain->AnalysebtnClick(nullptr);
+        EXPECT_EQ(FrmMain->LockScreenRuling, to) << from;
+    }
+}
+
+TEST_F(Analyse, FourColourPrint)
+{
+    switchTo(FrmMain->ColorTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(0);
+    SimSceneParams s;
+    s.kind = SimSceneKind::CmykPrint;
+    s.period = 100;
+    QLabel *const labels[4] = {FrmMain->CyanRes, FrmMain->MagentaRes, FrmMain->YellowRes, FrmMain->BlackRes};
+
+    // The channel loop: 4C puts every ink into its label and clears the
+    // panel at the end. (How close the inks come to the print is the
+    // separation's and the grouping's matter.)
+    for (QLabel *l : labels)
+        l->setText(QStringLiteral("x"));
+    FrmMain->RGBGroup->setCurrentIndex(5);
+    place(SceneImage(s, true), colorprint, 5);
+    FrmMain->AnalysebtnClick(nullptr);
+    for (QLabel *l : labels)
+        EXPECT_NE(text(l), "x") << l->objectName().toStdString();
+    EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
+    EXPECT_EQ(DotClasses, nullptr);
+
+    // BAL: cyan, magenta and yellow; black "--.-%".
+    for (QLabel *l : labels)
+        l->setText(QStringLiteral("x"));
+    FrmMain->RGBGroup->setCurrentIndex(4);
+    FrmMain->AnalysebtnClick(nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(text(labels[i]), "x") << i;
+    EXPECT_EQ(text(FrmMain->BlackRes), "--.-%");
+
+    // An untagged image: nothing analysed.
+    for (QLabel *l : labels)
+        l->setText(QStringLiteral("x"));
+    FrmMain->iBild = SceneImage(s, true);
+    FrmMain->AnalysebtnClick(nullptr);
+    EXPECT_EQ(text(FrmMain->CyanRes), "x");
+    EXPECT_EQ(DotClasses, nullptr);
+}
+
+TEST_F(Analyse, FMAssembly)
+{
+    FrmMain->PlateTypeTrans->setCurrentIndex(6);
+    FrmMain->LockScreenRulingImgClick(nullptr);
+    FrmMain->LockScreenRulingImgClick(nullptr);
+    ASSERT_EQ(FrmMain->LockScreenRuling, 2);
+    // Equal dots scattered without a lattice.
+    TBitmap img = testsupport::MakeUniform(ImageWidth, ImageHeight, clWhite);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> ux(20, ImageWidth - 20), uy(20, ImageHeight - 20);
+    for (int i = 0; i < 1500; ++i)
+        testsupport::DrawDisc(img, ux(rng), uy(rng), 4);
+    place(img, transmission);
+
+    // Consolidate with nothing assembled: message 5, the plain image.
+    FrmMain->AnalysebtnClick(nullptr);
+    ASSERT_NE(DotClasses, nullptr);
+    EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
+    EXPECT_TRUE(FrmMain->AddAlternativebtn->isEnabled());
+    dialogs.clear();
+    FrmMain->FMResultOKClick();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith("No FM result has been assembled")) << dialogs.messages()[0].toStdString();
+
+    // Add the highlighted class: the FM area of the assembled class.
+    FrmMain->AnalysebtnClick(nullptr);
+    ASSERT_NE(CurrentClass, nullptr);
+    PSortedDotList first = CurrentClass;
+    FrmMain->AddAlternativebtnClick();
+    ASSERT_NE(AltClass, nullptr);
+    EXPECT_TRUE(first->FMSelected);
+    EXPECT_GT(AltClass->Count, 0);
+    EXPECT_EQ(text(FrmMain->LcmResult), "FM");
+    EXPECT_TRUE(text(FrmMain->DotAreaResult).endsWith('%'));
+    EXPECT_NE(text(FrmMain->DotAreaResult), "- -.-%");
+    dialogs.clear();
+    FrmMain->FMResultOKClick();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_FALSE(FrmMain->AddAlternativebtn->isEnabled());
+
+    // Add with neither a class nor a clicked dot does nothing.
+    ResetAnalysis();
+    FrmMain->AddAlternativebtnClick();
+    EXPECT_EQ(AltClass, nullptr);
+}
+
+TEST_F(Analyse, CaptureTimeOutAnalysesNothingAndRestores)
+{
+    FrmMain->PlateTypeTrans->setCurrentIndex(6);
+    const SimSceneParams s = Film(0.30, 100, 45);
+    place(SceneImage(s, false), transmission);
+    // A live picture whose capture never completes.
+    FrmPreview->VideoStatus = 2;
+    FrmMain->Capturing = true;
+    FrmMain->DotAreaResult->setText(QStringLiteral("12.34%"));
+    FrmMain->AnalysebtnClick(nullptr);
+    EXPECT_EQ(DotClasses, nullptr);
+    EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains("Nothing was analysed"));
+    // A step that raises still leaves the window usable.
+    const QCursor *cursor = QApplication::overrideCursor();
+    {
+        RaisingDialogs raising;
+        EXPECT_THROW(FrmMain->AnalysebtnClick(nullptr), EConvertError);
+    }
+    EXPECT_TRUE(FrmMain->File1->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), cursor);
+    FrmMain->Capturing = false;
+}
+
+TEST_F(Analyse, XmlPerPage)
+{
+    const QString hot = dir.path() + "/hot";
+    FrmSettings->XMLHotFolderOutput->setText(QString());
+    // No folder: the memo only.
+    FrmMain->XMLbtnClick(nullptr);
+    EXPECT_FALSE(QFile::exists(hot + "/KAVR3PRO.xml"));
+    EXPECT_EQ(FrmSettings->XMLMemo->Lines[0], "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+    EXPECT_EQ(FrmSettings->XMLMemo->Lines[1], "<TRANSMISSION>");
+
+    FrmSettings->XMLHotFolderOutput->setText(hot);
+    // The relief tab writes the Transmission block.
+    switchTo(FrmMain->Selvotab);
+    FrmMain->OutputXML1->trigger();
+    EXPECT_EQ(ReadXml(dir.readFile("hot/KAVR3PRO.xml"))[0].first, "TRANSMISSION");
+
+    // The hole table: one group per row, measured or not.
+    switchTo(FrmMain->Holepage);
+    FrmMain->HoleCounter = 0;
+    FrmMain->HoleGrid->SetRow(0);
+    CurPixelPerInch = 2540;
+    PDot big = dotpool::Alloc();
+    big->fsize = 1000;
+    BiggestDot = big;
+    FrmMain->SetHoleValues();
+    BiggestDot = nullptr;
+    EXPECT_EQ(FrmMain->HoleCounter, 1);
+    EXPECT_EQ(FrmMain->HoleCount->text(), QStringLiteral("1/%1").arg(FrmMain->HoleGrid->RowCount()));
+    FrmMain->XMLbtnClick(nullptr);
+    const auto holes = ReadXml(dir.readFile("hot/KAVR3PRO.xml"));
+    EXPECT_EQ(holes[0].first, "MICROPERFORATION");
+    EXPECT_EQ(holes.size(), size_t(1 + 3 * FrmMain->HoleGrid->RowCount()));
+    EXPECT_EQ(holes[2].second, plat::FormatFixed(2 * std::sqrt(1000 / M_PI) * 10, 5, 1));
+
+    // 4Color: the print block with its channel; "µm" as UTF-8 bytes.
+    switchTo(FrmMain->ColorTab);
+    FrmMain->ResDotSize->setText(QStringLiteral(" 36.3µm"));
+    FrmMain->XMLbtnClick(nullptr);
+    const QByteArray bytes = dir.readFile("hot/KAVR3PRO.xml");
+    EXPECT_TRUE(bytes.contains("<PRINT>\r\n<PRINTANALYSIS>\r\n"));
+    EXPECT_TRUE(bytes.contains("<DOTSIZE> 36.3\xC2\xB5m</DOTSIZE>"));
+
+    // An unwritable folder: the error box, the earlier file whole.
+    QFile::setPermissions(hot, QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFileInfo(hot).isWritable()) {
+        dialogs.clear();
+        switchTo(FrmMain->TransmissionTab);
+        FrmMain->XMLbtn->click();
+        EXPECT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dir.readFile("hot/KAVR3PRO.xml"), bytes);
+        EXPECT_EQ(FrmSettings->XMLMemo->Lines[1], "<TRANSMISSION>");
+    }
+    QFile::setPermissions(hot, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(Analyse, ReportChecksWhileTheReportWindowIsClosed)
+{
+    ASSERT_FALSE(FrmReports->isVisible());
+    FrmMain->PlateTypeTrans->setCurrentIndex(5);
+    for (auto check : {&TFrmMain::SetLaserCheck, &TFrmMain::SetFocusTestCheck, &TFrmMain::SetStainCheck,
+                       &TFrmMain::SetPlateCheck, &TFrmMain::SetMinDotCheck})
+        (FrmMain->*check)();
+    EXPECT_FALSE(FrmReports->isVisible());
+    EXPECT_TRUE(FrmMain->ReportImg->isHidden());
+    // Parked as the icon: the plate check shows the window even without data.
+    FrmMain->ReportImg->show();
+    FrmMain->SetPlateCheck();
+    EXPECT_TRUE(FrmReports->isVisible());
+    EXPECT_TRUE(FrmMain->ReportImg->isHidden());
+    FrmReports->hide();
+}
+
+TEST_F(Analyse, InkSelectorsAndSliderLabels)
+{
+    switchTo(FrmMain->ColorTab);
+    Mouse(FrmMain->MagentaRes, true);
+    EXPECT_EQ(FrmMain->RGBGroup->currentIndex(), 1);
+    Mouse(FrmMain->KResShape, false);
+    EXPECT_EQ(FrmMain->RGBGroup->currentIndex(), 3);
+    Mouse(FrmMain->BShape, false);
+    EXPECT_EQ(CyanInkType, 2);
+    EXPECT_TRUE(FrmMain->BShape->styleSheet().contains("black"));
+    EXPECT_TRUE(FrmMain->CShape->styleSheet().contains("white"));
+    Mouse(FrmMain->MRShape, false);
+    EXPECT_EQ(MagentaInkType, 1);
+    CyanInkType = 1;
+    FrmMain->TrBrBar->SetPosition(5);
+    Mouse(FrmMain->BRLabTR, true);
+    EXPECT_EQ(FrmMain->TrBrBar->Position(), 0);
+}
+
+} // namespace
