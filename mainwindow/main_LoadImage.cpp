@@ -26,6 +26,8 @@
 #include "PlateTables.h"
 #include "DriverList.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,15 +96,19 @@ void TFrmMain::InitVideoSource1Click(QObject *Sender)
     Q_UNUSED(Sender);
     if (!FrmDriverList || !FrmPreview)
         return;
+    // The list has rows for indexes 0..18; index 19 is kept for Apply all the same.
+    FrmDriverList->ShutterIndex = std::clamp(FrmPreview->myshutter, 0, 19);
     if (FrmDriverList->ShutterCombo)
-        FrmDriverList->ShutterCombo->setCurrentIndex(FrmPreview->myshutter);
+        FrmDriverList->ShutterCombo->setCurrentIndex(FrmDriverList->ShutterIndex < FrmDriverList->ShutterCombo->count()
+                                                         ? FrmDriverList->ShutterIndex
+                                                         : -1);
     if (FrmDriverList->GainEdit)
-        FrmDriverList->GainEdit->setText(QString::number(FrmPreview->myGain));
+        FrmDriverList->GainEdit->SetValue(FrmPreview->myGain);
     if (FrmDriverList->Mirror)
         FrmDriverList->Mirror->setChecked(FrmPreview->myMirror);
     if (FrmDriverList->Flip)
         FrmDriverList->Flip->setChecked(FrmPreview->myFlip);
-    FrmDriverList->RefreshbtnClick(nullptr);
+    FrmDriverList->RefreshbtnClick();
     FrmDriverList->show();
 }
 
