@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -284,8 +285,9 @@ void TCustomPlateSetting::EnableItems(int PageIndex)
 
 void TCustomPlateSetting::GetSettings()
 {
-    if (!FrmMain)
+    if (!FrmMain || busy_)
         return;
+    const QScopedValueRollback<bool> busy(busy_, true);
     TFrmMain &m = *FrmMain;
     const int page = CurrentPage();
     setWindowTitle(m.ImgPageControl->tabText(m.ImgPageControl->currentIndex()));
@@ -339,6 +341,7 @@ void TCustomPlateSetting::SetSettings(bool prev)
     TPlatetype *rec = WorkingRecord(page);
     if (!rec || !FrmMain)
         return;
+    const QScopedValueRollback<bool> busy(busy_, true);
     TFrmMain &m = *FrmMain;
     TPlatetype &r = *rec;
     r.Name = QStringLiteral("TEST");

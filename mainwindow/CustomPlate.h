@@ -69,6 +69,9 @@ private:
     void BuildForm();
     // The page's working record of the main window (null: the page has none).
     TPlatetype *WorkingRecord(int page) const;
+    // Set while the dialog mirrors or applies settings: the main window's
+    // handlers that its changes run do not start it again.
+    bool busy_ = false;
 };
 
 extern TCustomPlateSetting *CustomPlateSetting;
