@@ -443,7 +443,7 @@ void TFrmSettings::FormActivate()
         const bool on = page == list && !relief;
         QPushButton *plus[4] = {TRPlusbtn, REFPlusbtn, D3Plusbtn, PrintPlusbtn};
         QPushButton *minus[4] = {TRMinusbtn, REFMinusbtn, D3Minusbtn, PrintMinusbtn};
-        for (QWidget *w : std::initializer_list<QWidget *>{CustomList(list), plus[list], minus[list]})
+        for (QWidget *w : std::initializer_list<QWidget *>{CustomListBox(list), plus[list], minus[list]})
             w->setEnabled(on);
     }
 }

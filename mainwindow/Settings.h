@@ -107,7 +107,7 @@ public:
     void AddCustomPlateType(int list);
     void RemoveCustomPlateType(int list);
     // The list box of customised list 0..3.
-    QListWidget *CustomList(int list) const;
+    QListWidget *CustomListBox(int list) const;
     // The stored settings back in the controls (the dialog closed by its frame).
     void RestoreStoredSettings();
     void reject() override;

@@ -61,7 +61,7 @@ void FillPrintRecord(TFrmMain &m, TPlatetype &r)
 
 } // namespace
 
-QListWidget *TFrmSettings::CustomList(int list) const
+QListWidget *TFrmSettings::CustomListBox(int list) const
 {
     QListWidget *boxes[4] = {CTrPlateTypes, CRefPlateTypes, CDSPlateTypes, CPrintTypes};
     return list >= 0 && list < 4 ? boxes[list] : nullptr;
@@ -73,7 +73,7 @@ void TFrmSettings::SetCPTypes()
         return;
     for (int list = 0; list < 4; ++list) {
         const TCustomListRef ref = ListOf(*FrmMain, list);
-        QListWidget *box = CustomList(list);
+        QListWidget *box = CustomListBox(list);
         box->clear();
         for (int i = 0; i < *ref.Count && i < MaxPlateTypes; ++i)
             box->addItem((*ref.List)[i].Name);
@@ -136,7 +136,7 @@ void TFrmSettings::RemoveCustomPlateType(int list)
     if (!FrmMain || list < 0 || list > 3)
         return;
     const TCustomListRef ref = ListOf(*FrmMain, list);
-    const int i = CustomList(list)->currentRow();
+    const int i = CustomListBox(list)->currentRow();
     if (i < 0 || i >= *ref.Count)
         return;
     for (int k = i; k + 1 < *ref.Count; ++k)
