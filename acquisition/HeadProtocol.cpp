@@ -185,10 +185,26 @@ QString HeadProtocol::CheckBoxLight(unsigned mask, int edit, int def, int defpwr
 
 void HeadProtocol::SetLED(int v, int p)
 {
-    SetLEDString(LedString(v, p));
+    sendLight(LedString(v, p));
+}
+
+bool HeadProtocol::IsLedString(const QString &s)
+{
+    if (s.size() != 8)
+        return false;
+    for (QChar c : s)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f')))
+            return false;
+    return true;
 }
 
 void HeadProtocol::SetLEDString(const QString &s)
+{
+    if (IsLedString(s))
+        sendLight(s);
+}
+
+void HeadProtocol::sendLight(const QString &s)
 {
     Light = s;
     SendCommand(ESC + QStringLiteral("SL") + s + CRLF);

@@ -90,7 +90,10 @@ public:
     // value (or defpwr when the edit is 0); no box: def and defpwr.
     static QString CheckBoxLight(unsigned mask, int edit, int def, int defpwr);
     void SetLED(int v, int p);
+    // Sends s only when it is an LED string: eight hex digits. Anything else
+    // (a malformed light from a plate-type file) is not sent.
     void SetLEDString(const QString &s);
+    static bool IsLedString(const QString &s);
 
     // Flap: asks the head and waits (a query on its way answers from the
     // cache until it expires); CheckKlappe asks without waiting; PollFlap
@@ -108,6 +111,7 @@ public:
 
 private:
     void noteSent(const QString &s);
+    void sendLight(const QString &s);
     bool replies(const QString &line) const;
     void flapQuerySent();
 

@@ -3,7 +3,7 @@
 #include "Controls.h"
 #include "DialogControls.h"
 #include "Language.h"
-#include "PlateTablesPlaceholder.h"
+#include "PlateTables.h"
 #include "Preview.h"
 #include "RS.h"
 #include "Settings.h"
@@ -29,9 +29,13 @@ using namespace dlgctl;
 
 namespace {
 
-// The live picture and the capture of the working record.
-void StartPreviewOfRecord() {} // placeholder until live lands
-void CaptureRecord() {}        // placeholder until capture lands
+// The live picture and the capture of the working record (index -1).
+void StartPreviewOfRecord()
+{
+    if (FrmMain)
+        FrmMain->StartPreview(-1);
+}
+void CaptureRecord() {} // placeholder until capture lands
 
 constexpr int TransmissionLight = 2;
 
@@ -42,12 +46,6 @@ constexpr TPlateGrp PageGroups[4] = {T_TRANSPLATE, T_REFLPLATE, T_SHAPEPLATE, T_
 int CurrentPage()
 {
     return FrmMain ? FrmMain->GetPageIndex(FrmMain->ImgPageControl->currentWidget()) : 0;
-}
-
-// A main-window control that a later part of the window provides; null until then.
-template <class T> T *MainControl(const char *name)
-{
-    return FrmMain ? FrmMain->findChild<T *>(QString::fromLatin1(name)) : nullptr;
 }
 
 } // namespace
@@ -325,8 +323,8 @@ void TCustomPlateSetting::GetSettings()
     FFTDbar->SetPosition(static_cast<int>(std::nearbyint(ImgSharpness * 10000)));
     if (page == 1)
         MaxBRbx->setChecked(FFTDbar->Position() > 0);
-    if (auto *spin = MainControl<TSpinEdit>("BRSpin"))
-        BRSpin->SetValue(spin->Value());
+    if (m.BRSpin)
+        BRSpin->SetValue(m.BRSpin->Value());
     const bool positive = m.POSRbtn->isChecked();
     POSRbtn->setChecked(positive);
     TopViewTrbtn->setChecked(positive);
@@ -365,8 +363,8 @@ void TCustomPlateSetting::SetSettings(bool prev)
     r.OVExp = MaxBRbx->isChecked();
     m.OverExposeBx->setChecked(r.OVExp);
     r.BRCont = BRSpin->Value();
-    if (auto *spin = MainControl<TSpinEdit>("BRSpin"))
-        spin->SetValue(r.BRCont);
+    if (m.BRSpin)
+        m.BRSpin->SetValue(r.BRCont);
 
     r.FFTD = FFTDbar->Position();
     ImgSharpness = r.FFTD / 10000.0;

@@ -7,7 +7,7 @@
 #include "Language.h"
 #include "Myimage_Ink.h"
 #include "Paths.h"
-#include "PlateTablesPlaceholder.h"
+#include "PlateTables.h"
 #include "Preview.h"
 #include "RS.h"
 #include "main.h"

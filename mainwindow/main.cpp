@@ -1,7 +1,5 @@
 #include "main.h"
 
-#include "motiondetect.h"
-
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,11 +7,9 @@
 TFrmMain *FrmMain = nullptr;
 QString TFrmMain::ProgramFolder;
 
-// Only the film positive among the Transmission types, only Offset POS among
-// the Reflection types is positive.
+// Only the film positive among the Transmission types is positive (the
+// Reflection types' flags are in PlateTables).
 const bool PlatePolarity[8] = {false, false, false, false, false, false, true, false};
-const bool ReflPlatePolarity[13] = {false, false, false, false, false, false, true,
-                                    false, false, false, false, false, false};
 
 TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -78,10 +74,4 @@ void TFrmMain::CreateBrandImages()
         p.end();
         Screeningtypes.push_back(icon);
     }
-}
-
-void TFrmMain::motionGetImage(TBitmap &bmp)
-{
-    // The motion detector asks for the live frame it compares.
-    bmp.Assign(PrevBild);
 }

@@ -32,6 +32,7 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class TMotionDetect_bmp;
+class TSpinEdit;
 class TStringGrid;
 class TTrackBar;
 
@@ -296,13 +297,88 @@ public:
     // ---- display: page images, markers, rulers ----
     // Shows a bitmap on page 0..6 with the page's zoom, the logo and the scale bar.
     void DrawImg(TBitmap &abmp, int Page);
+    // Draws a bitmap unscaled on the active page's image, without logo or zoom.
+    void ShowImg(TBitmap &abmp);
+    // The logo band with the Dot Shape scale bar, logo top-left at (llx, lly).
+    void DrawImgLogo(TCanvas &aCanvas, int llx, int lly);
+    // Measuring marks with the inverting pen on a page image's canvas.
+    void DrawMark(TCanvas &Canvas, int X, int Y, bool Kreis);
+    void DrawPercMark(TCanvas &Canvas, int X, int Y);
+    void DrawRuler(TCanvas &Canvas, int X, int Y, bool Ruler);
+    void DrawUnderCutRuler(TCanvas &Canvas, int X, int Y, bool Ruler);
+    // The hidden logo image of the result panel and its 132 x 14 picture.
+    QLabel *KAVR3PROLOGO = nullptr;
+    TBitmap KAVR3PROLOGOPicture;
+    void CreateLogoImage(QWidget *parent);
+    // Shows a page picture in its page image again after drawing on it.
+    void RefreshPageImage(const TBitmap &picture);
 
     // ---- exposure and colour-channel controls ----
+    void OverExposeBxClick(QObject *Sender = nullptr);
+    void BRReflBarChange(QObject *Sender = nullptr);
+    void BRGrayImageDblClick(QObject *Sender = nullptr);
+    void BRREFLValueDblClick(QObject *Sender = nullptr);
+    // The Dot Shape weight selector only stores its value in the plate type.
+    void BRSpinChange(QObject *Sender = nullptr);
+    void SetBRSpin();
+    void TRHDRCbxClick(QObject *Sender = nullptr);
+    void RGBGroupChange(QObject *Sender = nullptr);
+    void SetRGBDefaultLED();
+    // Draws the 4Color channel view of iBild (or iBild itself) and places the hue marker.
+    void ShowColorChannel(int c);
 
     // ---- plate types and camera set-up per page ----
+    // The page's current plate type (built-in or customised), read by the
+    // capture recipes and the customised plate dialog.
+    TPlatetype CTRPlate, CREFPlate, CDSPlate, CDPPlate;
+    int StainOffset = 0, StainGOffset = 20; // STAIN shutter and gain corrections (zeroing changes them)
+    bool UCCal = false;       // undercut calibration switched on
+    TPoint UCFrame{0, 0};     // top-view band rows: X upper, Y lower
+    double UCAngle = 0;       // undercut angle, degrees
+    bool ShapeView = false;   // the Dot Shape page shows the top view
+    TSpinEdit *BRSpin = nullptr; // Dot Shape weight type -1..2
+    void SetTRCamParameters(bool all, int Index);
+    void SetReflCamParameters(bool all, int Index);
+    void Set3DCamParameters(bool all, int Index);
+    void SetColorParameters(bool all, int Index);
+    void CustomizePlate1Click(QObject *Sender = nullptr);
+    void PlateTypeLabelClick(QObject *Sender = nullptr);
+    void Timer1Timer();
+    // Adds the set-up's own controls and connects the plate-type and exposure handlers.
+    void BuildPlateSetup();
+    // Lights 4Color channel c; an index outside the channels lights the ring at otherPower.
+    void LightChannel(int c, int otherPower);
+    // The sharpness bar and caption of the settings dialog, and "C=... B=..." under the brightness bar.
+    void ShowSharpness();
+    // Frames the chosen cyan and magenta ink variants.
+    void ShowInkTypes();
+    // bRGBBild for 4Color print type n: its own white reference, else BKRGB.bmp, else white.
+    void LoadWhiteReference(int n);
 
     // ---- live picture and waits ----
+    // Preview button: connects the head when needed, then starts the page's live picture.
+    void PreviewbtnClick(QObject *Sender = nullptr);
+    // Menu Preview (F2): the relief gauge zero on the relief page, else the Preview button.
+    void Preview1Click(QObject *Sender = nullptr);
+    // Camera and LED set-up of the active page with plate type Index (-1: the
+    // page's working record), then the live picture.
+    void StartPreview(int Index);
+    // One live frame from the preview host.
     void PreviewImage(TBitmap &bmp);
+    // Waits for the frame after count frames; True when it came within TimeOut ms (it is in bmp_cam).
+    bool WaitForImage(unsigned TimeOut, int count);
+    void SaveBitmap1Click(QObject *Sender = nullptr);
+    int PreviewCounter = 0; // live frames modulo 7 (Dot Shape) or 32
+    bool Zeroing = false;
+    int LastKlappe = 0; // the flap state the Dot Shape view last acted on: 1 top, 0 side
+    QImage LiveDisplay; // the last live picture in the screen's format
+    // Connects the Preview button and menu items and puts the motion check on the pump's clock.
+    void ConnectPreview();
+    void DotShapeLiveView(TBitmap &abmp);
+    void CalibLiveView(TBitmap &abmp);
+    void ShowLivePicture(QLabel *image, const TBitmap &picture);
+    // placeholder until the relief page lands
+    void ZeroMessuhrbtnClick(QObject *Sender = nullptr);
 
     // ---- capture ----
     void CaptureImage(int Count, int von);
@@ -324,8 +400,6 @@ public:
                                   QString *Error = nullptr);
     // The list file of customised list 0..3 (Transmission, Reflection, Dot Shape, 4Color).
     QString PlateTypeListFile(int list) const;
-    // The working plate records of the pages (placeholder until plates lands).
-    TPlatetype CTRPlate{}, CREFPlate{}, CDSPlate{}, CDPPlate{};
 
     // ---- analyse and the result panel ----
 

@@ -3,11 +3,6 @@
 
 #include "Preview.h"
 
-void TFrmMain::PreviewImage(TBitmap &bmp)
-{
-    PrevBild.Assign(bmp);
-}
-
 void TFrmMain::CaptureImage(int Count, int von)
 {
     Q_UNUSED(von);

@@ -1,42 +1,52 @@
-// Image display on the measuring pages: the one way a bitmap reaches a page.
+// Image display on the measuring pages: the one way a bitmap reaches a page,
+// and the marks the mouse measuring draws on the page images.
 #include "Analyze_Model.h"
 #include "Canvas.h"
-#include "Runtime.h"
+#include "Controls.h"
 #include "SysUtils.h"
 #include "main.h"
+#include "main_DisplayDraw.h"
 
 #include <QLabel>
 #include <QPixmap>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace {
 
-// The product logo stamped into the corner of every page image.
-const TBitmap &LogoPicture()
-{
-    static const TBitmap logo = [] {
-        TBitmap b(120, 16);
-        TCanvas &c = b.Canvas();
-        c.Brush.Color = RGB(0, 40, 110);
-        c.Brush.Style = bsSolid;
-        c.FillRect(Rect(0, 0, 120, 16));
-        c.Font.Name = QStringLiteral("Arial");
-        c.Font.SetHeight(12);
-        c.Font.Color = clWhite;
-        c.Brush.Style = bsClear;
-        c.TextOut(4, 1, QStringLiteral("KAVR³PRO"));
-        return b;
-    }();
-    return logo;
-}
-
 void ShowPicture(QLabel *image, const TBitmap &picture)
 {
+    if (!image)
+        return;
     image->setPixmap(QPixmap::fromImage(picture.Image()));
     image->resize(picture.Width(), picture.Height());
 }
 
+} // namespace
+
+void TFrmMain::CreateLogoImage(QWidget *parent)
+{
+    KAVR3PROLOGOPicture = display::MakeLogoPicture();
+    KAVR3PROLOGO = Named(new QLabel(parent), "KAVR3PROLOGO");
+    KAVR3PROLOGO->setPixmap(QPixmap::fromImage(KAVR3PROLOGOPicture.Image()));
+    KAVR3PROLOGO->resize(display::LogoWidth, display::LogoHeight);
+    KAVR3PROLOGO->hide();
+}
+
+namespace {
+struct PageImage {
+    QLabel *TFrmMain::*image;
+    TBitmap TFrmMain::*picture;
+};
+// The page images by page number.
+constexpr PageImage PageImages[7] = {
+    {&TFrmMain::ImgTrans, &TFrmMain::ImgTransPicture},     {&TFrmMain::ImgRefl, &TFrmMain::ImgReflPicture},
+    {&TFrmMain::Imgshape, &TFrmMain::ImgshapePicture},     {&TFrmMain::Img4Color, &TFrmMain::Img4ColorPicture},
+    {&TFrmMain::ImgQVD, &TFrmMain::ImgQVDPicture},         {&TFrmMain::MorvaneImg, &TFrmMain::MorvaneImgPicture},
+    {&TFrmMain::ImgHole, &TFrmMain::ImgHolePicture}};
+
+display::TDisplayScale ScaleOf(int zoom)
+{
+    return display::TDisplayScale{CurPixelPerInch, CurPixelPerInch3D, XYRatio, zoom};
+}
 } // namespace
 
 void TFrmMain::DrawImg(TBitmap &abmp, int Page)
@@ -44,50 +54,60 @@ void TFrmMain::DrawImg(TBitmap &abmp, int Page)
     if (Page < 0 || Page > 6)
         throw ERangeError();
     LastBmp[Page] = &abmp;
-    struct PageImage {
-        QLabel *image;
-        TBitmap *picture;
-    };
-    const PageImage pages[7] = {{ImgTrans, &ImgTransPicture},   {ImgRefl, &ImgReflPicture},
-                                {Imgshape, &ImgshapePicture},   {Img4Color, &Img4ColorPicture},
-                                {ImgQVD, &ImgQVDPicture},       {MorvaneImg, &MorvaneImgPicture},
-                                {ImgHole, &ImgHolePicture}};
-    QLabel *image = pages[Page].image;
-    TBitmap &picture = *pages[Page].picture;
-    TCanvas &cv = picture.Canvas();
-    // The Dot Shape page shows its own 3-D picture as it is.
+    TBitmap &picture = this->*PageImages[Page].picture;
     if (Page == 2) {
-        cv.Draw(0, 0, abmp);
-        ShowPicture(image, picture);
-        return;
-    }
-    const TRect whole = Rect(0, 0, picture.Width(), picture.Height());
-    cv.Pen.Mode = pmCopy;
-    cv.Pen.Width = 1;
-    cv.Pen.Color = clSilver;
-    cv.Brush.Color = clSilver;
-    cv.Brush.Style = bsSolid;
-    cv.Rectangle(whole);
-
-    const int z = zoomon;
-    if (z <= 0) {
-        cv.Draw(0, 0, abmp);
+        display::DrawPageDotShape(picture, abmp, ScaleOf(zoomon), KAVR3PROLOGOPicture);
     } else {
-        const int w = 1280 / (2 * z), h = 1024 / (2 * z);
-        const int l = (1280 - w) / 2, t = (1024 - h) / 2;
-        cv.CopyRect(Rect(0, 0, 1280, 1024), abmp.Canvas(), Rect(l, t, l + w, t + h));
+        // The QVD page's white background takes the Reflection image's size.
+        const int qvdW = ImgRefl ? ImgRefl->width() : 1280, qvdH = ImgRefl ? ImgRefl->height() : 1024;
+        display::DrawPage2D(picture, abmp, Page, ScaleOf(zoomon), KAVR3PROLOGOPicture, qvdW, qvdH);
     }
-    cv.Draw(1145, 1005, LogoPicture());
+    ShowPicture(this->*PageImages[Page].image, picture);
+}
 
-    // The scale bar: 100 µm at the shown magnification.
-    const int L = z <= 0 ? plat::RoundInt(CurPixelPerInch / 254) : plat::RoundInt(CurPixelPerInch / (254.0 / (2 * z)));
-    cv.Pen.Color = clAqua;
-    cv.Rectangle(1277 - L, 998, 1277, 1000);
-    cv.Pen.Color = clBlack;
-    cv.Font.Color = clAqua;
-    cv.Font.SetHeight(12);
-    cv.Font.Name = QStringLiteral("Arial");
-    cv.Brush.Style = bsClear;
-    cv.TextOut(1247, 985, QStringLiteral("100µm"));
-    ShowPicture(image, picture);
+void TFrmMain::ShowImg(TBitmap &abmp)
+{
+    const int page = GetPageIndex(ImgPageControl ? ImgPageControl->currentWidget() : nullptr);
+    if (page < 0 || page > 6 || page == 5)
+        return;
+    TBitmap &picture = this->*PageImages[page].picture;
+    picture.Canvas().Draw(0, 0, abmp);
+    ShowPicture(this->*PageImages[page].image, picture);
+}
+
+void TFrmMain::DrawImgLogo(TCanvas &aCanvas, int llx, int lly)
+{
+    display::DrawLogoBand(aCanvas, llx, lly, KAVR3PROLOGOPicture, ScaleOf(zoomon));
+    RefreshPageImage(aCanvas.Bitmap());
+}
+
+void TFrmMain::RefreshPageImage(const TBitmap &picture)
+{
+    for (const PageImage &p : PageImages)
+        if (&(this->*p.picture) == &picture)
+            ShowPicture(this->*p.image, picture);
+}
+
+void TFrmMain::DrawMark(TCanvas &Canvas, int X, int Y, bool Kreis)
+{
+    display::DrawMark(Canvas, {StartPos, EndPos}, ScaleOf(zoomon), X, Y, Kreis);
+    RefreshPageImage(Canvas.Bitmap());
+}
+
+void TFrmMain::DrawPercMark(TCanvas &Canvas, int X, int Y)
+{
+    display::DrawPercMark(Canvas, ScaleOf(zoomon), GPercRadius, X, Y);
+    RefreshPageImage(Canvas.Bitmap());
+}
+
+void TFrmMain::DrawRuler(TCanvas &Canvas, int X, int Y, bool Ruler)
+{
+    display::DrawRuler(Canvas, {StartPos, EndPos}, ScaleOf(zoomon), X, Y, Ruler);
+    RefreshPageImage(Canvas.Bitmap());
+}
+
+void TFrmMain::DrawUnderCutRuler(TCanvas &Canvas, int X, int Y, bool)
+{
+    display::DrawUnderCutRuler(Canvas, {StartPos, EndPos}, X, Y);
+    RefreshPageImage(Canvas.Bitmap());
 }

@@ -138,6 +138,7 @@ void TFrmMain::BuildForm()
     SelvoTimer->setInterval(500);
 
     BuildMenus();
+    BuildPlateSetup();
 
     GradientPanel->installEventFilter(this);
     ImgPageControl->installEventFilter(this);
@@ -490,6 +491,7 @@ void TFrmMain::BuildResultPanel(QWidget *parent)
     Image1 = Label(parent, "Image1");
     Image1->setFixedSize(187, 149);
     v->addWidget(Image1);
+    CreateLogoImage(parent);
     v->addStretch(1);
 }
 

@@ -72,6 +72,7 @@ void TFrmMain::FormCreate()
     Motion->onGetImage = [this](TBitmap &bmp) { motionGetImage(bmp); };
     Motion->setDetectionSecs(0);
     InitMotion = true;
+    ConnectPreview();
 
     // Tabs and items the first activation decides on.
     for (QWidget *tab : {Holepage, QVDtab, Selvotab})

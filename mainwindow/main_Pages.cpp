@@ -319,13 +319,6 @@ void TFrmMain::SetAltResult(PSortedDotList aAlternative)
 
 // ---- set-up steps whose own work lives elsewhere ------------------------------------
 
-void TFrmMain::PlateTypeTransChange(QObject *Sender)
-{
-    // Applies the selected plate type's camera, exposure and LED settings and
-    // restarts the picture.
-    Q_UNUSED(Sender);
-}
-
 void TFrmMain::RedrawZoomed()
 {
     const int page = GetPageIndex(ImgPageControl->currentWidget());

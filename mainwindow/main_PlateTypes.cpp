@@ -5,7 +5,7 @@
 #include "Dialogs.h"
 #include "Paths.h"
 #include "TextFiles.h"
-#include "PlateTablesPlaceholder.h"
+#include "PlateTables.h"
 
 #include <limits>
 

@@ -206,8 +206,8 @@ void WriteBrReflPos(const QString &File, int Page, int n, const TBrReflPos &Valu
 } // namespace KAVR3
 
 // The service switches (CALMANON, CALUCON, SHOWSTAIN) are on only while they
-// hold this value.
-inline constexpr int ServiceValue = 317;
+// hold this value; the service staff know CALMANON's as 887.
+inline constexpr int ServiceValue = 887;
 
 // ---------------------------------------------------------------------------
 // [KAVR3PRO]: ports of the head controller and the dial gauge.

@@ -21,6 +21,13 @@ SampleStage &TheSampleStage()
     return stage;
 }
 
+SimSceneParams SceneUnderFlap(SimSceneParams scene, char flap)
+{
+    if (scene.kind == SimSceneKind::Dots3D || scene.kind == SimSceneKind::DotSide)
+        scene.kind = flap == '1' ? SimSceneKind::Dots3D : SimSceneKind::DotSide;
+    return scene;
+}
+
 namespace {
 
 SimSceneParams sceneOf(SimSceneKind kind, double area, double period, double angle)

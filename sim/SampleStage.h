@@ -23,6 +23,11 @@ private:
 // The built-in device's stage, read by the built-in camera.
 SampleStage &TheSampleStage();
 
+// What the camera sees of a scene with the head's flap at flap: a Dot Shape
+// sample (relief dots) from above at '1', through the side window otherwise;
+// any other sample as it is.
+SimSceneParams SceneUnderFlap(SimSceneParams scene, char flap);
+
 // What a measuring page measures: its sample and the flap position its page
 // switch checks for.
 struct TPageSample {

@@ -82,7 +82,8 @@ struct XorShift {
 // The scene under the camera: on the stage when there is one.
 SimSceneParams sceneOf(SimCameraSettings &s)
 {
-    return s.stage ? s.stage->Scene() : s.scene;
+    const SimSceneParams p = s.stage ? s.stage->Scene() : s.scene;
+    return s.flapSource ? SceneUnderFlap(p, s.flapSource()) : p;
 }
 
 void setSceneOf(SimCameraSettings &s, const SimSceneParams &p)
@@ -221,6 +222,7 @@ void SimCamera::DeliverOne()
         cb = onFrame_;
     }
     RenderFrame(frame_);
+    LogDelivered();
     if (cb)
         cb(frame_.data(), frame_.size());
 }
@@ -277,6 +279,7 @@ void SimCamera::RenderFrame(std::vector<uint8_t> &buffer)
     const plat::FrameFormat fmt{w, h, 24};
     buffer.resize(fmt.Size());
     XorShift rng{(seed ^ uint32_t(frameNo_ * 0x9E3779B9u)) | 1u};
+    NoteRendered(light);
     ++frameNo_;
     for (int y = 0; y < h; ++y) {
         const int sy = flip_ ? h - 1 - y : y;
@@ -398,6 +401,8 @@ std::shared_ptr<SimCameraProvider> MakeBuiltInCameraProvider()
         const THeadLight l = TheVirtualHead().Light();
         return SimLighting{l.Mask, l.Power};
     };
+    p->Settings()->flapSource = [] { return TheVirtualHead().Flap(); };
+    p->Settings()->setFlap = [](char c) { TheVirtualHead().SetFlap(c); };
     return p;
 }
 
@@ -449,6 +454,7 @@ SimCameraPropertyPage::SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> 
     form->addRow(QStringLiteral("Angle (degrees)"), AngleEdit);
     form->addRow(QStringLiteral("Opaque dots"), OpaqueBox);
     form->addRow(QStringLiteral("QR text"), QrTextEdit);
+    AddFlapChoice(form);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -457,6 +463,7 @@ SimCameraPropertyPage::SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> 
 
 void SimCameraPropertyPage::Apply()
 {
+    ApplyFlap();
     std::lock_guard<std::mutex> g(settings_->lock);
     SimSceneParams p = sceneOf(*settings_);
     p.kind = SimSceneParams::KindOf(SceneCombo->currentIndex());
@@ -466,4 +473,24 @@ void SimCameraPropertyPage::Apply()
     p.opaqueDots = OpaqueBox->isChecked();
     p.qrText = QrTextEdit->text().toStdString();
     setSceneOf(*settings_, p);
+}
+
+// The head's flap, where the camera sees one: moving it switches a Dot Shape
+// sample between the top view and the side view.
+void SimCameraPropertyPage::AddFlapChoice(QFormLayout *form)
+{
+    if (!settings_->flapSource || !settings_->setFlap)
+        return;
+    FlapCombo = new QComboBox(this);
+    FlapCombo->setObjectName(QStringLiteral("FlapCombo"));
+    FlapCombo->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    const char flap = settings_->flapSource();
+    FlapCombo->setCurrentIndex(flap >= '1' && flap <= '3' ? flap - '1' : 0);
+    form->addRow(QStringLiteral("Flap"), FlapCombo);
+}
+
+void SimCameraPropertyPage::ApplyFlap()
+{
+    if (FlapCombo && settings_->setFlap)
+        settings_->setFlap(char('1' + FlapCombo->currentIndex()));
 }

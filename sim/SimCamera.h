@@ -8,6 +8,7 @@
 #include "SimScene.h"
 
 class SampleStage;
+class QFormLayout;
 
 #include <vector>
 
@@ -18,6 +19,7 @@ class SampleStage;
 #include <QLineEdit>
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -26,6 +28,18 @@ class SampleStage;
 struct SimLighting {
     uint16_t mask = 0x0040; // transmission light
     uint16_t power = 255;
+};
+
+// What one delivered frame was taken with: the head's LEDs and the camera's
+// shutter index and gain (the frame log, read by tests).
+struct SimFrameRecord {
+    uint64_t frameNo = 0; // the camera's running frame number
+    uint16_t mask = 0;
+    uint16_t power = 0;
+    int shutter = 0;
+    int gain = 0;
+    bool mirror = false;
+    bool flip = false;
 };
 
 // Shared by the provider and every device it opens, so that settings made
@@ -41,6 +55,18 @@ struct SimCameraSettings {
     bool manualTrigger = false;
     uint32_t noiseSeed = 12345;
     double noiseAmplitude = 2.0; // grey levels (standard deviation)
+    // The newest delivered frames, oldest first (at most kFrameLogSize).
+    static constexpr size_t kFrameLogSize = 4096;
+    std::deque<SimFrameRecord> frameLog;
+
+    // The frame log under the lock: a copy of it, and emptying it.
+    std::vector<SimFrameRecord> FrameLog();
+    void ClearFrameLog();
+
+    // The head's flap: a Dot Shape sample is seen from above at '1', else
+    // through the side window. Empty: no flap (the scene is shown as it is).
+    std::function<char()> flapSource;
+    std::function<void(char)> setFlap;
 };
 
 class SimCamera : public plat::CameraDevice, public plat::CameraControl {
@@ -92,6 +118,9 @@ public:
 private:
     void StreamLoop();
     void DeliverOne();
+    // Notes what the frame just rendered was taken with, and logs it once delivered.
+    void NoteRendered(const SimLighting &light);
+    void LogDelivered();
 
     std::shared_ptr<SimCameraSettings> settings_;
     std::function<void(SimCamera *)> onDestroy_;
@@ -106,6 +135,7 @@ private:
     SimSceneParams renderedParams_{};
     int renderedW_ = 0, renderedH_ = 0;
     std::vector<SimScenePixel> scene_;
+    SimFrameRecord rendered_{};
 
     mutable std::mutex streamLock_; // guards the callbacks, streaming_ and the thread
     std::condition_variable wake_;
@@ -129,6 +159,11 @@ public:
     QDoubleSpinBox *DotAreaEdit, *PeriodEdit, *AngleEdit;
     QCheckBox *OpaqueBox;
     QLineEdit *QrTextEdit;
+    QComboBox *FlapCombo = nullptr; // '1', '2', '3'; only with a flap
+
+private:
+    void AddFlapChoice(QFormLayout *form);
+    void ApplyFlap();
 
 private:
     std::shared_ptr<SimCameraSettings> settings_;

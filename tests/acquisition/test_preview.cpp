@@ -273,7 +273,8 @@ TEST_F(PreviewFixture, LiveSingleCaptureAndFrameDelay)
     frame(cam, 10); // dropped
     EXPECT_EQ(preview->VideoStatus, 2);
     frame(cam, 20);
-    EXPECT_EQ(FrmMain->PrevBild.ScanLine(0)[0], 20);
+    EXPECT_EQ(preview->bmp_cam.ScanLine(0)[0], 20);
+    EXPECT_EQ(FrmMain->PreviewCounter, 1); // the live frame reached the main window
 
     // A series cannot start while live? It can: a single capture starts at once.
     CaptureVon = 3;

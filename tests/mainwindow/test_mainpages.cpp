@@ -63,7 +63,8 @@ TEST_F(Pages, SwitchTable)
         {"reflection black", &TFrmMain::ReflectionTab, "RFPLATETYPE", 0, -1, "SL070000FF", "1",
          {"InvBWBtn", "TransResPanel"}, {"Fokustestbtn"}, 0},
         {"reflection offset", &TFrmMain::ReflectionTab, "RFPLATETYPE", 5, -1, "SL070000FF", "1", {}, {}, 0},
-        {"dot shape", &TFrmMain::DotShapeTab, "D3PLATETYPE", 0, -1, "SL100000FF", "2", {"ShapeResPanel"},
+        // The flap in the top-view position: the set-up lights from below.
+        {"dot shape", &TFrmMain::DotShapeTab, "D3PLATETYPE", 0, -1, "SL00400000", "2", {"ShapeResPanel"},
          {"TransResPanel", "Analysebtn"}, 8},
         {"4Color K", &TFrmMain::ColorTab, "C4PLATETYPE", 0, 3, "SL40000022", "3",
          {"Denspanel", "RGBGroup", "SubstrateLabel", "Mottlebtn"}, {"PlateTypeLabel"}, 0},
@@ -88,7 +89,12 @@ TEST_F(Pages, SwitchTable)
         EXPECT_EQ(lastLedCommand(), c.led);
         EXPECT_EQ(iniText("MAIN", "PAGE"), c.storedPage);
         EXPECT_EQ(FrmMain->MessMode, DEFAULTMODE);
-        EXPECT_EQ(FrmPreview->VideoStatus, 4);
+        // The plate-type set-up restarts the live picture; the relief page has none.
+        if (FrmMain->*c.page == FrmMain->Selvotab) {
+            EXPECT_EQ(FrmPreview->VideoStatus, 4);
+        } else {
+            EXPECT_TRUE(FrmPreview->VideoStatus == 1 || FrmPreview->VideoStatus == 2) << FrmPreview->VideoStatus;
+        }
         EXPECT_EQ(FrmMain->RUnits, 1);
         for (const char *n : c.shown)
             EXPECT_TRUE(shown(n)) << n;

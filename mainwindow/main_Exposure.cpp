@@ -1,0 +1,178 @@
+// TFrmMain: the exposure controls (brightness bar, "Max BR.", "Smooth",
+// "HDRC") and the 4Color colour channel with its channel view and hue marker.
+#include "main.h"
+
+#include "Controls.h"
+#include "IniLayout.h"
+#include "Myimage_Ink.h"
+#include "PlateSetupLogic.h"
+#include "PlateTables.h"
+#include "Preview.h"
+#include "RS.h"
+#include "Settings.h"
+#include "WaitCursor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+bool isBuiltInFlexo(int i)
+{
+    return i >= 0 && i <= 3;
+}
+
+} // namespace
+
+void TFrmMain::OverExposeBxClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    const int page = GetPageIndex(ImgPageControl->currentWidget());
+    const int i = PlateTypeTrans->currentIndex();
+    if (page != 0 || !isBuiltInFlexo(i))
+        return;
+    // "Max BR." takes three shutter steps off: the longer exposure.
+    const bool maxBR = OverExposeBx->isChecked();
+    if (FrmPreview)
+        FrmPreview->SetShutterSpeed(TRShutterTable[i] - (maxBR ? 3 : 0), Gain + 2 * BRReflBar->Position(),
+                                    PageMirror[page], PageFlip[page]);
+    ini::KAVR3::WriteBrReflPos(cf_inifile, page, i, {BRReflBar->Position(), maxBR});
+}
+
+void TFrmMain::BRReflBarChange(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    const TPageKind kind = PageKindOf(ImgPageControl->currentWidget());
+    const int page = PageNumberOf(kind);
+    const int i = PlateTypeTrans->currentIndex();
+    const int pos = BRReflBar->Position();
+    const bool transmission = page == 0;
+    if (FrmRS && FrmRS->DeviceReady) {
+        if (transmission) {
+            if (isBuiltInFlexo(i) && FrmPreview)
+                FrmPreview->SetShutterSpeed(TRShutterTable[i] - (OverExposeBx->isChecked() ? 3 : 0), Gain + 2 * pos,
+                                            PageMirror[page], PageFlip[page]);
+        } else if (kind == TPageKind::QVD || i >= 5) {
+            FrmRS->SetLED(ledmask::Ring90, LedPwrOffset + 5 * pos);
+        } else {
+            FrmRS->SetLED(ledmask::Ring90, (LedPwrBlack + LedPwrBlackB + LedPwrBlackC) / 3 + 5 * pos);
+        }
+    }
+    if (transmission) {
+        BRREFLValue->setText(QStringLiteral("B=") + QString::number(pos));
+    } else {
+        const QString sharpness = FrmSettings && FrmSettings->Label6 ? FrmSettings->Label6->text() : QString();
+        BRREFLValue->setText(QStringLiteral("C=") + sharpness + QStringLiteral(" B=") + QString::number(pos));
+    }
+    ini::KAVR3::WriteBrReflPos(cf_inifile, page, i, {pos, transmission && OverExposeBx->isChecked()});
+}
+
+void TFrmMain::BRGrayImageDblClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    BRReflBar->SetPosition(0);
+    BRReflBarChange(BRGrayImage);
+}
+
+void TFrmMain::BRREFLValueDblClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    BRReflBar->SetPosition(0); // its change handler stores the position
+}
+
+void TFrmMain::BRSpinChange(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+}
+
+void TFrmMain::SetBRSpin() {}
+
+void TFrmMain::TRHDRCbxClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    ini::KAVR3::TRHDRC.Write(cf_inifile, TRHDRCbx->isChecked());
+}
+
+void TFrmMain::SetRGBDefaultLED()
+{
+    LightChannel(RGBGroup->currentIndex(), 10);
+}
+
+void TFrmMain::RGBGroupChange(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    WaitCursor wait;
+    const TPageKind kind = PageKindOf(ImgPageControl->currentWidget());
+    const int c = RGBGroup->currentIndex();
+    DotResPanel->setVisible(kind != TPageKind::QVD && kind != TPageKind::Hole);
+    coldwarmshape->hide();
+    Mottlepanel->hide();
+    SlurFaktorLabel->setVisible(kind == TPageKind::Color4);
+    SlurFaktorRes->setVisible(kind == TPageKind::Color4);
+
+    SetColorParameters(false, PlateTypeTrans->currentIndex());
+    ResetAnalysis();
+
+    const bool inkChannel = c >= 0 && c <= 3;
+    if (MessMode == MANMODE) {
+        MessMode = DEFAULTMODE;
+        for (QWidget *w : std::initializer_list<QWidget *>{Previewbtn, Capturebtn, Analysebtn, Alternativebtn,
+                                                           AlternativeCBox})
+            w->setEnabled(true);
+        for (QWidget *w : std::initializer_list<QWidget *>{LineWidthbtn, CalcMultiLinebtn, CalcManbtn})
+            w->setEnabled(inkChannel);
+        Mottlebtn->setEnabled(inkChannel || c == 6 || c == 7);
+    } else if (MessMode == STRIPMODE) {
+        MessMode = DEFAULTMODE;
+    }
+
+    for (QWidget *w : std::initializer_list<QWidget *>{LineWidthbtn, CalcMultiLinebtn, CalcManbtn})
+        w->setEnabled(inkChannel);
+    AlternativeCBox->clear();
+    SetAltResult(nullptr);
+    Analysebtn->show();
+    Alternativebtn->show();
+    RGBCartoon = false;
+    Mottlebtn->setVisible(inkChannel || (c >= 6 && c <= 9));
+    ZeroPaperbtn->setVisible(c != 6);
+
+    ShowColorChannel(c);
+}
+
+void TFrmMain::ShowColorChannel(int c)
+{
+    if (iBild.Empty())
+        return;
+    const bool live = FrmPreview && (FrmPreview->VideoStatus == 1 || FrmPreview->VideoStatus == 2);
+    if (c < 0 || c > 3 || live) {
+        DrawImg(iBild, 3);
+        return;
+    }
+    const int printType = PlateTypeTrans->currentIndex();
+    TBitmap view(iBild);
+    double out1 = 0, out2 = 0, out3 = 0;
+    GDensity = SeparateInkChannel(iBild, view, InkGains, c < 3 ? 2 - c : 3, InkSubstrateOfPrintType(printType),
+                                  printType == 2, out1, out2, out3);
+    DrawImg(view, 3);
+    LastBmp[3] = &iBild; // the page redraws from the input image, not the passing view
+    if (GDensity <= 0)
+        return;
+    QLabel *shape = nullptr;
+    switch (HueMarkerOf(c, out1, out2, out3)) {
+    case THueShape::C: shape = CShape; break;
+    case THueShape::CB: shape = CBShape; break;
+    case THueShape::B: shape = BShape; break;
+    case THueShape::M: shape = MShape; break;
+    case THueShape::MR: shape = MRShape; break;
+    case THueShape::R: shape = RShape; break;
+    case THueShape::None: break;
+    }
+    if (!shape)
+        return;
+    coldwarmshape->move(shape->x() + shape->width() + 4, shape->y());
+    coldwarmshape->show();
+}
