@@ -9,11 +9,11 @@
 #include "Dialogs.h"
 #include "HeadProtocol.h"
 #include "Language.h"
+#include "PlateTables.h"
 #include "Preview.h"
 #include "Pump.h"
 #include "RS.h"
 #include "Runtime.h"
-#include "PlateTables.h"
 #include "main_PreviewView.h"
 #include "motiondetect.h"
 
@@ -61,7 +61,9 @@ void TFrmMain::PreviewbtnClick(QObject *Sender)
             FrmRS->SetLED(0x0040, 0);
             TCanvas &c = ImgshapePicture.Canvas();
             const int m = (UCFrame.X + UCFrame.Y) / 2;
+            c.Brush.Style = bsClear;
             c.Ellipse(490, m - 10, 510, m + 10);
+            c.Brush.Style = bsSolid;
             ShowLivePicture(Imgshape, ImgshapePicture);
         } else if (TransCheckBox->isChecked()) {
             FrmRS->SetLED(0x0040, 260);

@@ -42,7 +42,7 @@ bool ChecksMotion()
     // The motion check box is looked up once per settings dialog.
     static QPointer<QCheckBox> box;
     static QPointer<TFrmSettings> of;
-    if (of != FrmSettings) {
+    if (of != FrmSettings || !box) {
         of = FrmSettings;
         box = FrmSettings ? FrmSettings->findChild<QCheckBox *>(QStringLiteral("MotionCheckbx")) : nullptr;
     }
@@ -90,7 +90,9 @@ void TFrmMain::PreviewImage(TBitmap &abmp)
         return;
     }
 
-    live::MotionCheck(*Motion, ChecksMotion(), InitMotion, abmp);
+    if (Motion)
+        live::MotionCheck(*Motion, ChecksMotion(), InitMotion, abmp);
+    const bool moving = Motion && Motion->hasMotion;
 
     live::TLiveFrameView v;
     v.Zoom = zoomon;
@@ -98,7 +100,7 @@ void TFrmMain::PreviewImage(TBitmap &abmp)
     v.View = live::FittedView(ImgPageControl->width());
     v.AimFrame = isqrCode;
     v.PixelPerInch = CurPixelPerInch;
-    v.ShowMotion = Motion->hasMotion;
+    v.ShowMotion = moving;
     const auto draw = [&](live::TLivePage kind, QLabel *image, TBitmap &picture, QScrollArea *box) {
         v.ScrollY = ScrollY(box);
         live::FrameIntoPicture(kind, abmp, picture, v);
@@ -173,7 +175,7 @@ void TFrmMain::DotShapeLiveView(TBitmap &abmp)
         }
         ShowLivePicture(Imgshape, pic);
     }
-    if (Motion->hasMotion) {
+    if (Motion && Motion->hasMotion) {
         live::DrawMotionIcon(pic, ScrollY(DotShapeScrollbox));
         ShowLivePicture(Imgshape, pic);
     }

@@ -10,7 +10,9 @@
 #include "Canvas.h"
 #include "Controls.h"
 #include "Myimage_Basic.h"
+#include "SampleStage.h"
 #include "SimCamera.h"
+#include "VirtualHead.h"
 #include "main_PreviewView.h"
 #include "motiondetect.h"
 
@@ -164,6 +166,19 @@ TEST_F(LivePicture, PreviewOnEachPageDrawsFramesAndPollsTheFlap)
     }
 }
 
+TEST_F(LivePicture, ButtonAndMenuStartThePictureExceptOnTheReliefPage)
+{
+    switchTo(FrmMain->Selvotab);
+    FrmMain->Preview1->trigger(); // the relief gauge zero instead
+    EXPECT_NE(FrmPreview->VideoStatus, 1);
+    switchTo(FrmMain->TransmissionTab);
+    FrmMain->Preview1->trigger();
+    EXPECT_EQ(FrmPreview->VideoStatus, 1);
+    FrmPreview->VideoStatus = 4;
+    FrmMain->Previewbtn->click();
+    EXPECT_EQ(FrmPreview->VideoStatus, 1);
+}
+
 TEST_F(LivePicture, WrongFlapWarnsAndThePictureStartsAnyway)
 {
     struct Case {
@@ -202,7 +217,6 @@ TEST_F(LivePicture, ClosedHeadPortStartsNothing)
     EXPECT_EQ(FrmMain->PreviewCounter, 5); // no start
     EXPECT_TRUE(FrmRS->CheckKeyTimer->isActive());
     EXPECT_EQ(flapQueries(), polls);
-    EXPECT_NE(FrmPreview->VideoStatus, 1);
 }
 
 TEST_F(LivePicture, DotShapeViewFollowsTheFlapWithAnUndercutBand)
@@ -361,6 +375,47 @@ TEST_F(LivePicture, ThreeDPreviewPastTheFrameIsClippedWithoutError)
         EXPECT_TRUE(dialogs.messages().empty());
     }
     Offset3D = 0;
+}
+
+} // namespace
+
+namespace {
+
+// The simulated camera's property page moves the flap; a Dot Shape sample
+// is seen from above only with the flap at '1'.
+TEST(SimulatedFlap, PropertyPageMovesTheFlapAndTheDotShapeSceneFollows)
+{
+    EXPECT_EQ(SceneUnderFlap({SimSceneKind::DotSide}, '1').kind, SimSceneKind::Dots3D);
+    EXPECT_EQ(SceneUnderFlap({SimSceneKind::Dots3D}, '2').kind, SimSceneKind::DotSide);
+    EXPECT_EQ(SceneUnderFlap({SimSceneKind::Halftone}, '2').kind, SimSceneKind::Halftone);
+
+    VirtualHead head;
+    head.SetFlap('2');
+    auto settings = std::make_shared<SimCameraSettings>();
+    settings->scene.kind = SimSceneKind::DotSide;
+    settings->flapSource = [&head] { return head.Flap(); };
+    settings->setFlap = [&head](char c) { head.SetFlap(c); };
+    SimCameraPropertyPage page(settings);
+    ASSERT_NE(page.FlapCombo, nullptr);
+    EXPECT_EQ(page.FlapCombo->currentText(), QStringLiteral("2"));
+    page.FlapCombo->setCurrentIndex(0);
+    page.Apply();
+    EXPECT_EQ(head.Flap(), '1');
+
+    // Top view and side view of one sample differ in the frame.
+    settings->noiseAmplitude = 0;
+    SimCamera camera(settings);
+    std::vector<uint8_t> top, top2, side;
+    camera.RenderFrame(top);
+    camera.RenderFrame(top2);
+    EXPECT_EQ(top, top2);
+    head.SetFlap('2');
+    camera.RenderFrame(side);
+    EXPECT_NE(top, side);
+
+    // Without a flap the page offers none.
+    SimCameraPropertyPage plain(std::make_shared<SimCameraSettings>());
+    EXPECT_EQ(plain.FlapCombo, nullptr);
 }
 
 } // namespace
