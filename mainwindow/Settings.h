@@ -6,16 +6,21 @@
 #include "Analyze_Model.h"
 
 #include <QDialog>
+#include <QImage>
 
 #include <utility>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class TMemo;
 class TRadioGroup;
+class TSpinEdit;
 class TTrackBar;
 class QListWidget;
 class QRadioButton;
@@ -26,6 +31,7 @@ class TFrmSettings : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmSettings(QWidget *parent = nullptr);
+    ~TFrmSettings() override;
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *Languagetab = nullptr, *AdditionalTab = nullptr, *XMLPage = nullptr, *TintorraPage = nullptr;
@@ -36,14 +42,88 @@ public:
     QLineEdit *XMLHotFolderInput = nullptr, *XMLHotFolderOutput = nullptr;
     TMemo *XMLMemo = nullptr; // the buffer of every XML text the program writes
     QPushButton *okbtn = nullptr;
-    TTrackBar *ImgSharpnessbar = nullptr; // placeholder until settings lands
-    QLabel *Label6 = nullptr;             // placeholder until settings lands
 
     void FormCreate();
     void LoadDefaults();
     void SetLanguage();
     void LangFilesClick();
     void okbtnClick();
+
+    // ---- the dialog's tabs and controls ----
+    QLabel *GradientImg = nullptr, *QUELTLogo = nullptr;
+    QWidget *HeaderPanel = nullptr;
+    QWidget *Printtab = nullptr, *VOZAZUzevpage = nullptr, *KAVR3HR = nullptr, *Softwarepage = nullptr;
+    // Additional
+    TRadioGroup *MottleGrp = nullptr;
+    QCheckBox *MotionCheckbx = nullptr, *UseWhiteLED = nullptr, *AutoStain = nullptr, *UseZeroBx = nullptr,
+              *UsePrintZeroBx = nullptr;
+    TTrackBar *FMSize = nullptr, *LineLength = nullptr, *ImgSharpnessbar = nullptr;
+    QLabel *FMSizeLabel = nullptr, *LineLengthLabel = nullptr, *Label3 = nullptr, *Label6 = nullptr,
+           *ImgContrastLabel = nullptr, *DS10Label = nullptr, *DS30Label = nullptr, *DS60Label = nullptr;
+    QGroupBox *DSXbx = nullptr;
+    TSpinEdit *Spin10 = nullptr, *Spin30 = nullptr, *Spin60 = nullptr;
+    // Print
+    QLabel *LogoImg = nullptr, *EnterTextLabel = nullptr, *LoadLogolabel = nullptr;
+    QImage LogoPicture; // the print logo LogoImg shows
+    QPushButton *Img1Openbtn = nullptr;
+    QLineEdit *MaskEdit1 = nullptr, *MaskEdit2 = nullptr, *MaskEdit3 = nullptr, *MaskEdit4 = nullptr,
+              *MaskEdit5 = nullptr;
+    // ORBEN+
+    QRadioButton *QRCodeBW = nullptr, *QRCodeWB = nullptr;
+    QLineEdit *VOZAZuzevPath = nullptr, *StatPathEdit = nullptr;
+    QPushButton *SelDirBtn = nullptr, *SelStatDirBtn = nullptr;
+    QCheckBox *UseVOZAZuzevPath = nullptr, *PreviewReport = nullptr, *UsePDFCompr = nullptr, *XMLBox = nullptr,
+              *XMLOutputbx = nullptr, *PDFOutputbx = nullptr, *PDFShowOutputbx = nullptr;
+    TSpinEdit *Use3Patches = nullptr, *JRNumber = nullptr, *JR3DNum = nullptr, *THNumber = nullptr;
+    TRadioGroup *emptyop = nullptr;
+    QGroupBox *PDFReportGrp = nullptr, *JobStatGrp = nullptr, *StatisticGrp = nullptr, *CPTGroup = nullptr;
+    QLabel *PatchesLabel = nullptr, *NumPatchLabel = nullptr, *NumSelvoLabel = nullptr, *JobStatisticsPath = nullptr,
+           *TRLabel = nullptr, *Reflabel = nullptr, *DotShapeLabel = nullptr, *PrintLabel = nullptr;
+    // The customised plate-type lists of the Transmission, Reflection, Dot
+    // Shape and 4Color pages, each with "+", "-" and its XML export and import.
+    QListWidget *CTrPlateTypes = nullptr, *CRefPlateTypes = nullptr, *CDSPlateTypes = nullptr, *CPrintTypes = nullptr;
+    QPushButton *TRPlusbtn = nullptr, *TRMinusbtn = nullptr, *REFPlusbtn = nullptr, *REFMinusbtn = nullptr,
+                *D3Plusbtn = nullptr, *D3Minusbtn = nullptr, *PrintPlusbtn = nullptr, *PrintMinusbtn = nullptr;
+    QPushButton *TRPlatetypeXMLbtn = nullptr, *REFPlateTypeXMLbtn = nullptr, *D3PlateTypeXMLbtn = nullptr,
+                *PrintPlateTypeXMLbtn = nullptr, *TRImportXMLbtn = nullptr, *REFImportXMLbtn = nullptr,
+                *D3ImportXMLbtn = nullptr, *PrintImportXMLbtn = nullptr;
+    // Software
+    QCheckBox *DotPageActive = nullptr, *SeriesPageActive = nullptr, *JobPageActive = nullptr,
+              *LinePageActive = nullptr, *ReliefPageActive = nullptr, *Footpanel = nullptr;
+    TSpinEdit *HDRCImgCountEdit = nullptr;
+    // Tintorra: the work-order token is shown masked.
+    QLineEdit *UrlEdit = nullptr, *TokenEdit = nullptr;
+    // XML File Output
+    QPushButton *XMLHotFolderInBtn = nullptr, *XMLHotFolderOutBtn = nullptr;
+    QLabel *InputHF = nullptr, *OutputHF = nullptr, *LastXMLTitle = nullptr;
+
+    void FormActivate();
+    void SetCPTypes();
+    void EmptyOPClick();
+    void ExpertModeClick();
+    void QRCodebxClick();
+    void Full3DPreviewClick();
+    void FMSizeChange();
+    void LineLengthChange();
+    void ImgSharpnessbarChange();
+    void Img1OpenbtnClick();
+    // The folder buttons: 0 report path, 1 statistics path, 2 input, 3 output hot folder.
+    void SelectFolderClick(int which);
+    // Enter in VOZAZuzevPath (0) or StatPathEdit (1): creates the folder and stores it.
+    void PathEditEnter(int which);
+    // "+" and "-" of customised list 0..3 (Transmission, Reflection, Dot Shape, 4Color).
+    void AddCustomPlateType(int list);
+    void RemoveCustomPlateType(int list);
+    // The list box of customised list 0..3.
+    QListWidget *CustomListBox(int list) const;
+    // The stored settings back in the controls (the dialog closed by its frame).
+    void RestoreStoredSettings();
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+public:
 
     // ---- companion program link (KAVR3HR tab) ----
     // Builds the KAVR3HR tab's controls and connects them.
@@ -90,12 +170,6 @@ public:
     // ---- plate-type XML export and import ----
     // Connects the eight plate-type XML buttons once the dialog made them.
     void ConnectPlateTypeXmlButtons();
-    // placeholder until settings lands: the settings slice makes and names these controls.
-    QPushButton *TRPlatetypeXMLbtn = nullptr, *REFPlateTypeXMLbtn = nullptr, *D3PlateTypeXMLbtn = nullptr,
-                *PrintPlateTypeXMLbtn = nullptr, *TRImportXMLbtn = nullptr, *REFImportXMLbtn = nullptr,
-                *D3ImportXMLbtn = nullptr, *PrintImportXMLbtn = nullptr;
-    QListWidget *CTrPlateTypes = nullptr, *CRefPlateTypes = nullptr, *CDSPlateTypes = nullptr, *CPrintTypes = nullptr;
-    void SetCPTypes(); // placeholder until settings lands
     // Exports the type selected in the list box of mode 0..3 into the output hot folder.
     void ExportXMLPlateType(int Mode);
     // The import button of mode 0..3: the interactive import, the lists saved when one changed.
@@ -118,6 +192,29 @@ public:
 
 private:
     QString IniFile() const;
+    QString HomeDir() const;
+    void BuildAdditionalTab();
+    void BuildPrintTab();
+    void BuildOrbenTab();
+    void BuildSoftwareTab();
+    void BuildXmlTab();
+    void BuildPlateTypeLists(QWidget *parent, class QGridLayout *grid, int row);
+    void ConnectAtOnce();
+    void DrawBrand();
+    void LoadCheckBoxes();
+    void ApplyExpertVisibility();
+    void ProtectTokenIni();
+    void LoadPrintText();
+    // The program folder's logo.bmp as the print logo; false when there is none to read.
+    bool LoadLogoFile();
+    void LoadOkSettings();
+    void ShowOkSettings();
+    // What the dialog held when it was shown, restored when its frame closes it.
+    struct TShown {
+        int Units = -1;
+        QString Language;
+        double FMX = 0, FMY = 0, ImgSharpness = 0;
+    } shown_;
 };
 
 extern TFrmSettings *FrmSettings;

@@ -82,19 +82,6 @@ void TFrmSettings::ConnectPlateTypeXmlButtons()
     }
 }
 
-void TFrmSettings::SetCPTypes() // placeholder until settings lands
-{
-    for (int m = 0; m < ptxml::ModeCount; ++m) {
-        QListWidget *box = PlateTypeListBox(m);
-        const auto [list, count] = CustomList(m);
-        if (!box || !list)
-            continue;
-        box->clear();
-        for (int i = 0; i < std::clamp(*count, 0, 32); ++i)
-            box->addItem((*list)[static_cast<size_t>(i)].Name);
-    }
-}
-
 void TFrmSettings::ExportXMLPlateType(int Mode)
 {
     QListWidget *box = PlateTypeListBox(Mode);

@@ -443,6 +443,18 @@ public:
     void InitVideoSource1Click(QObject *Sender = nullptr);
 
     // ---- customised plate-type lists (list files) ----
+    // One list file: a line per plate type, every field followed by a TAB,
+    // CR LF. Reading zeroes the list, takes at most 32 lines and gives every
+    // entry the mirror and flip of the list's page; a missing file gives an
+    // empty list. Gain is stored relative to the camera gain base GainBase.
+    static void LoadPlateTypeList(const QString &FileName, TPlateTypeList &List, int &Count, bool Mirror, bool Flip,
+                                  int GainBase);
+    // Replaces the file atomically; false (with the reason) when it cannot be
+    // written, the old file then stays as it was.
+    static bool SavePlateTypeList(const QString &FileName, const TPlateTypeList &List, int Count, int GainBase,
+                                  QString *Error = nullptr);
+    // The list file of customised list 0..3 (Transmission, Reflection, Dot Shape, 4Color).
+    QString PlateTypeListFile(int list) const;
     // Fills the settings dialog's XMLMemo with the XML of one plate type, its gain relative to aGain.
     void WritePlateTypeXML(const TPlatetype &atype, int aGain);
 

@@ -352,13 +352,3 @@ void TFrmMain::DistancebarChange(QObject *Sender)
     // The viewing distance of the mottle view.
     Q_UNUSED(Sender);
 }
-
-void TFrmMain::LoadCustomizedPT()
-{
-    // The customised plate-type lists of the program folder.
-}
-
-void TFrmMain::SaveCustomizedPT()
-{
-    // Writes the four customised plate-type lists.
-}

@@ -10,7 +10,6 @@ TFrmStatistics *FrmStatistics = nullptr;
 TJobStatFrm *JobStatFrm = nullptr;
 TJobRefFrm *JobRefFrm = nullptr;
 TFrmJobStatView *FrmJobStatView = nullptr;
-TCustomPlateSetting *CustomPlateSetting = nullptr;
 TFrmMatRef *FrmMatRef = nullptr;
 TPassConditionFrm *PassConditionFrm = nullptr;
 TFrmZoom *FrmZoom = nullptr;
@@ -49,10 +48,6 @@ TJobRefFrm::TJobRefFrm(QWidget *parent) : QWidget(parent) { setObjectName(QStrin
 TFrmJobStatView::TFrmJobStatView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmJobStatView"));
-}
-TCustomPlateSetting::TCustomPlateSetting(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("CustomPlateSetting"));
 }
 TFrmMatRef::TFrmMatRef(QWidget *parent) : QWidget(parent)
 {

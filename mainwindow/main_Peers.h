@@ -64,13 +64,8 @@ public:
 };
 extern TFrmJobStatView *FrmJobStatView;
 
-// Customised plate settings (mainwindow/CustomPlate).
-class TCustomPlateSetting : public QWidget {
-public:
-    explicit TCustomPlateSetting(QWidget *parent = nullptr);
-    void GetSettings() {}
-};
-extern TCustomPlateSetting *CustomPlateSetting;
+// Customised plate settings: its own unit.
+#include "CustomPlate.h"
 
 // Material references (jobs/MatRefFrm).
 class TFrmMatRef : public QWidget {

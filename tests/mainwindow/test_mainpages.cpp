@@ -378,7 +378,7 @@ TEST_F(Pages, SettingsCommandAppliesUnitsLanguageAndLists)
     QTimer::singleShot(0, FrmSettings, [] {
         FrmSettings->Screenrulinggrp->SetItemIndex(2);
         FrmSettings->Full3DPreview->setChecked(true);
-        FrmSettings->reject(); // closed with the frame: the choices still apply
+        FrmSettings->okbtn->click(); // (closed by its frame, the stored settings apply: test_settings)
     });
     FrmMain->Settings1Click();
     EXPECT_EQ(FrmMain->Units, 2);

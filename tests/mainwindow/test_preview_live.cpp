@@ -108,12 +108,7 @@ protected:
     // The settings dialog's Motion Check box.
     QCheckBox *motionCheck()
     {
-        auto *box = FrmSettings->findChild<QCheckBox *>(QStringLiteral("MotionCheckbx"));
-        if (!box) { // placeholder until settings lands
-            box = new QCheckBox(QStringLiteral("Motion Check"), FrmSettings);
-            box->setObjectName(QStringLiteral("MotionCheckbx"));
-        }
-        return box;
+        return FrmSettings->MotionCheckbx;
     }
     bool iconShown(const TBitmap &picture, int scrollY = 0) const
     {
