@@ -149,7 +149,9 @@ bool ReadTextLines(const QString &fileName, QStringList &lines, TextEncoding *en
 bool WriteFileAtomic(const QString &fileName, const QByteArray &bytes, QString *error)
 {
     QSaveFile f(FindFileCaseless(fileName));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    // commit() does not see an error of its own final flush (a full disk), so
+    // the buffered bytes are flushed and checked before it.
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
         if (error)
             *error = f.errorString();
         f.cancelWriting();
