@@ -12,6 +12,7 @@
 #include "Myimage.h"
 #include "ResultTexts.h"
 #include "Runtime.h"
+#include "SimCameraRig.h"
 #include "SimScene.h"
 #include "SysUtils.h"
 
@@ -362,9 +363,11 @@ TEST_F(Analyse, CaptureTimeOutAnalysesNothingAndRestores)
     FrmMain->PlateTypeTrans->setCurrentIndex(6);
     const SimSceneParams s = Film(0.30, 100, 45);
     place(SceneImage(s, false), transmission);
-    // A live picture whose capture never completes.
+    // A live picture on a camera that delivers no frame: the capture Analyse
+    // starts never completes.
+    VirtualHead head;
+    SimCameraRig rig(head, SimSceneKind::Halftone);
     FrmPreview->VideoStatus = 2;
-    FrmMain->Capturing = true;
     FrmMain->DotAreaResult->setText(QStringLiteral("12.34%"));
     FrmMain->AnalysebtnClick(nullptr);
     EXPECT_EQ(DotClasses, nullptr);
@@ -375,6 +378,7 @@ TEST_F(Analyse, CaptureTimeOutAnalysesNothingAndRestores)
     const QCursor *cursor = QApplication::overrideCursor();
     {
         RaisingDialogs raising;
+        FrmPreview->VideoStatus = 2;
         EXPECT_THROW(FrmMain->AnalysebtnClick(nullptr), EConvertError);
     }
     EXPECT_TRUE(FrmMain->File1->isEnabled());
