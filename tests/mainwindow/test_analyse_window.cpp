@@ -363,10 +363,11 @@ TEST_F(Analyse, CaptureTimeOutAnalysesNothingAndRestores)
     FrmMain->PlateTypeTrans->setCurrentIndex(6);
     const SimSceneParams s = Film(0.30, 100, 45);
     place(SceneImage(s, false), transmission);
-    // A live picture on a camera that delivers no frame: the capture Analyse
-    // starts never completes.
+    // A live picture on a camera that is never triggered: the capture Analyse
+    // starts is still waiting for its frame when Analyse's wait ends.
     VirtualHead head;
     SimCameraRig rig(head, SimSceneKind::Halftone);
+    QCoreApplication::processEvents(); // what opening the camera posted
     FrmPreview->VideoStatus = 2;
     FrmMain->DotAreaResult->setText(QStringLiteral("12.34%"));
     FrmMain->AnalysebtnClick(nullptr);
