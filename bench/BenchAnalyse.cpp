@@ -23,17 +23,6 @@
 namespace kbench {
 namespace {
 
-void EnsureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kavr_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 // A program folder with the shipped data, so the window starts with its INI.
 bool CopyData(const QString &to)
 {

@@ -24,20 +24,9 @@ namespace {
 constexpr int PageControlWidth = 1020;
 
 // The aim frame's text needs the font database of a GUI application.
-void EnsureGuiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kavr_bench";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
-
 void LiveFrame(benchmark::State &state, live::TLivePage page)
 {
-    EnsureGuiApplication();
+    EnsureApplication();
     // Two frames in turn, as a slightly moving sample gives them.
     const TBitmap &a = Halftone(40);
     TBitmap b = a;

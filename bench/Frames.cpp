@@ -1,6 +1,8 @@
 #include "Frames.h"
 #include "ImageBuilders.h"
 
+#include <QApplication>
+
 #include <map>
 #include <utility>
 
@@ -39,6 +41,17 @@ const std::vector<TBitmap> &ExposureSeries(int count)
         it = series.emplace(count, std::move(frames)).first;
     }
     return it->second;
+}
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kavr_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
 }
 
 } // namespace kbench

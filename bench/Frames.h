@@ -18,4 +18,8 @@ TBitmap Window1024(const TBitmap &frame);
 // first, brighter ones later, as a stepped exposure gives them.
 const std::vector<TBitmap> &ExposureSeries(int count);
 
+// Starts an offscreen application once, for the benchmarks that paint or
+// drive a window.
+void EnsureApplication();
+
 } // namespace kbench

@@ -17,7 +17,7 @@ TBitmap MakeLogoPicture();
 int ScaleBarLength(double pixelPerInch, int zoom);
 // 100 µm in pixels on the Dot Shape page, enlarged 1, 2 or 3 times by zoom 0, 1, 2.
 int ScaleBar3DLength(double pixelPerInch3D, int zoom);
-// The part of a 1280 x 1024 image that a 2-D page shows at this zoom.
+// The area of a 1280 x 1024 image that a 2-D page shows at this zoom.
 TRect ZoomSource(int zoom);
 // Side of the square Dot Shape picture at this zoom: 1000, 2000, 3000.
 int DotShapeSize(int zoom);

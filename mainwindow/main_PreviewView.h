@@ -110,7 +110,7 @@ void TurnTopView(const TBitmap &frame, TBitmap &dest);
 void DrawTopViewGuides(TBitmap &picture, TPoint ucFrame, bool noMark);
 // The 3-D preview square taken from the frame: the columns X0.. and rows
 // Y0 + 1.. of a Count square, clipped to the frame so a smaller camera mode
-// or a large offset draws the part that exists.
+// or a large offset draws what lies inside the frame.
 struct TSquare {
     int X0 = 0, Y0 = 0, Count = 0;
     bool Clipped = false;
