@@ -65,6 +65,10 @@ public:
         const int before = FrmPreview->bmpcount;
         const int status = FrmPreview->VideoStatus;
         sim->Settings()->ClearFrameLog();
+        // The program reopens the camera when a page's set-up restarts the
+        // picture: trigger the one open now.
+        cam = sim->ActiveCamera();
+        ASSERT_NE(cam, nullptr);
         ASSERT_TRUE(cam->Trigger());
         QCoreApplication::sendPostedEvents();
         // What the camera logged for the frame it just delivered.
