@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/resource.h>
+#include <csignal>
 
 namespace {
 
@@ -299,14 +301,24 @@ TEST(AnalyseResults, XmlFolderAndFile)
     // A folder nobody may write in, whatever the rights.
     if (QFileInfo(QStringLiteral("/proc")).isDir())
         EXPECT_THROW(SaveResultXml(QStringLiteral("/proc"), {QStringLiteral("x")}), EFCreateError);
-    // An unwritable folder: an error, the old file stays whole.
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(folder).isWritable()) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    // A disk that fills while the file is written (which stops root too):
+    // an error, the old file stays whole and no temporary is left.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool raised = false;
+    try {
+        SaveResultXml(folder, {QStringLiteral("<B>a longer text than the disk takes</B>")});
+    } catch (const EFCreateError &) {
+        raised = true;
     }
-    EXPECT_THROW(SaveResultXml(folder, {QStringLiteral("<B/>")}), EFCreateError);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"KAVR3PRO.xml"});
     EXPECT_EQ(dir.readFile("hot/KAVR3PRO.xml"), QByteArray("<A>5\xC2\xB5m</A>\r\n"));
 }
 
