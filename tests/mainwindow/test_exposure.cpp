@@ -150,12 +150,12 @@ TEST_F(Exposure, ChannelViewOfAStillPrintOnEveryPrintType)
 {
     switchTo(FrmMain->ColorTab);
     // A cyan halftone on paper: the red channel shows the ink.
-    testsupport::HalftoneSpec spec;
-    spec.area = 40;
-    spec.period = 12;
-    spec.ink = RGB(0, 170, 230);
-    spec.paper = RGB(245, 245, 240);
-    FrmMain->iBild = testsupport::MakeHalftone(1280, 1024, spec);
+    testsupport::HalftoneSpec print;
+    print.area = 40;
+    print.period = 12;
+    print.ink = RGB(0, 170, 230);
+    print.paper = RGB(245, 245, 240);
+    FrmMain->iBild = testsupport::MakeHalftone(1280, 1024, print);
     // Offset print (3) and customised print types count as paper.
     FrmMain->CDPPlateTypes[0] = custom("MyPrint", 3, 100, true, true, "");
     FrmMain->CDPPlateTypesCount = 1;
