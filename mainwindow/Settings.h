@@ -185,8 +185,6 @@ public:
     int ImportXMLPlateType(int Mode, int aGain, TPlateTypeList &PlateList, int &PCount);
     // The main window's customised list of mode 0..3 and its count (nulls for another mode).
     static std::pair<TPlateTypeList *, int *> CustomList(int Mode);
-    // The list box of mode 0..3, found by its name.
-    QListWidget *PlateTypeListBox(int Mode) const;
     // Reads one chosen file; malformed content and unusable names are shown as errors.
     bool ReadPlateTypeFile(int Mode, int aGain, const QString &path, TPlatetype &aPType);
 

@@ -19,12 +19,6 @@
 
 namespace {
 
-const char *const ListBoxNames[ptxml::ModeCount] = {"CTrPlateTypes", "CRefPlateTypes", "CDSPlateTypes", "CPrintTypes"};
-const char *const ExportNames[ptxml::ModeCount] = {"TRPlatetypeXMLbtn", "REFPlateTypeXMLbtn", "D3PlateTypeXMLbtn",
-                                                   "PrintPlateTypeXMLbtn"};
-const char *const ImportNames[ptxml::ModeCount] = {"TRImportXMLbtn", "REFImportXMLbtn", "D3ImportXMLbtn",
-                                                   "PrintImportXMLbtn"};
-
 QString HomeDir() { return FrmMain ? FrmMain->HomeDir : QString(); }
 
 } // namespace
@@ -47,44 +41,31 @@ std::pair<TPlateTypeList *, int *> TFrmSettings::CustomList(int Mode)
     }
 }
 
-QListWidget *TFrmSettings::PlateTypeListBox(int Mode) const
-{
-    if (Mode < 0 || Mode >= ptxml::ModeCount)
-        return nullptr;
-    return findChild<QListWidget *>(QString::fromLatin1(ListBoxNames[Mode]));
-}
-
 void TFrmSettings::ConnectPlateTypeXmlButtons()
 {
-    QPushButton **exports[ptxml::ModeCount] = {&TRPlatetypeXMLbtn, &REFPlateTypeXMLbtn, &D3PlateTypeXMLbtn,
-                                               &PrintPlateTypeXMLbtn};
-    QPushButton **imports[ptxml::ModeCount] = {&TRImportXMLbtn, &REFImportXMLbtn, &D3ImportXMLbtn, &PrintImportXMLbtn};
-    QListWidget **boxes[ptxml::ModeCount] = {&CTrPlateTypes, &CRefPlateTypes, &CDSPlateTypes, &CPrintTypes};
+    QPushButton *exports[ptxml::ModeCount] = {TRPlatetypeXMLbtn, REFPlateTypeXMLbtn, D3PlateTypeXMLbtn,
+                                              PrintPlateTypeXMLbtn};
+    QPushButton *imports[ptxml::ModeCount] = {TRImportXMLbtn, REFImportXMLbtn, D3ImportXMLbtn, PrintImportXMLbtn};
     // Each button is connected once, however often the dialog asks.
     const char *const connectedMark = "plateTypeXmlConnected";
-    const auto hook = [&](QPushButton **field, const char *name, auto handler) {
-        QPushButton *b = *field ? *field : findChild<QPushButton *>(QString::fromLatin1(name));
-        *field = b;
+    const auto hook = [&](QPushButton *b, const QString &hint, auto handler) {
         if (!b || b->property(connectedMark).toBool())
             return;
         b->setProperty(connectedMark, true);
+        b->setToolTip(hint);
         connect(b, &QPushButton::clicked, this, handler);
     };
     for (int m = 0; m < ptxml::ModeCount; ++m) {
-        if (!*boxes[m])
-            *boxes[m] = PlateTypeListBox(m);
-        hook(exports[m], ExportNames[m], [this, m] { ExportXMLPlateType(m); });
-        hook(imports[m], ImportNames[m], [this, m] { ImportXMLPlateTypeClick(m); });
-        if (*exports[m])
-            (*exports[m])->setToolTip(QStringLiteral("Export XML to Hot folder defined in the settings"));
-        if (*imports[m])
-            (*imports[m])->setToolTip(QStringLiteral("Import XML from Hot folder defined in the settings"));
+        hook(exports[m], QStringLiteral("Export XML to Hot folder defined in the settings"),
+             [this, m] { ExportXMLPlateType(m); });
+        hook(imports[m], QStringLiteral("Import XML from Hot folder defined in the settings"),
+             [this, m] { ImportXMLPlateTypeClick(m); });
     }
 }
 
 void TFrmSettings::ExportXMLPlateType(int Mode)
 {
-    QListWidget *box = PlateTypeListBox(Mode);
+    QListWidget *box = CustomListBox(Mode);
     const auto [list, count] = CustomList(Mode);
     if (!box || !list)
         return;

@@ -47,17 +47,10 @@ protected:
         scoped.reset();
     }
 
-    // The four list boxes and eight buttons the dialog makes; made here while
-    // the dialog does not make them itself yet, then connected.
+    // The dialog's four list boxes and eight XML buttons, connected (once,
+    // however often this is asked).
     void xmlControls()
     {
-        for (const char *name : {"CTrPlateTypes", "CRefPlateTypes", "CDSPlateTypes", "CPrintTypes"})
-            if (!FrmSettings->findChild<QListWidget *>(QString::fromLatin1(name)))
-                (new QListWidget(FrmSettings))->setObjectName(QString::fromLatin1(name));
-        for (const char *name : {"TRPlatetypeXMLbtn", "REFPlateTypeXMLbtn", "D3PlateTypeXMLbtn", "PrintPlateTypeXMLbtn",
-                                 "TRImportXMLbtn", "REFImportXMLbtn", "D3ImportXMLbtn", "PrintImportXMLbtn"})
-            if (!FrmSettings->findChild<QPushButton *>(QString::fromLatin1(name)))
-                (new QPushButton(FrmSettings))->setObjectName(QString::fromLatin1(name));
         FrmSettings->ConnectPlateTypeXmlButtons();
     }
     template <class T = QPushButton> T *find(const char *name) const
