@@ -188,12 +188,9 @@ int IniInt(const TFrmMain &m, const char *section, const char *key, int def)
     return GetPrivateProfileInt(QLatin1String(section), QLatin1String(key), def, m.cf_inifile);
 }
 
-bool SettingsChecked(const char *name)
+bool SettingsChecked(QCheckBox *TFrmSettings::*box)
 {
-    if (!FrmSettings)
-        return false;
-    const auto *b = FrmSettings->findChild<QCheckBox *>(QLatin1String(name));
-    return b && b->isChecked();
+    return FrmSettings && FrmSettings->*box && (FrmSettings->*box)->isChecked();
 }
 
 } // namespace capture

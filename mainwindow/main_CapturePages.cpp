@@ -10,6 +10,7 @@
 #include "RS.h"
 #include "Runtime.h"
 #include "RGBSeries.h"
+#include "Settings.h"
 #include "main_CaptureSteps.h"
 
 #include <QComboBox>
@@ -170,7 +171,7 @@ void ColorPage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
         m.rBild.Assign(m.iBild);
         m.mBild.Assign(m.rBild);
         if (c == 6) {
-            if (SettingsChecked("UsePrintZeroBx")) {
+            if (SettingsChecked(&TFrmSettings::UsePrintZeroBx)) {
                 ZeroZ(m, ZeroFile(m, QStringLiteral("_TRBKR.bmp")));
             } else {
                 uint32_t Max = 0, Min = 0;
@@ -206,7 +207,7 @@ void MorvanePage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
     if (panel <= 2) {
         m.rBild.Assign(p.bmp_cam);
         m.iBild.Assign(m.rBild);
-        if (SettingsChecked("UseZeroBx") || IniInt(m, "KAVR3", "ISKODAKFILM", 0) != 0)
+        if (SettingsChecked(&TFrmSettings::UseZeroBx) || IniInt(m, "KAVR3", "ISKODAKFILM", 0) != 0)
             ZeroZ(m, ZeroFile(m, QStringLiteral("_TRBKR.bmp")));
         DistortionD(m);
         WriteTags(m, p, m.iBild, TagShutter(t, TRShutterTable, 8, m.CTRPlateTypes, m.CTRPlateTypesCount, m.CTRPlate),

@@ -3,6 +3,7 @@
 // preview host stored with the steps its frames were taken at.
 #pragma once
 #include "Myimage_Merge.h"
+#include "Settings.h"
 #include "main.h"
 
 #include <vector>
@@ -74,6 +75,6 @@ void SetIndicator(TFrmMain &m, TColor c);
 // INI integer of the program INI.
 int IniInt(const TFrmMain &m, const char *section, const char *key, int def);
 // A check box of the settings window (unchecked when it does not exist).
-bool SettingsChecked(const char *name);
+bool SettingsChecked(QCheckBox *TFrmSettings::*box);
 
 } // namespace capture

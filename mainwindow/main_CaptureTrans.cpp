@@ -5,6 +5,7 @@
 #include "Myimage.h"
 #include "PlateTables.h"
 #include "Profile.h"
+#include "Settings.h"
 #include "main_CaptureSteps.h"
 
 #include <QCheckBox>
@@ -115,7 +116,7 @@ void TransmissionPage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
         } else {
             m.rBild.Assign(p.bmp_cam);
             m.iBild.Assign(m.rBild);
-            if (SettingsChecked("UseZeroBx") || kodak != 0)
+            if (SettingsChecked(&TFrmSettings::UseZeroBx) || kodak != 0)
                 ZeroZ(m, ZeroFile(m, QStringLiteral("_TRBKR.bmp")));
         }
         DistortionD(m);
