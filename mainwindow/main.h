@@ -7,6 +7,7 @@
 #pragma once
 #include "Analyze_Model.h"
 #include "Graphics.h"
+#include "ImageControl.h"
 #include "main_PageTable.h"
 
 #include <QImage>
@@ -190,7 +191,7 @@ public:
             *QVDtab = nullptr, *Morvanetab = nullptr, *Holepage = nullptr, *Selvotab = nullptr;
     QScrollArea *TransScrollBox = nullptr, *ReflScrollBox = nullptr, *DotShapeScrollbox = nullptr,
                 *ColorScrollbox = nullptr, *QVDScrollBox = nullptr, *MVScrollBox = nullptr, *HoleScrollBox = nullptr;
-    QLabel *ImgTrans = nullptr, *ImgRefl = nullptr, *Imgshape = nullptr, *Img4Color = nullptr, *ImgQVD = nullptr,
+    TImage *ImgTrans = nullptr, *ImgRefl = nullptr, *Imgshape = nullptr, *Img4Color = nullptr, *ImgQVD = nullptr,
            *MorvaneImg = nullptr, *ImgHole = nullptr;
     // The pictures the page images show (the page image's canvas).
     TBitmap ImgTransPicture, ImgReflPicture, ImgshapePicture, Img4ColorPicture, ImgQVDPicture, MorvaneImgPicture,

@@ -33,7 +33,7 @@ void TFrmMain::CreateLogoImage(QWidget *parent)
 
 namespace {
 struct PageImage {
-    QLabel *TFrmMain::*image;
+    TImage *TFrmMain::*image;
     TBitmap TFrmMain::*picture;
 };
 // The page images by page number.

@@ -61,13 +61,13 @@ TTrackBar *Bar(QWidget *parent, const char *name, int min, int max)
 }
 
 // A page: a scroll box holding the page image of the given size.
-QScrollArea *PageImage(QWidget *tab, const char *boxName, const char *imageName, QLabel *&image, TBitmap &picture,
+QScrollArea *PageImage(QWidget *tab, const char *boxName, const char *imageName, TImage *&image, TBitmap &picture,
                        int w, int h)
 {
     auto *layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *box = Named(new QScrollArea(tab), boxName);
-    image = Label(nullptr, imageName);
+    image = Named(new TImage, imageName);
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture.SetSize(w, h);
     image->setPixmap(QPixmap::fromImage(picture.Image()));
