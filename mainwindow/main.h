@@ -175,7 +175,7 @@ public:
     QLabel *HoleCount = nullptr;
     QPushButton *DelLastHole = nullptr;
     QFrame *Mottlepanel = nullptr;
-    QLabel *MottleImg = nullptr, *MottleLabel = nullptr, *Periode = nullptr, *DistanceLabel = nullptr;
+    QLabel *MottleLabel = nullptr, *Periode = nullptr, *DistanceLabel = nullptr;
     QLineEdit *PeriodeEdit = nullptr;
     TTrackBar *Distancebar = nullptr;
     QCheckBox *ShowEyeRes = nullptr;
@@ -377,8 +377,6 @@ public:
     void DotShapeLiveView(TBitmap &abmp);
     void CalibLiveView(TBitmap &abmp);
     void ShowLivePicture(QLabel *image, const TBitmap &picture);
-    // placeholder until the relief page lands
-    void ZeroMessuhrbtnClick(QObject *Sender = nullptr);
 
     // ---- capture ----
     void CaptureImage(int Count, int von);
@@ -530,6 +528,76 @@ public:
     // Stops the picture and switches the LEDs off while every window still
     // exists; the main block calls it before it frees any window.
     void ShutDownDevices();
+
+    // ---- stain, sliders, mottle, relief gauge ----
+    // Relief gauge page: the three gauge buttons (zero, thickness, relief), the
+    // unit button, the thickness list and its statistics.
+    QPushButton *ZeroMessuhrbtn = nullptr, *MeasSolid = nullptr, *DIReliefbtn = nullptr, *InchCmbtn = nullptr;
+    TStringGrid *T100 = nullptr;
+    QLabel *M100 = nullptr, *RG100 = nullptr, *SD100 = nullptr;
+    void ZeroMessuhrbtnClick(QObject *Sender = nullptr);
+    void MeasSolidClick(QObject *Sender = nullptr);
+    void DIReliefbtnClick(QObject *Sender = nullptr);
+    void InchCmbtnClick(QObject *Sender = nullptr);
+    void SelvoTimerTimer();
+    // The shared press rule of the three gauge buttons for mode 1..3.
+    void GaugeButtonPress(int mode);
+    int SelvoValuesUnit = 0;     // the unit the stored values and lists are in (RUnits' meaning)
+    bool SelvoReading = false;   // a gauge reading is waiting for its reply
+    unsigned SelvoGeneration = 0; // counts presses and unit changes; a reading across one is dropped
+    // Adds the relief page's buttons and lists and connects them.
+    void BuildReliefControls();
+    // Adds this section's controls and menu items and connects its handlers (called by the form).
+    void BuildMeasureControls();
+
+    // Stain, image sliders, Accept, sharpened and edge-flag views.
+    QPushButton *uebernehmen = nullptr; // Accept changes of the Dot Shape page
+    QAction *ShowBasics1 = nullptr;
+    void StainLevelbtnClick(QObject *Sender = nullptr);
+    // The stain result's text for density D (4.5: the measure found no usable pixel).
+    static QString StainText(double D);
+    void TrBrBarChange(QObject *Sender = nullptr);
+    void TRUebernehmenClick(QObject *Sender = nullptr);
+    void uebernehmenClick(QObject *Sender = nullptr);
+    void SharpbtnClick(QObject *Sender = nullptr);
+    void ShowBasics1Click(QObject *Sender = nullptr);
+    void DensTHbarChange(QObject *Sender = nullptr);
+    void SuSTbxClick(QObject *Sender = nullptr);
+    void QUELTLogoDblClick(QObject *Sender = nullptr);
+    // The note of a plate-check type: a press on the lime status circle edits PLATETYPE<n>.txt.
+    void TRBRShapeMouseDown();
+    // Mottle panel: the period entry and its circle on the spectrum view.
+    void PeriodeClick(QObject *Sender = nullptr);
+    void PeriodeEditKeyPress(QObject *Sender = nullptr);
+    // Automatic measurement (hidden Tools item without key): a capture and
+    // Analyse on the Transmission page every cycle, one log line each.
+    QAction *AutoMess1 = nullptr;
+    QString AutoMessLogName;
+    int AutoMessCaptureWaitMs = 10000;
+    void AutoMessClick(QObject *Sender = nullptr);
+    void Timer2Timer();
+
+    // Mottle, graininess and colour views of the 4Color page.
+    TImage *MottleImg = nullptr; // the spectrum view, 200 x 200
+    TBitmap MottleImgPicture{200, 200};
+    QLabel *MottleRes = nullptr, *MottleDensLabel = nullptr, *MottleDensRes = nullptr, *MottleHueLabel = nullptr,
+           *MottleHueRes = nullptr, *OrientLabel = nullptr, *OrientRes = nullptr, *FreqCount = nullptr,
+           *FreqCountRes = nullptr;
+    QPushButton *ZoomFFTbt = nullptr, *MottleContrastbtn = nullptr;
+    TTrackBar *FFTamplitude = nullptr;
+    bool MottleContrastDisplay = false;
+    TBitmap CartoonBild; // the 4Color page's contrast view
+    int MottleCaptureWaitMs = 10000;
+    void BuildMottleControls();
+    void MottlebtnClick(QObject *Sender = nullptr);
+    void MottleContrastbtnClick(QObject *Sender = nullptr);
+    void ShowEyeResClick(QObject *Sender = nullptr);
+    void FFTamplitudeChange(QObject *Sender = nullptr);
+    void ZoomFFTbtClick(QObject *Sender = nullptr);
+    void MottleImgMouseDown(TMouseButton Button, int X, int Y);
+    void MottleImgMouseMove(int X, int Y);
+    void CMYKbtnClick(QObject *Sender = nullptr);
+    void InvBWBtnClick(QObject *Sender = nullptr);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -160,9 +160,11 @@ void TFrmMain::AnalysebtnClick(QObject *Sender)
 
 void TFrmMain::Analyze1Click()
 {
-    // On the relief tab F4 takes the solid reading, which lands with the relief gauge page.
-    if (ImgPageControl->currentWidget() == Selvotab)
+    // On the relief tab F4 is the thickness button.
+    if (ImgPageControl->currentWidget() == Selvotab) {
+        MeasSolidClick(Analyze1);
         return;
+    }
     AnalysebtnClick(Analyze1);
 }
 

@@ -139,6 +139,7 @@ void TFrmMain::BuildForm()
 
     BuildMenus();
     BuildPlateSetup();
+    BuildMeasureControls();
 
     GradientPanel->installEventFilter(this);
     ImgPageControl->installEventFilter(this);
@@ -462,7 +463,7 @@ void TFrmMain::BuildResultPanel(QWidget *parent)
     Mottlepanel = Panel(parent, "Mottlepanel");
     auto *mp = new QVBoxLayout(Mottlepanel);
     MottleLabel = Label(Mottlepanel, "MottleLabel", QStringLiteral("Mottle"));
-    MottleImg = Label(Mottlepanel, "MottleImg");
+    MottleImg = Named(new TImage(Mottlepanel), "MottleImg");
     Periode = Label(Mottlepanel, "Periode");
     PeriodeEdit = Named(new QLineEdit(Mottlepanel), "PeriodeEdit");
     DistanceLabel = Label(Mottlepanel, "DistanceLabel");

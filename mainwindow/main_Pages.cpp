@@ -342,13 +342,3 @@ void TFrmMain::LoadIndexRefList()
     IndexRefList->clear();
 }
 
-void TFrmMain::SelvotabShow()
-{
-    // The relief page's own show handling.
-}
-
-void TFrmMain::DistancebarChange(QObject *Sender)
-{
-    // The viewing distance of the mottle view.
-    Q_UNUSED(Sender);
-}

@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 TFrmResStat *FrmResStat = nullptr;
-TFrmStatistics *FrmStatistics = nullptr;
 TJobStatFrm *JobStatFrm = nullptr;
 TJobRefFrm *JobRefFrm = nullptr;
 TFrmJobStatView *FrmJobStatView = nullptr;
@@ -26,16 +25,6 @@ QPushButton *QRButton(QWidget *parent)
 } // namespace
 
 TFrmResStat::TFrmResStat(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("FrmResStat")); }
-
-TFrmStatistics::TFrmStatistics(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("FrmStatistics"));
-    PCPage = Named(new QWidget(this), "PCPage");
-    ReliefMessPage = Named(new QWidget(this), "ReliefMessPage");
-    PCPage->hide();
-    ReliefMessPage->hide();
-    SRLabel = Named(new QLabel(this), "SRLabel");
-}
 
 TJobStatFrm::TJobStatFrm(QWidget *parent) : QWidget(parent)
 {

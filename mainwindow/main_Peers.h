@@ -24,18 +24,8 @@ public:
 };
 extern TFrmResStat *FrmResStat;
 
-// Statistics window (jobs/statistic).
-class TFrmStatistics : public QWidget {
-public:
-    explicit TFrmStatistics(QWidget *parent = nullptr);
-    QWidget *PCPage = nullptr;         // production-control page
-    QWidget *ReliefMessPage = nullptr; // relief page
-    QLabel *SRLabel = nullptr;         // ruling unit
-    QPushButton *AddMessbtn = nullptr; // takes the shown result
-    void SetLanguage() {}
-    void AddMessbtnClick() {}
-};
-extern TFrmStatistics *FrmStatistics;
+// Statistics window: its own unit.
+#include "statistic.h"
 
 // Shift log (jobs/JobStat).
 class TJobStatFrm : public QWidget {

@@ -188,8 +188,3 @@ void TFrmMain::SaveBitmap1Click(QObject *Sender)
     Savebtn->click();
 }
 
-void TFrmMain::ZeroMessuhrbtnClick(QObject *Sender)
-{
-    // placeholder until the relief page lands
-    Q_UNUSED(Sender);
-}

@@ -358,9 +358,11 @@ void TFrmMain::FMResultOKClick()
 
 void TFrmMain::AddtoStatistics1Click()
 {
-    // The relief tab's relief reading lands with the relief gauge page.
-    if (ImgPageControl->currentWidget() == Selvotab)
+    // On the relief tab F6 is the relief button.
+    if (ImgPageControl->currentWidget() == Selvotab) {
+        DIReliefbtnClick(AddtoStatistics1);
         return;
+    }
     if (JobStatFrm && JobStatFrm->isVisible() && JobStatFrm->AddMessbtn && JobStatFrm->AddMessbtn->isEnabled())
         JobStatFrm->DoAddmess();
     if (FrmStatistics && FrmStatistics->isVisible() && FrmStatistics->AddMessbtn &&

@@ -1,0 +1,243 @@
+// The relief gauge page: zero, thickness and relief readings of the dial
+// gauge, the unit button and the two reading lists with their statistics.
+#include "main.h"
+
+#include "Controls.h"
+#include "Pump.h"
+#include "RS.h"
+#include "Runtime.h"
+#include "Settings.h"
+#include "main_Peers.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace {
+
+// The system's hot-light colour, the colour of the running reading.
+const QString HotLight = QStringLiteral("color: #0066cc");
+const QString Black = QStringLiteral("color: black");
+const QString Red = QStringLiteral("color: red");
+
+// Relief values: 5 decimals in inch, 3 in mm, '.' whatever the locale.
+QString ReliefText(double v, int units)
+{
+    return plat::FormatFixed(v, 0, units == 1 ? 5 : 3);
+}
+
+void ClearList(TStringGrid *g)
+{
+    for (int r = 0; r < g->RowCount(); ++r)
+        g->SetCell(0, r, QString());
+    g->SetRowCount(1);
+}
+
+// Rewrites every reading of a list in the other unit.
+void ConvertList(TStringGrid *g, double factor, int units)
+{
+    for (int r = 0; r + 1 < g->RowCount(); ++r)
+        g->SetCell(0, r, ReliefText(static_cast<double>(plat::ValReal(g->Cell(0, r))) * factor, units));
+}
+
+} // namespace
+
+void TFrmMain::BuildReliefControls()
+{
+    // In a scroll box as the other pages' pictures, so the big buttons do not widen the window.
+    auto *box = Named(new QScrollArea(Selvotab), "SelvoScrollBox");
+    auto *buttons = Named(new QWidget, "SelvoButtons");
+    auto *h = new QGridLayout(buttons);
+    const struct {
+        QPushButton **button;
+        const char *name;
+        const char *caption;
+    } defs[] = {{&ZeroMessuhrbtn, "ZeroMessuhrbtn", "Zero"},
+                {&MeasSolid, "MeasSolid", "Thickness"},
+                {&DIReliefbtn, "DIReliefbtn", "Relief"}};
+    int c = 0;
+    for (const auto &d : defs) {
+        *d.button = Named(new QPushButton(QString::fromLatin1(d.caption), buttons), d.name);
+        (*d.button)->setFixedSize(150, 150);
+        h->addWidget(*d.button, 0, c++);
+    }
+    InchCmbtn = Named(new QPushButton(QStringLiteral("->Inch"), buttons), "InchCmbtn");
+    h->addWidget(InchCmbtn, 1, 0);
+    box->setWidget(buttons);
+    Selvotab->layout()->addWidget(box);
+
+    auto *g = qobject_cast<QGridLayout *>(SelvoResPanel->layout());
+    T100 = new TStringGrid(SelvoResPanel, QStringLiteral("T100"), 1, 1);
+    TRel->SetColCount(1);
+    TRel->SetRowCount(1);
+    for (TStringGrid *grid : {T100, TRel}) {
+        grid->SetFixedCols(0);
+        grid->SetFixedRows(0);
+    }
+    M100 = Named(new QLabel(QStringLiteral("--"), SelvoResPanel), "M100");
+    RG100 = Named(new QLabel(QStringLiteral("--"), SelvoResPanel), "RG100");
+    SD100 = Named(new QLabel(QStringLiteral("--"), SelvoResPanel), "SD100");
+    // Beside the relief list and its statistics, one column to the left.
+    const int listRow = g->rowCount();
+    g->addWidget(T100, listRow, 1);
+    g->addWidget(M100, listRow + 1, 1);
+    g->addWidget(RG100, listRow + 2, 1);
+    g->addWidget(SD100, listRow + 3, 1);
+    for (QLabel *l : {ZeroSelvo, Thickness, Relief})
+        l->setText(QStringLiteral("0.000"));
+    Relief->setStyleSheet(HotLight);
+
+    connect(ZeroMessuhrbtn, &QPushButton::clicked, this, [this] { ZeroMessuhrbtnClick(ZeroMessuhrbtn); });
+    connect(MeasSolid, &QPushButton::clicked, this, [this] { MeasSolidClick(MeasSolid); });
+    connect(DIReliefbtn, &QPushButton::clicked, this, [this] { DIReliefbtnClick(DIReliefbtn); });
+    connect(InchCmbtn, &QPushButton::clicked, this, [this] { InchCmbtnClick(InchCmbtn); });
+    connect(SelvoTimer, &QTimer::timeout, this, [this] { SelvoTimerTimer(); });
+}
+
+void TFrmMain::GaugeButtonPress(int mode)
+{
+    // The foot panel bounces: presses within 2 s of the last accepted one are dropped.
+    const uint32_t now = GetTickCount();
+    if (FrmSettings && FrmSettings->Footpanel && FrmSettings->Footpanel->isChecked() && now - Fusstime <= 2000)
+        return;
+    Fusstime = now;
+    ++SelvoGeneration;
+    SelvoTimer->stop();
+    QLabel *const labels[] = {ZeroSelvo, Thickness, Relief};
+    for (QLabel *l : labels)
+        l->setStyleSheet(Black);
+
+    if (SelvoMesstype <= 0) {
+        SelvoMesstype = mode;
+        labels[mode - 1]->setStyleSheet(HotLight);
+        SelvoTimer->start();
+    } else {
+        const int was = SelvoMesstype;
+        SelvoMesstype = 0;
+        if (was == mode) {
+            switch (mode) {
+            case 1:
+                ZeroSelvo->setText(QStringLiteral("0.000"));
+                break;
+            case 2:
+            case 3: {
+                TStringGrid *list = mode == 2 ? T100 : TRel;
+                // A list holds at most 15 readings and the empty entry row.
+                if (list->RowCount() < 16) {
+                    list->SetCell(0, list->RowCount() - 1, (mode == 2 ? Thickness : Relief)->text());
+                    list->SetRowCount(list->RowCount() + 1);
+                    if (mode == 2)
+                        TFrmStatistics::CalcStat(T100, M100, RG100, SD100);
+                    else
+                        TFrmStatistics::CalcStat(TRel, MRel, RGRel, SDRel);
+                }
+                break;
+            }
+            }
+        }
+    }
+    if (mode == 1) {
+        ClearList(T100);
+        ClearList(TRel);
+        for (QLabel *l : {M100, RG100, SD100, MRel, RGRel, SDRel})
+            l->setText(QStringLiteral("--"));
+    }
+}
+
+void TFrmMain::ZeroMessuhrbtnClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    GaugeButtonPress(1);
+}
+
+void TFrmMain::MeasSolidClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    GaugeButtonPress(2);
+}
+
+void TFrmMain::DIReliefbtnClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    GaugeButtonPress(3);
+}
+
+void TFrmMain::SelvoTimerTimer()
+{
+    // The reading pumps messages while it waits: a tick then must not start a second one.
+    if (SelvoMesstype <= 0 || SelvoReading)
+        return;
+    if (SelvoMesstype > 3) {
+        SelvoTimer->stop();
+        return;
+    }
+    const int state = SelvoMesstype;
+    const unsigned generation = SelvoGeneration;
+    double v = 0;
+    SelvoReading = true;
+    const QString text = FrmRS ? FrmRS->GetMessuhr(v, false) : QString();
+    SelvoReading = false;
+    // No reply is no reading; a reading that a press or a unit change overtook belongs to nothing.
+    if (text.isEmpty() || generation != SelvoGeneration || state != SelvoMesstype)
+        return;
+    switch (state) {
+    case 1:
+        ZeroSelvo->setText(text);
+        SelvoZero = v;
+        break;
+    case 2: {
+        const double d = v - SelvoZero;
+        SelvoSolid = d;
+        Thickness->setText(ReliefText(d, RUnits));
+        Thickness->setStyleSheet(d <= 0 ? Red : HotLight);
+        break;
+    }
+    case 3: {
+        const double r = SelvoSolid - v + SelvoZero;
+        SelvoActual = r;
+        Relief->setText(ReliefText(r, RUnits));
+        Relief->setStyleSheet(r < 0 ? Red : HotLight);
+        break;
+    }
+    }
+}
+
+void TFrmMain::SelvotabShow()
+{
+    const bool inch = RUnits == 1;
+    InchCmbtn->setText(inch ? QStringLiteral("->mm") : QStringLiteral("->Inch"));
+    for (QLabel *l : {Selvomm1, Selvomm2, Selvomm3})
+        l->setText(inch ? QStringLiteral("Inch") : QStringLiteral("mm"));
+    // The values and lists are converted only when their unit really differs
+    // from the one shown; showing the page again leaves them as they are.
+    const int shown = inch ? 1 : 0;
+    if (SelvoValuesUnit != shown) {
+        const double f = inch ? 1.0 / 25.4 : 25.4;
+        SelvoZero *= f;
+        SelvoSolid *= f;
+        SelvoActual *= f;
+        ConvertList(T100, f, RUnits);
+        ConvertList(TRel, f, RUnits);
+        if (T100->RowCount() > 1)
+            TFrmStatistics::CalcStat(T100, M100, RG100, SD100);
+        if (TRel->RowCount() > 1)
+            TFrmStatistics::CalcStat(TRel, MRel, RGRel, SDRel);
+        SelvoValuesUnit = shown;
+    }
+    Thickness->setText(ReliefText(SelvoSolid, RUnits));
+    Relief->setText(ReliefText(SelvoActual, RUnits));
+    ++SelvoGeneration;
+    SelvoMesstype = 0;
+    ZeroSelvo->setText(QStringLiteral("0.000"));
+}
+
+void TFrmMain::InchCmbtnClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    RUnits = RUnits == 1 ? 0 : 1;
+    SelvotabShow();
+}

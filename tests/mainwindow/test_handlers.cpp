@@ -1,0 +1,249 @@
+// The measuring pages' smaller commands: sliders and their texts, the stain
+// text, Accept, the period circle, the logo, the plate-type note and the
+// program runner.
+#include "MainWindowFixture.h"
+
+#include "Canvas.h"
+#include "Controls.h"
+#include "ImageBuilders.h"
+#include "Myimage_Point.h"
+#include "NoteEditor.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class Handlers : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        start();
+        dialogs.clear();
+    }
+    void TearDown() override
+    {
+        TNoteEditor::Script = nullptr;
+        MainWindowFixture::TearDown();
+    }
+    // A picture with every grey level, so any adjustment shows.
+    static TBitmap Ramp()
+    {
+        TBitmap b(1280, 1024);
+        for (int y = 0; y < 1024; ++y) {
+            uint8_t *row = b.ScanLine(y);
+            for (int x = 0; x < 1280; ++x)
+                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = uint8_t((x + y) & 255);
+        }
+        return b;
+    }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void writeBytes(const QString &path, const QByteArray &b)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+};
+
+TEST_F(Handlers, SliderTexts)
+{
+    TFrmMain &m = *FrmMain;
+    const struct {
+        int p;
+        const char *text;
+    } dens[] = {{-4, "D +0.010"}, {0, "D +0.050"}, {20, "D +0.550"}, {-1, "D +0.040"}};
+    for (const auto &d : dens) {
+        m.DensTHbar->SetPosition(d.p);
+        m.DensTHbarChange(m.DensTHbar);
+        EXPECT_EQ(m.DensLabel->text(), QString::fromLatin1(d.text)) << d.p;
+    }
+    const struct {
+        int units, p;
+        const char *text;
+    } dist[] = {{0, 4, "Viewing distance 40 cm"},
+                {1, 4, "Viewing distance 16 Inch"},
+                {2, 50, "Viewing distance 500 cm"},
+                {1, 50, "Viewing distance 197 Inch"}};
+    for (const auto &d : dist) {
+        m.Units = d.units;
+        m.Distancebar->SetPosition(d.p);
+        m.DistancebarChange(m.Distancebar);
+        EXPECT_EQ(m.DistanceLabel->text(), QString::fromLatin1(d.text)) << d.units << " " << d.p;
+    }
+}
+
+TEST_F(Handlers, StainTexts)
+{
+    const struct {
+        double d;
+        const char *text;
+    } cases[] = {{1.1, "ABS D> 1.100"}, {0.2, "0.200"}, {1.0996, "1.100"}, {-0.05, "-0.050"}, {4.5, "- -.- "}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TFrmMain::StainText(c.d), QString::fromLatin1(c.text)) << c.d;
+}
+
+TEST_F(Handlers, AcceptTakesTheAdjustedInputNotWhatTheResultImageHolds)
+{
+    TFrmMain &m = *FrmMain;
+    for (bool tagged : {true, false}) {
+        SCOPED_TRACE(tagged ? "tagged" : "untagged");
+        TBitmap in = Ramp();
+        if (tagged)
+            TFrmPreview::SetPPI(in, 15000, 10, 32, 3, 20, 100, 30, 0, transmission, 5);
+        m.iBild = in;
+        m.TrBrBar->SetPosition(20);
+        m.TRContBar->SetPosition(-10);
+        m.TREdgeBar->SetPosition(0);
+        // An overlay lies in the result image by now.
+        m.rBild.Canvas().Brush.Color = clRed;
+        m.rBild.Canvas().FillRect(TRect{0, 0, 1280, 1024});
+        m.TRUebernehmen->click();
+
+        TBitmap expected = in;
+        BrightnessContrast(in, expected, 20, -10);
+        TFrmPreview::SetPPI(expected, tagged ? 15000 : 0, tagged ? 10 : 0, tagged ? 32 : 0, tagged ? 3 : 0,
+                            tagged ? 20 : 0, 120, 20, 0, colorprint, tagged ? 5 : 0);
+        EXPECT_TRUE(m.iBild.Image() == expected.Image());
+        uint16_t ppi;
+        uint8_t scs, gain, ptype, gbr, br, ct, sh;
+        ImgTypes kind;
+        int colour;
+        ASSERT_TRUE(TFrmPreview::GetPPI(m.iBild, ppi, scs, gain, ptype, gbr, br, ct, sh, kind, colour));
+        EXPECT_EQ(br, 120);
+        EXPECT_EQ(ct, 20);
+        EXPECT_EQ(kind, colorprint);
+        EXPECT_EQ(ppi, tagged ? 15000 : 0);
+    }
+}
+
+TEST_F(Handlers, PeriodCircleOnTheSpectrumView)
+{
+    TFrmMain &m = *FrmMain;
+    CurPixelPerInch = 15000;
+    // The leftmost white pixel of the view's middle row (-1: none).
+    auto leftWhite = [&m] {
+        const uint8_t *row = m.MottleImgPicture.ScanLine(100);
+        for (int x = 0; x < 200; ++x)
+            if (row[3 * x] == 255 && row[3 * x + 1] == 255 && row[3 * x + 2] == 255)
+                return x;
+        return -1;
+    };
+    auto clear = [&m] {
+        m.MottleImgPicture.Canvas().Brush.Color = clBlack;
+        m.MottleImgPicture.Canvas().FillRect(TRect{0, 0, 200, 200});
+    };
+    const struct {
+        const char *text;
+        int zoom;
+        int radius; // 0: nothing drawn
+        const char *label;
+    } cases[] = {{"100", 0, 17, "100.0µm"},  {"100", 1, 35, "100.0µm"}, {"100,5", 0, 17, "100.5µm"},
+                 {"0", 0, 0, nullptr},       {"-20", 0, 0, nullptr},    {"abc", 0, 0, nullptr},
+                 {"", 0, 0, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        clear();
+        m.Periode->setText(QStringLiteral("before"));
+        m.FFTZoom = c.zoom;
+        m.PeriodeEdit->show();
+        m.PeriodeEdit->setText(QString::fromUtf8(c.text));
+        QTest::keyClick(m.PeriodeEdit, Qt::Key_Return);
+        if (c.radius) {
+            EXPECT_EQ(leftWhite(), 100 - c.radius);
+            EXPECT_EQ(m.Periode->text(), QString::fromUtf8(c.label));
+            EXPECT_TRUE(m.PeriodeEdit->isHidden());
+        } else {
+            EXPECT_EQ(leftWhite(), -1);
+            EXPECT_EQ(m.Periode->text(), QStringLiteral("before"));
+        }
+    }
+    m.FFTZoom = 0;
+}
+
+TEST_F(Handlers, LogoDoubleClickRestoresTheDefaultSize)
+{
+    FrmMain->resize(1300, 900);
+    QTest::mouseDClick(FrmMain->QUELTLogo, Qt::LeftButton);
+    EXPECT_EQ(FrmMain->size(), QSize(1075, 788));
+}
+
+TEST_F(Handlers, PlateTypeNoteIsEditedAndTheHintReread)
+{
+    TFrmMain &m = *FrmMain;
+    const QString note = dir.path() + QStringLiteral("/PLATETYPE1.txt");
+    writeBytes(note, QByteArray("Kodak\r\nLine \xE4\r\n"));
+    m.PlateTypeTrans->setCurrentIndex(1);
+    m.TRBRShape->setProperty("BrushColor", 0x00FF00u);
+
+    QString shown;
+    TNoteEditor::Script = [&](TNoteEditor &e) {
+        shown = e.Memo->toPlainText();
+        e.Memo->appendPlainText(QStringLiteral("clean with care"));
+        return int(QDialog::Accepted);
+    };
+    QTest::mousePress(m.TRBRShape, Qt::LeftButton);
+    EXPECT_EQ(shown, QString::fromUtf8("Kodak\nLine ä"));
+    EXPECT_EQ(fileBytes(note), QByteArray("Kodak\r\nLine \xE4\r\nclean with care\r\n"));
+    EXPECT_EQ(m.PlateTypeTrans->toolTip(), QString::fromUtf8("Line ä\nclean with care\n"));
+
+    // Cancel leaves the note byte for byte.
+    TNoteEditor::Script = [](TNoteEditor &e) {
+        e.Memo->setPlainText(QStringLiteral("lost"));
+        return int(QDialog::Rejected);
+    };
+    const QByteArray before = fileBytes(note);
+    QTest::mousePress(m.TRBRShape, Qt::LeftButton);
+    EXPECT_EQ(fileBytes(note), before);
+
+    // Only a plate-check type with a lime circle has a note.
+    int opened = 0;
+    TNoteEditor::Script = [&](TNoteEditor &) {
+        ++opened;
+        return int(QDialog::Rejected);
+    };
+    m.TRBRShape->setProperty("BrushColor", 0x0000FFu);
+    QTest::mousePress(m.TRBRShape, Qt::LeftButton);
+    m.TRBRShape->setProperty("BrushColor", 0x00FF00u);
+    m.PlateTypeTrans->setCurrentIndex(4);
+    QTest::mousePress(m.TRBRShape, Qt::LeftButton);
+    EXPECT_EQ(opened, 0);
+}
+
+TEST(ExecAndWait, ArgumentsReachTheProgramAsTheyAre)
+{
+    int code = -1;
+    // A shell would run "exit 5"; the program gets the text and compares it.
+    ASSERT_TRUE(ExecAndWait(QStringLiteral("test"), {QStringLiteral("a; exit 5"), QStringLiteral("="),
+                                                     QStringLiteral("a; exit 5")},
+                            code));
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(ExecAndWait(QStringLiteral("test"), {QStringLiteral("1"), QStringLiteral("-eq"), QStringLiteral("2")},
+                            code));
+    EXPECT_EQ(code, 1);
+    const QString longArg(300, QLatin1Char('x'));
+    ASSERT_TRUE(ExecAndWait(QStringLiteral("test"), {longArg, QStringLiteral("="), longArg}, code));
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(ExecAndWait(QStringLiteral("/nonexistent/program"), {}, code));
+}
+
+TEST_F(Handlers, AutoMeasurementIsAHiddenItemWithoutKey)
+{
+    QAction *a = control<QAction>("AutoMess1");
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_TRUE(a->shortcut().isEmpty());
+}
+
+} // namespace

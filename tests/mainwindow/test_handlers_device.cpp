@@ -1,0 +1,213 @@
+// The automatic measurement and the mottle measurement on the built-in
+// device: the commands start their own capture and wait for it.
+#include "MainWindowFixture.h"
+
+#include "Canvas.h"
+#include "Myimage_Ink.h"
+#include "Settings.h"
+#include "SimCamera.h"
+#include "VCap.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class OnDevice : public MainWindowFixture {
+protected:
+    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
+    bool answerCaptures = true; // the camera delivers the frames a capture asks for
+    bool triggering = false;
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        sim->Settings()->manualTrigger = true;
+        sim->Settings()->lightingSource = [this] {
+            const THeadLight l = head.Light();
+            return SimLighting{l.Mask, l.Power};
+        };
+        plat::SetCameraProviders({sim});
+        start();
+        dialogs.clear();
+        // While a command waits for its capture, the camera answers each wait.
+        clock.OnIdle.push_back([this] {
+            const bool waiting = FrmMain && (FrmMain->Capturing || (FrmPreview && FrmPreview->VideoStatus >= 5));
+            if (!answerCaptures || triggering || !waiting || !sim->ActiveCamera())
+                return;
+            triggering = true;
+            sim->ActiveCamera()->Trigger();
+            QCoreApplication::sendPostedEvents();
+            triggering = false;
+        });
+    }
+    void TearDown() override
+    {
+        clock.OnIdle.pop_back();
+        MainWindowFixture::TearDown();
+        ClearDeviceLists();
+    }
+    void trigger()
+    {
+        ASSERT_NE(sim->ActiveCamera(), nullptr);
+        ASSERT_TRUE(sim->ActiveCamera()->Trigger());
+        QCoreApplication::sendPostedEvents();
+    }
+    void preview(QWidget *page, SimSceneKind scene, int type)
+    {
+        sim->Settings()->scene.kind = scene;
+        FrmMain->SetActivePage(page);
+        FrmMain->ImgPageControlChange(nullptr);
+        FrmMain->PlateTypeTrans->setCurrentIndex(type);
+        FrmMain->PreviewbtnClick();
+        for (int i = 0; i < 3; ++i)
+            trigger();
+        ASSERT_EQ(FrmPreview->VideoStatus, 2);
+    }
+    QStringList logLines(const QString &path) const
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(OnDevice, AutoMeasurementLogsOneLinePerCompletedCapture)
+{
+    TFrmMain &m = *FrmMain;
+    const QString log = dir.path() + QStringLiteral("/auto.txt");
+    dialogs.FileNext(log);
+    m.AutoMess1->trigger();
+    EXPECT_EQ(m.ImgPageControl->currentWidget(), m.TransmissionTab);
+    EXPECT_TRUE(m.Timer1->isActive());
+    EXPECT_EQ(m.AutoMessLogName, log);
+    preview(m.TransmissionTab, SimSceneKind::Halftone, 6);
+
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        m.DotAreaResult->setText(QStringLiteral("- -.-%"));
+        m.Timer1Timer();
+        trigger(); // the frame of the first step
+        EXPECT_TRUE(m.Timer2->isActive());
+        m.Timer2Timer();
+        EXPECT_FALSE(m.Capturing);
+        // The line of this cycle holds this cycle's panel.
+        const QStringList lines = logLines(log);
+        ASSERT_EQ(lines.size(), cycle + 1);
+        const QStringList f = lines.back().split(QLatin1Char('\t'));
+        ASSERT_EQ(f.size(), 4) << lines.back().toStdString();
+        EXPECT_EQ(f[0], m.DotAreaResult->text());
+        EXPECT_EQ(f[1], m.LcmResult->text());
+        EXPECT_NE(f[0], QStringLiteral("- -.-%"));
+        EXPECT_FALSE(f[2].isEmpty());
+        EXPECT_TRUE(f[3].isEmpty());
+    }
+
+    // No capture, no line: the live picture has stopped.
+    FrmPreview->VideoStatus = 4;
+    m.Timer2Timer();
+    EXPECT_EQ(logLines(log).size(), 2);
+    // A capture that never completes gives no line either.
+    FrmPreview->VideoStatus = 2;
+    answerCaptures = false;
+    m.AutoMessCaptureWaitMs = 500;
+    m.Timer2Timer();
+    EXPECT_EQ(logLines(log).size(), 2);
+    answerCaptures = true;
+    for (int n = 0; n < 100 && m.Capturing; ++n)
+        trigger();
+
+    // Pressed again it stops the cycle.
+    m.AutoMess1->trigger();
+    EXPECT_FALSE(m.Timer1->isActive());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(OnDevice, AnUnwritableLogGivesOneBoxAndStops)
+{
+    TFrmMain &m = *FrmMain;
+    const QString log = dir.path() + QStringLiteral("/no/such/folder/auto.txt");
+    dialogs.FileNext(log);
+    m.AutoMess1->trigger();
+    preview(m.TransmissionTab, SimSceneKind::Halftone, 6);
+    m.Timer1Timer();
+    trigger();
+    m.Timer2Timer();
+    EXPECT_FALSE(m.Timer1->isActive());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(log));
+}
+
+TEST_F(OnDevice, MottleOnTheCmykPrint)
+{
+    TFrmMain &m = *FrmMain;
+    setIni("KAVR3", "ISOMOTTLE", "1");
+    FrmSettings->ExpertMode->setChecked(true);
+    preview(m.ColorTab, SimSceneKind::CmykPrint, 0);
+    m.RGBGroup->setCurrentIndex(1);
+    m.Mottlebtn->click();
+    EXPECT_FALSE(m.Capturing);
+    EXPECT_TRUE(dialogs.messages().empty());
+    bool ok = false;
+    const double mottle = m.MottleRes->text().toDouble(&ok);
+    ASSERT_TRUE(ok) << m.MottleRes->text().toStdString();
+    EXPECT_GT(mottle, 0.0);
+    EXPECT_FALSE(m.MottleDensRes->isHidden());
+    EXPECT_FALSE(m.MottleHueRes->isHidden());
+    EXPECT_FALSE(m.MottleImg->isHidden());
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/Mottle1.bmp")));
+}
+
+TEST_F(OnDevice, MottleWithoutItsCaptureMeasuresNothing)
+{
+    TFrmMain &m = *FrmMain;
+    preview(m.ColorTab, SimSceneKind::CmykPrint, 0);
+    answerCaptures = false;
+    m.MottleCaptureWaitMs = 500;
+    m.MottleRes->setText(QStringLiteral("1.23"));
+    m.Mottlebtn->click();
+    EXPECT_EQ(m.MottleRes->text(), QStringLiteral("-- . -"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    answerCaptures = true;
+    for (int n = 0; n < 100 && m.Capturing; ++n)
+        trigger();
+}
+
+TEST_F(OnDevice, StainFromThreeFramesByTheChosenMethod)
+{
+    TFrmMain &m = *FrmMain;
+    preview(m.TransmissionTab, SimSceneKind::Halftone, 6);
+    m.bBild = TBitmap(1280, 1024);
+    m.bBild.Canvas().Brush.Color = TColor(0x00E6E6E6);
+    m.bBild.Canvas().FillRect(TRect{0, 0, 1280, 1024});
+    const TBitmap reference = m.bBild;
+    for (bool ratio : {false, true})
+        for (int show : {0, 887}) {
+            SCOPED_TRACE(testing::Message() << "AutoStain " << ratio << " SHOWSTAIN " << show);
+            FrmSettings->AutoStain->setChecked(ratio);
+            setIni("KAVR3", "SHOWSTAIN", QString::number(show));
+            m.StainRes->setText(QStringLiteral("x"));
+            sim->Settings()->ClearFrameLog();
+            m.StainLevelbtnClick();
+            EXPECT_GE(sim->Settings()->FrameLog().size(), 3u);
+            TBitmap mask = m.rBild;
+            const double d = ratio ? StainDensityByRatio(m.iBild, reference, mask, 0.925, 0.085, 30)
+                                   : StainDensityByMeans(m.iBild, reference, mask, 0.065, 0.0, 30);
+            EXPECT_EQ(m.StainRes->text(), TFrmMain::StainText(d));
+            EXPECT_NE(m.StainRes->text(), QStringLiteral("- -.- "));
+            EXPECT_EQ(m.LastBmp[0], show == 887 ? &m.rBild : &m.iBild);
+        }
+    // Without frames the result stays as it was.
+    answerCaptures = false;
+    m.StainRes->setText(QStringLiteral("x"));
+    m.StainLevelbtnClick();
+    EXPECT_EQ(m.StainRes->text(), QStringLiteral("x"));
+    answerCaptures = true;
+}
+
+} // namespace
