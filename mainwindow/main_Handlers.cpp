@@ -163,6 +163,8 @@ void TFrmMain::StainLevelbtnClick(QObject *Sender)
 void TFrmMain::TrBrBarChange(QObject *Sender)
 {
     Q_UNUSED(Sender);
+    if (iBild.Empty())
+        return; // a plate type set at start moves the bars before any capture
     SliderImage(iBild, rBild, TrBrBar->Position(), TRContBar->Position(), TREdgeBar->Position());
     QWidget *page = ImgPageControl->currentWidget();
     const int target = page == TransmissionTab ? 0
@@ -178,6 +180,8 @@ void TFrmMain::TrBrBarChange(QObject *Sender)
 void TFrmMain::TRUebernehmenClick(QObject *Sender)
 {
     Q_UNUSED(Sender);
+    if (iBild.Empty())
+        return; // nothing captured yet
     const TCaptureTags t = TCaptureTags::Of(iBild);
     // The adjustment is applied afresh to the input image: rBild may hold an
     // overlay, a live frame or marks by now.
@@ -191,6 +195,8 @@ void TFrmMain::TRUebernehmenClick(QObject *Sender)
 void TFrmMain::uebernehmenClick(QObject *Sender)
 {
     Q_UNUSED(Sender);
+    if (ibild3D.Empty())
+        return; // nothing captured yet
     const TCaptureTags t = TCaptureTags::Of(ibild3D);
     ImgTypes kind = t.kind;
     if (int(kind) > 7) {
@@ -247,6 +253,7 @@ void TFrmMain::SharpbtnClick(QObject *Sender)
 void TFrmMain::ShowBasics1Click(QObject *Sender)
 {
     Q_UNUSED(Sender);
+    rBild = iBild;
     ShowEdgeFlags(iBild, rBild, LabelMap);
     DrawImg(rBild, 0);
 }
@@ -264,6 +271,8 @@ void TFrmMain::DensTHbarChange(QObject *Sender)
 void TFrmMain::SuSTbxClick(QObject *Sender)
 {
     Q_UNUSED(Sender);
+    if (iBild.Empty())
+        return;
     int contrast = 0, dark = 0;
     if (SuSTbx->isChecked())
         CentreThreshold(iBild, 35, 0, 256, contrast, dark, false, false, 170);

@@ -345,6 +345,7 @@ void TFrmMain::InvBWBtnClick(QObject *Sender)
     } else if (page == ReflectionTab) {
         invTR = !invTR;
         if (invTR) {
+            bBild = iBild;
             ContrastToGray(iBild, bBild, 2, 3);
             showClass(bBild, 1);
         } else {
@@ -354,6 +355,7 @@ void TFrmMain::InvBWBtnClick(QObject *Sender)
     } else if (page == DotShapeTab) {
         inv3D = !inv3D;
         if (inv3D) {
+            rBild3D = ibild3D;
             InvertImage(ibild3D, rBild3D);
             DrawImg(rBild3D, 2);
         } else {

@@ -6,11 +6,13 @@
 #include "Canvas.h"
 #include "Controls.h"
 #include "ImageBuilders.h"
+#include "Myimage_Basic.h"
 #include "Myimage_Point.h"
 #include "NoteEditor.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +221,121 @@ TEST_F(Handlers, PlateTypeNoteIsEditedAndTheHintReread)
     m.PlateTypeTrans->setCurrentIndex(4);
     QTest::mousePress(m.TRBRShape, Qt::LeftButton);
     EXPECT_EQ(opened, 0);
+
+    // A note that cannot be read is said so, and no editor opens on it.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("PLATETYPE2.txt")));
+    m.PlateTypeTrans->setCurrentIndex(2);
+    dialogs.clear();
+    QTest::mousePress(m.TRBRShape, Qt::LeftButton);
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("PLATETYPE2.txt")));
+}
+
+TEST_F(Handlers, SlidersDrawTheAdjustedInputOnTheActivePageOnly)
+{
+    TFrmMain &m = *FrmMain;
+    FrmPreview->VideoStatus = 4;
+    const TBitmap in = Ramp();
+    m.iBild = in;
+    m.TREdgeBar->SetPosition(0);
+    m.TRContBar->SetPosition(5);
+    m.TrBrBar->SetPosition(30);
+    TBitmap expected = in;
+    BrightnessContrast(in, expected, 30, 5);
+    EXPECT_TRUE(m.rBild.Image() == expected.Image());
+    EXPECT_EQ(m.LastBmp[0], &m.rBild);
+    EXPECT_TRUE(m.iBild.Image() == in.Image()) << "the input stays";
+    m.TREdgeBar->SetPosition(8);
+    EXPECT_FALSE(m.rBild.Image() == expected.Image()) << "edges enhanced";
+    EXPECT_TRUE(m.TRContBar->Min() == -30 && m.TRContBar->Max() == 30 && m.TREdgeBar->Max() == 20);
+
+    // The relief page has no picture: nothing is drawn.
+    m.SetActivePage(m.Selvotab);
+    for (TBitmap *&b : m.LastBmp)
+        b = nullptr;
+    m.TrBrBar->SetPosition(-30);
+    for (TBitmap *b : m.LastBmp)
+        EXPECT_EQ(b, nullptr);
+}
+
+TEST_F(Handlers, SharpenedViewsRedrawFromTheInput)
+{
+    TFrmMain &m = *FrmMain;
+    const struct {
+        QWidget *TFrmMain::*page;
+        int number;
+        TBitmap TFrmMain::*input;
+        TBitmap TFrmMain::*result;
+    } cases[] = {{&TFrmMain::TransmissionTab, 0, &TFrmMain::iBild, &TFrmMain::rBild},
+                 {&TFrmMain::ReflectionTab, 1, &TFrmMain::iBild, &TFrmMain::rBild},
+                 {&TFrmMain::DotShapeTab, 2, &TFrmMain::ibild3D, &TFrmMain::rBild3D}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        m.SetActivePage(m.*c.page);
+        m.*c.input = Ramp();
+        m.*c.result = TBitmap();
+        FrmPreview->VideoStatus = 2; // live: nothing
+        m.Sharpbtn->click();
+        EXPECT_TRUE((m.*c.result).Empty());
+        FrmPreview->VideoStatus = 4;
+        m.Sharpbtn->click();
+        EXPECT_FALSE((m.*c.result).Image() == (m.*c.input).Image());
+        EXPECT_EQ((m.*c.result).Width(), 1280);
+        EXPECT_EQ(m.LastBmp[c.number], &(m.*c.input)) << "a zoom redraw shows the unsharpened image";
+    }
+}
+
+TEST_F(Handlers, DotShapeAcceptWritesTheSlidersIntoTheTags)
+{
+    TFrmMain &m = *FrmMain;
+    m.SetActivePage(m.DotShapeTab);
+    m.ibild3D = Ramp();
+    TFrmPreview::SetPPI(m.ibild3D, 24000, 7, 40, 2, 20, 100, 30, 0, shapeimg, 3);
+    m.rBild3D = TBitmap(10, 10); // whatever the view left
+    m.EdgeFilter->SetPosition(4);
+    m.uebernehmen->click();
+    EXPECT_EQ(m.ibild3D.Width(), 1280);
+    uint16_t ppi;
+    uint8_t scs, gain, ptype, gbr, br, ct, sh;
+    ImgTypes kind;
+    int colour;
+    ASSERT_TRUE(TFrmPreview::GetPPI(m.ibild3D, ppi, scs, gain, ptype, gbr, br, ct, sh, kind, colour));
+    EXPECT_EQ(ppi, 24000);
+    EXPECT_EQ(scs, 7);
+    EXPECT_EQ(kind, shapeimg);
+    EXPECT_EQ(colour, 3);
+    EXPECT_EQ(br, 100);
+    EXPECT_EQ(ct, 30);
+    EXPECT_EQ(sh, 4);
+}
+
+TEST_F(Handlers, InvertedViewsToggleAndRedrawFromTheInput)
+{
+    TFrmMain &m = *FrmMain;
+    FrmPreview->VideoStatus = 4;
+    m.SetActivePage(m.DotShapeTab);
+    m.ibild3D = Ramp();
+    m.InvBWBtn->click();
+    EXPECT_TRUE(m.inv3D);
+    TBitmap inverted = m.ibild3D;
+    InvertImage(m.ibild3D, inverted);
+    EXPECT_TRUE(m.rBild3D.Image() == inverted.Image());
+    EXPECT_EQ(m.LastBmp[2], &m.ibild3D);
+    m.InvBWBtn->click();
+    EXPECT_FALSE(m.inv3D);
+
+    m.SetActivePage(m.ReflectionTab);
+    m.iBild = Ramp();
+    m.InvBWBtn->click();
+    EXPECT_TRUE(m.invTR);
+    EXPECT_EQ(m.LastBmp[1], &m.iBild);
+    m.InvBWBtn->click();
+    EXPECT_FALSE(m.invTR);
+
+    FrmPreview->VideoStatus = 2; // not while live
+    m.InvBWBtn->click();
+    EXPECT_FALSE(m.invTR);
 }
 
 TEST(ExecAndWait, ArgumentsReachTheProgramAsTheyAre)

@@ -133,6 +133,16 @@ TEST_F(Mottle, WithoutIsoOnlyTheMottleValueAndNoFiles)
     for (const char *f : {"Mottle1.bmp", "Mottle2.bmp", "Mottle3.bmp"})
         EXPECT_FALSE(exists(f)) << f;
     EXPECT_EQ(m.MyProgressBar->value(), 1000);
+
+    // The analysis picture and back; the eye view is switched off.
+    m.ShowEyeRes->setChecked(true);
+    m.MottleContrastbtn->click();
+    EXPECT_FALSE(m.ShowEyeRes->isChecked());
+    EXPECT_TRUE(m.MottleContrastDisplay);
+    EXPECT_EQ(m.LastBmp[3], &m.rBild);
+    m.MottleContrastbtn->click();
+    EXPECT_FALSE(m.MottleContrastDisplay);
+    EXPECT_EQ(m.LastBmp[3], &m.iBild);
 }
 
 TEST_F(Mottle, IsoFiguresFilesAndTheEyeView)
