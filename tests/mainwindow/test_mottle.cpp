@@ -221,8 +221,7 @@ TEST_F(Mottle, ContrastViews)
     // Print type 3 and customised print types read the last substrate row.
     for (int type : {3, 2, 0}) {
         SCOPED_TRACE(type);
-        if (type >= m.PlateTypeTrans->count())
-            continue;
+        ASSERT_LT(type, m.PlateTypeTrans->count());
         m.PlateTypeTrans->setCurrentIndex(type);
         m.RGBGroup->setCurrentIndex(4);
         m.CyanRes->setText(QStringLiteral("x"));
