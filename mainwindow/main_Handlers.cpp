@@ -384,8 +384,13 @@ void TFrmMain::Timer2Timer()
     // Only a capture that completes gives a measurement; the previous image is none.
     if (!FrmPreview || FrmPreview->VideoStatus != 2)
         return;
+    // The next cycle's first step must not reset the camera while this capture runs.
+    const bool cycling = Timer1->isActive();
+    Timer1->stop();
     CapturebtnClick(Capturebtn);
     plat::WaitUntil([this] { return !Capturing; }, AutoMessCaptureWaitMs);
+    if (cycling)
+        Timer1->start();
     if (Capturing)
         return;
     const int type = PlateTypeTrans->currentIndex();

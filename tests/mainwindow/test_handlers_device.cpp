@@ -96,6 +96,7 @@ TEST_F(OnDevice, AutoMeasurementLogsOneLinePerCompletedCapture)
         EXPECT_TRUE(m.Timer2->isActive());
         m.Timer2Timer();
         EXPECT_FALSE(m.Capturing);
+        EXPECT_TRUE(m.Timer1->isActive()) << "the cycle goes on";
         // The line of this cycle holds this cycle's panel.
         const QStringList lines = logLines(log);
         ASSERT_EQ(lines.size(), cycle + 1);
