@@ -7,8 +7,11 @@
 #include "Controls.h"
 #include "ImageBuilders.h"
 #include "Myimage_Basic.h"
+#include "Myimage_Hist.h"
 #include "Myimage_Point.h"
+#include "Analyze_Model.h"
 #include "NoteEditor.h"
+#include "SimScene.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -128,6 +131,47 @@ TEST_F(Handlers, AcceptTakesTheAdjustedInputNotWhatTheResultImageHolds)
         EXPECT_EQ(kind, colorprint);
         EXPECT_EQ(ppi, tagged ? 15000 : 0);
     }
+}
+
+TEST_F(Handlers, AfterAnAnalyseAcceptAndTheEdgeFlagView)
+{
+    TFrmMain &m = *FrmMain;
+    FrmPreview->VideoStatus = 4;
+    m.SetActivePage(m.TransmissionTab);
+    m.PlateTypeTrans->setCurrentIndex(6);
+    SimSceneParams scene;
+    scene.kind = SimSceneKind::Halftone;
+    scene.dotArea = 0.30;
+    scene.period = 100;
+    scene.angleDeg = 45;
+    scene.opaqueDots = true;
+    const std::vector<SimScenePixel> px = RenderSimScene(scene, ImageWidth, ImageHeight);
+    TBitmap film(ImageWidth, ImageHeight);
+    for (int y = 0; y < ImageHeight; ++y)
+        for (int x = 0; x < ImageWidth; ++x)
+            for (int k = 0; k < 3; ++k)
+                film.ScanLine(y)[3 * x + k] = px[size_t(y) * ImageWidth + x].t[k];
+    TFrmPreview::SetPPI(film, 15000, 10, 32, 6, 20, 100, 30, 0, transmission, 0);
+    m.iBild = film;
+    m.rBild = film;
+    int c = 0, d = 0;
+    AdaptiveThreshold(m.iBild, 35, 0, 170, c, d, false, false, 256);
+    m.AnalysebtnClick(nullptr);
+    ASSERT_NE(DotClasses, nullptr);
+    ASSERT_FALSE(m.rBild.Image() == film.Image()) << "the result image holds the overlay";
+
+    m.ShowBasics1->trigger();
+    EXPECT_EQ(m.LastBmp[0], &m.rBild);
+    EXPECT_EQ(m.rBild.Width(), 1280);
+
+    m.TREdgeBar->SetPosition(0);
+    m.TRContBar->SetPosition(0);
+    m.TrBrBar->SetPosition(-10);
+    m.TRUebernehmen->click();
+    TBitmap expected = film;
+    BrightnessContrast(film, expected, -10, 0);
+    TFrmPreview::SetPPI(expected, 15000, 10, 32, 6, 20, 90, 30, 0, colorprint, 0);
+    EXPECT_TRUE(m.iBild.Image() == expected.Image());
 }
 
 TEST_F(Handlers, PeriodCircleOnTheSpectrumView)
