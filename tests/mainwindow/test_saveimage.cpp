@@ -52,6 +52,15 @@ double MeanBlue(const QImage &img, QRect r)
     return double(sum / (r.width() * r.height()));
 }
 
+int WhitePixels(const QImage &img, const QRect &r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += qGray(img.pixel(x, y)) > 180;
+    return n;
+}
+
 class SaveImage : public MainWindowFixture {
 protected:
     void SetUp() override
@@ -329,4 +338,30 @@ TEST_F(SaveImage, ResultBoxNamesTheLabelThatShows)
     EXPECT_EQ(b.Canvas().GetPixel(321, 1010), clBlack); // the frame's right edge
     EXPECT_EQ(b.Canvas().GetPixel(322, 1010), clGray);
     EXPECT_EQ(b.Canvas().GetPixel(100, 1022), clGray); // below the box
+}
+
+TEST_F(SaveImage, PopupSavesTheSpectrumViewWithItsPeriod)
+{
+    QImage spectrum(200, 200, QImage::Format_RGB888);
+    spectrum.fill(Qt::darkBlue);
+    FrmMain->MottleImg->setPixmap(QPixmap::fromImage(spectrum));
+    FrmMain->Periode->setText(QStringLiteral("127.0µm"));
+    FrmMain->Img2Save = 5;
+    struct Case {
+        const char *name, *magic;
+    };
+    for (const Case c : {Case{"spectrum.png", "\x89PNG"}, Case{"spectrum.JPG", "\xFF\xD8"}, Case{"spectrum.bmp", "BM"}}) {
+        const QString path = dir.path() + "/" + c.name;
+        dialogs.FileNext(path);
+        FrmMain->SaveImage->trigger();
+        EXPECT_EQ(dialogs.shown().back().file.filterIndex, 2); // JPEG offered first
+        const QByteArray bytes = FileBytes(path);
+        EXPECT_TRUE(bytes.startsWith(c.magic)) << c.name;
+        const QImage img = QImage::fromData(bytes);
+        ASSERT_EQ(img.size(), QSize(200, 200)) << c.name;
+        // The period in white at the top left; the view itself has no white.
+        EXPECT_GT(WhitePixels(img, QRect(0, 0, 60, 12)), 10) << c.name;
+        EXPECT_EQ(WhitePixels(img, QRect(0, 100, 60, 12)), 0) << c.name;
+    }
+    EXPECT_TRUE(dialogs.messages().empty()); // no JPEG message for the spectrum
 }
