@@ -234,7 +234,7 @@ void TFrmMain::RedrawZoomed()
     const int page = GetPageIndex(active);
     ImageZoom->setVisible(zoomon != 0 && (active == TransmissionTab || active == ReflectionTab));
     ZoomOnPage[page] = zoomon;
-    // The Dot Shape page grows by thirds: its third size has a glyph of its own.
+    // The Dot Shape page shows its image 1, 2 and 3 times: the third size has a glyph of its own.
     const int glyph = page == 2 && zoomon == 2 ? 3 : zoomon;
     if (glyph >= 0 && glyph < SmallButtons.size()) {
         Zoombtn->setIcon(QIcon(QPixmap::fromImage(SmallButtons[glyph])));
