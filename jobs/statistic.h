@@ -32,6 +32,8 @@ public:
     QPushButton *AddMessbtn = nullptr; // takes the shown result
     void SetLanguage() {}
     void AddMessbtnClick() {}
+    // The shown statistics as text for the clipboard; empty while the window holds none.
+    QString GetDataString() const { return QString(); }
     // Writes the statistics of column 0 of atab into the three texts.
     static void CalcStat(TStringGrid *atab, QLabel *aMean, QLabel *ARange, QLabel *AstdDev);
 };

@@ -525,6 +525,37 @@ public:
     // The lines of the active page's result file.
     QStringList ResultXmlLines();
 
+    // ---- zoom, saved images, clipboard ----
+    // Makes the zoom glyphs and the save dialog and connects this section's
+    // buttons and menu items (called by the form).
+    void BuildSaveImageControls();
+    // The image the image popup acts on: below 5 the active page's image, 5
+    // the mottle spectrum view.
+    int Img2Save = 0;
+    // Zoom button glyphs (32 x 32): 0 off, 1 and 2 the page zooms, 3 the Dot
+    // Shape page's third size.
+    QVector<QImage> SmallButtons;
+    class TSaveDialog *SaveBmpDlg = nullptr;
+    // Zoom button: the next of the three zoom states, then RedrawZoomed.
+    void ZoombtnClick(QObject *Sender = nullptr);
+    // The result box drawn into a picture that leaves the program, its top-left at (x, y).
+    void DrawValues(TBitmap &abmp, int x, int y);
+    // Save button and File > Save Bitmap: the page image as BMP, PNG or JPEG.
+    void SavebtnClick(QObject *Sender = nullptr);
+    // The popup's Save: the page image, or the spectrum view with its period.
+    void SaveImageClick(QObject *Sender = nullptr);
+    // Draws the captured image (or the spectrum view) again without marks.
+    void RedrawImage1Click(QObject *Sender = nullptr);
+    // Copy commands: the page image with its result box as JPEG, result rows as text.
+    void CopyImage1Click(QObject *Sender = nullptr);
+    void CopyData1Click(QObject *Sender = nullptr);
+    void CopyAllData1Click(QObject *Sender = nullptr);
+    void CopyLine1Click(QObject *Sender = nullptr);
+    void CopyImageClick(QObject *Sender = nullptr);
+    TShiftState PopUpShift;    // placeholder until dotshape lands
+    bool UCMess = false;       // placeholder until dotshape lands
+    double Gll = 0, Glr = 0, Gll1 = 0, Glr1 = 0; // placeholder until mouse lands
+
     // Stops the picture and switches the LEDs off while every window still
     // exists; the main block calls it before it frees any window.
     void ShutDownDevices();

@@ -140,6 +140,7 @@ void TFrmMain::BuildForm()
     BuildMenus();
     BuildPlateSetup();
     BuildMeasureControls();
+    BuildSaveImageControls();
 
     GradientPanel->installEventFilter(this);
     ImgPageControl->installEventFilter(this);

@@ -221,7 +221,10 @@ void TFrmMain::MottleImgMouseDown(TMouseButton Button, int X, int Y)
 {
     if (Button == TMouseButton::mbLeft)
         Periode->setText(SpectrumPeriodText(X, Y, FFTZoom == 1, CurPixelPerInch));
-    // The right button's image menu opens from the picture control itself.
+    // The right button's image menu, which opens from the picture control
+    // itself, acts on the spectrum view.
+    if (Button == TMouseButton::mbRight)
+        Img2Save = 5;
 }
 
 void TFrmMain::MottleImgMouseMove(int X, int Y)

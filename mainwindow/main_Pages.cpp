@@ -320,16 +320,6 @@ void TFrmMain::SetAltResult(PSortedDotList aAlternative)
 
 // ---- set-up steps whose own work lives elsewhere ------------------------------------
 
-void TFrmMain::RedrawZoomed()
-{
-    const int page = GetPageIndex(ImgPageControl->currentWidget());
-    const QWidget *active = ImgPageControl->currentWidget();
-    ImageZoom->setVisible(zoomon != 0 && (active == TransmissionTab || active == ReflectionTab));
-    ZoomOnPage[page] = zoomon;
-    if (LastBmp[page])
-        DrawImg(*LastBmp[page], page);
-}
-
 bool TFrmMain::Load3DRef(const QString &refname)
 {
     DSIReference = 0;

@@ -15,12 +15,14 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TMemo;
 
 // Result statistics (jobs/ResStat).
 class TFrmResStat : public QWidget {
 public:
     explicit TFrmResStat(QWidget *parent = nullptr);
     void CalcbtnClick() {} // the statistics of the shown class
+    TMemo *Memo1 = nullptr; // placeholder until the result statistics window lands
 };
 extern TFrmResStat *FrmResStat;
 

@@ -3,11 +3,49 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
 
 namespace plat {
+
+namespace {
+
+// The 18 significant digits of |value| ("d.ddddddddddddddddde+XX" without the
+// point): |value| = 0.mant x 10^(exp10 + 1).
+void SignificantDigits(long double value, std::string &mant, int &exp10)
+{
+    char sig[64];
+    std::snprintf(sig, sizeof sig, "%.17Le", fabsl(value));
+    mant.clear();
+    const char *p = sig;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            mant += *p;
+    exp10 = *p == 'e' ? std::atoi(p + 1) : 0;
+}
+
+// Keeps the first `keep` digits of mant (0 <= keep < mant.size()), a decimal
+// half rounded away from zero; true when the rounding carried into a new
+// leading digit ("999" -> "1000").
+bool RoundDigits(const std::string &mant, int keep, std::string &kept)
+{
+    kept = mant.substr(0, size_t(keep));
+    if (mant[size_t(keep)] < '5')
+        return false;
+    int i = int(kept.size()) - 1;
+    for (; i >= 0 && kept[size_t(i)] == '9'; --i)
+        kept[size_t(i)] = '0';
+    if (i >= 0) {
+        ++kept[size_t(i)];
+        return false;
+    }
+    kept.insert(kept.begin(), '1');
+    return true;
+}
+
+} // namespace
 
 QString FormatFixed(long double value, int width, int decimals)
 {
@@ -20,15 +58,9 @@ QString FormatFixed(long double value, int width, int decimals)
     if (std::isinf(value))
         return (value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF")).rightJustified(width, QLatin1Char(' '));
 
-    // The 18 significant digits of the value: "d.ddddddddddddddddde+XX".
-    char sig[64];
-    std::snprintf(sig, sizeof sig, "%.17Le", fabsl(value));
     std::string mant;
-    const char *p = sig;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            mant += *p;
-    const int exp10 = *p == 'e' ? std::atoi(p + 1) : 0;
+    int exp10 = 0;
+    SignificantDigits(value, mant, exp10);
 
     // The value is 0.mant x 10^(exp10 + 1); keep the digits down to the last
     // decimal, so that `kept` reads the value times 10^decimals.
@@ -37,16 +69,7 @@ QString FormatFixed(long double value, int width, int decimals)
     if (keep >= int(mant.size())) {
         kept = mant + std::string(size_t(keep) - mant.size(), '0');
     } else if (keep >= 0) {
-        kept = mant.substr(0, size_t(keep));
-        if (mant[size_t(keep)] >= '5') { // the decimal half goes away from zero
-            int i = int(kept.size()) - 1;
-            for (; i >= 0 && kept[size_t(i)] == '9'; --i)
-                kept[size_t(i)] = '0';
-            if (i >= 0)
-                ++kept[size_t(i)];
-            else
-                kept.insert(kept.begin(), '1');
-        }
+        RoundDigits(mant, keep, kept);
     }
     // Leading zeros off, but at least one digit before the decimal sign.
     const size_t nz = kept.find_first_not_of('0');
@@ -284,6 +307,66 @@ TDateTime Now()
     const QDate d = now.date();
     const QTime t = now.time();
     return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+} // namespace plat
+
+namespace plat {
+
+QString FloatToStrF(long double value, TFloatFormat, int precision, int digits)
+{
+    precision = std::clamp(precision, 1, 18);
+    digits = std::clamp(digits, 0, 18);
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+
+    std::string mant;
+    int exp10 = 0;
+    SignificantDigits(value, mant, exp10);
+    // One rounding, at whichever limit comes first: the significant digits
+    // or the decimals. `kept` then reads 0.kept x 10^(exp10 + 1).
+    const int keep = std::min(precision, exp10 + 1 + digits);
+    std::string kept;
+    if (keep >= int(mant.size())) {
+        kept = mant;
+    } else if (keep >= 0 && RoundDigits(mant, keep, kept)) {
+        // 9.99 -> 10.0: one more integer digit, as many digits kept.
+        if (kept.size() > 1)
+            kept.pop_back();
+        ++exp10;
+    }
+    const bool isZero = kept.find_first_not_of('0') == std::string::npos;
+    const QChar sep = DecimalSeparator();
+    QString out;
+    if (value < 0 && !isZero)
+        out += QLatin1Char('-');
+
+    if (!isZero && exp10 + 1 > precision) {
+        // Too many integer digits for the precision: d.ddE<exponent>.
+        const size_t last = kept.find_last_not_of('0');
+        out += QLatin1Char(kept[0]);
+        if (last > 0) {
+            out += sep;
+            out += QString::fromLatin1(kept.substr(1, last).c_str());
+        }
+        return out + QLatin1Char('E') + QString::number(exp10);
+    }
+
+    // The value times 10^digits as a digit string, at least digits + 1 long.
+    const int len = exp10 + 1 + digits;
+    std::string scaled = isZero || len <= 0 ? std::string() : kept;
+    if (int(scaled.size()) < len)
+        scaled.append(size_t(len - int(scaled.size())), '0');
+    if (scaled.size() < size_t(digits) + 1)
+        scaled.insert(0, size_t(digits) + 1 - scaled.size(), '0');
+    out += QString::fromLatin1(scaled.substr(0, scaled.size() - size_t(digits)).c_str());
+    if (digits > 0) {
+        out += sep;
+        out += QString::fromLatin1(scaled.substr(scaled.size() - size_t(digits)).c_str());
+    }
+    return out;
 }
 
 } // namespace plat

@@ -48,6 +48,17 @@ inline uint8_t ClampByte(int v) { return v <= 0 ? 0 : (v >= 255 ? 255 : static_c
 // rounds to zero carries no minus sign.
 QString FormatFixed(long double value, int width, int decimals);
 
+// FloatToStrF's formats; the program formats with the fixed one only.
+enum TFloatFormat { ffFixed };
+// Fixed-point text with the system's decimal separator: the value is rounded
+// once, a decimal half away from zero, at the stricter of `precision`
+// significant digits (1..18) and `digits` decimals (0..18), then written with
+// exactly `digits` decimals (12.345 at 3, 1 -> "12.3"; 1.2 at 3, 4 ->
+// "1.2000"). A value with more integer digits than `precision` is written in
+// scientific form instead: the significant digits without trailing zeros, "E"
+// and the exponent (12345 at 3, 1 -> "1.23E4"). No minus sign on a zero.
+QString FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
+
 // Lenient number reading: leading blanks are skipped,
 // then the longest prefix that forms a number is read; the rest is ignored.
 // `errorPos` (optional) receives 0 when the whole text was a number, else the

@@ -9,6 +9,8 @@
 #include "Settings.h"
 #include "main_Peers.h"
 
+#include <QTabWidget>
+
 class MainWindowFixture : public RSFixture {
 protected:
     void SetUp() override
@@ -58,6 +60,19 @@ protected:
         createWindows();
         FrmMain->FormActivate();
         ASSERT_FALSE(FrmMain->onstart);
+    }
+
+    // Makes a page (shown in the tabs if it was hidden) the active one with
+    // its set-up, the picture standing still so that commands act on the
+    // image in place.
+    void switchToStill(QWidget *page)
+    {
+        QTabWidget *tabs = FrmMain->ImgPageControl;
+        tabs->setTabVisible(tabs->indexOf(page), true);
+        FrmMain->SetActivePage(page);
+        FrmMain->ImgPageControlChange(nullptr);
+        FrmPreview->VideoStatus = 4;
+        ASSERT_EQ(tabs->currentWidget(), page);
     }
 
     template <class T> static void freeOne(T *&w)

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -205,6 +206,13 @@ TEST_F(Mottle, SpectrumViewInExpertMode)
     EXPECT_EQ(m.StatusPanel(2), QStringLiteral("5.00"));
     send(QEvent::MouseMove, 250, 103, Qt::NoButton);
     EXPECT_EQ(m.StatusPanel(0), QStringLiteral("-2")) << "outside the view nothing changes";
+
+    // The image menu opened on the spectrum view acts on the spectrum view.
+    m.Img2Save = 1;
+    send(QEvent::MouseButtonPress, 110, 100, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, 110, 100, Qt::RightButton);
+    EXPECT_EQ(m.Img2Save, 5);
+    m.ImagePopUp->hide();
 
     // Zoom shows the middle 100 x 100 pixels twice as large.
     const QRgb centre = m.FFTBild.Image().pixel(512, 512);
