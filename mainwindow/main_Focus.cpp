@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -96,8 +98,20 @@ void TFrmMain::FokustestbtnClick()
         cv.Pen.Width = 2;
         cv.Pen.Mode = pmCopy;
         cv.Brush.Style = bsClear;
-        cv.Ellipse(plat::RoundInt(cx - r), plat::RoundInt(512 - (cy - r) * 10), plat::RoundInt(cx + r),
-                   plat::RoundInt(512 - (cy + r) * 10));
+        // The fitted circle, widths plotted upwards from row 512 at ten times
+        // scale: an ellipse that may be far larger than the image, so only its
+        // arcs across the image's columns are drawn.
+        const double ex = cx, ey = 512 - cy * 10, rx = r, ry = r * 10;
+        std::vector<TPoint> upper, lower;
+        for (int x = std::max(0, int(std::ceil(ex - rx))); x <= std::min(rBild.Width() - 1, int(ex + rx)); ++x) {
+            const double t = (x - ex) / rx, dy = ry * std::sqrt(std::max(0.0, 1 - t * t));
+            upper.push_back(TPoint{x, int(std::clamp(ey - dy, -1e6, 1e6))});
+            lower.push_back(TPoint{x, int(std::clamp(ey + dy, -1e6, 1e6))});
+        }
+        if (upper.size() > 1) {
+            cv.Polyline(upper);
+            cv.Polyline(lower);
+        }
         int b = 0;
         for (int k = 1; k < n; ++k)
             if (std::fabs(FocusCentres[size_t(k)] - cx) < std::fabs(FocusCentres[size_t(b)] - cx))
