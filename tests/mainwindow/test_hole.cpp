@@ -4,6 +4,7 @@
 #include "MouseFixture.h"
 
 #include "Controls.h"
+#include "FileSizeLimit.h"
 #include "ResultTexts.h"
 #include "Runtime.h"
 #include "SimScene.h"
@@ -16,9 +17,7 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <csignal>
 #include <numbers>
-#include <sys/resource.h>
 
 namespace {
 
@@ -124,15 +123,12 @@ TEST_F(HoleTable, XlsOfThirtyPlannedAndThreeMeasuredHoles)
 
     // A write failing midway keeps the old file and the table's size.
     enter(4000);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = FrmMain->SaveHoleTable(file, &why);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = true;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        ok = FrmMain->SaveHoleTable(file, &why);
+    }
     EXPECT_FALSE(ok);
     EXPECT_TRUE(why.contains("Cannot create file")) << why.toStdString();
     EXPECT_EQ(dir.readFile("holes.xls"), expected);

@@ -305,3 +305,22 @@ TEST_F(MouseClasses, SelectFreesTheHandMadeClassAndWhatPointsAtIt)
     click(FrmMain->ImgTrans, at(d), Qt::ControlModifier);
     EXPECT_EQ(CurrentClass, nullptr);
 }
+
+TEST_F(Mouse, ReflectionRulerLineFromThreePixelsAndTheQvdPageIgnoresRightClicks)
+{
+    switchTo(FrmMain->ReflectionTab);
+    place(MakeUniform(1280, 1024, clWhite), reflection, 25400, 1);
+    const QImage before = FrmMain->ImgReflPicture.Image().copy();
+    drag(FrmMain->ImgRefl, QPoint(300, 300), QPoint(302, 300));
+    EXPECT_EQ(FrmMain->ImgReflPicture.Image(), before);
+    drag(FrmMain->ImgRefl, QPoint(300, 300), QPoint(303, 300));
+    EXPECT_NE(FrmMain->ImgReflPicture.Image(), before);
+    EXPECT_EQ(FrmMain->ImgReflPicture.Image().pixelColor(301, 300), QColor(Qt::red));
+
+    switchTo(FrmMain->QVDtab);
+    FrmMain->Img2Save = 0;
+    press(FrmMain->ImgQVD, Qt::RightButton, QPoint(50, 50));
+    release(FrmMain->ImgQVD, Qt::RightButton, QPoint(50, 50));
+    EXPECT_EQ(FrmMain->Img2Save, 0);
+    EXPECT_FALSE(FrmMain->ImagePopUp->isVisible());
+}

@@ -4,14 +4,13 @@
 #include "XLSDateiUnit.h"
 
 #include "Controls.h"
+#include "FileSizeLimit.h"
 #include "SysUtils.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -76,15 +75,10 @@ TEST(GridToXLS, FailedWriteKeepsTheOldFile)
         n = 1;
         return false;
     };
-    // A disk that fills while the sheet is written (stops root too).
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 40;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(x.SaveToFile(file, other), EFCreateError);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        FileSizeLimit limit(40);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_THROW(x.SaveToFile(file, other), EFCreateError);
+    }
     EXPECT_EQ(ReadAll(file), old);
 }
