@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -554,7 +555,6 @@ public:
     void CopyImageClick(QObject *Sender = nullptr);
     TShiftState PopUpShift;    // placeholder until dotshape lands
     bool UCMess = false;       // placeholder until dotshape lands
-    double Gll = 0, Glr = 0, Gll1 = 0, Glr1 = 0; // placeholder until mouse lands
 
     // Stops the picture and switches the LEDs off while every window still
     // exists; the main block calls it before it frees any window.
@@ -629,6 +629,98 @@ public:
     void MottleImgMouseMove(int X, int Y);
     void CMYKbtnClick(QObject *Sender = nullptr);
     void InvBWBtnClick(QObject *Sender = nullptr);
+    // ---- mouse measuring, holes, line widths, focus ----
+    // Drag state of the page images: press point, the outline of a dot drawn
+    // by hand (press point first), the rectangle of the drag.
+    TPoint ManPts[33] = {};
+    TRect Selection{0, 0, 0, 0};
+    double AVLineWidth = 0; // widths (px) summed while averaging lines
+    int AVLineWidthcount = 0;
+    double Gll = 0, Glr = 0, Gll1 = 0, Glr1 = 0; // edge values of the last line measurement
+    // The measured hole handed to the hole table (its fsize is the hole's pixels).
+    TDot HoleDot;
+    QPushButton *ClearHoleTable = nullptr, *SaveTable = nullptr;
+    class TSaveDialog *SaveDialog1 = nullptr;
+    // Glyphs of the mode buttons: Select idle/active, Line width idle/active, multi-line idle/active.
+    QVector<QImage> MainbtnImgs;
+    int GlyphOf(QPushButton *b) const; // the glyph a mode button shows (-1: none)
+    // How long the line-width command waits for the capture it starts (ms).
+    int LineWidthCaptureWaitMs = 10000;
+    void BuildMouseControls();
+    // True while the camera neither shows a live picture nor captures.
+    bool MouseIdle() const;
+    // Shared steps of every page image.
+    void BeginMouseMeasure(TMouseButton Button, TShiftState Shift, int X, int Y, TCanvas &Canvas);
+    void ShowMouseReadout(TShiftState Shift, int X, int Y, TCanvas &Canvas);
+    void EndMouseMeasure(TMouseButton Button, TShiftState Shift, int X, int Y, TCanvas &Canvas);
+    void DrawDiamLabel(TCanvas &Canvas, int X, int Y);
+    void ClearDragState();
+    void MouseLeavePage(TCanvas &Canvas);
+    // A right press: an outline point during a drag, else the popup's page.
+    void RightPress(TBitmap &Picture, TShiftState Shift, int X, int Y, int SavePage);
+    // Frees the hand-made class; the shown class and picked dot with it.
+    void FreeManualClass();
+    // One line measured at image point a (a click) or between a and m (a drag).
+    double MeasureLine(const TBitmap &Source, TPoint a, TPoint m, bool click, bool expert, bool centre);
+    // A click in the line modes on page Page: near test by image x or control
+    // x, the expert flag also while averaging, the centre flag always set.
+    void LineModeClick(int Page, TCanvas &Canvas, bool nearByImageX, bool multiExpert, bool stripCentre);
+    // A hand-drawn dot measured at the release (the page's canvas, image and page number).
+    void MeasureHandDrawn(TCanvas &Canvas, int X, int Y, int Page);
+    void ImgTransMouseEnter();
+    void ImgTransMouseLeave();
+    void ImgTransMouseMove(TShiftState Shift, int X, int Y);
+    void ImgTransMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgTransClick();
+    void ImgTransMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgReflMouseEnter();
+    void ImgReflMouseLeave();
+    void ImgReflMouseMove(TShiftState Shift, int X, int Y);
+    void ImgReflMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgReflClick();
+    void ImgReflMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Img4ColorMouseEnter();
+    void Img4ColorMouseLeave();
+    void Img4ColorMouseMove(TShiftState Shift, int X, int Y);
+    void Img4ColorMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Img4ColorClick();
+    void Img4ColorMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Class editing by Ctrl (add) and Shift (remove) on page 0, 1 or 3.
+    void EditResultClass(TShiftState Shift, TPoint p, int Page);
+    void EditFMClass(TShiftState Shift, TPoint p);
+    void EndStripMode(int Page);
+    void ImgHoleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgHoleClick();
+    void ImgHoleMouseEnter();
+    void ImgHoleMouseMove(TShiftState Shift, int X, int Y);
+    void ImgHoleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgQVDMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgQVDClick();
+    void ImgQVDMouseEnter();
+    void ImgQVDMouseMove(TShiftState Shift, int X, int Y);
+    void ImgQVDMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ClearHoleTableClick();
+    void ClearHoleGrid(int r);
+    void SaveTableClick();
+    // Writes the hole table to FileName; false with the reason when it fails.
+    bool SaveHoleTable(const QString &FileName, QString *Error = nullptr);
+    bool HoleXLSCell(int ACol, int ARow, QString &Text, QColor &Color, double &Number);
+    void DelLastHoleClick();
+    void PercDotClick();
+    void PercEditKeyPress(int Key);
+    void LineWidthBtnClick();
+    void CalcMultiLinebtnClick();
+    void CalcManbtnClick();
+    void LcmEditKeyPress(int Key);
+    void FokustestbtnClick();
+    // The last focus test: accepted lines (centre column, width px), the best
+    // line and the focus range (-1: none).
+    std::vector<double> FocusCentres, FocusWidths;
+    int FocusBest = -1, FocusLo = -1, FocusHi = -1;
+    void SetGlyph(QPushButton *b, int image);
+    void PreparePage(MessModes mode);
+    void CommonModeSteps();
+    void ManualResult();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -653,6 +653,7 @@ void TFrmMain::BuildMenus()
     connect(Maximize1, &QAction::triggered, this, [this] { Maximize1Click(); });
     connect(DotIntersectionArea1, &QAction::triggered, this, [this] { DotIntersectionArea1Click(); });
     ConnectAnalyseControls();
+    BuildMouseControls(); // mouse measuring, holes, line widths, focus
 }
 
 bool TFrmMain::eventFilter(QObject *o, QEvent *e)

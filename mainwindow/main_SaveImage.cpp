@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 
 using saveimage::TBoxPair;
 
@@ -348,6 +349,7 @@ void TFrmMain::RedrawImage1Click(QObject *Sender)
     } else if (Img2Save == 5) {
         FFTamplitudeChange(nullptr);
     }
+    std::fill(std::begin(ManPts), std::end(ManPts), TPoint{});
     ManPtsCount = 0;
     DotArea3D->setText(QStringLiteral("--.-%"));
     LCM3D->setText(QStringLiteral("---"));

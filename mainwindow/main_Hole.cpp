@@ -1,0 +1,267 @@
+// The Hole page (holes of a micro-perforation entered one by one into the
+// hole table, its new job and XLS export, deleting the last hole) and the
+// QVD page's line measuring with the mouse.
+#include "Analyze.h"
+#include "Canvas.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "GridToXLS.h"
+#include "Myimage.h"
+#include "Runtime.h"
+#include "SysUtils.h"
+#include "main.h"
+#include "main_MouseLogic.h"
+#include "mymath.h"
+
+#include <QDir>
+#include <QLabel>
+
+using mouse::ImagePoint;
+
+namespace {
+
+constexpr int MaxHoles = 30;
+
+void ShowHoleSums(TFrmMain &f)
+{
+    const int n = f.HoleCounter;
+    f.HolesumGrid->SetCell(1, 0, n > 0 ? plat::FormatFixed(f.HoleSum[0], 5, 1) : QString());
+    f.HolesumGrid->SetCell(2, 0, n > 0 ? plat::FormatFixed(f.HoleSum[1], 6, 1) : QString());
+    f.HolesumGrid->SetCell(1, 1, n > 0 ? plat::FormatFixed(f.HoleSum[0] / n, 5, 1) : QString());
+    f.HolesumGrid->SetCell(2, 1, n > 0 ? plat::FormatFixed(f.HoleSum[1] / n, 6, 1) : QString());
+    f.HoleCount->setText(QString::number(n) + QLatin1Char('/') + QString::number(f.HoleGrid->RowCount()));
+}
+
+} // namespace
+
+// ---- Hole page -------------------------------------------------------------------------
+
+void TFrmMain::ImgHoleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (!MouseIdle() || Button != TMouseButton::mbLeft)
+        return;
+    if (!Shift.Ctrl) {
+        // A new hole: the pieces of the last one and their marks go.
+        FreeManualClass();
+        CopyWordMap(LabelMap, LabelMap2);
+    } else if (HoleCounter > 0) {
+        // The hole goes on: its row is written again, so it leaves the sums first.
+        --HoleCounter;
+        HoleSum[0] -= ParseValueText(HoleGrid->Cell(0, HoleCounter));
+        HoleSum[1] -= ParseValueText(HoleGrid->Cell(1, HoleCounter));
+        HoleGrid->SetCell(0, HoleCounter, QString());
+        HoleGrid->SetCell(1, HoleCounter, QString());
+        HoleGrid->SetRow(HoleCounter);
+        ShowHoleSums(*this);
+    }
+    xs = X;
+    ys = Y;
+    EndPos = TPoint{X, Y};
+    BeginMouseMeasure(Button, Shift, X, Y, ImgHolePicture.Canvas());
+}
+
+void TFrmMain::ImgHoleClick()
+{
+    if (!MouseIdle())
+        return;
+    const TPoint a = ImagePoint(xs, ys, zoomon);
+    TCanvas &canvas = ImgHolePicture.Canvas();
+    rBild = iBild;
+    if (Analysed && a.X >= 0 && a.Y >= 0 && a.X < iBild.Width() && a.Y < iBild.Height() && a.X < ImageWidth &&
+        a.Y < ImageHeight)
+        ManualClass = MeasureHoleAt(canvas, ManualClass, iBild, LabelMap, LabelMap2, a.X, a.Y, -1, -1, 255, 0, false);
+    if (ManualClass) {
+        int S = 0;
+        for (PDotList m = ManualClass->dots; m; m = m->next)
+            if (m->dots) {
+                PaintDotWithEdges(rBild, m->dots, LabelMap2, 0, 255, 255);
+                S += m->dots->fsize;
+            }
+        DrawImg(rBild, 6);
+        // A hole whose last piece was taken away writes no row.
+        if (S > 0) {
+            HoleDot = TDot{};
+            HoleDot.fsize = S;
+            BiggestDot = &HoleDot;
+            SetHoleValues();
+        }
+    }
+    DrawMark(canvas, xs, ys, DrawKreis);
+}
+
+void TFrmMain::ImgHoleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (MouseIdle() && Button == TMouseButton::mbLeft)
+        EndMouseMeasure(Button, Shift, X, Y, ImgHolePicture.Canvas());
+}
+
+void TFrmMain::ImgHoleMouseEnter()
+{
+    if (MouseIdle())
+        ClearDragState();
+}
+
+void TFrmMain::ImgHoleMouseMove(TShiftState Shift, int X, int Y)
+{
+    if (MouseIdle())
+        ShowMouseReadout(Shift, X, Y, ImgHolePicture.Canvas());
+}
+
+void TFrmMain::ClearHoleTableClick()
+{
+    const QString answer = InputBox(QStringLiteral("NEW JOB"), QStringLiteral("Number of holes to measure: "),
+                                          QString::number(HoleGrid->RowCount()));
+    ClearHoleGrid(mouse::PlannedHoles(answer));
+}
+
+void TFrmMain::ClearHoleGrid(int r)
+{
+    HoleGrid->SetRowCount(MaxHoles);
+    for (int row = 0; row < MaxHoles; ++row) {
+        HoleGrid->SetCell(0, row, QString());
+        HoleGrid->SetCell(1, row, QString());
+    }
+    if (r > 0 && r <= MaxHoles)
+        HoleGrid->SetRowCount(r);
+    HoleGrid->SetRow(0);
+    HoleCounter = 0;
+    HoleSum[0] = HoleSum[1] = 0;
+    HoleCount->setText(QStringLiteral("0/") + QString::number(HoleGrid->RowCount()));
+    HolesumGrid->SetCell(0, 0, QStringLiteral("SUM"));
+    HolesumGrid->SetCell(0, 1, QStringLiteral("AVG"));
+    for (int c = 1; c <= 2; ++c)
+        for (int row = 0; row <= 1; ++row)
+            HolesumGrid->SetCell(c, row, QString());
+}
+
+bool TFrmMain::HoleXLSCell(int ACol, int ARow, QString &Text, QColor &Color, double &Number)
+{
+    Color = Qt::white;
+    Number = 0;
+    Text.clear();
+    const int N = HoleGrid->RowCount() - 4;
+    if (ARow < 0) {
+        Text = ACol == 0 ? QStringLiteral("Ø µm") : (ACol == 1 ? QStringLiteral("µm²") : QString());
+        return true;
+    }
+    if (ARow >= 1 && ARow <= N) {
+        Text = HoleGrid->Cell(ACol, ARow - 1);
+        Number = ParseValueText(Text);
+        return false;
+    }
+    if (ARow == N + 2 || ARow == N + 3) {
+        Text = HolesumGrid->Cell(ACol + 1, ARow - N - 2);
+        Number = ParseValueText(Text);
+        return false;
+    }
+    return true; // the empty row before the sums
+}
+
+bool TFrmMain::SaveHoleTable(const QString &FileName, QString *Error)
+{
+    TGridToXLS exporter;
+    exporter.ExportHeader = true;
+    exporter.Grid = HoleGrid;
+    const int rows = HoleGrid->RowCount();
+    // The sums follow the holes: four rows more while the sheet is made.
+    HoleGrid->SetRowCount(rows + 4);
+    struct Restore {
+        TStringGrid *g;
+        int rows;
+        ~Restore() { g->SetRowCount(rows); }
+    } restore{HoleGrid, rows};
+    try {
+        exporter.SaveToFile(FileName, [this](int c, int r, QString &t, QColor &col, double &n) {
+            return HoleXLSCell(c, r, t, col, n);
+        });
+    } catch (const Exception &e) {
+        if (Error)
+            *Error = e.Message();
+        return false;
+    }
+    return true;
+}
+
+void TFrmMain::SaveTableClick()
+{
+    const QString folder = HomeDir + QStringLiteral("/HoleReports/EXCEL");
+    if (!QDir().mkpath(folder)) {
+        ShowMessage(QStringLiteral("Cannot create folder \"%1\".").arg(folder));
+        return;
+    }
+    SaveDialog1->DefaultExt = QStringLiteral("xls");
+    SaveDialog1->Filter = QStringLiteral("EXCEL File|*.xls");
+    SaveDialog1->Options = ofOverwritePrompt;
+    SaveDialog1->InitialDir = folder;
+    SaveDialog1->FileName = QStringLiteral(".XLS");
+    if (!SaveDialog1->Execute())
+        return;
+    QString why;
+    if (!SaveHoleTable(SaveDialog1->FileName, &why))
+        ShowMessage(why);
+}
+
+void TFrmMain::DelLastHoleClick()
+{
+    if (HoleCounter <= 1) {
+        ClearHoleGrid(HoleGrid->RowCount());
+        return;
+    }
+    const int rows = HoleGrid->RowCount();
+    int r = HoleGrid->Row() < 0 ? HoleCounter : HoleGrid->Row();
+    if (r > 0 && (r >= rows || HoleGrid->Cell(0, r).isEmpty()))
+        --r;
+    HoleSum[0] -= ParseValueText(HoleGrid->Cell(0, r));
+    HoleSum[1] -= ParseValueText(HoleGrid->Cell(1, r));
+    HoleGrid->SetCell(0, r, QString());
+    HoleGrid->SetCell(1, r, QString());
+    HolesumGrid->SetCell(1, 0, plat::FormatFixed(HoleSum[0], 5, 1));
+    HolesumGrid->SetCell(2, 0, plat::FormatFixed(HoleSum[1], 6, 3));
+    for (int k = r; k < HoleCounter - 1; ++k) {
+        if (k + 1 < rows) {
+            HoleGrid->SetCell(0, k, HoleGrid->Cell(0, k + 1));
+            HoleGrid->SetCell(1, k, HoleGrid->Cell(1, k + 1));
+            HoleGrid->SetCell(0, k + 1, QString());
+            HoleGrid->SetCell(1, k + 1, QString());
+        }
+    }
+    --HoleCounter;
+    if (HoleCounter > 0) {
+        HolesumGrid->SetCell(1, 1, plat::FormatFixed(HoleSum[0] / HoleCounter, 5, 1));
+        HolesumGrid->SetCell(2, 1, plat::FormatFixed(HoleSum[1] / HoleCounter, 6, 3));
+    }
+    HoleGrid->SetRow(std::min(HoleCounter, rows - 1));
+    HoleCount->setText(QString::number(HoleCounter) + QLatin1Char('/') + QString::number(rows));
+}
+
+// ---- QVD page --------------------------------------------------------------------------
+
+void TFrmMain::ImgQVDMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (MouseIdle() && Button == TMouseButton::mbLeft)
+        BeginMouseMeasure(Button, Shift, X, Y, ImgQVDPicture.Canvas());
+}
+
+void TFrmMain::ImgQVDClick()
+{
+    if (MouseIdle() && (MessMode == STRIPMODE || MessMode == MULTISTRIPMODE))
+        LineModeClick(4, ImgQVDPicture.Canvas(), true, true, false);
+}
+
+void TFrmMain::ImgQVDMouseEnter()
+{
+    if (MouseIdle())
+        ClearDragState();
+}
+
+void TFrmMain::ImgQVDMouseMove(TShiftState Shift, int X, int Y)
+{
+    if (MouseIdle())
+        ShowMouseReadout(Shift, X, Y, ImgQVDPicture.Canvas());
+}
+
+void TFrmMain::ImgQVDMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (MouseIdle() && Button == TMouseButton::mbLeft)
+        EndMouseMeasure(Button, Shift, X, Y, ImgQVDPicture.Canvas());
+}

@@ -1,0 +1,218 @@
+// The hole table: holes entered by clicks on the Hole page (new hole, a piece
+// added by Ctrl), a new job's planned count, deleting the last hole, and the
+// XLS export of the table.
+#include "MouseFixture.h"
+
+#include "Controls.h"
+#include "FileSizeLimit.h"
+#include "ResultTexts.h"
+#include "Runtime.h"
+#include "SimScene.h"
+#include "XLSDateiUnit.h"
+#include "mymath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+class HoleTable : public MouseFixture {
+protected:
+    void SetUp() override
+    {
+        MouseFixture::SetUp();
+        switchTo(FrmMain->Holepage);
+        FrmMain->ClearHoleGrid(30);
+        CurPixelPerInch = 2540;
+    }
+    // A hole of the given pixels entered as the window enters one.
+    void enter(int pixels)
+    {
+        FrmMain->HoleDot = TDot{};
+        FrmMain->HoleDot.fsize = pixels;
+        BiggestDot = &FrmMain->HoleDot;
+        FrmMain->SetHoleValues();
+        BiggestDot = nullptr;
+    }
+    QString cell(int c, int r) const { return FrmMain->HoleGrid->Cell(c, r); }
+    QString sum(int c, int r) const { return FrmMain->HolesumGrid->Cell(c, r); }
+};
+
+TEST_F(HoleTable, NewJobAsksForThePlannedHoles)
+{
+    struct Case {
+        const char *answer; // nullptr: Cancel
+        int rows;
+    };
+    const Case cases[] = {{"31", 30}, {"0", 30}, {"5", 5}, {"abc", 30}, {"12", 12}, {nullptr, 12}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.answer ? k.answer : "Cancel");
+        enter(1000);
+        if (k.answer)
+            dialogs.InputNext(QString::fromLatin1(k.answer));
+        else
+            dialogs.CancelNextInput();
+        FrmMain->ClearHoleTable->click();
+        ASSERT_FALSE(dialogs.shown().empty());
+        EXPECT_EQ(dialogs.shown().back().caption, "NEW JOB");
+        EXPECT_EQ(dialogs.shown().back().text, "Number of holes to measure: ");
+        EXPECT_EQ(FrmMain->HoleGrid->RowCount(), k.rows);
+        EXPECT_EQ(FrmMain->HoleCount->text(), QStringLiteral("0/%1").arg(k.rows));
+        EXPECT_EQ(FrmMain->HoleCounter, 0);
+        EXPECT_EQ(cell(0, 0), "");
+        EXPECT_EQ(sum(0, 0), "SUM");
+        EXPECT_EQ(sum(0, 1), "AVG");
+        EXPECT_EQ(sum(1, 0), "");
+    }
+}
+
+TEST_F(HoleTable, DeleteLastHole)
+{
+    for (int px : {1000, 2000, 3000})
+        enter(px);
+    ASSERT_EQ(FrmMain->HoleCount->text(), "3/30");
+    const THoleValues a = HoleValuesOf(1000, 2540), b = HoleValuesOf(2000, 2540);
+    FrmMain->DelLastHole->click();
+    EXPECT_EQ(FrmMain->HoleCounter, 2);
+    EXPECT_EQ(FrmMain->HoleCount->text(), "2/30");
+    EXPECT_EQ(cell(0, 2), "");
+    EXPECT_NEAR(double(FrmMain->HoleSum[0]), a.Diameter + b.Diameter, 0.2);
+    EXPECT_NEAR(ParseValueText(sum(1, 0)), a.Diameter + b.Diameter, 0.2);
+    EXPECT_NEAR(ParseValueText(sum(1, 1)), (a.Diameter + b.Diameter) / 2, 0.2);
+    // The next hole fills the freed row.
+    enter(3000);
+    EXPECT_FALSE(cell(0, 2).isEmpty());
+    EXPECT_EQ(FrmMain->HoleCount->text(), "3/30");
+    // Down to one hole the table starts again at its size.
+    FrmMain->DelLastHole->click();
+    FrmMain->DelLastHole->click();
+    FrmMain->DelLastHole->click();
+    EXPECT_EQ(FrmMain->HoleCounter, 0);
+    EXPECT_EQ(FrmMain->HoleCount->text(), "0/30");
+    EXPECT_EQ(cell(0, 0), "");
+}
+
+TEST_F(HoleTable, XlsOfThirtyPlannedAndThreeMeasuredHoles)
+{
+    for (int px : {1000, 2000, 3000})
+        enter(px);
+    const QString file = dir.path() + "/holes.xls";
+    QString why;
+    ASSERT_TRUE(FrmMain->SaveHoleTable(file, &why)) << why.toStdString();
+    EXPECT_EQ(FrmMain->HoleGrid->RowCount(), 30);
+
+    QByteArray expected = MakeXlsBof();
+    auto label = [&](int r, int c, const QString &t) { expected += MakeXlsLabelHeader(r, c, t) + XlsLabelBytes(t); };
+    label(0, 0, QStringLiteral("Ø µm"));
+    label(0, 1, QStringLiteral("µm²"));
+    for (int r = 1; r <= 30; ++r)
+        for (int c = 0; c < 2; ++c)
+            expected += MakeXlsNumber(r, c, r <= 3 ? ParseValueText(cell(c, r - 1)) : 0.0);
+    for (int c = 0; c < 2; ++c)
+        expected += MakeXlsNumber(32, c, ParseValueText(sum(c + 1, 0)));
+    for (int c = 0; c < 2; ++c)
+        expected += MakeXlsNumber(33, c, ParseValueText(sum(c + 1, 1)));
+    expected += MakeXlsEof();
+    EXPECT_EQ(dir.readFile("holes.xls"), expected);
+    EXPECT_NEAR(ParseValueText(cell(0, 0)), HoleValuesOf(1000, 2540).Diameter, 0.05);
+
+    // A write failing midway keeps the old file and the table's size.
+    enter(4000);
+    bool ok = true;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        ok = FrmMain->SaveHoleTable(file, &why);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(why.contains("Cannot create file")) << why.toStdString();
+    EXPECT_EQ(dir.readFile("holes.xls"), expected);
+    EXPECT_EQ(FrmMain->HoleGrid->RowCount(), 30);
+}
+
+TEST_F(HoleTable, SaveButtonWritesIntoTheExcelFolder)
+{
+    enter(1000);
+    const QString folder = dir.path() + "/HoleReports/EXCEL";
+    ASSERT_FALSE(QDir(folder).exists());
+    dialogs.CancelNextFile();
+    FrmMain->SaveTable->click();
+    EXPECT_TRUE(QDir(folder).exists());
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().file.initialDir, folder);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    dialogs.FileNext(folder + "/job.xls");
+    FrmMain->SaveTable->click();
+    EXPECT_TRUE(QFile::exists(folder + "/job.xls"));
+}
+
+// The Hole page on the simulated device: the capture enters the biggest
+// hole, clicks enter others, a Ctrl click adds a piece to the last hole.
+class HolesOnDevice : public DeviceMouseFixture {};
+
+TEST_F(HolesOnDevice, CaptureAndClicksFillTheTable)
+{
+    SimSceneParams s;
+    s.kind = SimSceneKind::Holes;
+    s.dotArea = 0.3;
+    s.period = 160;
+    s.angleDeg = 0;
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->Holepage, s, -1));
+    FrmMain->ClearHoleGrid(30);
+    ASSERT_NO_FATAL_FAILURE(capture());
+    ASSERT_EQ(FrmMain->HoleCounter, 1);
+    ASSERT_NE(BiggestDot, nullptr);
+    const int biggest = BiggestDot->fsize;
+    const TPoint first = BiggestDot->swp;
+    // Two other whole holes, away from the first and from the border.
+    std::vector<PDot> others;
+    for (PDot d = AllDots; d && others.size() < 3; d = d->next)
+        if (std::abs(d->fsize - biggest) < 0.1 * biggest && std::abs(d->swp.X - first.X) > 150 &&
+            d->swp.X > 120 && d->swp.X < 1160 && d->swp.Y > 120 && d->swp.Y < 900 &&
+            (LabelMap[d->swp.X][d->swp.Y] & LabelIDMask) == d->ID &&
+            (others.empty() || std::abs(d->swp.X - others[0]->swp.X) > 150))
+            others.push_back(d);
+    ASSERT_EQ(others.size(), 3u);
+    TImage *img = FrmMain->ImgHole;
+    click(img, QPoint(others[0]->swp.X, others[0]->swp.Y));
+    click(img, QPoint(others[1]->swp.X, others[1]->swp.Y));
+    ASSERT_EQ(FrmMain->HoleCounter, 3);
+    EXPECT_EQ(FrmMain->HoleCount->text(), "3/30");
+    const double truth = 2 * std::sqrt(s.dotArea * s.period * s.period / std::numbers::pi) * 25400 / CurPixelPerInch;
+    double sumD = 0;
+    for (int r = 0; r < 3; ++r) {
+        const double d = ParseValueText(FrmMain->HoleGrid->Cell(0, r));
+        EXPECT_NEAR(d, truth, 0.03 * truth) << r;
+        sumD += d;
+    }
+    // The rows show one decimal: three rows differ from the exact sum by up to 0.15.
+    EXPECT_NEAR(double(FrmMain->HoleSum[0]), sumD, 0.15);
+
+    // A Ctrl click adds a piece to the last hole: its row is rewritten, the sums follow.
+    const QString before = FrmMain->HoleGrid->Cell(1, 2);
+    click(img, QPoint(others[2]->swp.X, others[2]->swp.Y), Qt::ControlModifier);
+    EXPECT_EQ(FrmMain->HoleCounter, 3);
+    EXPECT_NEAR(ParseValueText(FrmMain->HoleGrid->Cell(1, 2)), 2 * ParseValueText(before),
+                0.1 * ParseValueText(before));
+    double rows[2] = {0, 0};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            rows[c] += ParseValueText(FrmMain->HoleGrid->Cell(c, r));
+    EXPECT_NEAR(double(FrmMain->HoleSum[0]), rows[0], 0.15);
+    EXPECT_NEAR(double(FrmMain->HoleSum[1]), rows[1], 0.15);
+    // Clicking the piece again takes it out: the row is the hole alone again.
+    click(img, QPoint(others[2]->swp.X, others[2]->swp.Y), Qt::ControlModifier);
+    EXPECT_EQ(FrmMain->HoleGrid->Cell(1, 2), before);
+    // Taking out its last piece empties the hole: no row is written for it.
+    click(img, QPoint(others[1]->swp.X, others[1]->swp.Y), Qt::ControlModifier);
+    EXPECT_EQ(FrmMain->HoleCounter, 2);
+    EXPECT_EQ(FrmMain->HoleGrid->Cell(0, 2), "");
+    EXPECT_EQ(FrmMain->HoleCount->text(), "2/30");
+}
+
+} // namespace
