@@ -330,18 +330,6 @@ void TFrmMain::RedrawZoomed()
         DrawImg(*LastBmp[page], page);
 }
 
-bool TFrmMain::Load3DRef(const QString &refname)
-{
-    DSIReference = 0;
-    return FileExists(HomeDir + QStringLiteral("/DSREF/DSR_") + refname + QStringLiteral(".bmp"));
-}
-
-void TFrmMain::LoadIndexRefList()
-{
-    // The 3-D reference names of the DSREF folder.
-    IndexRefList->clear();
-}
-
 void TFrmMain::SelvotabShow()
 {
     // The relief page's own show handling.
