@@ -26,15 +26,19 @@ SimDotShape SimDotShapeOf(int width, int height, double period)
 
 double DotShapeReflectance(const SimDotShape &c, int x, int y)
 {
+    constexpr double Top = 1.0, Shade = 0.2, Floor = 0.6;
     const double across = y + 0.5 - c.acrossY, along = x + 0.5 - c.depthX;
     if (Inside(across, along, c.topRadius, 0))
-        return 0.9;
+        return Top;
+    // The shaded rim round the top.
+    if (Inside(across, along, c.topRadius + 3, 0))
+        return Shade;
     // The flank: any circle between the top and the floor covering the pixel.
     const double reach = c.RadiusAt(c.depth);
     if (std::abs(across) > reach || along < -c.topRadius || along > c.depth + reach)
-        return 0.78;
+        return Floor;
     for (int z = 1; z <= c.depth; ++z)
         if (Inside(across, along, c.RadiusAt(z), z))
-            return 0.24;
-    return 0.78;
+            return Shade;
+    return Floor;
 }
