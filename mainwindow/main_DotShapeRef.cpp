@@ -199,10 +199,8 @@ bool TFrmMain::SaveDSRef(const QString &name)
         throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(folder));
     bmp.SaveToFile(RefPath(HomeDir, name));
 
-    if (IndexRefList->findText(name) < 0) {
-        IndexRefList->addItem(name);
-        IndexRefList->model()->sort(0);
-    }
+    if (IndexRefList->findText(name) < 0)
+        LoadIndexRefList(); // the list stays sorted as the folder lists it
     IndexRefList->setCurrentIndex(IndexRefList->findText(name));
     Load3DRef(IndexRefList->currentText());
     DSNameEdit->hide();

@@ -478,7 +478,6 @@ TEST_F(References, ListIsSortedWithoutPrefixAndExtension)
     for (const char *name : {"zeta", "Alpha", "mid"})
         ASSERT_TRUE(main->SaveDSRef(QString::fromLatin1(name)));
     EXPECT_EQ(main->IndexRefList->currentText(), QStringLiteral("mid"));
-    main->LoadIndexRefList();
     QStringList items;
     for (int i = 0; i < main->IndexRefList->count(); ++i)
         items << main->IndexRefList->itemText(i);
@@ -588,6 +587,11 @@ TEST_F(DotShapeWindow, FlatProfileGivesNoStretchAndABandOutsideTheImageARangeErr
               QStringLiteral("UC:0.0µm"));
     for (double v : main->UCValues)
         EXPECT_EQ(v, 0);
+
+    // No edge at either end of a band as wide as a captured side view: the
+    // black-and-white fallback ends at the image's last column.
+    show(testsupport::MakeUniform(1000, 1000, RGB(90, 90, 90)), 0);
+    EXPECT_NO_THROW(main->UnderCutbtnClick());
 
     show(testsupport::MakeUniform(1000, 700, RGB(90, 90, 90)), 0);
     main->UCMean = 5;
