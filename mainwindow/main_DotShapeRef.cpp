@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -308,6 +310,20 @@ void TFrmMain::BuildDotShapeControls()
     DI4Label = Named(new QLabel(ShapeResPanel), "DI4Label");
     for (QLabel *l : {DI1Label, DI2Label, DI3Label, DI4Label})
         l->hide();
+    // The traffic-light icons of the structure index.
+    const std::pair<QLabel *, Qt::GlobalColor> icons[] = {
+        {Index3DOK, Qt::green}, {Index3DWarning, Qt::yellow}, {Index3DFail, Qt::red}};
+    for (const auto &[label, colour] : icons) {
+        QPixmap pm(20, 20);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::black);
+        p.setBrush(colour);
+        p.drawEllipse(1, 1, 17, 17);
+        p.end();
+        label->setPixmap(pm);
+    }
 
     Imgshape->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
         plat::RunHandler([=, this] { ImgshapeMouseDown(b, s, x, y); });
