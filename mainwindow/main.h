@@ -87,7 +87,7 @@ public:
     double SelvoZero = 0, SelvoSolid = 0, SelvoActual = 0;
     int HoleCounter = 0;
     long double HoleSum[2] = {0, 0};
-    double UCValues[4] = {0, 0, 0, 0};
+    double UCValues[6] = {0, 0, 0, 0, 0, 0};
     double UCMean = 0;
     uint32_t Fusstime = 0;
     bool isqrCode = false, invQRcode = false;
@@ -133,8 +133,8 @@ public:
     QFrame *TransResPanel = nullptr;
     QCheckBox *fuzzybx = nullptr, *SuSTbx = nullptr, *FFTBx = nullptr, *OverExposeBx = nullptr;
     QLabel *BRGrayImage = nullptr, *BRREFLValue = nullptr, *BRLabTR = nullptr, *ContLabTR = nullptr,
-           *BRLabel = nullptr, *ContrastLabel = nullptr, *EdgeSharpLabel = nullptr, *BRImg = nullptr,
-           *ContImg = nullptr, *TRBRShape = nullptr, *Label6 = nullptr;
+           *BRLabel = nullptr, *ContrastLabel = nullptr, *EdgeSharpLabel = nullptr, *TRBRShape = nullptr,
+           *Label6 = nullptr;
     TTrackBar *BRReflBar = nullptr, *TrBrBar = nullptr, *TRContBar = nullptr, *TREdgeBar = nullptr,
               *EdgeFilter = nullptr;
     QPushButton *TRUebernehmen = nullptr;
@@ -283,6 +283,67 @@ public:
     void SaveCustomizedPT();
     void About1Click();
     void Maximize1Click();
+
+    // ---- dot shape page ----
+    // The cross-section picture QuerSchnImg shows (200 x 200).
+    TBitmap QuerSchnImgPicture;
+    TShiftState PopUpShift;      // shift state of the right click that opened the image popup
+    bool UCMess = false;         // an undercut reading was taken on the last release
+    double ManPtsSize[16] = {};  // their radii, image pixels
+    TTrackBar *BRImg = nullptr, *ContImg = nullptr; // Expert tab: brightness, contrast
+    QWidget *SB10 = nullptr, *SB30 = nullptr, *SB60 = nullptr, *DX10 = nullptr, *DX30 = nullptr, *DX60 = nullptr;
+    QPushButton *SetDSRef = nullptr;
+    QLabel *DI1Label = nullptr, *DI2Label = nullptr, *DI3Label = nullptr, *DI4Label = nullptr;
+    QLabel *BR3DLabel = nullptr;
+    // Creates the page's own controls and connects the page image and its commands.
+    void BuildDotShapeControls();
+    void ImgshapeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ImgshapeMouseMove(TShiftState Shift, int X, int Y);
+    void ImgshapeMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // A right click during a left drag: a flank point or the mode menu.
+    void HandleRightMBtn(int X, int Y);
+    // The three diameters, the structure index and its icon.
+    void ShowDSI();
+    void SB10UpClick();
+    void SB10DownClick();
+    void SB30UpClick();
+    void SB30DownClick();
+    void SB60UpClick();
+    void SB60DownClick();
+    void DX10Click(bool Up);
+    void DX30Click(bool Up);
+    void DX60Click(bool Up);
+    void BRImgChange();
+    void BRLabelClick();
+    void ContrastLabelClick();
+    void EdgeFilterChange();
+    void BR3DTrackChange();
+    void BR3DValueDblClick();
+    void ContrastCBXClick();
+    void DrawDotShape1Click();
+    void DrawDiameter1Click();
+    void DrawHeight1Click();
+    void DrawAngle1Click();
+    void UnderCut1Click();
+    void UnderCutbtnClick();
+    void SetDSRefClick();
+    // Enter saves the reference named in DSNameEdit, Enter on an empty name and Esc hide it.
+    void DSNameEditKeyPress(int Key);
+    // Writes DSREF/DSR_<name>.bmp from the cross-section and the results;
+    // False (with a message, nothing written) for a name or value it refuses.
+    bool SaveDSRef(const QString &name);
+    void IndexRefListChange();
+    // The image point of a control point of the page image (zoom without offset).
+    int ShapeZoom() const { return zoomon > 0 ? zoomon + 1 : 1; }
+    void ShowCrossSection();
+    // Steps of the handlers above.
+    void SpinRadius(int i, int delta, double limitMicrons);
+    void ShiftDepthCentre(int i, int dx);
+    enum class TFreeze { Angle, Height, Diameter };
+    void FreezeReading(TFreeze what);
+    void EvaluateFlanks();
+    void MeasureUnderCutOnRelease(int X, int Y);
+    bool DotShapeMouseActive() const;
 
     // ---- head and gauge ----
     // Device, Select Device: copies a chosen device INI file over the program
@@ -553,8 +614,6 @@ public:
     void CopyAllData1Click(QObject *Sender = nullptr);
     void CopyLine1Click(QObject *Sender = nullptr);
     void CopyImageClick(QObject *Sender = nullptr);
-    TShiftState PopUpShift;    // placeholder until dotshape lands
-    bool UCMess = false;       // placeholder until dotshape lands
 
     // Stops the picture and switches the LEDs off while every window still
     // exists; the main block calls it before it frees any window.
@@ -631,7 +690,8 @@ public:
     void InvBWBtnClick(QObject *Sender = nullptr);
     // ---- mouse measuring, holes, line widths, focus ----
     // Drag state of the page images: press point, the outline of a dot drawn
-    // by hand (press point first), the rectangle of the drag.
+    // by hand (press point first), the rectangle of the drag. On the Dot Shape
+    // page ManPts holds the centres of the frozen diameters (ManPtsSize their radii).
     TPoint ManPts[33] = {};
     TRect Selection{0, 0, 0, 0};
     double AVLineWidth = 0; // widths (px) summed while averaging lines

@@ -141,6 +141,7 @@ void TFrmMain::BuildForm()
     BuildPlateSetup();
     BuildMeasureControls();
     BuildSaveImageControls();
+    BuildDotShapeControls();
 
     GradientPanel->installEventFilter(this);
     ImgPageControl->installEventFilter(this);
@@ -285,8 +286,8 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
     TRUebernehmen = Button(TransResPanel, "TRUebernehmen", QStringLiteral("Apply"));
     BRLabel = Label(TransResPanel, "BRLabel", QStringLiteral("Brightness"));
     ContrastLabel = Label(TransResPanel, "ContrastLabel", QStringLiteral("Contrast"));
-    BRImg = Label(TransResPanel, "BRImg");
-    ContImg = Label(TransResPanel, "ContImg");
+    BRImg = Bar(TransResPanel, "BRImg", -100, 100);
+    ContImg = Bar(TransResPanel, "ContImg", -30, 30);
     EdgeFilter = Bar(TransResPanel, "EdgeFilter", 0, 100);
     TRBRShape = Label(TransResPanel, "TRBRShape");
     Bevel1 = Named(new QFrame(TransResPanel), "Bevel1");

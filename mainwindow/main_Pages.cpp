@@ -317,18 +317,3 @@ void TFrmMain::SetAltResult(PSortedDotList aAlternative)
     ResLineWidth->hide();
     LineWidthLabel->hide();
 }
-
-// ---- set-up steps whose own work lives elsewhere ------------------------------------
-
-bool TFrmMain::Load3DRef(const QString &refname)
-{
-    DSIReference = 0;
-    return FileExists(HomeDir + QStringLiteral("/DSREF/DSR_") + refname + QStringLiteral(".bmp"));
-}
-
-void TFrmMain::LoadIndexRefList()
-{
-    // The 3-D reference names of the DSREF folder.
-    IndexRefList->clear();
-}
-

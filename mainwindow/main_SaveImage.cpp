@@ -350,6 +350,7 @@ void TFrmMain::RedrawImage1Click(QObject *Sender)
         FFTamplitudeChange(nullptr);
     }
     std::fill(std::begin(ManPts), std::end(ManPts), TPoint{});
+    std::fill(std::begin(ManPtsSize), std::end(ManPtsSize), 0.0);
     ManPtsCount = 0;
     DotArea3D->setText(QStringLiteral("--.-%"));
     LCM3D->setText(QStringLiteral("---"));

@@ -1,4 +1,5 @@
 #include "SimScene.h"
+#include "SimScene_DotShape.h"
 
 #include <qrencode.h>
 
@@ -193,6 +194,7 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
     const Screen patches[4] = {makeScreen(0.10, p.period, p.angleDeg), makeScreen(0.30, p.period, p.angleDeg),
                                makeScreen(0.50, p.period, p.angleDeg), makeScreen(0.70, p.period, p.angleDeg)};
     const QrLayout qr = p.kind == SimSceneKind::QrLabel ? layoutQr(p.qrText, width, height) : QrLayout{};
+    const SimDotShape dotSide = SimDotShapeOf(width, height, p.period);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             SimScenePixel &px = out[size_t(y) * size_t(width) + size_t(x)];
@@ -259,21 +261,9 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
                 setGrey(px, 0.05, r);
                 break;
             }
-            case SimSceneKind::DotSide: {
-                // One dot in profile: floor at 80 % of the height, a trapezoid with 60 degree flanks.
-                const double floorY = height * 0.8, topY = height * 0.3;
-                const double halfTop = p.period * 0.5;
-                const double run = (floorY - topY) / std::tan(60.0 * std::numbers::pi / 180.0);
-                const double ax = std::abs(X);
-                double surface = floorY;
-                if (ax <= halfTop)
-                    surface = topY;
-                else if (ax < halfTop + run)
-                    surface = topY + (ax - halfTop) / run * (floorY - topY);
-                const double edge = std::clamp(0.5 + (y + 0.5 - surface), 0.0, 1.0);
-                setGrey(px, 0.02, 0.05 + 0.75 * edge * std::exp(-(y + 0.5 - surface) / 40.0));
+            case SimSceneKind::DotSide:
+                setGrey(px, 0.02, DotShapeReflectance(dotSide, x, y));
                 break;
-            }
             case SimSceneKind::CalibrationTarget: {
                 const bool cross = std::abs(X) < 3 || std::abs(Y) < 3;
                 const int quadrant = (Y < 0 ? 0 : 2) + (X < 0 ? 0 : 1);

@@ -4,6 +4,7 @@
 #include "BuiltInDevice.h"
 #include "SampleStage.h"
 #include "SimCamera.h"
+#include "SimScene_DotShape.h"
 #include "VirtualHead.h"
 
 #include <QFile>
@@ -79,15 +80,6 @@ struct SampleStageTest : ::testing::Test {
     }
 };
 
-// First row from the top whose grey exceeds the level in column x (h when none).
-int firstBrightRow(const Frame &f, int x, int level)
-{
-    for (int y = 0; y < f.h; ++y)
-        if (f.grey(x, y) > level)
-            return y;
-    return f.h;
-}
-
 } // namespace
 
 // Each page's LEDs as its switch sends them with the default LED powers
@@ -117,12 +109,13 @@ TEST_F(SampleStageTest, EachPageLaysItsSampleAndFlapAndTheCameraShowsIt)
          }},
         {2, '2', "10000104", 12,
          [](const Frame &f) {
-             // A dot's profile: its top lies high in the middle, the floor low at the sides.
-             const int top = firstBrightRow(f, f.w / 2, 60);
-             const int floor = firstBrightRow(f, 40, 60);
-             EXPECT_NEAR(top, 0.3 * f.h, 4);
-             EXPECT_NEAR(floor, 0.8 * f.h, 4);
-             EXPECT_LT(f.share([](int b, int g, int r) { return (b + g + r) / 3 > 60; }), 0.3);
+             // One dot seen from the side: a bright top, its shaded flank
+             // widening along the depth (the frame's columns), the lit floor around.
+             const SimDotShape d = SimDotShapeOf(f.w, f.h, 100);
+             const int flank = f.grey(int(d.depthX + 40), int(d.acrossY));
+             EXPECT_GT(f.grey(int(d.depthX), int(d.acrossY)), flank + 30);
+             EXPECT_GT(f.grey(40, 40), flank + 30);
+             EXPECT_GT(f.grey(int(d.depthX + 40), int(d.acrossY + d.RadiusAt(40) + 5)), flank + 30);
          }},
         {3, '1', "07000014", 6,
          [](const Frame &f) {

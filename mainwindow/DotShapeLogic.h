@@ -1,0 +1,126 @@
+// What the Dot Shape page decides without its widgets: lengths of the side
+// view in mil or µm, the structure index and its verdict against a 3-D
+// reference, the ruler angle, the undercut calibration angle, the manual dot
+// area from frozen diameters, the flank evaluation and its intersection area,
+// the 3-D reference file's value pixels and names, and the automatic undercut
+// measurement of a band of the side view.
+#pragma once
+#include "Graphics.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace dotshape {
+
+// A vertical distance of the side view divided by HeightScale is a height;
+// angles take the y axis times AngleScale (its inverse).
+constexpr double HeightScale = 0.969244397826356;
+constexpr double AngleScale = 1.031731524311739;
+// Vertical half-axis of a dot's ellipse per horizontal half-axis.
+constexpr double EllipseRatio = 0.605651118711501;
+constexpr double MicronsPerMil = 25.4;
+
+// Pixels of the 3-D image as mil (Mil) or µm.
+double PxToLength(double px, double pixelPerInch3D, bool Mil);
+QString UnitText(bool Mil);
+// Fixed 3:1 of the length plus its unit.
+QString LengthText(double px, double pixelPerInch3D, bool Mil);
+
+// ---- structure index ----
+enum class TIndexIcon { None, OK, Warning, Fail };
+struct TStructureIndex {
+    double S = 0;   // the index before rounding
+    QString Text;   // at least three characters
+    TIndexIcon Icon = TIndexIcon::None;
+};
+// Radii and centres at the three depths (image pixels); refIndex 0 = no reference.
+TStructureIndex StructureIndex(const double radius[3], const TPoint centre[3], double pixelPerInch3D, int refIndex);
+
+// The ruler's angle read-out from the anchor to the cursor.
+double RulerAngle(TPoint EndPos, TPoint OldMark);
+// The slope of a top-view calibration line from the direction of the line
+// (degrees): a negative angle gets 90 added until it is not negative, a
+// positive one loses 90 while above 45.
+double CalibrationAngle(double angle);
+// The stored TOPVIEWYANGLE value of a calibration angle.
+int TopViewAngleValue(double ucAngle);
+
+// "1.5mil" -> 38.1, "12.0µm" -> 12, a text that does not read -> -1.
+double LengthTextToMicrons(const QString &text);
+
+// ---- frozen diameters: manual dot area and screen ruling ----
+// At most this many diameters are frozen into the estimate.
+constexpr int FrozenCapacity = 16;
+struct TManualArea {
+    bool Valid = false;  // two or more diameters with a non-zero distance
+    QString AreaText;    // "  9.8%"
+    QString RulingText;  // lines per cm (Units 0) or per inch
+};
+// Radii in image pixels.
+// Centres in control pixels of a view zoomed by `zoom` (1 unzoomed).
+TManualArea ManualArea(const TPoint *pts, const double *radius, int count, double pixelPerInch3D, int Units,
+                       int zoom);
+
+// ---- flank profiles ----
+// A profile point p of the side view to the cross-section picture (1 pixel =
+// 1 µm) whose origin (105, y0) is the press point (sx, sy).
+TPoint CrossSectionPoint(TPoint p, double sx, double sy, double pixelPerInch3D, int y0);
+// The outline between the two flanks as the cross-section picture shows it:
+// the press point (105, 105), the left profile, the right profile backwards.
+std::vector<TPoint> IntersectionOutline(const TPoint *left, int nLeft, const TPoint *right, int nRight, double sx,
+                                        double sy, double pixelPerInch3D);
+// Its area in µm² (mil² when Mil) and its text ("1234µm²", "12mil²").
+double IntersectionArea(const std::vector<TPoint> &outline, bool Mil);
+QString AreaText(double area, bool Mil);
+// The flank angle of a profile from its first to its last point, reduced to 0..90.
+double FlankAngle(TPoint first, TPoint last);
+
+// ---- 3-D reference files ----
+// A name the operator typed: empty, or holding '/', '\' or a control
+// character, is refused with the reason (it would leave the DSREF folder).
+bool ValidRefName(const QString &name, QString *why = nullptr);
+QString RefFolder(const QString &homeDir);
+QString RefPath(const QString &homeDir, const QString &name);
+// The stored names, without "DSR_" and ".bmp", sorted.
+QStringList RefNames(const QString &homeDir);
+
+constexpr TColor NoValue = 0xFFFFFF;
+struct TRefValues {
+    int Index = -1;              // < 0: none (white)
+    double Diameter[3] = {-1, -1, -1}; // µm; < 0: none
+    int PlateType = 0;
+    int Depth[3] = {10, 30, 60}; // µm
+    bool HasIndex = false;
+};
+// The value pixels of a reference picture. A value that does not fit its
+// pixel (a negative index, a depth outside 0..255 µm) is stored as white.
+void WriteRefPixels(TBitmap &bmp, const TRefValues &v);
+// The integer of a ResAlpha3D text ("  0", " -1", blanks allowed); false when it is no integer.
+bool ReadIndexText(const QString &text, int &value);
+TColor ColourValue(int v);
+int ValueOfColour(TColor c);
+
+// ---- automatic undercut ----
+struct TUnderCutResult {
+    long double m = 0, t = 0;  // surface line in band rows: L(x) = m x + t
+    double h = 0;              // offset level
+    int a = 0, b = 0;          // column bounds of the profile
+    std::vector<int> P;        // profile, band rows, columns 0..1000
+    struct Stretch {
+        double d;  // smallest distance, pixels
+        double s;  // its column
+    };
+    std::vector<Stretch> Counted;
+    double Table[6] = {};      // stretch table (counted, then the begun one)
+    double UCMean = 0;
+};
+// Measures rows y1..y1+349 of the side view (byte 0). Raises ERangeError
+// before reading when the band or a row window of the surface search would
+// leave the band or the image.
+TUnderCutResult MeasureUnderCut(const TBitmap &ibild3D, int topViewPos);
+// Mean of the second and third largest of the first four table entries.
+double UnderCutMean(const double table[4]);
+
+} // namespace dotshape

@@ -1,0 +1,388 @@
+// The Dot Shape page's commands: freezing a ruler reading into the image and
+// the manual dot area from frozen diameters, the 3-D reference images under
+// DSREF (writing, listing, loading), and the page's own controls.
+#include "Analyze.h"
+#include "Analyze_DotShape.h"
+#include "Application.h"
+#include "Canvas.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "DotShapeLogic.h"
+#include "IniLayout.h"
+#include "Paths.h"
+#include "RS.h"
+#include "Runtime.h"
+#include "SysUtils.h"
+#include "main.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <cmath>
+
+using namespace dotshape;
+
+// ---- freezing ruler readings --------------------------------------------------------
+
+void TFrmMain::FreezeReading(TFreeze what)
+{
+    if (StartPos.X == 0 || StartPos.Y == 0 || OldMark.X == 0 || OldMark.Y == 0)
+        return;
+    TCanvas &cv = ImgshapePicture.Canvas();
+    DrawRuler(cv, OldMark.X, OldMark.Y, true);
+    cv.Pen = TPen{};
+    cv.Pen.Color = clRed;
+    cv.Brush.Style = bsClear;
+    cv.Font.SetSize(12);
+    cv.Font.Style = fsBold;
+    // The reading in black with a red copy one pixel to the left (and up).
+    auto twice = [&cv](int x, int y, int dy, const QString &text) {
+        cv.Font.Color = clBlack;
+        cv.TextOut(x, y, text);
+        cv.Font.Color = clRed;
+        cv.TextOut(x - 1, y + dy, text);
+    };
+    switch (what) {
+    case TFreeze::Angle:
+        cv.MoveTo(StartPos.X, StartPos.Y);
+        cv.LineTo(OldMark.X, OldMark.Y);
+        cv.LineTo(StartPos.X, OldMark.Y);
+        twice(OldMark.X + 2, OldMark.Y, 0, AngleText->text());
+        StartPos = EndPos = OldMark;
+        break;
+    case TFreeze::Height:
+        cv.MoveTo(StartPos.X, StartPos.Y);
+        cv.LineTo(StartPos.X, OldMark.Y);
+        twice(StartPos.X + 2, StartPos.Y - 20, 0, HeightText->text());
+        break;
+    case TFreeze::Diameter: {
+        const int e = std::abs(StartPos.X - OldMark.X);
+        const int eh = plat::RoundInt(e * EllipseRatio);
+        cv.Ellipse(StartPos.X - e, OldMark.Y - eh, StartPos.X + e, OldMark.Y + eh);
+        twice(StartPos.X + e, OldMark.Y, -1, DiamText->text());
+        // A 17th diameter is drawn but no longer counted.
+        if (ManPtsCount < FrozenCapacity) {
+            ManPts[ManPtsCount] = TPoint{StartPos.X, OldMark.Y};
+            ManPtsSize[ManPtsCount] = double(e) / (zoomon + 1);
+            ++ManPtsCount;
+            const TManualArea a = ManualArea(ManPts, ManPtsSize, ManPtsCount, CurPixelPerInch3D, Units, zoomon + 1);
+            if (a.Valid) {
+                DotArea3D->setText(a.AreaText);
+                LCM3D->setText(a.RulingText);
+            }
+        }
+        break;
+    }
+    }
+    cv.Pen = TPen{};
+    DrawRuler(cv, OldMark.X, OldMark.Y, true);
+    MessageBeep(0);
+}
+
+void TFrmMain::DrawDotShape1Click() { MessMode = MANMODE; }
+void TFrmMain::DrawDiameter1Click() { FreezeReading(TFreeze::Diameter); }
+void TFrmMain::DrawHeight1Click() { FreezeReading(TFreeze::Height); }
+void TFrmMain::DrawAngle1Click() { FreezeReading(TFreeze::Angle); }
+
+// ---- 3-D references -----------------------------------------------------------------
+
+void TFrmMain::LoadIndexRefList()
+{
+    IndexRefList->clear();
+    IndexRefList->addItems(RefNames(HomeDir));
+}
+
+bool TFrmMain::Load3DRef(const QString &refname)
+{
+    DSIReference = 0;
+    QString why;
+    if (!ValidRefName(refname, &why)) {
+        if (!refname.isEmpty())
+            ShowMessage(why);
+        return false;
+    }
+    const QString path = RefPath(HomeDir, refname);
+    if (!FileExists(path))
+        return false;
+    TBitmap ref;
+    ref.LoadFromFile(path);
+    if (ref.Width() != 200 || ref.Height() != 200)
+        throw EInvalidGraphic(QStringLiteral("\"%1\" is not a 3-D reference image (200 x 200 pixels).").arg(path));
+    QuerSchnImgPicture.SetSize(200, 200);
+    QuerSchnImgPicture.Canvas().Draw(0, 0, ref);
+    ShowCrossSection();
+    TCanvas &c = ref.Canvas();
+
+    const int k = ValueOfColour(c.GetPixel(0, 4));
+    if (k >= 0 && k < PlateType3DCombo->count()) {
+        PlateType3DCombo->setCurrentIndex(k);
+        PlateTypeTransChange(PlateType3DCombo);
+    }
+    const TColor index = c.GetPixel(0, 0);
+    if (index == NoValue)
+        ResAlpha3D->setText(QStringLiteral(" - -"));
+    else {
+        DSIReference = ValueOfColour(index);
+        ResAlpha3D->setText(QString::number(DSIReference));
+    }
+    const bool mil = Units == 1;
+    const double divisor = mil ? 254 : 10;
+    QLabel *const texts[3] = {ResDiameter10, ResDiameter30, ResDiameter60};
+    for (int i = 0; i < 3; ++i) {
+        const TColor v = c.GetPixel(0, 1 + i);
+        texts[i]->setText(v == NoValue ? QStringLiteral(" - -")
+                                       : plat::FormatFixed(ValueOfColour(v) / divisor, 3, 1) + UnitText(mil));
+    }
+    QuerSchnImg->show();
+    const int depths = ValueOfColour(c.GetPixel(1, 0));
+    const int b = (depths >> 16) & 0xFF, g = (depths >> 8) & 0xFF, r = depths & 0xFF;
+    if (b < g && g < r) {
+        DS10 = b / 1000.0;
+        DS30 = g / 1000.0;
+        DS60 = r / 1000.0;
+    }
+    DI1Label->setText(ResAlpha3D->text());
+    DI2Label->setText(ResDiameter10->text());
+    DI3Label->setText(ResDiameter30->text());
+    DI4Label->setText(ResDiameter60->text());
+    return true;
+}
+
+bool TFrmMain::SaveDSRef(const QString &name)
+{
+    QString why;
+    if (!ValidRefName(name, &why)) {
+        ShowMessage(why);
+        return false;
+    }
+    TRefValues v;
+    const QString indexText = ResAlpha3D->text();
+    if (indexText.trimmed() != QStringLiteral("- -")) {
+        if (!ReadIndexText(indexText, v.Index))
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(indexText));
+        v.HasIndex = true;
+    }
+    QLabel *const texts[3] = {ResDiameter10, ResDiameter30, ResDiameter60};
+    for (int i = 0; i < 3; ++i)
+        v.Diameter[i] = LengthTextToMicrons(texts[i]->text());
+    v.PlateType = PlateType3DCombo->currentIndex();
+    const double depths[3] = {DS10, DS30, DS60};
+    for (int i = 0; i < 3; ++i)
+        v.Depth[i] = plat::RoundInt(1000.0L * depths[i]);
+
+    TBitmap bmp(200, 200);
+    TCanvas &c = bmp.Canvas();
+    c.Brush.Color = clWhite;
+    c.FillRect(Rect(0, 0, 200, 200));
+    if (!QuerSchnImgPicture.Empty())
+        c.Draw(0, 0, QuerSchnImgPicture);
+    c.Brush.Style = bsClear;
+    c.Font.Color = clLime;
+    c.Font.SetHeight(12);
+    c.TextOut(2, 2, QStringLiteral("REF"));
+    WriteRefPixels(bmp, v);
+
+    const QString folder = RefFolder(HomeDir);
+    if (!DirectoryExists(folder) && !ForceDirectories(folder))
+        throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(folder));
+    bmp.SaveToFile(RefPath(HomeDir, name));
+
+    if (IndexRefList->findText(name) < 0)
+        LoadIndexRefList(); // the list stays sorted as the folder lists it
+    IndexRefList->setCurrentIndex(IndexRefList->findText(name));
+    Load3DRef(IndexRefList->currentText());
+    DSNameEdit->hide();
+    return true;
+}
+
+void TFrmMain::SetDSRefClick()
+{
+    DSNameEdit->show();
+    DSNameEdit->setFocus();
+}
+
+void TFrmMain::DSNameEditKeyPress(int Key)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        if (DSNameEdit->text().isEmpty())
+            DSNameEdit->hide();
+        else
+            SaveDSRef(DSNameEdit->text());
+    } else if (Key == Qt::Key_Escape)
+        DSNameEdit->hide();
+}
+
+void TFrmMain::IndexRefListChange()
+{
+    Load3DRef(IndexRefList->currentText());
+}
+
+// ---- controls -----------------------------------------------------------------------
+
+namespace {
+
+// Runs f on events of one type on a widget (label clicks, key presses).
+class TEventHook : public QObject {
+public:
+    TEventHook(QWidget *w, QEvent::Type type, std::function<bool(QEvent *)> f)
+        : QObject(w), type_(type), f_(std::move(f))
+    {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override { return e->type() == type_ && f_(e); }
+
+private:
+    QEvent::Type type_;
+    std::function<bool(QEvent *)> f_;
+};
+
+void OnEvent(QWidget *w, QEvent::Type type, std::function<void()> f)
+{
+    new TEventHook(w, type, [f](QEvent *) {
+        plat::RunHandler(f);
+        return false;
+    });
+}
+
+// Up-down arrows named <name>Up and <name>Down in a small frame named <name>.
+QWidget *UpDown(QWidget *parent, const char *name, std::function<void()> up, std::function<void()> down)
+{
+    auto *box = Named(new QWidget(parent), name);
+    auto *l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *u = Named(new QToolButton(box), (QByteArray(name) + "Up").constData());
+    auto *d = Named(new QToolButton(box), (QByteArray(name) + "Down").constData());
+    u->setArrowType(Qt::UpArrow);
+    d->setArrowType(Qt::DownArrow);
+    l->addWidget(u);
+    l->addWidget(d);
+    QObject::connect(u, &QToolButton::clicked, box, [up] { plat::RunHandler(up); });
+    QObject::connect(d, &QToolButton::clicked, box, [down] { plat::RunHandler(down); });
+    return box;
+}
+
+} // namespace
+
+void TFrmMain::BuildDotShapeControls()
+{
+    const auto run = [](auto handler) { return [handler] { plat::RunHandler(handler); }; };
+    auto *grid = qobject_cast<QGridLayout *>(ShapeResPanel->layout());
+    int row = grid ? grid->rowCount() : 0;
+    auto place = [&](QWidget *w) {
+        if (grid)
+            grid->addWidget(w, row++, 0);
+    };
+
+    SB10 = UpDown(ShapeResPanel, "SB10", [this] { SB10UpClick(); }, [this] { SB10DownClick(); });
+    SB30 = UpDown(ShapeResPanel, "SB30", [this] { SB30UpClick(); }, [this] { SB30DownClick(); });
+    SB60 = UpDown(ShapeResPanel, "SB60", [this] { SB60UpClick(); }, [this] { SB60DownClick(); });
+    DX10 = UpDown(ShapeResPanel, "DX10", [this] { DX10Click(true); }, [this] { DX10Click(false); });
+    DX30 = UpDown(ShapeResPanel, "DX30", [this] { DX30Click(true); }, [this] { DX30Click(false); });
+    DX60 = UpDown(ShapeResPanel, "DX60", [this] { DX60Click(true); }, [this] { DX60Click(false); });
+    SetDSRef = Named(new QPushButton(QStringLiteral("Set Reference"), ShapeResPanel), "SetDSRef");
+    SetDSRef->setEnabled(false);
+    BR3DLabel = Named(new QLabel(ShapeResPanel), "BR3DLabel");
+    for (QWidget *w : {SB10, SB30, SB60, DX10, DX30, DX60}) {
+        w->setEnabled(false);
+        place(w);
+    }
+    place(SetDSRef);
+    place(BR3DLabel);
+    DI1Label = Named(new QLabel(ShapeResPanel), "DI1Label");
+    DI2Label = Named(new QLabel(ShapeResPanel), "DI2Label");
+    DI3Label = Named(new QLabel(ShapeResPanel), "DI3Label");
+    DI4Label = Named(new QLabel(ShapeResPanel), "DI4Label");
+    for (QLabel *l : {DI1Label, DI2Label, DI3Label, DI4Label})
+        l->hide();
+    // The traffic-light icons of the structure index.
+    const std::pair<QLabel *, Qt::GlobalColor> icons[] = {
+        {Index3DOK, Qt::green}, {Index3DWarning, Qt::yellow}, {Index3DFail, Qt::red}};
+    for (const auto &[label, colour] : icons) {
+        QPixmap pm(20, 20);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::black);
+        p.setBrush(colour);
+        p.drawEllipse(1, 1, 17, 17);
+        p.end();
+        label->setPixmap(pm);
+    }
+
+    Imgshape->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
+        plat::RunHandler([=, this] { ImgshapeMouseDown(b, s, x, y); });
+    };
+    Imgshape->OnMouseMove = [this](TShiftState s, int x, int y) {
+        plat::RunHandler([=, this] { ImgshapeMouseMove(s, x, y); });
+    };
+    Imgshape->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) {
+        plat::RunHandler([=, this] { ImgshapeMouseUp(b, s, x, y); });
+    };
+    // The press handler opens the menus itself: the image menu for a right
+    // click alone, the mode menu for one during a left drag.
+    Imgshape->PopupMenu = nullptr;
+
+    connect(DrawDotShape1, &QAction::triggered, this, run([this] { DrawDotShape1Click(); }));
+    connect(DrawDiameter1, &QAction::triggered, this, run([this] { DrawDiameter1Click(); }));
+    connect(DrawHeight1, &QAction::triggered, this, run([this] { DrawHeight1Click(); }));
+    connect(DrawAngle1, &QAction::triggered, this, run([this] { DrawAngle1Click(); }));
+    connect(UnderCut1, &QAction::triggered, this, run([this] { UnderCut1Click(); }));
+    connect(UnderCutbtn, &QPushButton::clicked, this, run([this] { UnderCutbtnClick(); }));
+    connect(SetDSRef, &QPushButton::clicked, this, run([this] { SetDSRefClick(); }));
+    connect(IndexRefList, &QComboBox::activated, this, run([this] { IndexRefListChange(); }));
+    new TEventHook(IndexRefList, QEvent::MouseButtonDblClick, [this](QEvent *) {
+        plat::RunHandler([this] { IndexRefListChange(); });
+        return false;
+    });
+    new TEventHook(DSNameEdit, QEvent::KeyPress, [this](QEvent *e) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        plat::RunHandler([this, key] { DSNameEditKeyPress(key); });
+        return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    });
+    // The form's drawing keys, only on this page once a start point and a mark exist.
+    const std::pair<Qt::Key, std::function<void()>> keys[] = {
+        {Qt::Key_D, [this] { DrawDiameter1Click(); }},
+        {Qt::Key_Z, [this] { DrawHeight1Click(); }},
+        {Qt::Key_A, [this] { DrawAngle1Click(); }},
+        {Qt::Key_M, [this] {
+             const QPoint p = Imgshape->mapFromGlobal(QCursor::pos());
+             HandleRightMBtn(p.x(), p.y());
+         }}};
+    for (const auto &[key, f] : keys) {
+        auto *a = new QAction(this);
+        a->setObjectName(QStringLiteral("DotShapeKey") + QKeySequence(key).toString());
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, run([this, f] {
+            if (ImgPageControl->currentWidget() == DotShapeTab && StartPos.X != 0 && StartPos.Y != 0 &&
+                OldMark.X != 0 && OldMark.Y != 0)
+                f();
+        }));
+    }
+
+    connect(BRImg, &TTrackBar::Change, this, run([this] { BRImgChange(); }));
+    connect(ContImg, &TTrackBar::Change, this, run([this] { BRImgChange(); }));
+    connect(EdgeFilter, &TTrackBar::Change, this, run([this] { EdgeFilterChange(); }));
+    connect(BR3DTrack, &TTrackBar::Change, this, run([this] { BR3DTrackChange(); }));
+    connect(ContrastCBX, &QCheckBox::toggled, this, run([this] { ContrastCBXClick(); }));
+    OnEvent(BRLabel, QEvent::MouseButtonRelease, [this] { BRLabelClick(); });
+    OnEvent(ContrastLabel, QEvent::MouseButtonRelease, [this] { ContrastLabelClick(); });
+    OnEvent(BR3DValue, QEvent::MouseButtonDblClick, [this] { BR3DValueDblClick(); });
+}

@@ -1,0 +1,119 @@
+// The Dot Shape page end to end on the simulated device: the side view of a
+// relief dot captured under the flap, a measurement on the dot, its three
+// diameters and index, a named 3-D reference stored and listed, and the same dot judged
+// against it.
+#include "MainWindowFixture.h"
+
+#include "Analyze.h"
+#include "Analyze_DotShape.h"
+#include "DotShapeLogic.h"
+#include "Analyze_Settings.h"
+#include "SimCamera.h"
+#include "SimScene_DotShape.h"
+#include "VCap.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class DotShapeOnDevice : public MainWindowFixture {
+protected:
+    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        sim->Settings()->manualTrigger = true;
+        sim->Settings()->lightingSource = [this] {
+            const THeadLight l = head.Light();
+            return SimLighting{l.Mask, l.Power};
+        };
+        plat::SetCameraProviders({sim});
+        start();
+        dialogs.clear();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        ClearDeviceLists();
+    }
+    void trigger()
+    {
+        ASSERT_NE(sim->ActiveCamera(), nullptr);
+        ASSERT_TRUE(sim->ActiveCamera()->Trigger());
+        QCoreApplication::sendPostedEvents();
+    }
+    // The side view under the flap, live (started here unless it runs), then captured into ibild3D.
+    void captureSideView(bool startLive = true)
+    {
+        if (startLive) {
+            head.SetFlap('2');
+            sim->Settings()->scene.kind = SimSceneKind::DotSide;
+            FrmMain->SetActivePage(FrmMain->DotShapeTab);
+            FrmMain->SetPlateTypes(FrmMain->PlateTypeTrans, FrmMain->PlateType3DCombo);
+            FrmMain->PlateType3DCombo->setCurrentIndex(0);
+            FrmMain->PreviewbtnClick();
+        }
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NO_FATAL_FAILURE(trigger());
+        ASSERT_EQ(FrmPreview->VideoStatus, 2);
+        FrmMain->CapturebtnClick();
+        for (int n = 0; n < 300 && FrmMain->Capturing; ++n)
+            ASSERT_NO_FATAL_FAILURE(trigger());
+        ASSERT_FALSE(FrmMain->Capturing);
+        ASSERT_EQ(FrmMain->ibild3D.Width(), 1000);
+    }
+    // Press on the dot's top centre, release dx to the right on the same row.
+    void measure(QPoint p, int dx)
+    {
+        QTest::mousePress(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseMove(FrmMain->Imgshape, p + QPoint(dx, 0));
+        QTest::mouseRelease(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, p + QPoint(dx, 0));
+    }
+};
+
+TEST_F(DotShapeOnDevice, CapturedDotIsMeasuredStoredAsReferenceAndJudgedAgainstIt)
+{
+    ASSERT_NO_FATAL_FAILURE(captureSideView());
+    // The side-view capture turns the frame: image column = frame row - 1,
+    // image row = frame column - the 3-D offset.
+    const SimDotShape dot = SimDotShapeOf(1280, 1024, sim->Settings()->scene.period);
+    const QPoint top(int(dot.acrossY) - 1, int(dot.depthX) - Offset3DLed());
+    // The simulated exposure leaves the dot's top below the level at which a
+    // plain click finds it by its brightness, so the drag gives its half width.
+    const int dx = int(dot.topRadius);
+    measure(top, dx);
+    ASSERT_EQ(DotShapeCircles.Count, 4);
+    // The top circle is the drag; the first depth lies on the cone's flank.
+    EXPECT_EQ(DotShapeCircles.Values[0], dot.topRadius);
+    EXPECT_NEAR(DotShapeCircles.Values[1], dot.RadiusAt(DepthOffset3D(DS10)), 3);
+    int index = 0;
+    ASSERT_TRUE(dotshape::ReadIndexText(FrmMain->ResAlpha3D->text(), index));
+    EXPECT_GT(index, 0);
+
+    FrmMain->SetDSRef->click();
+    ASSERT_TRUE(FrmMain->DSNameEdit->isVisible() || !FrmMain->DSNameEdit->isHidden());
+    FrmMain->DSNameEdit->setText(QStringLiteral("T1"));
+    QTest::keyClick(FrmMain->DSNameEdit, Qt::Key_Return);
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/DSREF/DSR_T1.bmp")));
+    EXPECT_GE(FrmMain->IndexRefList->findText(QStringLiteral("T1")), 0);
+    EXPECT_EQ(DSIReference, index);
+
+    // Loading the reference applies its plate type, which starts the live
+    // picture again: the same dot is captured once more and measured.
+    ASSERT_NO_FATAL_FAILURE(captureSideView(false));
+    measure(top, dx);
+    // Judged against the stored reference: the same dot is OK.
+    EXPECT_EQ(DSIReference, index);
+    EXPECT_FALSE(FrmMain->Index3DOK->isHidden());
+    EXPECT_TRUE(FrmMain->Index3DWarning->isHidden());
+    EXPECT_TRUE(FrmMain->Index3DFail->isHidden());
+}
+
+} // namespace

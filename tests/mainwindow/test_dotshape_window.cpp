@@ -1,0 +1,613 @@
+// The Dot Shape page driven by the operator's mouse on Imgshape: read-outs of
+// a drag, the automatic dot shape on release, flank profiles and their
+// evaluation, the undercut reading and calibration, frozen diameters, the
+// spin buttons, the structure index icons and the 3-D reference files.
+#include "Analyze.h"
+#include "Analyze_DotShape.h"
+#include "Canvas.h"
+#include "DotShapeLogic.h"
+#include "Controls.h"
+#include "ImageBuilders.h"
+#include "Profile.h"
+#include "Runtime.h"
+#include "ScriptedDialogs.h"
+#include "SysUtils.h"
+#include "TempProgramDir.h"
+#include "main.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace dotshape;
+
+namespace {
+
+void Fill(TBitmap &b, int x, int y, int level)
+{
+    uint8_t *p = b.ScanLine(y) + 3 * x;
+    p[0] = p[1] = p[2] = uint8_t(level);
+}
+// Ellipse of horizontal radius r around (cx, cy) in the side view's compression.
+void Ellipse3D(TBitmap &b, double cx, double cy, double r, int level)
+{
+    for (int y = std::max(0, int(cy - r)); y < std::min(b.Height(), int(cy + r + 1)); ++y)
+        for (int x = std::max(0, int(cx - r - 1)); x < std::min(b.Width(), int(cx + r + 2)); ++x) {
+            const double dx = (x - cx) / r, dy = (y - cy) / (r * Compress3D);
+            if (dx * dx + dy * dy <= 1)
+                Fill(b, x, y, level);
+        }
+}
+// A truncated cone: top radius 20 at (cx, cy), widening by half a pixel per
+// row of depth: a lit floor, a shaded flank and a bright top with a shaded rim.
+TBitmap Cone(int w, int h, double cx, double cy)
+{
+    TBitmap b = testsupport::MakeUniform(w, h, RGB(200, 200, 200));
+    for (int z = 90; z >= 1; --z)
+        Ellipse3D(b, cx, cy + z, 20 + 0.5 * z, 60);
+    Ellipse3D(b, cx, cy, 23, 60);
+    Ellipse3D(b, cx, cy, 20, 230);
+    return b;
+}
+
+class DotShapeWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = {CurPixelPerInch3D, DS10, DS30, DS60};
+        TFrmMain::ProgramFolder = dir.path();
+        main = std::make_unique<TFrmMain>();
+        FrmMain = main.get();
+        CurPixelPerInch3D = 25400; // one pixel per µm
+        DS10 = 0.010;
+        DS30 = 0.030;
+        DS60 = 0.060;
+        DSIReference = 0;
+        main->Units = 0;
+        main->zoomon = 0;
+        main->SetActivePage(main->DotShapeTab);
+        main->SetPlateTypes(main->PlateTypeTrans, main->PlateType3DCombo);
+        DotShapeCircles = {};
+        LeftFlankPoints = {};
+        RightFlankPoints = {};
+    }
+    void TearDown() override
+    {
+        FrmMain = nullptr;
+        main.reset();
+        TFrmMain::ProgramFolder.clear();
+        CurPixelPerInch3D = saved[0];
+        DS10 = saved[1];
+        DS30 = saved[2];
+        DS60 = saved[3];
+    }
+    // The 3-D image shown on the page at the given zoom.
+    void show(const TBitmap &img, int zoom)
+    {
+        main->ibild3D = img;
+        main->zoomon = zoom;
+        main->DrawImg(main->ibild3D, 2);
+    }
+    TImage *image() const { return main->Imgshape; }
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        QMouseEvent e(type, QPointF(p), image()->mapToGlobal(QPointF(p)), button, buttons, keys);
+        QCoreApplication::sendEvent(image(), &e);
+    }
+    void press(QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, keys);
+    }
+    void drag(QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, keys);
+    }
+    void release(QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, keys);
+    }
+    // A right press while the left button is held.
+    void rightDuringDrag(QPoint p)
+    {
+        send(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+        send(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::LeftButton);
+    }
+    QString text(QLabel *l) const { return l->text(); }
+
+    testsupport::TempProgramDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    std::unique_ptr<TFrmMain> main;
+    std::array<double, 4> saved{};
+};
+
+// ---- release: automatic dot shape ----
+
+TEST_F(DotShapeWindow, ClickOnATruncatedConeGivesThreeDiametersAndAnIndex)
+{
+    for (int zoom : {0, 1}) {
+        show(Cone(600, 600, 300, 200), zoom);
+        const int z = zoom + 1;
+        const QPoint at(300 * z, 200 * z);
+        press(at);
+        release(at);
+        ASSERT_EQ(DotShapeCircles.Count, 4) << zoom;
+        for (QLabel *l : {main->ResDiameter10, main->ResDiameter30, main->ResDiameter60}) {
+            EXPECT_TRUE(l->text().endsWith(QStringLiteral("µm"))) << l->text().toStdString();
+            EXPECT_NE(l->text(), QStringLiteral(" - -"));
+        }
+        // The radius at each depth: 20 + half a pixel per row below the top.
+        const double depths[3] = {DS10, DS30, DS60};
+        QLabel *const texts[3] = {main->ResDiameter10, main->ResDiameter30, main->ResDiameter60};
+        for (int i = 0; i < 3; ++i) {
+            const double r = 20 + 0.5 * DepthOffset3D(depths[i]);
+            EXPECT_NEAR(DotShapeCircles.Values[i + 1], r, 3) << i;
+            EXPECT_EQ(LengthTextToMicrons(texts[i]->text()), 2 * DotShapeCircles.Values[i + 1]) << i;
+        }
+        int index = 0;
+        EXPECT_TRUE(ReadIndexText(main->ResAlpha3D->text(), index)) << main->ResAlpha3D->text().toStdString();
+        EXPECT_GT(index, 0);
+        EXPECT_TRUE(main->SetDSRef->isEnabled());
+        EXPECT_TRUE(main->SB10->isEnabled());
+        EXPECT_EQ(main->MessMode, DEFAULTMODE);
+        EXPECT_EQ(main->StartPos, (TPoint{0, 0}));
+    }
+}
+
+TEST_F(DotShapeWindow, ReleaseBesideAnyDotShowsDashesAndThePlainView)
+{
+    show(testsupport::MakeUniform(600, 600, RGB(90, 90, 90)), 0);
+    press(QPoint(300, 300));
+    release(QPoint(300, 300));
+    EXPECT_EQ(main->ResDiameter10->text(), QStringLiteral(" - -"));
+    EXPECT_EQ(main->ResAlpha3D->text(), QStringLiteral(" - -"));
+    // The cross-section shows the side view from (200, 250).
+    ASSERT_EQ(main->QuerSchnImgPicture.Width(), 200);
+    EXPECT_EQ(main->QuerSchnImgPicture.Canvas().GetPixel(10, 10), RGB(90, 90, 90));
+}
+
+TEST_F(DotShapeWindow, RightClickAloneOpensTheImageMenuForThisPage)
+{
+    show(testsupport::MakeUniform(600, 600, RGB(90, 90, 90)), 0);
+    main->Img2Save = 1;
+    send(QEvent::MouseButtonPress, QPoint(300, 320), Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+    send(QEvent::MouseButtonRelease, QPoint(300, 320), Qt::RightButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_TRUE(main->ImagePopUp->isVisible());
+    EXPECT_EQ(main->Img2Save, 3);
+    EXPECT_TRUE(main->PopUpShift.Shift);
+    EXPECT_EQ(main->StartPos.Y, 320);
+    main->ImagePopUp->hide();
+}
+
+// ---- drag read-outs ----
+
+TEST_F(DotShapeWindow, DragReadOutsAtZoomZeroAndOne)
+{
+    const struct {
+        int zoom;
+        const char *diam, *status, *height;
+    } cases[] = {{0, "Ø:60.0µm", "h:61.9µm", "h: 61.9µm"}, {1, "Ø:30.0µm", "h:31.0µm", "h: 31.0µm"}};
+    for (const auto &c : cases) {
+        show(testsupport::MakeUniform(500, 500, RGB(90, 90, 90)), c.zoom);
+        press(QPoint(100, 100));
+        drag(QPoint(130, 160));
+        EXPECT_EQ(main->DiamText->text(), QString::fromUtf8(c.diam));
+        EXPECT_EQ(main->StatusPanel(5), QString::fromUtf8(c.diam));
+        EXPECT_EQ(main->StatusPanel(6), QString::fromUtf8(c.status));
+        EXPECT_EQ(main->HeightText->text(), QString::fromUtf8(c.height));
+        EXPECT_TRUE(main->AngleText->text().endsWith(QStringLiteral("°")));
+        release(QPoint(130, 160));
+    }
+    main->Units = 1;
+    show(testsupport::MakeUniform(500, 500, RGB(90, 90, 90)), 0);
+    press(QPoint(100, 100));
+    drag(QPoint(227, 100));
+    EXPECT_EQ(main->DiamText->text(), QStringLiteral("Ø:10.0mil"));
+}
+
+// ---- spin buttons and the index icons ----
+
+TEST_F(DotShapeWindow, SpinButtonsStopAtTheirLimits)
+{
+    main->DSBild3D = testsupport::MakeUniform(200, 200, RGB(50, 50, 50));
+    DotShapeCircles.Count = 4;
+    const struct {
+        void (TFrmMain::*click)();
+        int depth;
+        double from, to;
+    } cases[] = {
+        {&TFrmMain::SB10UpClick, 1, 59, 60},   {&TFrmMain::SB10UpClick, 1, 60, 60},
+        {&TFrmMain::SB10DownClick, 1, 3, 2},   {&TFrmMain::SB10DownClick, 1, 2, 2},
+        {&TFrmMain::SB30UpClick, 2, 69, 70},   {&TFrmMain::SB30UpClick, 2, 70, 70},
+        {&TFrmMain::SB60UpClick, 3, 99, 100},  {&TFrmMain::SB60UpClick, 3, 100, 100},
+        {&TFrmMain::SB60DownClick, 3, 40, 39},
+    };
+    for (const auto &c : cases) {
+        DotShapeCircles.Values[c.depth] = c.from;
+        (main.get()->*c.click)();
+        EXPECT_EQ(DotShapeCircles.Values[c.depth], c.to) << c.depth << " from " << c.from;
+    }
+    // The up arrow of DX30 moves the centre of the second depth.
+    DotShapeCircles.Points[2].X = 100;
+    QTest::mouseClick(main->DX30->findChild<QWidget *>(QStringLiteral("DX30Up")), Qt::LeftButton);
+    EXPECT_EQ(DotShapeCircles.Points[2].X, main->DX30->isEnabled() ? 101 : 100);
+    main->DX30Click(false);
+    main->DX30Click(false);
+    EXPECT_EQ(DotShapeCircles.Points[2].X, main->DX30->isEnabled() ? 99 : 98);
+}
+
+TEST_F(DotShapeWindow, ShowDSIShowsTheVerdictIcon)
+{
+    const struct {
+        double r[3];
+        int ref;
+        const char *text;
+        bool ok, warning, fail;
+    } cases[] = {
+        {{10, 12, 11}, 0, " -1", false, false, true},
+        {{10, 12, 14}, 0, "  0", false, false, false},
+    };
+    for (const auto &c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            DotShapeCircles.Values[i + 1] = c.r[i];
+            DotShapeCircles.Points[i + 1] = TPoint{100, 60};
+        }
+        DSIReference = c.ref;
+        main->ShowDSI();
+        EXPECT_EQ(main->ResAlpha3D->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(main->ResDiameter10->text(), QStringLiteral("%1.0µm").arg(2 * c.r[0], 0, 'f', 0));
+        EXPECT_EQ(!main->Index3DOK->isHidden(), c.ok);
+        EXPECT_EQ(!main->Index3DWarning->isHidden(), c.warning);
+        EXPECT_EQ(!main->Index3DFail->isHidden(), c.fail);
+    }
+}
+
+// ---- flank profiles ----
+
+class FlankProfiles : public DotShapeWindow {
+protected:
+    // Press, mode chosen, the profiles as the right clicks found them, release.
+    void evaluate(MessModes mode, std::initializer_list<TPoint> left, std::initializer_list<TPoint> right,
+                  QPoint at = QPoint(100, 50))
+    {
+        show(testsupport::MakeUniform(400, 400, RGB(90, 90, 90)), 0);
+        press(at);
+        main->MessMode = mode;
+        for (TPoint p : left)
+            AddProfilePoint(LeftFlankPoints, p, mode == MANMODE ? 1 : -1, p.Y);
+        for (TPoint p : right)
+            AddProfilePoint(RightFlankPoints, p, mode == MANMODE ? 1 : -1, p.Y);
+        main->AngleText->setText(QStringLiteral("-"));
+        main->HeightText->setText(QStringLiteral("-"));
+        release(QPoint(100, 90));
+    }
+};
+
+TEST_F(FlankProfiles, TopDiameterAngleAndHeight)
+{
+    evaluate(MANMODE, {{90, 60}, {80, 80}}, {{110, 60}, {120, 80}});
+    EXPECT_EQ(main->DiamText->text(), QStringLiteral("Ø:20.0µm"));
+    EXPECT_EQ(main->HeightText->text(), QStringLiteral("h: 20.6µm"));
+    // Both flanks lean out by half a pixel per row.
+    const double a = (90 - FlankAngle({90, 60}, {80, 80}) + FlankAngle({110, 60}, {120, 80})) / 2;
+    EXPECT_EQ(main->AngleText->text(), plat::FormatFixed(a, 3, 1) + QStringLiteral("°"));
+    EXPECT_EQ(main->ResDiameter10->text(), QStringLiteral(" - -"));
+    // The cross-section: white, the grid, the left flank in red from the press point.
+    TCanvas &q = main->QuerSchnImgPicture.Canvas();
+    EXPECT_EQ(q.GetPixel(199, 199), clWhite);
+    EXPECT_EQ(q.GetPixel(105, 14), clRed);
+}
+
+TEST_F(FlankProfiles, OnePointPerSideGivesOnlyTheTopDiameter)
+{
+    evaluate(MANMODE, {{85, 60}}, {{115, 60}});
+    EXPECT_EQ(main->DiamText->text(), QStringLiteral("Ø:30.0µm"));
+    EXPECT_EQ(main->AngleText->text(), QStringLiteral("-"));
+    EXPECT_EQ(main->HeightText->text(), QStringLiteral("-"));
+}
+
+TEST_F(FlankProfiles, IntersectionAreaOfAKnownOutline)
+{
+    // Pressed at the bottom of the valley between two dots, the flanks
+    // clicked upwards: shoulders 10 rows and tops 30 rows above, 20 and 40 apart.
+    evaluate(MANMODE3, {{90, 80}, {80, 60}}, {{110, 80}, {120, 60}}, QPoint(100, 90));
+    // As drawn (1 pixel = 1 µm): (105,105) (95,95) (85,74) (125,74) (115,95).
+    const auto outline = IntersectionOutline(LeftFlankPoints.Points, 2, RightFlankPoints.Points, 2, 100, 90, 25400);
+    EXPECT_EQ(outline, (std::vector<TPoint>{{105, 105}, {95, 95}, {85, 74}, {125, 74}, {115, 95}}));
+    EXPECT_EQ(main->ResFlaeche->text(), QStringLiteral("730µm²"));
+    EXPECT_EQ(ResultBlock.Area, 730);
+    main->Units = 1;
+    evaluate(MANMODE3, {{90, 80}, {80, 60}}, {{110, 80}, {120, 60}}, QPoint(100, 90));
+    EXPECT_EQ(main->ResFlaeche->text(), QStringLiteral(" 1mil²"));
+}
+
+TEST_F(FlankProfiles, RightClickDuringADragOpensTheModeMenuThenAddsFlankPoints)
+{
+    // Bright dot body between x = 80 and 120.
+    TBitmap img = testsupport::MakeUniform(400, 400, RGB(20, 20, 20));
+    for (int y = 0; y < 400; ++y)
+        for (int x = 80; x <= 120; ++x)
+            Fill(img, x, y, 200);
+    show(img, 0);
+    press(QPoint(100, 50));
+    rightDuringDrag(QPoint(90, 70));
+    EXPECT_TRUE(main->DotShapePopUp->isVisible());
+    main->DrawDotShape1->trigger();
+    main->DotShapePopUp->hide();
+    EXPECT_EQ(main->MessMode, MANMODE);
+    rightDuringDrag(QPoint(82, 70));
+    rightDuringDrag(QPoint(118, 70));
+    EXPECT_EQ(LeftFlankPoints.Count, 1);
+    EXPECT_EQ(RightFlankPoints.Count, 1);
+    EXPECT_NEAR(LeftFlankPoints.Points[0].X, 80, 1);
+    release(QPoint(100, 60));
+    EXPECT_TRUE(main->DiamText->text().startsWith(QStringLiteral("Ø:")));
+    EXPECT_EQ(main->MessMode, DEFAULTMODE);
+}
+
+// ---- undercut on release ----
+
+TEST_F(DotShapeWindow, UndercutCalibrationWritesTheLineOnlyInCalibration)
+{
+    ASSERT_GE(main->PlateType3DCombo->count(), 7);
+    main->PlateType3DCombo->setCurrentIndex(6);
+    show(testsupport::MakeUniform(500, 500, RGB(90, 90, 90)), 1);
+    const QString ini = main->cf_inifile;
+    auto key = [&](const char *k) { return GetPrivateProfileString("UNDERCUT", k, "?", 32, ini); };
+
+    // A reading in the side view: no INI key, the undercut flagged.
+    main->ShapeView = true;
+    main->UCCal = false;
+    press(QPoint(100, 300), Qt::ShiftModifier);
+    rightDuringDrag(QPoint(300, 300));
+    release(QPoint(200, 340), Qt::ShiftModifier);
+    EXPECT_TRUE(main->UCMess);
+    EXPECT_EQ(key("TOPVIEWY1"), QStringLiteral("?"));
+
+    // Calibration: a 45 degree line from (100, 200) to (200, 300) on the doubled view.
+    main->ShapeView = false;
+    main->UCCal = true;
+    press(QPoint(200, 100), Qt::ShiftModifier);
+    release(QPoint(100, 200), Qt::ShiftModifier);
+    EXPECT_FALSE(main->UCMess);
+    EXPECT_EQ(key("TOPVIEWY1"), QStringLiteral("50"));
+    EXPECT_EQ(key("TOPVIEWY2"), QStringLiteral("100"));
+    EXPECT_EQ(key("TOPVIEWYANGLE"), QString::number(TopViewAngleValue(main->UCAngle)));
+    EXPECT_EQ(std::abs(main->UCAngle), 45);
+}
+
+// ---- freezing readings ----
+
+TEST_F(DotShapeWindow, FrozenDiametersGiveTheManualDotArea)
+{
+    for (int zoom : {0, 1}) {
+        show(testsupport::MakeUniform(400, 400, RGB(90, 90, 90)), zoom);
+        main->ManPtsCount = 0;
+        main->DotArea3D->setText(QStringLiteral("--.-%"));
+        const int z = zoom + 1;
+        // Nothing before a drag.
+        const QImage before = main->ImgshapePicture.Image().copy();
+        main->DrawDiameter1->trigger();
+        EXPECT_EQ(main->ImgshapePicture.Image(), before);
+        EXPECT_EQ(main->ManPtsCount, 0);
+        // Two diameters of radius 10 whose centres are 40 apart.
+        for (int cx : {100, 140}) {
+            press(QPoint(cx * z, 100 * z));
+            drag(QPoint((cx + 10) * z, 100 * z));
+            main->DrawDiameter1->trigger();
+            release(QPoint((cx + 10) * z, 100 * z));
+        }
+        EXPECT_EQ(main->ManPtsCount, 2);
+        EXPECT_EQ(main->DotArea3D->text(), QStringLiteral("  9.8%")) << zoom;
+    }
+    // The 17th diameter is drawn but changes nothing.
+    main->ManPtsCount = 16;
+    for (int i = 0; i < 16; ++i) {
+        main->ManPts[i] = TPoint{40 * i + 20, 100};
+        main->ManPtsSize[i] = 10;
+    }
+    main->DotArea3D->setText(QStringLiteral("kept"));
+    press(QPoint(300, 300));
+    drag(QPoint(330, 300));
+    main->DrawDiameter1->trigger();
+    release(QPoint(330, 300));
+    EXPECT_EQ(main->ManPtsCount, 16);
+    EXPECT_EQ(main->DotArea3D->text(), QStringLiteral("kept"));
+}
+
+// ---- 3-D references ----
+
+class References : public DotShapeWindow {
+protected:
+    void results(const char *index, const char *d10, const char *d30, const char *d60)
+    {
+        main->ResAlpha3D->setText(QString::fromUtf8(index));
+        main->ResDiameter10->setText(QString::fromUtf8(d10));
+        main->ResDiameter30->setText(QString::fromUtf8(d30));
+        main->ResDiameter60->setText(QString::fromUtf8(d60));
+        main->QuerSchnImgPicture = testsupport::MakeUniform(200, 200, RGB(70, 70, 70));
+    }
+    QString file(const char *name) const { return dir.filePath(QStringLiteral("DSREF/DSR_%1.bmp").arg(name)); }
+};
+
+TEST_F(References, SavedPixelsAsTheTableAndLoadedBack)
+{
+    ASSERT_FALSE(QFile::exists(dir.filePath("DSREF"))); // the folder is made when missing
+    main->PlateType3DCombo->setCurrentIndex(2);
+    results(" 42", "25.0µm", "38.1µm", " - -");
+    main->DSNameEdit->show();
+    main->DSNameEdit->setText(QStringLiteral("T1"));
+    QTest::keyClick(main->DSNameEdit, Qt::Key_Return);
+    ASSERT_TRUE(QFile::exists(file("T1")));
+    EXPECT_TRUE(main->DSNameEdit->isHidden());
+    TBitmap b;
+    b.LoadFromFile(file("T1"));
+    TCanvas &c = b.Canvas();
+    EXPECT_EQ(c.GetPixel(0, 0), TColor(42));
+    EXPECT_EQ(c.GetPixel(0, 1), TColor(250));
+    EXPECT_EQ(c.GetPixel(0, 2), TColor(381));
+    EXPECT_EQ(c.GetPixel(0, 3), clWhite);
+    EXPECT_EQ(c.GetPixel(0, 4), TColor(2));
+    const uint8_t *p = b.ScanLine(0) + 3;
+    EXPECT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), (std::array<int, 3>{10, 30, 60}));
+    EXPECT_EQ(c.GetPixel(150, 150), RGB(70, 70, 70));
+    EXPECT_EQ(main->IndexRefList->currentText(), QStringLiteral("T1"));
+    EXPECT_EQ(DSIReference, 42);
+    EXPECT_EQ(main->DI1Label->text(), QStringLiteral("42"));
+
+    // Loaded in mil: 250 tenths of a µm is 1.0 mil; other depths come with the file.
+    main->Units = 1;
+    DS10 = 0.02;
+    main->ResDiameter10->setText(QString());
+    ASSERT_TRUE(main->Load3DRef(QStringLiteral("T1")));
+    EXPECT_EQ(main->ResDiameter10->text(), QStringLiteral("1.0mil"));
+    EXPECT_EQ(main->ResDiameter60->text(), QStringLiteral(" - -"));
+    EXPECT_EQ(DS10, 0.010);
+    EXPECT_EQ(main->PlateType3DCombo->currentIndex(), 2);
+    EXPECT_EQ(main->DI2Label->text(), QStringLiteral("1.0mil"));
+    main->Units = 0;
+    ASSERT_TRUE(main->Load3DRef(QStringLiteral("T1")));
+    EXPECT_EQ(main->ResDiameter10->text(), QStringLiteral("25.0µm"));
+    EXPECT_FALSE(main->Load3DRef(QStringLiteral("missing")));
+    EXPECT_EQ(DSIReference, 0);
+}
+
+TEST_F(References, ListIsSortedWithoutPrefixAndExtension)
+{
+    results("  0", "20.0µm", "30.0µm", "40.0µm");
+    for (const char *name : {"zeta", "Alpha", "mid"})
+        ASSERT_TRUE(main->SaveDSRef(QString::fromLatin1(name)));
+    EXPECT_EQ(main->IndexRefList->currentText(), QStringLiteral("mid"));
+    QStringList items;
+    for (int i = 0; i < main->IndexRefList->count(); ++i)
+        items << main->IndexRefList->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Alpha", "mid", "zeta"}));
+}
+
+TEST_F(References, RefusedInputWritesNothing)
+{
+    results(" 42", "25.0µm", "38.1µm", "50.0µm");
+    // Names that would leave the DSREF folder.
+    for (const char *name : {"../escape", "sub/dir", "back\\slash", "tab\tname"}) {
+        dialogs.clear();
+        EXPECT_FALSE(main->SaveDSRef(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(dialogs.messages().size(), 1u) << name;
+        EXPECT_FALSE(main->Load3DRef(QString::fromLatin1(name)));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("escape.bmp")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("DSR_escape.bmp")));
+    // An index that is no integer: the conversion error, no file, the edit stays.
+    main->ResAlpha3D->setText(QStringLiteral("1.5"));
+    main->DSNameEdit->show();
+    EXPECT_THROW(main->SaveDSRef(QStringLiteral("T2")), EConvertError);
+    EXPECT_FALSE(QFile::exists(file("T2")));
+    EXPECT_FALSE(main->DSNameEdit->isHidden());
+    // A file of the wrong size is refused like an unreadable one.
+    dir.writeFile(QStringLiteral("DSREF/DSR_junk.bmp"), "not a bitmap");
+    testsupport::MakeUniform(100, 100, clWhite).SaveToFile(file("small"));
+    EXPECT_THROW(main->Load3DRef(QStringLiteral("small")), EInvalidGraphic);
+    EXPECT_ANY_THROW(main->Load3DRef(QStringLiteral("junk")));
+    EXPECT_EQ(DSIReference, 0);
+}
+
+// ---- Expert tab ----
+
+TEST_F(DotShapeWindow, HdrcBoxIsStoredAtOnceAndTheBrightnessTrackShowsItsOffset)
+{
+    main->ContrastCBX->setChecked(true);
+    EXPECT_EQ(GetPrivateProfileString("KAVR3", "HDRC", "", 8, main->cf_inifile), QStringLiteral("1"));
+    main->ContrastCBX->setChecked(false);
+    EXPECT_EQ(GetPrivateProfileString("KAVR3", "HDRC", "", 8, main->cf_inifile), QStringLiteral("0"));
+    main->BR3DTrack->SetPosition(3);
+    EXPECT_EQ(main->BR3DValue->text(), QStringLiteral("B=3"));
+    main->BR3DValueDblClick();
+    EXPECT_EQ(main->BR3DTrack->Position(), 0);
+    // Brightness on the shown side view.
+    show(testsupport::MakeUniform(300, 300, RGB(100, 100, 100)), 0);
+    main->BRImg->SetPosition(50);
+    EXPECT_GT(main->ImgshapePicture.Canvas().GetPixel(10, 10) & 0xFF, 100);
+    main->BRLabelClick();
+    EXPECT_EQ(main->BRImg->Position(), 0);
+    EXPECT_EQ(main->ImgshapePicture.Canvas().GetPixel(10, 10), RGB(100, 100, 100));
+}
+
+} // namespace
+
+// ---- automatic undercut ----
+
+namespace {
+
+// A side view whose surface edge lies at row 550 at both ends of the band
+// (rows 450..799) and whose flank profile, bright above and dark below, lies
+// 60 rows lower in between except where it comes up to 10 rows below the
+// surface over the given column ranges.
+TBitmap UnderCutView(std::initializer_list<std::pair<int, int>> raised, bool flat = false)
+{
+    TBitmap b = testsupport::MakeUniform(1001, 1000, RGB(30, 30, 30));
+    for (int x = 0; x < b.Width(); ++x) {
+        int edge = flat || x < 80 || x > 900 ? 550 : 610;
+        for (const auto &[from, to] : raised)
+            if (x >= from && x < to)
+                edge = 560;
+        for (int y = 0; y < edge; ++y)
+            Fill(b, x, y, 200);
+    }
+    return b;
+}
+
+} // namespace
+
+TEST_F(DotShapeWindow, AutomaticUndercutLabelsTheRaisedStretchesInOrder)
+{
+    show(UnderCutView({{200, 280}, {400, 480}, {600, 680}, {750, 780}}), 0);
+    main->UnderCutbtnClick();
+    EXPECT_EQ(main->MyProgressBar->value(), 1000);
+    const TUnderCutResult r = MeasureUnderCut(main->ibild3D, 550);
+    ASSERT_EQ(r.Counted.size(), 3u); // the stretch of 30 columns is not counted
+    const int starts[3] = {200, 400, 600};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(r.Counted[k].s, starts[k]) << k;
+        EXPECT_LT(r.Counted[k].s, starts[k] + 80) << k;
+        EXPECT_GT(main->UCValues[k], 0) << k;
+        EXPECT_LT(main->UCValues[k], 15) << k;
+        EXPECT_EQ(main->UCValues[k], r.Counted[k].d);
+    }
+    EXPECT_EQ(main->UCValues[3], 0);
+    EXPECT_EQ(main->UCMean, r.UCMean);
+}
+
+TEST_F(DotShapeWindow, FlatProfileGivesNoStretchAndABandOutsideTheImageARangeError)
+{
+    show(UnderCutView({}, true), 0);
+    main->UnderCutbtnClick();
+    const TUnderCutResult r = MeasureUnderCut(main->ibild3D, 550);
+    EXPECT_TRUE(r.Counted.empty());
+    EXPECT_EQ(main->UCMean, 0);
+    EXPECT_EQ(QStringLiteral("UC:") + LengthText(main->UCMean / HeightScale, CurPixelPerInch3D, false),
+              QStringLiteral("UC:0.0µm"));
+    for (double v : main->UCValues)
+        EXPECT_EQ(v, 0);
+
+    // No edge at either end of a band as wide as a captured side view: the
+    // black-and-white fallback ends at the image's last column.
+    show(testsupport::MakeUniform(1000, 1000, RGB(90, 90, 90)), 0);
+    EXPECT_NO_THROW(main->UnderCutbtnClick());
+
+    show(testsupport::MakeUniform(1000, 700, RGB(90, 90, 90)), 0);
+    main->UCMean = 5;
+    EXPECT_THROW(main->UnderCutbtnClick(), ERangeError);
+    EXPECT_EQ(main->UCMean, 0);
+}
