@@ -1,4 +1,5 @@
 #include "SimScene.h"
+#include "SimScene_Offset.h"
 
 #include <qrencode.h>
 
@@ -185,6 +186,8 @@ double HalftoneCoverage(double u, double v, double dotArea, double pixelInCells)
 
 std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, int height)
 {
+    if (p.kind == SimSceneKind::OffsetPrint)
+        return RenderOffsetPrint(p, width, height);
     std::vector<SimScenePixel> out(size_t(std::max(width, 0)) * size_t(std::max(height, 0)));
     const double cx = width / 2.0, cy = height / 2.0;
     const Screen screen = makeScreen(p.dotArea, p.period, p.angleDeg);
@@ -274,6 +277,8 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
                 setGrey(px, 0.02, 0.05 + 0.75 * edge * std::exp(-(y + 0.5 - surface) / 40.0));
                 break;
             }
+            case SimSceneKind::OffsetPrint: // rendered above
+                break;
             case SimSceneKind::CalibrationTarget: {
                 const bool cross = std::abs(X) < 3 || std::abs(Y) < 3;
                 const int quadrant = (Y < 0 ? 0 : 2) + (X < 0 ? 0 : 1);
