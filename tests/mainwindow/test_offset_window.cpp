@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -143,7 +144,17 @@ TEST_F(OffsetWindow, CaptureThatTimesOutSavesNothing)
     for (int i = 0; i < 3; ++i)
         trigger();
     useFolder();
+    // While the command waits, the window's commands are off.
+    bool seenOff = false, seenOn = false;
+    clock.OnIdle.push_back([&] {
+        const bool on = w().Capturebtn->isEnabled() || w().Savebtn->isEnabled() || w().AnalyzeAllbtn->isEnabled() ||
+                        w().TintList->isEnabled();
+        (on ? seenOn : seenOff) = true;
+    });
     w().CapturebtnClick(); // no frame comes: the capture never completes
+    clock.OnIdle.pop_back();
+    EXPECT_TRUE(seenOff);
+    EXPECT_FALSE(seenOn);
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(w().TintList->count(), 0);
     EXPECT_EQ(w().FileIndex->Value(), 0);
