@@ -7,7 +7,9 @@
 #include "Dialogs.h"
 #include "MyFFT.h"
 #include "OffsetLogic.h"
+#include "RaisingDialogs.h"
 #include "Runtime.h"
+#include "SysUtils.h"
 #include "mymath.h"
 
 #include <QFile>
@@ -87,6 +89,33 @@ TEST_F(OffsetAnalyses, EdgeSweepWithoutTagsOrInkChannel)
     EXPECT_EQ(w().DotSeries->count(), 0);
     EXPECT_EQ(cell(w().Resgrid, 0, 1), QString());
     EXPECT_EQ(FrmMain->DensTHbar->Position(), 0);
+}
+
+TEST_F(OffsetAnalyses, EdgeSweepRestoresSliderAndScreeningAfterAnException)
+{
+    place(Capture(Patch(1, 0), 0));
+    FrmMain->LockScreenRuling = 1;
+    FrmMain->GScreenRuling = 42;
+    FrmMain->DensTHbar->SetPosition(8);
+    // The main Analyse captures first while the picture is live; no frame
+    // comes, and its time-out message raises.
+    FrmPreview->VideoStatus = 2;
+    FrmMain->AnalyseCaptureWaitMs = 10;
+    bool raised = false;
+    {
+        RaisingMessages raising;
+        try {
+            w().AnalysebtnClick();
+        } catch (const Exception &) {
+            raised = true;
+        }
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(FrmMain->DensTHbar->Position(), 0);
+    EXPECT_EQ(FrmMain->LockScreenRuling, 1);
+    EXPECT_EQ(FrmMain->GScreenRuling, 42);
+    EXPECT_FALSE(w().Busy());
+    EXPECT_TRUE(w().Capturebtn->isEnabled());
 }
 
 TEST_F(OffsetAnalyses, SimulatedDotOfEqualSteps)
