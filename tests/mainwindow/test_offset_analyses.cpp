@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 #include <QtCharts/QLineSeries>
@@ -247,10 +248,22 @@ TEST_F(OffsetAnalyses, SpectrumClickReadsThePeakItLandsOn)
         const double um = ParseValueText(w().Periode->text().mid(3));
         EXPECT_NEAR(um, period * 25400 / Ppi, 0.02 * period * 25400 / Ppi) << angle;
     }
+    // At the centre the zero frequency is the strongest: no period, the orientation kept.
+    const QString orientation = w().OrientationLabel->text();
+    QTest::mouseClick(w().MottleImg, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    EXPECT_EQ(w().Periode->text(), QStringLiteral("P: --"));
+    EXPECT_EQ(w().OrientationLabel->text(), orientation);
+
     // The gain slider redraws the spectrum it keeps.
     const QImage before = w().MottleImg->pixmap().toImage();
     w().FFTamplitude->SetPosition(0);
     EXPECT_NE(w().MottleImg->pixmap().toImage(), before);
+
+    // A click on a component of the colour group runs the mottle of that component.
+    w().MottleRes->setText(QStringLiteral("x"));
+    w().ImgGrp->Button(3)->click();
+    EXPECT_EQ(w().ImgGrp->ItemIndex(), 3);
+    EXPECT_EQ(w().MottleRes->text(), offset::MottleText(w().myMottle));
 }
 
 TEST_F(OffsetAnalyses, BatchFiles)
