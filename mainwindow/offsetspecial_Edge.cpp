@@ -83,9 +83,6 @@ void TFrmOffset::AnalysebtnClick()
     TSweepRestore restore(m);
     int r[21] = {};
     DotSeries->clear();
-    for (int row = 1; row < Resgrid->RowCount(); ++row)
-        for (int col = 0; col < Resgrid->ColCount(); ++col)
-            Resgrid->SetCell(col, row, QString());
     int i = 0;
     if (aColor >= 0 && aColor < m.RGBGroup->count())
         m.RGBGroup->setCurrentIndex(aColor);
