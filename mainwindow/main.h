@@ -582,6 +582,10 @@ public:
     void ShowReportWindow();
     void ReportCheck(TReportCheck Check);
 
+    // ---- offset-print window ----
+    // Tools, Offset Special: the offset-print window over the 4Color page.
+    void OffsetSpecial1Click();
+
     // ---- hot-folder result XML ----
     void XMLbtnClick(QObject *Sender = nullptr);
     // The lines of the active page's result file.

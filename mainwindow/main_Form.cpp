@@ -653,6 +653,8 @@ void TFrmMain::BuildMenus()
     connect(About1, &QAction::triggered, this, [this] { About1Click(); });
     connect(Maximize1, &QAction::triggered, this, [this] { Maximize1Click(); });
     connect(DotIntersectionArea1, &QAction::triggered, this, [this] { DotIntersectionArea1Click(); });
+    // offset-print window
+    connect(OffsetSpecial1, &QAction::triggered, this, [this] { OffsetSpecial1Click(); });
     ConnectAnalyseControls();
     BuildMouseControls(); // mouse measuring, holes, line widths, focus
 }

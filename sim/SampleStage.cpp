@@ -80,3 +80,30 @@ void LayPageSample(int Page)
     if (BuiltInDevice().Running && PageSample(Page, sample))
         LaySample(sample, TheSampleStage(), TheVirtualHead());
 }
+
+// ---- offset print ----
+SimSceneParams OffsetPatchScene(int kind, int channel, double ppi)
+{
+    static const double screenAngle[3] = {15, 75, 0};
+    const int ink = channel >= 0 && channel <= 2 ? channel : 0;
+    SimSceneParams p;
+    p.kind = SimSceneKind::OffsetPrint;
+    p.offset.ink = ink;
+    p.offset.patch = kind >= 0 && kind <= 2 ? kind : 0;
+    p.offset.mottle = 0.05;
+    if (p.offset.patch == 1) {
+        p.dotArea = 0.40;
+        p.period = ppi / 150.0;
+        p.angleDeg = screenAngle[ink];
+    } else if (p.offset.patch == 2) {
+        p.offset.lineWidth = ppi * 100.0 / 25400.0;
+        p.period = 4 * p.offset.lineWidth;
+        p.angleDeg = 0;
+    }
+    return p;
+}
+
+void LayOffsetPatch(int kind, int channel, double ppi)
+{
+    TheSampleStage().SetScene(OffsetPatchScene(kind, channel, ppi));
+}

@@ -47,3 +47,12 @@ void LaySample(const TPageSample &Sample, SampleStage &Stage, VirtualHead &Head)
 // nothing when the simulator is off (real hardware) or the page has none.
 // Call it before the page switch reads the flap.
 void LayPageSample(int Page);
+
+// ---- offset print ----
+// The offset-print window's patches in ink channel 0 cyan, 1 magenta, 2
+// yellow, at ppi pixels per inch: kind 0 a solid with a little mottle, 1 a
+// 40 % tint at 150 L/inch, 2 upright lines 100 µm wide, 400 µm apart.
+SimSceneParams OffsetPatchScene(int kind, int channel, double ppi);
+// Lays that patch on the built-in device's stage (the caller checks that the
+// simulator is switched on).
+void LayOffsetPatch(int kind, int channel, double ppi);

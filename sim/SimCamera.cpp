@@ -430,7 +430,8 @@ SimCameraPropertyPage::SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> 
     SceneCombo->setObjectName(QStringLiteral("SceneCombo"));
     SceneCombo->addItems({QStringLiteral("Halftone"), QStringLiteral("Paper"), QStringLiteral("Calibration target"),
                           QStringLiteral("CMYK print"), QStringLiteral("Lines"), QStringLiteral("Holes"),
-                          QStringLiteral("3D dots"), QStringLiteral("Dot side view"), QStringLiteral("QR label")});
+                          QStringLiteral("3D dots"), QStringLiteral("Dot side view"), QStringLiteral("QR label"),
+                          QStringLiteral("Offset print")});
     SceneCombo->setCurrentIndex(int(p.kind));
     auto spin = [this](const char *name, double lo, double hi, double v, int decimals) {
         auto *s = new QDoubleSpinBox(this);
@@ -454,6 +455,7 @@ SimCameraPropertyPage::SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> 
     form->addRow(QStringLiteral("Angle (degrees)"), AngleEdit);
     form->addRow(QStringLiteral("Opaque dots"), OpaqueBox);
     form->addRow(QStringLiteral("QR text"), QrTextEdit);
+    AddOffsetChoice(form, p);
     AddFlapChoice(form);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);
@@ -472,7 +474,38 @@ void SimCameraPropertyPage::Apply()
     p.angleDeg = AngleEdit->value();
     p.opaqueDots = OpaqueBox->isChecked();
     p.qrText = QrTextEdit->text().toStdString();
+    p.offset.ink = OffsetInkCombo->currentIndex();
+    p.offset.patch = OffsetPatchCombo->currentIndex();
+    p.offset.mottle = MottleEdit->value() / 100.0;
+    p.offset.lineWidth = LineWidthEdit->value();
     setSceneOf(*settings_, p);
+}
+
+// ---- offset print ----
+// The offset print's ink, patch, mottle (percent of the ink film) and line width.
+void SimCameraPropertyPage::AddOffsetChoice(QFormLayout *form, const SimSceneParams &p)
+{
+    OffsetInkCombo = new QComboBox(this);
+    OffsetInkCombo->setObjectName(QStringLiteral("OffsetInkCombo"));
+    OffsetInkCombo->addItems({QStringLiteral("Cyan"), QStringLiteral("Magenta"), QStringLiteral("Yellow"),
+                              QStringLiteral("Black")});
+    OffsetInkCombo->setCurrentIndex(p.offset.ink);
+    OffsetPatchCombo = new QComboBox(this);
+    OffsetPatchCombo->setObjectName(QStringLiteral("OffsetPatchCombo"));
+    OffsetPatchCombo->addItems({QStringLiteral("Solid"), QStringLiteral("Tint"), QStringLiteral("Lines")});
+    OffsetPatchCombo->setCurrentIndex(p.offset.patch);
+    MottleEdit = new QDoubleSpinBox(this);
+    MottleEdit->setObjectName(QStringLiteral("MottleEdit"));
+    MottleEdit->setRange(0, 100);
+    MottleEdit->setValue(p.offset.mottle * 100);
+    LineWidthEdit = new QDoubleSpinBox(this);
+    LineWidthEdit->setObjectName(QStringLiteral("LineWidthEdit"));
+    LineWidthEdit->setRange(1, 1000);
+    LineWidthEdit->setValue(p.offset.lineWidth);
+    form->addRow(QStringLiteral("Offset ink"), OffsetInkCombo);
+    form->addRow(QStringLiteral("Offset patch"), OffsetPatchCombo);
+    form->addRow(QStringLiteral("Mottle %"), MottleEdit);
+    form->addRow(QStringLiteral("Line width (pixels)"), LineWidthEdit);
 }
 
 // The head's flap, where the camera sees one: moving it switches a Dot Shape

@@ -160,9 +160,13 @@ public:
     QCheckBox *OpaqueBox;
     QLineEdit *QrTextEdit;
     QComboBox *FlapCombo = nullptr; // '1', '2', '3'; only with a flap
+    // ---- offset print ----
+    QComboBox *OffsetInkCombo = nullptr, *OffsetPatchCombo = nullptr;
+    QDoubleSpinBox *MottleEdit = nullptr, *LineWidthEdit = nullptr;
 
 private:
     void AddFlapChoice(QFormLayout *form);
+    void AddOffsetChoice(QFormLayout *form, const SimSceneParams &p);
     void ApplyFlap();
 
 private:

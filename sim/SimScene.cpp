@@ -1,5 +1,6 @@
 #include "SimScene.h"
 #include "SimScene_DotShape.h"
+#include "SimScene_Offset.h"
 
 #include <qrencode.h>
 
@@ -186,6 +187,8 @@ double HalftoneCoverage(double u, double v, double dotArea, double pixelInCells)
 
 std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, int height)
 {
+    if (p.kind == SimSceneKind::OffsetPrint)
+        return RenderOffsetPrint(p, width, height);
     std::vector<SimScenePixel> out(size_t(std::max(width, 0)) * size_t(std::max(height, 0)));
     const double cx = width / 2.0, cy = height / 2.0;
     const Screen screen = makeScreen(p.dotArea, p.period, p.angleDeg);
@@ -263,6 +266,8 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
             }
             case SimSceneKind::DotSide:
                 setGrey(px, 0.02, DotShapeReflectance(dotSide, x, y));
+                break;
+            case SimSceneKind::OffsetPrint: // rendered above
                 break;
             case SimSceneKind::CalibrationTarget: {
                 const bool cross = std::abs(X) < 3 || std::abs(Y) < 3;

@@ -16,6 +16,7 @@ enum class SimSceneKind {
     Dots3D,            // relief dots seen from above under oblique light
     DotSide,           // the side view of one relief dot: a bright flank profile on dark
     QrLabel,           // a printed QR code label: black modules on white paper, centred
+    OffsetPrint,       // one process ink on paper: a mottled solid, a tint or lines (SimScene_Offset.h)
 };
 
 struct SimSceneParams {
@@ -29,9 +30,24 @@ struct SimSceneParams {
     // Text of the QR label (UTF-8): a 14-character job ID and a 3-character
     // material reference ID, as the QR-code editor prints them.
     std::string qrText = "KAVR3PRO000001017";
+    // ---- offset print ----
+    // The ink (0 cyan, 1 magenta, 2 yellow, 3 black) and the patch (0 solid,
+    // 1 tint of dotArea, period and angleDeg, 2 lines lineWidth pixels wide,
+    // period apart at angleDeg). The solid's ink film varies by up to
+    // mottle (fraction of its strength) in blotches about 40 pixels across,
+    // and by streakAmplitude along a wave streakPeriod pixels long at
+    // streakAngleDeg.
+    struct OffsetPatch {
+        int ink = 0;
+        int patch = 0;
+        double lineWidth = 24;
+        double mottle = 0;
+        double streakAmplitude = 0, streakPeriod = 64, streakAngleDeg = 0;
+        bool operator==(const OffsetPatch &o) const = default;
+    } offset;
 
     bool operator==(const SimSceneParams &o) const = default;
-    static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::QrLabel) ? 0 : i); }
+    static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::OffsetPrint) ? 0 : i); }
 };
 
 // One pixel's response: transmittance and reflectance per channel (blue,

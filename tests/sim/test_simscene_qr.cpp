@@ -149,11 +149,12 @@ TEST(SimSceneQr, ThePropertyPageOffersTheLabelAndItsText)
 {
     auto settings = std::make_shared<SimCameraSettings>();
     SimCameraPropertyPage page(settings);
-    ASSERT_EQ(page.SceneCombo->count(), int(SimSceneKind::QrLabel) + 1);
+    // Scenes added later follow the label in the list.
+    ASSERT_GT(page.SceneCombo->count(), int(SimSceneKind::QrLabel));
     EXPECT_EQ(page.SceneCombo->itemText(int(SimSceneKind::QrLabel)), QStringLiteral("QR label"));
     EXPECT_EQ(page.QrTextEdit->text(), QString::fromStdString(SimSceneParams{}.qrText));
     EXPECT_EQ(SimSceneParams::KindOf(int(SimSceneKind::QrLabel)), SimSceneKind::QrLabel);
-    EXPECT_EQ(SimSceneParams::KindOf(int(SimSceneKind::QrLabel) + 1), SimSceneKind::Halftone);
+    EXPECT_EQ(SimSceneParams::KindOf(page.SceneCombo->count()), SimSceneKind::Halftone);
     page.SceneCombo->setCurrentIndex(int(SimSceneKind::QrLabel));
     page.QrTextEdit->setText(QStringLiteral("Jöb 42 017"));
     page.Apply();

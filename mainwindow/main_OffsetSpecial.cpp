@@ -1,0 +1,37 @@
+// Tools, Offset Special: opens the offset-print window over the 4Color page
+// with print type 2, automatic screening and the live picture.
+#include "main.h"
+
+#include "offsetspecial.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+
+void TFrmMain::OffsetSpecial1Click()
+{
+    // One window: a second command brings the open one forward instead of
+    // leaving a window behind that nothing refers to any more.
+    if (FrmOffset) {
+        FrmOffset->show();
+        FrmOffset->raise();
+        FrmOffset->activateWindow();
+        return;
+    }
+    FrmOffset = new TFrmOffset(this);
+    if (ImgPageControl->currentWidget() != ColorTab) {
+        SetActivePage(ColorTab);
+        ImgPageControlChange();
+    }
+    PlateTypeTrans->setCurrentIndex(2);
+    PlateTypeTransChange();
+    // The screening type steps from FM on to Auto; a mouse measuring mode
+    // would keep it at FM, which the offset analyses cannot use.
+    const MessModes mode = MessMode;
+    MessMode = DEFAULTMODE;
+    LockScreenRuling = 2;
+    LockScreenRulingImgClick();
+    MessMode = mode;
+    FrmOffset->move(x() + 30, y() + 300);
+    FrmOffset->show();
+    PreviewbtnClick();
+}

@@ -1,0 +1,103 @@
+// The offset-print window over the main window on the simulated device: the
+// main window started, the window opened by its menu command, a temporary
+// patch folder, and images of the offset-print scene laid into the main
+// input image as a 4Color capture leaves them.
+#pragma once
+#include "MainWindowFixture.h"
+
+#include "Controls.h"
+#include "Myimage.h"
+#include "SimCamera.h"
+#include "SimScene.h"
+#include "offsetspecial.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+class OffsetFixture : public MainWindowFixture {
+protected:
+    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
+    QTemporaryDir folder;
+    static constexpr int Ppi = 15000;
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        sim->Settings()->manualTrigger = true;
+        sim->Settings()->lightingSource = [this] {
+            const THeadLight l = head.Light();
+            return SimLighting{l.Mask, l.Power};
+        };
+        plat::SetCameraProviders({sim});
+        start();
+        dialogs.clear();
+    }
+    void TearDown() override
+    {
+        delete FrmOffset;
+        MainWindowFixture::TearDown();
+        ClearDeviceLists();
+    }
+    SimCamera *cam() const { return sim->ActiveCamera(); }
+    void trigger()
+    {
+        ASSERT_NE(cam(), nullptr);
+        ASSERT_TRUE(cam()->Trigger());
+        QCoreApplication::sendPostedEvents();
+    }
+    // Tools, Offset Special, then the picture standing still.
+    void open(bool still = true)
+    {
+        FrmMain->OffsetSpecial1Click();
+        ASSERT_NE(FrmOffset, nullptr);
+        if (still)
+            FrmPreview->VideoStatus = 4;
+    }
+    TFrmOffset &w() const { return *FrmOffset; }
+    QString inFolder(const QString &name) const { return QDir(folder.path()).filePath(name); }
+    void useFolder(const QString &base = QStringLiteral("sample.bmp"))
+    {
+        w().DirEdit->setText(folder.path() + QLatin1Char('/'));
+        w().FileName->setText(base);
+    }
+
+    // The scene's reflected light as a picture.
+    static TBitmap SceneImage(const SimSceneParams &p)
+    {
+        const std::vector<SimScenePixel> px = RenderSimScene(p, ImageWidth, ImageHeight);
+        TBitmap b(ImageWidth, ImageHeight);
+        for (int y = 0; y < ImageHeight; ++y) {
+            uint8_t *row = b.ScanLine(y);
+            for (int x = 0; x < ImageWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    row[3 * x + c] = px[size_t(y) * ImageWidth + x].r[c];
+        }
+        return b;
+    }
+    static SimSceneParams Patch(int patch, int ink)
+    {
+        SimSceneParams s;
+        s.kind = SimSceneKind::OffsetPrint;
+        s.offset.patch = patch;
+        s.offset.ink = ink;
+        return s;
+    }
+    // A 4Color capture of the scene: tagged with the channel.
+    static TBitmap Capture(const SimSceneParams &p, int channel)
+    {
+        TBitmap b = SceneImage(p);
+        TFrmPreview::SetPPI(b, Ppi, 10, 32, 2, 20, 100, 30, 0, colorprint, channel);
+        return b;
+    }
+    void place(const TBitmap &b)
+    {
+        FrmMain->iBild = b;
+        FrmMain->rBild = b;
+        CurPixelPerInch = Ppi;
+        int c = 0, d = 0;
+        AdaptiveThreshold(FrmMain->iBild, 35, 0, 170, c, d, false, false, 256);
+    }
+};

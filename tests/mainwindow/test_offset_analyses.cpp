@@ -1,0 +1,328 @@
+// The offset-print window's analyses on images of the offset-print scene:
+// the edge-sharpness sweep, line quality, mottle and its spectrum, and the
+// batch exports over a folder of patches.
+#include "OffsetFixture.h"
+
+#include "Analyze.h"
+#include "Dialogs.h"
+#include "MyFFT.h"
+#include "OffsetLogic.h"
+#include "RaisingDialogs.h"
+#include "Runtime.h"
+#include "SysUtils.h"
+#include "mymath.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+#include <QtCharts/QLineSeries>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace {
+
+class OffsetAnalyses : public OffsetFixture {
+protected:
+    void SetUp() override
+    {
+        OffsetFixture::SetUp();
+        if (HasFailure())
+            return;
+        open();
+    }
+    QString cell(TStringGrid *g, int c, int r) const { return g->Cell(c, r); }
+};
+
+// Record types of a BIFF stream, in order.
+std::vector<int> RecordTypes(const QByteArray &b)
+{
+    std::vector<int> t;
+    for (qsizetype at = 0; at + 4 <= b.size();) {
+        t.push_back(qFromLittleEndian<quint16>(b.constData() + at));
+        at += 4 + qFromLittleEndian<quint16>(b.constData() + at + 2);
+    }
+    return t;
+}
+
+} // namespace
+
+TEST_F(OffsetAnalyses, EdgeSweepOnATaggedTint)
+{
+    SimSceneParams s = Patch(1, 0);
+    s.dotArea = 0.40;
+    s.period = 100;
+    s.angleDeg = 15;
+    place(Capture(s, 0));
+    FrmMain->LockScreenRuling = 0;
+    w().Offsetpages->setCurrentIndex(2);
+    w().AnalysebtnClick();
+    EXPECT_TRUE(dialogs.messages().empty());
+    for (int r = 1; r <= 11; ++r) {
+        EXPECT_EQ(cell(w().Resgrid, 0, r), QString::number(r));
+        EXPECT_FALSE(cell(w().Resgrid, 1, r).isEmpty()) << r;
+    }
+    EXPECT_EQ(w().DotSeries->count(), 11);
+    EXPECT_EQ(FrmMain->DensTHbar->Position(), 0);
+    EXPECT_EQ(FrmMain->LockScreenRuling, 0);
+    EXPECT_EQ(FrmMain->GScreenRuling, -1.0);
+    EXPECT_TRUE(w().Analysebtn->isEnabled());
+}
+
+TEST_F(OffsetAnalyses, EdgeSweepWithoutTagsOrInkChannel)
+{
+    place(SceneImage(Patch(1, 0)));
+    w().DotSeries->append(1, 2);
+    w().AnalysebtnClick();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0], LangMessage(4));
+    EXPECT_EQ(w().DotSeries->count(), 1); // nothing analysed
+
+    // A capture of channel 4 or above only empties the chart.
+    dialogs.clear();
+    place(Capture(Patch(1, 0), 5));
+    FrmMain->DensTHbar->SetPosition(6);
+    w().AnalysebtnClick();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(w().DotSeries->count(), 0);
+    EXPECT_EQ(cell(w().Resgrid, 0, 1), QString());
+    EXPECT_EQ(FrmMain->DensTHbar->Position(), 0);
+}
+
+TEST_F(OffsetAnalyses, EdgeSweepRestoresSliderAndScreeningAfterAnException)
+{
+    place(Capture(Patch(1, 0), 0));
+    FrmMain->LockScreenRuling = 1;
+    FrmMain->GScreenRuling = 42;
+    FrmMain->DensTHbar->SetPosition(8);
+    // The main Analyse captures first while the picture is live; no frame
+    // comes, and its time-out message raises.
+    FrmPreview->VideoStatus = 2;
+    FrmMain->AnalyseCaptureWaitMs = 10;
+    bool raised = false;
+    {
+        RaisingMessages raising;
+        try {
+            w().AnalysebtnClick();
+        } catch (const Exception &) {
+            raised = true;
+        }
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(FrmMain->DensTHbar->Position(), 0);
+    EXPECT_EQ(FrmMain->LockScreenRuling, 1);
+    EXPECT_EQ(FrmMain->GScreenRuling, 42);
+    EXPECT_FALSE(w().Busy());
+    EXPECT_TRUE(w().Capturebtn->isEnabled());
+}
+
+TEST_F(OffsetAnalyses, SimulatedDotOfEqualSteps)
+{
+    // A 100 µm dot at every step: every circle 100 pixels in radius.
+    int r[21] = {};
+    for (int j = 1; j <= 11; ++j)
+        r[j] = offset::SweepRadius(100, 0);
+    struct Case {
+        bool dark;
+        TColor inside, outside;
+    };
+    // Bright dots draw the circles outwards in (the eleventh, black, on top);
+    // dark dots inwards out (the first on top).
+    for (const Case c : {Case{false, RGB(0, 0, 0), clWhite}, Case{true, RGB(230, 230, 230), clBlack}}) {
+        w().DrawDotSim(r, 11, c.dark);
+        TCanvas &pic = w().DotSimPicture.Canvas();
+        EXPECT_EQ(TColor(pic.Pixels(101, 200)), c.inside) << c.dark;
+        EXPECT_EQ(TColor(pic.Pixels(200, 101)), c.inside) << c.dark;
+        EXPECT_EQ(TColor(pic.Pixels(98, 200)), c.outside) << c.dark;
+        EXPECT_EQ(TColor(pic.Pixels(200, 98)), c.outside) << c.dark;
+    }
+}
+
+TEST_F(OffsetAnalyses, LineQualityOnBars)
+{
+    // Black bars: dark in every channel, so also on the Transmission page.
+    SimSceneParams s = Patch(2, 3);
+    s.offset.lineWidth = 59.055; // 100 µm at 15000 ppi
+    s.period = 4 * 59.055;
+    s.angleDeg = 0;
+    place(Capture(s, 0));
+    FrmMain->Units = 0;
+    FrmMain->RGBGroup->setCurrentIndex(0);
+    w().Offsetpages->setCurrentIndex(3);
+    w().LineWidthbtnClick();
+    int lines = 0, spaces = 0;
+    for (int r = 1; r < w().LWGrid->RowCount() && !cell(w().LWGrid, 0, r).isEmpty(); ++r) {
+        const QString kind = cell(w().LWGrid, 1, r);
+        const double width = ParseValueText(cell(w().LWGrid, 2, r));
+        EXPECT_TRUE(cell(w().LWGrid, 2, r).endsWith(QStringLiteral("µm")));
+        if (kind == QStringLiteral("Line")) {
+            ++lines;
+            EXPECT_NEAR(width, 100, 3) << r;
+        } else {
+            ASSERT_EQ(kind, QStringLiteral("Space"));
+            ++spaces;
+            EXPECT_NEAR(width, 300, 9) << r;
+        }
+    }
+    EXPECT_GE(lines, 4);
+    EXPECT_GE(spaces, 3);
+    EXPECT_EQ(w().LineSeries->count(), 2 * lines);
+    EXPECT_EQ(w().WhiteSeries->count(), 2 * spaces);
+    EXPECT_EQ(cell(w().LWGrid, 2, 0), QStringLiteral("µm"));
+
+    // The same picture on the Transmission page: dark stretches read "Space".
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+    w().LineWidthbtnClick();
+    FrmMain->SetActivePage(FrmMain->ColorTab);
+    bool sawSpace = false;
+    for (int r = 1; r < w().LWGrid->RowCount() && !cell(w().LWGrid, 0, r).isEmpty(); ++r)
+        if (ParseValueText(cell(w().LWGrid, 2, r)) < 200)
+            sawSpace |= cell(w().LWGrid, 1, r) == QStringLiteral("Space");
+    EXPECT_TRUE(sawSpace);
+}
+
+TEST_F(OffsetAnalyses, LineQualityListsEveryStretch)
+{
+    SimSceneParams s = Patch(2, 0);
+    s.offset.lineWidth = 20;
+    s.period = 40;
+    s.angleDeg = 0;
+    place(Capture(s, 0));
+    FrmMain->RGBGroup->setCurrentIndex(0);
+    w().LineWidthbtnClick();
+    int rows = 0;
+    for (int r = 1; r < w().LWGrid->RowCount(); ++r)
+        rows += !cell(w().LWGrid, 0, r).isEmpty();
+    EXPECT_GE(rows, 30);
+    EXPECT_EQ(w().LWGrid->RowCount(), std::max(25, rows + 1));
+}
+
+TEST_F(OffsetAnalyses, MottleRisesWithTheSceneAmplitude)
+{
+    w().Offsetpages->setCurrentIndex(1);
+    double last = -1;
+    for (double m : {0.0, 0.05, 0.2}) {
+        SimSceneParams s = Patch(0, 2);
+        s.offset.mottle = m;
+        place(Capture(s, 2));
+        w().MottlebtnClick();
+        EXPECT_GT(w().myMottle, last) << m;
+        EXPECT_EQ(w().MottleRes->text(), offset::MottleText(w().myMottle));
+        last = w().myMottle;
+    }
+    EXPECT_EQ(w().mybit.Width(), 1024);
+    EXPECT_EQ(w().mybit.Height(), 1024);
+    EXPECT_FALSE(w().MottleImg->pixmap().isNull());
+}
+
+TEST_F(OffsetAnalyses, SpectrumClickReadsThePeakItLandsOn)
+{
+    constexpr double period = 64;
+    for (double angle : {30.0, 150.0}) {
+        SimSceneParams s = Patch(0, 2);
+        s.offset.streakAmplitude = 0.3;
+        s.offset.streakPeriod = period;
+        s.offset.streakAngleDeg = angle;
+        place(Capture(s, 2));
+        w().ImgGrp->SetItemIndex(0);
+        w().MottlebtnClick();
+        const double a = angle * M_PI / 180;
+        const int u = plat::RoundInt(1024 / period * std::cos(a)), v = plat::RoundInt(1024 / period * std::sin(a));
+        // The strongest component near the expected one.
+        double peak = 0;
+        for (int dv = -2; dv <= 2; ++dv)
+            for (int du = -2; du <= 2; ++du) {
+                const TFFTComplex &e = FFTBuffer[offset::BufferIndex(v + dv)][offset::BufferIndex(u + du)];
+                peak = std::max(peak, std::hypot(e.re, e.im));
+            }
+        // What lies at the axis-mirrored spot is noise beside it.
+        const TFFTComplex &m = FFTBuffer[offset::BufferIndex(std::abs(v))][offset::BufferIndex(std::abs(u))];
+        if (u < 0) {
+            EXPECT_LT(std::hypot(m.re, m.im) * 10, peak) << angle;
+        }
+        QTest::mouseClick(w().MottleImg, Qt::LeftButton, Qt::NoModifier, QPoint(200 + 2 * u + 1, 200 + 2 * v + 1));
+        EXPECT_EQ(w().Amplitude->text(), QStringLiteral("A: ") + plat::FormatFixed(peak, 5, 2)) << angle;
+        const double um = ParseValueText(w().Periode->text().mid(3));
+        EXPECT_NEAR(um, period * 25400 / Ppi, 0.02 * period * 25400 / Ppi) << angle;
+    }
+    // At the centre the zero frequency is the strongest: no period, the orientation kept.
+    const QString orientation = w().OrientationLabel->text();
+    QTest::mouseClick(w().MottleImg, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    EXPECT_EQ(w().Periode->text(), QStringLiteral("P: --"));
+    EXPECT_EQ(w().OrientationLabel->text(), orientation);
+
+    // The gain slider redraws the spectrum it keeps.
+    const QImage before = w().MottleImg->pixmap().toImage();
+    w().FFTamplitude->SetPosition(0);
+    EXPECT_NE(w().MottleImg->pixmap().toImage(), before);
+
+    // A click on a component of the colour group runs the mottle of that component.
+    w().MottleRes->setText(QStringLiteral("x"));
+    w().ImgGrp->Button(3)->click();
+    EXPECT_EQ(w().ImgGrp->ItemIndex(), 3);
+    EXPECT_EQ(w().MottleRes->text(), offset::MottleText(w().myMottle));
+}
+
+TEST_F(OffsetAnalyses, BatchFiles)
+{
+    useFolder();
+    for (int i = 0; i < 2; ++i) {
+        SimSceneParams s = Patch(1, 0);
+        s.dotArea = 0.4;
+        s.period = 100;
+        s.angleDeg = 15;
+        Capture(s, 0).SaveToFile(inFolder(offset::PatchFileName(1, 0, i, QStringLiteral("sample.bmp"))));
+        SimSceneParams solid = Patch(0, 0);
+        solid.offset.mottle = 0.05 * (i + 1);
+        Capture(solid, 0).SaveToFile(inFolder(offset::PatchFileName(0, 0, i, QStringLiteral("sample.bmp"))));
+        Capture(Patch(2, 0), 0).SaveToFile(inFolder(offset::PatchFileName(2, 0, i, QStringLiteral("sample.bmp"))));
+    }
+    dialogs.FileNext(inFolder(QStringLiteral("sample.bmp")));
+    w().SavebtnClick();
+    FrmPreview->VideoStatus = 4;
+    ASSERT_EQ(w().TintList->count(), 2);
+
+    w().AnalyzeAllbtnClick();
+    QFile t(inFolder(QStringLiteral("Tsample.xls")));
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QByteArray tBytes = t.readAll();
+    t.close();
+    std::vector<int> types = RecordTypes(tBytes);
+    EXPECT_EQ(types.front(), 0x0809);
+    EXPECT_EQ(types.back(), 0x000A);
+    EXPECT_EQ(w().Gauge1->value(), w().Gauge1->maximum());
+    EXPECT_EQ(w().Gauge1->maximum(), 2);
+
+    // 'S': the eight values of each entry are the mottle the window shows for that component.
+    w().MottleAllbtnClick();
+    QFile s(inFolder(QStringLiteral("Ssample.xls")));
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+    const QByteArray sBytes = s.readAll();
+    EXPECT_EQ(w().Gauge1->maximum(), 16);
+    const qsizetype lastNumber = sBytes.size() - 4 - 18;
+    double v = 0;
+    const quint64 bits = qFromLittleEndian<quint64>(sBytes.constData() + lastNumber + 10);
+    std::memcpy(&v, &bits, 8);
+    EXPECT_EQ(v, w().myMottle); // entry 2, component 8: the last run
+    EXPECT_EQ(w().ImgGrp->ItemIndex(), 7);
+
+    w().LineAllbtnClick();
+    EXPECT_TRUE(QFile::exists(inFolder(QStringLiteral("Lsample.xls"))));
+
+    // A corrupt second patch: a message, the old sheet as it was, the gauge full.
+    QFile bad(inFolder(QStringLiteral("T0001sample.bmp")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("BM broken");
+    bad.close();
+    dialogs.clear();
+    w().AnalyzeAllbtnClick();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    QFile again(inFolder(QStringLiteral("Tsample.xls")));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), tBytes);
+    EXPECT_EQ(w().Gauge1->value(), w().Gauge1->maximum());
+    EXPECT_FALSE(w().Busy());
+}

@@ -1,0 +1,149 @@
+// The offset-print window end to end on the simulated device: Offset
+// Special, Save into a folder, captures of the patches the window lays on
+// the sample stage, and the three batch files.
+#include "OffsetFixture.h"
+
+#include "OffsetLogic.h"
+#include "SampleStage.h"
+#include "mymath.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+class OffsetOnDevice : public OffsetFixture {
+protected:
+    void SetUp() override
+    {
+        OffsetFixture::SetUp();
+        if (HasFailure())
+            return;
+        setIni("SIMULATOR", "ON", QStringLiteral("1"));
+        sim->Settings()->stage = &TheSampleStage();
+        // Every nap of a wait brings the next frame, as a running camera does.
+        clock.OnIdle.push_back([this] {
+            if (SimCamera *c = cam())
+                c->Trigger();
+        });
+    }
+    void TearDown() override
+    {
+        clock.OnIdle.pop_back();
+        TheSampleStage().SetScene(SimSceneParams{});
+        OffsetFixture::TearDown();
+    }
+    void capture(int kind, int channel)
+    {
+        w().PTGrp->SetItemIndex(kind);
+        w().RGBGrp->SetItemIndex(channel);
+        w().CapturebtnClick();
+        for (const QString &m : dialogs.messages())
+            ADD_FAILURE() << "box shown: " << m.toStdString();
+        dialogs.clear();
+    }
+    // The patches as the window's own workflow makes them.
+    void captureThree()
+    {
+        open(false);
+        dialogs.FileNext(inFolder(QStringLiteral("sample.bmp")));
+        w().SavebtnClick();
+        ASSERT_EQ(w().FileIndex->Value(), 0);
+        capture(0, 0);
+        // The folder without its separator still holds the patch.
+        w().DirEdit->setText(folder.path());
+        capture(1, 0);
+        capture(2, 0);
+    }
+};
+
+std::vector<int> RecordTypes(const QByteArray &b)
+{
+    std::vector<int> t;
+    qsizetype at = 0;
+    for (; at + 4 <= b.size();) {
+        t.push_back(qFromLittleEndian<quint16>(b.constData() + at));
+        at += 4 + qFromLittleEndian<quint16>(b.constData() + at + 2);
+    }
+    EXPECT_EQ(at, b.size());
+    return t;
+}
+
+} // namespace
+
+TEST_F(OffsetOnDevice, CapturesListsAndBatches)
+{
+    captureThree();
+    const char *const names[3] = {"S0000sample.bmp", "T0001sample.bmp", "L0002sample.bmp"};
+    QListWidget *const lists[3] = {w().SolidList, w().TintList, w().LineList};
+    for (int k = 0; k < 3; ++k) {
+        const QString name = QString::fromLatin1(names[k]);
+        ASSERT_TRUE(QFile::exists(inFolder(name))) << names[k];
+        ASSERT_EQ(lists[k]->count(), 1);
+        EXPECT_EQ(lists[k]->item(0)->text(), name);
+        TBitmap b;
+        b.LoadFromFile(inFolder(name));
+        uint16_t ppi = 0;
+        uint8_t scs, gain, ptype, gbr, br, ct, sh;
+        ImgTypes type = unknown;
+        int colour = -1;
+        ASSERT_TRUE(TFrmPreview::GetPPI(b, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour)) << names[k];
+        EXPECT_EQ(type, colorprint);
+        EXPECT_EQ(colour, 0);
+    }
+    EXPECT_EQ(w().FileIndex->Value(), 3);
+    EXPECT_FALSE(w().Image1->pixmap().isNull());
+    // The stage held the last patch asked for: the 100 µm lines.
+    EXPECT_EQ(TheSampleStage().Scene(), OffsetPatchScene(2, 0, PixelPerInch));
+
+    FrmPreview->VideoStatus = 4;
+    w().AnalyzeAllbtnClick();
+    w().LineAllbtnClick();
+    w().MottleAllbtnClick();
+    for (const char *f : {"Tsample.xls", "Lsample.xls", "Ssample.xls"}) {
+        QFile x(inFolder(QString::fromLatin1(f)));
+        ASSERT_TRUE(x.open(QIODevice::ReadOnly)) << f;
+        const std::vector<int> types = RecordTypes(x.readAll());
+        ASSERT_GE(types.size(), 3u) << f;
+        EXPECT_EQ(types.front(), 0x0809) << f;
+        EXPECT_EQ(types.back(), 0x000A) << f;
+        for (size_t i = 1; i + 1 < types.size(); ++i)
+            EXPECT_TRUE(types[i] == 0x0203 || types[i] == 0x0204) << f << " " << i;
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The measured values of the captured patches. The simulated camera's 4Color
+// channel capture (shutter 1, gain 42, one LED at power 0x3c) saturates the
+// lit channel on paper and ink alike, and the main window's single-ink 4Color
+// analysis finds no dot classes on a single ink yet (the CMYK print's single
+// channels neither): enable these once the 4Color capture and analysis do.
+TEST_F(OffsetOnDevice, DISABLED_LinesMeasureAsPrinted)
+{
+    captureThree();
+    FrmPreview->VideoStatus = 4;
+    FrmMain->Units = 0;
+    w().LineList->setCurrentRow(0);
+    w().LineListClick();
+    w().LineWidthbtnClick();
+    int lines = 0;
+    for (int r = 1; r < w().LWGrid->RowCount() && !w().LWGrid->Cell(0, r).isEmpty(); ++r)
+        if (w().LWGrid->Cell(1, r) == QStringLiteral("Line")) {
+            ++lines;
+            EXPECT_NEAR(ParseValueText(w().LWGrid->Cell(2, r)), 100, 3) << r;
+        }
+    EXPECT_GE(lines, 3);
+}
+
+TEST_F(OffsetOnDevice, DISABLED_TintMeasuresAsPrinted)
+{
+    captureThree();
+    FrmPreview->VideoStatus = 4;
+    w().TintList->setCurrentRow(0);
+    w().TintListClick();
+    w().AnalysebtnClick();
+    // Step 2 is the slider at 0.
+    const double ruling = FrmMain->Units == 0 ? 150 / 2.54 : 150;
+    EXPECT_NEAR(ParseValueText(w().Resgrid->Cell(1, 2)), 40, 3);
+    EXPECT_NEAR(ParseValueText(w().Resgrid->Cell(2, 2)), ruling, 0.01 * ruling);
+}
