@@ -182,6 +182,15 @@ void TCanvas::fillBox(int l, int t, int r, int b, TColor colour, TPenMode mode)
     r = std::min(r, bmp_.Width());
     b = std::min(b, bmp_.Height());
     const Bgr c = bgr(colour);
+    if (mode == pmCopy && r > l && b > t) {
+        // A solid box: the first row is painted, the others copy it.
+        uint8_t *first = bmp_.ScanLine(t) + 3 * l;
+        for (int x = 0; x < r - l; ++x)
+            plot(first + 3 * x, c, pmCopy);
+        for (int y = t + 1; y < b; ++y)
+            std::memcpy(bmp_.ScanLine(y) + 3 * l, first, size_t(r - l) * 3);
+        return;
+    }
     for (int y = t; y < b; ++y) {
         uint8_t *row = bmp_.ScanLine(y);
         for (int x = l; x < r; ++x)
@@ -422,6 +431,21 @@ void stretchCopy(const QImage &src, const TRect &sr, TBitmap &dst, const TRect &
     const int sw = sr.Right - sr.Left, sh = sr.Bottom - sr.Top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || src.isNull())
         return;
+    if (dw == sw && dh == sh) {
+        // One to one: each row is one span, copied whole.
+        const int x0 = std::max({0, dr.Left, dr.Left - sr.Left});
+        const int x1 = std::min({dst.Width(), dr.Right, dr.Left + src.width() - sr.Left});
+        if (x1 <= x0)
+            return;
+        for (int y = std::max(0, dr.Top); y < std::min(dst.Height(), dr.Bottom); ++y) {
+            const int syy = sr.Top + y - dr.Top;
+            if (syy < 0 || syy >= src.height())
+                continue;
+            std::memcpy(dst.ScanLine(y) + 3 * x0, src.constScanLine(syy) + 3 * (x0 - dr.Left + sr.Left),
+                        size_t(x1 - x0) * 3);
+        }
+        return;
+    }
     for (int y = std::max(0, dr.Top); y < std::min(dst.Height(), dr.Bottom); ++y) {
         const int syy = sr.Top + static_cast<int>(static_cast<long long>(y - dr.Top) * sh / dh);
         if (syy < 0 || syy >= src.height())
