@@ -105,7 +105,7 @@ struct Mask {
     bool empty() const { return img.isNull() || img.width() == 0 || img.height() == 0; }
 };
 
-QFont qfontOf(const TFont &f)
+QFont makeQFont(const TFont &f)
 {
     QFont q(f.Name);
     q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
@@ -127,6 +127,31 @@ QFont qfontOf(const TFont &f)
     }
     return q;
 }
+
+// Resolving a font (and measuring its cell for a positive height) costs far
+// more than drawing a short label, and overlays draw many labels in the same
+// few fonts: the fonts made last are kept, with their metrics.
+struct FontEntry {
+    QString name;
+    int height;
+    unsigned style;
+    QFont font;
+    QFontMetrics metrics;
+};
+
+const FontEntry &fontOf(const TFont &f)
+{
+    static std::vector<FontEntry> cache;
+    for (const FontEntry &e : cache)
+        if (e.height == f.Height() && e.style == f.Style && e.name == f.Name)
+            return e;
+    if (cache.size() >= 16)
+        cache.erase(cache.begin());
+    const QFont q = makeQFont(f);
+    cache.push_back(FontEntry{f.Name, f.Height(), f.Style, q, QFontMetrics(q)});
+    return cache.back();
+}
+
 
 } // namespace
 
@@ -390,18 +415,19 @@ void TCanvas::FrameRect(const TRect &R)
 
 int TCanvas::TextWidth(const QString &Text) const
 {
-    return QFontMetrics(qfontOf(Font)).horizontalAdvance(Text);
+    return fontOf(Font).metrics.horizontalAdvance(Text);
 }
 
 int TCanvas::TextHeight(const QString &) const
 {
-    return QFontMetrics(qfontOf(Font)).height();
+    return fontOf(Font).metrics.height();
 }
 
 void TCanvas::TextOut(int X, int Y, const QString &Text)
 {
-    const QFont f = qfontOf(Font);
-    const QFontMetrics fm(f);
+    const FontEntry &entry = fontOf(Font);
+    const QFont &f = entry.font;
+    const QFontMetrics &fm = entry.metrics;
     const int w = fm.horizontalAdvance(Text), h = fm.height();
     if (Brush.Style != bsClear)
         fillBox(X, Y, X + w, Y + h, Brush.Color, pmCopy);
