@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -127,6 +128,44 @@ QFont makeQFont(const TFont &f)
     }
     return q;
 }
+
+// Masks of outlines and texts are the same wherever they are drawn: the ones
+// made last are kept, so the many equal circles and labels of an overlay are
+// painted by QPainter once and then only stamped.
+template <class Key>
+class MaskCache {
+public:
+    const QImage *Find(const Key &k) const
+    {
+        for (const auto &e : entries_)
+            if (e.first == k)
+                return &e.second;
+        return nullptr;
+    }
+    const QImage &Add(const Key &k, QImage mask)
+    {
+        if (entries_.size() >= 256)
+            entries_.clear();
+        entries_.emplace_back(k, std::move(mask));
+        return entries_.back().second;
+    }
+
+private:
+    std::vector<std::pair<Key, QImage>> entries_;
+};
+
+struct OutlineKey {
+    int w, h, width, style;
+    bool operator==(const OutlineKey &) const = default;
+};
+
+struct TextKey {
+    QString name;
+    int height;
+    unsigned style;
+    QString text;
+    bool operator==(const TextKey &) const = default;
+};
 
 // Resolving a font (and measuring its cell for a positive height) costs far
 // more than drawing a short label, and overlays draw many labels in the same
@@ -375,6 +414,12 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
         applyMask(fill.img, l, t, Brush.Color, pmCopy);
     }
     if (Pen.Style != psClear) {
+        static MaskCache<OutlineKey> outlines;
+        const OutlineKey key{r - l, b - t, Pen.Width, int(Pen.Style)};
+        if (const QImage *kept = outlines.Find(key)) {
+            applyMask(*kept, l, t, Pen.Color, Pen.Mode);
+            return;
+        }
         Mask outline(l, t, r, b);
         QPainter p(&outline.img);
         QPen pen(Qt::white, std::max(1, Pen.Width) > 1 ? Pen.Width : 0);
@@ -390,7 +435,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
         const int inset = Pen.Width > 1 ? Pen.Width / 2 : 0;
         p.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
         p.end();
-        applyMask(outline.img, l, t, Pen.Color, Pen.Mode);
+        applyMask(outlines.Add(key, outline.img), l, t, Pen.Color, Pen.Mode);
     }
 }
 
@@ -434,14 +479,20 @@ void TCanvas::TextOut(int X, int Y, const QString &Text)
     if (w > 0 && X < bmp_.Width() && Y < bmp_.Height() && X + w > 0 && Y + h > 0) {
         // Italic glyphs may lean out of the advance box: leave room on both sides.
         const int pad = h;
-        Mask m(X - pad, Y, X + w + pad, Y + h);
-        QPainter p(&m.img);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(pad, fm.ascent(), Text);
-        p.end();
-        applyMask(m.img, m.x0, m.y0, Font.Color, pmCopy);
+        static MaskCache<TextKey> texts;
+        const TextKey key{Font.Name, Font.Height(), Font.Style, Text};
+        const QImage *mask = texts.Find(key);
+        if (!mask) {
+            Mask m(0, 0, w + 2 * pad, h);
+            QPainter p(&m.img);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(f);
+            p.setPen(Qt::white);
+            p.drawText(pad, fm.ascent(), Text);
+            p.end();
+            mask = &texts.Add(key, m.img);
+        }
+        applyMask(*mask, X - pad, Y, Font.Color, pmCopy);
     }
     PenPos = TPoint{X + w, Y};
 }
