@@ -44,6 +44,9 @@ int main(int argc, char **argv)
     // With the built-in device, each page switch first lays the page's sample
     // under the simulated head (it does nothing while the device is off).
     FrmMain->LaySample = [](TPageKind kind) { LayPageSample(PageNumberOf(kind)); };
+    // The window opens on the Transmission page without a page switch: its
+    // film goes under the head now, not the stage's empty default.
+    LayPageSample(0);
     FrmResStat = new TFrmResStat();
     FrmSettings = new TFrmSettings();
     FrmStatistics = new TFrmStatistics();

@@ -256,7 +256,8 @@ void TFrmMain::Analyse4ColorPrint()
 {
     if (TaggedType(iBild) != colorprint)
         return;
-    TBitmap work(iBild), smooth;
+    // The separated ink is smoothed back into the work copy, so both have the image's size.
+    TBitmap work(iBild), separated(iBild);
     const int c = RGBGroup->currentIndex();
     const int printType = PlateTypeTrans->currentIndex();
     const bool linear = printType == 2;
@@ -274,9 +275,8 @@ void TFrmMain::Analyse4ColorPrint()
         ResetAnalysis();
         MyColor = i == 3 ? 3 : 2 - i;
         double o1 = 0, o2 = 0, o3 = 0;
-        GDensity = SeparateInkChannel(iBild, work, InkGains, MyColor, substrate, linear, o1, o2, o3);
-        Smooth3x3(work, smooth);
-        work = smooth;
+        GDensity = SeparateInkChannel(iBild, separated, InkGains, MyColor, substrate, linear, o1, o2, o3);
+        Smooth3x3(separated, work);
         rBild = iBild;
         int g = 0;
         const int t = CalcGlobalThreshold(work, ChannelByte(MyColor), g);

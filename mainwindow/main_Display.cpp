@@ -10,13 +10,43 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <cstdint>
+#include <map>
+
 namespace {
+
+// The screen's format of a page picture, converted here into one of two
+// buffers kept per page image: the label's pixmap shares the buffer it was
+// made from, so the next picture goes into the other one, which the label
+// has let go, and no new screen image is allocated per picture.
+struct ScreenBuffers {
+    QImage buffer[2];
+    int next = 0;
+};
+
+QImage &ScreenImageOf(const QLabel *image, const TBitmap &picture)
+{
+    static std::map<const QLabel *, ScreenBuffers> buffers;
+    ScreenBuffers &b = buffers[image];
+    QImage &out = b.buffer[b.next];
+    b.next ^= 1;
+    const int w = picture.Width(), h = picture.Height();
+    if (out.width() != w || out.height() != h || out.format() != QImage::Format_RGB32)
+        out = QImage(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *s = picture.ScanLine(y);
+        auto *d = reinterpret_cast<uint32_t *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x, s += 3)
+            d[x] = 0xFF000000u | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0];
+    }
+    return out;
+}
 
 void ShowPicture(QLabel *image, const TBitmap &picture)
 {
     if (!image)
         return;
-    image->setPixmap(QPixmap::fromImage(picture.Image()));
+    image->setPixmap(picture.Empty() ? QPixmap() : QPixmap::fromImage(ScreenImageOf(image, picture)));
     image->resize(picture.Width(), picture.Height());
 }
 

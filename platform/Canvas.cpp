@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -105,7 +106,7 @@ struct Mask {
     bool empty() const { return img.isNull() || img.width() == 0 || img.height() == 0; }
 };
 
-QFont qfontOf(const TFont &f)
+QFont makeQFont(const TFont &f)
 {
     QFont q(f.Name);
     q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
@@ -127,6 +128,69 @@ QFont qfontOf(const TFont &f)
     }
     return q;
 }
+
+// Masks of outlines and texts are the same wherever they are drawn: the ones
+// made last are kept, so the many equal circles and labels of an overlay are
+// painted by QPainter once and then only stamped.
+template <class Key>
+class MaskCache {
+public:
+    const QImage *Find(const Key &k) const
+    {
+        for (const auto &e : entries_)
+            if (e.first == k)
+                return &e.second;
+        return nullptr;
+    }
+    const QImage &Add(const Key &k, QImage mask)
+    {
+        if (entries_.size() >= 256)
+            entries_.clear();
+        entries_.emplace_back(k, std::move(mask));
+        return entries_.back().second;
+    }
+
+private:
+    std::vector<std::pair<Key, QImage>> entries_;
+};
+
+struct OutlineKey {
+    int w, h, width, style;
+    bool operator==(const OutlineKey &) const = default;
+};
+
+struct TextKey {
+    QString name;
+    int height;
+    unsigned style;
+    QString text;
+    bool operator==(const TextKey &) const = default;
+};
+
+// Resolving a font (and measuring its cell for a positive height) costs far
+// more than drawing a short label, and overlays draw many labels in the same
+// few fonts: the fonts made last are kept, with their metrics.
+struct FontEntry {
+    QString name;
+    int height;
+    unsigned style;
+    QFont font;
+    QFontMetrics metrics;
+};
+
+const FontEntry &fontOf(const TFont &f)
+{
+    static std::vector<FontEntry> cache;
+    for (const FontEntry &e : cache)
+        if (e.height == f.Height() && e.style == f.Style && e.name == f.Name)
+            return e;
+    if (cache.size() >= 16)
+        cache.erase(cache.begin());
+    const QFont q = makeQFont(f);
+    cache.push_back(FontEntry{f.Name, f.Height(), f.Style, q, QFontMetrics(q)});
+    return cache.back();
+}
+
 
 } // namespace
 
@@ -182,6 +246,15 @@ void TCanvas::fillBox(int l, int t, int r, int b, TColor colour, TPenMode mode)
     r = std::min(r, bmp_.Width());
     b = std::min(b, bmp_.Height());
     const Bgr c = bgr(colour);
+    if (mode == pmCopy && r > l && b > t) {
+        // A solid box: the first row is painted, the others copy it.
+        uint8_t *first = bmp_.ScanLine(t) + 3 * l;
+        for (int x = 0; x < r - l; ++x)
+            plot(first + 3 * x, c, pmCopy);
+        for (int y = t + 1; y < b; ++y)
+            std::memcpy(bmp_.ScanLine(y) + 3 * l, first, size_t(r - l) * 3);
+        return;
+    }
     for (int y = t; y < b; ++y) {
         uint8_t *row = bmp_.ScanLine(y);
         for (int x = l; x < r; ++x)
@@ -341,6 +414,12 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
         applyMask(fill.img, l, t, Brush.Color, pmCopy);
     }
     if (Pen.Style != psClear) {
+        static MaskCache<OutlineKey> outlines;
+        const OutlineKey key{r - l, b - t, Pen.Width, int(Pen.Style)};
+        if (const QImage *kept = outlines.Find(key)) {
+            applyMask(*kept, l, t, Pen.Color, Pen.Mode);
+            return;
+        }
         Mask outline(l, t, r, b);
         QPainter p(&outline.img);
         QPen pen(Qt::white, std::max(1, Pen.Width) > 1 ? Pen.Width : 0);
@@ -356,7 +435,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
         const int inset = Pen.Width > 1 ? Pen.Width / 2 : 0;
         p.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
         p.end();
-        applyMask(outline.img, l, t, Pen.Color, Pen.Mode);
+        applyMask(outlines.Add(key, outline.img), l, t, Pen.Color, Pen.Mode);
     }
 }
 
@@ -381,32 +460,39 @@ void TCanvas::FrameRect(const TRect &R)
 
 int TCanvas::TextWidth(const QString &Text) const
 {
-    return QFontMetrics(qfontOf(Font)).horizontalAdvance(Text);
+    return fontOf(Font).metrics.horizontalAdvance(Text);
 }
 
 int TCanvas::TextHeight(const QString &) const
 {
-    return QFontMetrics(qfontOf(Font)).height();
+    return fontOf(Font).metrics.height();
 }
 
 void TCanvas::TextOut(int X, int Y, const QString &Text)
 {
-    const QFont f = qfontOf(Font);
-    const QFontMetrics fm(f);
+    const FontEntry &entry = fontOf(Font);
+    const QFont &f = entry.font;
+    const QFontMetrics &fm = entry.metrics;
     const int w = fm.horizontalAdvance(Text), h = fm.height();
     if (Brush.Style != bsClear)
         fillBox(X, Y, X + w, Y + h, Brush.Color, pmCopy);
     if (w > 0 && X < bmp_.Width() && Y < bmp_.Height() && X + w > 0 && Y + h > 0) {
         // Italic glyphs may lean out of the advance box: leave room on both sides.
         const int pad = h;
-        Mask m(X - pad, Y, X + w + pad, Y + h);
-        QPainter p(&m.img);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(pad, fm.ascent(), Text);
-        p.end();
-        applyMask(m.img, m.x0, m.y0, Font.Color, pmCopy);
+        static MaskCache<TextKey> texts;
+        const TextKey key{Font.Name, Font.Height(), Font.Style, Text};
+        const QImage *mask = texts.Find(key);
+        if (!mask) {
+            Mask m(0, 0, w + 2 * pad, h);
+            QPainter p(&m.img);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(f);
+            p.setPen(Qt::white);
+            p.drawText(pad, fm.ascent(), Text);
+            p.end();
+            mask = &texts.Add(key, m.img);
+        }
+        applyMask(*mask, X - pad, Y, Font.Color, pmCopy);
     }
     PenPos = TPoint{X + w, Y};
 }
@@ -422,6 +508,21 @@ void stretchCopy(const QImage &src, const TRect &sr, TBitmap &dst, const TRect &
     const int sw = sr.Right - sr.Left, sh = sr.Bottom - sr.Top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || src.isNull())
         return;
+    if (dw == sw && dh == sh) {
+        // One to one: each row is one span, copied whole.
+        const int x0 = std::max({0, dr.Left, dr.Left - sr.Left});
+        const int x1 = std::min({dst.Width(), dr.Right, dr.Left + src.width() - sr.Left});
+        if (x1 <= x0)
+            return;
+        for (int y = std::max(0, dr.Top); y < std::min(dst.Height(), dr.Bottom); ++y) {
+            const int syy = sr.Top + y - dr.Top;
+            if (syy < 0 || syy >= src.height())
+                continue;
+            std::memcpy(dst.ScanLine(y) + 3 * x0, src.constScanLine(syy) + 3 * (x0 - dr.Left + sr.Left),
+                        size_t(x1 - x0) * 3);
+        }
+        return;
+    }
     for (int y = std::max(0, dr.Top); y < std::min(dst.Height(), dr.Bottom); ++y) {
         const int syy = sr.Top + static_cast<int>(static_cast<long long>(y - dr.Top) * sh / dh);
         if (syy < 0 || syy >= src.height())

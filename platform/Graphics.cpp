@@ -170,6 +170,16 @@ void TBitmap::Assign(const TBitmap &source)
 {
     if (this == &source)
         return;
+    if (!img_.isNull() && img_.size() == source.img_.size() && img_.format() == source.img_.format()) {
+        // The same size: the pixels go into the buffer this bitmap already
+        // owns (bits() detaches it first should anything still share it).
+        uchar *to = img_.bits();
+        const qsizetype bytes = img_.sizeInBytes();
+        if (bytes == source.img_.sizeInBytes() && img_.bytesPerLine() == source.img_.bytesPerLine()) {
+            std::memcpy(to, source.img_.constBits(), size_t(bytes));
+            return;
+        }
+    }
     img_ = source.img_.copy();
 }
 

@@ -281,16 +281,21 @@ TEST_F(Analyse, FourColourPrint)
     s.period = 100;
     QLabel *const labels[4] = {FrmMain->CyanRes, FrmMain->MagentaRes, FrmMain->YellowRes, FrmMain->BlackRes};
 
-    // The channel loop: 4C puts every ink into its label and clears the
-    // panel at the end. (How close the inks come to the print is the
-    // separation's and the grouping's matter.)
+    // The channel loop: 4C puts every ink's area into its label and clears
+    // the panel at the end. Each ink is found on the smoothed separation (an
+    // empty work copy once left every label without a class). Cyan and
+    // yellow read within 3 points of the print; magenta and black take up
+    // the black dots the separation cannot tell from them on this print.
     for (QLabel *l : labels)
         l->setText(QStringLiteral("x"));
     FrmMain->RGBGroup->setCurrentIndex(5);
     place(SceneImage(s, true), colorprint, 5);
     FrmMain->AnalysebtnClick(nullptr);
     for (QLabel *l : labels)
-        EXPECT_NE(text(l), "x") << l->objectName().toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^ ?\\d\\d?\\.\\d\\d%$")).match(text(l)).hasMatch())
+            << l->objectName().toStdString() << " " << text(l).toStdString();
+    EXPECT_NEAR(Number(text(FrmMain->CyanRes)), 100 * s.cmyk[0], 3.0);
+    EXPECT_NEAR(Number(text(FrmMain->YellowRes)), 100 * s.cmyk[2], 3.0);
     EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
     EXPECT_EQ(DotClasses, nullptr);
 

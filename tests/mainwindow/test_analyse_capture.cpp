@@ -1,0 +1,183 @@
+// Analyse end to end on the simulated device: a sample of known dot area,
+// period and angle lies under the head, the operator presses Preview,
+// Capture and Analyse in the real window, and the camera delivers its frames
+// at its own pace on the pump's fake clock. The result panel, the first
+// alternative line and the result XML must tell the sample's truth.
+#include "MainWindowFixture.h"
+
+#include "Analyze.h"
+#include "Controls.h"
+#include "Pump.h"
+#include "Runtime.h"
+#include "SimCamera.h"
+#include "SysUtils.h"
+#include "VCap.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace {
+
+// The frame period of the simulated camera on the fake clock (25 frames a second).
+constexpr uint32_t kFrameMs = 40;
+
+double Number(const QString &text)
+{
+    return plat::ValReal(text.trimmed());
+}
+
+// Angles of a screen fold to 0..90.
+double AngleDiff(double a, double b)
+{
+    double d = std::fmod(std::fabs(a - b), 90.0);
+    return std::min(d, 90 - d);
+}
+
+// The XML file's elements in order (tag, text).
+std::vector<std::pair<QString, QString>> ReadXml(const QByteArray &bytes)
+{
+    std::vector<std::pair<QString, QString>> out;
+    QXmlStreamReader r(bytes);
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement) {
+            out.push_back({r.name().toString(), QString()});
+            if (r.readNext() == QXmlStreamReader::Characters)
+                out.back().second = r.text().toString();
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
+SimSceneParams Halftone(double area, double period, double angle)
+{
+    SimSceneParams s;
+    s.kind = SimSceneKind::Halftone;
+    s.dotArea = area;
+    s.period = period;
+    s.angleDeg = angle;
+    s.opaqueDots = true;
+    return s;
+}
+
+class AnalyseCapture : public MainWindowFixture {
+protected:
+    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
+    uint32_t lastFrame = 0;
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        SimCameraSettings &s = *sim->Settings();
+        s.manualTrigger = true;
+        s.lightingSource = [this] {
+            const THeadLight l = head.Light();
+            return SimLighting{l.Mask, l.Power};
+        };
+        plat::SetCameraProviders({sim});
+        // The camera runs at its frame rate on the fake clock: whenever the
+        // pump lets time pass, a frame is due every kFrameMs.
+        clock.OnIdle.push_back([this] {
+            if (clock.Peek() - lastFrame < kFrameMs)
+                return;
+            lastFrame = clock.Peek();
+            if (SimCamera *c = sim->ActiveCamera())
+                c->Trigger();
+        });
+        start();
+        FrmSettings->XMLHotFolderOutput->setText(dir.path() + "/hot");
+        dialogs.clear();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        ClearDeviceLists();
+    }
+
+    // Preview, Capture and Analyse on a page with the sample and plate type.
+    void measure(QWidget *page, const SimSceneParams &sample, int plateType, int channel = -1)
+    {
+        sim->Settings()->scene = sample;
+        FrmMain->SetActivePage(page);
+        FrmMain->ImgPageControlChange(nullptr);
+        FrmMain->PlateTypeTrans->setCurrentIndex(plateType);
+        ASSERT_EQ(FrmMain->PlateTypeTrans->currentIndex(), plateType);
+        if (channel >= 0)
+            FrmMain->RGBGroup->setCurrentIndex(channel);
+        FrmMain->Previewbtn->click();
+        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
+        plat::WaitFor(3 * kFrameMs);
+        FrmMain->Capturebtn->click();
+        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
+        FrmMain->Analysebtn->click();
+        for (const auto &d : dialogs.shown())
+            ADD_FAILURE() << "box shown: " << d.text.toStdString();
+    }
+    QString text(QLabel *l) const { return l->text(); }
+    // The panel's area and ruling against the truth; the shown class's angle.
+    void expectClassResult(double area, double period, double angle, int units)
+    {
+        ASSERT_NE(CurrentClass, nullptr);
+        const QString shownArea = text(FrmMain->DotAreaResult);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^ ?\\d\\d\\.\\d\\d%?$")).match(shownArea).hasMatch())
+            << shownArea.toStdString();
+        EXPECT_NEAR(Number(shownArea), area, 1.5);
+        const double ruling = 15000 / period * (units == 0 ? 10 / 25.4 : 1);
+        const QString lcm = text(FrmMain->LcmResult);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d$")).match(lcm).hasMatch()) << lcm.toStdString();
+        EXPECT_NEAR(Number(lcm), ruling, 0.005 * ruling);
+        EXPECT_LT(AngleDiff(CurrentClass->alpha, angle), 0.5) << CurrentClass->alpha;
+        // The first alternative line is the shown class.
+        ASSERT_GT(FrmMain->AlternativeCBox->count(), 0);
+        EXPECT_EQ(FrmMain->AlternativeCBox->currentIndex(), 0);
+        // Index width 2, area with one decimal, ruling width 3 and its unit.
+        const QString line = FrmMain->AlternativeCBox->itemText(0);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^([ \\d]\\d): ([ \\d]\\d\\.\\d)% ([ \\d]{2}\\d)(L/cm|LPI)$")).match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        EXPECT_EQ(m.captured(1).trimmed().toInt(), CurrentClass->index);
+        EXPECT_NEAR(Number(m.captured(2)), Number(shownArea), 0.051) << line.toStdString();
+        EXPECT_NEAR(m.captured(3).trimmed().toInt(), Number(lcm), 0.51) << line.toStdString();
+        EXPECT_EQ(m.captured(4), units == 0 ? "L/cm" : "LPI");
+    }
+    // Output XML through its menu item, read back.
+    std::vector<std::pair<QString, QString>> outputXml()
+    {
+        FrmMain->OutputXML1->trigger();
+        return ReadXml(dir.readFile("hot/KAVR3PRO.xml"));
+    }
+};
+
+TEST_F(AnalyseCapture, TransmissionFilms)
+{
+    struct Film {
+        double area, period, angle;
+    };
+    for (const Film f : {Film{0.30, 100, 15}, Film{0.70, 60, 37.5}})
+        for (const int type : {6, 5}) // FILM POS, FILM NEG
+            for (const int units : {1, 0}) {
+                SCOPED_TRACE(testing::Message() << f.area << " " << f.period << " " << f.angle << " type " << type
+                                                << " units " << units);
+                FrmMain->Units = units;
+                ASSERT_NO_FATAL_FAILURE(measure(FrmMain->TransmissionTab, Halftone(f.area, f.period, f.angle), type));
+                const double truth = type == 6 ? 100 * f.area : 100 - 100 * f.area;
+                ASSERT_NO_FATAL_FAILURE(expectClassResult(truth, f.period, f.angle, units));
+                EXPECT_EQ(CurrentClass->isBlack, f.area < 0.5);
+                const auto xml = outputXml();
+                ASSERT_EQ(xml.size(), 8u);
+                EXPECT_EQ(xml[0].first, "TRANSMISSION");
+                EXPECT_EQ(xml[1].second, FrmMain->PlateTypeTrans->currentText());
+                EXPECT_EQ(xml[2].second, text(FrmMain->DotAreaResult));
+                EXPECT_EQ(xml[3].second, text(FrmMain->LcmResult));
+                EXPECT_EQ(xml[4].second, text(FrmMain->ResDotSize));
+            }
+}
+
+} // namespace
