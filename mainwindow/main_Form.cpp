@@ -139,6 +139,7 @@ void TFrmMain::BuildForm()
 
     BuildMenus();
     BuildPlateSetup();
+    BuildZeroingCommands();
 
     GradientPanel->installEventFilter(this);
     ImgPageControl->installEventFilter(this);

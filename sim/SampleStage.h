@@ -47,3 +47,12 @@ void LaySample(const TPageSample &Sample, SampleStage &Stage, VirtualHead &Head)
 // nothing when the simulator is off (real hardware) or the page has none.
 // Call it before the page switch reads the flap.
 void LayPageSample(int Page);
+
+// ---- calibration and zeroing ----
+// What the calibration window's LED mode measures: the transmission target in
+// mode 0, the 3-D target in mode 1 (seen through the side window, flap '2'),
+// paper in modes 6 to 9; Mode -1 stands for a zeroing, which measures paper.
+// False for a mode with no sample of its own.
+bool CalibSample(int Mode, TPageSample &Sample);
+// Lays that sample and flap on the built-in device while it runs.
+void LayCalibSample(int Mode);

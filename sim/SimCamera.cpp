@@ -1,6 +1,7 @@
 #include "SimCamera.h"
 
 #include "SampleStage.h"
+#include "SimColourLeds.h"
 #include "VirtualHead.h"
 
 #include <QDialogButtonBox>
@@ -52,12 +53,6 @@ void lightOf(const SimLighting &l, double below[3], double above[3])
         all(above, 0.6 * p);
     if (l.mask & 0x0800)
         all(above, 0.5 * p);
-    if (l.mask & 0x8000)
-        above[0] += p;
-    if (l.mask & 0x4000)
-        above[1] += p;
-    if (l.mask & 0x2000)
-        above[2] += p;
 }
 
 // Small, fast, seedable generator for the sensor noise.
@@ -268,13 +263,15 @@ void SimCamera::RenderFrame(std::vector<uint8_t> &buffer)
         renderedW_ = w;
         renderedH_ = h;
     }
-    double below[3], above[3];
+    double below[3], above[3], coloured[3];
     lightOf(light, below, above);
+    SimColouredLight(light.mask, light.power, coloured);
     const double scale = kExposureRef / kExposureSteps[std::clamp(shutter_, 0, 19)] * gainFactor(gain_);
-    float a[3], b[3];
+    float a[3], b[3], m[3];
     for (int c = 0; c < 3; ++c) {
         a[c] = float(scale * below[c]);
         b[c] = float(scale * above[c]);
+        m[c] = float(scale * coloured[c]);
     }
     const plat::FrameFormat fmt{w, h, 24};
     buffer.resize(fmt.Size());
@@ -287,8 +284,10 @@ void SimCamera::RenderFrame(std::vector<uint8_t> &buffer)
         const SimScenePixel *src = scene_.data() + size_t(sy) * size_t(w);
         for (int x = 0; x < w; ++x) {
             const SimScenePixel &p = src[mirror_ ? w - 1 - x : x];
+            // The sensor is monochrome: what a coloured LED brings back shows in every byte.
+            const float mono = p.r[0] * m[0] + p.r[1] * m[1] + p.r[2] * m[2];
             for (int c = 0; c < 3; ++c) {
-                const float v = 2.0f + p.t[c] * a[c] + p.r[c] * b[c] + noise * rng.normal();
+                const float v = 2.0f + p.t[c] * a[c] + p.r[c] * b[c] + mono + noise * rng.normal();
                 row[3 * x + c] = v <= 0 ? 0 : (v >= 255 ? 255 : uint8_t(std::nearbyint(v)));
             }
         }
@@ -430,7 +429,8 @@ SimCameraPropertyPage::SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> 
     SceneCombo->setObjectName(QStringLiteral("SceneCombo"));
     SceneCombo->addItems({QStringLiteral("Halftone"), QStringLiteral("Paper"), QStringLiteral("Calibration target"),
                           QStringLiteral("CMYK print"), QStringLiteral("Lines"), QStringLiteral("Holes"),
-                          QStringLiteral("3D dots"), QStringLiteral("Dot side view"), QStringLiteral("QR label")});
+                          QStringLiteral("3D dots"), QStringLiteral("Dot side view"), QStringLiteral("QR label"),
+                          QStringLiteral("3D target")});
     SceneCombo->setCurrentIndex(int(p.kind));
     auto spin = [this](const char *name, double lo, double hi, double v, int decimals) {
         auto *s = new QDoubleSpinBox(this);
