@@ -105,7 +105,8 @@ void TCalibFrm::BuildControls()
     img->resize(640, 512);
     CalibImg = img;
     CalibScrollBox->setWidget(CalibImg);
-    CalibScrollBox->setMinimumSize(660, 530);
+    CalibScrollBox->setMinimumSize(330, 260);
+    CalibScrollBox->resize(660, 530);
     body->addWidget(CalibScrollBox, 1);
     img->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { CalibImgMouseDown(b, s, x, y); };
     img->OnMouseMove = [this](TShiftState s, int x, int y) { CalibImgMouseMove(s, x, y); };
@@ -117,9 +118,14 @@ void TCalibFrm::BuildControls()
     connect(CopyData1, &QAction::triggered, this, [this] { CopyData1Click(); });
     connect(CopyImage1, &QAction::triggered, this, [this] { CopyImage1Click(); });
 
-    auto *panel = named(new QWidget(this), "DataPanel");
+    // The data panel scrolls, so the window keeps the height its opener gives it.
+    auto *panelBox = named(new QScrollArea(this), "DataScrollBox");
+    auto *panel = named(new QWidget(panelBox), "DataPanel");
     auto *form = new QFormLayout(panel);
-    body->addWidget(panel);
+    panelBox->setWidget(panel);
+    panelBox->setWidgetResizable(true);
+    panelBox->setMinimumWidth(300);
+    body->addWidget(panelBox);
     Label1 = label(panel, "Label1");
     form->addRow(QStringLiteral("SN"), Label1);
     LastCalLabel = label(panel, "LastCalLabel", QStringLiteral("Last Calibration"));

@@ -56,6 +56,14 @@ TRect ZeroWindow(const TBitmap &b)
     return Rect(l, t, l + 300, t + 200);
 }
 
+// The paper's brightness under the colour's LED. The measuring camera is
+// monochrome (every byte the same), so the colour's own byte is its grey
+// level; a camera that shows the colours in their bytes reads the same.
+int ZeroBrightness(const TBitmap &b, int channel)
+{
+    return MeanChannelInRect(b, ZeroWindow(b), channel);
+}
+
 bool CameraPresent()
 {
     return FrmPreview && FrmPreview->gCap && FrmPreview->DriverStatus > 0;
@@ -119,7 +127,7 @@ int TFrmMain::ZeroChannel(int mask, int power, int shutter, int gain, int channe
         Step(aProgressbar, first ? 10 : 5);
         first = false;
         iBild.Assign(FrmPreview->bmp_cam);
-        b = MeanGrayInRect(iBild, ZeroWindow(iBild));
+        b = ZeroBrightness(iBild, channel);
         return true;
     };
     auto step = [&](const TZeroStep &s) {
@@ -153,7 +161,7 @@ int TFrmMain::ZeroChannel(int mask, int power, int shutter, int gain, int channe
         return 0;
     }
     iBild.Assign(FrmPreview->bmp_cam);
-    Brightness = MeanGrayInRect(iBild, ZeroWindow(iBild));
+    Brightness = ZeroBrightness(iBild, channel);
     SetStatusPanel(10, name + QStringLiteral(" PWR:") + QString::number(q) + QLatin1Char('/') +
                            QString::number(Brightness));
     if (Index < 0) {

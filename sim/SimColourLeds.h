@@ -1,10 +1,9 @@
-// The coloured LEDs of the built-in head. The camera is monochrome: a
-// coloured LED lights the sample in its own colour, and the sensor sees the
-// sample's reflectance in that colour. The LEDs' light rises steeply at low
-// power and flattens towards the top, so the power that brings paper to its
-// target brightness lies well inside the power caps of the head (34 blue and
-// green, 60 red), and a few power steps below it the paper is still near the
-// target.
+// The coloured LEDs of the built-in head. A coloured LED lights the sample in
+// its own colour, which the camera shows in that colour's byte. The LEDs'
+// light rises steeply at low power and flattens towards the top, so the power
+// that brings paper to its target brightness lies well inside the power caps
+// of the head (34 blue and green, 60 red), and a few power steps below it the
+// paper is still near the target.
 #pragma once
 #include <cstdint>
 

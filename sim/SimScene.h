@@ -32,7 +32,7 @@ struct SimSceneParams {
     std::string qrText = "KAVR3PRO000001017";
 
     bool operator==(const SimSceneParams &o) const = default;
-    static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::Target3D) ? 0 : i); }
+    static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::QrLabel) ? 0 : i); }
 };
 
 // One pixel's response: transmittance and reflectance per channel (blue,

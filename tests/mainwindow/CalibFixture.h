@@ -9,8 +9,34 @@
 #include "SimCamera.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
 
 class CalibFixture : public MainWindowFixture {
+public:
+    // A frame of the transmission target as the camera takes it in LED mode 0
+    // (shutter 12, mirrored and flipped, transmission light).
+    static TBitmap TargetFrame(int gain = 32)
+    {
+        auto settings = std::make_shared<SimCameraSettings>();
+        settings->scene.kind = SimSceneKind::CalibrationTarget;
+        settings->lighting = SimLighting{0x0040, 0};
+        SimCamera cam(settings);
+        cam.SetShutter(12);
+        cam.SetGain(uint32_t(gain));
+        cam.SetMirror(1);
+        cam.SetFlip(1);
+        std::vector<uint8_t> px;
+        cam.RenderFrame(px);
+        const plat::FrameFormat f = cam.Format();
+        TBitmap b(f.width, f.height);
+        for (int y = 0; y < f.height; ++y)
+            std::memcpy(b.ScanLine(y), px.data() + size_t(y) * f.Stride(), size_t(f.width) * 3);
+        return b;
+    }
+
 protected:
     std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
     bool feed = true; // frames while the program waits
@@ -59,6 +85,21 @@ protected:
         FrmMain->MessMode = CALIBMODE;
         CalibFrm->show();
         return *CalibFrm;
+    }
+    // Runs body once the modal calibration window shows, then closes it.
+    void whileModal(std::function<void()> body)
+    {
+        auto *t = new QTimer(FrmMain);
+        t->setInterval(0);
+        QObject::connect(t, &QTimer::timeout, [t, body] {
+            if (!CalibFrm || !CalibFrm->isVisible())
+                return;
+            t->stop();
+            body();
+            CalibFrm->close();
+            t->deleteLater();
+        });
+        t->start();
     }
     template <class T = QWidget> T *calib(const char *name) const
     {

@@ -5,6 +5,7 @@
 #include "CalibFixture.h"
 
 #include "Analyze.h"
+#include "Myimage.h"
 #include "CalibLogic.h"
 #include "Controls.h"
 #include "DateFormats.h"
@@ -24,26 +25,6 @@
 #include <cmath>
 
 namespace {
-
-// A frame of the transmission target as the camera takes it in mode 0.
-TBitmap TargetFrame(int gain = 32, uint16_t lightMask = 0x0040)
-{
-    auto settings = std::make_shared<SimCameraSettings>();
-    settings->scene.kind = SimSceneKind::CalibrationTarget;
-    settings->lighting = SimLighting{lightMask, 0};
-    SimCamera cam(settings);
-    cam.SetShutter(12);
-    cam.SetGain(uint32_t(gain));
-    cam.SetMirror(1);
-    cam.SetFlip(1);
-    std::vector<uint8_t> px;
-    cam.RenderFrame(px);
-    TBitmap b(1280, 1024);
-    const plat::FrameFormat f = cam.Format();
-    for (int y = 0; y < 1024; ++y)
-        std::memcpy(b.ScanLine(y), px.data() + size_t(y) * f.Stride(), 1280 * 3);
-    return b;
-}
 
 TBitmap Uniform(int level)
 {
@@ -82,7 +63,7 @@ TEST_F(CalibWindow, CheckAndCalibrateTheTargetFromTheMenu)
         bool ok = false, okAfter = false;
         double ppiAfter = 0;
     } seen;
-    QTimer::singleShot(0, [&] {
+    whileModal([&] {
         TCalibFrm &cf = *CalibFrm;
         cf.Previewbtn->click();
         cf.Checkbtn->click();
@@ -103,7 +84,6 @@ TEST_F(CalibWindow, CheckAndCalibrateTheTargetFromTheMenu)
         seen.caldate = iniText("KAVR3", "CALDATE");
         cf.Checkbtn->click();
         seen.okAfter = !cf.ImgOK->isHidden();
-        cf.close();
     });
     FrmMain->Calibrate1->trigger();
     const double refs[4] = {9.5, 28.0, 72.0, 90.5};
@@ -120,8 +100,11 @@ TEST_F(CalibWindow, CheckAndCalibrateTheTargetFromTheMenu)
     EXPECT_EQ(seen.caldate, plat::DateToStr(plat::Now()));
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(iniText("KAVR3", ("CALREF" + std::to_string(i)).c_str()), QString::number(refs[i - 1], 'f', 1));
-    EXPECT_NEAR(iniText("KAVR3", "CALX0").toInt(), 640, 20);
-    EXPECT_NEAR(iniText("KAVR3", "CALY0").toInt(), 512, 20);
+    // The centroid of the light the target lets through (the noise moves it by a pixel at most).
+    int X0 = 0, Y0 = 0;
+    BrightCentroid(TargetFrame(), X0, Y0, 180);
+    EXPECT_NEAR(iniText("KAVR3", "CALX0").toInt(), X0, 1);
+    EXPECT_NEAR(iniText("KAVR3", "CALY0").toInt(), Y0, 1);
     EXPECT_EQ(iniText("KAVR3", "GAIN"), QStringLiteral("32"));
     EXPECT_TRUE(seen.okAfter);
 }
@@ -314,7 +297,9 @@ TEST_F(CalibWindow, ThreeDTargetClicks)
     EXPECT_EQ(cf.Click3Dactive, 0);
     EXPECT_NEAR(PixelPerInch3D, 24000, 240);
     EXPECT_NEAR(iniText("KAVR3", "PixelPerInch3D").toDouble(), 24000, 240);
-    EXPECT_TRUE(cf.PPI3D->text().startsWith(QStringLiteral("PPI3D: 24000 -> "))) << cf.PPI3D->text().toStdString();
+    // The second click wrote the scale once already; the third writes it again.
+    EXPECT_TRUE(cf.PPI3D->text().endsWith(QStringLiteral(" -> ") + QString::number(std::lround(PixelPerInch3D))))
+        << cf.PPI3D->text().toStdString();
 }
 
 TEST_F(CalibWindow, UndercutMarks)

@@ -4,6 +4,7 @@
 // exposure loop, and the factory entry to the calibration window.
 #include "CalibFixture.h"
 
+#include "Canvas.h"
 #include "Controls.h"
 #include "Settings.h"
 #include "Zeroing.h"
@@ -105,24 +106,40 @@ TEST_F(Zeroing, LostFrameOrFarBrightnessEndsWithoutWriting)
     }
 }
 
-TEST_F(Zeroing, WithoutCameraAReferenceOnDiskStays)
+// No camera at all: the program started without one.
+class ZeroingWithoutCamera : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        plat::SetCameraProviders({});
+        MainWindowFixture::SetUp();
+        start();
+        dialogs.clear();
+    }
+};
+
+TEST_F(ZeroingWithoutCamera, AReferenceOnDiskStaysAMissingOneIsWrittenWhite)
 {
-    colourPage(0, 0);
     TBitmap grey(1280, 1024);
     grey.Canvas().Brush.Color = RGB(120, 120, 120);
     grey.Canvas().FillRect(Rect(0, 0, 1280, 1024));
-    grey.SaveToFile(bkrgb(0));
+    grey.SaveToFile(dir.filePath(QStringLiteral("BKRGB0.bmp")));
     const QByteArray kept = dir.readFile(QStringLiteral("BKRGB0.bmp"));
-    const int status = FrmPreview->DriverStatus;
-    FrmPreview->DriverStatus = 0;
+    FrmMain->SetActivePage(FrmMain->ColorTab);
+    FrmMain->ImgPageControlChange(nullptr);
+    FrmMain->PlateTypeTrans->setCurrentIndex(0);
+    FrmMain->PlateTypeTransChange(nullptr);
+    ASSERT_LE(FrmPreview->DriverStatus, 0);
+    dialogs.clear();
     EXPECT_TRUE(FrmMain->ZeroPaper(0, FrmMain->MyProgressBar));
     EXPECT_EQ(dir.readFile(QStringLiteral("BKRGB0.bmp")), kept);
-    // A missing one is written white.
+    EXPECT_EQ(FrmMain->bRGBBild.ScanLine(500)[3 * 600], 120);
     EXPECT_TRUE(FrmMain->ZeroPaper(2, FrmMain->MyProgressBar));
-    FrmPreview->DriverStatus = status;
     TBitmap white;
-    white.LoadFromFile(bkrgb(2));
+    white.LoadFromFile(dir.filePath(QStringLiteral("BKRGB2.bmp")));
     EXPECT_EQ(white.ScanLine(500)[3 * 600], 255);
+    for (const QString &m : dialogs.messages())
+        EXPECT_FALSE(m.startsWith(QStringLiteral("ERROR"))) << m.toStdString();
 }
 
 TEST_F(Zeroing, StainExposureLoop)
@@ -184,11 +201,7 @@ TEST_F(Zeroing, FullCalibrationFromTheHiddenItem)
             dialogs.InputNext(QString::fromLatin1(c.typed));
         dialogs.InputNext(QStringLiteral("qmw"));
         int level = -1;
-        QTimer::singleShot(0, [&] {
-            level = CalibFrm ? CalibFrm->fullv : -1;
-            if (CalibFrm)
-                CalibFrm->close();
-        });
+        whileModal([&] { level = CalibFrm->fullv; });
         emit FrmMain->FullCalibrationKey->activated();
         EXPECT_EQ(level, 1);
         EXPECT_EQ(iniText("KAVR3", "SERIAL"), QString::fromLatin1(c.serial));

@@ -72,19 +72,7 @@ protected:
     {
         setIni("KAVR3", "CALON", QStringLiteral("YES"));
         TCalibFrm &cf = openCalib();
-        auto settings = std::make_shared<SimCameraSettings>();
-        settings->scene.kind = SimSceneKind::CalibrationTarget;
-        settings->lighting = SimLighting{0x0040, 0};
-        SimCamera cam(settings);
-        cam.SetShutter(12);
-        cam.SetGain(32);
-        cam.SetMirror(1);
-        cam.SetFlip(1);
-        std::vector<uint8_t> px;
-        cam.RenderFrame(px);
-        TBitmap frame(1280, 1024), rbmp;
-        for (int y = 0; y < 1024; ++y)
-            std::memcpy(frame.ScanLine(y), px.data() + size_t(y) * cam.Format().Stride(), 1280 * 3);
+        TBitmap frame = TargetFrame(), rbmp;
         cf.CalcCalibration(frame, rbmp, true);
         EXPECT_FALSE(cf.ImgOK->isHidden());
         return cf;
