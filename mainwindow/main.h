@@ -618,6 +618,25 @@ public:
     void CopyAllData1Click(QObject *Sender = nullptr);
     void CopyLine1Click(QObject *Sender = nullptr);
     void CopyImageClick(QObject *Sender = nullptr);
+    // ---- zeroing and calibration ----
+    // Zero button of the 4Color page: zeroes the print type to its paper.
+    void ZeroPaperbtnClick(QObject *Sender = nullptr);
+    // Zeroes the 4Color set-up for print-type Index (-1: the calibration
+    // window). False when it ended on an error (nothing written then).
+    bool ZeroPaper(int Index, QProgressBar *aProgressbar);
+    // The power search of one LED colour and its two reference frames (in
+    // iBild, blended); returns the power found. Lost is set when a frame did
+    // not come (the result is then no power).
+    int ZeroChannel(int mask, int power, int shutter, int gain, int channel, int &Brightness, int &Deviation,
+                    int Index, QProgressBar *aProgressbar, bool &Lost);
+    // Zero button of the STAIN type: exposure, gain and the zero image.
+    void ZeroBtnClick(QObject *Sender = nullptr);
+    // The factory entry (hidden item, Ctrl+Q): service log-in, serial number, calibration window.
+    void FullCalibration1Click(QObject *Sender = nullptr);
+    QAction *FullCalibration1 = nullptr;
+    class QShortcut *FullCalibrationKey = nullptr;
+    // Makes the hidden item and its shortcut and connects the zero buttons.
+    void BuildZeroingCommands();
 
     // Stops the picture and switches the LEDs off while every window still
     // exists; the main block calls it before it frees any window.

@@ -142,6 +142,7 @@ void TFrmMain::BuildForm()
     BuildMeasureControls();
     BuildSaveImageControls();
     BuildDotShapeControls();
+    BuildZeroingCommands();
 
     GradientPanel->installEventFilter(this);
     ImgPageControl->installEventFilter(this);

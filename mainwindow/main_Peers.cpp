@@ -12,7 +12,6 @@ TFrmJobStatView *FrmJobStatView = nullptr;
 TFrmMatRef *FrmMatRef = nullptr;
 TPassConditionFrm *PassConditionFrm = nullptr;
 TFrmZoom *FrmZoom = nullptr;
-TFrmHelp *FrmHelp = nullptr;
 TFrmReports *FrmReports = nullptr;
 
 namespace {
@@ -52,7 +51,6 @@ TFrmZoom::TFrmZoom(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("FrmZoom"));
     Image1 = Named(new QLabel(this), "Image1");
 }
-TFrmHelp::TFrmHelp(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("FrmHelp")); }
 TFrmReports::TFrmReports(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmReports"));

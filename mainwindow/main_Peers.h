@@ -82,12 +82,8 @@ public:
 };
 extern TFrmZoom *FrmZoom;
 
-// Help viewer (reports/HelpFrm).
-class TFrmHelp : public QWidget {
-public:
-    explicit TFrmHelp(QWidget *parent = nullptr);
-};
-extern TFrmHelp *FrmHelp;
+// Help viewer: its own unit.
+#include "HelpFrm.h"
 
 // Report window (reports/reports).
 class TFrmReports : public QWidget {

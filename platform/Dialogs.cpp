@@ -78,7 +78,8 @@ public:
     bool Input(const plat::InputRequest &r, QString &value) override
     {
         bool ok = false;
-        const QString v = QInputDialog::getText(dialogParent(), r.caption, r.prompt, QLineEdit::Normal, r.value, &ok);
+        const QString v = QInputDialog::getText(dialogParent(), r.caption, r.prompt,
+                                                   r.masked ? QLineEdit::Password : QLineEdit::Normal, r.value, &ok);
         if (ok)
             value = v;
         return ok;
@@ -249,6 +250,17 @@ bool InputQuery(const QString &Caption, const QString &Prompt, QString &Value)
 {
     QString v;
     if (!plat::Dialogs().Input(plat::InputRequest{Caption, Prompt, Value}, v))
+        return false;
+    Value = v;
+    return true;
+}
+
+bool InputPassword(const QString &Caption, const QString &Prompt, QString &Value)
+{
+    plat::InputRequest r{Caption, Prompt, Value};
+    r.masked = true;
+    QString v;
+    if (!plat::Dialogs().Input(r, v))
         return false;
     Value = v;
     return true;

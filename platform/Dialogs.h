@@ -48,6 +48,7 @@ struct InputRequest {
     QString caption;
     QString prompt;
     QString value; // shown at first
+    bool masked = false; // a password: the typed text is not shown
 };
 
 enum class FileDialogKind { Open, Save, Folder };
@@ -102,6 +103,8 @@ void ShowMessage(const QString &Msg);
 QString InputBox(const QString &Caption, const QString &Prompt, const QString &Default);
 // OK: true and Value changed; Cancel: false and Value unchanged.
 bool InputQuery(const QString &Caption, const QString &Prompt, QString &Value);
+// As InputQuery, the typed text masked (a password).
+bool InputPassword(const QString &Caption, const QString &Prompt, QString &Value);
 // The folder browser. OK: true and Directory set.
 bool SelectDirectory(const QString &Caption, const QString &Root, QString &Directory);
 // A short system sound; beeps are not dialogs, so nothing to script.

@@ -301,8 +301,19 @@ void DecodeTime(TDateTime dt, int &hour, int &minute, int &second, int &msec)
     hour = int(ms / 3600000);
 }
 
+namespace {
+TDateTime (*nowSource)() = nullptr;
+} // namespace
+
+void SetNowSource(TDateTime (*source)())
+{
+    nowSource = source;
+}
+
 TDateTime Now()
 {
+    if (nowSource)
+        return nowSource();
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();

@@ -84,5 +84,8 @@ void DecodeDate(TDateTime dt, int &year, int &month, int &day);
 void DecodeTime(TDateTime dt, int &hour, int &minute, int &second, int &msec);
 // The local clock.
 TDateTime Now();
+// Makes Now() answer from source instead of the clock (tests fix the date);
+// an empty source returns to the clock.
+void SetNowSource(TDateTime (*source)());
 
 } // namespace plat

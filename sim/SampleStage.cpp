@@ -107,3 +107,33 @@ void LayOffsetPatch(int kind, int channel, double ppi)
 {
     TheSampleStage().SetScene(OffsetPatchScene(kind, channel, ppi));
 }
+
+// ---- calibration and zeroing ----
+
+bool CalibSample(int Mode, TPageSample &Sample)
+{
+    switch (Mode) {
+    case 0:
+        Sample = {sceneOf(SimSceneKind::CalibrationTarget, 0, 0, 0), '1'};
+        return true;
+    case 1:
+        Sample = {sceneOf(SimSceneKind::Target3D, 0, 0, 0), '2'};
+        return true;
+    case -1:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        Sample = {sceneOf(SimSceneKind::Paper, 0, 0, 0), '1'};
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LayCalibSample(int Mode)
+{
+    TPageSample sample;
+    if (BuiltInDevice().Running && CalibSample(Mode, sample))
+        LaySample(sample, TheSampleStage(), TheVirtualHead());
+}

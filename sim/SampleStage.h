@@ -56,3 +56,12 @@ SimSceneParams OffsetPatchScene(int kind, int channel, double ppi);
 // Lays that patch on the built-in device's stage (the caller checks that the
 // simulator is switched on).
 void LayOffsetPatch(int kind, int channel, double ppi);
+
+// ---- calibration and zeroing ----
+// What the calibration window's LED mode measures: the transmission target in
+// mode 0, the 3-D target in mode 1 (seen through the side window, flap '2'),
+// paper in modes 6 to 9; Mode -1 stands for a zeroing, which measures paper.
+// False for a mode with no sample of its own.
+bool CalibSample(int Mode, TPageSample &Sample);
+// Lays that sample and flap on the built-in device while it runs.
+void LayCalibSample(int Mode);

@@ -1,6 +1,7 @@
 #include "SimCamera.h"
 
 #include "SampleStage.h"
+#include "SimColourLeds.h"
 #include "VirtualHead.h"
 
 #include <QDialogButtonBox>
@@ -52,12 +53,6 @@ void lightOf(const SimLighting &l, double below[3], double above[3])
         all(above, 0.6 * p);
     if (l.mask & 0x0800)
         all(above, 0.5 * p);
-    if (l.mask & 0x8000)
-        above[0] += p;
-    if (l.mask & 0x4000)
-        above[1] += p;
-    if (l.mask & 0x2000)
-        above[2] += p;
 }
 
 // Small, fast, seedable generator for the sensor noise.
@@ -268,8 +263,11 @@ void SimCamera::RenderFrame(std::vector<uint8_t> &buffer)
         renderedW_ = w;
         renderedH_ = h;
     }
-    double below[3], above[3];
+    double below[3], above[3], coloured[3];
     lightOf(light, below, above);
+    SimColouredLight(light.mask, light.power, coloured);
+    for (int c = 0; c < 3; ++c)
+        above[c] += coloured[c];
     const double scale = kExposureRef / kExposureSteps[std::clamp(shutter_, 0, 19)] * gainFactor(gain_);
     float a[3], b[3];
     for (int c = 0; c < 3; ++c) {

@@ -189,13 +189,13 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
 {
     if (p.kind == SimSceneKind::OffsetPrint)
         return RenderOffsetPrint(p, width, height);
+    if (p.kind == SimSceneKind::CalibrationTarget || p.kind == SimSceneKind::Target3D)
+        return RenderCalibScene(p, width, height);
     std::vector<SimScenePixel> out(size_t(std::max(width, 0)) * size_t(std::max(height, 0)));
     const double cx = width / 2.0, cy = height / 2.0;
     const Screen screen = makeScreen(p.dotArea, p.period, p.angleDeg);
     const Screen inks[4] = {makeScreen(p.cmyk[0], p.period, 15), makeScreen(p.cmyk[1], p.period, 75),
                             makeScreen(p.cmyk[2], p.period, 0), makeScreen(p.cmyk[3], p.period, 45)};
-    const Screen patches[4] = {makeScreen(0.10, p.period, p.angleDeg), makeScreen(0.30, p.period, p.angleDeg),
-                               makeScreen(0.50, p.period, p.angleDeg), makeScreen(0.70, p.period, p.angleDeg)};
     const QrLayout qr = p.kind == SimSceneKind::QrLabel ? layoutQr(p.qrText, width, height) : QrLayout{};
     const SimDotShape dotSide = SimDotShapeOf(width, height, p.period);
     for (int y = 0; y < height; ++y) {
@@ -269,12 +269,9 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
                 break;
             case SimSceneKind::OffsetPrint: // rendered above
                 break;
-            case SimSceneKind::CalibrationTarget: {
-                const bool cross = std::abs(X) < 3 || std::abs(Y) < 3;
-                const int quadrant = (Y < 0 ? 0 : 2) + (X < 0 ? 0 : 1);
-                setHalftone(px, cross ? 1.0 : patches[quadrant].Coverage(X, Y), true);
-                break;
-            }
+            case SimSceneKind::CalibrationTarget:
+            case SimSceneKind::Target3D:
+                break; // RenderCalibScene
             }
         }
     }

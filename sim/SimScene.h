@@ -9,7 +9,7 @@
 enum class SimSceneKind {
     Halftone,          // film or plate: a round-dot screen of known area, period and angle
     Paper,             // unprinted paper with a faint fibre texture
-    CalibrationTarget, // four halftone patches (10, 30, 50, 70 %) and a centre cross
+    CalibrationTarget, // the transmission calibration target: four dot-area patches at 50 L/cm
     CmykPrint,         // four process inks on paper, screens at 15, 75, 0 and 45 degrees
     Lines,             // opaque parallel lines: width = dotArea x period
     Holes,             // an opaque plate with a grid of round holes (micro-perforation)
@@ -17,6 +17,7 @@ enum class SimSceneKind {
     DotSide,           // the side view of one relief dot: a bright flank profile on dark
     QrLabel,           // a printed QR code label: black modules on white paper, centred
     OffsetPrint,       // one process ink on paper: a mottled solid, a tint or lines (SimScene_Offset.h)
+    Target3D,          // the 3-D scale target: bright dots 0.2 mm apart on a dark ground
 };
 
 struct SimSceneParams {
@@ -47,7 +48,7 @@ struct SimSceneParams {
     } offset;
 
     bool operator==(const SimSceneParams &o) const = default;
-    static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::OffsetPrint) ? 0 : i); }
+    static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::Target3D) ? 0 : i); }
 };
 
 // One pixel's response: transmittance and reflectance per channel (blue,
@@ -59,6 +60,10 @@ struct SimScenePixel {
 
 // Renders the scene at width x height, row 0 at the top.
 std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &params, int width, int height);
+
+// ---- calibration targets (SimScene_Calib.cpp) ----
+// The transmission calibration target and the 3-D target at width x height.
+std::vector<SimScenePixel> RenderCalibScene(const SimSceneParams &params, int width, int height);
 
 // Fraction of a halftone cell covered by the dot at cell-relative position
 // (u, v in cells), with edges anti-aliased over `pixelInCells`.

@@ -58,7 +58,7 @@ TEST_F(SimFixture, ColourLedsLightOnlyTheirChannel)
 {
     SimCamera cam(settings);
     cam.SetMode(1);
-    cam.SetShutter(8);
+    cam.SetShutter(0); // the coloured LEDs are dim: the longest exposure
     settings->lighting = SimLighting{0x2000, 200}; // red
     std::vector<uint8_t> buf;
     cam.RenderFrame(buf);

@@ -35,7 +35,7 @@ int ScriptedDialogs::Message(const plat::MessageRequest &request)
                       << "\"";
         id = request.defaultButton;
     }
-    Shown s{Shown::Message, request.caption, request.text, request, {}, id};
+    Shown s{Shown::Message, request.caption, request.text, request, {}, id, {}};
     shown_.push_back(s);
     return id;
 }
@@ -49,7 +49,7 @@ bool ScriptedDialogs::Input(const plat::InputRequest &request, QString &value)
     }
     if (a.ok)
         value = a.text;
-    Shown s{Shown::Input, request.caption, request.prompt, {}, {}, a.ok ? 1 : 0};
+    Shown s{Shown::Input, request.caption, request.prompt, {}, {}, a.ok ? 1 : 0, request};
     shown_.push_back(s);
     return a.ok;
 }
@@ -65,7 +65,7 @@ bool ScriptedDialogs::File(const plat::FileDialogRequest &request, plat::FileDia
         result.files = a.files;
         result.filterIndex = a.filterIndex > 0 ? a.filterIndex : request.filterIndex;
     }
-    Shown s{Shown::File, request.title, request.filter, {}, request, a.ok ? 1 : 0};
+    Shown s{Shown::File, request.title, request.filter, {}, request, a.ok ? 1 : 0, {}};
     shown_.push_back(s);
     return a.ok;
 }

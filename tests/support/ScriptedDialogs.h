@@ -36,6 +36,7 @@ public:
         plat::MessageRequest message;
         plat::FileDialogRequest file;
         int answer = 0; // message box answer; 1 OK / 0 Cancel for input and file dialogs
+        plat::InputRequest input; // an input box as asked (masked or not)
     };
     const std::vector<Shown> &shown() const { return shown_; }
     std::vector<QString> messages() const; // texts of the message boxes shown

@@ -1,0 +1,210 @@
+// The calibration window's 3-D scale and undercut marks: the 3-D target
+// image and its three clicks, the 3-D plate and undercut images, and the
+// mouse line on the calibration image.
+#include "Calibrate.h"
+
+#include "Canvas.h"
+
+#include "Analyze.h"
+#include "CalibLogic.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "IniLayout.h"
+#include "Myimage.h"
+#include "Preview.h"
+#include "Profile.h"
+#include "RS.h"
+#include "WaitCursor.h"
+#include "main.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+bool CameraOpen()
+{
+    return FrmPreview && (FrmPreview->DriverStatus == 1 || FrmPreview->DriverStatus == 2);
+}
+
+// The frame after one more, in bmp_cam; False without a camera or a frame.
+bool NextFrame()
+{
+    return CameraOpen() && FrmMain && FrmMain->WaitForImage(1000, 1);
+}
+
+} // namespace
+
+void TCalibFrm::Execute3DCalibration()
+{
+    if (!NextFrame())
+        return;
+    WaitCursor wait;
+    FrmMain->ibild3D.Assign(FrmPreview->bmp_cam);
+    FrmMain->rBild3D.Assign(FrmMain->ibild3D);
+    ShowInCalibImg(FrmMain->ibild3D);
+    PPI3D->setText(QStringLiteral("PPI3D: ") + QString::number(plat::RoundInt(PixelPerInch3D)));
+    Click3Dactive = 3;
+}
+
+void TCalibFrm::Capture3DCalImg()
+{
+    if (!NextFrame())
+        return;
+    TransposeSquare(FrmPreview->bmp_cam, FrmMain->ibild3D, 1530 - Offset3DLed(), 0, 1000, true);
+    TBitmap shown(500, 500);
+    shown.Canvas().StretchDraw(Rect(0, 0, 500, 500), FrmMain->ibild3D);
+    ShowInCalibImg(shown);
+}
+
+void TCalibFrm::CaptureUCImg()
+{
+    if (!NextFrame())
+        return;
+    if (FrmRS && FrmRS->GetKlappe() == QLatin1Char('1')) {
+        FrmMain->ibild3D.SetSize(1000, 1000);
+        FrmMain->ibild3D.Canvas().Draw(-140, 0, FrmPreview->bmp_cam);
+        UCtop = true;
+    } else {
+        TransposeSquare(FrmPreview->bmp_cam, FrmMain->ibild3D, 1530 - Offset3DLed(), 0, 1000, true);
+        UCtop = false;
+    }
+    TBitmap shown(500, 500);
+    shown.Canvas().StretchDraw(Rect(0, 0, 500, 500), FrmMain->ibild3D);
+    ShowInCalibImg(shown);
+}
+
+void TCalibFrm::DrawMark(TPoint p)
+{
+    if (StartPos.X <= 0 || StartPos.Y <= 0 || p.X <= 0 || p.Y <= 0)
+        return;
+    TCanvas &c = CalibImgPicture.Canvas();
+    c.Pen.Mode = pmNot;
+    c.Pen.Width = 1;
+    c.MoveTo(StartPos.X, StartPos.Y);
+    c.LineTo(p.X, p.Y);
+    c.Pen.Mode = pmCopy;
+    ShowCalibPicture();
+}
+
+void TCalibFrm::CalibImgMouseDown(TMouseButton Button, TShiftState, int X, int Y)
+{
+    if (Button != TMouseButton::mbLeft)
+        return;
+    leftDown_ = true;
+    if (Mode() == 1 && Click3Dactive > 0) {
+        HandleMouseDown(X, Y);
+        return;
+    }
+    StartPos = EndPos = Point(X, Y);
+}
+
+void TCalibFrm::CalibImgMouseMove(TShiftState Shift, int X, int Y)
+{
+    if (!Shift.Left || !leftDown_)
+        return;
+    DrawMark(EndPos);
+    EndPos = Point(X, Y);
+    DrawMark(EndPos);
+}
+
+void TCalibFrm::CalibImgMouseUp(TMouseButton Button, TShiftState, int, int)
+{
+    if (Button != TMouseButton::mbLeft || !leftDown_)
+        return;
+    leftDown_ = false;
+    DrawMark(EndPos);
+    if (Mode() != 10 || !FrmMain)
+        return;
+    const QString ini = FrmMain->cf_inifile;
+    const QString uc = QStringLiteral("UNDERCUT");
+    if (UCtop) {
+        const int a = std::min(StartPos.Y, EndPos.Y), b = std::max(StartPos.Y, EndPos.Y);
+        // The image is shown at half size: the rows of the full image are twice the window's.
+        FrmMain->UCFrame = Point(2 * a, 2 * b);
+        WritePrivateProfileString(uc, QStringLiteral("TOPVIEWY1"), QString::number(2 * a), ini);
+        WritePrivateProfileString(uc, QStringLiteral("TOPVIEWY2"), QString::number(2 * b), ini);
+        TV1Label->setText(QStringLiteral("TV1:") + QString::number(2 * a));
+        TV2Label->setText(QStringLiteral("TV2:") + QString::number(2 * b));
+        return;
+    }
+    double angle = 0;
+    int a = 0;
+    const bool ok = UndercutAngleMark(StartPos, EndPos, angle, a);
+    FrmMain->UCAngle = angle;
+    if (!ok) {
+        ShowMessage(QStringLiteral("ERROR: invalid Angle!"));
+        return;
+    }
+    WritePrivateProfileString(uc, QStringLiteral("TOPVIEWYANGLE"), QString::number(a), ini);
+    WritePrivateProfileString(uc, QStringLiteral("TOPVIEWPOS"), QString::number(StartPos.Y + EndPos.Y), ini);
+    TVALabel->setText(QStringLiteral("TVA:") + QString::number(a));
+}
+
+void TCalibFrm::HandleMouseDown(int X, int Y)
+{
+    if (!FrmMain || FrmMain->ibild3D.Empty())
+        return;
+    TFrmMain &m = *FrmMain;
+    const int n = --Click3Dactive;
+    const int w = std::max(1, CalibImg->width()), h = std::max(1, CalibImg->height());
+    const int x = plat::RoundInt(static_cast<long double>(X) * 1280 / w);
+    const int y = plat::RoundInt(static_cast<long double>(Y) * 1024 / h);
+    if (m.rBild3D.Width() != m.ibild3D.Width() || m.rBild3D.Height() != m.ibild3D.Height())
+        m.rBild3D.Assign(m.ibild3D);
+    TBitmap T(m.ibild3D);
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            TRect r{x - 60 * i, y - 100 * j, x - 60 * i + 60, y - 100 * j + 101};
+            ClipRectToBitmap(m.iBild.Empty() ? m.ibild3D : m.iBild, r);
+            THist hist;
+            CalcHist(m.ibild3D, hist, r, 0, 255);
+            int dark = 0, bright = 0;
+            const int t = (UndercutThreshold(hist, dark, bright) + bright) / 2;
+            BinarizeByCount3x3(m.ibild3D, T, t, 0, 8, r);
+            BinarizeByCount3x3(T, m.rBild3D, t, 0, 8, r);
+            for (int k = 0; k < 2; ++k) {
+                BinarizeByCount3x3(m.rBild3D, T, t, 0, 8, r);
+                BinarizeByCount3x3(T, m.rBild3D, t, 0, 8, r);
+            }
+            T.Assign(m.rBild3D);
+        }
+    }
+    TRect r{x - 60, y - 100, x + 60, y + 100};
+    ClipRectToBitmap(m.rBild3D, r);
+    int count = 0;
+    FloodFillCentroid(m.rBild3D, x, y, clBlack, clYellow, r, CAL3Ddots[std::clamp(n, 0, 2)], count);
+    ShowInCalibImg(m.rBild3D);
+    if (n > 1)
+        return; // the first click
+    TPoint S[3];
+    if (n == 1) {
+        // The third dot is taken one spacing beyond the second, until it is clicked.
+        S[0] = Point(2 * CAL3Ddots[1].X - CAL3Ddots[2].X, 2 * CAL3Ddots[1].Y - CAL3Ddots[2].Y);
+        S[1] = CAL3Ddots[1];
+        S[2] = CAL3Ddots[2];
+    } else {
+        std::sort(CAL3Ddots, CAL3Ddots + 3, [](TPoint a, TPoint b) { return a.Y < b.Y; });
+        std::copy(CAL3Ddots, CAL3Ddots + 3, S);
+    }
+    std::stable_sort(S, S + 3, [](TPoint a, TPoint b) { return a.Y < b.Y; });
+    TCanvas &c = m.rBild3D.Canvas();
+    c.Pen.Mode = pmCopy;
+    c.Pen.Color = clRed;
+    c.Pen.Width = 3;
+    c.MoveTo(S[0].X, S[0].Y);
+    c.LineTo(S[0].X + 100, S[0].Y);
+    c.LineTo(S[2].X + 100, S[2].Y);
+    c.LineTo(S[2].X, S[2].Y);
+    c.MoveTo(S[1].X, S[1].Y);
+    c.LineTo(S[1].X + 100, S[1].Y);
+    ShowInCalibImg(m.rBild3D);
+    const double P = Calib3DScale(S[0], S[1], S[2]);
+    PPI3D->setText(QStringLiteral("PPI3D: ") + QString::number(plat::RoundInt(PixelPerInch3D)) + QStringLiteral(" -> ") +
+                   QString::number(plat::RoundInt(P)));
+    PixelPerInch3D = P;
+    CurPixelPerInch3D = P;
+    ini::KAVR3::PixelPerInch3D.Write(m.cf_inifile, plat::RoundInt(P));
+}

@@ -1,0 +1,115 @@
+// The calibration window's certificate and print commands.
+#include "Calibrate.h"
+
+#include "Canvas.h"
+
+#include "AboutDlg.h"
+#include "CalCertificate.h"
+#include "CalibLogic.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "HelpFrm.h"
+#include "IniLayout.h"
+#include "Paths.h"
+#include "PrintFrm.h"
+#include "SysUtils.h"
+#include "main.h"
+#include "mymath.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// The first ten characters of a date label read as dd.mm.yyyy; raises the
+// conversion error when they are no date.
+TDateTime LabelDate(const QString &text)
+{
+    const QString d = text.left(10);
+    int e1 = 0, e2 = 0, e3 = 0;
+    const int day = plat::ValInt(d.mid(0, 2), &e1), month = plat::ValInt(d.mid(3, 2), &e2),
+              year = plat::ValInt(d.mid(6, 4), &e3);
+    if (d.size() != 10 || e1 || e2 || e3 || d[2] != QLatin1Char('.') || d[5] != QLatin1Char('.'))
+        throw EConvertError(QLatin1Char('\'') + d + QStringLiteral("' is not a valid date"));
+    return plat::EncodeDate(year, month, day);
+}
+
+} // namespace
+
+void TCalibFrm::PDFbtnClick()
+{
+    if (!FrmMain)
+        return;
+    // The page certifies a pass: without a passing run in this window there is nothing to certify.
+    if (!RunPassed || ImgOK->isHidden()) {
+        ShowMessage(QStringLiteral("No passed calibration: run the calibration first."));
+        return;
+    }
+    TDateTime calDate = 0;
+    try {
+        calDate = LabelDate(LastCalDate->text());
+    } catch (const Exception &e) {
+        ShowMessage(e.Message());
+        return;
+    }
+    TCalCertificate d;
+    d.Version = VersionText;
+    d.Serial = QStringLiteral("%1").arg(FrmMain->SerialNo, 5, 10, QLatin1Char('0'));
+    d.CalDate = LastCalDate->text();
+    d.ValidUntil = DateTimeToStampText(false, CalibValidUntil(calDate));
+    d.VeryDate = LastVeryDate->text();
+    const int logo = LogoChoice->currentIndex();
+    if (logo >= 0 && logo < FrmMain->LogoImgs.size())
+        d.Logo = FrmMain->LogoImgs[logo];
+    d.Target = FullSizePrev->isChecked() ? CalibImgPicture.Image()
+                                         : CalibImgPicture.Image().scaled(640, 512, Qt::IgnoreAspectRatio,
+                                                                           Qt::SmoothTransformation);
+    QLineEdit *refs[4] = {DotRef1, DotRef2, DotRef3, DotRef4};
+    QLabel *results[4] = {DotAreaResult1, DotAreaResult2, DotAreaResult3, DotAreaResult4};
+    for (int i = 0; i < 4; ++i) {
+        d.Refs[i] = refs[i]->text();
+        d.Results[i] = results[i]->text();
+    }
+    d.Units = FrmMain->Units;
+    d.Ruling = LcmResult->text();
+    d.Scale = PPILabel->text().right(6);
+    d.Brightness = BSLabel->text();
+
+    QString serial = CaptionSerial(FrmMain->windowTitle());
+    if (!plat::IsPlainName(serial))
+        serial = d.Serial;
+    const QString file = CalCertificateFile(FrmMain->HomeDir, serial, plat::Now());
+    QDir().mkpath(FrmMain->HomeDir + QStringLiteral("/CALReports"));
+    QString error;
+    if (!WriteCalCertificate(d, file, error)) {
+        ShowMessage(QStringLiteral("File not available"));
+        return;
+    }
+    auto *viewer = new TFrmHelp;
+    if (viewer->CheckPDFBrowser()) {
+        viewer->LastFname = file;
+        viewer->RefreshbtnClick();
+        viewer->setWindowTitle(QStringLiteral("KAVR³PRO REPORT"));
+        if (!ini::KAVR3::NOACROBAT.Read(FrmMain->cf_inifile))
+            viewer->ShowModal();
+    }
+    delete viewer;
+}
+
+void TCalibFrm::PrintbtnClick()
+{
+    FrmPrint = new TFrmPrint;
+    FrmPrint->SetLanguage();
+    const int n = FrmPrint->PrintList->count();
+    for (int i = 0; i < n; ++i) {
+        FrmPrint->PrintList->SetChecked(i, i == n - 1);
+        if (QListWidgetItem *it = FrmPrint->PrintList->item(i))
+            it->setFlags(i == n - 1 ? it->flags() | Qt::ItemIsEnabled : it->flags() & ~Qt::ItemIsEnabled);
+    }
+    FrmPrint->ShowModal();
+    delete FrmPrint;
+    FrmPrint = nullptr;
+}

@@ -1,0 +1,444 @@
+// The calibration window's form: its controls, the access modes chosen on
+// every activation, the captions and the modal life.
+#include "Calibrate.h"
+
+#include "Canvas.h"
+
+#include "CalibLogic.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "IniLayout.h"
+#include "Language.h"
+#include "PlateTables.h"
+#include "Profile.h"
+#include "SampleStage.h"
+#include "main.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+TCalibFrm *CalibFrm = nullptr;
+
+namespace {
+
+template <class T> T *named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text = QString())
+{
+    return named(new QLabel(text, parent), name);
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    return named(new QPushButton(text, parent), name);
+}
+
+TSpinEdit *spin(QWidget *parent, const char *name, int lo, int hi, int v)
+{
+    auto *s = new TSpinEdit(parent, QString::fromLatin1(name));
+    s->SetMinValue(lo);
+    s->SetMaxValue(hi);
+    s->SetValue(v);
+    return s;
+}
+
+// A verdict picture: a filled disc of the verdict's colour.
+QLabel *verdictPicture(QWidget *parent, const char *name, Qt::GlobalColor colour)
+{
+    QLabel *l = label(parent, name);
+    QImage img(33, 37, QImage::Format_ARGB32);
+    img.fill(colour);
+    l->setPixmap(QPixmap::fromImage(img));
+    l->hide();
+    return l;
+}
+
+// Access modes of [KAVR3] CALON.
+constexpr const char *kServiceWord = "FRTRN";
+
+} // namespace
+
+TCalibFrm::TCalibFrm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CalibFrm"));
+    setWindowTitle(QStringLiteral("Calibration"));
+    BuildControls();
+    FormCreate();
+}
+
+TCalibFrm::~TCalibFrm() = default;
+
+void TCalibFrm::BuildControls()
+{
+    auto *root = new QVBoxLayout(this);
+    GradientPanel = named(new QWidget(this), "GradientPanel");
+    GradientPanel->setFixedHeight(80);
+    GradientImg = label(GradientPanel, "GradientImg");
+    QUELTLogo = label(GradientPanel, "QUELTLogo");
+    QUELTLogo->resize(144, 73);
+    root->addWidget(GradientPanel);
+
+    auto *body = new QHBoxLayout;
+    root->addLayout(body, 1);
+    CalibScrollBox = named(new QScrollArea(this), "CalibScrollBox");
+    auto *img = new TImage(CalibScrollBox);
+    img->setObjectName(QStringLiteral("CalibImg"));
+    img->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    img->resize(640, 512);
+    CalibImg = img;
+    CalibScrollBox->setWidget(CalibImg);
+    CalibScrollBox->setMinimumSize(330, 260);
+    CalibScrollBox->resize(660, 530);
+    body->addWidget(CalibScrollBox, 1);
+    img->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { CalibImgMouseDown(b, s, x, y); };
+    img->OnMouseMove = [this](TShiftState s, int x, int y) { CalibImgMouseMove(s, x, y); };
+    img->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { CalibImgMouseUp(b, s, x, y); };
+    CalibPopup = named(new QMenu(this), "CalibPopup");
+    CopyData1 = named(CalibPopup->addAction(QStringLiteral("Copy Data")), "CopyData1");
+    CopyImage1 = named(CalibPopup->addAction(QStringLiteral("Copy Image")), "CopyImage1");
+    img->PopupMenu = CalibPopup;
+    connect(CopyData1, &QAction::triggered, this, [this] { CopyData1Click(); });
+    connect(CopyImage1, &QAction::triggered, this, [this] { CopyImage1Click(); });
+
+    // The data panel scrolls, so the window keeps the height its opener gives it.
+    auto *panelBox = named(new QScrollArea(this), "DataScrollBox");
+    auto *panel = named(new QWidget(panelBox), "DataPanel");
+    auto *form = new QFormLayout(panel);
+    panelBox->setWidget(panel);
+    panelBox->setWidgetResizable(true);
+    panelBox->setMinimumWidth(300);
+    body->addWidget(panelBox);
+    Label1 = label(panel, "Label1");
+    form->addRow(QStringLiteral("SN"), Label1);
+    LastCalLabel = label(panel, "LastCalLabel", QStringLiteral("Last Calibration"));
+    LastCalDate = label(panel, "LastCalDate");
+    form->addRow(LastCalLabel, LastCalDate);
+    LastVeryLabel = label(panel, "LastVeryLabel", QStringLiteral("Last Verification"));
+    LastVeryDate = label(panel, "LastVeryDate");
+    form->addRow(LastVeryLabel, LastVeryDate);
+    RefLabel = label(panel, "RefLabel", QStringLiteral("Reference"));
+    DotAreaLabel = label(panel, "DotAreaLabel", QStringLiteral("Dot Area"));
+    form->addRow(RefLabel, DotAreaLabel);
+    QLineEdit **refs[4] = {&DotRef1, &DotRef2, &DotRef3, &DotRef4};
+    QLabel **results[4] = {&DotAreaResult1, &DotAreaResult2, &DotAreaResult3, &DotAreaResult4};
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray rn = "DotRef" + QByteArray::number(i + 1), an = "DotAreaResult" + QByteArray::number(i + 1);
+        *refs[i] = named(new QLineEdit(panel), rn.constData());
+        (*refs[i])->setMaxLength(4);
+        *results[i] = label(panel, an.constData(), QStringLiteral("--.-%"));
+        form->addRow(*refs[i], *results[i]);
+    }
+    ScreenRulingLabel = label(panel, "ScreenRulingLabel", QStringLiteral("Screen Ruling"));
+    LcmResult = label(panel, "LcmResult", QStringLiteral("--"));
+    form->addRow(ScreenRulingLabel, LcmResult);
+    PPILabel = label(panel, "PPILabel");
+    form->addRow(QString(), PPILabel);
+    Brightnesslabel = label(panel, "Brightnesslabel", QStringLiteral("Brightness"));
+    BSLabel = label(panel, "BSLabel");
+    form->addRow(Brightnesslabel, BSLabel);
+    auto *verdicts = new QHBoxLayout;
+    ImgOK = verdictPicture(panel, "ImgOK", Qt::green);
+    ImgWarning = verdictPicture(panel, "ImgWarning", Qt::yellow);
+    ImgFail = verdictPicture(panel, "ImgFail", Qt::red);
+    verdicts->addWidget(ImgOK);
+    verdicts->addWidget(ImgWarning);
+    verdicts->addWidget(ImgFail);
+    form->addRow(verdicts);
+
+    GainLabel = label(panel, "GainLabel", QStringLiteral("Gain"));
+    GainEdit = spin(panel, "GainEdit", 25, 180, 32);
+    form->addRow(GainLabel, GainEdit);
+    RGBGainLabel = label(panel, "RGBGainLabel", QStringLiteral("RGBGain"));
+    RGBGain = spin(panel, "RGBGain", 0, 180, 32);
+    form->addRow(RGBGainLabel, RGBGain);
+    RGBOffsetEdit = spin(panel, "RGBOffsetEdit", 0, 180, 0);
+    SaveRGBGainOffset = button(panel, "SaveRGBGainOffset", QStringLiteral("Save"));
+    form->addRow(RGBOffsetEdit, SaveRGBGainOffset);
+    UCGainLabel = label(panel, "UCGainLabel", QStringLiteral("UC Gain"));
+    UCGainEdit = spin(panel, "UCGainEdit", 25, 180, 32);
+    form->addRow(UCGainLabel, UCGainEdit);
+    Power3D = spin(panel, "Power3D", 0, 260, 0);
+    LEDPWRb = spin(panel, "LEDPWRb", 0, 260, 0);
+    LEDPWRc = spin(panel, "LEDPWRc", 0, 260, 0);
+    auto *powers = new QHBoxLayout;
+    powers->addWidget(Power3D);
+    powers->addWidget(LEDPWRb);
+    powers->addWidget(LEDPWRc);
+    form->addRow(QStringLiteral("LED"), powers);
+    POS3DOffset = named(new QScrollBar(Qt::Horizontal, panel), "POS3DOffset");
+    POS3DOffset->setRange(0, 779);
+    POS3DOffset->setValue(250);
+    form->addRow(POS3DOffset);
+
+    LEDPowerGrp = new TRadioGroup(panel, QStringLiteral("LEDPowerGrp"), QStringLiteral("LED"));
+    for (const char *item : {"Transm.", "3D Target", "3D Plate", "Black El.", "Offset Pl.", "Letterpress", "Green 25",
+                             "Red 45", "Blue  25", "Paper W", "UnderCut", "3DLED"})
+        LEDPowerGrp->AddItem(QString::fromLatin1(item));
+    LEDPowerGrp->SetColumns(2);
+    LEDPowerGrp->SetItemIndex(0);
+    LEDPowerGrp->hide();
+    form->addRow(LEDPowerGrp);
+    UCPanel = named(new QWidget(panel), "UCPanel");
+    auto *uc = new QHBoxLayout(UCPanel);
+    TV1Label = label(UCPanel, "TV1Label");
+    TV2Label = label(UCPanel, "TV2Label");
+    TVALabel = label(UCPanel, "TVALabel");
+    uc->addWidget(TV1Label);
+    uc->addWidget(TV2Label);
+    uc->addWidget(TVALabel);
+    UCPanel->hide();
+    form->addRow(UCPanel);
+    CALMANList = named(new QListWidget(panel), "CALMANList");
+    CALMANList->addItem(QStringLiteral("DEFAULT"));
+    for (const char *t : {"1/2", "1/4", "1/7.5", "1/15", "1/20", "1/30", "1/50", "1/60", "1/100", "1/120", "1/200",
+                          "1/250", "1/500", "1/750", "1/1000", "1/2000", "1/3000", "1/4000", "1/5000"})
+        CALMANList->addItem(QString::fromLatin1(t) + QStringLiteral(" second"));
+    CALMANList->hide();
+    form->addRow(CALMANList);
+    Ref3DImg = label(panel, "Ref3DImg");
+    form->addRow(Ref3DImg);
+    PPI3D = label(panel, "PPI3D");
+    form->addRow(PPI3D);
+    Sharpnessbx = named(new QCheckBox(QStringLiteral("Sharpness Index"), panel), "Sharpnessbx");
+    Sharpnessbx->setChecked(true);
+    FullSizePrev = named(new QCheckBox(QStringLiteral("Full Size Preview"), panel), "FullSizePrev");
+    form->addRow(Sharpnessbx, FullSizePrev);
+    LogoChoice = named(new QComboBox(panel), "LogoChoice");
+    form->addRow(QStringLiteral("Logo"), LogoChoice);
+    Memo1 = new TMemo(panel, QStringLiteral("Memo1"));
+    Memo1->setMaximumHeight(80);
+    form->addRow(Memo1);
+    MyProgressBar = named(new QProgressBar(panel), "MyProgressBar");
+    MyProgressBar->setRange(0, 1000);
+    MyProgressBar->hide();
+    form->addRow(MyProgressBar);
+
+    auto *buttons = new QHBoxLayout;
+    Previewbtn = button(this, "Previewbtn", QStringLiteral("Preview"));
+    Checkbtn = button(this, "Checkbtn", QStringLiteral("Check"));
+    Analysebtn = button(this, "Analysebtn", QStringLiteral("Analyse"));
+    ZeroPaperbtn = button(this, "ZeroPaperbtn", QStringLiteral("&Zero paper"));
+    ZEROTRBtn = button(this, "ZEROTRBtn", QStringLiteral("Zero TR"));
+    ZeroMP = button(this, "ZeroMP", QStringLiteral("Zero MbP"));
+    ZeroMP->hide();
+    loadimg = button(this, "loadimg", QStringLiteral("Load"));
+    loadimg->hide();
+    PDFbtn = button(this, "PDFbtn", QStringLiteral("CAL.ZERT"));
+    Printbtn = button(this, "Printbtn", QStringLiteral("&Print"));
+    exitbtn = button(this, "exitbtn", QStringLiteral("Close"));
+    for (QPushButton *b : {Previewbtn, Checkbtn, Analysebtn, ZeroPaperbtn, ZEROTRBtn, ZeroMP, loadimg, PDFbtn, Printbtn,
+                           exitbtn})
+        buttons->addWidget(b);
+    root->addLayout(buttons);
+
+    connect(Previewbtn, &QPushButton::clicked, this, [this] { PreviewbtnClick(); });
+    connect(Checkbtn, &QPushButton::clicked, this, [this] { CheckbtnClick(); });
+    connect(Analysebtn, &QPushButton::clicked, this, [this] { AnalysebtnClick(); });
+    connect(ZeroPaperbtn, &QPushButton::clicked, this, [this] { ZeroPaperbtnClick(); });
+    connect(ZEROTRBtn, &QPushButton::clicked, this, [this] { ZEROTRBtnClick(); });
+    connect(ZeroMP, &QPushButton::clicked, this, [this] { ZeroMPClick(); });
+    connect(loadimg, &QPushButton::clicked, this, [this] { loadimgClick(); });
+    connect(PDFbtn, &QPushButton::clicked, this, [this] { PDFbtnClick(); });
+    connect(Printbtn, &QPushButton::clicked, this, [this] { PrintbtnClick(); });
+    connect(exitbtn, &QPushButton::clicked, this, [this] { exitbtnClick(); });
+    connect(FullSizePrev, &QCheckBox::toggled, this, [this] { FullSizePrevClick(); });
+    connect(Sharpnessbx, &QCheckBox::clicked, this, [this] { SharpnessbxClick(); });
+    connect(LEDPowerGrp, &TRadioGroup::Click, this, [this] { LEDPowerGrpClick(); });
+    connect(Power3D, &TSpinEdit::Change, this, [this] { Power3DChange(); });
+    connect(LEDPWRb, &TSpinEdit::Change, this, [this] { LEDPWRbChange(); });
+    connect(LEDPWRc, &TSpinEdit::Change, this, [this] { LEDPWRcChange(); });
+    connect(POS3DOffset, &QScrollBar::valueChanged, this, [this] { POS3DOffsetChange(); });
+    connect(SaveRGBGainOffset, &QPushButton::clicked, this, [this] { SaveRGBGainOffsetClick(); });
+    connect(CALMANList, &QListWidget::itemDoubleClicked, this, [this] { CALMANListDblClick(); });
+}
+
+void TCalibFrm::FormCreate()
+{
+    fullv = 0;
+    CalibImgPicture.SetSize(640, 512);
+    CalibImg->resize(640, 512);
+    Calibbmp.SetSize(640, 512);
+    if (FrmMain) {
+        for (int i = 0; i < FrmMain->LogoImgs.size(); ++i)
+            LogoChoice->addItem(QString::number(i));
+        LogoChoice->setCurrentIndex(std::clamp(FrmMain->brand, 0, std::max<int>(0, LogoChoice->count() - 1)));
+    }
+    GradientPanelResize();
+}
+
+void TCalibFrm::GradientPanelResize()
+{
+    if (!FrmMain)
+        return;
+    const int b = FrmMain->brand;
+    if (b >= 0 && b < FrmMain->LogoImgs.size())
+        QUELTLogo->setPixmap(QPixmap::fromImage(FrmMain->LogoImgs[b].scaled(144, 73)));
+    if (b >= 0 && b < FrmMain->GradientImgs.size())
+        GradientImg->setPixmap(QPixmap::fromImage(FrmMain->GradientImgs[b]));
+    GradientImg->resize(GradientPanel->width(), GradientPanel->height());
+    QUELTLogo->move(GradientPanel->width() - 144 - 3, 3);
+}
+
+void TCalibFrm::ClearResults()
+{
+    for (QLabel *l : {DotAreaResult1, DotAreaResult2, DotAreaResult3, DotAreaResult4})
+        l->setText(QStringLiteral("--.-%"));
+    LcmResult->setText(QStringLiteral("--"));
+    for (QLabel *l : {ImgOK, ImgWarning, ImgFail})
+        l->hide();
+}
+
+void TCalibFrm::SetLanguage()
+{
+    const int c = LangSection(QStringLiteral("FRMCALIB"));
+    if (c >= 0) {
+        setWindowTitle(LangText(c + 1));
+        RefLabel->setText(LangText(c + 2));
+        LastCalLabel->setText(LangText(c + 3));
+        LastVeryLabel->setText(LangText(c + 4));
+        Checkbtn->setText(LangText(c + 5));
+        Analysebtn->setText(LangText(c + 6));
+        Brightnesslabel->setText(LangText(c + 7));
+    }
+    const int p = LangSection(QStringLiteral("MAINPANEL"));
+    if (p >= 0)
+        Previewbtn->setText(LangText(p + 1));
+    const int m = LangSection(QStringLiteral("MAINMENU"));
+    if (m >= 0)
+        exitbtn->setText(LangText(m + 13));
+    const int f = LangSection(QStringLiteral("PRINTFRM"));
+    if (f >= 0)
+        Printbtn->setText(LangText(f + 2));
+    if (FrmMain && FrmMain->DotAreaLabel)
+        DotAreaLabel->setText(FrmMain->DotAreaLabel->text());
+    if (FrmMain && FrmMain->ScreenRulingLabel)
+        ScreenRulingLabel->setText(FrmMain->ScreenRulingLabel->text());
+}
+
+void TCalibFrm::FormActivate()
+{
+    LayCalibSample(Mode());
+    SetLanguage();
+    GradientPanelResize();
+    const QString ini = FrmMain ? FrmMain->cf_inifile : QString();
+    QLineEdit *refs[4] = {DotRef1, DotRef2, DotRef3, DotRef4};
+    for (int i = 0; i < 4; ++i)
+        refs[i]->setText(ini::KAVR3::CALREF(i + 1).Read(ini).left(4));
+    LastCalDate->setText(ini::KAVR3::CALDATE.Read(ini).left(29));
+    LastVeryDate->setText(ini::KAVR3::VERDATE.Read(ini).left(29));
+    ClearResults();
+    GainEdit->SetValue(ini::KAVR3::GAIN.Read(ini));
+    UCGainEdit->SetValue(ini::UNDERCUT::UCGAIN.Read(ini, D3GainOffsetTable[6] + D3Gain));
+    LedPwrUC = ini::UNDERCUT::LEDPWRUC.Read(ini, LedPwr3D);
+    Power3D->blockSignals(true);
+    Power3D->SetValue(LedPwrUC);
+    Power3D->blockSignals(false);
+    CalibImgPicture.Canvas().Brush.Color = clWhite;
+    CalibImgPicture.Canvas().FillRect(Rect(0, 0, CalibImgPicture.Width(), CalibImgPicture.Height()));
+    ShowCalibPicture();
+    ZEROTRBtn->setVisible(ini::KAVR3::USETRZEROON.Read(ini));
+
+    // Access mode.
+    const QString mode = ini::KAVR3::CALON.Read(ini).left(5);
+    QWidget *serviceOnly[] = {PDFbtn, LogoChoice, ZeroPaperbtn, Analysebtn, GainEdit, GainLabel, UCGainEdit,
+                              UCGainLabel, LEDPowerGrp, PPI3D, Power3D, Ref3DImg, Sharpnessbx, FullSizePrev, Memo1};
+    if (mode == QLatin1String("YES")) {
+        for (QWidget *w : serviceOnly)
+            w->hide();
+        Analysebtn->show();
+        GainEdit->show();
+        GainLabel->show();
+        FullSizePrev->show();
+        Sharpnessbx->show();
+        ZEROTRBtn->show();
+    } else if (mode == QLatin1String(kServiceWord)) {
+        while (fullv == 0) {
+            QString word;
+            if (!InputPassword(QStringLiteral("Calibration Password:"), QStringLiteral("Enter Password"), word))
+                word.clear();
+            fullv = CalibServiceLevel(ini, word);
+            if (fullv == 0)
+                break;
+        }
+        if (fullv >= 1) {
+            for (QWidget *w : serviceOnly)
+                w->show();
+            LEDPowerGrp->SetItemIndex(0);
+            CALMANList->setCurrentRow(0);
+        } else {
+            for (QWidget *w : serviceOnly)
+                w->hide();
+            Sharpnessbx->setChecked(false);
+            ini::KAVR3::CALON.Write(ini, QStringLiteral("NO"));
+        }
+    } else {
+        for (QWidget *w : serviceOnly)
+            w->hide();
+        Sharpnessbx->setChecked(false);
+        FullSizePrev->show();
+    }
+    ShowGainEdits(Mode());
+    CALMANList->setVisible(GetPrivateProfileInt(QStringLiteral("KAVR3"), QStringLiteral("CALMANON"), 0, ini) ==
+                           ini::ServiceValue);
+    Click3Dactive = 0;
+    Label1->setText(QStringLiteral("%1").arg(FrmMain ? FrmMain->SerialNo : 0, 5, 10, QLatin1Char('0')));
+}
+
+void TCalibFrm::ShowCalibPicture()
+{
+    CalibImg->setPixmap(QPixmap::fromImage(CalibImgPicture.Image()));
+    CalibImg->resize(CalibImgPicture.Width(), CalibImgPicture.Height());
+}
+
+void TCalibFrm::ShowInCalibImg(const TBitmap &bmp)
+{
+    CalibImgPicture.Canvas().StretchDraw(Rect(0, 0, CalibImgPicture.Width(), CalibImgPicture.Height()), bmp);
+    ShowCalibPicture();
+}
+
+int TCalibFrm::Mode() const
+{
+    return LEDPowerGrp ? std::max(0, LEDPowerGrp->ItemIndex()) : 0;
+}
+
+void TCalibFrm::ShowModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec();
+    modalLoop_ = nullptr;
+    hide();
+}
+
+void TCalibFrm::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    FormActivate();
+}
+
+void TCalibFrm::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
+    if (modalLoop_)
+        modalLoop_->quit();
+}

@@ -1,0 +1,342 @@
+// The calibration window's target runs: Preview per LED mode, Check and
+// Analyse of the transmission target, and the copy commands.
+#include "Calibrate.h"
+
+#include "Canvas.h"
+
+#include "Analyze.h"
+#include "Application.h"
+#include "CalibLogic.h"
+#include "Controls.h"
+#include "DateFormats.h"
+#include "Dialogs.h"
+#include "DriverList.h"
+#include "IniLayout.h"
+#include "Language.h"
+#include "Myimage.h"
+#include "PlateTables.h"
+#include "Preview.h"
+#include "ProgressBar.h"
+#include "Profile.h"
+#include "RS.h"
+#include "SampleStage.h"
+#include "SysUtils.h"
+#include "VCap.h"
+#include "WaitCursor.h"
+#include "main.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+
+namespace {
+
+// A reference text as a number; a text that is not one raises the conversion error.
+double RefValue(const QString &text)
+{
+    int err = 0;
+    const long double v = plat::ValReal(text, &err);
+    if (err != 0 || text.trimmed().isEmpty())
+        throw EConvertError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value"));
+    return double(v);
+}
+
+bool CameraOpen()
+{
+    return FrmPreview && (FrmPreview->DriverStatus == 1 || FrmPreview->DriverStatus == 2);
+}
+
+} // namespace
+
+void TCalibFrm::PreviewbtnClick()
+{
+    if (FrmMain)
+        FrmMain->MessMode = CALIBMODE;
+    WaitCursor wait;
+    ClearResults();
+    if (!FrmPreview || !FrmPreview->gCap)
+        return;
+    const int k = Mode();
+    LayCalibSample(k);
+    TCalibModeInputs in;
+    in.GainEdit = GainEdit->Value();
+    in.RGBGainEdit = RGBGain->Value();
+    in.RGBOffsetEdit = RGBOffsetEdit->Value();
+    in.UCGainEdit = UCGainEdit->Value();
+    in.Power3D = Power3D->Value();
+    const TCalibModeSetup s = CalibModeSetup(k, in);
+    if (FrmDriverList)
+        FrmDriverList->SelectItem(VideoDriverName, QStringLiteral("1280x1024"), s.Shutter, s.Gain, s.Mirror, s.Flip);
+    FrmPreview->SetShutterSpeed(s.Shutter, s.Gain, s.Mirror, s.Flip);
+    if (FrmRS && FrmRS->DeviceReady) {
+        if (!s.Flap.isNull() && FrmRS->GetKlappe() != s.Flap)
+            MessageBox(LangMessage(s.Message), Application.GetTitle(), MB_OK);
+        FrmRS->SetLED(s.LedMask, s.LedPower);
+    }
+    if (FrmMain)
+        FrmMain->CamSelected = FrmPreview->DriverStatus > 0;
+    if (FrmPreview->DriverStatus > 0) {
+        FrmPreview->VideoStatus = 1;
+        if (!FrmPreview->gCap->Previewing())
+            FrmPreview->gCap->StartPreview(true);
+        FrmPreview->gCap->CaptureFrame();
+    }
+}
+
+void TCalibFrm::CheckbtnClick()
+{
+    if (Mode() == 0)
+        ExecuteCalibration(false);
+}
+
+void TCalibFrm::AnalysebtnClick()
+{
+    ConvertOldToNew(FrmMain ? FrmMain->cf_inifile : QString());
+    const int k = Mode();
+    if (k == 0) {
+        Gain = GainEdit->Value();
+        ExecuteCalibration(true);
+        return;
+    }
+    const QString ini = FrmMain ? FrmMain->cf_inifile : QString();
+    auto write = [&ini](const char *key, int v) {
+        WritePrivateProfileString(QStringLiteral("KAVR3"), QString::fromLatin1(key), QString::number(v), ini);
+    };
+    const int p = Power3D->Value();
+    switch (k) {
+    case 1:
+        Execute3DCalibration();
+        break;
+    case 2:
+        LedPwr3D = p;
+        write("LEDPWR3D", p);
+        write("OFFSET3D", Offset3D);
+        D3Gain = RGBGain->Value();
+        write("D3Gain", D3Gain);
+        Capture3DCalImg();
+        break;
+    case 3:
+        LedPwrBlack = p;
+        LedPwrBlackB = LEDPWRb->Value();
+        LedPwrBlackC = LEDPWRc->Value();
+        write("LEDPWRBLACK", LedPwrBlack);
+        write("LEDPWRBLACKb", LedPwrBlackB);
+        write("LEDPWRBLACKc", LedPwrBlackC);
+        RefGain = RGBGain->Value();
+        write("REFGain", RefGain);
+        break;
+    case 4:
+    case 5:
+        LedPwrOffset = p;
+        write("LEDPWROFFSET", p);
+        RefGain = RGBGain->Value();
+        write("REFGain", RefGain);
+        break;
+    case 6:
+    case 7:
+    case 8: {
+        const int v = std::min(p, CalibPowerCap(k));
+        (k == 6 ? LedPwrG : (k == 7 ? LedPwrR : LedPwrB)) = v;
+        write(k == 6 ? "LEDPWRG" : (k == 7 ? "LEDPWRR" : "LEDPWRB"), v);
+        ::RGBGain = RGBGain->Value();
+        write("RGBGain", ::RGBGain);
+        break;
+    }
+    case 9:
+        LedPwrWhite = p;
+        write("LEDPWRWHITE", p);
+        break;
+    case 10:
+        CaptureUCImg();
+        UCGain = UCGainEdit->Value();
+        LedPwrUC = p;
+        WritePrivateProfileString(QStringLiteral("UNDERCUT"), QStringLiteral("UCGAIN"), QString::number(UCGain), ini);
+        WritePrivateProfileString(QStringLiteral("UNDERCUT"), QStringLiteral("LEDPWRUC"), QString::number(p), ini);
+        break;
+    default: // 11 stores nothing
+        break;
+    }
+}
+
+void TCalibFrm::ExecuteCalibration(bool save)
+{
+    WaitCursor wait;
+    TBitmap A, B;
+    if (FrmPreview)
+        FrmPreview->VideoStatus = 4;
+    ClearResults();
+    ResetAnalysis();
+    CurPixelPerInch = PixelPerInch;
+    if (CameraOpen() && FrmMain) {
+        bool got = false;
+        for (int i = 0; i < 4; ++i)
+            got = FrmMain->WaitForImage(1000, 1);
+        // A run needs a frame of its own: without one nothing is measured.
+        if (got && !FrmPreview->bmp_cam.Empty()) {
+            A.Assign(FrmPreview->bmp_cam);
+            CalcCalibration(A, B, save);
+            Calibbmp.Assign(CalibImgPicture);
+        }
+        ResetAnalysis();
+    }
+}
+
+void TCalibFrm::CalcCalibration(TBitmap &abmp, TBitmap &rbmp, bool save)
+{
+    RunPassed = false;
+    int X0 = 0, Y0 = 0;
+    const double b = BrightCentroid(abmp, X0, Y0, 180);
+    rbmp.Assign(abmp);
+    CorrectRadialDistortion(rbmp, abmp, 1e-8);
+    ShowInCalibImg(rbmp);
+    int gain = GainEdit->Value();
+    QString text;
+    const bool inRange = CheckCalibBrightness(b, save, gain, text);
+    BSLabel->setText(text);
+    if (!inRange) {
+        GainEdit->SetValue(gain);
+        ImgFail->show();
+        return;
+    }
+    ApplyRadialGain(abmp, rbmp, X0, Y0, 2e-6, 0.9);
+    std::unique_ptr<plat::ProgressBarAdapter> bar;
+    if (FrmMain && FrmMain->MyProgressBar)
+        bar = std::make_unique<plat::ProgressBarAdapter>(FrmMain->MyProgressBar);
+    if (!AnalyseCalibTarget(rbmp, abmp, bar.get()))
+        return;
+    ShowInCalibImg(abmp);
+    TCalibTargetReading r;
+    for (int p = 0; p < 4; ++p) {
+        r.Area[p] = CalibTargetResults[p].area;
+        r.Distance[p] = CalibTargetResults[p].distance;
+    }
+    QLineEdit *refs[4] = {DotRef1, DotRef2, DotRef3, DotRef4};
+    double ref[4];
+    for (int i = 0; i < 4; ++i)
+        ref[i] = RefValue(refs[i]->text());
+    const TCalibEvaluation e = EvaluateCalibTarget(r, ref, PixelPerInch);
+    if (!e.Measured)
+        return;
+    QLabel *results[4] = {DotAreaResult1, DotAreaResult2, DotAreaResult3, DotAreaResult4};
+    for (int i = 0; i < 4; ++i)
+        results[i]->setText(plat::FormatFixed(e.Dot[i], 0, 2) + QLatin1Char('%'));
+    const int units = FrmMain ? FrmMain->Units : 1;
+    LcmResult->setText(plat::FormatFixed(units != 0 ? e.Lpi : e.Lcm, 0, 1));
+    PPILabel->setText(QStringLiteral("PPI: ") + QString::number(plat::RoundInt(PixelPerInch)));
+    const QString ini = FrmMain ? FrmMain->cf_inifile : QString();
+    switch (e.Verdict) {
+    case TCalibVerdict::Pass: {
+        ImgOK->show();
+        RunPassed = true;
+        if (e.NewScale) {
+            PixelPerInch = e.PixelPerInch;
+            CurPixelPerInch = PixelPerInch;
+            if (save) {
+                PPILabel->setText(PPILabel->text() + QStringLiteral(" -> ") + QString::number(e.PixelPerInch));
+                ini::KAVR3::PixelPerInch.Write(ini, e.PixelPerInch);
+            }
+            LcmResult->setText(units != 0 ? QStringLiteral("127.0") : QStringLiteral("50.0"));
+        }
+        const QString today = plat::DateToStr(plat::Now());
+        if (save) {
+            LastCalDate->setText(today);
+            ini::KAVR3::CALDATE.Write(ini, today);
+            for (int i = 0; i < 4; ++i)
+                ini::KAVR3::CALREF(i + 1).Write(ini, refs[i]->text());
+            ini::KAVR3::CALX0.Write(ini, X0);
+            WritePrivateProfileString(QStringLiteral("KAVR3"), QStringLiteral("CALY0"), QString::number(Y0), ini);
+            ini::KAVR3::GAIN.Write(ini, GainEdit->Value());
+            Gain = GainEdit->Value();
+        }
+        LastVeryDate->setText(today);
+        ini::KAVR3::VERDATE.Write(ini, today);
+        break;
+    }
+    case TCalibVerdict::Warning:
+        ImgWarning->show();
+        break;
+    default:
+        ImgFail->show();
+        break;
+    }
+}
+
+void TCalibFrm::CopyData1Click()
+{
+    const QString tab(QLatin1Char('\t'));
+    const QString text = DotAreaResult1->text() + tab + DotRef1->text() + tab + DotAreaResult3->text() + tab +
+                         DotRef3->text() + tab + DotAreaResult4->text() + tab + DotRef4->text() + tab +
+                         DotAreaResult2->text() + tab + DotRef2->text() + tab + QStringLiteral("\r\n");
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void TCalibFrm::CopyImage1Click()
+{
+    TBitmap pic(640, 512);
+    pic.Canvas().StretchDraw(Rect(0, 0, 640, 512), CalibImgPicture);
+    TCanvas &c = pic.Canvas();
+    c.Brush.Style = bsClear;
+    c.Font.Name = QStringLiteral("Arial");
+    c.Font.SetSize(12);
+    c.Font.SetHeight(14);
+    c.Font.Color = clRed;
+    auto pair = [](QLabel *r, QLineEdit *ref) { return r->text() + QStringLiteral(" (") + ref->text() + QLatin1Char(')'); };
+    const QString t1 = pair(DotAreaResult1, DotRef1), t2 = pair(DotAreaResult2, DotRef2),
+                  t3 = pair(DotAreaResult3, DotRef3), t4 = pair(DotAreaResult4, DotRef4);
+    c.TextOut(10, 10, t1);
+    c.TextOut(10, pic.Height() - 30, t4);
+    c.TextOut(pic.Width() - 10 - c.TextWidth(t3), 10, t3);
+    c.TextOut(pic.Width() - 10 - c.TextWidth(t2), pic.Height() - 30, t2);
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter w(&buf, "jpeg");
+    w.setQuality(75);
+    w.setOptimizedWrite(true);
+    w.write(pic.Image());
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("image/jpeg"), jpeg);
+    mime->setImageData(pic.Image());
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void TCalibFrm::FullSizePrevClick()
+{
+    const bool full = FullSizePrev->isChecked();
+    CalibImgPicture.SetSize(full ? 1280 : 640, full ? 1024 : 512);
+    CalibImg->resize(CalibImgPicture.Width(), CalibImgPicture.Height());
+    CalibImg->move(0, 0);
+}
+
+void TCalibFrm::SharpnessbxClick()
+{
+    CALSharpI = 0;
+}
+
+void TCalibFrm::exitbtnClick()
+{
+    if (FrmPreview)
+        FrmPreview->VideoStatus = 4;
+    close();
+}
+
+void TCalibFrm::loadimgClick()
+{
+    if (!FrmMain || !FrmMain->LoadBMPDlg || !FrmMain->LoadBMPDlg->Execute())
+        return;
+    TBitmap A, B;
+    try {
+        A.LoadFromFile(FrmMain->LoadBMPDlg->FileName);
+    } catch (const Exception &e) {
+        ShowMessage(e.Message());
+        return;
+    }
+    CalcCalibration(A, B, false);
+}

@@ -1,0 +1,170 @@
+// The calibration window's zero references: transmission (Zero TR), paper
+// and reflection (Zero paper), metal-backed plates (Zero MbP).
+#include "Calibrate.h"
+
+#include "Canvas.h"
+
+#include "CalibLogic.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "IniLayout.h"
+#include "Myimage.h"
+#include "PlateTables.h"
+#include "Preview.h"
+#include "Profile.h"
+#include "SysUtils.h"
+#include "VCap.h"
+#include "WaitCursor.h"
+#include "main.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QTabWidget>
+
+#include <array>
+
+namespace {
+
+QString ZeroFile(const QString &Suffix)
+{
+    const QString ini = FrmMain->cf_inifile;
+    const QString serial = ini::KAVR3::SERIAL.Read(ini, QStringLiteral("ND"));
+    return CalibZeroFile(FrmMain->HomeDir, serial, Suffix);
+}
+
+// Saves a zero reference; a name that is not a file's or a failing write says so.
+void SaveZero(const TBitmap &bmp, const QString &Suffix)
+{
+    const QString file = ZeroFile(Suffix);
+    if (file.isEmpty()) {
+        ShowMessage(QStringLiteral("Invalid serial number for the zero reference."));
+        return;
+    }
+    try {
+        bmp.SaveToFile(file);
+    } catch (const Exception &e) {
+        ShowMessage(e.Message());
+    }
+}
+
+void StartPreviewIfStopped()
+{
+    if (FrmPreview && FrmPreview->gCap && !FrmPreview->gCap->Previewing())
+        FrmPreview->gCap->StartPreview(true);
+}
+
+bool CameraOpen()
+{
+    return FrmMain && FrmPreview && (FrmPreview->DriverStatus == 1 || FrmPreview->DriverStatus == 2);
+}
+
+} // namespace
+
+void TCalibFrm::ZEROTRBtnClick()
+{
+    if (!CameraOpen())
+        return;
+    WaitCursor wait;
+    StartPreviewIfStopped();
+    std::array<TBitmap, 8> frames;
+    std::array<TBitmap *, 8> series{};
+    for (int i = 0; i < 8; ++i) {
+        FrmPreview->SetShutterSpeed(9 + i, Gain, PageMirror[0], PageFlip[0]);
+        if (!FrmMain->WaitForImage(1000, 2))
+            return; // an incomplete series gives no reference
+        frames[size_t(i)].Assign(FrmPreview->bmp_cam);
+        series[size_t(i)] = &frames[size_t(i)];
+        ShowInCalibImg(frames[size_t(i)]);
+    }
+    TBitmap R(frames[0]);
+    uint32_t mx = 0, mn = 0;
+    SumExposures24(R, TBitmapSeries(series.data(), series.size()), 0, 9, 8, 2, mx, mn);
+    for (int y = 0; y < R.Height(); ++y) {
+        uint8_t *p = R.ScanLine(y);
+        for (int x = 0; x < R.Width(); ++x, p += 3) {
+            const long long h = (long long)p[0] * 65536 + p[1] * 256 + p[2];
+            p[0] = p[1] = p[2] = ZeroTRLevel(h);
+        }
+    }
+    ShowInCalibImg(R);
+    int X = 0, Y = 0;
+    const double b = BrightCentroid(R, X, Y, 80);
+    TCanvas &c = CalibImgPicture.Canvas();
+    c.Font.Color = clRed;
+    c.Brush.Style = bsClear;
+    c.TextOut(10, 10, QStringLiteral("X:%1 Y:%2 B:%3").arg(X).arg(Y).arg(plat::RoundInt(b)));
+    c.Brush.Style = bsSolid;
+    ShowCalibPicture();
+    SaveZero(R, QStringLiteral("_TRBKR.bmp"));
+}
+
+void TCalibFrm::ZeroPaperbtnClick()
+{
+    if (!FrmMain)
+        return;
+    TFrmMain &m = *FrmMain;
+    MyProgressBar->show();
+    Sharpnessbx->setChecked(false);
+    const int type = m.PlateTypeTrans->currentIndex();
+    if (GainEdit->Value() != Gain) {
+        ShowMessage(QStringLiteral("Gain has been changed from ") + QString::number(Gain) + QStringLiteral("in INI file to ") +
+                    QString::number(GainEdit->Value()) + QLatin1Char('!'));
+        GainEdit->SetValue(Gain);
+        return;
+    }
+    const int k = Mode();
+    if (k == 5) {
+        m.PlateTypeTrans->setCurrentIndex(std::min(5, m.PlateTypeTrans->count() - 1));
+        WaitCursor wait;
+        if (CameraOpen() && m.WaitForImage(1000, 1)) {
+            TBitmap A(FrmPreview->bmp_cam), B(A);
+            MyProgressBar->setValue(200);
+            ReplaceOutOfRange(B, A, 90, 190);
+            MyProgressBar->setValue(400);
+            for (int i = 0; i < 4; ++i) {
+                Smooth3x3(A, B);
+                Smooth3x3(B, A);
+                MyProgressBar->setValue(400 + 200 * i);
+            }
+            SaveZero(A, QStringLiteral("_REFBKR.bmp"));
+            ShowInCalibImg(A);
+        }
+        MyProgressBar->hide();
+    } else if (k >= 6 && k <= 9) {
+        m.PlateTypeTrans->setCurrentIndex(0);
+        ::RGBGain = RGBGain->Value();
+        WritePrivateProfileString(QStringLiteral("KAVR3"), QStringLiteral("RGBGain"), QString::number(::RGBGain),
+                                  m.cf_inifile);
+        m.SetActivePage(m.ColorTab);
+        m.ImgPageControlChange(nullptr);
+        m.PlateTypeTrans->setCurrentIndex(0);
+        m.PlateTypeTransChange(nullptr);
+        m.RGBGroup->setCurrentIndex(0);
+        m.ZeroPaper(-1, MyProgressBar);
+        ShowInCalibImg(m.bRGBBild);
+        MyProgressBar->hide();
+        const auto caption = [](const char *c, int p, int cap, const char *nominal) {
+            return QString::fromLatin1(c) + QString::number(p) + QLatin1Char('~') + QString::fromLatin1(nominal) +
+                   QLatin1Char('<') + QString::number(cap);
+        };
+        LEDPowerGrp->Button(6)->setText(caption("G:", LedPwrG, 34, "25"));
+        LEDPowerGrp->Button(7)->setText(caption("R:", LedPwrR, 60, "45"));
+        LEDPowerGrp->Button(8)->setText(caption("B:", LedPwrB, 34, "25"));
+    }
+    m.PlateTypeTrans->setCurrentIndex(type);
+}
+
+void TCalibFrm::ZeroMPClick()
+{
+    if (!CameraOpen())
+        return;
+    StartPreviewIfStopped();
+    FrmPreview->VideoStatus = 4;
+    FrmPreview->gbCaptured = false;
+    FrmPreview->SetShutterSpeed(ReflShutterTable[9], ReflGainOffsetTable[9] + RefGain, PageMirror[1], PageFlip[1]);
+    FrmMain->CaptureMetalPlate();
+    SaveZero(FrmMain->rBild, QStringLiteral("_MBPBKR.bmp"));
+    ShowInCalibImg(FrmMain->iBild);
+}

@@ -1,0 +1,31 @@
+// The factory calibration certificate: one A4 page with the head's identity,
+// the calibration and validity dates, the target image, the reference and
+// measured dot areas, ruling, scale and brightness, and the pass mark. The
+// calibration window fills the data; this writes the PDF.
+#pragma once
+#include <QImage>
+#include <QString>
+
+struct TCalCertificate {
+    QString Version;    // program version, "6.2.2.0"
+    QString Serial;     // head serial number, 5 digits
+    QString CalDate;    // the calibration date as the window shows it
+    QString ValidUntil; // dd.mm.yyyy
+    QString VeryDate;   // the last verification as the window shows it
+    QImage Logo;        // the maker's logo (may be null)
+    QImage Target;      // the calibration image
+    QString Refs[4];    // reference dot areas without "%"
+    QString Results[4]; // measured dot areas as shown
+    int Units = 1;      // 0 L/cm, else L/Inch
+    QString Ruling;     // the ruling as shown
+    QString Scale;      // the last 6 characters of the scale label
+    QString Brightness; // the brightness label
+    // The maker's data: footer address line, signature picture, name and title.
+    QString Footer;
+    QImage Signature;
+    QString SignatoryName, SignatoryTitle;
+};
+
+// Writes the certificate to file through a temporary file, so a failure
+// leaves an older file as it was. False with the reason in Error.
+bool WriteCalCertificate(const TCalCertificate &Data, const QString &File, QString &Error);

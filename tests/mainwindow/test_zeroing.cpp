@@ -1,0 +1,213 @@
+// Zeroing on the simulated device: the 4Color page's paper zeroing (powers,
+// white reference, the "BAL" channel), the white channels, the errors that
+// end a zeroing without writing, a zeroing without camera, the STAIN zero's
+// exposure loop, and the factory entry to the calibration window.
+#include "CalibFixture.h"
+
+#include "Canvas.h"
+#include "Controls.h"
+#include "Settings.h"
+#include "Zeroing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <set>
+
+class Zeroing : public CalibFixture {
+protected:
+    void SetUp() override
+    {
+        CalibFixture::SetUp();
+        scene(SimSceneKind::Paper);
+    }
+    // The 4Color page with print type n and colour channel c.
+    void colourPage(int n, int c)
+    {
+        FrmMain->SetActivePage(FrmMain->ColorTab);
+        FrmMain->ImgPageControlChange(nullptr);
+        FrmMain->PlateTypeTrans->setCurrentIndex(n);
+        FrmMain->PlateTypeTransChange(nullptr);
+        FrmMain->RGBGroup->setCurrentIndex(c);
+        scene(SimSceneKind::Paper); // the page laid its own sample
+        dialogs.clear();
+    }
+    QString bkrgb(int n) const { return dir.filePath(QStringLiteral("BKRGB%1.bmp").arg(n)); }
+};
+
+TEST_F(Zeroing, PrintTypeOneOnPaper)
+{
+    colourPage(1, 0);
+    FrmMain->ZeroPaperbtn->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    const int caps[3] = {34, 34, 60};
+    const char *keys[3] = {"LEDPWRBL1", "LEDPWRGL1", "LEDPWRRL1"};
+    for (int i = 0; i < 3; ++i) {
+        const int p = iniText("KAVR3", keys[i]).toInt();
+        EXPECT_GT(p, ZeroPowerStep[i] * 2) << keys[i];
+        EXPECT_LE(p, caps[i]) << keys[i];
+    }
+    ASSERT_TRUE(QFileInfo::exists(bkrgb(1)));
+    TBitmap ref;
+    ref.LoadFromFile(bkrgb(1));
+    const uint8_t *px = ref.ScanLine(255);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(px[c], 200, 10) << "byte " << c;
+    // The paper itself, away from the tagged pixel: each byte near its colour's brightness.
+    EXPECT_NEAR(ref.ScanLine(700)[3 * 640], 200, 15);
+    EXPECT_EQ(FrmMain->RGBGroup->currentIndex(), 4);
+    EXPECT_TRUE(FrmMain->Zeroing);
+}
+
+TEST_F(Zeroing, WhiteChannelWritesOnlyItsPower)
+{
+    colourPage(1, 9);
+    FrmMain->ZeroPaperbtn->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_GT(iniText("KAVR3", "LEDPWRKL1").toInt(), 0);
+    EXPECT_EQ(iniText("KAVR3", "LEDPWRBL1"), QStringLiteral("?"));
+    EXPECT_FALSE(QFileInfo::exists(bkrgb(1)));
+    EXPECT_EQ(FrmMain->RGBGroup->currentIndex(), 9);
+}
+
+TEST_F(Zeroing, LostFrameOrFarBrightnessEndsWithoutWriting)
+{
+    struct Case {
+        const char *name;
+        bool feed;
+        SimSceneKind kind;
+        const char *message; // the start of the error
+    } cases[] = {
+        {"no frames", false, SimSceneKind::Paper, "ERROR: Invalid Blue Brightness 255"},
+        {"too dark", true, SimSceneKind::Holes, "ERROR: Invalid Blue Brightness -"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        colourPage(0, 0);
+        scene(c.kind);
+        const TBitmap before(FrmMain->bRGBBild);
+        feed = c.feed;
+        EXPECT_FALSE(FrmMain->ZeroPaper(0, FrmMain->MyProgressBar));
+        feed = true;
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages()[0].startsWith(QString::fromLatin1(c.message)))
+            << dialogs.messages()[0].toStdString();
+        for (const char *k : {"LEDPWRBL0", "LEDPWRGL0", "LEDPWRRL0"})
+            EXPECT_EQ(iniText("KAVR3", k), QStringLiteral("?")) << k;
+        EXPECT_FALSE(QFileInfo::exists(bkrgb(0)));
+        EXPECT_EQ(FrmMain->bRGBBild.Image(), before.Image());
+    }
+}
+
+// No camera at all: the program started without one.
+class ZeroingWithoutCamera : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        plat::SetCameraProviders({});
+        MainWindowFixture::SetUp();
+        start();
+        dialogs.clear();
+    }
+};
+
+TEST_F(ZeroingWithoutCamera, AReferenceOnDiskStaysAMissingOneIsWrittenWhite)
+{
+    TBitmap grey(1280, 1024);
+    grey.Canvas().Brush.Color = RGB(120, 120, 120);
+    grey.Canvas().FillRect(Rect(0, 0, 1280, 1024));
+    grey.SaveToFile(dir.filePath(QStringLiteral("BKRGB0.bmp")));
+    const QByteArray kept = dir.readFile(QStringLiteral("BKRGB0.bmp"));
+    FrmMain->SetActivePage(FrmMain->ColorTab);
+    FrmMain->ImgPageControlChange(nullptr);
+    FrmMain->PlateTypeTrans->setCurrentIndex(0);
+    FrmMain->PlateTypeTransChange(nullptr);
+    ASSERT_LE(FrmPreview->DriverStatus, 0);
+    dialogs.clear();
+    EXPECT_TRUE(FrmMain->ZeroPaper(0, FrmMain->MyProgressBar));
+    EXPECT_EQ(dir.readFile(QStringLiteral("BKRGB0.bmp")), kept);
+    EXPECT_EQ(FrmMain->bRGBBild.ScanLine(500)[3 * 600], 120);
+    EXPECT_TRUE(FrmMain->ZeroPaper(2, FrmMain->MyProgressBar));
+    TBitmap white;
+    white.LoadFromFile(dir.filePath(QStringLiteral("BKRGB2.bmp")));
+    EXPECT_EQ(white.ScanLine(500)[3 * 600], 255);
+    for (const QString &m : dialogs.messages())
+        EXPECT_FALSE(m.startsWith(QStringLiteral("ERROR"))) << m.toStdString();
+}
+
+TEST_F(Zeroing, StainExposureLoop)
+{
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+    FrmMain->ImgPageControlChange(nullptr);
+    FrmMain->PlateTypeTrans->setCurrentIndex(7);
+    FrmMain->PlateTypeTransChange(nullptr);
+    FrmSettings->AutoStain->setChecked(true);
+    struct Case {
+        const char *name;
+        double clear; // dot area 0: clear film (bright), else a dark plate
+        bool allSix;
+    } cases[] = {{"dark", 1.0, true}, {"clear", 0.0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard<std::mutex> g(sim->Settings()->lock);
+            sim->Settings()->scene = SimSceneParams{};
+            sim->Settings()->scene.kind = SimSceneKind::Halftone;
+            sim->Settings()->scene.dotArea = c.clear;
+        }
+        sim->Settings()->ClearFrameLog();
+        FrmMain->Zerobtn->click();
+        std::vector<int> shutters;
+        for (const SimFrameRecord &r : sim->Settings()->FrameLog())
+            if (shutters.empty() || shutters.back() != r.shutter)
+                shutters.push_back(r.shutter);
+        // The first frames at 17 (offset -3), then the loop from 16 down.
+        ASSERT_GE(shutters.size(), 2u);
+        EXPECT_EQ(shutters[0], 17);
+        std::set<int> loop(shutters.begin() + 1, shutters.end());
+        EXPECT_GE(*loop.begin(), 11);
+        EXPECT_LE(*loop.rbegin(), 16);
+        EXPECT_EQ(loop.size() == 6, c.allSix);
+        EXPECT_FALSE(FrmMain->bBild.Empty());
+    }
+}
+
+TEST_F(Zeroing, FullCalibrationFromTheHiddenItem)
+{
+    EXPECT_FALSE(FrmMain->FullCalibration1->isVisible());
+    ASSERT_NE(FrmMain->FullCalibrationKey, nullptr);
+    EXPECT_EQ(FrmMain->FullCalibrationKey->key(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(FrmMain->FullCalibrationKey->context(), Qt::WindowShortcut);
+    EXPECT_EQ(FrmMain->FullCalibrationKey->parent(), FrmMain);
+    setIni("KAVR3", "SERIAL", QStringLiteral("0777"));
+    struct Case {
+        bool cancel;
+        const char *typed;
+        const char *serial;
+    } cases[] = {{true, nullptr, "0777"}, {false, "123", "0123"}, {false, "abc", "0000"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.serial);
+        dialogs.clear();
+        if (c.cancel)
+            dialogs.CancelNextInput();
+        else
+            dialogs.InputNext(QString::fromLatin1(c.typed));
+        dialogs.InputNext(QStringLiteral("qmw"));
+        int level = -1;
+        whileModal([&] { level = CalibFrm->fullv; });
+        emit FrmMain->FullCalibrationKey->activated();
+        EXPECT_EQ(level, 1);
+        EXPECT_EQ(iniText("KAVR3", "SERIAL"), QString::fromLatin1(c.serial));
+        EXPECT_EQ(iniText("KAVR3", "CALON"), QStringLiteral("FRTRN"));
+        EXPECT_EQ(CalibFrm, nullptr);
+        EXPECT_EQ(FrmMain->MessMode, DEFAULTMODE);
+        EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("KAVR³PRO sn:"));
+    }
+}
