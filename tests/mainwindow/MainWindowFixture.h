@@ -6,10 +6,14 @@
 #include "../acquisition/RSFixture.h"
 #include "Preview.h"
 #include "SelectDevice.h"
+#include "SimCamera.h"
 #include "Settings.h"
 #include "main_Peers.h"
 
+#include <QCoreApplication>
 #include <QTabWidget>
+
+#include <memory>
 
 class MainWindowFixture : public RSFixture {
 protected:
@@ -60,6 +64,28 @@ protected:
         createWindows();
         FrmMain->FormActivate();
         ASSERT_FALSE(FrmMain->onstart);
+    }
+
+    // Starts the windows on the simulated camera in manual trigger, lit by the
+    // virtual head, so the program's own LED commands light what it sees.
+    void startOnSimCamera(const std::shared_ptr<SimCameraProvider> &sim)
+    {
+        sim->Settings()->manualTrigger = true;
+        sim->Settings()->lightingSource = [this] {
+            const THeadLight l = head.Light();
+            return SimLighting{l.Mask, l.Power};
+        };
+        plat::SetCameraProviders({sim});
+        start();
+        dialogs.clear();
+    }
+    // One frame from the simulated camera the program has open now.
+    static void triggerSimFrame(SimCameraProvider &sim)
+    {
+        SimCamera *cam = sim.ActiveCamera();
+        ASSERT_NE(cam, nullptr);
+        ASSERT_TRUE(cam->Trigger());
+        QCoreApplication::sendPostedEvents();
     }
 
     // Makes a page (shown in the tabs if it was hidden) the active one with

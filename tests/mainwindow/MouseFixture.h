@@ -101,14 +101,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        sim->Settings()->manualTrigger = true;
-        sim->Settings()->lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
-        start();
-        dialogs.clear();
+        startOnSimCamera(sim);
         XYRatio = 1;
         FrmMain->zoomon = 0;
     }
@@ -119,10 +112,7 @@ protected:
     }
     void trigger()
     {
-        SimCamera *cam = sim->ActiveCamera();
-        ASSERT_NE(cam, nullptr);
-        ASSERT_TRUE(cam->Trigger());
-        QCoreApplication::sendPostedEvents();
+        triggerSimFrame(*sim);
     }
     void preview(QWidget *page, const SimSceneParams &scene, int type)
     {

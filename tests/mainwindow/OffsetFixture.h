@@ -26,14 +26,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        sim->Settings()->manualTrigger = true;
-        sim->Settings()->lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
-        start();
-        dialogs.clear();
+        startOnSimCamera(sim);
     }
     void TearDown() override
     {
@@ -44,9 +37,7 @@ protected:
     SimCamera *cam() const { return sim->ActiveCamera(); }
     void trigger()
     {
-        ASSERT_NE(cam(), nullptr);
-        ASSERT_TRUE(cam()->Trigger());
-        QCoreApplication::sendPostedEvents();
+        triggerSimFrame(*sim);
     }
     // Tools, Offset Special, then the picture standing still.
     void open(bool still = true)

@@ -33,14 +33,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        sim->Settings()->manualTrigger = true;
-        sim->Settings()->lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
-        start();
-        dialogs.clear();
+        startOnSimCamera(sim);
     }
     void TearDown() override
     {
@@ -51,9 +44,7 @@ protected:
     SimCamera *cam() const { return sim->ActiveCamera(); }
     void trigger()
     {
-        ASSERT_NE(cam(), nullptr);
-        ASSERT_TRUE(cam()->Trigger());
-        QCoreApplication::sendPostedEvents();
+        triggerSimFrame(*sim);
     }
     // The page's live picture with the scene under the head and plate type `type` chosen.
     void preview(QWidget *page, SimSceneKind scene, int type)

@@ -29,14 +29,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        sim->Settings()->manualTrigger = true;
-        sim->Settings()->lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
-        start();
-        dialogs.clear();
+        startOnSimCamera(sim);
     }
     void TearDown() override
     {
@@ -45,9 +38,7 @@ protected:
     }
     void trigger()
     {
-        ASSERT_NE(sim->ActiveCamera(), nullptr);
-        ASSERT_TRUE(sim->ActiveCamera()->Trigger());
-        QCoreApplication::sendPostedEvents();
+        triggerSimFrame(*sim);
     }
     // The side view under the flap, live (started here unless it runs), then captured into ibild3D.
     void captureSideView(bool startLive = true)

@@ -27,14 +27,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        sim->Settings()->manualTrigger = true;
-        sim->Settings()->lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
-        start();
-        dialogs.clear();
+        startOnSimCamera(sim);
         // While a command waits for its capture, the camera answers each wait.
         clock.OnIdle.push_back([this] {
             const bool waiting = FrmMain && (FrmMain->Capturing || (FrmPreview && FrmPreview->VideoStatus >= 5));
@@ -54,9 +47,7 @@ protected:
     }
     void trigger()
     {
-        ASSERT_NE(sim->ActiveCamera(), nullptr);
-        ASSERT_TRUE(sim->ActiveCamera()->Trigger());
-        QCoreApplication::sendPostedEvents();
+        triggerSimFrame(*sim);
     }
     void preview(QWidget *page, SimSceneKind scene, int type)
     {

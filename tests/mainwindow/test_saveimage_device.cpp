@@ -27,15 +27,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        sim->Settings()->manualTrigger = true;
         sim->Settings()->scene.kind = SimSceneKind::Halftone;
-        sim->Settings()->lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
-        start();
-        dialogs.clear();
+        startOnSimCamera(sim);
     }
     void TearDown() override
     {
@@ -44,10 +37,7 @@ protected:
     }
     void trigger()
     {
-        SimCamera *cam = sim->ActiveCamera();
-        ASSERT_NE(cam, nullptr);
-        ASSERT_TRUE(cam->Trigger());
-        QCoreApplication::sendPostedEvents();
+        triggerSimFrame(*sim);
     }
 };
 
