@@ -90,9 +90,12 @@ TEST_F(DotShapeOnDevice, CapturedDotIsMeasuredStoredAsReferenceAndJudgedAgainstI
     const int dx = int(dot.topRadius);
     measure(top, dx);
     ASSERT_EQ(DotShapeCircles.Count, 4);
-    // The top circle is the drag; the first depth lies on the cone's flank.
-    EXPECT_EQ(DotShapeCircles.Values[0], dot.topRadius);
+    // The top circle is the drag (the drawing caps it at 0.9 of the first
+    // depth's radius); the three depths lie on the cone's flank.
+    EXPECT_NEAR(DotShapeCircles.Values[0], dot.topRadius, 3);
     EXPECT_NEAR(DotShapeCircles.Values[1], dot.RadiusAt(DepthOffset3D(DS10)), 3);
+    EXPECT_NEAR(DotShapeCircles.Values[2], dot.RadiusAt(DepthOffset3D(DS30)), 3);
+    EXPECT_NEAR(DotShapeCircles.Values[3], dot.RadiusAt(DepthOffset3D(DS60)), 3);
     int index = 0;
     ASSERT_TRUE(dotshape::ReadIndexText(FrmMain->ResAlpha3D->text(), index));
     EXPECT_GT(index, 0);
