@@ -197,7 +197,9 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
     const Screen inks[4] = {makeScreen(p.cmyk[0], p.period, 15), makeScreen(p.cmyk[1], p.period, 75),
                             makeScreen(p.cmyk[2], p.period, 0), makeScreen(p.cmyk[3], p.period, 45)};
     const QrLayout qr = p.kind == SimSceneKind::QrLabel ? layoutQr(p.qrText, width, height) : QrLayout{};
-    const SimDotShape dotSide = SimDotShapeOf(width, height, p.period);
+    const std::vector<double> dotSide =
+        p.kind == SimSceneKind::DotSide ? DotShapeImage(SimDotShapeOf(width, height, p.period), width, height)
+                                        : std::vector<double>{};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             SimScenePixel &px = out[size_t(y) * size_t(width) + size_t(x)];
@@ -265,7 +267,7 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
                 break;
             }
             case SimSceneKind::DotSide:
-                setGrey(px, 0.02, DotShapeReflectance(dotSide, x, y));
+                setGrey(px, 0.02, dotSide[size_t(y) * size_t(width) + size_t(x)]);
                 break;
             case SimSceneKind::OffsetPrint: // rendered above
                 break;

@@ -5,6 +5,7 @@
 // capture (image row = frame column), so the cone's depth runs along the
 // frame's columns.
 #pragma once
+#include <vector>
 
 struct SimDotShape {
     // Centre of the top ellipse in frame pixels: x along the depth, y across.
@@ -19,3 +20,7 @@ struct SimDotShape {
 SimDotShape SimDotShapeOf(int width, int height, double period);
 // Reflectance 0..1 of frame pixel (x, y): bright top, shaded flank, lit floor.
 double DotShapeReflectance(const SimDotShape &dot, int x, int y);
+// The reflectance of the whole frame as the head's lens images it: the sharp
+// outlines above spread over a few pixels, as a real camera's optics spread
+// them. Row-major, width x height.
+std::vector<double> DotShapeImage(const SimDotShape &dot, int width, int height);

@@ -29,6 +29,11 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        // The 3-D gain as the head's 3-D calibration leaves it: at this page's
+        // shutter the dot's flat top, the brightest thing in the side view,
+        // reads well above mid-grey, as on a calibrated head. (The default,
+        // the transmission gain, leaves even a white top below 128.)
+        setIni("KAVR3", "D3GAIN", "64");
         startOnSimCamera(sim);
     }
     void TearDown() override
@@ -60,12 +65,11 @@ protected:
         ASSERT_FALSE(FrmMain->Capturing);
         ASSERT_EQ(FrmMain->ibild3D.Width(), 1000);
     }
-    // Press on the dot's top centre, release dx to the right on the same row.
-    void measure(QPoint p, int dx)
+    // A click on the dot's top centre.
+    void measure(QPoint p)
     {
         QTest::mousePress(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, p);
-        QTest::mouseMove(FrmMain->Imgshape, p + QPoint(dx, 0));
-        QTest::mouseRelease(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, p + QPoint(dx, 0));
+        QTest::mouseRelease(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, p);
     }
 };
 
@@ -76,14 +80,14 @@ TEST_F(DotShapeOnDevice, CapturedDotIsMeasuredStoredAsReferenceAndJudgedAgainstI
     // image row = frame column - the 3-D offset.
     const SimDotShape dot = SimDotShapeOf(1280, 1024, sim->Settings()->scene.period);
     const QPoint top(int(dot.acrossY) - 1, int(dot.depthX) - Offset3DLed());
-    // The simulated exposure leaves the dot's top below the level at which a
-    // plain click finds it by its brightness, so the drag gives its half width.
-    const int dx = int(dot.topRadius);
-    measure(top, dx);
+    // A click: the bright top is found by its brightness, the three depths
+    // on the cone's flank below it.
+    measure(top);
     ASSERT_EQ(DotShapeCircles.Count, 4);
-    // The top circle is the drag; the first depth lies on the cone's flank.
-    EXPECT_EQ(DotShapeCircles.Values[0], dot.topRadius);
+    EXPECT_NEAR(DotShapeCircles.Values[0], dot.topRadius, 3);
     EXPECT_NEAR(DotShapeCircles.Values[1], dot.RadiusAt(DepthOffset3D(DS10)), 3);
+    EXPECT_NEAR(DotShapeCircles.Values[2], dot.RadiusAt(DepthOffset3D(DS30)), 3);
+    EXPECT_NEAR(DotShapeCircles.Values[3], dot.RadiusAt(DepthOffset3D(DS60)), 3);
     int index = 0;
     ASSERT_TRUE(dotshape::ReadIndexText(FrmMain->ResAlpha3D->text(), index));
     EXPECT_GT(index, 0);
@@ -99,7 +103,7 @@ TEST_F(DotShapeOnDevice, CapturedDotIsMeasuredStoredAsReferenceAndJudgedAgainstI
     // Loading the reference applies its plate type, which starts the live
     // picture again: the same dot is captured once more and measured.
     ASSERT_NO_FATAL_FAILURE(captureSideView(false));
-    measure(top, dx);
+    measure(top);
     // Judged against the stored reference: the same dot is OK.
     EXPECT_EQ(DSIReference, index);
     EXPECT_FALSE(FrmMain->Index3DOK->isHidden());
