@@ -429,7 +429,7 @@ SimCameraPropertyPage::SimCameraPropertyPage(std::shared_ptr<SimCameraSettings> 
     SceneCombo->addItems({QStringLiteral("Halftone"), QStringLiteral("Paper"), QStringLiteral("Calibration target"),
                           QStringLiteral("CMYK print"), QStringLiteral("Lines"), QStringLiteral("Holes"),
                           QStringLiteral("3D dots"), QStringLiteral("Dot side view"), QStringLiteral("QR label"),
-                          QStringLiteral("Offset print")});
+                          QStringLiteral("Offset print"), QStringLiteral("3-D scale target")});
     SceneCombo->setCurrentIndex(int(p.kind));
     auto spin = [this](const char *name, double lo, double hi, double v, int decimals) {
         auto *s = new QDoubleSpinBox(this);

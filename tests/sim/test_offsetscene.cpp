@@ -40,10 +40,10 @@ std::pair<double, double> Stats(const std::vector<SimScenePixel> &px, int c)
 
 } // namespace
 
-TEST(OffsetScene, KindIsTheLastOne)
+TEST(OffsetScene, KindIsKnown)
 {
     EXPECT_EQ(SimSceneParams::KindOf(int(SimSceneKind::OffsetPrint)), SimSceneKind::OffsetPrint);
-    EXPECT_EQ(SimSceneParams::KindOf(int(SimSceneKind::OffsetPrint) + 1), SimSceneKind::Halftone);
+    EXPECT_EQ(SimSceneParams::KindOf(int(SimSceneKind::Target3D) + 1), SimSceneKind::Halftone);
 }
 
 TEST(OffsetScene, SolidAbsorbsItsComplementaryChannel)
