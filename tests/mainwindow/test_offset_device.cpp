@@ -113,11 +113,17 @@ TEST_F(OffsetOnDevice, CapturesListsAndBatches)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-// The measured values of the captured patches. The simulated camera's 4Color
-// channel capture (shutter 1, gain 42, one LED at power 0x3c) saturates the
-// lit channel on paper and ink alike, and the main window's single-ink 4Color
-// analysis finds no dot classes on a single ink yet (the CMYK print's single
-// channels neither): enable these once the 4Color capture and analysis do.
+// The measured values of the captured patches, disabled while the capture
+// does not keep the print. Print type 2 takes one frame at shutter index 1
+// under the red LED at its power (60 without a zeroing): the simulated paper
+// saturates the red byte (median 255, ink 37..66) and the two unlit bytes read
+// about 3. Their raw densities make the density sum of the ink separation
+// about 4.1, so the threshold offset (0.5 x that sum) drives the threshold to
+// its floor of 5 at slider 0 and above: no dot is found. At slider -2 (fixed
+// threshold 210) the same capture reads 41.6 % at 150.1 L/inch. A zeroing
+// on paper finds a red power of 3, yet the capture still runs at 60: the
+// live-picture start reloads the analysis settings, whose LED powers are
+// print type 0's, and the channel change then lights the LED with them.
 TEST_F(OffsetOnDevice, DISABLED_LinesMeasureAsPrinted)
 {
     captureThree();
