@@ -32,6 +32,15 @@ double gainFactor(int gain)
     return std::exp2((gain - 32) / 64.0);
 }
 
+// Share of the 90 degree ring's light that paper sends back into the lens.
+// The backlight shines straight through the film into the lens, while the
+// ring lights the sample from above and only its diffuse scatter comes back:
+// the head's exposure tables give reflection several stops more light than
+// transmission. With this share, paper under the Reflection and 4Color
+// set-ups reads bright but below white, as on a real head. The 32 degree and
+// infrared LEDs keep their own strength (the dot-shape set-ups expose short).
+constexpr double kReflectedShare = 0.12;
+
 // Light per channel (blue, green, red) from below and from above. The
 // transmission light has no dimmer: it shines fully at any power, and the
 // pages that use it send power 0.
@@ -48,7 +57,7 @@ void lightOf(const SimLighting &l, double below[3], double above[3])
         all(below, 1.0);
     for (uint16_t bit : {uint16_t(0x0100), uint16_t(0x0200), uint16_t(0x0400)})
         if (l.mask & bit)
-            all(above, p / 3);
+            all(above, kReflectedShare * p / 3);
     if (l.mask & 0x1000)
         all(above, 0.6 * p);
     if (l.mask & 0x0800)

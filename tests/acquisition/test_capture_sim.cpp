@@ -60,11 +60,11 @@ TEST(CaptureChain, SimulatedCameraSeriesFollowsTheShutterIndexOfEachFrame)
         ASSERT_NE(cam, nullptr);
         EXPECT_TRUE(cam->Streaming());
 
-        const int shutters[5] = {10, 11, 12, 13, 14};
-        // The ring at a quarter of its power: the transmission light does not
-        // dim and would saturate at these exposures.
+        const int shutters[5] = {6, 7, 8, 9, 10};
+        // The ring, whose light paper returns only in a small share, at the
+        // long exposures of reflection: the transmission light would saturate.
         for (int i = 0; i < 5; ++i)
-            preview.scam[i] = TCamSetting{QStringLiteral("07000040"), 32, shutters[i]};
+            preview.scam[i] = TCamSetting{QStringLiteral("07000100"), 32, shutters[i]};
         mainWin.Capturing = true;
         preview.StartCapture(0, 4, 2);
         int frames = 0;

@@ -101,7 +101,7 @@ TEST_F(SampleStageTest, EachPageLaysItsSampleAndFlapAndTheCameraShowsIt)
              EXPECT_NEAR(f.darkShare(100), 0.30, 0.015);
              EXPECT_GT(f.share([](int b, int, int) { return b > 180; }), 0.65);
          }},
-        {1, '1', "07000104", 12,
+        {1, '1', "07000104", 6,
          [](const Frame &f) {
              // A plate lit from above: dark dots on a bright floor.
              EXPECT_NEAR(f.darkShare(100), 0.40, 0.015);
@@ -127,7 +127,7 @@ TEST_F(SampleStageTest, EachPageLaysItsSampleAndFlapAndTheCameraShowsIt)
              EXPECT_GT(magenta, 0.05);
              EXPECT_GT(yellow, 0.03);
          }},
-        {4, '1', "07000104", 12,
+        {4, '1', "07000104", 6,
          [](const Frame &f) {
              // Upright lines a quarter of their pitch wide: over whole pitches (the
              // 1200 columns about the centre) they cover a quarter, and every row

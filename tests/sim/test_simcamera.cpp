@@ -40,15 +40,17 @@ TEST_F(SimFixture, BrightnessFollowsExposureTimeAndGainAndSaturates)
     settings->lighting = SimLighting{0x0700, 128}; // the 90 degree ring on paper
     // A higher shutter index is a shorter exposure.
     double prev = 1e9;
-    for (int s : {8, 10, 12, 14, 16}) {
+    // Paper sends back only a small share of the ring's light: reflection
+    // needs the long exposures.
+    for (int s : {4, 5, 6, 8, 10}) {
         const double m = meanAt(cam, s, 32);
         EXPECT_LT(m, prev) << s;
         prev = m;
     }
-    const double at12 = meanAt(cam, 12, 32), at13 = meanAt(cam, 13, 32);
-    EXPECT_NEAR(at12 / at13, 750.0 / 500.0, 0.05); // linear in exposure time while unsaturated
-    EXPECT_LT(at12, meanAt(cam, 12, 96));          // more gain, brighter
-    EXPECT_GT(meanAt(cam, 12, 96), meanAt(cam, 12, 64));
+    const double at5 = meanAt(cam, 5, 32), at6 = meanAt(cam, 6, 32);
+    EXPECT_NEAR(at5 / at6, 50.0 / 30.0, 0.05); // linear in exposure time while unsaturated
+    EXPECT_LT(at6, meanAt(cam, 6, 96));        // more gain, brighter
+    EXPECT_GT(meanAt(cam, 6, 96), meanAt(cam, 6, 64));
     EXPECT_EQ(meanAt(cam, 0, 250), 255.0);         // saturates
     settings->lighting = SimLighting{0, 0};
     EXPECT_LT(meanAt(cam, 0, 250), 4.0);           // all LEDs off: dark
