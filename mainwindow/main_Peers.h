@@ -22,7 +22,7 @@ class TFrmResStat : public QWidget {
 public:
     explicit TFrmResStat(QWidget *parent = nullptr);
     void CalcbtnClick() {} // the statistics of the shown class
-    TMemo *Memo1 = nullptr; // placeholder until the result statistics window lands
+    TMemo *Memo1 = nullptr; // the statistics as text lines, which the clipboard copies
 };
 extern TFrmResStat *FrmResStat;
 
