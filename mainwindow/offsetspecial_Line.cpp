@@ -43,6 +43,9 @@ void TFrmOffset::LineWidthbtnClick()
     if (page == m.DotShapeTab)
         return;
     const bool transmission = page == m.TransmissionTab;
+    // A fresh analysis of the patch: the classes of the last one are freed
+    // first, not overwritten.
+    ResetAnalysis();
     TBitmap B(m.iBild);
     plat::ProgressBarAdapter bar(m.MyProgressBar);
     const bool fuzzy = m.fuzzybx->isChecked();

@@ -16,19 +16,27 @@ TFrmHelp::TFrmHelp(QWidget *parent) : QWidget(parent)
     Refreshbtn = new QPushButton(QStringLiteral("Refresh"), this);
     Refreshbtn->setObjectName(QStringLiteral("Refreshbtn"));
     PdfDoc = new QPdfDocument(this);
-    PdfView = new QPdfView(this);
-    PdfView->setObjectName(QStringLiteral("PdfView"));
-    PdfView->setDocument(PdfDoc);
-    PdfView->setPageMode(QPdfView::PageMode::MultiPage);
     layout->addWidget(Refreshbtn);
-    layout->addWidget(PdfView, 1);
     resize(800, 1000);
     connect(Refreshbtn, &QPushButton::clicked, this, [this] { RefreshbtnClick(); });
 }
 
 bool TFrmHelp::CheckPDFBrowser() const
 {
-    return PdfView && PdfDoc;
+    return PdfDoc != nullptr;
+}
+
+// The page view starts a render thread of its own: it is made when the
+// window is first shown, not for every viewer that only loads a file.
+void TFrmHelp::EnsureView()
+{
+    if (PdfView)
+        return;
+    PdfView = new QPdfView(this);
+    PdfView->setObjectName(QStringLiteral("PdfView"));
+    PdfView->setDocument(PdfDoc);
+    PdfView->setPageMode(QPdfView::PageMode::MultiPage);
+    layout()->addWidget(PdfView);
 }
 
 void TFrmHelp::RefreshbtnClick()
@@ -40,6 +48,7 @@ void TFrmHelp::RefreshbtnClick()
 
 void TFrmHelp::ShowModal()
 {
+    EnsureView();
     setWindowModality(Qt::ApplicationModal);
     show();
     while (isVisible())

@@ -14,7 +14,7 @@ public:
     explicit TFrmHelp(QWidget *parent = nullptr);
 
     QString LastFname; // the file to show
-    QPdfView *PdfView = nullptr;
+    QPdfView *PdfView = nullptr; // made when the window is first shown
     QPdfDocument *PdfDoc = nullptr;
     QPushButton *Refreshbtn = nullptr;
 
@@ -24,5 +24,8 @@ public:
     void RefreshbtnClick();
     // Shows the window modally; returns when it is closed.
     void ShowModal();
+
+private:
+    void EnsureView();
 };
 extern TFrmHelp *FrmHelp;
