@@ -9,7 +9,7 @@
 #include "Myimage.h"
 #include "SimCamera.h"
 #include "SimScene.h"
-#include "offsetspecial.h"
+#include "OffsetPrintFrm.h"
 
 #include <QComboBox>
 #include <QDir>

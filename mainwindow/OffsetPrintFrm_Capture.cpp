@@ -1,6 +1,6 @@
 // The capture page: folder and base name, capturing patches into named
 // files, the three lists and showing a stored patch again.
-#include "offsetspecial.h"
+#include "OffsetPrintFrm.h"
 
 #include "Application.h"
 #include "BuiltInDevice.h"

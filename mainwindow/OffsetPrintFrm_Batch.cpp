@@ -1,6 +1,6 @@
 // Batch exports of a whole folder of patches into one spreadsheet per patch
 // kind, the export of the page on view and the colour view.
-#include "offsetspecial.h"
+#include "OffsetPrintFrm.h"
 
 #include "Application.h"
 #include "Canvas.h"

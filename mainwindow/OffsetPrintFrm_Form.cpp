@@ -1,7 +1,7 @@
 // The offset-print window's form: its controls, creation, activation,
 // captions, the header buttons by page, and the guard that keeps its
 // commands from running inside one another.
-#include "offsetspecial.h"
+#include "OffsetPrintFrm.h"
 
 #include "Canvas.h"
 #include "Controls.h"

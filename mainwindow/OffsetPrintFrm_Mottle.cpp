@@ -1,7 +1,7 @@
 // Mottle: the mottle value of one ink or colour component, its picture and
 // the middle of its amplitude spectrum; the spectrum's gain and the read-out
 // of a click into it.
-#include "offsetspecial.h"
+#include "OffsetPrintFrm.h"
 
 #include "Analyze.h"
 #include "Controls.h"

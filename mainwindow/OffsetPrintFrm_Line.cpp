@@ -1,7 +1,7 @@
 // Line quality: the dot analysis of the main window's page over the
 // picture, row 512 cut into stretches of one dot or of background, each
 // measured in its middle.
-#include "offsetspecial.h"
+#include "OffsetPrintFrm.h"
 
 #include "Analyze.h"
 #include "Controls.h"

@@ -1,7 +1,7 @@
 // Edge sharpness: the main window's analysis swept over its density slider,
 // the dot results of each step in a table and a curve, the dot radii as a
 // simulated dot.
-#include "offsetspecial.h"
+#include "OffsetPrintFrm.h"
 
 #include "Analyze.h"
 #include "Application.h"

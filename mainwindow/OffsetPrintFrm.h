@@ -3,7 +3,7 @@
 // runs the edge-sharpness sweep, the line quality and the mottle with its
 // spectrum on the main window's input image, and exports the page on view or
 // a whole folder of patches as spreadsheet files. Its methods live in
-// offsetspecial_*.cpp by concern; what it decides without widgets is in
+// OffsetPrintFrm_*.cpp by concern; what it decides without widgets is in
 // OffsetLogic.h.
 #pragma once
 #include "Graphics.h"

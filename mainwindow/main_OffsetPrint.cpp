@@ -2,7 +2,7 @@
 // with print type 2, automatic screening and the live picture.
 #include "main.h"
 
-#include "offsetspecial.h"
+#include "OffsetPrintFrm.h"
 
 #include <QComboBox>
 #include <QTabWidget>
