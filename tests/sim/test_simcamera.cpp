@@ -59,7 +59,8 @@ TEST_F(SimFixture, BrightnessFollowsExposureTimeAndGainAndSaturates)
 TEST_F(SimFixture, ColourLedsShowInEveryByteOfTheMonochromeCamera)
 {
     // A cyan solid: it absorbs red and sends blue back.
-    settings->scene = SimSceneParams{SimSceneKind::OffsetPrint};
+    settings->scene = SimSceneParams{};
+    settings->scene.kind = SimSceneKind::OffsetPrint;
     settings->scene.offset.patch = 0;
     settings->scene.offset.ink = 0;
     settings->noiseAmplitude = 0;
