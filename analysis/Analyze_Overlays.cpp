@@ -14,6 +14,8 @@ namespace {
 
 constexpr uint16_t kIdMask = 0x3FFF;
 constexpr uint16_t kEdgeBits = 0xC000;
+constexpr int kPrefetchColumns = 6;
+constexpr int kWordsPerLine = 32; // map words in one cache line
 
 enum class Overlay { Zoom, Class, Outline, FM };
 
@@ -48,18 +50,39 @@ struct PaintCounts {
     int edge = 0;
 };
 
+// The maps hold one column after the other, and a window's columns lie too
+// far apart for the processor to fetch ahead by itself: the painting asks
+// for the words of a column (label and threshold) a few columns ahead.
+void PrefetchColumn(const TWordMap &Map, int x, int top, int bottom)
+{
+    for (int y = top; y < bottom + kWordsPerLine; y += kWordsPerLine) {
+        const int yy = std::min(y, bottom);
+        __builtin_prefetch(&Map[x][yy]);
+        __builtin_prefetch(&ThresholdMap[x][yy]);
+    }
+}
+
 // Paints the pixels of one dot inside the window (inclusive bounds, already
-// clipped) by the overlay's colour table and counts them.
+// clipped) by the overlay's colour table and counts them. The window is
+// walked column by column, so each map column is read in order rather than
+// one word per cache line.
 void PaintDotPixels(TBitmap &Dest, const TWordMap &Map, const TDot &d, const InnerSet *inner, Overlay kind,
                     int channel, TRect win, PaintCounts &n)
 {
     const uint16_t own = d.ID & kIdMask;
-    for (int y = win.Top; y <= win.Bottom; ++y) {
-        uint8_t *row = Dest.ScanLine(y);
-        for (int x = win.Left; x <= win.Right; ++x) {
-            const uint16_t w = Map[x][y];
+    const ptrdiff_t stride = Dest.RowStride();
+    uint8_t *const top = Dest.ScanLine(win.Top);
+    for (int x = win.Left; x < std::min(win.Left + kPrefetchColumns, win.Right + 1); ++x)
+        PrefetchColumn(Map, x, win.Top, win.Bottom);
+    for (int x = win.Left; x <= win.Right; ++x) {
+        const uint16_t *const labels = Map[x];
+        const uint16_t *const levels = ThresholdMap[x];
+        if (x + kPrefetchColumns <= win.Right)
+            PrefetchColumn(Map, x + kPrefetchColumns, win.Top, win.Bottom);
+        uint8_t *p = top + 3 * x;
+        for (int y = win.Top; y <= win.Bottom; ++y, p += stride) {
+            const uint16_t w = labels[y];
             const uint16_t id = w & kIdMask;
-            uint8_t *p = row + 3 * x;
             if (id == own) {
                 const uint16_t e = w & kEdgeBits;
                 if (e == kEdgeBits) {
@@ -72,7 +95,7 @@ void PaintDotPixels(TBitmap &Dest, const TWordMap &Map, const TDot &d, const Inn
                         p[0] = 0, p[1] = 0, p[2] = 255;
                     ++n.edge;
                 } else {
-                    const uint8_t th = static_cast<uint8_t>(ThresholdMap[x][y] & 0xFF);
+                    const uint8_t th = static_cast<uint8_t>(levels[y] & 0xFF);
                     if (kind == Overlay::FM)
                         p[0] = 255, p[1] = th;
                     else if (kind != Overlay::Class || channel < 1)

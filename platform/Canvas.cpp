@@ -305,10 +305,21 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
     for (int d : dash)
         period += d;
     const int w = bmp_.Width(), h = bmp_.Height();
+    if (w <= 0 || h <= 0)
+        return;
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    if (std::max(x0, x1) < 0 || std::min(x0, x1) >= w || std::max(y0, y1) < 0 || std::min(y0, y1) >= h)
+        return;
+    // Both coordinates only move towards the end point: once the line has
+    // left the bitmap in its direction of travel it cannot come back.
+    const int xEnd = sx > 0 ? w : -1, yEnd = sy > 0 ? h : -1;
+    uint8_t *const bits = bmp_.ScanLine(0);
+    const ptrdiff_t stride = bmp_.RowStride();
     int err = dx + dy, x = x0, y = y0;
     for (int i = 0; !(x == x1 && y == y1); ++i) {
+        if (x == xEnd || y == yEnd)
+            break;
         bool on = true;
         if (period > 0) {
             int k = i % period, seg = 0;
@@ -317,7 +328,7 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
             on = seg % 2 == 0;
         }
         if (on && x >= 0 && y >= 0 && x < w && y < h)
-            plot(bmp_.ScanLine(y) + 3 * x, c, Pen.Mode);
+            plot(bits + stride * y + 3 * x, c, Pen.Mode);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
