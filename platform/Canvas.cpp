@@ -484,15 +484,16 @@ void TCanvas::TextOut(int X, int Y, const QString &Text)
     const FontEntry &entry = fontOf(Font);
     const QFont &f = entry.font;
     const QFontMetrics &fm = entry.metrics;
-    const int w = fm.horizontalAdvance(Text), h = fm.height();
+    // Italic glyphs may lean out of the advance box: masks leave room on both sides.
+    const int h = fm.height(), pad = h;
+    static MaskCache<TextKey> texts;
+    const TextKey key{Font.Name, Font.Height(), Font.Style, Text};
+    const QImage *mask = texts.Find(key);
+    // A kept mask is the advance plus the room on both sides: measuring the text costs more.
+    const int w = mask ? mask->width() - 2 * pad : fm.horizontalAdvance(Text);
     if (Brush.Style != bsClear)
         fillBox(X, Y, X + w, Y + h, Brush.Color, pmCopy);
     if (w > 0 && X < bmp_.Width() && Y < bmp_.Height() && X + w > 0 && Y + h > 0) {
-        // Italic glyphs may lean out of the advance box: leave room on both sides.
-        const int pad = h;
-        static MaskCache<TextKey> texts;
-        const TextKey key{Font.Name, Font.Height(), Font.Style, Text};
-        const QImage *mask = texts.Find(key);
         if (!mask) {
             Mask m(0, 0, w + 2 * pad, h);
             QPainter p(&m.img);
