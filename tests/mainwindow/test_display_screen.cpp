@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
 #include <vector>
 
 TEST(DisplayScreen, RowsInTheScreenFormatAtEveryLevel)
@@ -43,8 +42,13 @@ TEST(DisplayScreen, BackgroundBesideAndBelowASmallImage)
         picture.Canvas().FillRect(Rect(0, 0, 1280, 1024));
         display::DrawPage2D(picture, img, page, display::TDisplayScale{1000, 1000, 1, 0}, logo, 1280, 1024);
         const TColor bg = page == 0 ? clSilver : clWhite;
-        for (auto [x, y, want] : {std::tuple{0, 0, RGB(10, 20, 30)}, {299, 199, RGB(10, 20, 30)}, {300, 0, bg},
-                                  {1279, 199, bg}, {0, 200, bg}, {299, 200, bg}, {700, 900, bg}})
-            EXPECT_EQ(TColor(picture.Canvas().Pixels(x, y)), want) << x << "," << y;
+        const TColor image = RGB(10, 20, 30);
+        const struct {
+            int x, y;
+            TColor want;
+        } points[] = {{0, 0, image}, {299, 199, image}, {300, 0, bg}, {1279, 199, bg},
+                      {0, 200, bg},  {299, 200, bg},    {700, 900, bg}};
+        for (const auto &p : points)
+            EXPECT_EQ(TColor(picture.Canvas().Pixels(p.x, p.y)), p.want) << p.x << "," << p.y;
     }
 }
