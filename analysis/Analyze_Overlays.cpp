@@ -14,6 +14,9 @@ namespace {
 
 constexpr uint16_t kIdMask = 0x3FFF;
 constexpr uint16_t kEdgeBits = 0xC000;
+constexpr int kStripColumns = 8;
+constexpr int kPrefetchColumns = kStripColumns;
+constexpr int kWordsPerLine = 32; // map words in one cache line
 
 enum class Overlay { Zoom, Class, Outline, FM };
 
@@ -48,67 +51,93 @@ struct PaintCounts {
     int edge = 0;
 };
 
+// The maps hold one column after the other, and a window's columns lie too
+// far apart for the processor to fetch ahead by itself: the painting asks
+// for the words of a column (label and threshold) a few columns ahead.
+void PrefetchColumn(const TWordMap &Map, int x, int top, int bottom)
+{
+    for (int y = top; y < bottom + kWordsPerLine; y += kWordsPerLine) {
+        const int yy = std::min(y, bottom);
+        __builtin_prefetch(&Map[x][yy]);
+        __builtin_prefetch(&ThresholdMap[x][yy]);
+    }
+}
+
 // Paints the pixels of one dot inside the window (inclusive bounds, already
-// clipped) by the overlay's colour table and counts them.
+// clipped) by the overlay's colour table and counts them. The window is
+// walked in strips a few columns wide, row by row within a strip: the maps
+// hold one column after the other, and a whole row of a wide window would
+// touch one cache line per pixel in each map.
 void PaintDotPixels(TBitmap &Dest, const TWordMap &Map, const TDot &d, const InnerSet *inner, Overlay kind,
                     int channel, TRect win, PaintCounts &n)
 {
     const uint16_t own = d.ID & kIdMask;
-    for (int y = win.Top; y <= win.Bottom; ++y) {
-        uint8_t *row = Dest.ScanLine(y);
-        for (int x = win.Left; x <= win.Right; ++x) {
-            const uint16_t w = Map[x][y];
-            const uint16_t id = w & kIdMask;
-            uint8_t *p = row + 3 * x;
-            if (id == own) {
-                const uint16_t e = w & kEdgeBits;
-                if (e == kEdgeBits) {
-                    p[0] = 255, p[1] = 0, p[2] = 255;
-                    ++n.edge;
-                } else if (e) {
-                    if (kind == Overlay::FM)
-                        p[0] = 0, p[1] = 255, p[2] = 0;
-                    else
-                        p[0] = 0, p[1] = 0, p[2] = 255;
-                    ++n.edge;
-                } else {
-                    const uint8_t th = static_cast<uint8_t>(ThresholdMap[x][y] & 0xFF);
-                    if (kind == Overlay::FM)
-                        p[0] = 255, p[1] = th;
-                    else if (kind != Overlay::Class || channel < 1)
-                        p[0] = th;
-                    ++n.interior;
-                }
-            } else if (inner && id != 0 && inner->Has(id)) {
-                const bool edge = (w & kEdgeBits) != 0;
-                switch (kind) {
-                case Overlay::Zoom:
-                    if (edge) {
-                        p[0] = 255, p[1] = 0, p[2] = 0;
-                        --n.edge;
+    const ptrdiff_t stride = Dest.RowStride();
+    uint8_t *const top = Dest.ScanLine(win.Top);
+    // Counted here and added at the end: the pixel stores could otherwise
+    // reach the counts, so each count would go through memory.
+    int interior = 0, edges = 0;
+    for (int x0 = win.Left; x0 <= win.Right; x0 += kStripColumns) {
+        const int x1 = std::min(x0 + kStripColumns - 1, win.Right);
+        for (int x = x1 + 1; x <= std::min(x1 + kStripColumns, win.Right); ++x)
+            PrefetchColumn(Map, x, win.Top, win.Bottom);
+        uint8_t *row = top;
+        for (int y = win.Top; y <= win.Bottom; ++y, row += stride)
+            for (int x = x0; x <= x1; ++x) {
+                uint8_t *p = row + 3 * x;
+                const uint16_t w = Map[x][y];
+                const uint16_t id = w & kIdMask;
+                if (id == own) {
+                    const uint16_t e = w & kEdgeBits;
+                    if (e == kEdgeBits) {
+                        p[0] = 255, p[1] = 0, p[2] = 255;
+                        ++edges;
+                    } else if (e) {
+                        if (kind == Overlay::FM)
+                            p[0] = 0, p[1] = 255, p[2] = 0;
+                        else
+                            p[0] = 0, p[1] = 0, p[2] = 255;
+                        ++edges;
                     } else {
-                        p[1] = 255;
+                        const uint8_t th = static_cast<uint8_t>(ThresholdMap[x][y] & 0xFF);
+                        if (kind == Overlay::FM)
+                            p[0] = 255, p[1] = th;
+                        else if (kind != Overlay::Class || channel < 1)
+                            p[0] = th;
+                        ++interior;
                     }
-                    break;
-                case Overlay::Class:
-                    if (channel == 1)
-                        p[0] = 128, p[2] = 128;
-                    else if (channel == 2)
-                        p[1] = 128, p[0] = 128;
-                    else
-                        p[0] = 128, p[1] = 128;
-                    break;
-                case Overlay::Outline:
-                    p[0] = 128;
-                    break;
-                case Overlay::FM:
-                    p[1] = 128;
-                    break;
+                } else if (inner && id != 0 && inner->Has(id)) {
+                    const bool edge = (w & kEdgeBits) != 0;
+                    switch (kind) {
+                    case Overlay::Zoom:
+                        if (edge) {
+                            p[0] = 255, p[1] = 0, p[2] = 0;
+                            --edges;
+                        } else {
+                            p[1] = 255;
+                        }
+                        break;
+                    case Overlay::Class:
+                        if (channel == 1)
+                            p[0] = 128, p[2] = 128;
+                        else if (channel == 2)
+                            p[1] = 128, p[0] = 128;
+                        else
+                            p[0] = 128, p[1] = 128;
+                        break;
+                    case Overlay::Outline:
+                        p[0] = 128;
+                        break;
+                    case Overlay::FM:
+                        p[1] = 128;
+                        break;
+                    }
+                    ++interior;
                 }
-                ++n.interior;
             }
-        }
     }
+    n.interior += interior;
+    n.edge += edges;
 }
 
 // The rectangle clipped to the bitmap and to the maps (inclusive bounds);
@@ -120,6 +149,19 @@ bool ClipWindow(const TBitmap &b, TRect &r)
     r.Right = std::min({r.Right, b.Width() - 1, 1279});
     r.Bottom = std::min({r.Bottom, b.Height() - 1, 1023});
     return r.Left <= r.Right && r.Top <= r.Bottom;
+}
+
+// The first columns of the next member's window, fetched while this member
+// is painted.
+void PrefetchWindowStart(const TBitmap &b, const TWordMap &Map, PDotList next)
+{
+    if (!next || !next->dots)
+        return;
+    TRect win = next->dots->Outrect;
+    if (!ClipWindow(b, win))
+        return;
+    for (int x = win.Left; x < std::min(win.Left + kPrefetchColumns, win.Right + 1); ++x)
+        PrefetchColumn(Map, x, win.Top, win.Bottom);
 }
 
 void SetMemberProgress(plat::Progress *Bar, int j, int count)
@@ -191,6 +233,7 @@ void DrawClass(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSorte
         } else if (outline || AllShapes || d->roundness < 1.5) {
             TRect win = d->Outrect;
             if (ClipWindow(Dest, win)) {
+                PrefetchWindowStart(Dest, Map, m->next);
                 inner->Load(*d);
                 PaintCounts n;
                 PaintDotPixels(Dest, Map, *d, inner.get(), outline ? Overlay::Outline : Overlay::Class, Channel, win,

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace kbench {
 namespace {
@@ -72,11 +73,15 @@ void AnalyseGoal(benchmark::State &state)
             ThresholdMapOf(window->iBild);
             window->AnalysebtnClick(nullptr);
         });
-    // Where the window's time goes: the page image and the class overlay, once each.
+    // Where the window's time goes: the page image and the class overlay (medians of a few runs).
     const auto ms = [](auto &&f) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::vector<double> t;
+        for (int i = 0; i < 15; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            f();
+            t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        return Median(t);
     };
     const double page = ms([&] { window->DrawImg(window->rBild, 0); });
     const double overlay2 = ms([&] {

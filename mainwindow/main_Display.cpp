@@ -33,12 +33,8 @@ QImage &ScreenImageOf(const QLabel *image, const TBitmap &picture)
     const int w = picture.Width(), h = picture.Height();
     if (out.width() != w || out.height() != h || out.format() != QImage::Format_RGB32)
         out = QImage(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *s = picture.ScanLine(y);
-        auto *d = reinterpret_cast<uint32_t *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x, s += 3)
-            d[x] = 0xFF000000u | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0];
-    }
+    for (int y = 0; y < h; ++y)
+        display::ToScreenRow(picture.ScanLine(y), reinterpret_cast<uint32_t *>(out.scanLine(y)), w);
     return out;
 }
 

@@ -1,10 +1,15 @@
 #include "main_DisplayDraw.h"
 
+#include "CpuLevel.h"
 #include "Myimage_Basic.h"
 #include "Runtime.h"
 
 #include <algorithm>
 #include <cmath>
+
+#if KAVR_CPU_X86
+#include <immintrin.h>
+#endif
 
 namespace display {
 
@@ -14,13 +19,49 @@ const QString ScaleCaption = QStringLiteral("100µm");
 
 using plat::RoundInt;
 
-// The whole box in one colour, frame and fill alike.
-void Background(TCanvas &c, TColor colour, int w, int h)
+void ToScreenPlain(const uint8_t *s, uint32_t *d, int from, int n)
+{
+    for (int x = from; x < n; ++x)
+        d[x] = 0xFF000000u | uint32_t(s[3 * x + 2]) << 16 | uint32_t(s[3 * x + 1]) << 8 | s[3 * x];
+}
+
+#if KAVR_CPU_X86
+// Sixteen pixels (48 bytes in, four words out per pixel group of four) at a
+// time; the rest of the row goes the plain way.
+__attribute__((target("ssse3"))) void ToScreenShuffled(const uint8_t *s, uint32_t *d, int n)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const uint8_t *b = s + 3 * x;
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16));
+        const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 32));
+        const __m128i q[4] = {a0, _mm_alignr_epi8(a1, a0, 12), _mm_alignr_epi8(a2, a1, 8), _mm_srli_si128(a2, 4)};
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x + 4 * k),
+                             _mm_or_si128(_mm_shuffle_epi8(q[k], spread), opaque));
+    }
+    ToScreenPlain(s, d, x, n);
+}
+#endif
+
+// The whole box in one colour, frame and fill alike, but for the top-left
+// coveredW x coveredH pixels, which the page's image overwrites anyway.
+void Background(TCanvas &c, TColor colour, int w, int h, int coveredW, int coveredH)
 {
     c.Pen.Color = colour;
     c.Brush.Color = colour;
     c.Brush.Style = bsSolid;
-    c.Rectangle(0, 0, w, h);
+    if (coveredW <= 0 || coveredH <= 0) {
+        c.Rectangle(0, 0, w, h);
+        return;
+    }
+    if (coveredW < w)
+        c.FillRect(Rect(coveredW, 0, w, std::min(coveredH, h)));
+    if (coveredH < h)
+        c.FillRect(Rect(0, coveredH, w, h));
 }
 
 void AquaCaption(TCanvas &c, int x, int y)
@@ -61,6 +102,17 @@ private:
 };
 
 } // namespace
+
+void ToScreenRow(const uint8_t *bgr, uint32_t *out, int n)
+{
+#if KAVR_CPU_X86
+    if (cpu::Has(cpu::Level::SSSE3)) {
+        ToScreenShuffled(bgr, out, n);
+        return;
+    }
+#endif
+    ToScreenPlain(bgr, out, 0, n);
+}
 
 TBitmap MakeLogoPicture()
 {
@@ -111,22 +163,26 @@ void DrawPage2D(TBitmap &picture, const TBitmap &abmp, int Page, const TDisplayS
     c.Pen.Mode = pmCopy;
     c.Pen.Style = psSolid;
     c.Pen.Width = 1;
+    const int z = scale.Zoom;
+    // Unzoomed, the image covers its own size from the top-left corner
+    // (unless it is the picture itself, which the background paints over first).
+    const bool covers = z <= 0 && &abmp != &picture;
+    const int coveredW = covers ? abmp.Width() : 0, coveredH = covers ? abmp.Height() : 0;
     switch (Page) {
     case 0:
     case 5:
-        Background(c, clSilver, picture.Width(), picture.Height());
+        Background(c, clSilver, picture.Width(), picture.Height(), coveredW, coveredH);
         break;
     case 1:
-        Background(c, clWhite, picture.Width(), picture.Height());
+        Background(c, clWhite, picture.Width(), picture.Height(), coveredW, coveredH);
         break;
     case 4:
-        Background(c, clWhite, qvdWidth, qvdHeight);
+        Background(c, clWhite, qvdWidth, qvdHeight, coveredW, coveredH);
         break;
     default:
         break;
     }
 
-    const int z = scale.Zoom;
     if (z <= 0) {
         c.Draw(0, 0, abmp);
     } else {

@@ -40,6 +40,10 @@ void DrawPageDotShape(TBitmap &picture, const TBitmap &abmp, const TDisplayScale
 // The logo at (llx, lly) with the Dot Shape scale bar and its caption above it.
 void DrawLogoBand(TCanvas &c, int llx, int lly, const TBitmap &logo, const TDisplayScale &scale);
 
+// One row of a 24-bit picture (blue, green, red bytes) in the screen's
+// format: 0xFFRRGGBB words, n pixels.
+void ToScreenRow(const uint8_t *bgr, uint32_t *out, int n);
+
 // The anchors of the current mouse measurement; a coordinate of 0 or less is unset.
 struct TMarkAnchors {
     TPoint StartPos{0, 0};

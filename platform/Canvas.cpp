@@ -283,6 +283,56 @@ void TCanvas::brushBox(int l, int t, int r, int b)
 
 // ---- lines --------------------------------------------------------------
 
+namespace {
+
+long long FloorDiv(long long a, long long b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// Where the line's steps have got to after k of them. The major coordinate
+// moves every step; the error term stays within a window one major length
+// wide, which fixes how often the minor coordinate has moved.
+struct BresenhamState {
+    long long dx, dy; // steps taken along x and y
+    int err;
+};
+
+BresenhamState BresenhamAfter(int dx, int ady, long long k)
+{
+    const long long X = dx, D = ady;
+    if (X >= D) {
+        const long long m = FloorDiv(2 * k * D - X, 2 * X) + 1;
+        return BresenhamState{k, m, static_cast<int>(X - D - k * D + m * X)};
+    }
+    const long long m = FloorDiv(2 * k * X + D, 2 * D);
+    return BresenhamState{m, k, static_cast<int>(X - D + k * X - m * D)};
+}
+
+// The steps of a line from (x0, y0) before both coordinates have reached the
+// bitmap's range in their direction of travel; -1 when the line never gets there.
+int StepsBeforeBitmap(int x0, int y0, int dx, int ady, int sx, int sy, int w, int h)
+{
+    const long long needX = sx > 0 ? std::max(0, -x0) : std::max(0, x0 - (w - 1));
+    const long long needY = sy > 0 ? std::max(0, -y0) : std::max(0, y0 - (h - 1));
+    if (needX == 0 && needY == 0)
+        return 0;
+    const long long n = std::max(dx, ady);
+    // Both counts grow with the steps: the first step that has both.
+    long long lo = 0, hi = n + 1;
+    while (lo < hi) {
+        const long long mid = (lo + hi) / 2;
+        const BresenhamState s = BresenhamAfter(dx, ady, mid);
+        if (s.dx >= needX && s.dy >= needY)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo > n ? -1 : static_cast<int>(lo);
+}
+
+} // namespace
+
 void TCanvas::line(int x0, int y0, int x1, int y1)
 {
     if (Pen.Style == psClear || (x0 == x1 && y0 == y1))
@@ -305,10 +355,31 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
     for (int d : dash)
         period += d;
     const int w = bmp_.Width(), h = bmp_.Height();
+    if (w <= 0 || h <= 0)
+        return;
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    if (std::max(x0, x1) < 0 || std::min(x0, x1) >= w || std::max(y0, y1) < 0 || std::min(y0, y1) >= h)
+        return;
+    // Both coordinates only move towards the end point: once the line has
+    // left the bitmap in its direction of travel it cannot come back.
+    const int xEnd = sx > 0 ? w : -1, yEnd = sy > 0 ? h : -1;
+    uint8_t *const bits = bmp_.ScanLine(0);
+    const ptrdiff_t stride = bmp_.RowStride();
     int err = dx + dy, x = x0, y = y0;
-    for (int i = 0; !(x == x1 && y == y1); ++i) {
+    const int first = StepsBeforeBitmap(x0, y0, dx, -dy, sx, sy, w, h);
+    if (first < 0)
+        return;
+    if (first > 0) {
+        // The state after `first` steps, as the steps would leave it.
+        const BresenhamState at = BresenhamAfter(dx, -dy, first);
+        x = x0 + sx * at.dx;
+        y = y0 + sy * at.dy;
+        err = at.err;
+    }
+    for (int i = first; !(x == x1 && y == y1); ++i) {
+        if (x == xEnd || y == yEnd)
+            break;
         bool on = true;
         if (period > 0) {
             int k = i % period, seg = 0;
@@ -317,7 +388,7 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
             on = seg % 2 == 0;
         }
         if (on && x >= 0 && y >= 0 && x < w && y < h)
-            plot(bmp_.ScanLine(y) + 3 * x, c, Pen.Mode);
+            plot(bits + stride * y + 3 * x, c, Pen.Mode);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -473,15 +544,16 @@ void TCanvas::TextOut(int X, int Y, const QString &Text)
     const FontEntry &entry = fontOf(Font);
     const QFont &f = entry.font;
     const QFontMetrics &fm = entry.metrics;
-    const int w = fm.horizontalAdvance(Text), h = fm.height();
+    // Italic glyphs may lean out of the advance box: masks leave room on both sides.
+    const int h = fm.height(), pad = h;
+    static MaskCache<TextKey> texts;
+    const TextKey key{Font.Name, Font.Height(), Font.Style, Text};
+    const QImage *mask = texts.Find(key);
+    // A kept mask is the advance plus the room on both sides: measuring the text costs more.
+    const int w = mask ? mask->width() - 2 * pad : fm.horizontalAdvance(Text);
     if (Brush.Style != bsClear)
         fillBox(X, Y, X + w, Y + h, Brush.Color, pmCopy);
     if (w > 0 && X < bmp_.Width() && Y < bmp_.Height() && X + w > 0 && Y + h > 0) {
-        // Italic glyphs may lean out of the advance box: leave room on both sides.
-        const int pad = h;
-        static MaskCache<TextKey> texts;
-        const TextKey key{Font.Name, Font.Height(), Font.Style, Text};
-        const QImage *mask = texts.Find(key);
         if (!mask) {
             Mask m(0, 0, w + 2 * pad, h);
             QPainter p(&m.img);

@@ -1,0 +1,79 @@
+// Lines that start or end far outside the bitmap: the part inside is the
+// same as on a bitmap large enough to hold the whole line.
+#include "Canvas.h"
+#include "Graphics.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int W = 40, H = 30, Off = 400; // the small bitmap lies at (Off, Off) in the large one
+
+struct Line {
+    int x0, y0, x1, y1;
+};
+
+// The line on the small bitmap and on the large one; false where the small
+// bitmap's pixels differ from the large one's.
+::testing::AssertionResult SameInside(const Line &l, TPenStyle style, TPenMode mode);
+
+TBitmap Patterned(int w, int h)
+{
+    TBitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 3 * w; ++x)
+            b.ScanLine(y)[x] = uint8_t(x * 5 + y * 11);
+    return b;
+}
+
+::testing::AssertionResult SameInside(const Line &l, TPenStyle style, TPenMode mode)
+{
+    TBitmap small = Patterned(W, H);
+    TBitmap large(2 * Off, 2 * Off);
+    for (int y = 0; y < H; ++y)
+        std::copy_n(small.ScanLine(y), 3 * W, large.ScanLine(Off + y) + 3 * Off);
+    for (TBitmap *b : {&small, &large}) {
+        const int o = b == &large ? Off : 0;
+        TCanvas &c = b->Canvas();
+        c.Pen.Color = RGB(250, 20, 90);
+        c.Pen.Style = style;
+        c.Pen.Mode = mode;
+        c.MoveTo(l.x0 + o, l.y0 + o);
+        c.LineTo(l.x1 + o, l.y1 + o);
+    }
+    for (int y = 0; y < H; ++y)
+        if (!std::equal(small.ScanLine(y), small.ScanLine(y) + 3 * W, large.ScanLine(Off + y) + 3 * Off))
+            return ::testing::AssertionFailure() << l.x0 << "," << l.y0 << "->" << l.x1 << "," << l.y1 << " style "
+                                                 << style << " mode " << mode << ": row " << y;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(CanvasLinesOutside, InsidePartEqualsTheLineOnALargeBitmap)
+{
+    const Line lines[] = {{-300, -200, 300, 250}, {300, 250, -300, -200}, {-350, 15, 390, 16},  {20, -300, 21, 330},
+                 {350, -10, -20, 40},    {10, 10, 390, 300},     {-5, -300, -5, 300},  {60, -300, 60, 300},
+                 {-300, 35, 300, 35},    {-300, 29, 300, 29},    {39, 330, 39, -330},  {-40, 70, 80, -50},
+                 {-200, -200, 200, 200}, {-200, -199, 200, 200}, {250, -210, -150, 190}, {-300, -7, 300, 40},
+                 {-7, -300, 40, 300},    {310, 31, -290, -2},    {33, 310, -1, -290},  {-100, 60, 60, -100},
+                 {-390, -20, 390, 60},   {45, -100, -45, 100},   {-60, 12, 5, 13},     {20, -60, 21, 5}};
+    for (TPenStyle style : {psSolid, psDash, psDashDot})
+        for (TPenMode mode : {pmCopy, pmNot})
+            for (const Line &l : lines)
+                ASSERT_TRUE(SameInside(l, style, mode));
+}
+
+// Many lines of every slope, from and to points around the bitmap.
+TEST(CanvasLinesOutside, ManyLinesAroundTheBitmap)
+{
+    uint32_t seed = 12345;
+    const auto next = [&seed](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (int i = 0; i < 600; ++i) {
+        const Line l{next(-350, 390), next(-350, 380), next(-350, 390), next(-350, 380)};
+        ASSERT_TRUE(SameInside(l, i % 3 == 0 ? psDashDot : psSolid, pmCopy));
+    }
+}
