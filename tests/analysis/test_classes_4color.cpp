@@ -27,7 +27,7 @@ TBitmap PrintImage(const SimSceneParams &p)
 
 // The dot analysis of one ink's separation (3 the key) with the window's
 // thresholds at the slider's rest position and no density offset.
-void AnalyseInk(const TBitmap &print, int channel)
+void AnalyseInk(const TBitmap &print, int channel, const TBitmap *key = nullptr)
 {
     ResetAnalysis();
     TBitmap sep(print), smooth(print);
@@ -38,7 +38,13 @@ void AnalyseInk(const TBitmap &print, int channel)
     const int t = CalcGlobalThreshold(smooth, ChannelByte(channel), coverage);
     TBitmap overlay = smooth;
     Analyse4ColorDots(smooth, overlay, 0, channel, std::min(180, CalcDensityThreshold(t, channel, false, 0, 0)),
-                      CalcDensityThreshold(t, channel, false, 0, 4), coverage, nullptr, false);
+                      CalcDensityThreshold(t, channel, false, 0, 4), coverage, nullptr, false, key);
+}
+
+// The dot area of a class in percent, as the result panel reads a dark class.
+double ClassArea(const TSortedDotList &c)
+{
+    return 100.0 * (c.area + c.edgelen) / (c.distance * c.distance);
 }
 
 double AngleDiff(double a, double b)
@@ -75,6 +81,28 @@ TEST(Classes4Color, BlackScreenFromTheMembersOnTheNodes)
     ASSERT_NE(DotClasses, nullptr);
     EXPECT_NEAR(DotClasses->distance, p.period, 0.01 * p.period);
     EXPECT_LT(AngleDiff(DotClasses->alpha, 45), 1.0) << DotClasses->alpha;
+    ResetAnalysis();
+}
+
+// Black ink darkens every ink's separation, so a black dot that touches a
+// magenta dot makes one dot with it. With the key image the magenta class
+// takes its size from the members no black dot joins.
+TEST(Classes4Color, MagentaSizeFromTheDotsNoBlackDotJoins)
+{
+    SimSceneParams p;
+    p.kind = SimSceneKind::CmykPrint;
+    p.period = 96;
+    const TBitmap print = PrintImage(p);
+    TBitmap key(print);
+    double o1 = 0, o2 = 0, o3 = 0;
+    SeparateInkChannel(print, key, InkGains, 3, 0, false, o1, o2, o3);
+    AnalyseInk(print, 1);
+    ASSERT_NE(DotClasses, nullptr);
+    const double joined = ClassArea(*DotClasses);
+    AnalyseInk(print, 1, &key);
+    ASSERT_NE(DotClasses, nullptr);
+    EXPECT_NEAR(ClassArea(*DotClasses), 100 * p.cmyk[1], 1.5);
+    EXPECT_GT(joined, 100 * p.cmyk[1] + 3) << "the joined dots no longer inflate the class: the test shows nothing";
     ResetAnalysis();
 }
 
