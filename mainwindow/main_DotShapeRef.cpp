@@ -364,7 +364,9 @@ void TFrmMain::BuildDotShapeControls()
              const QPoint p = Imgshape->mapFromGlobal(QCursor::pos());
              HandleRightMBtn(p.x(), p.y());
          }}};
-    for (const auto &[key, f] : keys) {
+    for (const auto &entry : keys) {
+        const int key = entry.first;
+        const auto f = entry.second;
         auto *a = new QAction(this);
         a->setObjectName(QStringLiteral("DotShapeKey") + QKeySequence(key).toString());
         a->setShortcut(QKeySequence(key));

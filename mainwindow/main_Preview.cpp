@@ -76,7 +76,18 @@ void TFrmMain::PreviewbtnClick(QObject *Sender)
         StartPreview(PlateTypeTrans->currentIndex());
     }
     FrmRS->ReadKlappe();
+    // The settings read back the LED powers of print type 0; the 4Color page
+    // lights its LEDs at the powers of its own print type, which the choice
+    // of the type and its zeroing set, so they stay.
+    const bool colour = page == ColorTab;
+    const int kept[4] = {LedPwrR, LedPwrG, LedPwrB, LedPwrW};
     LoadAnalysisSettings(cf_inifile);
+    if (colour) {
+        LedPwrR = kept[0];
+        LedPwrG = kept[1];
+        LedPwrB = kept[2];
+        LedPwrW = kept[3];
+    }
 }
 
 void TFrmMain::Preview1Click(QObject *Sender)

@@ -275,13 +275,12 @@ void SimCamera::RenderFrame(std::vector<uint8_t> &buffer)
     double below[3], above[3], coloured[3];
     lightOf(light, below, above);
     SimColouredLight(light.mask, light.power, coloured);
-    for (int c = 0; c < 3; ++c)
-        above[c] += coloured[c];
     const double scale = kExposureRef / kExposureSteps[std::clamp(shutter_, 0, 19)] * gainFactor(gain_);
-    float a[3], b[3];
+    float a[3], b[3], m[3];
     for (int c = 0; c < 3; ++c) {
         a[c] = float(scale * below[c]);
         b[c] = float(scale * above[c]);
+        m[c] = float(scale * coloured[c]);
     }
     const plat::FrameFormat fmt{w, h, 24};
     buffer.resize(fmt.Size());
@@ -294,8 +293,10 @@ void SimCamera::RenderFrame(std::vector<uint8_t> &buffer)
         const SimScenePixel *src = scene_.data() + size_t(sy) * size_t(w);
         for (int x = 0; x < w; ++x) {
             const SimScenePixel &p = src[mirror_ ? w - 1 - x : x];
+            // The sensor is monochrome: a coloured LED's light shows in every byte.
+            const float mono = p.r[0] * m[0] + p.r[1] * m[1] + p.r[2] * m[2];
             for (int c = 0; c < 3; ++c) {
-                const float v = 2.0f + p.t[c] * a[c] + p.r[c] * b[c] + noise * rng.normal();
+                const float v = 2.0f + p.t[c] * a[c] + p.r[c] * b[c] + mono + noise * rng.normal();
                 row[3 * x + c] = v <= 0 ? 0 : (v >= 255 ? 255 : uint8_t(std::nearbyint(v)));
             }
         }

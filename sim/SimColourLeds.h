@@ -1,5 +1,7 @@
 // The coloured LEDs of the built-in head. A coloured LED lights the sample in
-// its own colour, which the camera shows in that colour's byte. The LEDs'
+// its own colour; the head's camera is monochrome, so the sample's reflection
+// of that colour shows in every byte of the frame (a 4Color capture takes each
+// colour's byte from the frames under its own LED). The LEDs'
 // light rises steeply at low power and flattens towards the top, so the power
 // that brings paper to its target brightness lies well inside the power caps
 // of the head (34 blue and green, 60 red), and a few power steps below it the

@@ -119,6 +119,63 @@ TEST_F(OffsetAnalyses, EdgeSweepRestoresSliderAndScreeningAfterAnException)
     EXPECT_TRUE(w().Capturebtn->isEnabled());
 }
 
+// A coarse screen of bright dots (paper showing through an 80 % tint): the
+// sweep runs at the screen's ruling held fixed, white grid lines are drawn
+// between the dots (through the ink, not across the paper holes) and the
+// picture's tags are written again with the page's brightness.
+TEST_F(OffsetAnalyses, EdgeSweepOnACoarseBrightScreen)
+{
+    SimSceneParams s = Patch(1, 0);
+    s.dotArea = 0.80;
+    s.period = 100;
+    s.angleDeg = 15;
+    const TBitmap before = Capture(s, 0);
+    place(before);
+    FrmMain->Units = 1;
+    FrmMain->LockScreenRuling = 0;
+    FrmMain->BRReflBar->SetPosition(5);
+    w().Offsetpages->setCurrentIndex(2);
+    w().AnalysebtnClick();
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    // Paper reads about 224 in the red byte, the cyan ink about 34.
+    int white = 0, onInk = 0;
+    for (int y = 0; y + 1 < ImageHeight; ++y) {
+        const uint8_t *p = FrmMain->iBild.ScanLine(y), *q = before.ScanLine(y);
+        for (int x = 0; x < ImageWidth; ++x)
+            if (p[3 * x] == 255 && p[3 * x + 1] == 255 && p[3 * x + 2] == 255) {
+                ++white;
+                onInk += q[3 * x + 2] < 129;
+            }
+    }
+    EXPECT_GT(white, 10 * ImageWidth);
+    EXPECT_GT(onInk, 0.95 * white);
+
+    uint16_t ppi = 0;
+    uint8_t scs, gain, ptype, gbr, br, ct, sh;
+    ImgTypes type = unknown;
+    int colour = -1;
+    ASSERT_TRUE(TFrmPreview::GetPPI(FrmMain->iBild, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour));
+    EXPECT_EQ(ppi, Ppi);
+    EXPECT_EQ(scs, 10);
+    EXPECT_EQ(gain, 32);
+    EXPECT_EQ(ptype, 2);
+    EXPECT_EQ(gbr, 25);
+    EXPECT_EQ(br, 100);
+    EXPECT_EQ(ct, 30);
+    EXPECT_EQ(type, colorprint);
+    EXPECT_EQ(colour, 0);
+
+    // Every step measured at the screen's own ruling; the screening restored.
+    for (int r = 2; r <= 11; ++r) {
+        EXPECT_EQ(cell(w().Resgrid, 2, r).trimmed(), QStringLiteral("150.0")) << r;
+        EXPECT_NEAR(ParseValueText(cell(w().Resgrid, 1, r)), 80, 3) << r;
+    }
+    EXPECT_FALSE(w().DotImage->pixmap().isNull());
+    EXPECT_EQ(FrmMain->LockScreenRuling, 0);
+    EXPECT_EQ(FrmMain->GScreenRuling, -1.0);
+}
+
 TEST_F(OffsetAnalyses, SimulatedDotOfEqualSteps)
 {
     // A 100 µm dot at every step: every circle 100 pixels in radius.

@@ -8,6 +8,7 @@
 #include "mymath.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QtEndian>
 
 namespace {
@@ -42,10 +43,23 @@ protected:
             ADD_FAILURE() << "box shown: " << m.toStdString();
         dialogs.clear();
     }
-    // The patches as the window's own workflow makes them.
+    // The head zeroed on the print's bare paper (a tint without ink).
+    void zeroOnPaper()
+    {
+        SimSceneParams paper = OffsetPatchScene(1, 0, PixelPerInch);
+        paper.dotArea = 0;
+        TheSampleStage().SetScene(paper);
+        FrmMain->ZeroPaperbtn->click();
+    }
+    // The patches as the window's own workflow makes them, on a head zeroed
+    // on the bare paper as every print measurement starts.
     void captureThree()
     {
         open(false);
+        zeroOnPaper();
+        for (const QString &m : dialogs.messages())
+            ADD_FAILURE() << "zeroing: " << m.toStdString();
+        dialogs.clear();
         dialogs.FileNext(inFolder(QStringLiteral("sample.bmp")));
         w().SavebtnClick();
         ASSERT_EQ(w().FileIndex->Value(), 0);
@@ -93,6 +107,11 @@ TEST_F(OffsetOnDevice, CapturesListsAndBatches)
     }
     EXPECT_EQ(w().FileIndex->Value(), 3);
     EXPECT_FALSE(w().Image1->pixmap().isNull());
+    // The red LED at the power the zeroing found for the print type.
+    const int zeroed = iniText("KAVR3", "LEDPWRRL2").toInt();
+    EXPECT_GT(zeroed, 0);
+    EXPECT_EQ(head.Light().Mask, 0x2000);
+    EXPECT_EQ(head.Light().Power, zeroed);
     // The stage held the last patch asked for: the 100 µm lines.
     EXPECT_EQ(TheSampleStage().Scene(), OffsetPatchScene(2, 0, PixelPerInch));
 
@@ -113,18 +132,9 @@ TEST_F(OffsetOnDevice, CapturesListsAndBatches)
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-// The measured values of the captured patches, disabled while the capture
-// does not keep the print. Print type 2 takes one frame at shutter index 1
-// under the red LED at its power (60 without a zeroing): the simulated paper
-// saturates the red byte (median 255, ink 37..66) and the two unlit bytes read
-// about 3. Their raw densities make the density sum of the ink separation
-// about 4.1, so the threshold offset (0.5 x that sum) drives the threshold to
-// its floor of 5 at slider 0 and above: no dot is found. At slider -2 (fixed
-// threshold 210) the same capture reads 41.6 % at 150.1 L/inch. A zeroing
-// on paper finds a red power of 3, yet the capture still runs at 60: the
-// live-picture start reloads the analysis settings, whose LED powers are
-// print type 0's, and the channel change then lights the LED with them.
-TEST_F(OffsetOnDevice, DISABLED_LinesMeasureAsPrinted)
+// The measured values of the captured patches: the 100 µm lines and the
+// 40 % tint at 150 L/inch the window laid on the stage.
+TEST_F(OffsetOnDevice, LinesMeasureAsPrinted)
 {
     captureThree();
     FrmPreview->VideoStatus = 4;
@@ -141,7 +151,7 @@ TEST_F(OffsetOnDevice, DISABLED_LinesMeasureAsPrinted)
     EXPECT_GE(lines, 3);
 }
 
-TEST_F(OffsetOnDevice, DISABLED_TintMeasuresAsPrinted)
+TEST_F(OffsetOnDevice, TintMeasuresAsPrinted)
 {
     captureThree();
     FrmPreview->VideoStatus = 4;
@@ -152,4 +162,21 @@ TEST_F(OffsetOnDevice, DISABLED_TintMeasuresAsPrinted)
     const double ruling = FrmMain->Units == 0 ? 150 / 2.54 : 150;
     EXPECT_NEAR(ParseValueText(w().Resgrid->Cell(1, 2)), 40, 3);
     EXPECT_NEAR(ParseValueText(w().Resgrid->Cell(2, 2)), ruling, 0.01 * ruling);
+}
+
+// The live-picture start reads the settings file again, whose LED powers are
+// print type 0's; the offset window's channel then lights its LED at the
+// powers of the print type it runs on.
+TEST_F(OffsetOnDevice, LiveStartKeepsThePrintTypesLedPowers)
+{
+    setIni("KAVR3", "LEDPWRRL0", QStringLiteral("45"));
+    setIni("KAVR3", "LEDPWRRL2", QStringLiteral("17"));
+    open(false);
+    ASSERT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 2);
+    FrmMain->PreviewbtnClick(nullptr);
+    EXPECT_EQ(LedPwrR, 17);
+    w().RGBGrp->SetItemIndex(0);
+    w().RGBGrpClick();
+    EXPECT_EQ(head.Light().Mask, 0x2000);
+    EXPECT_EQ(head.Light().Power, 17);
 }

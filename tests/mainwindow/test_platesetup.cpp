@@ -465,14 +465,15 @@ TEST_F(PlateSetup, FramesFollowThePlateType)
         last = m;
     }
 
-    // "R/C" lights only red.
+    // "R/C" lights only red; the monochrome camera shows it in every byte.
     switchTo(FrmMain->ColorTab);
     FrmMain->RGBGroup->setCurrentIndex(0);
     choose(0);
     const auto m = frameMeans();
+    EXPECT_EQ(head.LedMask(), 0x2000);
     EXPECT_GT(m[2], 40);
-    EXPECT_LT(m[0], 3);
-    EXPECT_LT(m[1], 3);
+    EXPECT_NEAR(m[0], m[2], 1);
+    EXPECT_NEAR(m[1], m[2], 1);
 }
 
 // ---- the label, the menu command and the auto measurement -----------------------------

@@ -56,17 +56,29 @@ TEST_F(SimFixture, BrightnessFollowsExposureTimeAndGainAndSaturates)
     EXPECT_LT(meanAt(cam, 0, 250), 4.0);           // all LEDs off: dark
 }
 
-TEST_F(SimFixture, ColourLedsLightOnlyTheirChannel)
+TEST_F(SimFixture, ColourLedsShowInEveryByteOfTheMonochromeCamera)
 {
+    // A cyan solid: it absorbs red and sends blue back.
+    settings->scene = SimSceneParams{};
+    settings->scene.kind = SimSceneKind::OffsetPrint;
+    settings->scene.offset.patch = 0;
+    settings->scene.offset.ink = 0;
+    settings->noiseAmplitude = 0;
     SimCamera cam(settings);
     cam.SetMode(1);
-    cam.SetShutter(0); // the coloured LEDs are dim: the longest exposure
-    settings->lighting = SimLighting{0x2000, 200}; // red
-    std::vector<uint8_t> buf;
-    cam.RenderFrame(buf);
-    EXPECT_GT(buf[2], 100); // red byte
-    EXPECT_LT(buf[0], 10);  // blue byte
-    EXPECT_LT(buf[1], 10);
+    cam.SetShutter(2); // the 4Color set-ups' long exposure
+    std::vector<uint8_t> red, blue;
+    settings->lighting = SimLighting{0x2000, 200};
+    cam.RenderFrame(red);
+    settings->lighting = SimLighting{0x8000, 200};
+    cam.RenderFrame(blue);
+    const size_t px = 3 * (320 * 256 + 320);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(red[px + c], red[px + 2]) << c;
+        EXPECT_EQ(blue[px + c], blue[px]) << c;
+    }
+    EXPECT_GT(blue[px], 3 * red[px]);
+    EXPECT_GT(red[px], 10);
 }
 
 TEST_F(SimFixture, TransmissionLightShinesFullyAtAnyPower)
