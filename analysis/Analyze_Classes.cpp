@@ -342,7 +342,7 @@ void MakeSizeClass(PSortedDotList &result, Collection &col, int Coverage, bool d
     c->grays = 0; // this variant ranks without the grey spread
     FindNeighbours(c);
     c->distance = ScreenPeriodAndAngle(c->dots, c->alpha);
-    FitLattice(c);
+    FitLatticeOnNodes(c);
     bool accept = c->area > 5 && c->Count > 2;
     if (accept) {
         if (Ruling != 0) {

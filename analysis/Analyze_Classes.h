@@ -31,6 +31,8 @@ void RemoveIsolatedMembers(PSortedDotList cls);
 void RemoveOffGridMembers(PSortedDotList cls);
 // Period and angle of the class from a least-squares fit of its lattice.
 void FitLattice(PSortedDotList cls);
+// The same over the members that sit on the lattice's nodes only.
+void FitLatticeOnNodes(PSortedDotList cls);
 void FillFromGrid(PDot list, PSortedDotList cls);
 bool IsNewClass(PSortedDotList list, PSortedDotList cls);
 PSortedDotList InsertClassRanked(PSortedDotList list, PSortedDotList cls);

@@ -323,6 +323,9 @@ namespace {
 struct LatticeFrame {
     double d = 0, sA = 0, cA = 0, sB = 0, cB = 0;
     TPoint ref;
+    // Where the lattice lies relative to the reference member (0 when that
+    // member sits on a node): node numbers are counted from there.
+    double ox = 0, oy = 0;
 
     bool Init(const TSortedDotList &cls)
     {
@@ -341,8 +344,17 @@ struct LatticeFrame {
         dx = dot.swp.X - ref.X;
         dy = (dot.swp.Y - ref.Y) * XYRatio;
         const double det = cA * sB - sA * cB;
-        u = static_cast<double>(RoundDouble((cA * dy - sA * dx) / (d * det)));
-        v = static_cast<double>(RoundDouble((sB * dx - cB * dy) / (d * det)));
+        const double sx = dx - ox, sy = dy - oy;
+        u = static_cast<double>(RoundDouble((cA * sy - sA * sx) / (d * det)));
+        v = static_cast<double>(RoundDouble((sB * sx - cB * sy) / (d * det)));
+    }
+    // How far the dot lies from its node, along x and y.
+    void Miss(const TDot &dot, double &ex, double &ey) const
+    {
+        double dx, dy, u, v;
+        Node(dot, dx, dy, u, v);
+        ex = dx - ox - (cA * v * d + d * cB * u);
+        ey = dy - oy - (sA * v * d + d * sB * u);
     }
 };
 
@@ -383,11 +395,12 @@ void RemoveOffGridMembers(PSortedDotList cls)
 // comes out about a third of a pixel short when centroids are whole pixels
 // (the nearer two are always the ones chosen); a fit over the whole class
 // has no such bias and resolves the period to a few hundredths of a pixel.
-void FitLattice(PSortedDotList cls)
+namespace {
+
+// The least-squares fit over the members that `use` lets through; sets the
+// class's period and angle. Returns false when the lattice is not determined.
+template <class Use> bool FitLatticeOver(PSortedDotList cls, const LatticeFrame &f, Use use)
 {
-    LatticeFrame f;
-    if (!cls || !f.Init(*cls))
-        return;
     // Normal equations of x = x0 + v ax + u bx and y = y0 + v ay + u by.
     // The node numbers u, v and the x offsets are whole numbers, so their
     // sums of products are summed in 64-bit integers: with the bounds below
@@ -400,7 +413,7 @@ void FitLattice(PSortedDotList cls)
     bool whole = true;
     int n = 0;
     for (PDotList m = cls->dots; m; m = m->next) {
-        if (!m->dots)
+        if (!m->dots || !use(*m->dots))
             continue;
         double dx, dy, u, v;
         f.Node(*m->dots, dx, dy, u, v);
@@ -433,7 +446,7 @@ void FitLattice(PSortedDotList cls)
         ++n;
     }
     if (n < 4)
-        return;
+        return false;
     if (whole) {
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j)
@@ -447,7 +460,7 @@ void FitLattice(PSortedDotList cls)
     };
     const long double D = det3(M);
     if (std::fabs(static_cast<double>(D)) < 1e-9)
-        return; // members on one line: the lattice is not determined
+        return false; // members on one line: the lattice is not determined
     auto solve = [&](const long double r[3], int k) {
         long double A[3][3];
         for (int i = 0; i < 3; ++i)
@@ -458,11 +471,60 @@ void FitLattice(PSortedDotList cls)
     const double ax = solve(rx, 1), ay = solve(ry, 1), bx = solve(rx, 2), by = solve(ry, 2);
     const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
     if (!(la > 0) || !(lb > 0))
-        return;
+        return false;
     const double a1 = std::atan2(ay, ax) * 180 / M_PI;
     const double a2 = std::atan2(by, bx) * 180 / M_PI - 90;
     cls->distance = (la + lb) / 2;
     cls->alpha = Fold90(a1 + Diff90(a2, a1) / 2);
+    return true;
+}
+
+double Median(std::vector<double> &v)
+{
+    const auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+} // namespace
+
+void FitLattice(PSortedDotList cls)
+{
+    LatticeFrame f;
+    if (cls && f.Init(*cls))
+        FitLatticeOver(cls, f, [](const TDot &) { return true; });
+}
+
+// A class that keeps off-lattice members (dots of another screen that fell
+// into its size band) fits its lattice over the members on the nodes only:
+// those within an eighth of a period of a node of the lattice where most
+// members lie. Refined once with the fitted period and angle.
+void FitLatticeOnNodes(PSortedDotList cls)
+{
+    for (int round = 0; round < 2; ++round) {
+        LatticeFrame f;
+        if (!cls || !f.Init(*cls))
+            return;
+        std::vector<double> ex, ey;
+        for (PDotList m = cls->dots; m; m = m->next)
+            if (m->dots) {
+                double x, y;
+                f.Miss(*m->dots, x, y);
+                ex.push_back(x);
+                ey.push_back(y);
+            }
+        if (ex.empty())
+            return;
+        f.ox = Median(ex);
+        f.oy = Median(ey);
+        const double tol = f.d / 8;
+        if (!FitLatticeOver(cls, f, [&f, tol](const TDot &dot) {
+                double x, y;
+                f.Miss(dot, x, y);
+                return std::fabs(x) <= tol && std::fabs(y) <= tol;
+            }))
+            return;
+    }
 }
 
 // Completes a class with the dots of the list that sit on its lattice nodes

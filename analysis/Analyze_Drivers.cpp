@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 int ChannelByte(int Channel)
 {
@@ -112,8 +113,51 @@ int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
     return mean;
 }
 
+namespace {
+
+// Which dots (by number) have a pixel that the key separation takes for black ink.
+std::vector<char> DotsUnderKey(const TBitmap &Key)
+{
+    std::vector<char> touched(size_t(MaxLabelID) + 1, 0);
+    const int w = std::min(Key.Width(), WordMapWidth), h = std::min(Key.Height(), WordMapHeight);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *k = Key.ScanLine(y);
+        for (int x = 0; x < w; ++x)
+            if (k[3 * x] < KeyLevel)
+                touched[LabelMap[x][y] & LabelIDMask] = 1;
+    }
+    return touched;
+}
+
+// A coloured dot that a black dot touches is measured together with it: the
+// two make one dot that is no longer round. (Black ink also shows where
+// cyan, magenta and yellow overlap, inside a dot that stays round.) The
+// lattice takes every member, but a class's dot size is the mean over the
+// other members, when there are a few.
+void SizeFromDotsClearOfKey(PSortedDotList classes, const std::vector<char> &touched)
+{
+    constexpr int kEnough = 3;
+    constexpr double kRoundOutline = 2.0; // spread of the outline's distances from the centroid, pixels
+    for (PSortedDotList c = classes; c; c = c->next) {
+        int64_t size = 0, edge = 0;
+        int n = 0;
+        for (PDotList m = c->dots; m; m = m->next)
+            if (m->dots && !(touched[m->dots->ID & LabelIDMask] && m->dots->roundness >= kRoundOutline)) {
+                size += m->dots->fsize;
+                edge += m->dots->fedge;
+                ++n;
+            }
+        if (n >= kEnough) {
+            c->area = int(size / n);
+            c->edgelen = int(edge / n);
+        }
+    }
+}
+
+} // namespace
+
 int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
-                      int &Coverage, plat::Progress *Bar, bool Colour)
+                      int &Coverage, plat::Progress *Bar, bool Colour, const TBitmap *Key)
 {
     // The black channel (3) has no byte of its own: it reads the grey byte.
     const int ch = ChannelByte(Channel);
@@ -130,6 +174,8 @@ int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
     SetProgress(Bar, 800);
     DotClasses = Colour ? GroupDotsBySize3(AllDots, 500, 500, Ruling, Colour, Coverage)
                         : GroupDotsBySize2(AllDots, 100, 100, Ruling, false, Coverage);
+    if (Key && Channel <= 2)
+        SizeFromDotsClearOfKey(DotClasses, DotsUnderKey(*Key));
     SetProgress(Bar, 880);
     SetProgress(Bar, ProgressMax(Bar));
     Analysed = true;

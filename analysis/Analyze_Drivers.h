@@ -18,8 +18,13 @@ int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
                       bool Fine);
 // 4-colour prints; Coverage in per mille (written when the threshold is found
 // here). Returns the threshold used.
+// With a Key (the key separation of the same print), a coloured ink's class
+// takes its dot size from the members that no black dot joins (a member with
+// black ink in it, Key below KeyLevel, that is not round), when a few are left.
 int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
-                      int &Coverage, plat::Progress *Bar, bool Colour);
+                      int &Coverage, plat::Progress *Bar, bool Colour, const TBitmap *Key = nullptr);
+// The key level below which a pixel of the key separation is black ink.
+constexpr int KeyLevel = 128;
 // Centre-weighted dot area inside the measuring frame, in percent; the dark
 // pixels are marked in Result. Returns the threshold used.
 int AreaCoverage(const TBitmap &Source, TBitmap &Result, int Channel, int Threshold, plat::Progress *Bar,

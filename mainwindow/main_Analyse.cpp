@@ -269,6 +269,13 @@ void TFrmMain::Analyse4ColorPrint()
     if (c == 4)
         BlackRes->setText(QStringLiteral("--.-%"));
     const double factors[4] = {ThOffsetY, ThOffsetM, ThOffsetC, ThOffsetK};
+    // Black ink shows in every ink's separation: the key image tells which
+    // dots of a coloured ink a black dot joins.
+    TBitmap key(iBild);
+    {
+        double k1 = 0, k2 = 0, k3 = 0;
+        SeparateInkChannel(iBild, key, InkGains, 3, substrate, linear, k1, k2, k3);
+    }
     for (int i = 3; i >= 0; --i) {
         if (!(i == c || c >= 4) || (c == 4 && i == 3))
             continue;
@@ -290,7 +297,8 @@ void TFrmMain::Analyse4ColorPrint()
         if (LockScreenRuling < 2) {
             const int t2 = CalcDensityThreshold(t, MyColor, linear, e, p + 4);
             const int period = LockScreenRuling == 1 && GScreenRuling > 0 ? plat::RoundInt(GScreenRuling) : 0;
-            GThreshold = Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar, fuzzybx->isChecked());
+            GThreshold =
+                Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar, fuzzybx->isChecked(), &key);
             CurrentClass = DotClasses;
             for (PSortedDotList k = DotClasses; k; k = k->next) {
                 k->isPos = c == 7 ? !printPos : printPos;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,6 +25,28 @@ TBitmap PrintImage(const SimSceneParams &p)
     return b;
 }
 
+// The dot analysis of one ink's separation (3 the key) with the window's
+// thresholds at the slider's rest position and no density offset.
+void AnalyseInk(const TBitmap &print, int channel, const TBitmap *key = nullptr)
+{
+    ResetAnalysis();
+    TBitmap sep(print), smooth(print);
+    double o1 = 0, o2 = 0, o3 = 0;
+    SeparateInkChannel(print, sep, InkGains, channel, 0, false, o1, o2, o3);
+    Smooth3x3(sep, smooth);
+    int coverage = 0;
+    const int t = CalcGlobalThreshold(smooth, ChannelByte(channel), coverage);
+    TBitmap overlay = smooth;
+    Analyse4ColorDots(smooth, overlay, 0, channel, std::min(180, CalcDensityThreshold(t, channel, false, 0, 0)),
+                      CalcDensityThreshold(t, channel, false, 0, 4), coverage, nullptr, false, key);
+}
+
+// The dot area of a class in percent, as the result panel reads a dark class.
+double ClassArea(const TSortedDotList &c)
+{
+    return 100.0 * (c.area + c.edgelen) / (c.distance * c.distance);
+}
+
 double AngleDiff(double a, double b)
 {
     const double d = std::fmod(std::fabs(a - b), 90.0);
@@ -35,23 +58,51 @@ TEST(Classes4Color, CyanScreenFromTheLatticeFit)
     SimSceneParams p;
     p.kind = SimSceneKind::CmykPrint;
     p.period = 100;
-    const TBitmap print = PrintImage(p);
     // The cyan separation (channel 2) of the print; cyan is screened at 15 degrees.
-    ResetAnalysis();
-    TBitmap sep(print), smooth(print);
-    double o1 = 0, o2 = 0, o3 = 0;
-    SeparateInkChannel(print, sep, InkGains, 2, 0, false, o1, o2, o3);
-    Smooth3x3(sep, smooth);
-    int coverage = 0;
-    const int t = CalcGlobalThreshold(smooth, 2, coverage);
-    TBitmap overlay = smooth;
-    Analyse4ColorDots(smooth, overlay, 0, 2, CalcDensityThreshold(t, 2, false, 0, 0),
-                      CalcDensityThreshold(t, 2, false, 0, 4), coverage, nullptr, false);
+    AnalyseInk(PrintImage(p), 2);
     ASSERT_NE(DotClasses, nullptr);
     // The mean of the kept neighbour distances between whole-pixel centroids
     // read this screen 1.5 % short and 3.4 degrees off.
     EXPECT_NEAR(DotClasses->distance, p.period, 0.01 * p.period);
     EXPECT_LT(AngleDiff(DotClasses->alpha, 15), 0.5) << DotClasses->alpha;
+    ResetAnalysis();
+}
+
+// The key separation of the print holds the black dots and, where cyan,
+// magenta and yellow overlap, a few dark spots off black's lattice that fall
+// into its size band. The lattice is fitted over the members on its nodes:
+// with the spots in the fit the period read 91.7 pixels for 96.
+TEST(Classes4Color, BlackScreenFromTheMembersOnTheNodes)
+{
+    SimSceneParams p;
+    p.kind = SimSceneKind::CmykPrint;
+    p.period = 96;
+    AnalyseInk(PrintImage(p), 3);
+    ASSERT_NE(DotClasses, nullptr);
+    EXPECT_NEAR(DotClasses->distance, p.period, 0.01 * p.period);
+    EXPECT_LT(AngleDiff(DotClasses->alpha, 45), 1.0) << DotClasses->alpha;
+    ResetAnalysis();
+}
+
+// Black ink darkens every ink's separation, so a black dot that touches a
+// magenta dot makes one dot with it. With the key image the magenta class
+// takes its size from the members no black dot joins.
+TEST(Classes4Color, MagentaSizeFromTheDotsNoBlackDotJoins)
+{
+    SimSceneParams p;
+    p.kind = SimSceneKind::CmykPrint;
+    p.period = 96;
+    const TBitmap print = PrintImage(p);
+    TBitmap key(print);
+    double o1 = 0, o2 = 0, o3 = 0;
+    SeparateInkChannel(print, key, InkGains, 3, 0, false, o1, o2, o3);
+    AnalyseInk(print, 1);
+    ASSERT_NE(DotClasses, nullptr);
+    const double joined = ClassArea(*DotClasses);
+    AnalyseInk(print, 1, &key);
+    ASSERT_NE(DotClasses, nullptr);
+    EXPECT_NEAR(ClassArea(*DotClasses), 100 * p.cmyk[1], 1.5);
+    EXPECT_GT(joined, 100 * p.cmyk[1] + 3) << "the joined dots no longer inflate the class: the test shows nothing";
     ResetAnalysis();
 }
 

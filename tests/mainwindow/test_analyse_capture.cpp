@@ -206,11 +206,10 @@ TEST_F(AnalyseCapture, FourColourPrint)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^ ?\\d\\d\\.\\d\\d%$")).match(text(labels[i])).hasMatch())
             << text(labels[i]).toStdString();
     }
-    // Cyan and yellow hold to the truth. Magenta and black read about 4
-    // points high (34.6 % for 30 %, 14.1 % for 10 %) and are not held to it
-    // here: the key separation widens dark areas by two minimum filters
-    // (about 2 pixels around each dot), and magenta's excess is not traced.
-    for (int i : {0, 2})
+    // Each ink within 3 points. Black dots touching magenta dots once made
+    // magenta read 34.6 %, and spots where cyan, magenta and yellow overlap
+    // bent black's lattice (14.1 %).
+    for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(Number(text(labels[i])), 100 * truth[i], 3.0) << labels[i]->objectName().toStdString();
     EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
 }
