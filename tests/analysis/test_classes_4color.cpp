@@ -53,35 +53,29 @@ double AngleDiff(double a, double b)
     return std::min(d, 90 - d);
 }
 
-TEST(Classes4Color, CyanScreenFromTheLatticeFit)
+// Cyan (channel 2) is screened at 15 degrees: the mean of the kept neighbour
+// distances between whole-pixel centroids read it 1.5 % short and 3.4
+// degrees off. The key separation (channel 3) holds the black dots and, where
+// cyan, magenta and yellow overlap, a few dark spots off black's lattice that
+// fall into its size band: the lattice is fitted over the members on its
+// nodes (with the spots in the fit the period read 91.7 pixels for 96).
+TEST(Classes4Color, ScreensFromTheLatticeFitOverItsNodes)
 {
-    SimSceneParams p;
-    p.kind = SimSceneKind::CmykPrint;
-    p.period = 100;
-    // The cyan separation (channel 2) of the print; cyan is screened at 15 degrees.
-    AnalyseInk(PrintImage(p), 2);
-    ASSERT_NE(DotClasses, nullptr);
-    // The mean of the kept neighbour distances between whole-pixel centroids
-    // read this screen 1.5 % short and 3.4 degrees off.
-    EXPECT_NEAR(DotClasses->distance, p.period, 0.01 * p.period);
-    EXPECT_LT(AngleDiff(DotClasses->alpha, 15), 0.5) << DotClasses->alpha;
-    ResetAnalysis();
-}
-
-// The key separation of the print holds the black dots and, where cyan,
-// magenta and yellow overlap, a few dark spots off black's lattice that fall
-// into its size band. The lattice is fitted over the members on its nodes:
-// with the spots in the fit the period read 91.7 pixels for 96.
-TEST(Classes4Color, BlackScreenFromTheMembersOnTheNodes)
-{
-    SimSceneParams p;
-    p.kind = SimSceneKind::CmykPrint;
-    p.period = 96;
-    AnalyseInk(PrintImage(p), 3);
-    ASSERT_NE(DotClasses, nullptr);
-    EXPECT_NEAR(DotClasses->distance, p.period, 0.01 * p.period);
-    EXPECT_LT(AngleDiff(DotClasses->alpha, 45), 1.0) << DotClasses->alpha;
-    ResetAnalysis();
+    const struct {
+        int channel;
+        double period, angle, angleTolerance;
+    } cases[] = {{2, 100, 15, 0.5}, {3, 96, 45, 1.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.channel);
+        SimSceneParams p;
+        p.kind = SimSceneKind::CmykPrint;
+        p.period = c.period;
+        AnalyseInk(PrintImage(p), c.channel);
+        ASSERT_NE(DotClasses, nullptr);
+        EXPECT_NEAR(DotClasses->distance, p.period, 0.01 * p.period);
+        EXPECT_LT(AngleDiff(DotClasses->alpha, c.angle), c.angleTolerance) << DotClasses->alpha;
+        ResetAnalysis();
+    }
 }
 
 // Black ink darkens every ink's separation, so a black dot that touches a
