@@ -209,6 +209,25 @@ void PaintDotPixelsSse2(TBitmap &Dest, const TWordMap &Map, const TDot &d, const
                 PaintPixel(p + i * stride, col[y + i], own, inner, kind, channel, x, y + i, interior, edges);
             }
         }
+        if (y <= win.Bottom && win.Bottom - win.Top >= 7) {
+            // The last rows: the eight ending at the bottom, without the
+            // lanes already painted above.
+            const int yb = win.Bottom - 7;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + yb));
+            const __m128i id = _mm_and_si128(v, idMask);
+            __m128i hit = _mm_cmpeq_epi16(id, ownV);
+            if (inner)
+                hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmpeq_epi16(id, zero), _mm_cmpeq_epi16(zero, zero)));
+            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hit, zero))) & (0xFFu << (y - yb)) &
+                         0xFFu;
+            uint8_t *p = colTop + (yb - win.Top) * stride;
+            while (m) {
+                const int i = __builtin_ctz(m);
+                m &= m - 1;
+                PaintPixel(p + i * stride, col[yb + i], own, inner, kind, channel, x, yb + i, interior, edges);
+            }
+            continue;
+        }
         for (uint8_t *p = colTop + (y - win.Top) * stride; y <= win.Bottom; ++y, p += stride)
             PaintPixel(p, col[y], own, inner, kind, channel, x, y, interior, edges);
     }
