@@ -2,6 +2,7 @@
 #include "Analyze_Overlays.h"
 #include "Analyze_Classes.h"
 #include "Analyze_Settings.h"
+#include "CpuLevel.h"
 #include "mymath.h"
 #include "Runtime.h"
 
@@ -9,6 +10,10 @@
 #include <bitset>
 #include <cmath>
 #include <memory>
+
+#if KAVR_CPU_X86
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -40,6 +45,7 @@ public:
         ids_.clear();
     }
     bool Has(uint16_t id) const { return bits_.test(id); }
+    bool Empty() const { return ids_.empty(); }
 
 private:
     std::bitset<16384> bits_;
@@ -63,13 +69,69 @@ void PrefetchColumn(const TWordMap &Map, int x, int top, int bottom)
     }
 }
 
+// Paints one pixel p of map word w at (x, y) by the overlay's colour table
+// and counts it: the dot's own pixels, and the pixels of the dots it encloses.
+inline __attribute__((always_inline)) void PaintPixel(uint8_t *p, uint16_t w, uint16_t own, const InnerSet *inner,
+                                                      Overlay kind, int channel, int x, int y, int &interior,
+                                                      int &edges)
+{
+    const uint16_t id = w & kIdMask;
+    if (id == own) {
+        const uint16_t e = w & kEdgeBits;
+        if (e == kEdgeBits) {
+            p[0] = 255, p[1] = 0, p[2] = 255;
+            ++edges;
+        } else if (e) {
+            if (kind == Overlay::FM)
+                p[0] = 0, p[1] = 255, p[2] = 0;
+            else
+                p[0] = 0, p[1] = 0, p[2] = 255;
+            ++edges;
+        } else {
+            const uint8_t th = static_cast<uint8_t>(ThresholdMap[x][y] & 0xFF);
+            if (kind == Overlay::FM)
+                p[0] = 255, p[1] = th;
+            else if (kind != Overlay::Class || channel < 1)
+                p[0] = th;
+            ++interior;
+        }
+    } else if (inner && id != 0 && inner->Has(id)) {
+        const bool edge = (w & kEdgeBits) != 0;
+        switch (kind) {
+        case Overlay::Zoom:
+            if (edge) {
+                p[0] = 255, p[1] = 0, p[2] = 0;
+                --edges;
+            } else {
+                p[1] = 255;
+            }
+            break;
+        case Overlay::Class:
+            if (channel == 1)
+                p[0] = 128, p[2] = 128;
+            else if (channel == 2)
+                p[1] = 128, p[0] = 128;
+            else
+                p[0] = 128, p[1] = 128;
+            break;
+        case Overlay::Outline:
+            p[0] = 128;
+            break;
+        case Overlay::FM:
+            p[1] = 128;
+            break;
+        }
+        ++interior;
+    }
+}
+
 // Paints the pixels of one dot inside the window (inclusive bounds, already
-// clipped) by the overlay's colour table and counts them. The window is
-// walked in strips a few columns wide, row by row within a strip: the maps
-// hold one column after the other, and a whole row of a wide window would
-// touch one cache line per pixel in each map.
-void PaintDotPixels(TBitmap &Dest, const TWordMap &Map, const TDot &d, const InnerSet *inner, Overlay kind,
-                    int channel, TRect win, PaintCounts &n)
+// clipped) by the overlay's colour table and counts them. The plain
+// reference: the window is walked in strips a few columns wide, row by row
+// within a strip: the maps hold one column after the other, and a whole row
+// of a wide window would touch one cache line per pixel in each map.
+void PaintDotPixelsPlain(TBitmap &Dest, const TWordMap &Map, const TDot &d, const InnerSet *inner, Overlay kind,
+                         int channel, TRect win, PaintCounts &n)
 {
     const uint16_t own = d.ID & kIdMask;
     const ptrdiff_t stride = Dest.RowStride();
@@ -83,61 +145,107 @@ void PaintDotPixels(TBitmap &Dest, const TWordMap &Map, const TDot &d, const Inn
             PrefetchColumn(Map, x, win.Top, win.Bottom);
         uint8_t *row = top;
         for (int y = win.Top; y <= win.Bottom; ++y, row += stride)
-            for (int x = x0; x <= x1; ++x) {
-                uint8_t *p = row + 3 * x;
-                const uint16_t w = Map[x][y];
-                const uint16_t id = w & kIdMask;
-                if (id == own) {
-                    const uint16_t e = w & kEdgeBits;
-                    if (e == kEdgeBits) {
-                        p[0] = 255, p[1] = 0, p[2] = 255;
-                        ++edges;
-                    } else if (e) {
-                        if (kind == Overlay::FM)
-                            p[0] = 0, p[1] = 255, p[2] = 0;
-                        else
-                            p[0] = 0, p[1] = 0, p[2] = 255;
-                        ++edges;
-                    } else {
-                        const uint8_t th = static_cast<uint8_t>(ThresholdMap[x][y] & 0xFF);
-                        if (kind == Overlay::FM)
-                            p[0] = 255, p[1] = th;
-                        else if (kind != Overlay::Class || channel < 1)
-                            p[0] = th;
-                        ++interior;
-                    }
-                } else if (inner && id != 0 && inner->Has(id)) {
-                    const bool edge = (w & kEdgeBits) != 0;
-                    switch (kind) {
-                    case Overlay::Zoom:
-                        if (edge) {
-                            p[0] = 255, p[1] = 0, p[2] = 0;
-                            --edges;
-                        } else {
-                            p[1] = 255;
-                        }
-                        break;
-                    case Overlay::Class:
-                        if (channel == 1)
-                            p[0] = 128, p[2] = 128;
-                        else if (channel == 2)
-                            p[1] = 128, p[0] = 128;
-                        else
-                            p[0] = 128, p[1] = 128;
-                        break;
-                    case Overlay::Outline:
-                        p[0] = 128;
-                        break;
-                    case Overlay::FM:
-                        p[1] = 128;
-                        break;
-                    }
-                    ++interior;
-                }
-            }
+            for (int x = x0; x <= x1; ++x)
+                PaintPixel(row + 3 * x, Map[x][y], own, inner, kind, channel, x, y, interior, edges);
     }
     n.interior += interior;
     n.edge += edges;
+}
+
+#if KAVR_CPU_X86
+// The same pixels and counts, a column at a time: the column's words lie
+// one after the other, so eight rows are compared with the dot's number at
+// once. Eight rows that hold nothing to paint are passed over whole, eight
+// plain interior pixels of the dot are painted without a test each; the
+// rest go through the table pixel by pixel. The rows below the last eight
+// are taken one by one, so no load reaches past the window's bottom.
+void PaintDotPixelsSse2(TBitmap &Dest, const TWordMap &Map, const TDot &d, const InnerSet *inner, Overlay kind,
+                        int channel, TRect win, PaintCounts &n)
+{
+    const uint16_t own = d.ID & kIdMask;
+    const ptrdiff_t stride = Dest.RowStride();
+    uint8_t *const top = Dest.ScanLine(win.Top);
+    if (inner && inner->Empty())
+        inner = nullptr;
+    const bool paintsInterior = kind != Overlay::Class || channel < 1;
+    const __m128i idMask = _mm_set1_epi16(static_cast<short>(kIdMask));
+    const __m128i edgeMask = _mm_set1_epi16(static_cast<short>(kEdgeBits));
+    const __m128i ownV = _mm_set1_epi16(static_cast<short>(own));
+    const __m128i zero = _mm_setzero_si128();
+    int interior = 0, edges = 0;
+    for (int x = win.Left; x <= win.Right; ++x) {
+        if ((x - win.Left) % kStripColumns == 0)
+            for (int xp = x + kStripColumns; xp <= std::min(x + 2 * kStripColumns - 1, win.Right); ++xp)
+                PrefetchColumn(Map, xp, win.Top, win.Bottom);
+        const uint16_t *col = &Map[x][0];
+        const uint16_t *th = &ThresholdMap[x][0];
+        uint8_t *const colTop = top + 3 * x;
+        int y = win.Top;
+        for (; y + 7 <= win.Bottom; y += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+            const __m128i id = _mm_and_si128(v, idMask);
+            const __m128i mine = _mm_cmpeq_epi16(id, ownV);
+            __m128i hit = mine;
+            if (inner)
+                hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmpeq_epi16(id, zero), _mm_cmpeq_epi16(zero, zero)));
+            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hit, zero))) & 0xFFu;
+            if (!m)
+                continue;
+            uint8_t *p = colTop + (y - win.Top) * stride;
+            const __m128i plain = _mm_and_si128(mine, _mm_cmpeq_epi16(_mm_and_si128(v, edgeMask), zero));
+            if (_mm_movemask_epi8(plain) == 0xFFFF) {
+                interior += 8;
+                if (kind == Overlay::FM)
+                    for (int i = 0; i < 8; ++i, p += stride)
+                        p[0] = 255, p[1] = static_cast<uint8_t>(th[y + i] & 0xFF);
+                else if (paintsInterior)
+                    for (int i = 0; i < 8; ++i, p += stride)
+                        p[0] = static_cast<uint8_t>(th[y + i] & 0xFF);
+                continue;
+            }
+            while (m) {
+                const int i = __builtin_ctz(m);
+                m &= m - 1;
+                PaintPixel(p + i * stride, col[y + i], own, inner, kind, channel, x, y + i, interior, edges);
+            }
+        }
+        if (y <= win.Bottom && win.Bottom - win.Top >= 7) {
+            // The last rows: the eight ending at the bottom, without the
+            // lanes already painted above.
+            const int yb = win.Bottom - 7;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + yb));
+            const __m128i id = _mm_and_si128(v, idMask);
+            __m128i hit = _mm_cmpeq_epi16(id, ownV);
+            if (inner)
+                hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmpeq_epi16(id, zero), _mm_cmpeq_epi16(zero, zero)));
+            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hit, zero))) & (0xFFu << (y - yb)) &
+                         0xFFu;
+            uint8_t *p = colTop + (yb - win.Top) * stride;
+            while (m) {
+                const int i = __builtin_ctz(m);
+                m &= m - 1;
+                PaintPixel(p + i * stride, col[yb + i], own, inner, kind, channel, x, yb + i, interior, edges);
+            }
+            continue;
+        }
+        for (uint8_t *p = colTop + (y - win.Top) * stride; y <= win.Bottom; ++y, p += stride)
+            PaintPixel(p, col[y], own, inner, kind, channel, x, y, interior, edges);
+    }
+    n.interior += interior;
+    n.edge += edges;
+}
+#endif
+
+void PaintDotPixels(TBitmap &Dest, const TWordMap &Map, const TDot &d, const InnerSet *inner, Overlay kind,
+                    int channel, TRect win, PaintCounts &n)
+{
+#if KAVR_CPU_X86
+    if (cpu::Has(cpu::Level::SSE2)) {
+        PaintDotPixelsSse2(Dest, Map, d, inner, kind, channel, win, n);
+        return;
+    }
+#endif
+    PaintDotPixelsPlain(Dest, Map, d, inner, kind, channel, win, n);
 }
 
 // The rectangle clipped to the bitmap and to the maps (inclusive bounds);
