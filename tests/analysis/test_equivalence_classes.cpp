@@ -3,7 +3,7 @@
 // tests by walking the list, sums as the rules state them, and every size bin
 // worked through in full. The fast grouping must give the same classes, field
 // by field and member by member.
-#include "FrameDefs.h"
+#include "AnalysedBenchFrame.h"
 #include "Analyze.h"
 #include "Analyze_Classes.h"
 #include "Analyze_ClassesGrid.h"
@@ -382,18 +382,6 @@ int ExpectSameGrouping(PDot list, int Type, int Ruling)
     return classtest::ClassCount(plain.list);
 }
 
-// The Transmission analysis' dot list of a benchmark frame, up to the classes.
-void AnalyseFrame(int period)
-{
-    const TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                                    kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
-    TBitmap overlay = frame;
-    ResetAnalysis();
-    int contrast = 0, dark = 0;
-    AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
-    AnalyseDots(frame, overlay, 0, nullptr, 0, false);
-}
-
 // Every test of the suite at every processor level.
 class EquivalenceClasses : public testlevels::LevelTest {};
 
@@ -401,7 +389,7 @@ TEST_P(EquivalenceClasses, BenchmarkFrames)
 {
     for (const int period : {40, 68}) {
         SCOPED_TRACE(period);
-        AnalyseFrame(period);
+        kbench::AnalyseBenchFrame(period);
         EXPECT_GE(ExpectSameGrouping(AllDots, 0, 0), 1);
         ExpectSameGrouping(AllDots, 1, 0);
         EXPECT_GE(ExpectSameGrouping(AllDots, 0, period), 1);
@@ -413,7 +401,7 @@ TEST_P(EquivalenceClasses, BenchmarkFrames)
 // The fine frame's first few thousand dots (the plain grouping is quadratic).
 TEST_P(EquivalenceClasses, FineBenchmarkFrame)
 {
-    AnalyseFrame(10);
+    kbench::AnalyseBenchFrame(10);
     PDot last = AllDots;
     for (int i = 1; last && i < 2500; ++i)
         last = last->next;

@@ -3,7 +3,7 @@
 // same. Frames: the benchmark halftones analysed for real, and a hand-made
 // label map of many dots of varied shapes, random edge flags, dots inside
 // dots and windows at the image's edges (the vector tail at the bottom).
-#include "FrameDefs.h"
+#include "AnalysedBenchFrame.h"
 #include "Analyze.h"
 #include "Analyze_Classes.h"
 #include "Analyze_Dots.h"
@@ -108,13 +108,7 @@ TEST_F(EquivalenceOverlays, BenchmarkFrames)
 {
     for (const int period : {10, 40, 68}) {
         SCOPED_TRACE(period);
-        const TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                                        kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
-        TBitmap overlay = frame;
-        ResetAnalysis();
-        int contrast = 0, dark = 0;
-        AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
-        AnalyseDots(frame, overlay, 0, nullptr, 0, false);
+        const TBitmap frame = kbench::AnalyseBenchFrame(period);
         ASSERT_TRUE(AllDots);
         const classtest::ClassList classes(GroupDotsBySize(AllDots, 15, 30, 0, 0));
         if (period != 10) { // the fine frame's dots make no class: its zooms only

@@ -29,6 +29,12 @@ inline testsupport::HalftoneSpec HalftoneSpecOf(int period, double noise)
     return hs;
 }
 
+// The benchmark frame of a period: its halftone with the standard noise.
+inline TBitmap BenchFrame(int period)
+{
+    return testsupport::MakeHalftone(FrameWidth, FrameHeight, HalftoneSpecOf(period, StandardNoise(period)));
+}
+
 // Frame i of an exposure series over a base frame: (i + 1) / 3 of the light,
 // clipping at white, so later frames are brighter as longer exposures are.
 inline TBitmap ExposureFrame(const TBitmap &base, int i)
