@@ -162,6 +162,8 @@ private:
     // Loads a stored patch into the main input image; a file that cannot be
     // read raises and leaves the input image as it was.
     void LoadPatch(const QString &entry);
+    // RGBGrp (quietly) and the main channel take a patch name's channel.
+    void SelectEntryChannel(const QString &entry);
     void ShowListEntry(QListWidget *list, bool SetChannel);
     void FillList(QListWidget *list, const QStringList &names);
     void AddToList(QListWidget *list, const QString &name);

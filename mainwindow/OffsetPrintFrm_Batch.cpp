@@ -73,12 +73,7 @@ QStringList HeaderCells(const TStringGrid &grid)
 void TFrmOffset::AnalyzeAllbtnClick()
 {
     const auto perEntry = [this](int i, const QString &entry) {
-        {
-            const QSignalBlocker quiet(RGBGrp);
-            RGBGrp->SetItemIndex(offset::ChannelOfEntry(entry, RGBGrp->ItemIndex()));
-        }
-        FrmMain->RGBGroup->setCurrentIndex(RGBGrp->ItemIndex());
-        RGBGrp->repaint();
+        SelectEntryChannel(entry);
         FrmMain->DrawImg(FrmMain->iBild, 3);
         AnalysebtnClick();
         Gauge1->setValue(i);
@@ -93,12 +88,7 @@ void TFrmOffset::LineAllbtnClick()
     LineHeader();
     int first = 1;
     const auto perEntry = [this, &first](int i, const QString &entry) {
-        {
-            const QSignalBlocker quiet(RGBGrp);
-            RGBGrp->SetItemIndex(offset::ChannelOfEntry(entry, RGBGrp->ItemIndex()));
-        }
-        FrmMain->RGBGroup->setCurrentIndex(RGBGrp->ItemIndex());
-        RGBGrp->repaint();
+        SelectEntryChannel(entry);
         FrmMain->DrawImg(FrmMain->iBild, 3);
         LineWidthbtnClick();
         Gauge1->setValue(i);

@@ -26,6 +26,16 @@ void TFrmOffset::ChannelToMain()
     FrmMain->RGBGroupChange();
 }
 
+void TFrmOffset::SelectEntryChannel(const QString &entry)
+{
+    {
+        const QSignalBlocker quiet(RGBGrp);
+        RGBGrp->SetItemIndex(offset::ChannelOfEntry(entry, RGBGrp->ItemIndex()));
+    }
+    FrmMain->RGBGroup->setCurrentIndex(RGBGrp->ItemIndex());
+    RGBGrp->repaint();
+}
+
 void TFrmOffset::RGBGrpClick()
 {
     ChannelToMain();
@@ -139,12 +149,8 @@ void TFrmOffset::ShowListEntry(QListWidget *list, bool SetChannel)
         MessageBox(e.Message(), Application.GetTitle(), MB_OK | MB_ICONERROR);
         return;
     }
-    if (SetChannel) {
-        const QSignalBlocker quiet(RGBGrp);
-        RGBGrp->SetItemIndex(offset::ChannelOfEntry(item->text(), RGBGrp->ItemIndex()));
-        FrmMain->RGBGroup->setCurrentIndex(RGBGrp->ItemIndex());
-        RGBGrp->repaint();
-    }
+    if (SetChannel)
+        SelectEntryChannel(item->text());
     FrmMain->DrawImg(FrmMain->iBild, 3);
     ShowThumbnail(FrmMain->iBild);
 }

@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "main.h"
 #include "main_DisplayDraw.h"
+#include "main_PreviewView.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -30,11 +31,7 @@ QImage &ScreenImageOf(const QLabel *image, const TBitmap &picture)
     ScreenBuffers &b = buffers[image];
     QImage &out = b.buffer[b.next];
     b.next ^= 1;
-    const int w = picture.Width(), h = picture.Height();
-    if (out.width() != w || out.height() != h || out.format() != QImage::Format_RGB32)
-        out = QImage(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        display::ToScreenRow(picture.ScanLine(y), reinterpret_cast<uint32_t *>(out.scanLine(y)), w);
+    live::ToDisplay(picture, out);
     return out;
 }
 

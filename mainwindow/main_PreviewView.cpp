@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "Myimage_Basic.h"
+#include "main_DisplayDraw.h"
 #include "Runtime.h"
 #include "motiondetect.h"
 
@@ -279,12 +280,8 @@ void ToDisplay(const TBitmap &picture, QImage &display)
     const int w = picture.Width(), h = picture.Height();
     if (display.width() != w || display.height() != h || display.format() != QImage::Format_RGB32)
         display = QImage(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *s = picture.ScanLine(y);
-        auto *d = reinterpret_cast<uint32_t *>(display.scanLine(y));
-        for (int x = 0; x < w; ++x, s += 3)
-            d[x] = 0xFF000000u | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0];
-    }
+    for (int y = 0; y < h; ++y)
+        display::ToScreenRow(picture.ScanLine(y), reinterpret_cast<uint32_t *>(display.scanLine(y)), w);
 }
 
 // ---- Dot Shape ----------------------------------------------------------------------

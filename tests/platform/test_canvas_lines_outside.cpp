@@ -1,4 +1,4 @@
-// Lines that start or end far outside the bitmap: the part inside is the
+// Lines that start or end far outside the bitmap: the pixels inside are the
 // same as on a bitmap large enough to hold the whole line.
 #include "Canvas.h"
 #include "Graphics.h"
