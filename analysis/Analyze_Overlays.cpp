@@ -13,6 +13,8 @@
 
 #if KAVR_CPU_X86
 #include <emmintrin.h>
+#include <tmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace {
@@ -234,12 +236,112 @@ void PaintDotPixelsSse2(TBitmap &Dest, const TWordMap &Map, const TDot &d, const
     n.interior += interior;
     n.edge += edges;
 }
+
+// The class and outline overlays of a dot that encloses no other dot, eight
+// columns by eight rows at a time, without a test per pixel. The tile's words
+// are read a column at a time, as the maps hold them, and each is reduced to
+// one word: what the pixel becomes (code 0 not the dot's, 1 interior, 2 and
+// 3 one edge, 4 both edges) above its threshold byte. The eight columns are
+// then turned into eight rows, and each row's 24 bytes are blended into the
+// bitmap at once through tables indexed by the code. Tiles at the window's
+// right and bottom edges are moved back inside it and overlap their
+// neighbours, which is harmless: painting a pixel again writes what it
+// already holds. The window must be at least eight pixels wide and high.
+__attribute__((target("ssse3"))) void PaintDotTilesSsse3(TBitmap &Dest, const TWordMap &Map, uint16_t own,
+                                                         bool paintsInterior, TRect win)
+{
+    const ptrdiff_t stride = Dest.RowStride();
+    uint8_t *const bits = Dest.ScanLine(0);
+    const __m128i ownV = _mm_set1_epi16(static_cast<short>(own));
+    const __m128i idMask = _mm_set1_epi16(static_cast<short>(kIdMask));
+    const __m128i one16 = _mm_set1_epi16(1);
+    const __m128i lowByte = _mm_set1_epi16(0xFF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi8(-1);
+    const char F = -1, Z = -128; // a set byte; a table index that yields 0
+    // Blue by code (interior takes the threshold byte instead).
+    const __m128i blueOfCode = _mm_setr_epi8(0, 0, 0, 0, F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    // Bytes 0..4: whether blue is written, by code; bytes 8..12: green and red.
+    const char ib = paintsInterior ? F : 0;
+    const __m128i maskOfCode = _mm_setr_epi8(0, ib, F, F, F, 0, 0, 0, 0, 0, F, F, F, 0, 0, 0);
+    const __m128i interiorCode = _mm_set1_epi8(1);
+    const __m128i thresholdsThenCodes = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+    const __m128i codesTwice = _mm_setr_epi8(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15);
+    const __m128i redHalf = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8);
+    // From [blue 0..7 | red 0..7] to the row's bytes B G R B G R ..., green 0.
+    const __m128i spreadLo = _mm_setr_epi8(0, Z, 8, 1, Z, 9, 2, Z, 10, 3, Z, 11, 4, Z, 12, 5);
+    const __m128i spreadHi = _mm_setr_epi8(Z, 13, 6, Z, 14, 7, Z, 15, Z, Z, Z, Z, Z, Z, Z, Z);
+    // The masks likewise, green written where red is.
+    const __m128i maskLo = _mm_setr_epi8(0, 8, 8, 1, 9, 9, 2, 10, 10, 3, 11, 11, 4, 12, 12, 5);
+    const __m128i maskHi = _mm_setr_epi8(13, 13, 6, 14, 14, 7, 15, 15, Z, Z, Z, Z, Z, Z, Z, Z);
+
+    for (int x0 = win.Left; x0 <= win.Right; x0 += kStripColumns) {
+        const int x = std::min(x0, win.Right - 7);
+        for (int xp = x + 8; xp <= std::min(x + 15, win.Right); ++xp)
+            PrefetchColumn(Map, xp, win.Top, win.Bottom);
+        for (int y0 = win.Top; y0 <= win.Bottom; y0 += 8) {
+            const int y = std::min(y0, win.Bottom - 7);
+            __m128i c[8];
+            __m128i any = zero;
+            for (int k = 0; k < 8; ++k) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&Map[x + k][y]));
+                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&ThresholdMap[x + k][y]));
+                const __m128i mine = _mm_cmpeq_epi16(_mm_and_si128(v, idMask), ownV);
+                const __m128i code = _mm_and_si128(_mm_add_epi16(_mm_srli_epi16(v, 14), one16), mine);
+                any = _mm_or_si128(any, code);
+                c[k] = _mm_or_si128(_mm_slli_epi16(code, 8), _mm_and_si128(t, lowByte));
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) == 0xFFFF)
+                continue;
+            // Columns to rows.
+            const __m128i t0 = _mm_unpacklo_epi16(c[0], c[1]), t1 = _mm_unpackhi_epi16(c[0], c[1]);
+            const __m128i t2 = _mm_unpacklo_epi16(c[2], c[3]), t3 = _mm_unpackhi_epi16(c[2], c[3]);
+            const __m128i t4 = _mm_unpacklo_epi16(c[4], c[5]), t5 = _mm_unpackhi_epi16(c[4], c[5]);
+            const __m128i t6 = _mm_unpacklo_epi16(c[6], c[7]), t7 = _mm_unpackhi_epi16(c[6], c[7]);
+            const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
+            const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
+            const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
+            const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
+            const __m128i rows[8] = {_mm_unpacklo_epi64(u0, u4), _mm_unpackhi_epi64(u0, u4),
+                                     _mm_unpacklo_epi64(u1, u5), _mm_unpackhi_epi64(u1, u5),
+                                     _mm_unpacklo_epi64(u2, u6), _mm_unpackhi_epi64(u2, u6),
+                                     _mm_unpacklo_epi64(u3, u7), _mm_unpackhi_epi64(u3, u7)};
+            uint8_t *p = bits + y * stride + 3 * x;
+            for (int r = 0; r < 8; ++r, p += stride) {
+                // The row's bytes two tiles on: the next cache line of the row.
+                _mm_prefetch(reinterpret_cast<const char *>(p + 48), _MM_HINT_T0);
+                const __m128i th = _mm_shuffle_epi8(rows[r], thresholdsThenCodes);
+                const __m128i codes = _mm_shuffle_epi8(rows[r], codesTwice);
+                const __m128i interior = _mm_cmpeq_epi8(codes, interiorCode);
+                const __m128i blue = _mm_or_si128(_mm_and_si128(interior, th),
+                                                  _mm_andnot_si128(interior, _mm_shuffle_epi8(blueOfCode, codes)));
+                const __m128i colour = _mm_unpacklo_epi64(blue, ones);
+                const __m128i mask = _mm_shuffle_epi8(maskOfCode, _mm_add_epi8(codes, redHalf));
+                const __m128i mLo = _mm_shuffle_epi8(mask, maskLo), mHi = _mm_shuffle_epi8(mask, maskHi);
+                const __m128i oldLo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i oldHi = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(p),
+                                 _mm_or_si128(_mm_and_si128(mLo, _mm_shuffle_epi8(colour, spreadLo)),
+                                              _mm_andnot_si128(mLo, oldLo)));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 16),
+                                 _mm_or_si128(_mm_and_si128(mHi, _mm_shuffle_epi8(colour, spreadHi)),
+                                              _mm_andnot_si128(mHi, oldHi)));
+            }
+        }
+    }
+}
 #endif
 
 void PaintDotPixels(TBitmap &Dest, const TWordMap &Map, const TDot &d, const InnerSet *inner, Overlay kind,
                     int channel, TRect win, PaintCounts &n)
 {
 #if KAVR_CPU_X86
+    // The tiles serve the overlays whose counts nobody reads.
+    if ((kind == Overlay::Class || kind == Overlay::Outline) && (!inner || inner->Empty()) &&
+        win.Right - win.Left >= 7 && win.Bottom - win.Top >= 7 && cpu::Has(cpu::Level::SSSE3)) {
+        PaintDotTilesSsse3(Dest, Map, d.ID & kIdMask, kind != Overlay::Class || channel < 1, win);
+        return;
+    }
     if (cpu::Has(cpu::Level::SSE2)) {
         PaintDotPixelsSse2(Dest, Map, d, inner, kind, channel, win, n);
         return;
@@ -260,7 +362,7 @@ bool ClipWindow(const TBitmap &b, TRect &r)
 }
 
 // The first columns of the next member's window, fetched while this member
-// is painted.
+// is painted: the maps' words and the bitmap's bytes of each row.
 void PrefetchWindowStart(const TBitmap &b, const TWordMap &Map, PDotList next)
 {
     if (!next || !next->dots)
@@ -270,6 +372,12 @@ void PrefetchWindowStart(const TBitmap &b, const TWordMap &Map, PDotList next)
         return;
     for (int x = win.Left; x < std::min(win.Left + kPrefetchColumns, win.Right + 1); ++x)
         PrefetchColumn(Map, x, win.Top, win.Bottom);
+    const ptrdiff_t stride = b.RowStride();
+    const uint8_t *row = b.ScanLine(win.Top) + 3 * win.Left;
+    for (int y = win.Top; y <= win.Bottom; ++y, row += stride) {
+        __builtin_prefetch(row, 1);
+        __builtin_prefetch(row + 24, 1);
+    }
 }
 
 void SetMemberProgress(plat::Progress *Bar, int j, int count)

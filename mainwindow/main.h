@@ -197,6 +197,9 @@ public:
     // The pictures the page images show (the page image's canvas).
     TBitmap ImgTransPicture, ImgReflPicture, ImgshapePicture, Img4ColorPicture, ImgQVDPicture, MorvaneImgPicture,
         ImgHolePicture;
+    // Per page, the picture's second buffer for a redraw while the page
+    // image still shows the first (see DrawImg).
+    QImage PictureSpare[7];
 
     // Relief page.
     QFrame *SelvoResPanel = nullptr;

@@ -6,41 +6,40 @@
 #include "SysUtils.h"
 #include "main.h"
 #include "main_DisplayDraw.h"
-#include "main_PreviewView.h"
 
 #include <QLabel>
 #include <QPixmap>
 
 #include <cstdint>
-#include <map>
+#include <utility>
 
 namespace {
 
-// The screen's format of a page picture, converted here into one of two
-// buffers kept per page image: the label's pixmap shares the buffer it was
-// made from, so the next picture goes into the other one, which the label
-// has let go, and no new screen image is allocated per picture.
-struct ScreenBuffers {
-    QImage buffer[2];
-    int next = 0;
-};
-
-QImage &ScreenImageOf(const QLabel *image, const TBitmap &picture)
-{
-    static std::map<const QLabel *, ScreenBuffers> buffers;
-    ScreenBuffers &b = buffers[image];
-    QImage &out = b.buffer[b.next];
-    b.next ^= 1;
-    live::ToDisplay(picture, out);
-    return out;
-}
-
+// A page image shows its picture itself: the label's pixmap shares the
+// picture's pixels, kept 24 bit as they are (painting converts what it
+// paints, where it shows), so showing a picture writes no copy of it. The
+// picture's next change copies it once, unless a redraw covers it whole
+// (see FreshPicture).
 void ShowPicture(QLabel *image, const TBitmap &picture)
 {
     if (!image)
         return;
-    image->setPixmap(picture.Empty() ? QPixmap() : QPixmap::fromImage(ScreenImageOf(image, picture)));
+    image->setPixmap(picture.Empty() ? QPixmap() : QPixmap::fromImage(picture.Image(), Qt::NoFormatConversion));
     image->resize(picture.Width(), picture.Height());
+}
+
+// Before a redraw that writes every pixel of the picture: a picture that its
+// page image still shows takes the spare buffer instead of being copied. The
+// spare is the buffer the page image let go at the last showing; it is made
+// anew only when its size differs or something else still holds it.
+void FreshPicture(TBitmap &picture, QImage &spare)
+{
+    QImage &img = picture.Image();
+    if (img.isNull() || img.isDetached())
+        return;
+    if (spare.size() != img.size() || spare.format() != img.format() || !spare.isDetached())
+        spare = QImage(img.size(), img.format());
+    std::swap(img, spare);
 }
 
 } // namespace
@@ -83,6 +82,9 @@ void TFrmMain::DrawImg(TBitmap &abmp, int Page)
     } else {
         // The QVD page's white background takes the Reflection image's size.
         const int qvdW = ImgRefl ? ImgRefl->width() : 1280, qvdH = ImgRefl ? ImgRefl->height() : 1024;
+        // Unzoomed, an image of the picture's size covers all of it.
+        if (zoomon <= 0 && &abmp != &picture && abmp.Width() == picture.Width() && abmp.Height() == picture.Height())
+            FreshPicture(picture, PictureSpare[Page]);
         display::DrawPage2D(picture, abmp, Page, ScaleOf(zoomon), KAVR3PROLOGOPicture, qvdW, qvdH);
     }
     ShowPicture(this->*PageImages[Page].image, picture);

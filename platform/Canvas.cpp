@@ -377,6 +377,27 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
         y = y0 + sy * at.dy;
         err = at.err;
     }
+    if (period == 0 && Pen.Mode == pmCopy && x >= 0 && y >= 0 && x < w && y < h) {
+        // A solid pen copying its colour, as the overlays' long lines draw:
+        // once inside, the line stays inside until it reaches the far edge,
+        // so each pixel needs neither a bounds test nor a dash. The step goes
+        // without branches: on a slanted line which coordinate moves changes
+        // from pixel to pixel and defeats prediction.
+        uint8_t *p = bits + stride * y + 3 * x;
+        const ptrdiff_t stepX = 3 * sx, stepY = stride * sy;
+        while (!(x == x1 && y == y1) && x != xEnd && y != yEnd) {
+            p[0] = c.b;
+            p[1] = c.g;
+            p[2] = c.r;
+            const int e2 = 2 * err;
+            const int mx = e2 >= dy, my = e2 <= dx;
+            err += dy * mx + dx * my;
+            x += sx * mx;
+            y += sy * my;
+            p += stepX * mx + stepY * my;
+        }
+        return;
+    }
     for (int i = first; !(x == x1 && y == y1); ++i) {
         if (x == xEnd || y == yEnd)
             break;

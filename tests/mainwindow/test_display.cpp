@@ -106,6 +106,36 @@ TEST_F(DisplayTest, PagesKeepOrSetTheirSizeAndBackground)
     EXPECT_EQ(main->ImgHole->pixmap().size(), QSize(1280, 1024));
 }
 
+// The page image shows the picture's own pixels: neither a redraw (which
+// takes a second buffer) nor a mark may change what a page image showed
+// before, wherever that pixmap is still held.
+TEST_F(DisplayTest, RedrawsAndMarksLeaveThePixmapsShownBeforeAsTheyWere)
+{
+    TBitmap a = testsupport::MakeUniform(1280, 1024, RGB(10, 20, 30));
+    TBitmap b = testsupport::MakeUniform(1280, 1024, RGB(200, 100, 50));
+    const QColor colourA = a.Image().pixelColor(0, 0), colourB = b.Image().pixelColor(0, 0);
+    TBitmap &pic = Picture(0);
+    pic.SetSize(1280, 1024);
+    // On the mark's horizontal arm.
+    const auto shown = [&] { return main->ImgTrans->pixmap().toImage().pixelColor(650, 500); };
+    main->DrawImg(a, 0);
+    const QPixmap first = main->ImgTrans->pixmap();
+    main->DrawImg(b, 0);
+    const QPixmap second = main->ImgTrans->pixmap();
+    EXPECT_EQ(shown(), colourB);
+    // Both earlier pixmaps are still held: the redraw finds no free buffer.
+    main->DrawImg(a, 0);
+    EXPECT_EQ(shown(), colourA);
+    EXPECT_EQ(first.toImage().pixelColor(650, 500), colourA);
+    EXPECT_EQ(second.toImage().pixelColor(650, 500), colourB);
+    const QPixmap third = main->ImgTrans->pixmap();
+    main->StartPos = {0, 0};
+    main->DrawMark(pic.Canvas(), 640, 500, true);
+    EXPECT_EQ(third.toImage().pixelColor(650, 500), colourA);
+    EXPECT_EQ(shown(), pic.Image().pixelColor(650, 500));
+    EXPECT_NE(shown(), colourA);
+}
+
 TEST_F(DisplayTest, ScaleBarLogoAndCaptionOnEveryTwoDimensionalPageAndZoom)
 {
     TBitmap img = testsupport::MakeUniform(1280, 1024, RGB(10, 10, 10));

@@ -104,8 +104,21 @@ TEST(Progress, AdapterFollowsTheBar)
     EXPECT_EQ(bar.value(), 250);
     p.StepBy(50);
     EXPECT_EQ(p.Position(), 300);
+    // A step under 2 % of the range leaves the bar, yet the position counts it.
+    p.StepBy(12);
+    EXPECT_EQ(bar.value(), 300);
+    EXPECT_EQ(p.Position(), 312);
+    p.StepBy(8);
+    EXPECT_EQ(bar.value(), 320);
+    // A bar moved by someone else is followed.
+    bar.setValue(100);
+    EXPECT_EQ(p.Position(), 100);
+    p.SetPosition(101);
+    EXPECT_EQ(bar.value(), 101);
+    p.SetPosition(999);
     p.SetPosition(5000);
     EXPECT_EQ(p.Position(), 1000);
+    EXPECT_EQ(bar.value(), 1000);
     plat::ProgressBarAdapter none(nullptr);
     none.SetPosition(3);
     EXPECT_EQ(none.Position(), 0);
