@@ -385,7 +385,16 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
         // from pixel to pixel and defeats prediction.
         uint8_t *p = bits + stride * y + 3 * x;
         const ptrdiff_t stepX = 3 * sx, stepY = stride * sy;
+        // A long line over a large bitmap meets a row that is not in the
+        // cache at nearly every pixel: the pixel some steps on is fetched
+        // ahead, by the line's mean step through memory.
+        const int steps = std::max(dx, -dy);
+        const ptrdiff_t ahead = 16 * (stepX * ptrdiff_t(dx) + stepY * ptrdiff_t(-dy)) / std::max(1, steps);
+        const uintptr_t lo = reinterpret_cast<uintptr_t>(bits), span = uintptr_t(stride) * uintptr_t(h);
         while (!(x == x1 && y == y1) && x != xEnd && y != yEnd) {
+            const uintptr_t next = reinterpret_cast<uintptr_t>(p + ahead) - lo;
+            if (next < span)
+                __builtin_prefetch(bits + next, 1);
             p[0] = c.b;
             p[1] = c.g;
             p[2] = c.r;
