@@ -1,6 +1,7 @@
 // Result overlays painted from the label map and the threshold map.
 #include "Analyze_Overlays.h"
 #include "Analyze_Classes.h"
+#include "Analyze_DotDetectKernels.h"
 #include "Analyze_Settings.h"
 #include "CpuLevel.h"
 #include "mymath.h"
@@ -293,19 +294,8 @@ __attribute__((target("ssse3"))) void PaintDotTilesSsse3(TBitmap &Dest, const TW
             }
             if (_mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) == 0xFFFF)
                 continue;
-            // Columns to rows.
-            const __m128i t0 = _mm_unpacklo_epi16(c[0], c[1]), t1 = _mm_unpackhi_epi16(c[0], c[1]);
-            const __m128i t2 = _mm_unpacklo_epi16(c[2], c[3]), t3 = _mm_unpackhi_epi16(c[2], c[3]);
-            const __m128i t4 = _mm_unpacklo_epi16(c[4], c[5]), t5 = _mm_unpackhi_epi16(c[4], c[5]);
-            const __m128i t6 = _mm_unpacklo_epi16(c[6], c[7]), t7 = _mm_unpackhi_epi16(c[6], c[7]);
-            const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
-            const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
-            const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
-            const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
-            const __m128i rows[8] = {_mm_unpacklo_epi64(u0, u4), _mm_unpackhi_epi64(u0, u4),
-                                     _mm_unpacklo_epi64(u1, u5), _mm_unpackhi_epi64(u1, u5),
-                                     _mm_unpacklo_epi64(u2, u6), _mm_unpackhi_epi64(u2, u6),
-                                     _mm_unpacklo_epi64(u3, u7), _mm_unpackhi_epi64(u3, u7)};
+            __m128i rows[8]; // the columns turned into rows
+            dotkernel::Transpose8x8Words(c, rows);
             uint8_t *p = bits + y * stride + 3 * x;
             for (int r = 0; r < 8; ++r, p += stride) {
                 // The row's bytes two tiles on: the next cache line of the row.
