@@ -392,7 +392,7 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
         const ptrdiff_t ahead = 16 * (stepX * ptrdiff_t(dx) + stepY * ptrdiff_t(-dy)) / std::max(1, steps);
         const uintptr_t lo = reinterpret_cast<uintptr_t>(bits), span = uintptr_t(stride) * uintptr_t(h);
         while (!(x == x1 && y == y1) && x != xEnd && y != yEnd) {
-            const uintptr_t next = reinterpret_cast<uintptr_t>(p + ahead) - lo;
+            const uintptr_t next = reinterpret_cast<uintptr_t>(p) + uintptr_t(ahead) - lo;
             if (next < span)
                 __builtin_prefetch(bits + next, 1);
             p[0] = c.b;
