@@ -399,11 +399,11 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
             p[1] = c.g;
             p[2] = c.r;
             const int e2 = 2 * err;
-            const int mx = e2 >= dy, my = e2 <= dx;
-            err += dy * mx + dx * my;
-            x += sx * mx;
-            y += sy * my;
-            p += stepX * mx + stepY * my;
+            const bool mx = e2 >= dy, my = e2 <= dx;
+            err += (mx ? dy : 0) + (my ? dx : 0);
+            x += mx ? sx : 0;
+            y += my ? sy : 0;
+            p += (mx ? stepX : 0) + (my ? stepY : 0);
         }
         return;
     }
