@@ -541,6 +541,9 @@ public:
     void SetClassPolarity(bool Positive);
     // How long Analyse waits for the capture it starts (ms).
     int AnalyseCaptureWaitMs = 10000;
+    // Set by Analyse right after its ResetAnalysis when no capture followed:
+    // the page analysis it calls next finds nothing to reset.
+    bool AnalysisJustReset = false;
     int GThreshold = 0;
     // The result panel: a class's values (SetAltResult with a class), a dot's.
     void ShowAltClass(PSortedDotList aAlternative);

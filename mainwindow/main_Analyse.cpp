@@ -31,6 +31,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // The image's capture type from its tags (unknown when it has none).
@@ -113,7 +115,9 @@ void TFrmMain::AnalysebtnClick(QObject *Sender)
     SlurFaktorLabel->setVisible(page == 3);
     SlurFaktorRes->setVisible(page == 3);
 
+    bool captured = false;
     if (FrmPreview && (FrmPreview->VideoStatus == 1 || FrmPreview->VideoStatus == 2)) {
+        captured = true;
         CapturebtnClick(Sender);
         plat::WaitUntil([this] { return !Capturing; }, AnalyseCaptureWaitMs);
         // The previous image is no result of this Analyse.
@@ -128,6 +132,8 @@ void TFrmMain::AnalysebtnClick(QObject *Sender)
     const int type = PlateTypeTrans->currentIndex();
     switch (kind) {
     case TPageKind::Transmission:
+        // Nothing ran since the reset above unless a capture did.
+        AnalysisJustReset = !captured;
         AnalyseTransImg(ImgTransPicture.Canvas(), TransPolarity(type), SuSTbx->isChecked(), fuzzybx->isChecked(),
                         LockScreenRuling);
         break;
@@ -194,7 +200,8 @@ void TFrmMain::FillAlternatives(bool PositiveRest, bool Rest)
 
 void TFrmMain::AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isfuzzy, int isFMScreen)
 {
-    ResetAnalysis();
+    if (!std::exchange(AnalysisJustReset, false))
+        ResetAnalysis();
     const int type = PlateTypeTrans->currentIndex();
     const bool platePos = TransPolarity(type);
     plat::ProgressBarAdapter bar(MyProgressBar);
