@@ -13,9 +13,7 @@
 #include <memory>
 
 #if KAVR_CPU_X86
-#include <emmintrin.h>
-#include <tmmintrin.h>
-#include <xmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -176,6 +174,22 @@ void PaintDotPixelsSse2(TBitmap &Dest, const TWordMap &Map, const TDot &d, const
     const __m128i ownV = _mm_set1_epi16(static_cast<short>(own));
     const __m128i zero = _mm_setzero_si128();
     int interior = 0, edges = 0;
+    // The lanes of eight words v that hold a pixel to paint, as bits.
+    const auto hits = [&](__m128i v) {
+        const __m128i id = _mm_and_si128(v, idMask);
+        __m128i hit = _mm_cmpeq_epi16(id, ownV);
+        if (inner)
+            hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmpeq_epi16(id, zero), _mm_cmpeq_epi16(zero, zero)));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hit, zero))) & 0xFFu;
+    };
+    // The lanes m of the column's rows from y, pixel by pixel; p is row y's pixel.
+    const auto paintLanes = [&](uint8_t *p, const uint16_t *col, int x, int y, unsigned m) {
+        while (m) {
+            const int i = __builtin_ctz(m);
+            m &= m - 1;
+            PaintPixel(p + i * stride, col[y + i], own, inner, kind, channel, x, y + i, interior, edges);
+        }
+    };
     for (int x = win.Left; x <= win.Right; ++x) {
         if ((x - win.Left) % kStripColumns == 0)
             for (int xp = x + kStripColumns; xp <= std::min(x + 2 * kStripColumns - 1, win.Right); ++xp)
@@ -186,15 +200,11 @@ void PaintDotPixelsSse2(TBitmap &Dest, const TWordMap &Map, const TDot &d, const
         int y = win.Top;
         for (; y + 7 <= win.Bottom; y += 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
-            const __m128i id = _mm_and_si128(v, idMask);
-            const __m128i mine = _mm_cmpeq_epi16(id, ownV);
-            __m128i hit = mine;
-            if (inner)
-                hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmpeq_epi16(id, zero), _mm_cmpeq_epi16(zero, zero)));
-            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hit, zero))) & 0xFFu;
+            const unsigned m = hits(v);
             if (!m)
                 continue;
             uint8_t *p = colTop + (y - win.Top) * stride;
+            const __m128i mine = _mm_cmpeq_epi16(_mm_and_si128(v, idMask), ownV);
             const __m128i plain = _mm_and_si128(mine, _mm_cmpeq_epi16(_mm_and_si128(v, edgeMask), zero));
             if (_mm_movemask_epi8(plain) == 0xFFFF) {
                 interior += 8;
@@ -206,29 +216,14 @@ void PaintDotPixelsSse2(TBitmap &Dest, const TWordMap &Map, const TDot &d, const
                         p[0] = static_cast<uint8_t>(th[y + i] & 0xFF);
                 continue;
             }
-            while (m) {
-                const int i = __builtin_ctz(m);
-                m &= m - 1;
-                PaintPixel(p + i * stride, col[y + i], own, inner, kind, channel, x, y + i, interior, edges);
-            }
+            paintLanes(p, col, x, y, m);
         }
         if (y <= win.Bottom && win.Bottom - win.Top >= 7) {
             // The last rows: the eight ending at the bottom, without the
             // lanes already painted above.
             const int yb = win.Bottom - 7;
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + yb));
-            const __m128i id = _mm_and_si128(v, idMask);
-            __m128i hit = _mm_cmpeq_epi16(id, ownV);
-            if (inner)
-                hit = _mm_or_si128(hit, _mm_andnot_si128(_mm_cmpeq_epi16(id, zero), _mm_cmpeq_epi16(zero, zero)));
-            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hit, zero))) & (0xFFu << (y - yb)) &
-                         0xFFu;
-            uint8_t *p = colTop + (yb - win.Top) * stride;
-            while (m) {
-                const int i = __builtin_ctz(m);
-                m &= m - 1;
-                PaintPixel(p + i * stride, col[yb + i], own, inner, kind, channel, x, yb + i, interior, edges);
-            }
+            const unsigned m = hits(_mm_loadu_si128(reinterpret_cast<const __m128i *>(col + yb))) & (0xFFu << (y - yb));
+            paintLanes(colTop + (yb - win.Top) * stride, col, x, yb, m & 0xFFu);
             continue;
         }
         for (uint8_t *p = colTop + (y - win.Top) * stride; y <= win.Bottom; ++y, p += stride)
