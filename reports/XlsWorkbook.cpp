@@ -245,8 +245,9 @@ QByteArray TXlsWorkbook::StreamBytes(const QByteArray &Sheet, const QString &Fil
     window.u16(0).u16(0).u16(16000).u16(9000).u16(0x0038).u16(0).u16(0).u16(1).u16(600);
     globals += Record(0x003D, window);
     globals += Record(0x0022, Bytes().u16(0)); // dates count from 1900
-    // Font 4 does not exist in this format: four fonts cover indices 0 to 3.
-    for (int i = 0; i < 4; ++i)
+    // Font index 4 is never used in this format: five records stand for
+    // fonts 0 to 3 and 5, as Excel writes them.
+    for (int i = 0; i < 5; ++i)
         globals += Font();
     globals += Xf(true, 0x00, 0); // the Normal style
     for (int i = 1; i < StyleXFs; ++i)
@@ -267,6 +268,9 @@ QByteArray TXlsWorkbook::StreamBytes(const QByteArray &Sheet, const QString &Fil
     sheetEntry.u32(0).u8(0).u8(0).text8(name); // visible worksheet; its offset follows
     const qsizetype entryAt = globals.size();
     globals += Record(0x0085, sheetEntry);
+    // The shared strings table and its index, empty: cells carry their own texts.
+    globals += Record(0x00FC, Bytes().u32(0).u32(0));
+    globals += Record(0x00FF, Bytes().u16(8));
     globals += MakeXlsEof();
     qToLittleEndian<quint32>(quint32(globals.size()), globals.data() + entryAt + 4);
 
