@@ -122,6 +122,35 @@ TEST(GridToXLS, GoldenWorkbook)
     EXPECT_EQ(bytes, ReadAll(golden)) << "compare with " << golden.toStdString();
 }
 
+// Fills beyond the palette's 56 entries share the nearest colour; up to
+// then every colour keeps its own entry, standard ones included.
+TEST(GridToXLS, FillsUpToAFullPalette)
+{
+    TXlsWorkbook book;
+    EXPECT_EQ(book.FillXF(Qt::white), XlsDefaultXF);
+    EXPECT_EQ(book.FillXF(QColor()), XlsDefaultXF);
+    std::vector<QColor> colours{QColor(255, 0, 0)};
+    for (int i = 1; i < 56; ++i)
+        colours.push_back(QColor(0, 0, 4 * i)); // 0x000080 among them, a standard colour
+    QByteArray sheet = MakeXlsBof();
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const int xf = book.FillXF(colours[i]);
+        EXPECT_EQ(xf, XlsDefaultXF + 1 + int(i));
+        sheet += MakeXlsNumber(int(i), 0, double(i), xf);
+    }
+    EXPECT_EQ(book.FillXF(QColor(255, 0, 0)), XlsDefaultXF + 1);
+    EXPECT_EQ(book.FillXF(QColor(0, 0, 9)), XlsDefaultXF + 3); // full: the nearest, (0, 0, 8)
+    sheet += MakeXlsEof();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("colours.xls");
+    book.SaveToFile(file, sheet);
+    const XlsBook read = ReadXls(file);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    for (size_t i = 0; i < colours.size(); ++i)
+        EXPECT_EQ(read.sheets.at(0).at(int(i), 0).fill, colours[i]) << i;
+}
+
 TEST(GridToXLS, SheetNames)
 {
     const struct {
