@@ -113,7 +113,8 @@ TEST(GridToXLS, GoldenWorkbook)
 {
     History h;
     const QByteArray bytes = h.x.Bytes(h.cell);
-    const QString golden = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/history.xls"));
+    // Beside this test in the source tree, which holds the program's data/ too.
+    const QString golden = QDir(QStringLiteral(KAVR_DATA_DIR "/../tests/reports/data")).filePath("history.xls");
     if (qEnvironmentVariableIntValue("KAVR_WRITE_GOLDEN") == 1) {
         QFile f(golden);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
