@@ -47,9 +47,7 @@ void TFrmOffset::RunBatch(QListWidget *list, QChar letter, int GaugeMax, const Q
             out += block(i, entry);
         }
         out += MakeXlsEof();
-        QString why;
-        if (!plat::WriteFileAtomic(file, out, &why))
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(file, why));
+        SaveXlsSheet(file, out);
     } catch (const Exception &e) {
         Gauge1->setValue(Gauge1->maximum());
         MessageBox(e.Message(), Application.GetTitle(), MB_OK | MB_ICONERROR);

@@ -3,7 +3,7 @@
 #include "Controls.h"
 #include "Runtime.h"
 #include "SysUtils.h"
-#include "TextFiles.h"
+#include "XlsWorkbook.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -21,6 +21,13 @@ void put16(QByteArray &out, qint64 v)
     out.append(b, 2);
 }
 
+void put32(QByteArray &out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian<quint32>(v, b);
+    out.append(b, 4);
+}
+
 QByteArray record(int type, qint64 bodyLength)
 {
     QByteArray r;
@@ -29,12 +36,12 @@ QByteArray record(int type, qint64 bodyLength)
     return r;
 }
 
-// Row, column and the format index 0 that every cell record starts with.
-void putCell(QByteArray &out, int ARow, int ACol)
+// Row, column and the cell format that every cell record starts with.
+void putCell(QByteArray &out, int ARow, int ACol, int XF)
 {
     put16(out, ARow);
     put16(out, ACol);
-    put16(out, 0);
+    put16(out, XF);
 }
 
 void appendLabel(QByteArray &out, int ARow, int ACol, const QString &Text)
@@ -47,18 +54,20 @@ void appendLabel(QByteArray &out, int ARow, int ACol, const QString &Text)
 
 QByteArray MakeXlsBof()
 {
-    QByteArray r = record(0x0809, 8);
+    QByteArray r = record(0x0809, 16);
     put16(r, 0x0600); // BIFF8
     put16(r, 0x0010); // worksheet
-    put16(r, 1);      // build
-    put16(r, 0);      // year
+    put16(r, 0x0DBB); // build
+    put16(r, 0x07CC); // year
+    put32(r, 0);      // file history
+    put32(r, 0x0006); // lowest version that reads the file: BIFF8
     return r;
 }
 
-QByteArray MakeXlsNumber(int ARow, int ACol, double Value)
+QByteArray MakeXlsNumber(int ARow, int ACol, double Value, int XF)
 {
     QByteArray r = record(0x0203, 14);
-    putCell(r, ARow, ACol);
+    putCell(r, ARow, ACol, XF);
     quint64 bits;
     std::memcpy(&bits, &Value, sizeof bits);
     char b[8];
@@ -67,12 +76,16 @@ QByteArray MakeXlsNumber(int ARow, int ACol, double Value)
     return r;
 }
 
-QByteArray MakeXlsLabelHeader(int ARow, int ACol, const QString &Text)
+QByteArray MakeXlsLabelHeader(int ARow, int ACol, const QString &Text, int XF)
 {
-    const qint64 L = Text.size();
-    QByteArray r = record(0x0204, 2 * L + 8);
-    putCell(r, ARow, ACol);
-    put16(r, 2 * (L - 1));
+    // A record body holds at most 8224 bytes; a longer text would need
+    // continuation records, which readers do not join for cells.
+    const qint64 L = XlsCellTextOf(Text).size();
+    if (L > XlsMaxLabelChars)
+        throw ERangeError();
+    QByteArray r = record(0x0204, 2 * L + 9);
+    putCell(r, ARow, ACol, XF);
+    put16(r, L);
     return r;
 }
 
@@ -86,10 +99,20 @@ QString MakeXlsLabelText(const QString &Text)
     return QString(4, QChar(0)) + Text + QChar(9);
 }
 
+QString XlsCellTextOf(const QString &Text)
+{
+    static const QString nul4(4, QChar(0));
+    if (Text.size() >= 5 && Text.startsWith(nul4) && Text.endsWith(QChar(9)))
+        return Text.mid(4, Text.size() - 5);
+    return Text;
+}
+
 QByteArray XlsLabelBytes(const QString &Text)
 {
-    QByteArray b(Text.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<quint16>(Text.utf16(), Text.size(), b.data());
+    const QString cell = XlsCellTextOf(Text);
+    QByteArray b(1 + cell.size() * 2, Qt::Uninitialized);
+    b[0] = 0x01; // 16-bit characters
+    qToLittleEndian<quint16>(cell.utf16(), cell.size(), b.data() + 1);
     return b;
 }
 
@@ -137,14 +160,18 @@ QByteArray XlsGridBytes(const QString &FileName, int ColCount, int RowCount,
     return out;
 }
 
+void SaveXlsSheet(const QString &FileName, const QByteArray &Sheet, const QString &SheetName)
+{
+    TXlsWorkbook book;
+    book.SheetName = SheetName;
+    book.SaveToFile(FileName, Sheet);
+}
+
 bool SaveGridToXls(const QString &FileName, const TStringGrid &Grid)
 {
     // All records are made before the file is touched, so a range error
-    // leaves an older file as it was instead of half a sheet without EOF.
-    const QByteArray bytes = XlsGridBytes(FileName, Grid.ColCount(), Grid.RowCount(),
-                                          [&Grid](int c, int r) { return Grid.Cell(c, r); });
-    QString why;
-    if (!plat::WriteFileAtomic(FileName, bytes, &why))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, why));
+    // leaves an older file as it was.
+    SaveXlsSheet(FileName, XlsGridBytes(FileName, Grid.ColCount(), Grid.RowCount(),
+                                        [&Grid](int c, int r) { return Grid.Cell(c, r); }));
     return true;
 }

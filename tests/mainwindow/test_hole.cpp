@@ -8,7 +8,7 @@
 #include "ResultTexts.h"
 #include "Runtime.h"
 #include "SimScene.h"
-#include "XLSDateiUnit.h"
+#include "XlsRead.h"
 #include "mymath.h"
 
 #include <QDir>
@@ -106,19 +106,29 @@ TEST_F(HoleTable, XlsOfThirtyPlannedAndThreeMeasuredHoles)
     ASSERT_TRUE(FrmMain->SaveHoleTable(file, &why)) << why.toStdString();
     EXPECT_EQ(FrmMain->HoleGrid->RowCount(), 30);
 
-    QByteArray expected = MakeXlsBof();
-    auto label = [&](int r, int c, const QString &t) { expected += MakeXlsLabelHeader(r, c, t) + XlsLabelBytes(t); };
-    label(0, 0, QStringLiteral("Ø µm"));
-    label(0, 1, QStringLiteral("µm²"));
+    // As a spreadsheet reader sees it: the sheet named after the file, the
+    // headings, a number per planned hole, an empty row, sum and average.
+    const testsupport::XlsBook book = testsupport::ReadXls(file);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const auto &s = book.sheets[0];
+    EXPECT_EQ(s.name, "holes");
+    EXPECT_EQ(s.rows, 34);
+    EXPECT_EQ(s.cols, 2);
+    EXPECT_EQ(s.at(0, 0).text, QStringLiteral("Ø µm"));
+    EXPECT_EQ(s.at(0, 1).text, QStringLiteral("µm²"));
     for (int r = 1; r <= 30; ++r)
-        for (int c = 0; c < 2; ++c)
-            expected += MakeXlsNumber(r, c, r <= 3 ? ParseValueText(cell(c, r - 1)) : 0.0);
-    for (int c = 0; c < 2; ++c)
-        expected += MakeXlsNumber(32, c, ParseValueText(sum(c + 1, 0)));
-    for (int c = 0; c < 2; ++c)
-        expected += MakeXlsNumber(33, c, ParseValueText(sum(c + 1, 1)));
-    expected += MakeXlsEof();
-    EXPECT_EQ(dir.readFile("holes.xls"), expected);
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_TRUE(s.at(r, c).isNumber) << r;
+            EXPECT_EQ(s.at(r, c).number, r <= 3 ? ParseValueText(cell(c, r - 1)) : 0.0) << r << "," << c;
+        }
+    EXPECT_FALSE(s.cells.count({31, 0}) || s.cells.count({31, 1}));
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(s.at(32, c).number, ParseValueText(sum(c + 1, 0)));
+        EXPECT_EQ(s.at(33, c).number, ParseValueText(sum(c + 1, 1)));
+        EXPECT_FALSE(s.at(32, c).fill.isValid());
+    }
+    const QByteArray expected = dir.readFile("holes.xls");
     EXPECT_NEAR(ParseValueText(cell(0, 0)), HoleValuesOf(1000, 2540).Diameter, 0.05);
 
     // A write failing midway keeps the old file and the table's size.
@@ -149,6 +159,21 @@ TEST_F(HoleTable, SaveButtonWritesIntoTheExcelFolder)
     dialogs.FileNext(folder + "/job.xls");
     FrmMain->SaveTable->click();
     EXPECT_TRUE(QFile::exists(folder + "/job.xls"));
+    EXPECT_TRUE(dialogs.messages().empty());
+    const QByteArray old = dir.readFile("HoleReports/EXCEL/job.xls");
+    EXPECT_TRUE(testsupport::ReadXls(folder + "/job.xls").error.isEmpty());
+
+    // A disk that cannot take the file: a box naming it, the old file kept.
+    enter(2000);
+    dialogs.FileNext(folder + "/job.xls");
+    {
+        FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.ok());
+        FrmMain->SaveTable->click();
+    }
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(folder + "/job.xls")) << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(dir.readFile("HoleReports/EXCEL/job.xls"), old);
 }
 
 // The Hole page on the simulated device: the capture enters the biggest

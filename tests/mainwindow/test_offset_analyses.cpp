@@ -10,6 +10,8 @@
 #include "RaisingDialogs.h"
 #include "Runtime.h"
 #include "SysUtils.h"
+#include "XLSDateiUnit.h"
+#include "XlsRead.h"
 #include "mymath.h"
 
 #include <QFile>
@@ -36,17 +38,6 @@ protected:
     }
     QString cell(TStringGrid *g, int c, int r) const { return g->Cell(c, r); }
 };
-
-// Record types of a BIFF stream, in order.
-std::vector<int> RecordTypes(const QByteArray &b)
-{
-    std::vector<int> t;
-    for (qsizetype at = 0; at + 4 <= b.size();) {
-        t.push_back(qFromLittleEndian<quint16>(b.constData() + at));
-        at += 4 + qFromLittleEndian<quint16>(b.constData() + at + 2);
-    }
-    return t;
-}
 
 } // namespace
 
@@ -347,27 +338,43 @@ TEST_F(OffsetAnalyses, BatchFiles)
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     const QByteArray tBytes = t.readAll();
     t.close();
-    std::vector<int> types = RecordTypes(tBytes);
-    EXPECT_EQ(types.front(), 0x0809);
-    EXPECT_EQ(types.back(), 0x000A);
     EXPECT_EQ(w().Gauge1->value(), w().Gauge1->maximum());
     EXPECT_EQ(w().Gauge1->maximum(), 2);
+    // As a spreadsheet reader sees it: the headings, each entry's name at its
+    // block's first row, the percent of the tint column a number.
+    const testsupport::XlsBook tBook = testsupport::ReadXls(inFolder(QStringLiteral("Tsample.xls")));
+    ASSERT_TRUE(tBook.error.isEmpty()) << tBook.error.toStdString();
+    const testsupport::XlsSheet &tSheet = tBook.sheets.at(0);
+    EXPECT_EQ(tSheet.name, QStringLiteral("Tsample"));
+    EXPECT_EQ(tSheet.at(0, 0).text, QStringLiteral("Imagefile"));
+    EXPECT_EQ(tSheet.at(0, 1).text, cell(w().Resgrid, 0, 0));
+    EXPECT_EQ(tSheet.at(1, 0).text, QStringLiteral("T0000sample.bmp"));
+    EXPECT_EQ(tSheet.at(17, 0).text, QStringLiteral("T0001sample.bmp"));
+    for (int r = 1; r < w().Resgrid->RowCount(); ++r)
+        for (int c = 0; c < w().Resgrid->ColCount(); ++c) {
+            const TXlsCell x = XlsCellFromText(cell(w().Resgrid, c, r));
+            const testsupport::XlsCell got = tSheet.at(16 + r, c + 1);
+            EXPECT_EQ(got.isNumber, x.IsNumber) << r << "," << c;
+            EXPECT_EQ(got.isNumber ? got.number : 0.0, x.Value) << r << "," << c;
+            EXPECT_EQ(got.text, x.IsNumber ? QString() : cell(w().Resgrid, c, r)) << r << "," << c;
+        }
 
     // 'S': the eight values of each entry are the mottle the window shows for that component.
     w().MottleAllbtnClick();
-    QFile s(inFolder(QStringLiteral("Ssample.xls")));
-    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
-    const QByteArray sBytes = s.readAll();
     EXPECT_EQ(w().Gauge1->maximum(), 16);
-    const qsizetype lastNumber = sBytes.size() - 4 - 18;
-    double v = 0;
-    const quint64 bits = qFromLittleEndian<quint64>(sBytes.constData() + lastNumber + 10);
-    std::memcpy(&v, &bits, 8);
-    EXPECT_EQ(v, w().myMottle); // entry 2, component 8: the last run
+    const testsupport::XlsBook sBook = testsupport::ReadXls(inFolder(QStringLiteral("Ssample.xls")));
+    ASSERT_TRUE(sBook.error.isEmpty()) << sBook.error.toStdString();
+    const testsupport::XlsSheet &sSheet = sBook.sheets.at(0);
+    EXPECT_EQ(sSheet.name, QStringLiteral("Ssample"));
+    EXPECT_EQ(sSheet.at(2, 0).text, QStringLiteral("S0001sample.bmp"));
+    EXPECT_EQ(sSheet.at(2, 8).number, w().myMottle); // entry 2, component 8: the last run
     EXPECT_EQ(w().ImgGrp->ItemIndex(), 7);
 
     w().LineAllbtnClick();
-    EXPECT_TRUE(QFile::exists(inFolder(QStringLiteral("Lsample.xls"))));
+    const testsupport::XlsBook lBook = testsupport::ReadXls(inFolder(QStringLiteral("Lsample.xls")));
+    ASSERT_TRUE(lBook.error.isEmpty()) << lBook.error.toStdString();
+    EXPECT_EQ(lBook.sheets.at(0).at(0, 0).text, QStringLiteral("Imagefile"));
+    EXPECT_EQ(lBook.sheets.at(0).at(1, 0).text, QStringLiteral("L0000sample.bmp"));
 
     // A corrupt second patch: a message, the old sheet as it was, the gauge full.
     QFile bad(inFolder(QStringLiteral("T0001sample.bmp")));

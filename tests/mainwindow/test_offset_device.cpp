@@ -5,6 +5,7 @@
 
 #include "OffsetLogic.h"
 #include "SampleStage.h"
+#include "XlsRead.h"
 #include "mymath.h"
 
 #include <QFile>
@@ -71,18 +72,6 @@ protected:
     }
 };
 
-std::vector<int> RecordTypes(const QByteArray &b)
-{
-    std::vector<int> t;
-    qsizetype at = 0;
-    for (; at + 4 <= b.size();) {
-        t.push_back(qFromLittleEndian<quint16>(b.constData() + at));
-        at += 4 + qFromLittleEndian<quint16>(b.constData() + at + 2);
-    }
-    EXPECT_EQ(at, b.size());
-    return t;
-}
-
 } // namespace
 
 TEST_F(OffsetOnDevice, CapturesListsAndBatches)
@@ -119,15 +108,15 @@ TEST_F(OffsetOnDevice, CapturesListsAndBatches)
     w().AnalyzeAllbtnClick();
     w().LineAllbtnClick();
     w().MottleAllbtnClick();
-    for (const char *f : {"Tsample.xls", "Lsample.xls", "Ssample.xls"}) {
-        QFile x(inFolder(QString::fromLatin1(f)));
-        ASSERT_TRUE(x.open(QIODevice::ReadOnly)) << f;
-        const std::vector<int> types = RecordTypes(x.readAll());
-        ASSERT_GE(types.size(), 3u) << f;
-        EXPECT_EQ(types.front(), 0x0809) << f;
-        EXPECT_EQ(types.back(), 0x000A) << f;
-        for (size_t i = 1; i + 1 < types.size(); ++i)
-            EXPECT_TRUE(types[i] == 0x0203 || types[i] == 0x0204) << f << " " << i;
+    // Each batch a workbook a spreadsheet reader opens: the sheet named after
+    // the file, the headings, the first entry's name at row 1.
+    for (const char *f : {"Tsample", "Lsample", "Ssample"}) {
+        const testsupport::XlsBook book = testsupport::ReadXls(inFolder(QString::fromLatin1(f) + ".xls"));
+        ASSERT_TRUE(book.error.isEmpty()) << f << ": " << book.error.toStdString();
+        ASSERT_EQ(book.sheets.size(), 1u) << f;
+        EXPECT_EQ(book.sheets[0].name, QString::fromLatin1(f));
+        EXPECT_EQ(book.sheets[0].at(0, 0).text, QStringLiteral("Imagefile")) << f;
+        EXPECT_TRUE(book.sheets[0].at(1, 0).text.startsWith(QChar::fromLatin1(f[0]))) << f;
     }
     EXPECT_TRUE(dialogs.messages().empty());
 }

@@ -46,9 +46,12 @@ std::vector<Rec> ParseBiff(const QByteArray &b)
             quint64 bits = qFromLittleEndian<quint64>(b.constData() + body + 6);
             std::memcpy(&r.number, &bits, 8);
         } else if (r.type == 0x0204) {
-            const int units = (len - 8) / 2;
+            // A 16-bit string: its character count, the option byte 1, the characters.
+            const int units = u16(body + 6);
+            EXPECT_EQ(len, 9 + 2 * units);
+            EXPECT_EQ(b[body + 8], 1);
             for (int i = 0; i < units; ++i)
-                r.text += QChar(char16_t(u16(body + 8 + 2 * i)));
+                r.text += QChar(char16_t(u16(body + 9 + 2 * i)));
         }
         out.push_back(r);
         at = body + len;
@@ -57,7 +60,6 @@ std::vector<Rec> ParseBiff(const QByteArray &b)
     return out;
 }
 
-const QString Nul4 = QString(4, QChar(0));
 
 } // namespace
 
@@ -146,7 +148,7 @@ TEST(OffsetFolder, ScanSortsListsAndFindsTheNextIndex)
 
 TEST(OffsetBatch, LabelGoldenBytesAndNoLabelForEmptyText)
 {
-    const QByteArray golden = QByteArray::fromHex("04020c00" "0100" "0000" "0000" "0200" "61006200");
+    const QByteArray golden = QByteArray::fromHex("04020d00" "0100" "0000" "0f00" "0200" "01" "61006200");
     EXPECT_EQ(LabelRecord(1, 0, QStringLiteral("ab")), golden);
     EXPECT_TRUE(LabelRecord(3, 4, QString()).isEmpty());
 }
@@ -174,9 +176,9 @@ TEST(OffsetBatch, TintFileOfTwoEntries)
     ASSERT_FALSE(recs.empty());
     EXPECT_EQ(recs.front().type, 0x0809);
     EXPECT_EQ(recs.back().type, 0x000A);
-    // The decorated header row.
-    EXPECT_EQ(recs[1].text, Nul4 + QStringLiteral("Imagefile\t"));
-    EXPECT_EQ(recs[2].text, Nul4 + QStringLiteral("TH\t"));
+    // The header row: the cells hold the texts without the export decoration.
+    EXPECT_EQ(recs[1].text, QStringLiteral("Imagefile"));
+    EXPECT_EQ(recs[2].text, QStringLiteral("TH"));
     EXPECT_EQ(recs[2].col, 1);
     std::set<int> rows;
     int names = 0;
@@ -199,7 +201,7 @@ TEST(OffsetBatch, TintFileOfTwoEntries)
         }
         if (r.col == 3) {
             EXPECT_EQ(r.type, 0x0204);
-            EXPECT_TRUE(r.text.startsWith(Nul4) && r.text.endsWith('\t'));
+            EXPECT_EQ(r.text, QStringLiteral("x%1").arg(r.row < 17 ? r.row : r.row - 16));
         }
         EXPECT_NE(r.col, 7); // an empty cell has no record
     }
@@ -234,7 +236,7 @@ TEST(OffsetBatch, MottleRowHoldsEightNumbers)
     const std::vector<double> v = {1.25, 2, 3, 4, 5, 6, 7, 8.5};
     const std::vector<Rec> recs = ParseBiff(MottleRow(2, QStringLiteral("S0003s.bmp"), v));
     ASSERT_EQ(recs.size(), 9u);
-    EXPECT_EQ(recs[0].text, Nul4 + QStringLiteral("S0003s.bmp\t"));
+    EXPECT_EQ(recs[0].text, QStringLiteral("S0003s.bmp"));
     EXPECT_EQ(recs[0].row, 3);
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(recs[k + 1].type, 0x0203);

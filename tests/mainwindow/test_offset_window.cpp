@@ -6,6 +6,7 @@
 #include "Language.h"
 #include "OffsetLogic.h"
 #include "Profile.h"
+#include "XlsRead.h"
 
 #include <QFile>
 #include <QProgressBar>
@@ -243,6 +244,21 @@ TEST_F(OffsetWindow, ExportOfThePageOnView)
         EXPECT_TRUE(req.fileName.startsWith(QLatin1String(r.prefix))) << req.fileName.toStdString();
         EXPECT_FALSE(req.fileName.contains(u':') || req.fileName.contains(u'/') || req.fileName.contains(u'.'));
         EXPECT_EQ(QFile::exists(file), r.xls) << r.page;
+        if (r.xls) {
+            // The grid as a workbook: the sheet named after the file, the
+            // percent cell a number, the file's name beside every row.
+            const testsupport::XlsBook book = testsupport::ReadXls(file);
+            ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+            const testsupport::XlsSheet &s = book.sheets.at(0);
+            EXPECT_EQ(s.name, QStringLiteral("export%1").arg(r.page));
+            const TStringGrid *g = r.page == 2 ? w().Resgrid : w().LWGrid;
+            for (int row = 0; row < g->RowCount(); ++row)
+                EXPECT_EQ(s.at(row, g->ColCount()).text, file) << row;
+            if (r.page == 2) {
+                EXPECT_TRUE(s.at(1, 1).isNumber);
+                EXPECT_EQ(s.at(1, 1).number, 41.2);
+            }
+        }
         EXPECT_TRUE(QFile::exists(inFolder(QStringLiteral("export%1.png").arg(r.page))));
         EXPECT_EQ(GetPrivateProfileString(QStringLiteral("KAVR3PRINT"), QStringLiteral("FN"), QString(), 255,
                                           FrmMain->cf_inifile),

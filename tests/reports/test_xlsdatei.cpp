@@ -1,19 +1,20 @@
+// The XLS record builders, the cell preparation and the whole-grid writer,
+// its files read back as spreadsheet readers see them (xlrd, olefile).
 #include "XLSDateiUnit.h"
 
 #include "Controls.h"
+#include "FileSizeLimit.h"
 #include "SysUtils.h"
+#include "XlsRead.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstring>
-#include <sys/resource.h>
-#include <vector>
+using testsupport::ReadXls;
+using testsupport::XlsBook;
 
 namespace {
 
@@ -38,82 +39,39 @@ void writeAll(const QString &path, const QByteArray &b)
     f.write(b);
 }
 
-// One record as a spreadsheet reader sees it.
-struct Rec {
-    int type, row = -1, col = -1;
-    QString text = {};
-    double value = 0;
-    bool operator==(const Rec &) const = default;
-};
-
-void PrintTo(const Rec &r, std::ostream *os)
-{
-    *os << "{0x" << std::hex << r.type << std::dec << " r" << r.row << " c" << r.col << " \""
-        << r.text.toStdString() << "\" " << r.value << "}";
-}
-
-// Walks the records; a LABEL's string-length field and its body length must
-// agree, and nothing may follow EOF.
-std::vector<Rec> readRecords(const QByteArray &b)
-{
-    std::vector<Rec> out;
-    const auto u16 = [&](qsizetype at) { return int(qFromLittleEndian<quint16>(b.constData() + at)); };
-    qsizetype p = 0;
-    while (p + 4 <= b.size()) {
-        Rec r{u16(p)};
-        const int len = u16(p + 2);
-        const qsizetype body = p + 4;
-        EXPECT_LE(body + len, b.size());
-        if (r.type == 0x0203 || r.type == 0x0204) {
-            r.row = u16(body);
-            r.col = u16(body + 2);
-            EXPECT_EQ(u16(body + 4), 0);
-        }
-        if (r.type == 0x0203) {
-            EXPECT_EQ(len, 14);
-            const quint64 bits = qFromLittleEndian<quint64>(b.constData() + body + 6);
-            std::memcpy(&r.value, &bits, 8);
-        } else if (r.type == 0x0204) {
-            EXPECT_EQ(u16(body + 6), len - 10);
-            QList<char16_t> units;
-            for (qsizetype i = body + 8; i < body + len; i += 2)
-                units.append(char16_t(u16(i)));
-            r.text = QString(reinterpret_cast<const QChar *>(units.constData()), units.size());
-        }
-        out.push_back(r);
-        p = body + len;
-        if (r.type == 0x000A)
-            break;
-    }
-    EXPECT_EQ(p, b.size()) << "bytes after EOF or a cut record";
-    return out;
-}
-
 const QString NUL4(4, QChar(0));
 
 } // namespace
 
 TEST(XlsDatei, RecordsByteForByte)
 {
-    EXPECT_EQ(MakeXlsBof(), bytes({0x09, 0x08, 0x08, 0x00, 0x00, 0x06, 0x10, 0x00, 0x01, 0x00, 0x00, 0x00}));
-    // 12.5 is 0x4029000000000000.
-    EXPECT_EQ(MakeXlsNumber(3, 258, 12.5), bytes({0x03, 0x02, 0x0E, 0x00, 0x03, 0x00, 0x02, 0x01, 0x00, 0x00, //
+    // BIFF8 worksheet BOF: version, sheet, build, year, history, lowest version.
+    EXPECT_EQ(MakeXlsBof(), bytes({0x09, 0x08, 0x10, 0x00, 0x00, 0x06, 0x10, 0x00, 0xBB, 0x0D, 0xCC, 0x07, //
+                                   0, 0, 0, 0, 0x06, 0, 0, 0}));
+    // 12.5 is 0x4029000000000000; plain cells take the default format 15.
+    EXPECT_EQ(MakeXlsNumber(3, 258, 12.5), bytes({0x03, 0x02, 0x0E, 0x00, 0x03, 0x00, 0x02, 0x01, 0x0F, 0x00, //
                                                   0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x29, 0x40}));
-    // A two-character cell: seven units, length 22, string-length field 12.
+    EXPECT_EQ(MakeXlsNumber(0, 0, 0, 17).mid(8, 2), bytes({0x11, 0x00}));
+    // The export label text of a two-character cell: the cell holds the two
+    // characters only, as a 16-bit string (count 2, option byte 1).
     const QString text = MakeXlsLabelText("ab");
     EXPECT_EQ(text, NUL4 + "ab\t");
     EXPECT_EQ(MakeXlsLabelHeader(1, 0, text),
-              bytes({0x04, 0x02, 0x16, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00}));
-    EXPECT_EQ(XlsLabelBytes(text), bytes({0, 0, 0, 0, 0, 0, 0, 0, 0x61, 0x00, 0x62, 0x00, 0x09, 0x00}));
-    EXPECT_EQ(XlsLabelBytes("µ"), bytes({0xB5, 0x00}));
+              bytes({0x04, 0x02, 0x0D, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x02, 0x00}));
+    EXPECT_EQ(XlsLabelBytes(text), bytes({0x01, 0x61, 0x00, 0x62, 0x00}));
+    // A text without the export decoration goes in as it is.
+    EXPECT_EQ(MakeXlsLabelHeader(0, 1, "\tµ", 16),
+              bytes({0x04, 0x02, 0x0D, 0x00, 0x00, 0x00, 0x01, 0x00, 0x10, 0x00, 0x02, 0x00}));
+    EXPECT_EQ(XlsLabelBytes("\tµ"), bytes({0x01, 0x09, 0x00, 0xB5, 0x00}));
     EXPECT_EQ(MakeXlsEof(), bytes({0x0A, 0x00, 0x00, 0x00}));
 }
 
-TEST(XlsDatei, SixteenBitFieldsRaiseARangeErrorBeyondTheirLimit)
+TEST(XlsDatei, FieldsAndRecordsRaiseARangeErrorBeyondTheirLimit)
 {
-    // 32763 units give the largest length field, 65534.
-    EXPECT_EQ(MakeXlsLabelHeader(0, 0, QString(32763, 'x')).mid(2, 2), bytes({0xFE, 0xFF}));
-    EXPECT_THROW(MakeXlsLabelHeader(0, 0, QString(32764, 'x')), ERangeError);
+    // One record holds 4107 characters; the export decoration does not count.
+    EXPECT_EQ(MakeXlsLabelHeader(0, 0, MakeXlsLabelText(QString(XlsMaxLabelChars, 'x'))).mid(2, 2),
+              bytes({0x1F, 0x20})); // 8223
+    EXPECT_THROW(MakeXlsLabelHeader(0, 0, QString(XlsMaxLabelChars + 1, 'x')), ERangeError);
     EXPECT_NO_THROW(MakeXlsNumber(65535, 65535, 0));
     EXPECT_THROW(MakeXlsNumber(65536, 0, 0), ERangeError);
     EXPECT_THROW(MakeXlsNumber(0, 65536, 0), ERangeError);
@@ -136,41 +94,55 @@ TEST(XlsDatei, CellsLoseOneOfEachUnitAndAreNumbersOnlyWhenAllOfTheRestIs)
         const TXlsCell x = XlsCellFromText(QString::fromUtf8(c.cell));
         EXPECT_EQ(x.IsNumber, c.number) << c.cell;
         EXPECT_EQ(x.Value, c.value) << c.cell;
-        // The label keeps the units.
+        // The label keeps the units; the cell gets the text alone.
         EXPECT_EQ(x.Text, NUL4 + QString::fromUtf8(c.cell) + "\t") << c.cell;
+        EXPECT_EQ(XlsCellTextOf(x.Text), QString::fromUtf8(c.cell)) << c.cell;
     }
 }
 
-TEST(XlsDatei, GridIsWrittenCellByCellWithTheFileNameBesideEachRow)
+// What a spreadsheet reader finds in a grid written by SaveGridToXls: the
+// numbers without their units, the other texts as they are, the file's name
+// beside every row, the sheet named after the file.
+TEST(XlsDatei, GridReadsBackInASpreadsheetReader)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("holes.xls");
     writeAll(file, "an older file, replaced");
-    TStringGrid grid(nullptr, "Grid", 3, 3);
-    grid.Cells(0, 0) = "No";
-    grid.Cells(1, 0) = "Ø";
-    grid.Cells(0, 1) = "1";
-    grid.Cells(1, 1) = "25µm";
-    grid.Cells(2, 1) = "12,5%";
-    // row 2 and cell (2, 0) stay empty: no records, only the file name
-    EXPECT_EQ(grid.Cell(2, 0), "");
+    const char *const texts[] = {"12.5%", "12,5%", "25µm", "1.5mil", "100 mm²", "5%%", "Ä µ ² 日本", "No"};
+    TStringGrid grid(nullptr, "Grid", 4, 3);
+    for (int i = 0; i < 8; ++i)
+        grid.Cells(i % 4, i / 4) = QString::fromUtf8(texts[i]);
+    // row 2 stays empty: no cells, only the file name
     EXPECT_TRUE(SaveGridToXls(file, grid));
 
-    const QByteArray b = readAll(file);
-    ASSERT_TRUE(b.startsWith(MakeXlsBof()));
-    const std::vector<Rec> expected = {
-        {0x0809},
-        {0x0204, 0, 0, NUL4 + "No\t"},
-        {0x0204, 0, 1, NUL4 + "Ø\t"},
-        {0x0204, 0, 3, file},
-        {0x0203, 1, 0, {}, 1},
-        {0x0203, 1, 1, {}, 25},
-        {0x0204, 1, 2, NUL4 + "12,5%\t"},
-        {0x0204, 1, 3, file},
-        {0x0204, 2, 3, file},
-        {0x000A},
+    const XlsBook book = ReadXls(file);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    EXPECT_EQ(book.streams, QStringList{"Workbook"});
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const auto &sheet = book.sheets[0];
+    EXPECT_EQ(sheet.name, "holes");
+    EXPECT_EQ(sheet.rows, 3);
+    EXPECT_EQ(sheet.cols, 5);
+    const struct {
+        int row, col;
+        bool number;
+        double value;
+        const char *text;
+    } expected[] = {
+        {0, 0, true, 12.5, ""},     {0, 1, false, 0, "12,5%"}, {0, 2, true, 25, ""},
+        {0, 3, true, 1.5, ""},      {1, 0, false, 0, "100 mm²"}, {1, 1, false, 0, "5%%"},
+        {1, 2, false, 0, "Ä µ ² 日本"}, {1, 3, false, 0, "No"},
     };
-    EXPECT_EQ(readRecords(b), expected);
+    for (const auto &e : expected) {
+        const auto c = sheet.at(e.row, e.col);
+        EXPECT_EQ(c.isNumber, e.number) << e.row << "," << e.col;
+        EXPECT_EQ(c.number, e.value) << e.row << "," << e.col;
+        EXPECT_EQ(c.text, QString::fromUtf8(e.text)) << e.row << "," << e.col;
+        EXPECT_FALSE(c.fill.isValid());
+    }
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(sheet.at(r, 4).text, file) << r;
+    EXPECT_EQ(sheet.cells.size(), 8u + 3u); // row 2 holds the file name only
 }
 
 TEST(XlsDatei, FailedWriteKeepsTheOlderFile)
@@ -181,10 +153,19 @@ TEST(XlsDatei, FailedWriteKeepsTheOlderFile)
     writeAll(file, old);
     TStringGrid grid(nullptr, "Grid", 2, 1);
     grid.Cells(0, 0) = "1";
-    grid.Cells(1, 0) = QString(32759, 'x'); // its label is one unit too long
+    grid.Cells(1, 0) = QString(XlsMaxLabelChars + 1, 'x'); // one character beyond a record
 
     // A range error in the middle of the grid.
     EXPECT_THROW(SaveGridToXls(file, grid), ERangeError);
+    EXPECT_EQ(readAll(file), old);
+
+    // Sheets composed by a caller must be whole: BOF first, EOF last, no cut record.
+    const QByteArray cell = MakeXlsNumber(0, 0, 1);
+    for (const QByteArray &bad : {cell + MakeXlsEof(), MakeXlsBof() + cell, MakeXlsBof() + cell.left(10) + MakeXlsEof(),
+                                  MakeXlsBof() + MakeXlsEof() + cell})
+        EXPECT_THROW(SaveXlsSheet(file, bad), EInOutError) << bad.toHex().toStdString();
+    // A column a worksheet does not have.
+    EXPECT_THROW(SaveXlsSheet(file, MakeXlsBof() + MakeXlsNumber(0, 256, 1) + MakeXlsEof()), ERangeError);
     EXPECT_EQ(readAll(file), old);
 
     grid.Cells(1, 0) = "2";
@@ -197,23 +178,21 @@ TEST(XlsDatei, FailedWriteKeepsTheOlderFile)
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // A disk that fills while the file is written, which stops root too.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 20; // BOF and part of the first record
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    try {
-        SaveGridToXls(file, grid);
-        ADD_FAILURE() << "the write did not fail";
-    } catch (const EFCreateError &e) {
-        EXPECT_TRUE(e.Message().startsWith("Cannot create file \"" + file + "\".")) << e.what();
+    {
+        FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.ok());
+        try {
+            SaveGridToXls(file, grid);
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const EFCreateError &e) {
+            EXPECT_TRUE(e.Message().startsWith("Cannot create file \"" + file + "\".")) << e.what();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(readAll(file), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"grid.xls"}); // no temporary left
 
     EXPECT_TRUE(SaveGridToXls(file, grid));
-    EXPECT_EQ(readRecords(readAll(file)).size(), 5u);
+    const XlsBook book = ReadXls(file);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    EXPECT_EQ(book.sheets.at(0).at(0, 1).number, 2);
 }
