@@ -44,8 +44,14 @@ const TwiddleTable &Twiddles()
 
 // One butterfly on B lines: t = w q; q = p - t; p = p + t. The four rows never
 // overlap, which lets the compiler run the B lines in vector registers.
+// The line transforms are written once and compiled twice: at the base
+// level and, behind the processor switch, for AVX2. Every element goes
+// through the same multiplications and additions in the same order in both
+// (no contraction), so both leave the same bits; only the vector width differs.
+#define KAVR_FFT_INLINE inline __attribute__((always_inline))
+
 template <int B>
-inline void Butterfly(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi,
+KAVR_FFT_INLINE void Butterfly(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi,
                       double wr, double wi)
 {
     for (int b = 0; b < B; ++b) {
@@ -60,7 +66,7 @@ inline void Butterfly(double *__restrict pr, double *__restrict pi, double *__re
 
 // The butterfly with w = 1.
 template <int B>
-inline void ButterflyOne(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi)
+KAVR_FFT_INLINE void ButterflyOne(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi)
 {
     for (int b = 0; b < B; ++b) {
         const double tr = qr[b], ti = qi[b];
@@ -75,7 +81,7 @@ inline void ButterflyOne(double *__restrict pr, double *__restrict pi, double *_
 // [k * B + b]. The innermost loop runs over the B lines, so it streams and
 // vectorises; B = 1 is a single line.
 template <int B>
-void TransformLines(double *re, double *im, int M, bool forward)
+KAVR_FFT_INLINE void TransformLines(double *re, double *im, int M, bool forward)
 {
     const int N = 1 << M;
     for (int i = 0, j = 0; i < N - 1; ++i) {
@@ -124,7 +130,8 @@ double ScratchIm[(FFTMaxSize + 1) * Batch];
 // Transforms `lanes` lines of the buffer together: element k of line b is
 // base[b * laneStep + k * indexStep]. Each line's first `count` values are
 // loaded (zero beyond, up to the transform length) and written back.
-void TransformBatch(TFFTComplex *base, int laneStep, int indexStep, int lanes, int count, int M, bool forward)
+KAVR_FFT_INLINE void TransformBatchBody(TFFTComplex *base, int laneStep, int indexStep, int lanes, int count, int M,
+                                        bool forward)
 {
     const int N = 1 << M;
     if (lanes < Batch || count < N) {
@@ -163,6 +170,23 @@ void TransformBatch(TFFTComplex *base, int laneStep, int indexStep, int lanes, i
                 e[k] = {ScratchRe[k * Batch + b], ScratchIm[k * Batch + b]};
         }
     }
+}
+
+#if defined(KAVR_CPU_X86)
+__attribute__((target("avx2"))) void TransformBatchAvx2(TFFTComplex *base, int laneStep, int indexStep, int lanes,
+                                                       int count, int M, bool forward)
+{
+    TransformBatchBody(base, laneStep, indexStep, lanes, count, M, forward);
+}
+#endif
+
+void TransformBatch(TFFTComplex *base, int laneStep, int indexStep, int lanes, int count, int M, bool forward)
+{
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::AVX2))
+        return TransformBatchAvx2(base, laneStep, indexStep, lanes, count, M, forward);
+#endif
+    TransformBatchBody(base, laneStep, indexStep, lanes, count, M, forward);
 }
 
 // Signed frequency of index k in a transform of size n (zero in the middle).

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -224,5 +225,43 @@ TEST_P(FFTToBitmapLevels, SameGreysAsThePlainStretch)
 }
 
 KAVR_AT_EVERY_LEVEL(FFTToBitmapLevels);
+
+// The line transforms at every level leave the bits of the plain level: the
+// spectrum after the forward transform and the filtered window after the
+// band filter (a ring that skips lines, so short batches run too).
+struct FFTLineLevels : testlevels::LevelTest {};
+
+std::vector<TFFTComplex> BufferAfter(const TBitmap &src, bool plain, bool filter)
+{
+    std::optional<cpu::ScopedLimit> limit;
+    if (plain)
+        limit.emplace(cpu::Level::Plain);
+    if (filter) {
+        TBitmap dst;
+        FFTBandFilter(src, dst, 1024, 5, 37, 0, 0.25, true);
+    } else {
+        BitmapToFFT(src, FFTBuffer, N, 0);
+        FFT2D(FFTBuffer, N, 1);
+    }
+    std::vector<TFFTComplex> b;
+    for (int i = 0; i < N; ++i)
+        b.insert(b.end(), FFTBuffer[i], FFTBuffer[i] + N);
+    return b;
+}
+
+TEST_P(FFTLineLevels, SameBitsAsThePlainLevel)
+{
+    const TBitmap src = HalftoneWindow();
+    for (const bool filter : {false, true}) {
+        SCOPED_TRACE(filter ? "band filter" : "forward transform");
+        const std::vector<TFFTComplex> here = BufferAfter(src, false, filter), plain = BufferAfter(src, true, filter);
+        int differing = 0;
+        for (size_t k = 0; k < here.size(); ++k)
+            differing += std::memcmp(&here[k], &plain[k], sizeof(TFFTComplex)) != 0;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+KAVR_AT_EVERY_LEVEL(FFTLineLevels);
 
 } // namespace
