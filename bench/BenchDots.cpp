@@ -116,12 +116,13 @@ const bool registered = [] {
     const char *const dotsWhat = "threshold map + FindDots + MeasureDot of every dot vs Otsu + connected components";
     const char *const transWhat = "Transmission analysis (map, dots, classes) vs Otsu + connected components";
     for (int period : {10, 68})
-        AddGoal("dots/" + std::to_string(period), {dotsWhat, std::to_string(period) + " px", 1.0},
+        AddGoal("dots/" + std::to_string(period), {dotsWhat, std::to_string(period) + " px", period == 10 ? 1.5 : 0.8},
                 DotGoal<DetectAndMeasure>)
             ->Arg(period)
             ->Iterations(11);
     for (int period : {40, 68})
-        AddGoal("transmission/" + std::to_string(period), {transWhat, std::to_string(period) + " px", 1.5},
+        AddGoal("transmission/" + std::to_string(period),
+                {transWhat, std::to_string(period) + " px", period == 40 ? 1.2 : 1.0},
                 DotGoal<TransmissionAnalysis>)
             ->Arg(period)
             ->Iterations(11);
