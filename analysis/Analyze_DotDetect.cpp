@@ -288,7 +288,14 @@ public:
             if (d->changed) {
                 d->changed = false;
                 open_[keep++] = d;
-                openTop_ = std::min(openTop_, WordExtent(*d).Top);
+                // The first dot of the list (mostly the paper around the
+                // dots, open from the first row to the last) is never
+                // removed and has the lowest number, so it is never merged
+                // into another dot: its words change only inside the words
+                // of another open dot that merges into it or is given to it.
+                // It holds no row back.
+                if (d != head_)
+                    openTop_ = std::min(openTop_, WordExtent(*d).Top);
                 continue;
             }
             const int w = d->Outrect.Right - d->Outrect.Left, h = d->Outrect.Bottom - d->Outrect.Top;
