@@ -37,6 +37,7 @@ void Extend(TRect &r, const TRect &add)
 
 // The label words as the map keeps them: a column's words together.
 struct ColumnWords {
+    static constexpr bool ColumnMajor = true;
     TWordMap &map;
     uint16_t &operator()(int x, int y) const { return map[x][y]; }
 };
@@ -47,6 +48,7 @@ struct ColumnWords {
 // written in the map itself (only the removal of a small dot reaches below
 // the scan row), so a row always takes the map's words as they are then.
 struct RowWords {
+    static constexpr bool ColumnMajor = false;
     static constexpr int Slack = 16; // readable words past the last row
     uint16_t *words;
     TWordMap *map = nullptr;
@@ -58,11 +60,96 @@ struct RowWords {
     }
     // A copied row.
     uint16_t *Row(int y) const { return words + size_t(y) * WordMapWidth; }
+    bool Copied(int y) const { return y < *copied; }
 };
 
-// Absorbs Dot into the region of its first differing neighbour.
+// The first index i in from..to where words[i] carries number id, or
+// number n with an edge flag; to + 1 where none does. Those are the words a
+// removal may change.
+int NextCandidatePlain(const uint16_t *words, int from, int to, uint16_t id, uint16_t n)
+{
+    for (int i = from; i <= to; ++i) {
+        const int m = LabelID(words[i]);
+        if (m == id || (m == n && IsEdge(words[i])))
+            return i;
+    }
+    return to + 1;
+}
+
+#if defined(KAVR_CPU_X86)
+// Eight words per step.
+int NextCandidateSse2(const uint16_t *words, int from, int to, uint16_t id, uint16_t n)
+{
+    const __m128i idMask = _mm_set1_epi16(short(LabelIDMask)), edgeMask = _mm_set1_epi16(short(LabelEdgeMask));
+    const __m128i ids = _mm_set1_epi16(short(id)), ns = _mm_set1_epi16(short(n)), zero = _mm_setzero_si128();
+    int i = from;
+    for (; i + 8 <= to + 1; i += 8) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + i));
+        const __m128i m = _mm_and_si128(w, idMask);
+        const __m128i edge = _mm_cmpeq_epi16(_mm_and_si128(w, edgeMask), zero); // no edge flag
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(m, ids), _mm_andnot_si128(edge, _mm_cmpeq_epi16(m, ns)));
+        const int bits = _mm_movemask_epi8(hit);
+        if (bits)
+            return i + __builtin_ctz(unsigned(bits)) / 2;
+    }
+    return NextCandidatePlain(words, i, to, id, n);
+}
+#endif
+
+inline int NextCandidate(const uint16_t *words, int from, int to, uint16_t id, uint16_t n)
+{
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::SSE2))
+        return NextCandidateSse2(words, from, to, id, n);
+#endif
+    return NextCandidatePlain(words, from, to, id, n);
+}
+
+// What a pass of removals (a detection, or the removal of small dots) may
+// spend on large rectangles. A removal scans the rectangle of the words its
+// dot carries; a dot that took over removed neighbours carries their words
+// too, so on a frame of thin stripes, where every dot fails the size rule and
+// passes everything it holds on to the next one, each removal scans nearly
+// the whole frame and a pass scans it hundreds of times. Small rectangles
+// are always scanned; normal frames scan at most about one frame in large
+// ones in a pass. Once a pass has scanned two frames in large rectangles, a
+// dot with a large rectangle is dropped instead: its words lose their number
+// in one sweep at the end of the pass, and nothing takes them over.
+struct AbsorbBudget {
+    static constexpr int64_t PassWords = int64_t(2) * WordMapWidth * WordMapHeight;
+    static constexpr int64_t SmallRect = 32 * 32;
+    int64_t left = PassWords;
+    bool dropped = false;
+};
+
+// The numbers dropped in the running pass.
+std::vector<uint8_t> &DroppedNumbers()
+{
+    static std::vector<uint8_t> *dropped = new std::vector<uint8_t>(MaxLabelID + 1, 0);
+    return *dropped;
+}
+
+// The words that carry a dropped number lose it; the table is cleared.
+void SweepDropped(TWordMap &Labels, AbsorbBudget &budget)
+{
+    if (!budget.dropped)
+        return;
+    std::vector<uint8_t> &dropped = DroppedNumbers();
+    for (int x = 0; x < WordMapWidth; ++x)
+        for (uint16_t &w : Labels[x])
+            if (dropped[LabelID(w)])
+                w &= LabelEdgeMask;
+    std::fill(dropped.begin(), dropped.end(), 0);
+    budget = AbsorbBudget{};
+}
+
+// Words scanned by removals since the last detection started (for the tests).
+int64_t ScannedWords = 0;
+
+// Absorbs Dot into the region of its first differing neighbour; within a
+// pass, its budget may drop the dot instead (nullptr: always absorbed).
 template <class Words>
-void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find);
+void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, AbsorbBudget *budget);
 
 // The extent of the words that carry a dot's number: its runs lie within its
 // rectangle (Right included; merged dots' rectangles are joined), and the
@@ -101,6 +188,7 @@ public:
     {
         map_ = labels;
         minSize_ = minSize;
+        budget_ = AbsorbBudget{};
         head_ = tail_ = nullptr;
         open_.clear();
         index_.Clear();
@@ -116,6 +204,8 @@ public:
     // one row, the map's own words above the scan that carry a merged
     // number) go back into the map as they are written: see WriteBack.
     int FirstWritableRow() const { return openTop_ - 1; }
+    // What the removals during the scan have spent, and whether they dropped dots.
+    AbsorbBudget &Budget() { return budget_; }
 
     __attribute__((always_inline)) void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
     {
@@ -198,7 +288,14 @@ public:
             if (d->changed) {
                 d->changed = false;
                 open_[keep++] = d;
-                openTop_ = std::min(openTop_, WordExtent(*d).Top);
+                // The first dot of the list (mostly the paper around the
+                // dots, open from the first row to the last) is never
+                // removed and has the lowest number, so it is never merged
+                // into another dot: its words change only inside the words
+                // of another open dot that merges into it or is given to it.
+                // It holds no row back.
+                if (d != head_)
+                    openTop_ = std::min(openTop_, WordExtent(*d).Top);
                 continue;
             }
             const int w = d->Outrect.Right - d->Outrect.Left, h = d->Outrect.Bottom - d->Outrect.Top;
@@ -214,7 +311,7 @@ public:
                 continue;
             if (FailsSizeRule(*d, minSize_)) {
                 const TRect words = WordExtent(*d);
-                AbsorbIn(d, map_, index_);
+                AbsorbIn(d, map_, index_, &budget_);
                 // A dot that took over removed dots' words this row can
                 // reach above the rows open dots had: see FirstWritableRow.
                 WriteBack(std::max(words.Left - 1, 1), std::min(words.Right + 1, 1278), std::max(words.Top - 1, 1),
@@ -380,6 +477,7 @@ private:
     uint32_t where_[MaxLabelID + 1] = {};
     RowWords map_{nullptr, nullptr, nullptr, nullptr};
     int minSize_ = 0;
+    AbsorbBudget budget_;
     int openTop_ = INT_MAX;
     PDot head_ = nullptr;
     PDot tail_ = nullptr;
@@ -501,10 +599,26 @@ void FindInnerDotsWith(TDot &dot, const TWordMap &labels, const dotindex::Table 
 namespace {
 
 template <class Words>
-void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find)
+void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, AbsorbBudget *budget)
 {
     const int id = Dot->ID;
     const TRect r = Dot->Outrect;
+
+    // The pixels change hands around the rectangle and wherever the dot's
+    // number reaches beyond it (pixels it took over from removed dots).
+    const TRect scan = WordExtent(*Dot);
+    const int xs = std::max(scan.Left - 1, 1), xe = std::min(scan.Right + 1, 1278);
+    const int ys = std::max(scan.Top - 1, 1), ye = std::min(scan.Bottom + 1, ImageHeight - 2);
+    const int64_t words = int64_t(std::max(xe - xs + 1, 0)) * std::max(ye - ys + 1, 0);
+    if (budget && words > AbsorbBudget::SmallRect) {
+        if (words > budget->left) {
+            DroppedNumbers()[size_t(id)] = 1;
+            budget->dropped = true;
+            return;
+        }
+        budget->left -= words;
+    }
+    ScannedWords += words;
 
     // The absorbing region: the first neighbour of an edge pixel (left,
     // above, right, below) that carries another number.
@@ -529,19 +643,42 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find)
             }
         }
 
-    // The pixels change hands around the rectangle and wherever the dot's
-    // number reaches beyond it (pixels it took over from removed dots).
-    const TRect scan = WordExtent(*Dot);
-    const int xs = std::max(scan.Left - 1, 1), xe = std::min(scan.Right + 1, 1278);
-    const int ys = std::max(scan.Top - 1, 1), ye = std::min(scan.Bottom + 1, ImageHeight - 2);
     PDot A = a ? find(a) : nullptr;
+    // Each word below changes by its own number and its neighbours' numbers
+    // alone, and a change keeps every number within {a, id}, so the words
+    // are visited in the order the map keeps them.
+    // Only words carrying id, or a with an edge flag, can change: the others
+    // are passed over several at a time.
+    auto eachWord = [&](int match, auto &&visit) {
+        const auto n = static_cast<uint16_t>(match);
+        if constexpr (Words::ColumnMajor) {
+            for (int x = xs; x <= xe; ++x) {
+                const uint16_t *col = &Labels(x, 0);
+                for (int y = NextCandidate(col, ys, ye, uint16_t(id), n); y <= ye;
+                     y = NextCandidate(col, y + 1, ye, uint16_t(id), n))
+                    visit(x, y);
+            }
+        } else {
+            for (int y = ys; y <= ye; ++y) {
+                if (!Labels.Copied(y)) {
+                    for (int x = xs; x <= xe; ++x)
+                        visit(x, y);
+                    continue;
+                }
+                const uint16_t *row = &Labels(0, y);
+                for (int x = NextCandidate(row, xs, xe, uint16_t(id), n); x <= xe;
+                     x = NextCandidate(row, x + 1, xe, uint16_t(id), n))
+                    visit(x, y);
+            }
+        }
+    };
     if (!A) {
         // Nothing around it to take the pixels: they lose the number, so
         // that no word keeps pointing at the removed dot.
-        for (int y = ys; y <= ye; ++y)
-            for (int x = xs; x <= xe; ++x)
-                if (LabelID(Labels(x, y)) == id)
-                    Labels(x, y) &= LabelEdgeMask;
+        eachWord(id, [&](int x, int y) {
+            if (LabelID(Labels(x, y)) == id)
+                Labels(x, y) &= LabelEdgeMask;
+        });
         return;
     }
 
@@ -556,24 +693,23 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find)
     };
     int gainedArea = 0, gainedEdge = 0;
     const auto aWord = static_cast<uint16_t>(a);
-    for (int y = ys; y <= ye; ++y)
-        for (int x = xs; x <= xe; ++x) {
-            uint16_t &w = Labels(x, y);
-            const int n = LabelID(w);
-            if (!IsEdge(w)) {
-                if (n == id) {
-                    w = aWord;
-                    ++gainedArea;
-                }
-            } else if (n == id) {
-                w = inside(x, y) ? aWord : static_cast<uint16_t>(aWord | LabelEdgeMask);
-                ++gainedEdge;
-            } else if (n == a && inside(x, y)) {
+    eachWord(a, [&](int x, int y) {
+        uint16_t &w = Labels(x, y);
+        const int n = LabelID(w);
+        if (!IsEdge(w)) {
+            if (n == id) {
                 w = aWord;
                 ++gainedArea;
-                --gainedEdge;
             }
+        } else if (n == id) {
+            w = inside(x, y) ? aWord : static_cast<uint16_t>(aWord | LabelEdgeMask);
+            ++gainedEdge;
+        } else if (n == a && inside(x, y)) {
+            w = aWord;
+            ++gainedArea;
+            --gainedEdge;
         }
+    });
     A->area += gainedArea;
     A->edgelen += gainedEdge;
     Extend(A->labels_, TRect{xs, ys, xe, ye});
@@ -610,8 +746,10 @@ bool NumbersOfWindow(const uint16_t *row, int a, int b, int x0, int x1, int n[2]
 
 void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)
 {
-    AbsorbIn(Dot, ColumnWords{Labels}, find);
+    AbsorbIn(Dot, ColumnWords{Labels}, find, nullptr);
 }
+
+int64_t AbsorbScannedWords() { return ScannedWords; }
 
 } // namespace dotdetail
 
@@ -629,6 +767,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     Rect.Bottom = std::min(Rect.Bottom, ImageHeight - 1);
     NextDotID = 1;
     ClosedDotCount = 0;
+    ScannedWords = 0;
     dotpool::NewArena();
     // The scan, its joins, merges and removals read and write the words
     // along rows: they work on a copy that keeps a row's words together,
@@ -732,6 +871,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
             flushUpTo(std::min(det.FirstWritableRow(), y));
     }
     Transpose(rows.Row(flushed), WordMapWidth, copied - flushed, WordMapWidth, &Labels[0][flushed], WordMapHeight);
+    SweepDropped(Labels, det.Budget());
     return det.Head();
 }
 
@@ -762,12 +902,14 @@ PDot RemoveSmallDots(PDot list, TWordMap &Labels, int MinSize)
     dotindex::Table &index = ScratchIndex();
     index.Build(list);
     std::vector<PDot> removed;
+    AbsorbBudget budget;
     for (PDot d = list; d; d = d->next)
         if (FailsSizeRule(*d, MinSize)) {
-            dotdetail::AbsorbWith(d, Labels, index);
+            AbsorbIn(d, ColumnWords{Labels}, index, &budget);
             removed.push_back(d);
         }
     index.Clear();
+    SweepDropped(Labels, budget);
     if (removed.empty())
         return list;
     PDot head = nullptr, tail = nullptr;

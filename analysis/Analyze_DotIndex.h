@@ -3,6 +3,7 @@
 // (the first dot with that number), without walking the list per look-up.
 #pragma once
 #include "Analyze_Model.h"
+#include <cstdint>
 #include <vector>
 
 namespace dotindex {
@@ -45,4 +46,7 @@ namespace dotdetail {
 // Absorbs Dot into the region of its first differing neighbour, finding that
 // region's dot through `find`.
 void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find);
+// The words of the rectangles the removals scanned since the last detection
+// started: its own removals and those of the removal of small dots after it.
+int64_t AbsorbScannedWords();
 } // namespace dotdetail

@@ -1,4 +1,5 @@
 #include "MyFFT.h"
+#include "CpuLevel.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 
@@ -6,6 +7,10 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
+
+#if defined(KAVR_CPU_X86)
+#include <immintrin.h>
+#endif
 
 TFFTBuffer FFTBuffer;
 
@@ -39,8 +44,14 @@ const TwiddleTable &Twiddles()
 
 // One butterfly on B lines: t = w q; q = p - t; p = p + t. The four rows never
 // overlap, which lets the compiler run the B lines in vector registers.
+// The line transforms are written once and compiled twice: at the base
+// level and, behind the processor switch, for AVX2. Every element goes
+// through the same multiplications and additions in the same order in both
+// (no contraction), so both leave the same bits; only the vector width differs.
+#define KAVR_FFT_INLINE inline __attribute__((always_inline))
+
 template <int B>
-inline void Butterfly(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi,
+KAVR_FFT_INLINE void Butterfly(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi,
                       double wr, double wi)
 {
     for (int b = 0; b < B; ++b) {
@@ -55,7 +66,7 @@ inline void Butterfly(double *__restrict pr, double *__restrict pi, double *__re
 
 // The butterfly with w = 1.
 template <int B>
-inline void ButterflyOne(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi)
+KAVR_FFT_INLINE void ButterflyOne(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi)
 {
     for (int b = 0; b < B; ++b) {
         const double tr = qr[b], ti = qi[b];
@@ -70,7 +81,7 @@ inline void ButterflyOne(double *__restrict pr, double *__restrict pi, double *_
 // [k * B + b]. The innermost loop runs over the B lines, so it streams and
 // vectorises; B = 1 is a single line.
 template <int B>
-void TransformLines(double *re, double *im, int M, bool forward)
+KAVR_FFT_INLINE void TransformLines(double *re, double *im, int M, bool forward)
 {
     const int N = 1 << M;
     for (int i = 0, j = 0; i < N - 1; ++i) {
@@ -119,7 +130,8 @@ double ScratchIm[(FFTMaxSize + 1) * Batch];
 // Transforms `lanes` lines of the buffer together: element k of line b is
 // base[b * laneStep + k * indexStep]. Each line's first `count` values are
 // loaded (zero beyond, up to the transform length) and written back.
-void TransformBatch(TFFTComplex *base, int laneStep, int indexStep, int lanes, int count, int M, bool forward)
+KAVR_FFT_INLINE void TransformBatchBody(TFFTComplex *base, int laneStep, int indexStep, int lanes, int count, int M,
+                                        bool forward)
 {
     const int N = 1 << M;
     if (lanes < Batch || count < N) {
@@ -158,6 +170,23 @@ void TransformBatch(TFFTComplex *base, int laneStep, int indexStep, int lanes, i
                 e[k] = {ScratchRe[k * Batch + b], ScratchIm[k * Batch + b]};
         }
     }
+}
+
+#if defined(KAVR_CPU_X86)
+__attribute__((target("avx2"))) void TransformBatchAvx2(TFFTComplex *base, int laneStep, int indexStep, int lanes,
+                                                       int count, int M, bool forward)
+{
+    TransformBatchBody(base, laneStep, indexStep, lanes, count, M, forward);
+}
+#endif
+
+void TransformBatch(TFFTComplex *base, int laneStep, int indexStep, int lanes, int count, int M, bool forward)
+{
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::AVX2))
+        return TransformBatchAvx2(base, laneStep, indexStep, lanes, count, M, forward);
+#endif
+    TransformBatchBody(base, laneStep, indexStep, lanes, count, M, forward);
 }
 
 // Signed frequency of index k in a transform of size n (zero in the middle).
@@ -243,22 +272,134 @@ void BitmapToFFT(const TBitmap &Bitmap, TFFTBuffer &Buffer, int n, int Channel)
     }
 }
 
-void FFTToBitmap(TBitmap &Bitmap, TFFTBuffer &Buffer, int n)
+namespace {
+
+// The real parts' range and each real part stretched to a byte, one element
+// at a time: the reference of the vector bodies below.
+void RealRangePlain(const TFFTBuffer &Buffer, int n, double &lo, double &hi)
 {
-    CheckArea(Bitmap, n);
-    double lo = 10000000.0, hi = -10000000.0;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             lo = std::min(lo, Buffer[i][j].re);
             hi = std::max(hi, Buffer[i][j].re);
         }
+}
+
+void StretchRowPlain(const TFFTComplex *e, int from, int n, double lo, double scale, uint8_t *row)
+{
+    for (int j = from; j < n; ++j) {
+        const uint8_t v = plat::ClampByte((e[j].re - lo) * scale);
+        row[j * 3] = row[j * 3 + 1] = row[j * 3 + 2] = v;
+    }
+}
+
+#if defined(KAVR_CPU_X86)
+// Two elements' real parts in one register.
+inline __m128d RealPair(const TFFTComplex *e) { return _mm_unpacklo_pd(_mm_loadu_pd(&e[0].re), _mm_loadu_pd(&e[1].re)); }
+
+// Minimum and maximum in two lanes each; a range of equal values is the
+// same whichever lane holds which element.
+void RealRangeSse2(const TFFTBuffer &Buffer, int n, double &lo, double &hi)
+{
+    __m128d l = _mm_set1_pd(lo), h = _mm_set1_pd(hi);
+    for (int i = 0; i < n; ++i) {
+        const TFFTComplex *e = Buffer[i];
+        int j = 0;
+        for (; j + 2 <= n; j += 2) {
+            const __m128d r = RealPair(e + j);
+            l = _mm_min_pd(r, l); // (a value that compares false keeps the range, as in the plain loop)
+            h = _mm_max_pd(r, h);
+        }
+        for (; j < n; ++j) {
+            const __m128d r = _mm_set_sd(e[j].re);
+            l = _mm_move_sd(l, _mm_min_sd(r, l));
+            h = _mm_move_sd(h, _mm_max_sd(r, h));
+        }
+    }
+    alignas(16) double a[2], b[2];
+    _mm_store_pd(a, l);
+    _mm_store_pd(b, h);
+    lo = std::min(a[0], a[1]);
+    hi = std::max(b[0], b[1]);
+}
+
+// Sixteen elements to sixteen bytes. The products are the plain ones (one
+// subtraction, one multiplication, no contraction); the conversion rounds to
+// nearest with ties to even, as the plain rounding does, and a product
+// outside 0..255 is held to it before the conversion, so it saturates alike.
+inline __m128i StretchSixteen(const TFFTComplex *e, __m128d lo, __m128d scale)
+{
+    const __m128d below = _mm_set1_pd(-1.0), above = _mm_set1_pd(256.0);
+    __m128i q[4];
+    for (int k = 0; k < 4; ++k) {
+        __m128d a = _mm_mul_pd(_mm_sub_pd(RealPair(e + 4 * k), lo), scale);
+        __m128d b = _mm_mul_pd(_mm_sub_pd(RealPair(e + 4 * k + 2), lo), scale);
+        a = _mm_min_pd(_mm_max_pd(a, below), above);
+        b = _mm_min_pd(_mm_max_pd(b, below), above);
+        q[k] = _mm_unpacklo_epi64(_mm_cvtpd_epi32(a), _mm_cvtpd_epi32(b));
+    }
+    return _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+}
+
+// Returns the elements done; the caller stretches the rest.
+int StretchRowSse2(const TFFTComplex *e, int n, double lo, double scale, uint8_t *row)
+{
+    const __m128d l = _mm_set1_pd(lo), s = _mm_set1_pd(scale);
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        alignas(16) uint8_t v[16];
+        _mm_store_si128(reinterpret_cast<__m128i *>(v), StretchSixteen(e + j, l, s));
+        for (int k = 0; k < 16; ++k)
+            row[3 * (j + k)] = row[3 * (j + k) + 1] = row[3 * (j + k) + 2] = v[k];
+    }
+    return j;
+}
+
+// As above, each byte spread to a grey pixel's three bytes by shuffles.
+__attribute__((target("ssse3"))) int StretchRowSsse3(const TFFTComplex *e, int n, double lo, double scale,
+                                                     uint8_t *row)
+{
+    const __m128d l = _mm_set1_pd(lo), s = _mm_set1_pd(scale);
+    // Byte b of the 48 is pixel b / 3's grey.
+    const __m128i spread0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+    const __m128i spread1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+    const __m128i spread2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        const __m128i v = StretchSixteen(e + j, l, s);
+        __m128i *out = reinterpret_cast<__m128i *>(row + 3 * j);
+        _mm_storeu_si128(out, _mm_shuffle_epi8(v, spread0));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi8(v, spread1));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi8(v, spread2));
+    }
+    return j;
+}
+#endif
+
+} // namespace
+
+void FFTToBitmap(TBitmap &Bitmap, TFFTBuffer &Buffer, int n)
+{
+    CheckArea(Bitmap, n);
+    double lo = 10000000.0, hi = -10000000.0;
+#if defined(KAVR_CPU_X86)
+    const bool sse2 = cpu::Has(cpu::Level::SSE2), ssse3 = cpu::Has(cpu::Level::SSSE3);
+    if (sse2)
+        RealRangeSse2(Buffer, n, lo, hi);
+    else
+#endif
+        RealRangePlain(Buffer, n, lo, hi);
     const double scale = hi > lo ? 255.0 / (hi - lo) : 1.0;
     for (int i = 0; i < n; ++i) {
         uint8_t *row = Bitmap.ScanLine(i);
-        for (int j = 0; j < n; ++j) {
-            const uint8_t v = plat::ClampByte((Buffer[i][j].re - lo) * scale);
-            row[j * 3] = row[j * 3 + 1] = row[j * 3 + 2] = v;
-        }
+        int done = 0;
+#if defined(KAVR_CPU_X86)
+        if (ssse3)
+            done = StretchRowSsse3(Buffer[i], n, lo, scale, row);
+        else if (sse2)
+            done = StretchRowSse2(Buffer[i], n, lo, scale, row);
+#endif
+        StretchRowPlain(Buffer[i], done, n, lo, scale, row);
     }
 }
 

@@ -98,7 +98,7 @@ void AnalyseGoal(benchmark::State &state)
 }
 
 const bool registered = [] {
-    AddGoal("analyse/68", {"Analyse on the Transmission page to the panel texts vs the analysis alone", "68 px", 1.2},
+    AddGoal("analyse/68", {"Analyse on the Transmission page to the panel texts vs the analysis alone", "68 px", 1.1},
             AnalyseGoal)
         ->Arg(68)
         ->Iterations(11);

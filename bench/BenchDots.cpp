@@ -99,19 +99,38 @@ void DotGoal(benchmark::State &state)
     ResetAnalysis();
 }
 
+// The worst frame found for the removal of small dots (thin stripes, every
+// dot too ragged to stay) beside the same analysis of a normal frame.
+void StripeGoal(benchmark::State &state)
+{
+    const TBitmap &normal = Halftone(40);
+    TBitmap normalOverlay = normal;
+    static const TBitmap stripes = StripeFrame();
+    TBitmap overlay = stripes;
+    RunPaired(state, [&] { TransmissionAnalysis(normal, normalOverlay); },
+              [&] { TransmissionAnalysis(stripes, overlay); });
+    ResetAnalysis();
+}
+
 const bool registered = [] {
     const char *const dotsWhat = "threshold map + FindDots + MeasureDot of every dot vs Otsu + connected components";
     const char *const transWhat = "Transmission analysis (map, dots, classes) vs Otsu + connected components";
     for (int period : {10, 68})
-        AddGoal("dots/" + std::to_string(period), {dotsWhat, std::to_string(period) + " px", 1.0},
+        AddGoal("dots/" + std::to_string(period), {dotsWhat, std::to_string(period) + " px", period == 10 ? 1.5 : 0.8},
                 DotGoal<DetectAndMeasure>)
             ->Arg(period)
             ->Iterations(11);
     for (int period : {40, 68})
-        AddGoal("transmission/" + std::to_string(period), {transWhat, std::to_string(period) + " px", 1.5},
+        AddGoal("transmission/" + std::to_string(period),
+                {transWhat, std::to_string(period) + " px", period == 40 ? 1.2 : 1.0},
                 DotGoal<TransmissionAnalysis>)
             ->Arg(period)
             ->Iterations(11);
+    AddGoal("transmission/stripes",
+            {"Transmission analysis of the worst frame for small-dot removal vs the same analysis of the 40 px halftone",
+             "diagonal stripes, period 8", 3.0},
+            StripeGoal)
+        ->Iterations(11);
     return true;
 }();
 

@@ -29,7 +29,7 @@ void BandFilter(benchmark::State &state)
 }
 
 const bool registered = [] {
-    AddGoal("fft_band", {"FFT band filter (forward, ring, inverse) vs cv::dft forward + inverse", "1024 x 1024", 1.5},
+    AddGoal("fft_band", {"FFT band filter (forward, ring, inverse) vs cv::dft forward + inverse", "1024 x 1024", 0.8},
             BandFilter)
         ->Iterations(15);
     return true;

@@ -76,8 +76,8 @@ const char *const LiveColorWhat = "live frame, 4Color page (motion check, fit, i
 const char *const LiveFrameText = "1280 x 1024 into 1000 x 800";
 
 const bool registered = [] {
-    AddGoal("live/transmission", {LiveTransWhat, LiveFrameText, 1.5}, LiveTransmission)->Iterations(41);
-    AddGoal("live/4color", {LiveColorWhat, LiveFrameText, 1.5}, LiveColor)->Iterations(41);
+    AddGoal("live/transmission", {LiveTransWhat, LiveFrameText, 0.5}, LiveTransmission)->Iterations(41);
+    AddGoal("live/4color", {LiveColorWhat, LiveFrameText, 0.5}, LiveColor)->Iterations(41);
     return true;
 }();
 

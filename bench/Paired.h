@@ -37,8 +37,9 @@ inline double Median(std::vector<double> v)
 }
 
 // Runs one paired benchmark; Ref and Ours are callables that do the whole
-// work once. Reports ratio (median of ours / reference), and the medians of
-// the single times in milliseconds.
+// work once. Reports ratio (median of ours / reference over the paired
+// repetitions), its spread (ratio_min, ratio_max), and the medians of the
+// single times in milliseconds.
 template <class Ref, class Ours>
 void RunPaired(benchmark::State &state, Ref &&ref, Ours &&ours)
 {
@@ -62,6 +63,10 @@ void RunPaired(benchmark::State &state, Ref &&ref, Ours &&ours)
         state.SetIterationTime((o1 + o2) / 2);
     }
     state.counters["ratio"] = Median(ratios);
+    if (!ratios.empty()) {
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
     state.counters["ref_ms"] = Median(refTimes) * 1e3;
     state.counters["ours_ms"] = Median(ourTimes) * 1e3;
 }

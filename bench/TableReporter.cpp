@@ -36,6 +36,17 @@ std::string CpuName()
     return "unknown CPU";
 }
 
+// The 1-, 5- and 15-minute load averages, as the kernel gives them.
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    if (!(in >> one >> five >> fifteen))
+        return "unknown";
+    return plat::FormatFixed(one, 0, 2).toStdString() + ", " + plat::FormatFixed(five, 0, 2).toStdString() + ", " +
+           plat::FormatFixed(fifteen, 0, 2).toStdString() + " (1, 5, 15 min)";
+}
+
 std::string Fixed(double v, int decimals) { return plat::FormatFixed(v, 0, decimals).toStdString(); }
 
 // Widths count characters, not UTF-8 bytes.
@@ -77,8 +88,10 @@ bool TableReporter::ReportContext(const Context &context)
         << "Level:      " << cpu::Name(cpu::Current()) << " (the processor has " << cpu::Name(cpu::Detected())
         << "; KAVR_CPU_LEVEL lowers it)\n"
         << "Reference:  OpenCV " << cv::getVersionString() << ", " << cv::getNumThreads() << " thread\n"
+        << "Load:       " << LoadAverage() << " at the start\n"
         << "Ratio:      median over the iterations of ours / reference, each iteration timed as\n"
-        << "            reference, ours, ours, reference\n\n"
+        << "            reference, ours, ours, reference; the spread is the lowest and highest\n"
+        << "            iteration\n\n"
         << std::flush;
     return true;
 }
@@ -90,7 +103,8 @@ void TableReporter::ReportRuns(const std::vector<Run> &runs)
             continue;
         const std::string name = run.benchmark_name();
         const Goal *goal = FindGoal(run.run_name.function_name);
-        Row row{goal ? goal->what : name, goal ? goal->frame : std::string(), std::string(1, '-'),
+        Row row{goal ? goal->what : name,       goal ? goal->frame : std::string(),
+                std::string(1, '-'),             std::string(),
                 goal ? Fixed(goal->budget, 1) : std::string(), std::string(), run.report_label};
         if (run.error_occurred) {
             row.verdict = std::string("FAILED");
@@ -100,6 +114,9 @@ void TableReporter::ReportRuns(const std::vector<Run> &runs)
             const auto it = run.counters.find("ratio");
             const double ratio = it == run.counters.end() ? 0 : double(it->second);
             row.ratio = Fixed(ratio, 2);
+            const auto lo = run.counters.find("ratio_min"), hi = run.counters.find("ratio_max");
+            if (lo != run.counters.end() && hi != run.counters.end())
+                row.spread = Fixed(lo->second, 2) + "-" + Fixed(hi->second, 2);
             const bool ok = goal && ratio > 0 && ratio <= goal->budget;
             row.verdict = ok ? "OK" : "OVER";
             over_ += !ok;
@@ -110,7 +127,8 @@ void TableReporter::ReportRuns(const std::vector<Run> &runs)
                 row.note = row.note.empty() ? times : times + "; " + row.note;
             }
         }
-        std::cerr << "  " << row.what << " [" << row.frame << "]: " << row.ratio << " " << row.verdict << "\n";
+        std::cerr << "  " << row.what << " [" << row.frame << "]: " << row.ratio << " (" << row.spread << ") "
+                  << row.verdict << "\n";
         rows_.push_back(row);
     }
 }
@@ -123,13 +141,14 @@ void TableReporter::Finalize()
         wFrame = std::max(wFrame, Chars(r.frame));
     }
     auto &out = GetOutputStream();
-    out << "Processor level: " << cpu::Name(cpu::Current()) << "\n";
-    out << Pad("goal", wWhat) << "  " << Pad("frame", wFrame) << "  " << Pad("ratio", 6) << "  "
-        << Pad("budget", 6) << "  " << Pad("", 4) << "  times and notes\n";
-    out << std::string(wWhat + wFrame + 6 + 6 + 4 + 8 + 16, '-') << "\n";
+    out << "Processor: " << CpuName() << ", level " << cpu::Name(cpu::Current()) << "\n";
+    out << "Load:      " << LoadAverage() << " at the end\n";
+    out << Pad("goal", wWhat) << "  " << Pad("frame", wFrame) << "  " << Pad("ratio", 6) << "  " << Pad("spread", 11)
+        << "  " << Pad("budget", 6) << "  " << Pad("", 4) << "  times and notes\n";
+    out << std::string(wWhat + wFrame + 6 + 11 + 6 + 4 + 10 + 16, '-') << "\n";
     for (const Row &r : rows_)
         out << Pad(r.what, wWhat) << "  " << Pad(r.frame, wFrame) << "  " << Pad(r.ratio, 6) << "  "
-            << Pad(r.budget, 6) << "  " << Pad(r.verdict, 4) << "  " << r.note << "\n";
+            << Pad(r.spread, 11) << "  " << Pad(r.budget, 6) << "  " << Pad(r.verdict, 4) << "  " << r.note << "\n";
     out << "\n"
         << (AllWithinBudget() ? "Every goal is within its budget."
                               : std::to_string(over_ + failed_) + " goal(s) over budget or failed.")

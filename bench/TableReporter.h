@@ -20,7 +20,7 @@ public:
 
 private:
     struct Row {
-        std::string what, frame, ratio, budget, verdict, note;
+        std::string what, frame, ratio, spread, budget, verdict, note;
     };
     std::vector<Row> rows_;
     int over_ = 0;

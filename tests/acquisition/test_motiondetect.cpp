@@ -1,6 +1,10 @@
 // The motion detector: counting changed pixels, the hold time, the mask.
+#include "../analysis/cpu_levels.h"
 #include "SimCamera.h"
 #include "motiondetect.h"
+
+#include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -156,3 +160,78 @@ TEST_F(MotionFixture, MaskMarksChangesAndNewOnlyMode)
     md.getImage(v2, false);
     EXPECT_EQ(v2.ScanLine(0)[5], 10); // changed in two frames running: cleared
 }
+
+// The vector comparison against the plain one: random frames of widths that
+// leave a tail beside the 16-pixel steps, in every mask mode, with and
+// without lightness, give the same count, maximum, lightness, mask and
+// stored frame.
+namespace {
+
+struct MotionLevels : testlevels::LevelTest {};
+
+struct MotionRun {
+    std::vector<uint32_t> values;
+    std::vector<int> maxima, lightness;
+    std::vector<std::vector<uint8_t>> views;
+};
+
+MotionRun RunFrames(int w, int h, TShowMask show, bool light, bool plain)
+{
+    std::optional<cpu::ScopedLimit> limit;
+    if (plain)
+        limit.emplace(cpu::Level::Plain);
+    TMotionDetect_bmp md;
+    md.Now = [] { return int64_t(0); };
+    md.showMask = show;
+    md.detectLightness = light;
+    uint32_t seed = 12345u + uint32_t(w);
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, uint8_t(seed >> 24); };
+    TBitmap frame(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 3 * w; ++x)
+            frame.ScanLine(y)[x] = next();
+    md.initialize(frame);
+    MotionRun run;
+    for (int i = 0; i < 4; ++i) {
+        // Some bytes jump, most stay near: differences on both sides of the sensitivity.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 3 * w; ++x) {
+                uint8_t &b = frame.ScanLine(y)[x];
+                const uint8_t r = next();
+                b = r < 40 ? next() : uint8_t(std::clamp(int(b) + (r % 67) - 33, 0, 255));
+            }
+        md.feedFrame(frame);
+        run.values.push_back(md.value);
+        run.maxima.push_back(md.maxDiff);
+        run.lightness.push_back(md.lightness);
+        for (const bool rePaint : {false, true}) {
+            TBitmap view(w, h);
+            md.getImage(view, rePaint);
+            std::vector<uint8_t> bytes;
+            for (int y = 0; y < h; ++y)
+                bytes.insert(bytes.end(), view.ScanLine(y), view.ScanLine(y) + 3 * w);
+            run.views.push_back(std::move(bytes));
+        }
+    }
+    return run;
+}
+
+} // namespace
+
+TEST_P(MotionLevels, SameFiguresMaskAndFrameAsThePlainComparison)
+{
+    for (const int w : {2, 15, 16, 17, 61, 1280})
+        for (const TShowMask show : {smNone, smFullMask, smMotion, smMotionNew})
+            for (const bool light : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "width " << w << " mask " << int(show) << " lightness " << light);
+                const int h = w == 1280 ? 24 : 7;
+                const MotionRun plain = RunFrames(w, h, show, light, true);
+                const MotionRun here = RunFrames(w, h, show, light, false);
+                EXPECT_EQ(here.values, plain.values);
+                EXPECT_EQ(here.maxima, plain.maxima);
+                EXPECT_EQ(here.lightness, plain.lightness);
+                EXPECT_TRUE(here.views == plain.views);
+            }
+}
+
+KAVR_AT_EVERY_LEVEL(MotionLevels);

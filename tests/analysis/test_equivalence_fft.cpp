@@ -4,12 +4,15 @@
 // extended-precision buffer), and the filter that leaves out the lines the
 // ring zeroes ends exactly where the full building blocks end.
 #include "FrameDefs.h"
+#include "cpu_levels.h"
 #include "MyFFT.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -179,5 +182,86 @@ TEST(EquivalenceFFT, BandFilterEndsAsTheFullBuildingBlocks)
         EXPECT_EQ(pixels, 0);
     }
 }
+
+// The stretch to grey at every level against the plain one, byte for byte:
+// a spectrum-filtered window, and a buffer whose products land exactly on
+// halves (ties go to the even grey), on 0 and 255, with sizes that leave a
+// tail beside the sixteen-element steps.
+struct FFTToBitmapLevels : testlevels::LevelTest {};
+
+std::vector<uint8_t> Stretched(int n, bool plain)
+{
+    std::optional<cpu::ScopedLimit> limit;
+    if (plain)
+        limit.emplace(cpu::Level::Plain);
+    TBitmap out(std::max(n, 1), std::max(n, 1));
+    FFTToBitmap(out, FFTBuffer, n);
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < out.Height(); ++y)
+        bytes.insert(bytes.end(), out.ScanLine(y), out.ScanLine(y) + 3 * out.Width());
+    return bytes;
+}
+
+TEST_P(FFTToBitmapLevels, SameGreysAsThePlainStretch)
+{
+    // Range 0..510: every odd value stretches to a half (scale 0.5).
+    for (const int n : {1, 2, 17, 33, 100, 1025}) {
+        SCOPED_TRACE(testing::Message() << "n " << n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                FFTBuffer[i][j] = {double((i * 37 + j * 11) % 511) - 3.0, double(j)};
+        EXPECT_TRUE(Stretched(n, false) == Stretched(n, true));
+    }
+    // All equal: scale 1, every grey 0.
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j)
+            FFTBuffer[i][j] = {-2.5, 0};
+    EXPECT_TRUE(Stretched(40, false) == Stretched(40, true));
+
+    const TBitmap src = HalftoneWindow();
+    TBitmap dst;
+    FFTBandFilter(src, dst, 1024, 5, 37, 0, 0.25, true);
+    EXPECT_TRUE(Stretched(N, false) == Stretched(N, true));
+}
+
+KAVR_AT_EVERY_LEVEL(FFTToBitmapLevels);
+
+// The line transforms at every level leave the bits of the plain level: the
+// spectrum after the forward transform and the filtered window after the
+// band filter (a ring that skips lines, so short batches run too).
+struct FFTLineLevels : testlevels::LevelTest {};
+
+std::vector<TFFTComplex> BufferAfter(const TBitmap &src, bool plain, bool filter)
+{
+    std::optional<cpu::ScopedLimit> limit;
+    if (plain)
+        limit.emplace(cpu::Level::Plain);
+    if (filter) {
+        TBitmap dst;
+        FFTBandFilter(src, dst, 1024, 5, 37, 0, 0.25, true);
+    } else {
+        BitmapToFFT(src, FFTBuffer, N, 0);
+        FFT2D(FFTBuffer, N, 1);
+    }
+    std::vector<TFFTComplex> b;
+    for (int i = 0; i < N; ++i)
+        b.insert(b.end(), FFTBuffer[i], FFTBuffer[i] + N);
+    return b;
+}
+
+TEST_P(FFTLineLevels, SameBitsAsThePlainLevel)
+{
+    const TBitmap src = HalftoneWindow();
+    for (const bool filter : {false, true}) {
+        SCOPED_TRACE(filter ? "band filter" : "forward transform");
+        const std::vector<TFFTComplex> here = BufferAfter(src, false, filter), plain = BufferAfter(src, true, filter);
+        int differing = 0;
+        for (size_t k = 0; k < here.size(); ++k)
+            differing += std::memcmp(&here[k], &plain[k], sizeof(TFFTComplex)) != 0;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+KAVR_AT_EVERY_LEVEL(FFTLineLevels);
 
 } // namespace

@@ -48,4 +48,19 @@ inline TBitmap ExposureFrame(const TBitmap &base, int i)
     return f;
 }
 
+// Eight grey levels repeated along the diagonals (grey of (x, y) is
+// levels[(x + y) % 8]): thin diagonal stripes across the whole frame, every
+// one of them too ragged to stay a dot. The worst frame found for the
+// removal of small dots.
+inline TBitmap StripeFrame(const uint8_t (&levels)[8] = {255, 255, 255, 255, 0, 255, 255, 0})
+{
+    TBitmap f(FrameWidth, FrameHeight);
+    for (int y = 0; y < FrameHeight; ++y) {
+        uint8_t *p = f.ScanLine(y);
+        for (int x = 0; x < FrameWidth; ++x)
+            p[3 * x] = p[3 * x + 1] = p[3 * x + 2] = levels[(x + y) % 8];
+    }
+    return f;
+}
+
 } // namespace kbench
