@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core
   poppler-utils
+  sqlite3
 )
 if [ "${KAVR_WITH_BENCH:-0}" = "1" ]; then
   PACKAGES+=(libbenchmark-dev libopencv-dev)
