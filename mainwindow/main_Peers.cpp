@@ -12,7 +12,6 @@ TFrmJobStatView *FrmJobStatView = nullptr;
 TFrmMatRef *FrmMatRef = nullptr;
 TPassConditionFrm *PassConditionFrm = nullptr;
 TFrmZoom *FrmZoom = nullptr;
-TFrmReports *FrmReports = nullptr;
 
 namespace {
 QPushButton *QRButton(QWidget *parent)
@@ -50,9 +49,4 @@ TFrmZoom::TFrmZoom(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmZoom"));
     Image1 = Named(new QLabel(this), "Image1");
-}
-TFrmReports::TFrmReports(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("FrmReports"));
-    QRCodebtn = QRButton(this);
 }

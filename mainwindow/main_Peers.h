@@ -85,12 +85,5 @@ extern TFrmZoom *FrmZoom;
 // Help viewer: its own unit.
 #include "HelpFrm.h"
 
-// Report window (reports/reports).
-class TFrmReports : public QWidget {
-public:
-    explicit TFrmReports(QWidget *parent = nullptr);
-    QPushButton *QRCodebtn = nullptr;
-    void SetLanguage() {}
-    void ClearbtnClick() {}
-};
-extern TFrmReports *FrmReports;
+// Report window: its own unit.
+#include "Reports.h"
