@@ -2,7 +2,7 @@
 // and of a plate check, each beside its material's targets and a verdict
 // icon, and starts every measurement from the panel that will receive it.
 // Its methods live in several files by concern: the form, its texts and its
-// life (Reports_Form), the pushed results, clearing and the job picture
+// life (Reports.cpp), the pushed results, clearing and the job picture
 // (Reports_Push), the materials and verdicts (Reports_Verdicts), measuring
 // from the panels, the QR selection and the relief group (Reports_Measure).
 // What it decides without widgets is in Reports_Logic.h.
