@@ -657,6 +657,7 @@ void TFrmMain::BuildMenus()
     // offset-print window
     connect(OffsetSpecial1, &QAction::triggered, this, [this] { OffsetSpecial1Click(); });
     ConnectAnalyseControls();
+    ConnectMatRef();
     BuildMouseControls(); // mouse measuring, holes, line widths, focus
 }
 
