@@ -446,6 +446,16 @@ void TMaterialTable::Open(const QString &fileName)
     emit DataChanged();
 }
 
+void TMaterialTable::SetBusyTimeout(int ms)
+{
+    BusyTimeout = qMax(0, ms);
+    if (!Active())
+        return;
+    QSqlQuery q(QSqlDatabase::database(conn_, false));
+    if (!q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeout)))
+        Fail(QStringLiteral("Cannot set the wait of %1").arg(fileName_), q.lastError());
+}
+
 void TMaterialTable::Close()
 {
     if (!QSqlDatabase::contains(conn_))
@@ -507,6 +517,8 @@ void TMaterialTable::CheckBrowseMode()
 {
     RequireActive();
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) {
+        if (OnUpdateRecord)
+            OnUpdateRecord(*this);
         if (modified_)
             Post();
         else
@@ -688,6 +700,8 @@ void TMaterialTable::Post()
     RequireActive();
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
         return;
+    if (OnUpdateRecord)
+        OnUpdateRecord(*this);
     if (BeforePost)
         BeforePost(*this);
     const bool inserting = state_ == TDataSetState::dsInsert;

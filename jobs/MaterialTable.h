@@ -114,6 +114,8 @@ public:
     QString FileName() const { return fileName_; }
     // How long a write waits for another program's lock before it fails (ms).
     int BusyTimeout = 5000;
+    // Changes the wait, also on the open file.
+    void SetBusyTimeout(int ms);
 
     // Navigation. A record in edit or insert state is posted first when it
     // was modified, else cancelled.
@@ -157,6 +159,9 @@ public:
     // The table's events.
     std::function<void(TMaterialTable &)> AfterInsert; // the new record is in the buffer
     std::function<void(TMaterialTable &)> BeforePost;
+    // Before a post or a move of the cursor: controls write what they hold
+    // into the record (it may raise, which stops the post or the move).
+    std::function<void(TMaterialTable &)> OnUpdateRecord;
 
 signals:
     // The current record, its values or the state changed: data-aware controls re-read.

@@ -291,6 +291,9 @@ public:
     void LoadCustomizedPT();
     void SaveCustomizedPT();
     void About1Click();
+    // Reports > Report Reference (F8): the material reference editor.
+    void ReportReference1Click();
+    void ConnectMatRef();
     void Maximize1Click();
 
     // ---- dot shape page ----

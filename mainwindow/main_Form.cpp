@@ -658,6 +658,7 @@ void TFrmMain::BuildMenus()
     connect(OffsetSpecial1, &QAction::triggered, this, [this] { OffsetSpecial1Click(); });
     ConnectAnalyseControls();
     ConnectReportOpeners();
+    ConnectMatRef();
     BuildMouseControls(); // mouse measuring, holes, line widths, focus
 }
 

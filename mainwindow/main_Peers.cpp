@@ -7,9 +7,7 @@
 
 TFrmResStat *FrmResStat = nullptr;
 TJobStatFrm *JobStatFrm = nullptr;
-TJobRefFrm *JobRefFrm = nullptr;
 TFrmJobStatView *FrmJobStatView = nullptr;
-TFrmMatRef *FrmMatRef = nullptr;
 TPassConditionFrm *PassConditionFrm = nullptr;
 TFrmZoom *FrmZoom = nullptr;
 
@@ -31,15 +29,9 @@ TJobStatFrm::TJobStatFrm(QWidget *parent) : QWidget(parent)
     QRCodebtn = QRButton(this);
 }
 
-TJobRefFrm::TJobRefFrm(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("JobRefFrm")); }
 TFrmJobStatView::TFrmJobStatView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmJobStatView"));
-}
-TFrmMatRef::TFrmMatRef(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("FrmMatRef"));
-    QRCodebtn = QRButton(this);
 }
 TPassConditionFrm::TPassConditionFrm(QWidget *parent) : QWidget(parent)
 {

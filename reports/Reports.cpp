@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "Runtime.h"
 #include "main.h"
+#include "main_Peers.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -129,6 +130,13 @@ TFrmReports::TFrmReports(QWidget *parent) : QWidget(parent)
     LoadLists();
     if (FrmMain)
         tabpage = FrmMain->TransmissionTab;
+    // An edit of the material table that ends (posted or cancelled) shows
+    // both pages' targets and verdicts again.
+    if (FrmMatRef && FrmMatRef->MatTable)
+        connect(FrmMatRef->MatTable, &TMaterialTable::StateChanged, this, [this] {
+            if (FrmMatRef->MatTable->State() == TDataSetState::dsBrowse)
+                MaterialsChanged();
+        });
 }
 
 TFrmReports::~TFrmReports() = default;

@@ -2,6 +2,7 @@
 
 #include "Reports_Material.h"
 #include "Runtime.h"
+#include "main_PageTable.h"
 #include "mymath.h"
 
 #include <QRegularExpression>
@@ -62,18 +63,16 @@ int CheckIcon(const uint8_t *bytes, int count)
     return 0;
 }
 
+// A ruling stored in L/Inch is compared in L/Inch under either inch choice,
+// and a relief in mm stays in mm under the mixed choice.
 double RulingFactor(int recUnits, int units)
 {
-    if (recUnits == units)
-        return 1;
-    return units != 0 ? 2.54 : 1 / 2.54;
+    return UnitFactor(TUnitQuantity::Ruling, recUnits, units);
 }
 
 double ReliefFactor(int recUnits, int units)
 {
-    if (recUnits == units)
-        return 1;
-    return units != 0 ? 25.4 : 1 / 25.4;
+    return UnitFactor(TUnitQuantity::Length, recUnits, units);
 }
 
 QString FixedText(double v, int n)
@@ -112,10 +111,10 @@ TPlateTargets PlateTargets(const TReportMaterial &m, int units)
     t.DAT = FixedText(m.PD2Patch, 2) + QLatin1Char('%');
     t.LCM = pm(m.PScreen * g, m.PScreenTol * g, 1);
     t.VLCM = pm(m.PScreen2 * g, m.PScreenTol2 * g, 1);
-    t.RL100 = pm(m.R100 / h, m.R100Tol / h, 3);
-    t.RLRelief = pm(m.Relief / h, m.ReliefTol / h, 3);
-    t.RL50 = FixedText(m.R50 / h, 3);
-    t.RLTO = FixedText(m.RTO / h, 3);
+    t.RL100 = pm(m.R100 * h, m.R100Tol * h, 3);
+    t.RLRelief = pm(m.Relief * h, m.ReliefTol * h, 3);
+    t.RL50 = FixedText(m.R50 * h, 3);
+    t.RLTO = FixedText(m.RTO * h, 3);
     return t;
 }
 
@@ -185,13 +184,13 @@ TReliefTarget ReliefTargetOf(TReliefReading kind, const TReportMaterial &m, int 
     const double h = ReliefFactor(m.Units, units);
     switch (kind) {
     case TReliefReading::Solid:
-        return {m.R100 / h, m.R100Tol / h};
+        return {m.R100 * h, m.R100Tol * h};
     case TReliefReading::Dot50:
-        return {m.R50 / h, m.ReliefTol / h};
+        return {m.R50 * h, m.ReliefTol * h};
     case TReliefReading::TO:
-        return {m.RTO / h, m.ReliefTol / h};
+        return {m.RTO * h, m.ReliefTol * h};
     case TReliefReading::Depth:
-        return {m.Relief / h, m.ReliefTol / h};
+        return {m.Relief * h, m.ReliefTol * h};
     }
     return {};
 }

@@ -32,9 +32,9 @@ TVerdict StainVerdict(const QString &result, double target, double tol);
 // tolerance, else within, else none.
 int CheckIcon(const uint8_t *bytes, int count);
 
-// Rulings of a record in units recUnits shown in the window's units.
+// A record's rulings and relief values in the window's units choice: the
+// factor of UnitFactor (main_PageTable.h) from the record's choice.
 double RulingFactor(int recUnits, int units);
-// Relief values of a record (shown divided by this factor).
 double ReliefFactor(int recUnits, int units);
 // Fixed-point with n decimals, 5 significant digits, the system's separator.
 QString FixedText(double v, int n);
@@ -72,8 +72,7 @@ QString ReliefEditText(double r, int units);
 enum class TReliefReading { Solid, Dot50, TO, Depth };
 // What a reading v shows, against the zero depthRef and the solid solidRef.
 double ReliefValue(TReliefReading kind, double v, double depthRef, double solidRef);
-// The relief target and tolerance of an edit in the window's unit (the
-// record's values divided by the relief factor).
+// The relief target and tolerance of an edit in the window's unit.
 struct TReliefTarget {
     double Target = 0, Tol = 0;
 };

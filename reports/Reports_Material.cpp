@@ -1,10 +1,8 @@
 #include "Reports_Material.h"
 
 #include "MaterialTable.h"
-#include "Paths.h"
-#include "main.h"
+#include "main_Peers.h"
 
-#include <memory>
 
 TReportMaterial ReportMaterialOf(const TMatRecord &r)
 {
@@ -72,28 +70,13 @@ private:
             return std::nullopt;
         return ReportMaterialOf(*r);
     }
-    TMaterialTable *Table() const
+    static TMaterialTable *Table()
     {
         if (g_table)
             return g_table;
-        // No editor has handed its table over: the program folder's file, when there is one.
-        if (!FrmMain)
-            return nullptr;
-        const QString file = plat::FindFileCaseless(TMaterialTable::DefaultFileName(FrmMain->HomeDir));
-        if (own_ && own_->FileName() == file)
-            return own_.get();
-        own_.reset();
-        if (FileExists(file)) {
-            own_ = std::make_unique<TMaterialTable>();
-            try {
-                own_->Open(file);
-            } catch (const Exception &) {
-                // An unreadable file: no materials (the editor reports it when it opens the file).
-            }
-        }
-        return own_.get();
+        // The one table object of the program: the material editor's.
+        return FrmMatRef ? FrmMatRef->MatTable : nullptr;
     }
-    mutable std::unique_ptr<TMaterialTable> own_;
 };
 
 TReportMaterialSource *g_source = nullptr;

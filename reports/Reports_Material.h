@@ -46,7 +46,6 @@ class TMaterialTable;
 // The record of a table as the report window reads it.
 class TMatRecord;
 TReportMaterial ReportMaterialOf(const TMatRecord &r);
-// The program's source reads this table (the material editor's, which owns
-// it). Until one is given, the source opens the program folder's material
-// file itself when that file exists.
+// The program's source reads the material editor's table; tests may point
+// it at a table of their own (null: the editor's again).
 void SetReportMaterialTable(TMaterialTable *table);

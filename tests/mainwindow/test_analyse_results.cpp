@@ -339,7 +339,10 @@ TEST(AnalyseResults, ReportHandOverTable)
         {C::Plate, false, P::PlateCheck, 0, false, false},
         {C::MinDot, false, P::PlateCheck, 0, false, false},
         // Laser check: films and LAMS only.
+        {C::Laser, true, P::LaserCheck, 4, true, true},
         {C::Laser, true, P::LaserCheck, 5, true, true},
+        {C::Laser, true, P::LaserCheck, 6, true, true},
+        {C::Laser, true, P::LaserCheck, 7, false, false},
         {C::Laser, true, P::LaserCheck, 3, false, false},
         {C::Laser, true, P::LaserCheck, 8, false, false},
         {C::Laser, true, P::PlateCheck, 5, false, false},
@@ -347,6 +350,10 @@ TEST(AnalyseResults, ReportHandOverTable)
         // the window shows once it is open.
         {C::Plate, true, P::LaserCheck, 5, false, true},
         {C::Plate, true, P::PlateCheck, 3, true, true},
+        {C::Plate, true, P::PlateCheck, 4, false, true},
+        {C::Plate, true, P::PlateCheck, 5, false, true},
+        {C::Plate, true, P::PlateCheck, 6, false, true},
+        {C::Plate, true, P::None, 8, true, true},
         {C::Plate, true, P::PlateCheck, 7, false, true},
         {C::Plate, true, P::LaserCheck, 8, true, true},
         {C::FocusTest, true, P::LaserCheck, 0, true, true},

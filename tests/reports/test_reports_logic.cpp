@@ -41,8 +41,9 @@ TEST(ReportVerdicts, RulingOfAnLcmMaterialUnderLInch)
     const struct {
         int rec, units;
         double g, h;
-    } f[] = {{0, 0, 1, 1}, {1, 1, 1, 1}, {2, 2, 1, 1}, {0, 1, 2.54, 25.4}, {0, 2, 2.54, 25.4},
-             {1, 0, 1 / 2.54, 1 / 25.4}, {2, 0, 1 / 2.54, 1 / 25.4}, {1, 2, 2.54, 25.4}};
+    } f[] = {{0, 0, 1, 1},        {1, 1, 1, 1},           {2, 2, 1, 1},     {0, 1, 2.54, 1 / 25.4},
+             {0, 2, 2.54, 1},     {1, 0, 1 / 2.54, 25.4}, {2, 0, 1 / 2.54, 1}, {1, 2, 1, 25.4},
+             {2, 1, 1, 1 / 25.4}};
     for (const auto &r : f) {
         EXPECT_DOUBLE_EQ(RulingFactor(r.rec, r.units), r.g) << r.rec << " " << r.units;
         EXPECT_DOUBLE_EQ(ReliefFactor(r.rec, r.units), r.h) << r.rec << " " << r.units;
