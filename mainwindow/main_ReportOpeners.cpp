@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -32,6 +34,25 @@ protected:
         return false;
     }
 };
+
+// The report icon: a sheet with result lines and a tick, on the banner.
+QPixmap ReportIconPicture()
+{
+    QPixmap p(90, 64);
+    p.fill(Qt::transparent);
+    QPainter c(&p);
+    c.setRenderHint(QPainter::Antialiasing);
+    c.setPen(QPen(Qt::darkGray, 1));
+    c.setBrush(Qt::white);
+    c.drawRect(28, 4, 34, 54);
+    c.setPen(QPen(Qt::gray, 2));
+    for (int y = 14; y <= 38; y += 8)
+        c.drawLine(33, y, 57, y);
+    c.setPen(QPen(QColor(0, 128, 0), 4));
+    c.drawLine(40, 47, 45, 53);
+    c.drawLine(45, 53, 56, 41);
+    return p;
+}
 
 } // namespace
 
@@ -124,4 +145,7 @@ void TFrmMain::ConnectReportOpeners()
     auto *f11 = Named(new QShortcut(QKeySequence(Qt::Key_F11), this), "Platecheckreport1Key");
     connect(f11, &QShortcut::activated, Platecheckreport1, &QAction::trigger);
     new TReportImgHook(ReportImg);
+    ReportImg->setPixmap(ReportIconPicture());
+    ReportImg->setToolTip(QStringLiteral("Report"));
+    ReportImg->setCursor(Qt::PointingHandCursor);
 }

@@ -188,45 +188,45 @@ void TFrmReports::BuildLaserPage()
         g->addWidget(Staintime, 2, 1);
         g->addWidget(StainPlateTypeLabel, 2, 2, 1, 3);
     }
-    LaserLinearity = Group(LaserCheck, "LaserLinearity", QStringLiteral("Laser Linearity"));
-    {
-        auto *g = new QGridLayout(LaserLinearity);
-        Patch50Img = new TReportPicture(LaserLinearity, "Patch50Img", 160, 128);
-        g->addWidget(Patch50Img, 0, 0, 4, 1);
-        DotAreaLabel = Text(LaserLinearity, "DotAreaLabel", QStringLiteral("Dot Area"));
-        DotAreaResult = Result(LaserLinearity, "DotAreaResult", NoArea);
-        LDotOTImg = Verdict(LaserLinearity, "LDotOTImg");
-        LDotRef = Text(LaserLinearity, "LDotRef", QStringLiteral("--"));
-        Row(g, 0, DotAreaLabel, DotAreaResult, LDotOTImg, LDotRef);
-        ScreenRulingLabel = Text(LaserLinearity, "ScreenRulingLabel", QStringLiteral("L/Inch"));
-        LcmResult = Result(LaserLinearity, "LcmResult", NoValue);
-        LScreenOTImg = Verdict(LaserLinearity, "LScreenOTImg");
-        LLcmRef = Text(LaserLinearity, "LLcmRef", QStringLiteral("--"));
-        Row(g, 1, ScreenRulingLabel, LcmResult, LScreenOTImg, LLcmRef);
-        Lintime = Text(LaserLinearity, "Lintime", NoTime);
-        Patch50PlateTypeLabel = Text(LaserLinearity, "Patch50PlateTypeLabel", QStringLiteral("-"));
-        g->addWidget(Lintime, 2, 1);
-        g->addWidget(Patch50PlateTypeLabel, 2, 2, 1, 3);
-    }
-    LaserMinDotGrp = Group(LaserCheck, "LaserMinDotGrp", QStringLiteral("Minimum Dot"));
-    {
-        auto *g = new QGridLayout(LaserMinDotGrp);
-        LaserMinDotImg = new TReportPicture(LaserMinDotGrp, "LaserMinDotImg", 160, 128);
-        g->addWidget(LaserMinDotImg, 0, 0, 4, 1);
-        MinDotAreaLabel = Text(LaserMinDotGrp, "MinDotAreaLabel", QStringLiteral("Dot Area"));
-        MinDotAreaResult = Result(LaserMinDotGrp, "MinDotAreaResult", NoArea);
-        LMinOTImg = Verdict(LaserMinDotGrp, "LMinOTImg");
-        LMinDotRef = Text(LaserMinDotGrp, "LMinDotRef", QStringLiteral("--"));
-        Row(g, 0, MinDotAreaLabel, MinDotAreaResult, LMinOTImg, LMinDotRef);
-        ScreenRulingMinDot = Text(LaserMinDotGrp, "ScreenRulingMinDot", QStringLiteral("L/Inch"));
-        MinDotLLcm = Result(LaserMinDotGrp, "MinDotLLcm", NoValue);
-        LMinOTLLImg = Verdict(LaserMinDotGrp, "LMinOTLLImg");
-        LMinScreenRef = Text(LaserMinDotGrp, "LMinScreenRef", QStringLiteral("--"));
-        Row(g, 1, ScreenRulingMinDot, MinDotLLcm, LMinOTLLImg, LMinScreenRef);
-        LMinDotTime = Text(LaserMinDotGrp, "LMinDotTime", NoTime);
-        LMinDotType = Text(LaserMinDotGrp, "LMinDotType", QStringLiteral("-"));
-        g->addWidget(LMinDotTime, 2, 1);
-        g->addWidget(LMinDotType, 2, 2, 1, 3);
+    // The 50 % and minimum-dot panels: a picture, area and ruling with their
+    // verdicts and targets, the time and the plate type.
+    struct DotPanelDefs {
+        QGroupBox **box;
+        const char *name, *caption, *img, *areaLabel, *area, *areaVerdict, *areaRef, *lcmLabel, *lcm, *lcmVerdict,
+            *lcmRef, *time, *type;
+        TReportPicture **pic;
+        QLabel **aLabel, **aRes, **aRef, **lLabel, **lRes, **lRef, **timeL, **typeL;
+        TReportPicture **aV, **lV;
+    };
+    const DotPanelDefs dotPanels[] = {
+        {&LaserLinearity, "LaserLinearity", "Laser Linearity", "Patch50Img", "DotAreaLabel", "DotAreaResult",
+         "LDotOTImg", "LDotRef", "ScreenRulingLabel", "LcmResult", "LScreenOTImg", "LLcmRef", "Lintime",
+         "Patch50PlateTypeLabel", &Patch50Img, &DotAreaLabel, &DotAreaResult, &LDotRef, &ScreenRulingLabel,
+         &LcmResult, &LLcmRef, &Lintime, &Patch50PlateTypeLabel, &LDotOTImg, &LScreenOTImg},
+        {&LaserMinDotGrp, "LaserMinDotGrp", "Minimum Dot", "LaserMinDotImg", "MinDotAreaLabel", "MinDotAreaResult",
+         "LMinOTImg", "LMinDotRef", "ScreenRulingMinDot", "MinDotLLcm", "LMinOTLLImg", "LMinScreenRef",
+         "LMinDotTime", "LMinDotType", &LaserMinDotImg, &MinDotAreaLabel, &MinDotAreaResult, &LMinDotRef,
+         &ScreenRulingMinDot, &MinDotLLcm, &LMinScreenRef, &LMinDotTime, &LMinDotType, &LMinOTImg, &LMinOTLLImg},
+    };
+    for (const DotPanelDefs &d : dotPanels) {
+        QGroupBox *box = *d.box = Group(LaserCheck, d.name, QString::fromLatin1(d.caption));
+        auto *g = new QGridLayout(box);
+        *d.pic = new TReportPicture(box, d.img, 160, 128);
+        g->addWidget(*d.pic, 0, 0, 4, 1);
+        *d.aLabel = Text(box, d.areaLabel, QStringLiteral("Dot Area"));
+        *d.aRes = Result(box, d.area, NoArea);
+        *d.aV = Verdict(box, d.areaVerdict);
+        *d.aRef = Text(box, d.areaRef, QStringLiteral("--"));
+        Row(g, 0, *d.aLabel, *d.aRes, *d.aV, *d.aRef);
+        *d.lLabel = Text(box, d.lcmLabel, QStringLiteral("L/Inch"));
+        *d.lRes = Result(box, d.lcm, NoValue);
+        *d.lV = Verdict(box, d.lcmVerdict);
+        *d.lRef = Text(box, d.lcmRef, QStringLiteral("--"));
+        Row(g, 1, *d.lLabel, *d.lRes, *d.lV, *d.lRef);
+        *d.timeL = Text(box, d.time, NoTime);
+        *d.typeL = Text(box, d.type, QStringLiteral("-"));
+        g->addWidget(*d.timeL, 2, 1);
+        g->addWidget(*d.typeL, 2, 2, 1, 3);
     }
     LaserFocusGrp = Group(LaserCheck, "LaserFocusGrp", QStringLiteral("Laser Focus "));
     {

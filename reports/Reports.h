@@ -170,6 +170,9 @@ public:
     // Called by the material editor after a record changed: the targets and
     // verdicts of both pages are shown again from the table.
     void MaterialsChanged();
+    // The target labels of a material on the laser and the plate page.
+    void ShowLaserTargets(const TReportMaterial &m);
+    void ShowPlateTargets(const TReportMaterial &m);
     // Nominal patch labels: an input box sets the caption and the INI key.
     void NominalPatchClick(QLabel *label, const char *key, const QString &def);
     // Draws verdict icon i of the main window into a verdict picture.
@@ -180,6 +183,7 @@ public:
     void LaserPowerClick();
     void LaserLinearityClick();
     void LaserMinDotImgClick();
+    void LaserDotClick(int pix);
     void LaserFocusClick();
     void DotLossClick(int pix);
     void MinDotClick();

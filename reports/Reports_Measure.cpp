@@ -56,9 +56,10 @@ void TFrmReports::LaserPowerClick()
     FrmMain->PreviewbtnClick(nullptr);
 }
 
-void TFrmReports::LaserLinearityClick()
+// The 50 % (pix 1) and minimum-dot (pix 0) panels.
+void TFrmReports::LaserDotClick(int pix)
 {
-    ispix = 1;
+    ispix = pix;
     StandBy();
     if (!FrmMain)
         return;
@@ -68,16 +69,14 @@ void TFrmReports::LaserLinearityClick()
     FrmMain->PreviewbtnClick(nullptr);
 }
 
+void TFrmReports::LaserLinearityClick()
+{
+    LaserDotClick(1);
+}
+
 void TFrmReports::LaserMinDotImgClick()
 {
-    ispix = 0;
-    StandBy();
-    if (!FrmMain)
-        return;
-    MainToPage(FrmMain->TransmissionTab);
-    SetEntry(LaserEntry(LaserMaterial()));
-    FrmMain->PlateTypeTransChange(nullptr);
-    FrmMain->PreviewbtnClick(nullptr);
+    LaserDotClick(0);
 }
 
 void TFrmReports::LaserFocusClick()

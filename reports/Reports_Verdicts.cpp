@@ -93,12 +93,7 @@ void TFrmReports::MaterialComboChange()
         w.PlateTypeTransChange(nullptr);
         w.PreviewbtnClick(nullptr);
     }
-    const TLaserTargets t = LaserTargets(*m, FrmMain ? FrmMain->Units : 1);
-    LDotRef->setText(t.Dot);
-    LMinDotRef->setText(t.MinDot);
-    LStainRef->setText(t.Stain);
-    LLcmRef->setText(t.Lcm);
-    LMinScreenRef->setText(t.MinScreen);
+    ShowLaserTargets(*m);
     WattEdit->setText(m->WATT);
     RPMEdit->setText(m->RPM);
     PDFInternbtn->setEnabled(true);
@@ -147,19 +142,11 @@ void TFrmReports::MaterialCombo2Change()
         for (QLabel *l : {DLType, VDLType, TDLType})
             l->setText(w.PlateTypeTrans->currentText());
     }
+    ShowPlateTargets(*m);
     const TPlateTargets t = PlateTargets(*m, units);
-    DARef->setText(t.DA);
-    VDARef->setText(t.VDA);
-    TDARef->setText(t.TDA);
     DANRef->setText(t.DAN);
     DAVRef->setText(t.DAV);
     DATRef->setText(t.DAT);
-    LCMRef->setText(t.LCM);
-    VLCMRef->setText(t.VLCM);
-    RL100->setText(t.RL100);
-    RLRelief->setText(t.RLRelief);
-    RL50->setText(t.RL50);
-    RLTO->setText(t.RLTO);
     if (FrmMain) {
         // The material's 3-D reference on the Dot Shape page, and its cross-section here.
         if (!m->D3Ref.isEmpty()) {
@@ -184,6 +171,31 @@ void TFrmReports::MaterialCombo2Change()
     ispix = kept;
 }
 
+void TFrmReports::ShowLaserTargets(const TReportMaterial &m)
+{
+    const TLaserTargets t = LaserTargets(m, FrmMain ? FrmMain->Units : 1);
+    LDotRef->setText(t.Dot);
+    LMinDotRef->setText(t.MinDot);
+    LStainRef->setText(t.Stain);
+    LLcmRef->setText(t.Lcm);
+    LMinScreenRef->setText(t.MinScreen);
+}
+
+// The targets beside the results (the nominal patches are the material change's).
+void TFrmReports::ShowPlateTargets(const TReportMaterial &m)
+{
+    const TPlateTargets t = PlateTargets(m, FrmMain ? FrmMain->Units : 1);
+    DARef->setText(t.DA);
+    VDARef->setText(t.VDA);
+    TDARef->setText(t.TDA);
+    LCMRef->setText(t.LCM);
+    VLCMRef->setText(t.VLCM);
+    RL100->setText(t.RL100);
+    RLRelief->setText(t.RLRelief);
+    RL50->setText(t.RL50);
+    RLTO->setText(t.RLTO);
+}
+
 void TFrmReports::MaterialsChanged()
 {
     // Names may have changed: the lists again, keeping each page's choice where it still exists.
@@ -194,27 +206,10 @@ void TFrmReports::MaterialsChanged()
     if (const int i = MaterialCombo2->findText(plate, Qt::MatchExactly | Qt::MatchCaseSensitive); i >= 0)
         MaterialCombo2->setCurrentIndex(i);
     // Targets and verdicts from the table, without moving the main window.
-    const int units = FrmMain ? FrmMain->Units : 1;
-    if (const auto m = LaserMaterial()) {
-        const TLaserTargets t = LaserTargets(*m, units);
-        LDotRef->setText(t.Dot);
-        LMinDotRef->setText(t.MinDot);
-        LStainRef->setText(t.Stain);
-        LLcmRef->setText(t.Lcm);
-        LMinScreenRef->setText(t.MinScreen);
-    }
-    if (const auto m = PlateMaterial()) {
-        const TPlateTargets t = PlateTargets(*m, units);
-        DARef->setText(t.DA);
-        VDARef->setText(t.VDA);
-        TDARef->setText(t.TDA);
-        LCMRef->setText(t.LCM);
-        VLCMRef->setText(t.VLCM);
-        RL100->setText(t.RL100);
-        RLRelief->setText(t.RLRelief);
-        RL50->setText(t.RL50);
-        RLTO->setText(t.RLTO);
-    }
+    if (const auto m = LaserMaterial())
+        ShowLaserTargets(*m);
+    if (const auto m = PlateMaterial())
+        ShowPlateTargets(*m);
     const int kept = ispix;
     CheckTolStain();
     for (int p = 0; p <= 1; ++p) {
