@@ -35,6 +35,9 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class TMotionDetect_bmp;
+namespace live {
+const QVector<TBitmap> &VerdictIcons();
+}
 struct TAreaRule;
 struct TPanelInputs;
 struct TPanelTexts;
@@ -108,6 +111,9 @@ public:
     // Brand pictures: logos (144 x 73) and banners, indexed by brand 0..6.
     QVector<QImage> LogoImgs;
     QVector<QImage> GradientImgs;
+    // Verdict icons: 0 none, 1 within, 2 at the tolerance, 3 outside (icon 2
+    // is also the live picture's motion warning).
+    const QVector<TBitmap> &TolIcons = live::VerdictIcons();
     // Screening-type icons: auto, fixed, FM, FM without all shapes.
     QVector<QImage> Screeningtypes;
 
@@ -285,6 +291,9 @@ public:
     void LoadCustomizedPT();
     void SaveCustomizedPT();
     void About1Click();
+    // Reports > Report Reference (F8): the material reference editor.
+    void ReportReference1Click();
+    void ConnectMatRef();
     void Maximize1Click();
 
     // ---- dot shape page ----
@@ -584,6 +593,14 @@ public:
     PSortedDotList NextFMCandidate();
     void ShowFMAssembly(PSortedDotList candidate);
     bool ReportWindowOpen() const;
+    // Reports menu: the report window on its laser-check (F10), plate-check
+    // (F11) or statistics page; a click on the report icon shows it again.
+    void LaserCheckReport1Click();
+    void Platecheckreport1Click();
+    void ReportStatistic1Click();
+    void ReportImgClick();
+    void OpenReportWindow(QWidget *page);
+    void ConnectReportOpeners();
     TReportPage ActiveReportPage() const;
     void ShowReportWindow();
     void ReportCheck(TReportCheck Check);

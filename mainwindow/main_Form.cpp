@@ -657,6 +657,8 @@ void TFrmMain::BuildMenus()
     // offset-print window
     connect(OffsetSpecial1, &QAction::triggered, this, [this] { OffsetSpecial1Click(); });
     ConnectAnalyseControls();
+    ConnectReportOpeners();
+    ConnectMatRef();
     BuildMouseControls(); // mouse measuring, holes, line widths, focus
 }
 

@@ -80,6 +80,26 @@ TUnitsText UnitsText(int units);
 // The relief unit a page switch sets: 0 mm for units 0, else 1 inch.
 inline int ReliefUnitsOf(int units) { return units == 0 ? 0 : 1; }
 
+// What a stored or shown value measures, for converting it between units
+// choices: rulings are L/cm under choice 0 and L/Inch under 1 and 2; lengths
+// (thickness, relief) mm under 0 and 2 and inch under 1; small lengths (dot
+// diameters) µm under 0 and 2 and mil under 1.
+enum class TUnitQuantity { Ruling, Length, Micro };
+// True when the quantity is counted in inches (L/Inch, inch, mil) under the units choice.
+inline bool InchUnitsOf(TUnitQuantity q, int units) { return q == TUnitQuantity::Ruling ? units != 0 : units == 1; }
+// The factor that turns a value written under units choice `from` into the
+// same value under choice `to`: 1 when both count alike, else 2.54 between
+// L/cm and L/Inch, and 25.4 between mm and inch or µm and mil.
+inline double UnitFactor(TUnitQuantity q, int from, int to)
+{
+    const bool inchFrom = InchUnitsOf(q, from), inchTo = InchUnitsOf(q, to);
+    if (inchFrom == inchTo)
+        return 1.0;
+    if (q == TUnitQuantity::Ruling)
+        return inchTo ? 2.54 : 1.0 / 2.54; // lines per cm -> lines per inch
+    return inchTo ? 1.0 / 25.4 : 25.4;     // mm -> inch, µm -> mil
+}
+
 // The density label under the threshold bar: "D +0.050" at position 0.
 QString DensLabelText(int position);
 

@@ -7,12 +7,9 @@
 
 TFrmResStat *FrmResStat = nullptr;
 TJobStatFrm *JobStatFrm = nullptr;
-TJobRefFrm *JobRefFrm = nullptr;
 TFrmJobStatView *FrmJobStatView = nullptr;
-TFrmMatRef *FrmMatRef = nullptr;
 TPassConditionFrm *PassConditionFrm = nullptr;
 TFrmZoom *FrmZoom = nullptr;
-TFrmReports *FrmReports = nullptr;
 
 namespace {
 QPushButton *QRButton(QWidget *parent)
@@ -32,15 +29,9 @@ TJobStatFrm::TJobStatFrm(QWidget *parent) : QWidget(parent)
     QRCodebtn = QRButton(this);
 }
 
-TJobRefFrm::TJobRefFrm(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("JobRefFrm")); }
 TFrmJobStatView::TFrmJobStatView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmJobStatView"));
-}
-TFrmMatRef::TFrmMatRef(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("FrmMatRef"));
-    QRCodebtn = QRButton(this);
 }
 TPassConditionFrm::TPassConditionFrm(QWidget *parent) : QWidget(parent)
 {
@@ -50,9 +41,4 @@ TFrmZoom::TFrmZoom(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmZoom"));
     Image1 = Named(new QLabel(this), "Image1");
-}
-TFrmReports::TFrmReports(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("FrmReports"));
-    QRCodebtn = QRButton(this);
 }

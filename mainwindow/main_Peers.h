@@ -44,12 +44,8 @@ public:
 };
 extern TJobStatFrm *JobStatFrm;
 
-// Job references (jobs/JobRef) and the job statistics view (jobs/JobStatView).
-class TJobRefFrm : public QWidget {
-public:
-    explicit TJobRefFrm(QWidget *parent = nullptr);
-};
-extern TJobRefFrm *JobRefFrm;
+// Job references: their own unit. The job statistics view (jobs/JobStatView).
+#include "JobRef.h"
 class TFrmJobStatView : public QWidget {
 public:
     explicit TFrmJobStatView(QWidget *parent = nullptr);
@@ -59,13 +55,8 @@ extern TFrmJobStatView *FrmJobStatView;
 // Customised plate settings: its own unit.
 #include "CustomPlate.h"
 
-// Material references (jobs/MatRefFrm).
-class TFrmMatRef : public QWidget {
-public:
-    explicit TFrmMatRef(QWidget *parent = nullptr);
-    QPushButton *QRCodebtn = nullptr;
-};
-extern TFrmMatRef *FrmMatRef;
+// Material references: their own unit.
+#include "MatRefFrm.h"
 
 // Pass with condition.
 class TPassConditionFrm : public QWidget {
@@ -85,12 +76,5 @@ extern TFrmZoom *FrmZoom;
 // Help viewer: its own unit.
 #include "HelpFrm.h"
 
-// Report window (reports/reports).
-class TFrmReports : public QWidget {
-public:
-    explicit TFrmReports(QWidget *parent = nullptr);
-    QPushButton *QRCodebtn = nullptr;
-    void SetLanguage() {}
-    void ClearbtnClick() {}
-};
-extern TFrmReports *FrmReports;
+// Report window: its own unit.
+#include "Reports.h"

@@ -81,25 +81,66 @@ void DrawAimFrame(TBitmap &picture, const TAimFrame &a)
     c.Pen.Width = 1;
 }
 
-// ---- motion icon ------------------------------------------------------------------
+// ---- verdict icons and the motion warning ----------------------------------------
+
+const QVector<TBitmap> &VerdictIcons()
+{
+    // 30 x 30 pictures whose sign fills the centre 20 x 20 (the report window
+    // draws them 5 pixels up and left into its 20 x 20 verdict images); the
+    // rim is the window's face colour.
+    static const QVector<TBitmap> icons = [] {
+        constexpr TColor Face = 0xF0F0F0;
+        QVector<TBitmap> list;
+        for (int i = 0; i < 4; ++i) {
+            TBitmap b(30, 30);
+            TCanvas &c = b.Canvas();
+            c.Brush.Style = bsSolid;
+            c.Brush.Color = Face;
+            c.FillRect(Rect(0, 0, 30, 30));
+            c.Pen.Width = 1;
+            switch (i) {
+            case 1: // within: a green disc with a white tick
+                c.Pen.Color = clGreen;
+                c.Brush.Color = clGreen;
+                c.Ellipse(5, 5, 25, 25);
+                c.Pen.Color = clWhite;
+                c.Pen.Width = 2;
+                c.MoveTo(9, 15);
+                c.LineTo(13, 19);
+                c.LineTo(21, 10);
+                break;
+            case 2: // at the tolerance, and the moving sample: a yellow sign, red rim, black "!"
+                c.Pen.Color = clRed;
+                c.Brush.Color = clYellow;
+                c.Rectangle(5, 5, 25, 25);
+                c.Brush.Color = clBlack;
+                c.FillRect(Rect(14, 8, 16, 18));
+                c.FillRect(Rect(14, 20, 16, 22));
+                break;
+            case 3: // outside: a red disc with a white cross
+                c.Pen.Color = clRed;
+                c.Brush.Color = clRed;
+                c.Ellipse(5, 5, 25, 25);
+                c.Pen.Color = clWhite;
+                c.Pen.Width = 2;
+                c.MoveTo(10, 10);
+                c.LineTo(20, 20);
+                c.MoveTo(20, 10);
+                c.LineTo(10, 20);
+                break;
+            default: // no verdict
+                break;
+            }
+            list.push_back(b);
+        }
+        return list;
+    }();
+    return icons;
+}
 
 const TBitmap &MotionIcon()
 {
-    // A yellow warning sign with a red rim and a black exclamation mark.
-    static const TBitmap icon = [] {
-        TBitmap b(16, 16);
-        TCanvas &c = b.Canvas();
-        c.Brush.Style = bsSolid;
-        c.Brush.Color = clYellow;
-        c.Pen.Color = clRed;
-        c.Pen.Width = 1;
-        c.Rectangle(0, 0, 16, 16);
-        c.Brush.Color = clBlack;
-        c.FillRect(Rect(7, 3, 9, 10));
-        c.FillRect(Rect(7, 11, 9, 13));
-        return b;
-    }();
-    return icon;
+    return VerdictIcons()[2];
 }
 
 void DrawMotionIcon(TBitmap &picture, int scrollY)

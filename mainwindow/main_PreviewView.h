@@ -6,6 +6,7 @@
 // (main_Preview*.cpp) drives these; tests and the benchmark reach them
 // without the window.
 #pragma once
+#include <QVector>
 #include "Graphics.h"
 #include "Types.h"
 
@@ -59,7 +60,10 @@ void DrawAimFrame(TBitmap &picture, const TAimFrame &a);
 
 // ---- motion icon ----
 
-// The warning the live picture shows while the sample moves.
+// The four verdict pictures (0 none, 1 within, 2 at the tolerance, 3
+// outside), each 30 x 30 with its sign in the centre 20 x 20.
+const QVector<TBitmap> &VerdictIcons();
+// The warning the live picture shows while the sample moves: verdict icon 2.
 const TBitmap &MotionIcon();
 // Draws the icon at x 10 and y = scroll position + 10.
 void DrawMotionIcon(TBitmap &picture, int scrollY);

@@ -2,6 +2,7 @@
 // frames at falling exposure, and reading the stored frames one by one until
 // the barcode reader finds a code.
 #include "main.h"
+#include "main_Peers.h"
 
 #include "Analyze_Settings.h"
 #include "BarcodeReader.h"
@@ -117,6 +118,9 @@ void TFrmMain::FObr1BarcodeDetected(TBarcodeReader *Sender)
     // The code is outside input: shown as the text it is, never as markup.
     QRCodeLabel->setText(ScannedCodeText);
     isqrCode = false;
+    // A material chosen by its label while the report window waits on stand-by.
+    if (FrmReports)
+        FrmReports->HandleQRCode(ScannedCodeText);
 }
 
 void TFrmMain::QRSeriesCaptured()

@@ -8,6 +8,7 @@
 #include "Analyze_Overlays.h"
 #include "Analyze_Settings.h"
 #include "Controls.h"
+#include "DateFormats.h"
 #include "Dialogs.h"
 #include "Language.h"
 #include "Myimage_Ink.h"
@@ -22,6 +23,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
@@ -397,7 +399,13 @@ bool TFrmMain::ReportWindowOpen() const
 
 TReportPage TFrmMain::ActiveReportPage() const
 {
-    // The report window's check pages land with that window.
+    if (!FrmReports)
+        return TReportPage::None;
+    QWidget *page = FrmReports->Reportspages->currentWidget();
+    if (page == FrmReports->LaserCheck)
+        return TReportPage::LaserCheck;
+    if (page == FrmReports->PlateCheck)
+        return TReportPage::PlateCheck;
     return TReportPage::None;
 }
 
@@ -411,8 +419,42 @@ void TFrmMain::ShowReportWindow()
 void TFrmMain::ReportCheck(TReportCheck Check)
 {
     const TReportAction a = ReportAction(Check, ReportWindowOpen(), ActiveReportPage(), PlateTypeTrans->currentIndex());
-    // The report window takes the data (the stain check its StainPicture)
-    // with its own check pages.
+    if (a.HandOver && FrmReports) {
+        TFrmReports &r = *FrmReports;
+        const QString type = PlateTypeTrans->currentText();
+        const QString now = plat::TimeToStr(plat::Now());
+        switch (Check) {
+        case TReportCheck::Laser:
+            r.SetLaserData(rBild, iBild, DotAreaResult->text(), LcmResult->text(), type);
+            break;
+        case TReportCheck::FocusTest:
+            r.FocusTestImg->Picture = rBild;
+            r.FocusTestImg->Refresh();
+            r.ResFocusLine->setText(ResLineWidth->text());
+            r.FocusPlateTypeLabel->setText(type);
+            r.FocusTestTime->setText(now);
+            break;
+        case TReportCheck::Stain:
+            r.StainImg->Picture = StainPicture(iBild);
+            r.StainImg->Refresh();
+            r.StainRes->setText(StainRes->text());
+            r.Staintime->setText(now);
+            r.StainPlateTypeLabel->setText(type);
+            r.CheckTolStain();
+            break;
+        case TReportCheck::Plate:
+            r.SetPlateData(rBild, iBild, DotAreaResult->text(), LcmResult->text(), type, ResDotSize->text());
+            r.CheckTolPlate();
+            break;
+        case TReportCheck::MinDot:
+            r.MinDotLeft->Picture = QuerSchnImgPicture;
+            r.MinDotLeft->Refresh();
+            r.DotStructureIndex->setText(ResAlpha3D->text());
+            r.DSTime->setText(now);
+            r.DSType->setText(PlateType3DCombo->currentText());
+            break;
+        }
+    }
     if (a.Show)
         ShowReportWindow();
 }

@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   poppler-utils
   libgsf-1-dev python3-xlrd python3-olefile
+  sqlite3
 )
 if [ "${KAVR_WITH_BENCH:-0}" = "1" ]; then
   PACKAGES+=(libbenchmark-dev libopencv-dev)

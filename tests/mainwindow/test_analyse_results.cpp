@@ -299,8 +299,9 @@ TEST(AnalyseResults, XmlFolderAndFile)
     // Two missing levels: only one is made, the error says so.
     EXPECT_THROW(SaveResultXml(dir.path() + "/a/b", {QStringLiteral("x")}), EFCreateError);
     // A folder nobody may write in, whatever the rights.
-    if (QFileInfo(QStringLiteral("/proc")).isDir())
+    if (QFileInfo(QStringLiteral("/proc")).isDir()) {
         EXPECT_THROW(SaveResultXml(QStringLiteral("/proc"), {QStringLiteral("x")}), EFCreateError);
+    }
     // A disk that fills while the file is written (which stops root too):
     // an error, the old file stays whole and no temporary is left.
     rlimit saved{};
@@ -339,7 +340,10 @@ TEST(AnalyseResults, ReportHandOverTable)
         {C::Plate, false, P::PlateCheck, 0, false, false},
         {C::MinDot, false, P::PlateCheck, 0, false, false},
         // Laser check: films and LAMS only.
+        {C::Laser, true, P::LaserCheck, 4, true, true},
         {C::Laser, true, P::LaserCheck, 5, true, true},
+        {C::Laser, true, P::LaserCheck, 6, true, true},
+        {C::Laser, true, P::LaserCheck, 7, false, false},
         {C::Laser, true, P::LaserCheck, 3, false, false},
         {C::Laser, true, P::LaserCheck, 8, false, false},
         {C::Laser, true, P::PlateCheck, 5, false, false},
@@ -347,6 +351,10 @@ TEST(AnalyseResults, ReportHandOverTable)
         // the window shows once it is open.
         {C::Plate, true, P::LaserCheck, 5, false, true},
         {C::Plate, true, P::PlateCheck, 3, true, true},
+        {C::Plate, true, P::PlateCheck, 4, false, true},
+        {C::Plate, true, P::PlateCheck, 5, false, true},
+        {C::Plate, true, P::PlateCheck, 6, false, true},
+        {C::Plate, true, P::None, 8, true, true},
         {C::Plate, true, P::PlateCheck, 7, false, true},
         {C::Plate, true, P::LaserCheck, 8, true, true},
         {C::FocusTest, true, P::LaserCheck, 0, true, true},

@@ -1,0 +1,149 @@
+// TFrmMatRef: the material reference editor. It owns the material table for
+// the life of the program (FrmMatRef->MatTable); every other window reads and
+// positions that same table, so its current record is the current reference
+// everywhere. The controls are bound to the table's fields: typing puts the
+// record into edit state, and the record reaches the file on Post (the
+// navigator, or the next move of the cursor).
+#pragma once
+#include "MaterialTable.h"
+
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class TOpenDialog;
+class TRadioGroup;
+class TSaveDialog;
+
+class TFrmMatRef : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrmMatRef(QWidget *parent = nullptr);
+    ~TFrmMatRef() override;
+
+    // The program folder the database lives in (the main window's, else the executable's).
+    static QString ProgramFolder();
+
+    TMaterialTable *MatTable = nullptr;
+
+    // ---- banner ----
+    QWidget *GradientPanel = nullptr;
+    QLabel *GradientImg = nullptr, *QUELTLogo = nullptr;
+    QPushButton *QRCodebtn = nullptr, *ImportRef = nullptr, *ExportXMLbtn = nullptr, *CheckForUpdatebtn = nullptr,
+                *exitbtn = nullptr;
+
+    // ---- navigator and grid ----
+    QWidget *DBNavigator1 = nullptr;
+    // First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh.
+    enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+    QToolButton *NavButtons[10] = {};
+    QTableWidget *DBTableGrid = nullptr;
+
+    // ---- pages ----
+    QTabWidget *RefPages = nullptr;
+    QWidget *MatPage = nullptr, *LaserCheck = nullptr, *PlateCheck = nullptr, *PlateCheck3D = nullptr;
+    // description
+    QLineEdit *QRCodeEdit = nullptr, *MatEdit = nullptr;
+    TRadioGroup *Transmissionbx = nullptr, *Screenrulinggrp = nullptr;
+    QLabel *LastModification = nullptr, *LastModificationLabel = nullptr, *RefMaterialLabel = nullptr,
+           *Descriptionlabel = nullptr;
+    QPlainTextEdit *DBMemo1 = nullptr;
+    // laser check
+    QComboBox *PTReflCombo = nullptr;
+    QLabel *PlateLamsRef = nullptr, *StainRefLabel = nullptr, *LaserLinearity = nullptr, *MinimumDot = nullptr,
+           *RefDotLabel = nullptr, *RefMinDotLabel = nullptr, *LScreenRef = nullptr, *LMScreenRef = nullptr,
+           *WATTLabel = nullptr, *RPMLabel = nullptr, *LaserProcessDescription = nullptr;
+    QPlainTextEdit *LParameterMemo = nullptr;
+    QPushButton *CopyStain = nullptr, *CopyLaserLin = nullptr, *CopyLaserScreen = nullptr, *CopyLaserMin = nullptr,
+                *CopyLaserMScreen = nullptr;
+    // plate check
+    QComboBox *PTRefCombo = nullptr;
+    QLabel *PlateTypeRef = nullptr, *DotLoss = nullptr, *DigitalLabel = nullptr, *PatchLabel = nullptr,
+           *Patch2Label = nullptr, *TargetLabel = nullptr, *Target2Label = nullptr, *TolLabel = nullptr,
+           *Tol2Label = nullptr, *RefDotLossLabel = nullptr, *ScreenRefDotLoss = nullptr, *ScreenRefDot = nullptr,
+           *ThicknessLabel = nullptr, *ReliefLabel = nullptr, *PlateProcessDescription = nullptr;
+    QLabel *RefDotLabels[5] = {}; // RefDot1Label..RefDot5Label
+    QPlainTextEdit *PDescriptionMemo = nullptr;
+    QPushButton *CopyPlateLoss = nullptr, *CopyPlateD[5] = {}, *CopyPlateLcm = nullptr;
+    // 3-D dot shape
+    QComboBox *D3Box = nullptr, *IndexRefCombo = nullptr;
+    QLabel *PlateType3DLabel = nullptr, *IndexRefLabel = nullptr, *DBImage1 = nullptr, *Alpha3D = nullptr,
+           *Diameter10 = nullptr, *Diameter30 = nullptr, *Diameter60 = nullptr;
+
+    TOpenDialog *OpenDialog1 = nullptr;
+    TSaveDialog *SaveXMLDialog = nullptr;
+
+    // The edit control of a field ("<Field>Edit"), or the read-only text ("<Field>Text").
+    QLineEdit *FieldEdit(const QString &field) const;
+    QLabel *FieldText(const QString &field) const;
+
+    // ---- operations ----
+    void FormCreate();
+    void FormActivate();
+    void SetLanguage();
+    void SetPlateTypes();
+    void SetD3Img();
+    void HandleQRCode(const QString &s);
+    static int GetPTRefIndex(int i);
+    static int SetPTRefIndex(int i);
+    // The reference exchange and imports fill these.
+    void WriteRefToXMLMemo() {}
+    void CheckForUpdate() {}
+    QString GetDBFieldName(const QString &name) const { return name; }
+
+    // ---- handlers ----
+    void DBTableGridCellClick();
+    void PTRefComboChange();
+    void PTReflComboChange();
+    void D3BoxChange();
+    void IndexRefComboChange();
+    void CopyStainClick();
+    void CopyLaserLinClick();
+    void CopyLaserScreenClick();
+    void CopyLaserMinClick();
+    void CopyLaserMScreenClick();
+    void CopyPlateLossClick();
+    void CopyPlateDClick(int i); // CopyPlateD1Click .. CopyPlateD5Click (i = 1..5)
+    void CopyPlateLcmClick();
+    void QRCodebtnClick();
+    void CheckForUpdatebtnClick() {}
+    void ExportXMLbtnClick() {}
+    void ImportRefClick() {}
+    void MatTableAfterInsert(TMaterialTable &t);
+    void MatTableBeforePost(TMaterialTable &t);
+    void exitbtnClick();
+    // A navigator button, as the operator clicks it (Delete asks first).
+    void NavigatorClick(TNavigateBtn b);
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    struct Link; // a control bound to a field
+    QVector<Link *> links_;
+    bool refreshing_ = false;
+    QWidget *writer_ = nullptr; // the control whose typing is being written
+    void BuildForm();
+    QLineEdit *AddEdit(QWidget *parent, const QString &field);
+    QLabel *AddText(QWidget *parent, const QString &field);
+    QPlainTextEdit *AddMemo(QWidget *parent, const char *name, const QString &field);
+    void BindRadio(TRadioGroup *g, const QString &field);
+    void WriteControl(Link *l, bool raise);
+    void Typed(Link *l, bool raise); // the operator changed the control
+    void UpdateRecord(); // writes controls whose text has not reached the buffer
+    void RefreshControls();
+    void RefreshGrid();
+    void RefreshNavigator();
+    void SetRulingCaptions();
+    bool CanChangeRecord() const; // open and holding a record
+    void CopyResult(QLabel *source, const QString &field);
+};
+extern TFrmMatRef *FrmMatRef;

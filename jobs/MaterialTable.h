@@ -1,0 +1,190 @@
+// The material reference table: one SQLite file beside the program, table
+// "Material", worked through a cursor as every window of the program expects
+// it: one current record shared by all readers, Locate to move it, typed
+// field access by name, and Edit/Insert/Append/Post/Cancel/Delete with a
+// record buffer that reaches the file only on Post. No widgets live here;
+// the editor window binds its controls to the signals below.
+//
+// Safety: values are only ever bound as query parameters; column names come
+// only from the fixed field list. Errors of the database raise
+// EDatabaseError with the engine's text; a failed Post keeps the edit.
+#pragma once
+#include "SysUtils.h"
+#include "Runtime.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+// An error of the material database (open, read, post, delete).
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum class TMatFieldType { String, Memo, Integer, Float, DateTime, Graphic };
+
+struct TMatFieldDef {
+    QString Name;
+    TMatFieldType Type;
+    int Size; // characters a string field's editor takes; 0 for the others
+};
+
+// One record's values, in the order of the field list; a null QVariant is an
+// empty field.
+class TMatRecord {
+public:
+    TMatRecord();
+    QVariant Value(int field) const { return values_.value(field); }
+    void SetValue(int field, const QVariant &v) { values_[field] = v; }
+    // Typed reads by field name (unknown names raise EDatabaseError). An
+    // empty field reads as "", 0, 0.0, 0 (date) or no bytes.
+    QString AsString(const QString &name) const;
+    int AsInteger(const QString &name) const;
+    double AsFloat(const QString &name) const;
+    TDateTime AsDateTime(const QString &name) const;
+    QByteArray AsBytes(const QString &name) const;
+    bool IsNull(const QString &name) const;
+    QVector<QVariant> &Values() { return values_; }
+    const QVector<QVariant> &Values() const { return values_; }
+
+private:
+    QVector<QVariant> values_;
+};
+
+class TMaterialTable;
+
+// A field of the table's current record: read it, and write it while the
+// table is in edit or insert state.
+class TMatField {
+public:
+    TMatField(TMaterialTable *table, int index) : table_(table), index_(index) {}
+    const QString &FieldName() const;
+    TMatFieldType DataType() const;
+    int Size() const;
+    bool IsNull() const;
+    QString AsString() const;
+    int AsInteger() const;
+    double AsFloat() const;
+    TDateTime AsDateTime() const;
+    QByteArray AsBytes() const; // a graphic field: the picture's BMP file bytes
+    // Writes raise EDatabaseError outside edit/insert state; a text that is
+    // not a number raises EConvertError on a numeric field (the old value stays).
+    void SetAsString(const QString &v) const;
+    void SetAsInteger(int v) const;
+    void SetAsFloat(double v) const;
+    void SetAsDateTime(TDateTime v) const;
+    void SetAsBytes(const QByteArray &v) const;
+    void Clear() const;
+
+private:
+    TMaterialTable *table_;
+    int index_;
+};
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class TMaterialTable : public QObject {
+    Q_OBJECT
+public:
+    explicit TMaterialTable(QObject *parent = nullptr);
+    ~TMaterialTable() override;
+
+    // The database file name in the program folder.
+    static QString DefaultFileName(const QString &homeDir); // homeDir + "/KAVR3MATERIAL.db"
+    // Every field of the table, in column order.
+    static const QVector<TMatFieldDef> &FieldDefs();
+    // The index of a field name (exact, then without regard to ASCII case); -1 when unknown.
+    static int FieldIndex(const QString &name);
+    static QString TableName() { return QStringLiteral("Material"); }
+
+    // Opens (and creates when missing) the file with the table and every
+    // field; columns an older file lacks are added. Raises EDatabaseError and
+    // stays inactive when the file cannot be opened or is no database; a file
+    // that is no database is not written.
+    void Open(const QString &fileName);
+    void Close();
+    bool Active() const { return state_ != TDataSetState::dsInactive; }
+    TDataSetState State() const { return state_; }
+    QString FileName() const { return fileName_; }
+    // How long a write waits for another program's lock before it fails (ms).
+    int BusyTimeout = 5000;
+    // Changes the wait, also on the open file.
+    void SetBusyTimeout(int ms);
+
+    // Navigation. A record in edit or insert state is posted first when it
+    // was modified, else cancelled.
+    int RecordCount() const;
+    int RecNo() const { return recNo_; } // 0-based; -1 on an empty table
+    bool IsEmpty() const { return RecordCount() == 0; }
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    void MoveTo(int recNo);
+    // Re-reads the table (rows other programs wrote) and keeps the current record.
+    void Refresh();
+    // Makes the first record whose field equals value (whole value) current.
+    // Case-insensitive compares by Unicode case folding ("Ä" equals "ä").
+    // False, and the cursor unchanged, when none does.
+    bool Locate(const QString &field, const QString &value, bool caseInsensitive = false);
+
+    // Record editing.
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool Modified() const { return modified_; }
+    // Posts when modified, else cancels; nothing in browse state.
+    void CheckBrowseMode();
+
+    TMatField FieldByName(const QString &name);
+    TMatField Field(int index) { return TMatField(this, index); }
+    const TMatRecord &Current() const { return buffer_; }
+
+    // Read-only look-ups that never move the cursor nor touch its buffer.
+    std::optional<TMatRecord> Lookup(const QString &field, const QString &value, bool caseInsensitive = false) const;
+    // The values of one field over all records, in table order.
+    QStringList Values(const QString &field) const;
+
+    // The table's events.
+    std::function<void(TMaterialTable &)> AfterInsert; // the new record is in the buffer
+    std::function<void(TMaterialTable &)> BeforePost;
+    // Before a post or a move of the cursor: controls write what they hold
+    // into the record (it may raise, which stops the post or the move).
+    std::function<void(TMaterialTable &)> OnUpdateRecord;
+
+signals:
+    // The current record, its values or the state changed: data-aware controls re-read.
+    void DataChanged();
+    void StateChanged();
+
+private:
+    friend class TMatField;
+    void SetFieldValue(int index, const QVariant &v);
+    void RequireActive() const;
+    void ReloadKeys();
+    void LoadCurrent();
+    void StartInsert();
+    QString conn_;
+    QString fileName_;
+    TDataSetState state_ = TDataSetState::dsInactive;
+    QVector<qint64> rowids_; // table order
+    int recNo_ = -1;
+    bool eof_ = true, bof_ = true;
+    bool modified_ = false;
+    TMatRecord buffer_;
+};
+
+// Date-time as the database stores it ("yyyy-MM-dd hh:mm:ss.zzz") and back.
+QString MatDateTimeText(TDateTime dt);
+TDateTime MatDateTimeFromText(const QString &text, bool *ok = nullptr);

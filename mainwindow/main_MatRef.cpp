@@ -1,0 +1,24 @@
+// The material reference editor from the Reports menu (F8).
+#include "MatRefFrm.h"
+#include "main.h"
+
+#include "Application.h"
+
+#include <QAction>
+
+void TFrmMain::ConnectMatRef()
+{
+    ReportReference1->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(ReportReference1, &QAction::triggered, this, [this] { plat::RunHandler([this] { ReportReference1Click(); }); });
+}
+
+void TFrmMain::ReportReference1Click()
+{
+    RUnits = ReliefUnitsOf(Units);
+    if (!FrmMatRef)
+        return;
+    FrmMatRef->SetPlateTypes();
+    FrmMatRef->show();
+    FrmMatRef->raise();
+    FrmMatRef->activateWindow();
+}

@@ -1,0 +1,217 @@
+// TFrmReports: the report window. It collects the results of a laser check
+// and of a plate check, each beside its material's targets and a verdict
+// icon, and starts every measurement from the panel that will receive it.
+// Its methods live in several files by concern: the form, its texts and its
+// life (Reports.cpp), the pushed results, clearing and the job picture
+// (Reports_Push), the materials and verdicts (Reports_Verdicts), measuring
+// from the panels, the QR selection and the relief group (Reports_Measure).
+// What it decides without widgets is in Reports_Logic.h.
+#pragma once
+#include "Graphics.h"
+#include "ImageControl.h"
+#include "Reports_Logic.h"
+#include "Reports_Material.h"
+#include "Reports_Standards.h"
+#include "Runtime.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TReportPicture;
+
+// A picture of the window: the bitmap it shows, scaled to the control.
+class TReportPicture : public TImage {
+    Q_OBJECT
+public:
+    TReportPicture(QWidget *parent, const char *name, int w, int h);
+    TBitmap Picture;
+    // Shows Picture again after it changed.
+    void Refresh();
+};
+
+class TFrmReports : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrmReports(QWidget *parent = nullptr);
+    ~TFrmReports() override;
+
+    // ---- fields ----
+    QWidget *tabpage = nullptr;   // the main window's page the plate check measures on
+    TRepRefList RefList;          // reference standards
+    bool PrintWT = false;         // the PDF being made carries the verdict icon
+    uint8_t CheckTol[10] = {};    // verdict bytes (bit 1 within, 2 at, 4 outside)
+    int ispix = 0;                // the panel the next pushed result goes to
+    double DepthRef = 0, SolidRef = 0; // dial-gauge zero and solid readings
+    int use3patches = 0;
+    bool usePDFCompr = true;
+    TBitmap MyJobImg, PLinImg, VLinImg, TLinImg, LLinImg, LMinDotImg, PPlatestr, PPlateGraph;
+
+    // ---- header ----
+    QWidget *GradientPanel = nullptr;
+    QLabel *GradientImg = nullptr, *QUELTLogo = nullptr;
+    QPushButton *Clearbtn = nullptr, *QRCodebtn = nullptr, *PDFbtn = nullptr, *PDFInternbtn = nullptr,
+                *Excelbtn = nullptr, *exitbtn = nullptr;
+
+    // ---- pages ----
+    QTabWidget *Reportspages = nullptr;
+    QWidget *LaserCheck = nullptr, *PlateCheck = nullptr, *StatTab = nullptr, *DataTAb = nullptr;
+
+    // Laser check.
+    QGroupBox *LaserPower = nullptr, *LaserLinearity = nullptr, *LaserMinDotGrp = nullptr, *LaserFocusGrp = nullptr,
+              *KAVR3HRImport = nullptr;
+    TReportPicture *StainImg = nullptr, *Patch50Img = nullptr, *LaserMinDotImg = nullptr, *FocusTestImg = nullptr,
+                   *LaserWSIImg = nullptr;
+    QLineEdit *StainRes = nullptr;
+    QLabel *DotAreaResult = nullptr, *LcmResult = nullptr, *MinDotAreaResult = nullptr, *MinDotLLcm = nullptr,
+           *ResFocusLine = nullptr, *WSIAreaResult = nullptr, *WSILLcm = nullptr;
+    QLabel *LStainRef = nullptr, *LDotRef = nullptr, *LLcmRef = nullptr, *LMinDotRef = nullptr,
+           *LMinScreenRef = nullptr;
+    TReportPicture *LStainOTImg = nullptr, *LDotOTImg = nullptr, *LScreenOTImg = nullptr, *LMinOTImg = nullptr,
+                   *LMinOTLLImg = nullptr;
+    QLabel *Staintime = nullptr, *StainPlateTypeLabel = nullptr, *Lintime = nullptr, *Patch50PlateTypeLabel = nullptr,
+           *LMinDotTime = nullptr, *LMinDotType = nullptr, *FocusTestTime = nullptr, *FocusPlateTypeLabel = nullptr,
+           *LWSITime = nullptr;
+    QLabel *StainLabel = nullptr, *DotAreaLabel = nullptr, *ScreenRulingLabel = nullptr, *MinDotAreaLabel = nullptr,
+           *ScreenRulingMinDot = nullptr, *FocusLineLabel = nullptr, *WSIDotAreaLabel = nullptr,
+           *ScreenRulingWSI = nullptr;
+    QComboBox *MaterialCombo = nullptr;
+    QLabel *MaterialLabel = nullptr, *DeviceLabel = nullptr, *WattLabel = nullptr, *RPMLabel = nullptr,
+           *MoreInfo = nullptr;
+    QLineEdit *DeviceEdit = nullptr, *WattEdit = nullptr, *RPMEdit = nullptr;
+    QPlainTextEdit *MoreInfoMemo = nullptr;
+
+    // Plate check.
+    QGroupBox *DotLoss = nullptr, *VDotLoss = nullptr, *TDotLoss = nullptr, *MinDot = nullptr;
+    TReportPicture *DotLossImg = nullptr, *VDotLossImg = nullptr, *TDotLossImg = nullptr, *MinDotRef = nullptr,
+                   *MinDotLeft = nullptr;
+    QLabel *DLDotAreaRes = nullptr, *DLLCMRes = nullptr, *DotDiamRes = nullptr, *VDLAreaRes = nullptr,
+           *VDLLCMRes = nullptr, *VDotDiamRes = nullptr, *TDLAreaRes = nullptr, *TDLLCMRes = nullptr,
+           *TDotDiamRes = nullptr, *DotStructureIndex = nullptr;
+    QLabel *DARef = nullptr, *LCMRef = nullptr, *DANRef = nullptr, *VDARef = nullptr, *VLCMRef = nullptr,
+           *DAVRef = nullptr, *TDARef = nullptr, *DATRef = nullptr, *DotStructureIndexRef = nullptr, *DSRef = nullptr;
+    TReportPicture *DotOTImg = nullptr, *ScreenOTImg = nullptr, *DotVImg = nullptr, *DotTImg = nullptr;
+    QLabel *DLTime = nullptr, *DLType = nullptr, *VDLTime = nullptr, *VDLType = nullptr, *TDLTime = nullptr,
+           *TDLType = nullptr, *DSTime = nullptr, *DSType = nullptr;
+    QLabel *DotAreaShadowlabel = nullptr, *LcmShadowLabel = nullptr, *DotDiamLabel = nullptr, *VDotAreaLabel = nullptr,
+           *VLcmLabel = nullptr, *VDotDiamlabel = nullptr, *TDotAreaLabel = nullptr, *TLcmLabel = nullptr,
+           *TDotDiamLabel = nullptr, *DotStructureIndexLabel = nullptr;
+    QPushButton *KVRHRVbtn = nullptr, *KAVRHRTPbtn = nullptr, *KAVRHRGetStructure = nullptr;
+    QLabel *StructureLabel = nullptr;
+    TReportPicture *StructImg = nullptr, *struktprofilimg = nullptr;
+    QLineEdit *StructureEdit = nullptr;
+    // Relief group.
+    QGroupBox *ReliefDepthGrp = nullptr;
+    QWidget *Panel1 = nullptr;
+    QPushButton *ZeroMessuhrbtn = nullptr, *MeasSolid = nullptr, *DIReliefbtn = nullptr, *Mess50 = nullptr,
+                *DITobtn = nullptr;
+    QLabel *SolidLabel = nullptr, *D50Label = nullptr, *TOLabel = nullptr, *ReliefDepthLabel = nullptr,
+           *Trocknunglabel = nullptr;
+    QLineEdit *P100_Edit = nullptr, *P50_Edit = nullptr, *TO_Edit = nullptr, *ReliefdepthEdit = nullptr;
+    QLabel *RL100 = nullptr, *RL50 = nullptr, *RLTO = nullptr, *RLRelief = nullptr;
+    // Job fields.
+    QComboBox *MaterialCombo2 = nullptr;
+    QLabel *Materiallabel2 = nullptr, *JobIDLabel = nullptr, *FarbauszugLabel = nullptr, *DeviceLabel2 = nullptr,
+           *MoreInfo2 = nullptr;
+    QLineEdit *JobIDEdit = nullptr, *FarbauszugEdit = nullptr, *DeviceEdit2 = nullptr;
+    QRadioButton *Antriebsseite = nullptr, *Bedienerseite = nullptr;
+    QPlainTextEdit *MoreInfoMemo2 = nullptr;
+    QPushButton *AddJobImg = nullptr, *DelJobImg = nullptr;
+
+    // Statistics and Data pages: their chart, filter and grid are filled by
+    // the history outputs.
+    QComboBox *CheckType = nullptr, *SMaterialList = nullptr;
+    QLabel *StatMaterialLabel = nullptr, *StatJobIDLabel = nullptr;
+    QPushButton *Drawbtn = nullptr;
+    class TStringGrid *ChartGrid = nullptr;
+    TDateTime ToDT = 0; // end of the history filter
+
+    // ---- life and texts ----
+    void FormActivate();
+    void SetLanguage();
+    void GradientPanelResize();
+    void DrawBrand();
+
+    // ---- pushes from the main window, clearing, job picture ----
+    void SetLaserData(const TBitmap &rbild, const TBitmap &ibild, const QString &dr, const QString &lcm,
+                      const QString &pt);
+    void SetPlateData(const TBitmap &rbild, const TBitmap &ibild, const QString &dr, const QString &lcm,
+                      const QString &pt, const QString &dd);
+    void ClearbtnClick();
+    void ClearLCReport();
+    void ClearPCReport();
+    void AddJobImgClick();
+    void DelJobImgClick();
+    void ReportspagesChange();
+    // Main window to page (with its page change only when it changes).
+    static void MainToPage(QWidget *page);
+
+    // ---- materials and verdicts ----
+    void LoadLists();
+    void UpdateReferencebx(const QString &oldName, const QString &newName);
+    void MaterialComboChange();
+    void MaterialCombo2Change();
+    void CheckTolStain();
+    void CheckTolLaser();
+    void CheckTolPlate();
+    // The selected material of a page (none: no selection, the closing
+    // entry, a closed table or a name the table no longer holds).
+    std::optional<TReportMaterial> LaserMaterial() const;
+    std::optional<TReportMaterial> PlateMaterial() const;
+    // Called by the material editor after a record changed: the targets and
+    // verdicts of both pages are shown again from the table.
+    void MaterialsChanged();
+    // The target labels of a material on the laser and the plate page.
+    void ShowLaserTargets(const TReportMaterial &m);
+    void ShowPlateTargets(const TReportMaterial &m);
+    // Nominal patch labels: an input box sets the caption and the INI key.
+    void NominalPatchClick(QLabel *label, const char *key, const QString &def);
+    // Draws verdict icon i of the main window into a verdict picture.
+    static void DrawIcon(TReportPicture *img, int icon, bool atOrigin = false);
+
+    // ---- measuring from the panels ----
+    void StandBy();
+    void LaserPowerClick();
+    void LaserLinearityClick();
+    void LaserMinDotImgClick();
+    void LaserDotClick(int pix);
+    void LaserFocusClick();
+    void DotLossClick(int pix);
+    void MinDotClick();
+    void QRCodebtnClick();
+    void HandleQRCode(const QString &s);
+    void LoadNStandards(const QString &s);
+    void ZeroMessuhrbtnClick();
+    void SolidLabelClick();
+    void D50LabelClick();
+    void TOLabelClick();
+    void ReliefDepthLabelClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    void BuildHeader();
+    void BuildLaserPage();
+    void BuildPlatePage();
+    void BuildReliefGroup(QWidget *parent);
+    void BuildHistoryPages();
+    void Connect();
+    // One gauge reading into an edit (false: the gauge gave none).
+    bool GaugeReading(double &v);
+    void ShowRelief(TReliefReading kind, QLineEdit *edit, double v);
+    void ApplyPlateChoice(bool reflection, int entry);
+    bool applyingMaterial_ = false;
+};
+
+extern TFrmReports *FrmReports;

@@ -1,0 +1,309 @@
+// The material reference editor in the running program: F8 opens it, the
+// operator types a reference and posts it, and the reference stays in
+// KAVR3MATERIAL.db; its helpers move values between the table and the main
+// window.
+#include "../mainwindow/MainWindowFixture.h"
+
+#include "DotShapeLogic.h"
+#include "MatRefFrm.h"
+
+#include "Paths.h"
+#include "mymath.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+class MatRefWindow : public MainWindowFixture {
+protected:
+    QString dbFile() const { return dir.filePath(QStringLiteral("KAVR3MATERIAL.db")); }
+    TMaterialTable &table() { return *FrmMatRef->MatTable; }
+    void nav(TFrmMatRef::TNavigateBtn b) { QTest::mouseClick(FrmMatRef->NavButtons[b], Qt::LeftButton); }
+    void type(const QString &field, const QString &text)
+    {
+        QLineEdit *e = FrmMatRef->FieldEdit(field);
+        ASSERT_NE(e, nullptr) << field.toStdString();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    void newMaterial(const QString &name)
+    {
+        nav(TFrmMatRef::nbInsert);
+        FrmMatRef->MatEdit->selectAll();
+        QTest::keyClicks(FrmMatRef->MatEdit, name);
+        nav(TFrmMatRef::nbPost);
+    }
+    // A 3-D reference picture as the Dot Shape page writes it.
+    QString writeReference(const QString &name, int structure, double diameterUm, int d1, int d2, int d3)
+    {
+        TBitmap bmp(200, 200);
+        dotshape::TRefValues v;
+        v.HasIndex = true;
+        v.Index = structure;
+        v.Diameter[0] = diameterUm;
+        v.Diameter[1] = diameterUm * 2;
+        v.Diameter[2] = -1; // no value
+        v.Depth[0] = d1;
+        v.Depth[1] = d2;
+        v.Depth[2] = d3;
+        dotshape::WriteRefPixels(bmp, v);
+        const QString path = dir.filePath(QStringLiteral("DSREF/DSR_") + name + QStringLiteral(".bmp"));
+        QDir().mkpath(ExtractFileDir(path));
+        bmp.SaveToFile(path);
+        return path;
+    }
+};
+
+TEST_F(MatRefWindow, F8OpensTheEditorAndAPostedMaterialOutlivesTheWindow)
+{
+    start();
+    FrmMain->show();
+    QApplication::setActiveWindow(FrmMain);
+    EXPECT_EQ(FrmMain->ReportReference1->shortcut(), QKeySequence(Qt::Key_F8));
+    QTest::keyClick(FrmMain, Qt::Key_F8);
+    ASSERT_TRUE(FrmMatRef->isVisible());
+    EXPECT_EQ(FrmMatRef->PTRefCombo->currentIndex(), 1);
+    EXPECT_EQ(FrmMatRef->PTReflCombo->count(), 3);
+    EXPECT_EQ(FrmMatRef->D3Box->count(), 7 + FrmMain->CDSPlateTypesCount);
+
+    nav(TFrmMatRef::nbInsert);
+    EXPECT_EQ(FrmMatRef->QRCodeEdit->text(), "***") << "a new record is marked before anything is typed";
+    EXPECT_EQ(table().RecordCount(), 0);
+    QTest::keyClicks(FrmMatRef->MatEdit, QStringLiteral("Flexo Ö 1.14"));
+    type("PD1", "50.5");
+    type("R100", "1.14");
+    nav(TFrmMatRef::nbPost);
+    EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
+    ASSERT_EQ(FrmMatRef->DBTableGrid->rowCount(), 1);
+    EXPECT_EQ(FrmMatRef->DBTableGrid->item(0, 1)->text(), QStringLiteral("Flexo Ö 1.14"));
+    EXPECT_FALSE(FrmMatRef->LastModification->text().isEmpty()) << "stamped on post";
+
+    // A new editor reads the same file.
+    freeOne(FrmMatRef);
+    FrmMatRef = new TFrmMatRef;
+    EXPECT_EQ(table().FileName(), dbFile());
+    ASSERT_TRUE(table().Locate("Name", QStringLiteral("flexo ö 1.14"), true));
+    EXPECT_DOUBLE_EQ(table().FieldByName("PD1").AsFloat(), 50.5);
+    EXPECT_EQ(FrmMatRef->FieldEdit("R100")->text(), "1.14");
+}
+
+TEST_F(MatRefWindow, ATypedNumberThatIsNoNumberStopsThePostWithABox)
+{
+    start();
+    newMaterial("Plate");
+    nav(TFrmMatRef::nbEdit);
+    type("PD0Tol", "abc");
+    dialogs.clear();
+    nav(TFrmMatRef::nbPost);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains("abc"));
+    EXPECT_EQ(table().State(), TDataSetState::dsEdit);
+    type("PD0Tol", "2.5");
+    nav(TFrmMatRef::nbPost);
+    EXPECT_DOUBLE_EQ(table().FieldByName("PD0Tol").AsFloat(), 2.5);
+}
+
+TEST_F(MatRefWindow, DeleteAsksFirst)
+{
+    start();
+    newMaterial("One");
+    newMaterial("Two");
+    dialogs.AnswerNext(mrCancel);
+    nav(TFrmMatRef::nbDelete);
+    EXPECT_EQ(table().RecordCount(), 2);
+    dialogs.AnswerNext(mrOk);
+    nav(TFrmMatRef::nbDelete);
+    EXPECT_EQ(table().RecordCount(), 1);
+    EXPECT_EQ(dialogs.shown().back().text, "Delete record?");
+    EXPECT_EQ(FrmMatRef->DBTableGrid->rowCount(), 1);
+}
+
+TEST_F(MatRefWindow, ALockedDatabaseShowsTheErrorAndKeepsTheEdit)
+{
+    start();
+    newMaterial("Locked");
+    table().SetBusyTimeout(0);
+    nav(TFrmMatRef::nbEdit);
+    FrmMatRef->MatEdit->selectAll();
+    QTest::keyClicks(FrmMatRef->MatEdit, "Kept");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        other.setDatabaseName(dbFile());
+        ASSERT_TRUE(other.open());
+        QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        dialogs.clear();
+        nav(TFrmMatRef::nbPost);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages()[0].contains("locked"));
+        EXPECT_EQ(table().State(), TDataSetState::dsEdit);
+        EXPECT_EQ(FrmMatRef->MatEdit->text(), "Kept");
+        QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    nav(TFrmMatRef::nbPost);
+    EXPECT_TRUE(table().Locate("Name", "Kept"));
+}
+
+TEST_F(MatRefWindow, ACorruptDatabaseIsReportedAndLeftAlone)
+{
+    QByteArray junk(2048, '\x11');
+    junk.replace(0, 9, "corrupted");
+    dir.writeFile(QStringLiteral("KAVR3MATERIAL.db"), junk);
+    start();
+    bool named = false;
+    for (const QString &m : dialogs.messages())
+        named = named || m.contains("KAVR3MATERIAL.db");
+    EXPECT_TRUE(named);
+    EXPECT_FALSE(table().Active());
+    FrmMain->ReportReference1->trigger();
+    EXPECT_TRUE(FrmMatRef->isVisible());
+    EXPECT_FALSE(FrmMatRef->NavButtons[TFrmMatRef::nbInsert]->isEnabled());
+    EXPECT_FALSE(FrmMatRef->MatEdit->isEnabled());
+    EXPECT_TRUE(table().Values("Name").isEmpty());
+    FrmMatRef->PTRefComboChange(); // handlers do nothing on a closed table
+    FrmMatRef->CopyStainClick();
+    EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3MATERIAL.db")), junk);
+}
+
+TEST_F(MatRefWindow, PlateTypeCombosFollowTheRecord)
+{
+    start();
+    FrmMain->ReportReference1->trigger();
+    newMaterial("Laser");
+    FrmMatRef->PTReflCombo->setCurrentIndex(2);
+    FrmMatRef->PTReflComboChange();
+    FrmMatRef->PTRefCombo->setCurrentIndex(3);
+    FrmMatRef->PTRefComboChange();
+    nav(TFrmMatRef::nbPost);
+    EXPECT_EQ(table().FieldByName("LPType").AsInteger(), 2);
+    EXPECT_EQ(table().FieldByName("PTIndex").AsInteger(), 3);
+    EXPECT_EQ(table().FieldByName("PTName").AsString(), FrmMatRef->PTRefCombo->itemText(3));
+    FrmMatRef->SetPlateTypes(); // selects the defaults again
+    ASSERT_EQ(FrmMatRef->PTReflCombo->currentIndex(), 0);
+    QTest::mouseClick(FrmMatRef->DBTableGrid->viewport(), Qt::LeftButton, {},
+                      FrmMatRef->DBTableGrid->visualItemRect(FrmMatRef->DBTableGrid->item(0, 1)).center());
+    EXPECT_EQ(FrmMatRef->PTReflCombo->currentIndex(), 2);
+    EXPECT_EQ(FrmMatRef->PTRefCombo->currentIndex(), 3);
+
+    struct Case {
+        int ptIndex, item;
+    } cases[] = {{0, 0}, {3, 3}, {4, 1}, {5, 1}, {7, 1}, {8, 4}, {9, 5}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(TFrmMatRef::SetPTRefIndex(c.ptIndex), c.item) << c.ptIndex;
+        if (c.ptIndex < 4 || c.ptIndex >= 8) {
+            EXPECT_EQ(TFrmMatRef::GetPTRefIndex(c.item), c.ptIndex) << c.item;
+        }
+    }
+}
+
+TEST_F(MatRefWindow, ReferencePictureRoundTripsAndReachesTheDotShapePage)
+{
+    const QString path = writeReference("Plate10", 123, 25.4, 12, 34, 56);
+    start();
+    FrmMain->LoadIndexRefList();
+    FrmMain->Units = 0;
+    FrmMain->ReportReference1->trigger();
+    newMaterial("Shape");
+    const int item = FrmMatRef->IndexRefCombo->findText("Plate10");
+    ASSERT_GE(item, 0);
+    FrmMatRef->IndexRefCombo->setCurrentIndex(item);
+    FrmMatRef->IndexRefComboChange();
+    nav(TFrmMatRef::nbPost);
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(table().FieldByName("D3Img").AsBytes(), f.readAll());
+    EXPECT_EQ(table().FieldByName("D3Ref").AsString(), "Plate10");
+    EXPECT_DOUBLE_EQ(table().FieldByName("D3Structure").AsFloat(), 123);
+    EXPECT_DOUBLE_EQ(table().FieldByName("D3_10").AsFloat(), 25.4);
+    EXPECT_DOUBLE_EQ(table().FieldByName("D3_30").AsFloat(), 50.8);
+    EXPECT_TRUE(table().FieldByName("D3_60").IsNull()) << "a white pixel carries no value";
+    EXPECT_EQ(table().FieldByName("D3L2").AsInteger(), 34);
+    EXPECT_DOUBLE_EQ(DS30, 0.034);
+    EXPECT_NE(FrmMatRef->DBImage1->pixmap().toImage().size(), QSize(0, 0));
+
+    // Shown on the Dot Shape page under mil units: 25.4 µm is 1 mil.
+    DS30 = 0.030;
+    FrmMain->Units = 1;
+    table().Edit();
+    table().FieldByName("D3Type").SetAsInteger(9); // beyond the seven built-in types
+    table().Post();
+    switchToStill(FrmMain->DotShapeTab); // its plate-type list is the Dot Shape page's
+    ASSERT_EQ(FrmMain->PlateType3DCombo->count(), 7 + FrmMain->CDSPlateTypesCount);
+    FrmMatRef->SetD3Img();
+    EXPECT_EQ(FrmMain->PlateType3DCombo->currentIndex(), 1);
+    EXPECT_EQ(FrmMain->ResAlpha3D->text(), "123");
+    EXPECT_EQ(FrmMain->ResDiameter10->text(), "1.0");
+    EXPECT_EQ(FrmMain->ResDiameter30->text(), "2.0");
+    EXPECT_EQ(FrmMain->DI2Label->text(), "1.0");
+    EXPECT_DOUBLE_EQ(DS30, 0.034);
+}
+
+TEST_F(MatRefWindow, AReferenceWithoutRisingDepthsStoresTheAnalysisDepths)
+{
+    writeReference("Flat", 7, 10, 60, 30, 10);
+    start();
+    FrmMain->LoadIndexRefList();
+    FrmMain->ReportReference1->trigger();
+    newMaterial("Depths");
+    DS10 = 0.011;
+    DS30 = 0.031;
+    DS60 = 0.061;
+    FrmMatRef->IndexRefCombo->setCurrentIndex(FrmMatRef->IndexRefCombo->findText("Flat"));
+    FrmMatRef->IndexRefComboChange();
+    EXPECT_DOUBLE_EQ(DS10, 0.011);
+    EXPECT_EQ(table().FieldByName("D3L1").AsInteger(), 11);
+    EXPECT_EQ(table().FieldByName("D3L3").AsInteger(), 61);
+}
+
+TEST_F(MatRefWindow, CopyButtonsTakeTheShownResults)
+{
+    start();
+    newMaterial("Copies");
+    struct Case {
+        QLabel *source;
+        QString text;
+        QPushButton *button;
+        const char *field;
+        double value;
+    } cases[] = {
+        {FrmMain->DotAreaResult, "45,3%", FrmMatRef->CopyPlateD[2], "PD3", 45.3},
+        {FrmMain->LcmResult, "60.0", FrmMatRef->CopyPlateLcm, "PScreen2", 60.0},
+        {FrmMain->StainRes, "0.42", FrmMatRef->CopyStain, "LStain", 0.42},
+        {FrmMain->DotAreaResult, "- -.-%", FrmMatRef->CopyLaserMin, "LDMin", ParseValueText("- -.-%")},
+    };
+    for (const Case &c : cases) {
+        c.source->setText(c.text);
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(table().FieldByName(c.field).AsFloat(), c.value) << c.field;
+    }
+    FrmMain->DotAreaResult->setText("12.5%");
+    FrmMain->LcmResult->setText("48.0");
+    QTest::mouseClick(FrmMatRef->CopyPlateLoss, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(table().FieldByName("PD0").AsFloat(), 12.5);
+    EXPECT_DOUBLE_EQ(table().FieldByName("PScreen").AsFloat(), 48.0);
+}
+
+TEST_F(MatRefWindow, AScannedCodeGoesIntoTheShownEditorOnlyWhenItIsAPlainName)
+{
+    start();
+    FrmMain->ReportReference1->trigger();
+    newMaterial("Coded");
+    FrmMatRef->HandleQRCode("REF-0A7\r\n");
+    EXPECT_EQ(table().FieldByName("QRCodeID").AsString(), "0A7");
+    EXPECT_EQ(table().State(), TDataSetState::dsEdit) << "nothing is posted";
+    table().Cancel();
+    FrmMatRef->HandleQRCode("x../\r\n");
+    EXPECT_EQ(table().FieldByName("QRCodeID").AsString(), "***");
+    FrmMatRef->hide();
+    FrmMatRef->HandleQRCode("REF-0B1\r\n");
+    EXPECT_EQ(table().FieldByName("QRCodeID").AsString(), "***");
+}

@@ -1,0 +1,423 @@
+// The report window driven as the operator and the main window drive it:
+// the openers, materials and their verdicts, the main window's pushes,
+// clearing, page switches, the QR selection, the relief group on the
+// built-in gauge and the job picture.
+#include "ReportFixture.h"
+
+#include "Graphics.h"
+#include "IniLayout.h"
+#include "Profile.h"
+#include "SysUtils.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+class ReportWindow : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        Mat laser{QStringLiteral("Laser A"), QStringLiteral("011")};
+        laser.lpType = 2;
+        addMaterial(laser);
+        Mat plate{QStringLiteral("Plate P"), QStringLiteral("017")};
+        plate.ptIndex = 1;
+        addMaterial(plate);
+        Mat refl{QStringLiteral("Refl R"), QStringLiteral("020")};
+        refl.ptIndex = 133;
+        addMaterial(refl);
+        start();
+        dialogs.clear();
+    }
+    TFrmReports &r() { return *FrmReports; }
+    QWidget *mainPage() { return FrmMain->ImgPageControl->currentWidget(); }
+    void clickTab(QWidget *page)
+    {
+        QTabBar *bar = r().Reportspages->tabBar();
+        const int i = r().Reportspages->indexOf(page);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        ASSERT_EQ(r().Reportspages->currentWidget(), page);
+    }
+};
+
+TEST_F(ReportWindow, OpenersPlaceTheWindowOnTheirPage)
+{
+    TFrmMain &m = *FrmMain;
+    switchToStill(m.ColorTab);
+    // The Reports menu is hidden until the first activation: the window owns its keys.
+    auto *f10 = m.findChild<QShortcut *>(QStringLiteral("LaserCheckReport1Key"));
+    auto *f11 = m.findChild<QShortcut *>(QStringLiteral("Platecheckreport1Key"));
+    ASSERT_TRUE(f10 && f11);
+    EXPECT_EQ(f10->key(), QKeySequence(Qt::Key_F10));
+    EXPECT_EQ(f11->key(), QKeySequence(Qt::Key_F11));
+    Q_EMIT f10->activated();
+    EXPECT_EQ(r().Reportspages->currentWidget(), r().LaserCheck);
+    EXPECT_TRUE(r().isVisible());
+    EXPECT_EQ(mainPage(), m.TransmissionTab);
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 7);
+    EXPECT_EQ(r().pos(), m.pos() + QPoint(30, 300));
+    EXPECT_TRUE(r().PDFbtn->isEnabled());
+    EXPECT_FALSE(r().PDFInternbtn->isEnabled()); // the closing entry is selected
+    EXPECT_EQ(r().MaterialCombo->count(), 4);
+
+    // F11 on the Reflection page goes to Transmission, plate type 1; on Dot Shape it stays.
+    r().DepthRef = 1.5;
+    switchToStill(m.ReflectionTab);
+    Q_EMIT f11->activated();
+    EXPECT_EQ(r().Reportspages->currentWidget(), r().PlateCheck);
+    EXPECT_EQ(mainPage(), m.TransmissionTab);
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 1);
+    EXPECT_EQ(r().tabpage, m.TransmissionTab);
+    EXPECT_EQ(r().DepthRef, 0); // a menu command starts a fresh gauge zero
+    switchToStill(m.DotShapeTab);
+    m.Platecheckreport1->trigger();
+    EXPECT_EQ(mainPage(), m.DotShapeTab);
+
+    m.ReportStatistic1->trigger();
+    EXPECT_EQ(r().Reportspages->currentWidget(), r().StatTab);
+    EXPECT_TRUE(r().Excelbtn->isEnabled());
+    EXPECT_FALSE(r().PDFbtn->isEnabled());
+
+    // Parked: the icon brings it back; an activation keeps the gauge zero.
+    r().hide();
+    m.ReportImg->show();
+    r().DepthRef = 1.5;
+    QTest::mouseClick(m.ReportImg, Qt::LeftButton);
+    EXPECT_TRUE(r().isVisible());
+    EXPECT_TRUE(m.ReportImg->isHidden());
+    EXPECT_EQ(r().DepthRef, 1.5);
+}
+
+TEST_F(ReportWindow, VerdictsReadTheirPagesMaterial)
+{
+    TFrmMain &m = *FrmMain;
+    m.Units = 1;
+    m.LaserCheckReport1->trigger();
+    choose(r().MaterialCombo, QStringLiteral("Laser A"));
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 6); // LPType 2: FILM POS
+    EXPECT_EQ(r().LDotRef->text(), QStringLiteral("50.00% \u00b12.00%"));
+    EXPECT_EQ(r().LLcmRef->text(), QStringLiteral("150.1 \u00b12.5"));
+    EXPECT_TRUE(r().PDFInternbtn->isEnabled());
+
+    r().ispix = 1;
+    r().DotAreaResult->setText(QStringLiteral(" 52.00%"));
+    r().LcmResult->setText(QStringLiteral("  149.0"));
+    r().CheckTolLaser();
+    EXPECT_EQ(icon(r().LDotOTImg), 2);
+    EXPECT_EQ(r().CheckTol[1], TolAt);
+    EXPECT_EQ(icon(r().LScreenOTImg), 1);
+    EXPECT_EQ(r().CheckTol[2], TolWithin);
+
+    // The plate page's material, read by name whatever record another window made current.
+    m.Platecheckreport1->trigger();
+    choose(r().MaterialCombo2, QStringLiteral("Plate P"));
+    ASSERT_TRUE(table.Locate(QStringLiteral("Name"), QStringLiteral("Laser A")));
+    r().ispix = 0;
+    r().DLDotAreaRes->setText(QStringLiteral(" 49.00%"));
+    r().DLLCMRes->setText(QStringLiteral(" --.-"));
+    r().CheckTolPlate();
+    EXPECT_EQ(r().CheckTol[5], TolWithin);
+    EXPECT_EQ(icon(r().DotOTImg), 1);
+    EXPECT_EQ(r().CheckTol[6], 0);
+    EXPECT_EQ(r().DANRef->text(), QStringLiteral("50.00%"));
+
+    // The closing entry: targets, icons and bytes stay; the next check clears them.
+    const QString target = r().LDotRef->text();
+    choose(r().MaterialCombo, r().MaterialCombo->itemText(r().MaterialCombo->count() - 1));
+    EXPECT_FALSE(r().PDFInternbtn->isEnabled());
+    EXPECT_EQ(r().LDotRef->text(), target);
+    EXPECT_EQ(r().CheckTol[1], TolAt);
+    r().ispix = 1;
+    r().CheckTolLaser();
+    EXPECT_EQ(r().CheckTol[1], 0);
+    EXPECT_EQ(icon(r().LDotOTImg), 0);
+
+    // A reflection material (PTIndex 133): Reflection page, entry 5.
+    choose(r().MaterialCombo2, QStringLiteral("Refl R"));
+    EXPECT_EQ(mainPage(), m.ReflectionTab);
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 5);
+    EXPECT_EQ(r().DLType->text(), m.PlateTypeTrans->currentText());
+}
+
+TEST_F(ReportWindow, StainAndNominalPatches)
+{
+    FrmMain->LaserCheckReport1->trigger();
+    choose(r().MaterialCombo, QStringLiteral("Laser A"));
+    const struct {
+        const char *text;
+        int icon;
+        uint8_t byte;
+    } rows[] = {{"1.400", 3, TolOutside}, {"0.500", 1, TolWithin}, {"1.250", 2, TolAt}, {"none", 0, 0},
+                {"-.---", 0, 0}};
+    for (const auto &row : rows) {
+        r().StainRes->setText(QString::fromLatin1(row.text));
+        r().CheckTolStain();
+        EXPECT_EQ(icon(r().LStainOTImg), row.icon) << row.text;
+        EXPECT_EQ(r().CheckTol[0], row.byte) << row.text;
+    }
+    // The nominal patch label: the input box's text, and its key in the INI.
+    dialogs.InputNext(QStringLiteral("40%"));
+    QTest::mouseClick(r().DANRef, Qt::LeftButton);
+    EXPECT_EQ(r().DANRef->text(), QStringLiteral("40%"));
+    EXPECT_EQ(iniText("VOZAZUZEV", "DANREF"), QStringLiteral("40%"));
+    EXPECT_TRUE(r().isHidden() || r().Reportspages->currentWidget() == r().LaserCheck); // no panel click
+}
+
+TEST_F(ReportWindow, HandOverOfTheMainWindow)
+{
+    TFrmMain &m = *FrmMain;
+    m.LaserCheckReport1->trigger();
+    switchToStill(m.TransmissionTab);
+    m.DotAreaResult->setText(QStringLiteral(" 50.50%"));
+    m.LcmResult->setText(QStringLiteral("  150.0"));
+    m.ResDotSize->setText(QStringLiteral(" 80.0\u00b5m"));
+
+    // Parked, laser page, FILM NEG: the laser data, the window shown.
+    r().ispix = 1;
+    r().hide();
+    m.ReportImg->show();
+    m.PlateTypeTrans->setCurrentIndex(5);
+    m.SetLaserCheck();
+    EXPECT_EQ(r().DotAreaResult->text(), QStringLiteral(" 50.50%"));
+    EXPECT_EQ(r().Patch50PlateTypeLabel->text(), m.PlateTypeTrans->currentText());
+    EXPECT_EQ(r().LMinDotType->text(), m.PlateTypeTrans->currentText());
+    EXPECT_TRUE(r().isVisible());
+    EXPECT_TRUE(m.ReportImg->isHidden());
+    EXPECT_EQ(r().Patch50Img->Picture.Width(), 320);
+    // The plate check then only shows the window.
+    m.SetPlateCheck();
+    EXPECT_EQ(r().DLDotAreaRes->text(), QStringLiteral("- - -.-%"));
+    // The next laser push after a minimum-dot click goes to that panel.
+    r().ispix = 0;
+    m.PlateTypeTrans->setCurrentIndex(4);
+    m.SetLaserCheck();
+    EXPECT_EQ(r().MinDotAreaResult->text(), QStringLiteral(" 50.50%"));
+
+    // A further Transmission type (8 on): the plate data on the laser page too.
+    m.PlateTypeTrans->addItem(QStringLiteral("Custom"));
+    m.PlateTypeTrans->setCurrentIndex(m.PlateTypeTrans->count() - 1);
+    m.SetLaserCheck();
+    m.SetPlateCheck();
+    EXPECT_EQ(r().DLDotAreaRes->text(), QStringLiteral(" 50.50%"));
+    EXPECT_EQ(r().DotDiamRes->text(), QStringLiteral(" 80.0\u00b5m"));
+    EXPECT_EQ(r().DLType->text(), QStringLiteral("Custom"));
+
+    // Stain and focus on the laser page.
+    m.StainRes->setText(QStringLiteral("0.120"));
+    m.ResLineWidth->setText(QStringLiteral(" 20.1\u00b5m"));
+    m.SetStainCheck();
+    m.SetFocusTestCheck();
+    EXPECT_EQ(r().StainRes->text(), QStringLiteral("0.120"));
+    EXPECT_EQ(r().StainImg->Picture.Width(), 320);
+    EXPECT_EQ(r().ResFocusLine->text(), QStringLiteral(" 20.1\u00b5m"));
+
+    // Plate page: type 7 hands nothing over but shows the window; the minimum dot goes in.
+    m.Platecheckreport1->trigger();
+    switchToStill(m.TransmissionTab);
+    m.PlateTypeTrans->setCurrentIndex(7);
+    r().hide();
+    m.ReportImg->show();
+    r().DLDotAreaRes->setText(QStringLiteral("--.-"));
+    m.SetPlateCheck();
+    EXPECT_EQ(r().DLDotAreaRes->text(), QStringLiteral("--.-"));
+    EXPECT_TRUE(r().isVisible());
+    m.ResAlpha3D->setText(QStringLiteral(" 3"));
+    m.SetMinDotCheck();
+    EXPECT_EQ(r().DotStructureIndex->text(), QStringLiteral(" 3"));
+    EXPECT_EQ(r().DSType->text(), m.PlateType3DCombo->currentText());
+
+    // A push whose panel is hidden goes to the dot loss.
+    ASSERT_TRUE(r().TDotLoss->isHidden()); // USE3PATCHES 0
+    m.DotAreaResult->setText(QStringLiteral(" 50.50%"));
+    r().ispix = 2;
+    m.PlateTypeTrans->setCurrentIndex(2);
+    m.SetPlateCheck();
+    EXPECT_EQ(r().DLDotAreaRes->text(), QStringLiteral(" 50.50%"));
+    EXPECT_EQ(r().ispix, 0);
+}
+
+TEST_F(ReportWindow, ClearingKeepsTheOtherPagesVerdicts)
+{
+    FrmMain->Platecheckreport1->trigger();
+    choose(r().MaterialCombo2, QStringLiteral("Plate P"));
+    r().ispix = 0;
+    r().DLDotAreaRes->setText(QStringLiteral(" 49.00%"));
+    r().CheckTolPlate();
+    ASSERT_EQ(r().CheckTol[5], TolWithin);
+    r().CheckTol[1] = TolOutside;
+    r().Reportspages->setCurrentWidget(r().LaserCheck);
+    QFile::remove(dir.path() + QStringLiteral("/empty.bmp")); // a missing placeholder: white
+    r().Clearbtn->click();
+    EXPECT_EQ(r().CheckTol[1], 0);
+    EXPECT_EQ(r().CheckTol[5], TolWithin);
+    EXPECT_EQ(r().DotAreaResult->text(), QStringLiteral(" --.-"));
+    EXPECT_EQ(r().StainRes->text(), QStringLiteral("-.---"));
+    ASSERT_FALSE(r().Patch50Img->Picture.Empty());
+    EXPECT_EQ(r().Patch50Img->Picture.ScanLine(10)[30], 255);
+
+    r().Reportspages->setCurrentWidget(r().PlateCheck);
+    r().MyJobImg = TBitmap(10, 8);
+    r().P100_Edit->setText(QStringLiteral("1.000"));
+    r().Clearbtn->click();
+    EXPECT_TRUE(r().MyJobImg.Empty());
+    EXPECT_EQ(r().DLDotAreaRes->text(), QStringLiteral("--.-"));
+    EXPECT_EQ(r().P100_Edit->text(), QString());
+    EXPECT_EQ(r().MinDotLeft->Picture.Width(), 200);
+    // The Statistics page: nothing.
+    r().Reportspages->setCurrentWidget(r().StatTab);
+    r().DotAreaResult->setText(QStringLiteral("x"));
+    r().Clearbtn->click();
+    EXPECT_EQ(r().DotAreaResult->text(), QStringLiteral("x"));
+}
+
+TEST_F(ReportWindow, PageSwitchWithAndWithoutStandards)
+{
+    TFrmMain &m = *FrmMain;
+    m.ReportStatistic1->trigger();
+    switchToStill(m.Holepage);
+    clickTab(r().PlateCheck);
+    EXPECT_EQ(mainPage(), m.TransmissionTab);
+    EXPECT_LE(m.PlateTypeTrans->currentIndex(), 3);
+    EXPECT_EQ(r().MaterialCombo2->currentIndex(), 0); // the first material replaces the choice
+    EXPECT_FALSE(r().Excelbtn->isEnabled());
+
+    clickTab(r().LaserCheck);
+    EXPECT_EQ(mainPage(), m.TransmissionTab);
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 6); // the first material, Laser A, LPType 2
+
+    // Standards loaded: the first one (a reflection plate type 5) steers the plate page.
+    dir.writeFile(QStringLiteral("Reports/NREFERENCE.TXT"),
+                  "v3.0.1.0\r\nStd\t1\t150\t20\t5000\t200\t200\t50\t591\t20\t\t133\t4800\t300\t4700\t300\t1000\t200\t"
+                  "591\t20\t1140\t1120\t1110\t700\t25\tREF1\t40\t120\t\r\n");
+    r().LoadNStandards(dir.path() + QStringLiteral("/Reports/NREFERENCE.TXT"));
+    ASSERT_EQ(r().RefList.count, 1);
+    // A material whose own page is Transmission comes first: the standard decides last.
+    clickTab(r().PlateCheck);
+    EXPECT_EQ(mainPage(), m.ReflectionTab);
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 5);
+    EXPECT_EQ(r().Trocknunglabel->text(), QStringLiteral("UNDER-CUT"));
+
+    clickTab(r().DataTAb);
+    EXPECT_TRUE(r().Excelbtn->isEnabled());
+    EXPECT_FALSE(r().PDFbtn->isEnabled());
+}
+
+TEST_F(ReportWindow, QRCodeSelectsTheMaterial)
+{
+    TFrmMain &m = *FrmMain;
+    m.Platecheckreport1->trigger();
+    // Not on stand-by: nothing.
+    r().HandleQRCode(QStringLiteral("ABCDEFGHIJKLMN017\r\n"));
+    EXPECT_EQ(r().JobIDEdit->text(), QString());
+
+    r().QRCodebtn->show();
+    r().QRCodebtn->click();
+    EXPECT_TRUE(m.isqrCode);
+    EXPECT_FALSE(m.ReportImg->isHidden());
+    EXPECT_TRUE(r().isHidden());
+    r().HandleQRCode(QStringLiteral("ABCDEFGHIJKLMN017\r\n"));
+    EXPECT_TRUE(r().isVisible());
+    EXPECT_EQ(r().MaterialCombo2->currentText(), QStringLiteral("Plate P"));
+    EXPECT_EQ(r().JobIDEdit->text(), QStringLiteral("ABCDEFGHIJKLMN"));
+
+    // A code the table does not hold changes nothing beyond showing the window.
+    m.ReportImg->show();
+    r().HandleQRCode(QStringLiteral("JOB999\r\n"));
+    EXPECT_EQ(r().JobIDEdit->text(), QStringLiteral("ABCDEFGHIJKLMN"));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(ReportWindow, PanelClicksSetUpTheMainWindow)
+{
+    TFrmMain &m = *FrmMain;
+    m.LaserCheckReport1->trigger();
+    r().ispix = 5;
+    QTest::mouseClick(r().LaserPower, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(r().ispix, 5); // the stain panel leaves it
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 7);
+    EXPECT_TRUE(r().isHidden());
+    EXPECT_FALSE(m.ReportImg->isHidden());
+    QTest::mouseClick(r().LaserMinDotImg, Qt::LeftButton);
+    EXPECT_EQ(r().ispix, 0);
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 4); // no laser material: entry 4
+    QTest::mouseClick(r().LaserLinearity, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(r().ispix, 1);
+
+    // Without a plate material, from the Hole page: back to the remembered page.
+    switchToStill(m.Holepage);
+    r().DotLossClick(0);
+    EXPECT_EQ(mainPage(), r().tabpage);
+    // With one: its page and plate type.
+    m.Platecheckreport1->trigger();
+    choose(r().MaterialCombo2, QStringLiteral("Refl R"));
+    switchToStill(m.TransmissionTab);
+    QTest::mouseClick(r().DotLossImg, Qt::LeftButton);
+    EXPECT_EQ(r().ispix, 0);
+    EXPECT_EQ(mainPage(), m.ReflectionTab);
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 5);
+    r().MinDotClick();
+    EXPECT_EQ(mainPage(), m.DotShapeTab);
+}
+
+TEST_F(ReportWindow, ReliefGroupReadsTheGauge)
+{
+    TFrmMain &m = *FrmMain;
+    m.Units = 0;
+    m.Platecheckreport1->trigger();
+    choose(r().MaterialCombo2, QStringLiteral("Plate P"));
+    gaugeSim->SetMillimetres(1.000);
+    r().ZeroMessuhrbtn->click();
+    EXPECT_DOUBLE_EQ(r().DepthRef, 1.0);
+    EXPECT_FALSE(r().ZeroMessuhrbtn->isChecked());
+    gaugeSim->SetMillimetres(2.840);
+    r().MeasSolid->click();
+    EXPECT_EQ(r().P100_Edit->text(), QStringLiteral("1.840"));
+    EXPECT_FALSE(r().MeasSolid->isChecked());
+    gaugeSim->SetMillimetres(1.000);
+    r().DIReliefbtn->click();
+    EXPECT_EQ(r().ReliefdepthEdit->text(), QStringLiteral("1.840"));
+    gaugeSim->SetMillimetres(2.780);
+    QTest::mouseClick(r().D50Label, Qt::LeftButton);
+    EXPECT_EQ(r().P50_Edit->text(), QStringLiteral("-0.060"));
+    // Within the material's targets: white; a 50 % dot far off: red.
+    EXPECT_FALSE(r().P100_Edit->styleSheet().contains(QStringLiteral("red")));
+    gaugeSim->SetMillimetres(2.500);
+    r().Mess50->click();
+    EXPECT_TRUE(r().P50_Edit->styleSheet().contains(QStringLiteral("red")));
+
+    // A silent gauge: the edits and the zero stay, the buttons come up.
+    gaugeSim->ReplyMode = GaugeSimulator::Mode::Silent;
+    r().ZeroMessuhrbtn->click();
+    EXPECT_DOUBLE_EQ(r().DepthRef, 1.0);
+    r().MeasSolid->click();
+    EXPECT_EQ(r().P100_Edit->text(), QStringLiteral("1.840"));
+    EXPECT_FALSE(r().MeasSolid->isChecked());
+}
+
+TEST_F(ReportWindow, JobPicture)
+{
+    TBitmap b(100, 50);
+    b.SaveToFile(dir.path() + QStringLiteral("/job.bmp"));
+    dialogs.FileNext(dir.path() + QStringLiteral("/job.bmp"));
+    r().AddJobImg->click();
+    EXPECT_EQ(r().MyJobImg.Width(), 100);
+    EXPECT_EQ(r().MyJobImg.Height(), 80);
+    // An unreadable file: the error, the old picture kept.
+    dir.writeFile(QStringLiteral("bad.jpg"), "not a picture");
+    dialogs.FileNext(dir.path() + QStringLiteral("/bad.jpg"));
+    EXPECT_THROW(r().AddJobImgClick(), Exception);
+    EXPECT_EQ(r().MyJobImg.Height(), 80);
+    r().DelJobImg->click();
+    EXPECT_EQ(r().MyJobImg.Width(), 150);
+    EXPECT_EQ(r().MyJobImg.ScanLine(149)[3 * 149], 255);
+}
+
+} // namespace
