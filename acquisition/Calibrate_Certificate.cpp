@@ -85,18 +85,10 @@ void TCalibFrm::PDFbtnClick()
     QDir().mkpath(FrmMain->HomeDir + QStringLiteral("/CALReports"));
     QString error;
     if (!WriteCalCertificate(d, file, error)) {
-        ShowMessage(QStringLiteral("File not available"));
+        ShowMessage(QStringLiteral("File not available\n") + error);
         return;
     }
-    auto *viewer = new TFrmHelp;
-    if (viewer->CheckPDFBrowser()) {
-        viewer->LastFname = file;
-        viewer->RefreshbtnClick();
-        viewer->setWindowTitle(QStringLiteral("KAVR³PRO REPORT"));
-        if (!ini::KAVR3::NOACROBAT.Read(FrmMain->cf_inifile))
-            viewer->ShowModal();
-    }
-    delete viewer;
+    ShowPDFFile(file, QStringLiteral("KAVR³PRO REPORT"));
 }
 
 void TCalibFrm::PrintbtnClick()

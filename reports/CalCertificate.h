@@ -26,6 +26,6 @@ struct TCalCertificate {
     QString SignatoryName, SignatoryTitle;
 };
 
-// Writes the certificate to file through a temporary file, so a failure
-// leaves an older file as it was. False with the reason in Error.
+// Writes the certificate to File in one atomic step, so a failure leaves an
+// older file as it was. False with the reason, naming the file, in Error.
 bool WriteCalCertificate(const TCalCertificate &Data, const QString &File, QString &Error);

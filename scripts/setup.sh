@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core
-  poppler-utils
+  poppler-utils libtiff-tools
 )
 if [ "${KAVR_WITH_BENCH:-0}" = "1" ]; then
   PACKAGES+=(libbenchmark-dev libopencv-dev)
