@@ -658,6 +658,7 @@ void TFrmMain::BuildMenus()
     connect(OffsetSpecial1, &QAction::triggered, this, [this] { OffsetSpecial1Click(); });
     ConnectAnalyseControls();
     BuildMouseControls(); // mouse measuring, holes, line widths, focus
+    BuildPrintCommands(); // print, PDF and help
 }
 
 bool TFrmMain::eventFilter(QObject *o, QEvent *e)

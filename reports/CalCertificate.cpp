@@ -104,6 +104,17 @@ void paintBody(TPDFDocument &pdf, const TCalCertificate &d)
 
 } // namespace
 
+TDateTime CalLabelDate(const QString &Text)
+{
+    const QString d = Text.left(10);
+    int e1 = 0, e2 = 0, e3 = 0;
+    const int day = plat::ValInt(d.mid(0, 2), &e1), month = plat::ValInt(d.mid(3, 2), &e2),
+              year = plat::ValInt(d.mid(6, 4), &e3);
+    if (d.size() != 10 || e1 || e2 || e3 || d[2] != QLatin1Char('.') || d[5] != QLatin1Char('.'))
+        throw EConvertError(QLatin1Char('\'') + d + QStringLiteral("' is not a valid date"));
+    return plat::EncodeDate(year, month, day);
+}
+
 bool WriteCalCertificate(const TCalCertificate &Data, const QString &File, QString &Error)
 {
     try {

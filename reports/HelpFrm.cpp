@@ -244,3 +244,18 @@ TFrmHelp *ShownPDFViewer()
 {
     return g_shown;
 }
+
+QString ManualFile(const QString &HomeDir, const QString &Sprache, const QString &Stem, const QStringList &Codes)
+{
+    static const struct {
+        const char *name, *code;
+    } languages[] = {{"Deutsch", "DE"},  {"Francais", "FR"}, {"Espanol", "ES"},
+                     {"Italiano", "IT"}, {"Russian", "RU"},  {"Japanese", "JP"}};
+    auto file = [&](const QString &code) { return HomeDir + QLatin1Char('/') + Stem + code + QStringLiteral(".pdf"); };
+    for (const auto &l : languages) {
+        const QString code = QString::fromLatin1(l.code);
+        if (Sprache == QLatin1String(l.name) && Codes.contains(code) && FileExists(file(code)))
+            return plat::FindFileCaseless(file(code));
+    }
+    return plat::FindFileCaseless(file(QStringLiteral("GB")));
+}

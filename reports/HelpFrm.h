@@ -7,6 +7,7 @@
 // instance the main block creates at start-up and is not replaced.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QEventLoop;
@@ -62,3 +63,9 @@ extern TFrmHelp *FrmHelp;
 bool ShowPDFFile(const QString &File, const QString &Caption, bool Help = false);
 // The viewer ShowPDFFile is showing, null between commands (tests read it).
 TFrmHelp *ShownPDFViewer();
+
+// The manual a help command shows: HomeDir/<Stem><code>.pdf, where code
+// belongs to the language name Sprache ("Deutsch" DE, "Francais" FR,
+// "Espanol" ES, "Italiano" IT, "Russian" RU, "Japanese" JP, names exactly as
+// written) when Codes offers it and that file exists; otherwise the GB file.
+QString ManualFile(const QString &HomeDir, const QString &Sprache, const QString &Stem, const QStringList &Codes);
