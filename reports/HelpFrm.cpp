@@ -47,6 +47,38 @@ QString pdfErrorText(QPdfDocument::Error e)
 
 } // namespace
 
+TBrandBanner MakeBrandBanner(QWidget *owner)
+{
+    TBrandBanner b;
+    b.Panel = new QWidget(owner);
+    b.Panel->setObjectName(QStringLiteral("GradientPanel"));
+    b.Panel->setFixedHeight(81);
+    b.GradientImg = new QLabel(b.Panel);
+    b.GradientImg->setObjectName(QStringLiteral("GradientImg"));
+    b.GradientImg->setScaledContents(true);
+    b.QUELTLogo = new QLabel(b.Panel);
+    b.QUELTLogo->setObjectName(QStringLiteral("QUELTLogo"));
+    b.QUELTLogo->setFixedSize(144, 73);
+    b.QUELTLogo->setAlignment(Qt::AlignCenter);
+    b.QUELTLogo->setAttribute(Qt::WA_TranslucentBackground);
+    b.Panel->installEventFilter(owner);
+    return b;
+}
+
+void TBrandBanner::Refresh() const
+{
+    QUELTLogo->setPixmap(QPixmap::fromImage(brandPicture(&TFrmMain::LogoImgs)));
+    GradientImg->setPixmap(QPixmap::fromImage(brandPicture(&TFrmMain::GradientImgs)));
+    QUELTLogo->update();
+}
+
+void TBrandBanner::Place(int margin) const
+{
+    GradientImg->setGeometry(0, 0, Panel->width(), Panel->height());
+    GradientImg->lower();
+    QUELTLogo->move(Panel->width() - QUELTLogo->width() - margin, (Panel->height() - QUELTLogo->height()) / 2);
+}
+
 TFrmHelp::TFrmHelp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmHelp"));
@@ -54,18 +86,10 @@ TFrmHelp::TFrmHelp(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    GradientPanel = new QWidget(this);
-    GradientPanel->setObjectName(QStringLiteral("GradientPanel"));
-    GradientPanel->setFixedHeight(81);
-    GradientImg = new QLabel(GradientPanel);
-    GradientImg->setObjectName(QStringLiteral("GradientImg"));
-    GradientImg->setScaledContents(true);
-    QUELTLogo = new QLabel(GradientPanel);
-    QUELTLogo->setObjectName(QStringLiteral("QUELTLogo"));
-    QUELTLogo->setFixedSize(144, 73);
-    QUELTLogo->setAlignment(Qt::AlignCenter);
-    QUELTLogo->setAttribute(Qt::WA_TranslucentBackground);
-    GradientPanel->installEventFilter(this);
+    banner_ = MakeBrandBanner(this);
+    GradientPanel = banner_.Panel;
+    GradientImg = banner_.GradientImg;
+    QUELTLogo = banner_.QUELTLogo;
     layout->addWidget(GradientPanel);
 
     auto *buttons = new QHBoxLayout;
@@ -85,8 +109,7 @@ TFrmHelp::TFrmHelp(QWidget *parent) : QWidget(parent)
     connect(Refreshbtn, &QPushButton::clicked, this, [this] { RefreshbtnClick(); });
     connect(exitbtn, &QPushButton::clicked, this, [this] { exitbtnClick(); });
 
-    QUELTLogo->setPixmap(QPixmap::fromImage(brandPicture(&TFrmMain::LogoImgs)));
-    GradientImg->setPixmap(QPixmap::fromImage(brandPicture(&TFrmMain::GradientImgs)));
+    banner_.Refresh();
     LastFname.clear();
     SetLanguage();
 }
@@ -167,15 +190,12 @@ void TFrmHelp::exitbtnClick()
 void TFrmHelp::FormActivate()
 {
     SetLanguage();
-    QUELTLogo->setPixmap(QPixmap::fromImage(brandPicture(&TFrmMain::LogoImgs)));
-    GradientImg->setPixmap(QPixmap::fromImage(brandPicture(&TFrmMain::GradientImgs)));
-    QUELTLogo->update();
+    banner_.Refresh();
 }
 
 void TFrmHelp::GradientPanelResize()
 {
-    GradientImg->resize(GradientPanel->size());
-    QUELTLogo->move(GradientPanel->width() - QUELTLogo->width() - 3, (GradientPanel->height() - 73) / 2);
+    banner_.Place(3);
 }
 
 void TFrmHelp::showEvent(QShowEvent *e)

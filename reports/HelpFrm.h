@@ -16,6 +16,19 @@ class QPdfDocument;
 class QPdfView;
 class QPushButton;
 
+// The brand banner at the top of the report windows: a panel 81 pixels high
+// with the brand's banner picture and, at its right, the brand's logo.
+struct TBrandBanner {
+    QWidget *Panel = nullptr;
+    QLabel *GradientImg = nullptr, *QUELTLogo = nullptr;
+    // Shows the brand's pictures (the main window's brand; none without it).
+    void Refresh() const;
+    // Places the logo margin pixels from the panel's right edge.
+    void Place(int margin) const;
+};
+// Makes the banner in owner; owner's event filter sees the panel's resizes.
+TBrandBanner MakeBrandBanner(QWidget *owner);
+
 class TFrmHelp : public QWidget {
 public:
     explicit TFrmHelp(QWidget *parent = nullptr);
@@ -53,6 +66,7 @@ protected:
 private:
     void EnsureView();
     QEventLoop *modalLoop_ = nullptr;
+    TBrandBanner banner_;
 };
 extern TFrmHelp *FrmHelp;
 

@@ -5,6 +5,7 @@
 
 #include "Controls.h"
 #include "Dialogs.h"
+#include "HelpFrm.h"
 #include "IniLayout.h"
 #include "Language.h"
 #include "Paths.h"
@@ -69,15 +70,6 @@ QImage verdictIcon(int kind)
     return img;
 }
 
-QImage brandPicture(const QVector<QImage> TFrmMain::*list)
-{
-    if (!FrmMain)
-        return {};
-    const QVector<QImage> &l = FrmMain->*list;
-    const int b = FrmMain->brand;
-    return b >= 0 && b < l.size() ? l[b] : QImage();
-}
-
 bool qvdShown()
 {
     return FrmMain && FrmMain->ImgPageControl && FrmMain->QVDtab &&
@@ -93,17 +85,10 @@ TFrmPrint::TFrmPrint(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
 
-    GradientPanel = new QWidget(this);
-    GradientPanel->setObjectName(QStringLiteral("GradientPanel"));
-    GradientPanel->setFixedHeight(81);
-    GradientImg = new QLabel(GradientPanel);
-    GradientImg->setObjectName(QStringLiteral("GradientImg"));
-    GradientImg->setScaledContents(true);
-    QUELTLogo = new QLabel(GradientPanel);
-    QUELTLogo->setObjectName(QStringLiteral("QUELTLogo"));
-    QUELTLogo->setFixedSize(144, 73);
-    QUELTLogo->setAttribute(Qt::WA_TranslucentBackground);
-    GradientPanel->installEventFilter(this);
+    banner_ = MakeBrandBanner(this);
+    GradientPanel = banner_.Panel;
+    GradientImg = banner_.GradientImg;
+    QUELTLogo = banner_.QUELTLogo;
     layout->addWidget(GradientPanel);
 
     auto *body = new QHBoxLayout;
@@ -158,8 +143,7 @@ TFrmPrint::TFrmPrint(QWidget *parent) : QDialog(parent)
 
     // FormCreate
     SetLanguage();
-    QUELTLogo->setPixmap(QPixmap::fromImage(brandPicture(&TFrmMain::LogoImgs)));
-    GradientImg->setPixmap(QPixmap::fromImage(brandPicture(&TFrmMain::GradientImgs)));
+    banner_.Refresh();
 }
 
 void TFrmPrint::SetLanguage()
@@ -209,9 +193,7 @@ void TFrmPrint::SetLanguage()
 
 void TFrmPrint::FormActivate()
 {
-    QUELTLogo->setPixmap(QPixmap::fromImage(brandPicture(&TFrmMain::LogoImgs)));
-    QUELTLogo->update();
-    GradientImg->setPixmap(QPixmap::fromImage(brandPicture(&TFrmMain::GradientImgs)));
+    banner_.Refresh();
     if (FrmSettings) {
         LogoImg->setPixmap(QPixmap::fromImage(FrmSettings->LogoPicture));
         MaskEdit1->setText(FrmSettings->MaskEdit1->text());
@@ -224,9 +206,7 @@ void TFrmPrint::FormActivate()
 
 void TFrmPrint::GradientPanelResize()
 {
-    GradientImg->setGeometry(0, 0, GradientPanel->width(), GradientPanel->height());
-    GradientImg->lower();
-    QUELTLogo->move(GradientPanel->width() - QUELTLogo->width() - 1, (GradientPanel->height() - 73) / 2);
+    banner_.Place(1);
 }
 
 void TFrmPrint::showEvent(QShowEvent *e)

@@ -10,6 +10,7 @@
 // draws the body, in points from the top left).
 #pragma once
 #include "Graphics.h"
+#include "HelpFrm.h"
 #include "PrintFrm_Logic.h"
 #include "Types.h"
 
@@ -86,6 +87,7 @@ protected:
 
 private:
     int breite = 0, hoehe = 0; // printable width and height in mm, set by every Ausgabe
+    TBrandBanner banner_;
     void bodyPDF(TPDFDocument &pdf, TBitmap &bmp);
 };
 extern TFrmPrint *FrmPrint;

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -106,6 +107,21 @@ int shapeVerdict(bool okFirst)
     return -1;
 }
 
+// The result items of one row each, label and value, from surface to dot void.
+struct TResultRow {
+    int item;
+    const QLabel *label, *value;
+};
+std::array<TResultRow, 6> plainRows(const TFrmMain &m)
+{
+    return {{{piSurface, m.Flaechelabel, m.ResFlaeche},
+             {piPerimeter, m.DotPerimeterLabel, m.ResPerimeter},
+             {piEdgeFactor, m.EdgeFactorLabel, m.ResEdgeFactor},
+             {piLineWidth, m.LineWidthLabel, m.ResLineWidth},
+             {piStain, m.StainLabel, m.StainRes},
+             {piDotVoid, m.DotVoidLabel, m.DotVoidRes}}};
+}
+
 int heightFor(const QImage &img, int width)
 {
     return img.width() > 0 ? int(std::nearbyint(img.height() * double(width) / img.width())) : 0;
@@ -152,18 +168,9 @@ void TFrmPrint::EinzelnPDF(TPDFDocument &HPDF, TBitmap &abmp)
         y += 10;
         HPDF.UnicodeTextOut(300, y, resStatLine(3));
     }
-    if (ItemTicked(piSurface))
-        row(text(m.Flaechelabel), text(m.ResFlaeche));
-    if (ItemTicked(piPerimeter))
-        row(text(m.DotPerimeterLabel), text(m.ResPerimeter));
-    if (ItemTicked(piEdgeFactor))
-        row(text(m.EdgeFactorLabel), text(m.ResEdgeFactor));
-    if (ItemTicked(piLineWidth))
-        row(text(m.LineWidthLabel), text(m.ResLineWidth));
-    if (ItemTicked(piStain))
-        row(text(m.StainLabel), text(m.StainRes));
-    if (ItemTicked(piDotVoid))
-        row(text(m.DotVoidLabel), text(m.DotVoidRes));
+    for (const TResultRow &r : plainRows(m))
+        if (ItemTicked(r.item))
+            row(text(r.label), text(r.value));
     if (ItemTicked(piMottle)) {
         if (shown(m.MottleImg) && !m.MottleImgPicture.Empty()) {
             const QImage &pic = m.MottleImgPicture.Image();
@@ -261,18 +268,9 @@ void TFrmPrint::Einzelausgabe(TPrintCanvas &Ziel, int ImgWidth, int ImgHeight)
         Ziel.TextOut(950, y - 60, resStatLine(3));
         y -= 120;
     }
-    if (ItemTicked(piSurface))
-        row(text(m.Flaechelabel), text(m.ResFlaeche));
-    if (ItemTicked(piPerimeter))
-        row(text(m.DotPerimeterLabel), text(m.ResPerimeter));
-    if (ItemTicked(piEdgeFactor))
-        row(text(m.EdgeFactorLabel), text(m.ResEdgeFactor));
-    if (ItemTicked(piLineWidth))
-        row(text(m.LineWidthLabel), text(m.ResLineWidth));
-    if (ItemTicked(piStain))
-        row(text(m.StainLabel), text(m.StainRes));
-    if (ItemTicked(piDotVoid))
-        row(text(m.DotVoidLabel), text(m.DotVoidRes));
+    for (const TResultRow &r : plainRows(m))
+        if (ItemTicked(r.item))
+            row(text(r.label), text(r.value));
     if (ItemTicked(piMottle)) {
         if (shown(m.MottleImg))
             PrintBmp(Ziel, square, m.MottleImgPicture.Image());
