@@ -207,7 +207,8 @@ void TPDFDocument::ShowImage(int Index, double X, double Y, double W, double H)
 
 void TPDFDocument::SetRGBColor(const QColor &Color)
 {
-    d->painter.setPen(Color);
+    if (d->painter.isActive())
+        d->painter.setPen(Color);
 }
 
 QPainter &TPDFDocument::Painter()
