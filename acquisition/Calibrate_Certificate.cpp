@@ -22,23 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-// The first ten characters of a date label read as dd.mm.yyyy; raises the
-// conversion error when they are no date.
-TDateTime LabelDate(const QString &text)
-{
-    const QString d = text.left(10);
-    int e1 = 0, e2 = 0, e3 = 0;
-    const int day = plat::ValInt(d.mid(0, 2), &e1), month = plat::ValInt(d.mid(3, 2), &e2),
-              year = plat::ValInt(d.mid(6, 4), &e3);
-    if (d.size() != 10 || e1 || e2 || e3 || d[2] != QLatin1Char('.') || d[5] != QLatin1Char('.'))
-        throw EConvertError(QLatin1Char('\'') + d + QStringLiteral("' is not a valid date"));
-    return plat::EncodeDate(year, month, day);
-}
-
-} // namespace
-
 void TCalibFrm::PDFbtnClick()
 {
     if (!FrmMain)
@@ -50,7 +33,7 @@ void TCalibFrm::PDFbtnClick()
     }
     TDateTime calDate = 0;
     try {
-        calDate = LabelDate(LastCalDate->text());
+        calDate = CalLabelDate(LastCalDate->text());
     } catch (const Exception &e) {
         ShowMessage(e.Message());
         return;
@@ -85,30 +68,20 @@ void TCalibFrm::PDFbtnClick()
     QDir().mkpath(FrmMain->HomeDir + QStringLiteral("/CALReports"));
     QString error;
     if (!WriteCalCertificate(d, file, error)) {
-        ShowMessage(QStringLiteral("File not available"));
+        ShowMessage(QStringLiteral("File not available\n") + error);
         return;
     }
-    auto *viewer = new TFrmHelp;
-    if (viewer->CheckPDFBrowser()) {
-        viewer->LastFname = file;
-        viewer->RefreshbtnClick();
-        viewer->setWindowTitle(QStringLiteral("KAVR³PRO REPORT"));
-        if (!ini::KAVR3::NOACROBAT.Read(FrmMain->cf_inifile))
-            viewer->ShowModal();
-    }
-    delete viewer;
+    ShowPDFFile(file, QStringLiteral("KAVR³PRO REPORT"));
 }
 
 void TCalibFrm::PrintbtnClick()
 {
-    FrmPrint = new TFrmPrint;
+    // Only the calibration report, the list's last entry, is offered.
+    FrmPrint = new TFrmPrint(this);
     FrmPrint->SetLanguage();
     const int n = FrmPrint->PrintList->count();
-    for (int i = 0; i < n; ++i) {
-        FrmPrint->PrintList->SetChecked(i, i == n - 1);
-        if (QListWidgetItem *it = FrmPrint->PrintList->item(i))
-            it->setFlags(i == n - 1 ? it->flags() | Qt::ItemIsEnabled : it->flags() & ~Qt::ItemIsEnabled);
-    }
+    for (int i = 0; i < n; ++i)
+        FrmPrint->SetItem(i, i == n - 1, i == n - 1);
     FrmPrint->ShowModal();
     delete FrmPrint;
     FrmPrint = nullptr;

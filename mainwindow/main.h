@@ -580,6 +580,18 @@ public:
     void SetMinDotCheck();
     // Connects the Analyse, result-panel and XML controls (called by the form).
     void ConnectAnalyseControls();
+    // ---- print, PDF and help commands (main_Print) ----
+    QAction *HelpVOZAZuzevWorkflowIntegration1 = nullptr;
+    // Connects the print and PDF commands and the help items (called by the form).
+    void BuildPrintCommands();
+    void Print1Click();  // File > Print, the toolbar's Print
+    void PDFbtnClick();  // the toolbar's PDF: the active page's PDF without the print window
+    // The print window with the active page's items: shown, or only its PDF written.
+    void PrintorPDF(bool onlypdf);
+    void Help2Click();   // F1
+    void HelpVOZAZuzev1Click();
+    void HelpVOZAZuzevWorkflowIntegration1Click();
+    void HelpMicroPerforation1Click();
     // Steps shared by the analyses and the panel.
     class AnalyseRestore;
     TPanelInputs PanelInputs() const;

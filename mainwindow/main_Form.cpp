@@ -660,6 +660,7 @@ void TFrmMain::BuildMenus()
     ConnectReportOpeners();
     ConnectMatRef();
     BuildMouseControls(); // mouse measuring, holes, line widths, focus
+    BuildPrintCommands(); // print, PDF and help
 }
 
 bool TFrmMain::eventFilter(QObject *o, QEvent *e)

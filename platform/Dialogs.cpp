@@ -2,6 +2,10 @@
 #include "Paths.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -118,10 +122,17 @@ public:
         out.filterIndex = std::max(1, static_cast<int>(qtFilters.indexOf(selected)) + 1);
         return true;
     }
+
+    bool PrinterSetup(QPrinter &printer) override
+    {
+        QPrintDialog dialog(&printer, dialogParent());
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 QtDialogs g_qtDialogs;
 plat::DialogProvider *g_provider = nullptr;
+plat::DocumentOpener g_documentOpener;
 
 QString appTitle()
 {
@@ -131,6 +142,25 @@ QString appTitle()
 } // namespace
 
 namespace plat {
+
+bool DialogProvider::PrinterSetup(QPrinter &)
+{
+    return false;
+}
+
+bool OpenDocument(const QString &file)
+{
+    if (g_documentOpener)
+        return g_documentOpener(file);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+DocumentOpener SetDocumentOpener(DocumentOpener opener)
+{
+    DocumentOpener old = std::move(g_documentOpener);
+    g_documentOpener = std::move(opener);
+    return old;
+}
 
 DialogProvider &Dialogs()
 {
@@ -264,6 +294,11 @@ bool InputPassword(const QString &Caption, const QString &Prompt, QString &Value
         return false;
     Value = v;
     return true;
+}
+
+bool PrinterSetupDialog(QPrinter &Printer)
+{
+    return plat::Dialogs().PrinterSetup(Printer);
 }
 
 bool SelectDirectory(const QString &Caption, const QString &Root, QString &Directory)

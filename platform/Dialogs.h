@@ -6,8 +6,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 #include "WidgetsLayer.h"
+
+class QPrinter;
 
 // Answers, with fixed values (a message box's IDOK.. and a dialog's mrOk.. agree).
 constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
@@ -79,6 +82,10 @@ public:
     virtual bool Input(const InputRequest &request, QString &value) = 0;
     // True and the choice on OK; false on Cancel.
     virtual bool File(const FileDialogRequest &request, FileDialogResult &result) = 0;
+    // The printer set-up: true when the operator confirmed a printer, which
+    // printer then describes (device, page, orientation, or a PDF file).
+    // A provider without printers cancels.
+    virtual bool PrinterSetup(QPrinter &printer);
 };
 
 // The provider in use (the Qt dialogs unless one is installed).
@@ -88,6 +95,14 @@ DialogProvider *SetDialogProvider(DialogProvider *provider);
 
 // The buttons and icon that message-box flags describe.
 MessageRequest MessageRequestFromFlags(const QString &text, const QString &caption, unsigned flags);
+// Hands a document to the desktop, which opens it in the application
+// registered for its type. False when the desktop refused it.
+bool OpenDocument(const QString &file);
+// Replaces what OpenDocument does (tests record the files); returns the
+// previous replacement, an empty one restores the desktop.
+using DocumentOpener = std::function<bool(const QString &file)>;
+DocumentOpener SetDocumentOpener(DocumentOpener opener);
+
 // "desc|mask;mask|desc|mask" -> the Qt file dialog's "desc (mask mask);;...".
 QString QtFilterFromFilter(const QString &filter);
 // The masks of filter entry index (1-based), e.g. {"*.bmp", "*.png"}.
@@ -105,6 +120,8 @@ QString InputBox(const QString &Caption, const QString &Prompt, const QString &D
 bool InputQuery(const QString &Caption, const QString &Prompt, QString &Value);
 // As InputQuery, the typed text masked (a password).
 bool InputPassword(const QString &Caption, const QString &Prompt, QString &Value);
+// The printer set-up dialog. OK: true, printer set up as chosen.
+bool PrinterSetupDialog(QPrinter &Printer);
 // The folder browser. OK: true and Directory set.
 bool SelectDirectory(const QString &Caption, const QString &Root, QString &Directory);
 // A short system sound; beeps are not dialogs, so nothing to script.

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include "Runtime.h"
+
 struct TCalCertificate {
     QString Version;    // program version, "6.2.2.0"
     QString Serial;     // head serial number, 5 digits
@@ -26,6 +28,10 @@ struct TCalCertificate {
     QString SignatoryName, SignatoryTitle;
 };
 
-// Writes the certificate to file through a temporary file, so a failure
-// leaves an older file as it was. False with the reason in Error.
+// Writes the certificate to File in one atomic step, so a failure leaves an
+// older file as it was. False with the reason, naming the file, in Error.
 bool WriteCalCertificate(const TCalCertificate &Data, const QString &File, QString &Error);
+
+// The first ten characters of a calibration date label read as dd.mm.yyyy;
+// raises EConvertError when they are no date.
+TDateTime CalLabelDate(const QString &Text);

@@ -15,6 +15,7 @@ PACKAGES=(
   poppler-utils
   libgsf-1-dev python3-xlrd python3-olefile
   sqlite3
+  poppler-utils libtiff-tools
 )
 if [ "${KAVR_WITH_BENCH:-0}" = "1" ]; then
   PACKAGES+=(libbenchmark-dev libopencv-dev)

@@ -4,6 +4,7 @@
 #include "../mainwindow/CalibFixture.h"
 
 #include "CalCertificate.h"
+#include "FileSizeLimit.h"
 #include "FixedDate.h"
 #include "PdfText.h"
 #include "SimCamera.h"
@@ -112,7 +113,7 @@ TEST_F(Certificate, WrittenAfterAPassUnderTheCaptionsSerialAndDate)
     EXPECT_EQ(dir.readFile(QStringLiteral("CALReports/00123-20250305.pdf")), kept);
 }
 
-TEST_F(Certificate, AFailingWriteSaysFileNotAvailable)
+TEST_F(Certificate, AFailingWriteSaysFileNotAvailableAndKeepsTheOlderFile)
 {
     FrmMain->SerialNo = 123;
     FrmMain->setWindowTitle(QStringLiteral("KAVR³PRO v6.2.2.0 SN 00123"));
@@ -120,5 +121,22 @@ TEST_F(Certificate, AFailingWriteSaysFileNotAvailable)
     QDir().mkpath(pdf()); // the name is taken by a folder
     dialogs.clear();
     cf.PDFbtn->click();
-    EXPECT_EQ(dialogs.messages(), std::vector<QString>{QStringLiteral("File not available")});
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("File not available\n")));
+    EXPECT_TRUE(dialogs.messages()[0].contains(pdf())) << dialogs.messages()[0].toStdString();
+    QDir().rmdir(pdf());
+
+    // A disk that fills while the certificate is written: the older certificate stays.
+    cf.PDFbtn->click();
+    const QByteArray old = dir.readFile(QStringLiteral("CALReports/00123-20250305.pdf"));
+    ASSERT_FALSE(old.isEmpty());
+    dialogs.clear();
+    {
+        FileSizeLimit limit(old.size() / 3);
+        ASSERT_TRUE(limit.ok());
+        cf.PDFbtn->click();
+    }
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(pdf())) << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(dir.readFile(QStringLiteral("CALReports/00123-20250305.pdf")), old);
 }

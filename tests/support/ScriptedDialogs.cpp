@@ -1,5 +1,10 @@
 #include "ScriptedDialogs.h"
 
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -66,6 +71,26 @@ bool ScriptedDialogs::File(const plat::FileDialogRequest &request, plat::FileDia
         result.filterIndex = a.filterIndex > 0 ? a.filterIndex : request.filterIndex;
     }
     Shown s{Shown::File, request.title, request.filter, {}, request, a.ok ? 1 : 0, {}};
+    shown_.push_back(s);
+    return a.ok;
+}
+
+bool ScriptedDialogs::PrinterSetup(QPrinter &printer)
+{
+    PrinterAnswer a{false, QString(), false};
+    if (!printers_.empty()) {
+        a = printers_.front();
+        printers_.pop_front();
+    }
+    if (a.ok) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(a.file);
+        printer.setFullPage(true);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                          a.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    }
+    Shown s{Shown::Printer, QStringLiteral("Printer"), a.file, {}, {}, a.ok ? 1 : 0, {}};
     shown_.push_back(s);
     return a.ok;
 }

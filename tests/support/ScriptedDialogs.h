@@ -26,11 +26,16 @@ public:
     void FileNext(const QString &file, int filterIndex = 0) { files_.push_back({true, {file}, filterIndex}); }
     void FilesNext(const QStringList &files) { files_.push_back({true, files, 0}); }
     void CancelNextFile() { files_.push_back({false, {}, 0}); }
+    // The next printer set-up confirms a PDF printer that writes pdfFile on an
+    // A4 page without margins (landscape when asked), or is cancelled.
+    void PrinterNext(const QString &pdfFile, bool landscape = false) { printers_.push_back({true, pdfFile, landscape}); }
+    void CancelNextPrinter() { printers_.push_back({false, QString(), false}); }
 
-    // Unscripted: a message box answers its default button, input and file dialogs are cancelled.
+    // Unscripted: a message box answers its default button, input, file and
+    // printer dialogs are cancelled.
 
     struct Shown {
-        enum Kind { Message, Input, File } kind;
+        enum Kind { Message, Input, File, Printer } kind;
         QString caption; // the caption or the dialog title
         QString text;    // the message, the prompt, or the filter
         plat::MessageRequest message;
@@ -41,11 +46,12 @@ public:
     const std::vector<Shown> &shown() const { return shown_; }
     std::vector<QString> messages() const; // texts of the message boxes shown
     void clear() { shown_.clear(); }
-    bool allScriptUsed() const { return answers_.empty() && inputs_.empty() && files_.empty(); }
+    bool allScriptUsed() const { return answers_.empty() && inputs_.empty() && files_.empty() && printers_.empty(); }
 
     int Message(const plat::MessageRequest &request) override;
     bool Input(const plat::InputRequest &request, QString &value) override;
     bool File(const plat::FileDialogRequest &request, plat::FileDialogResult &result) override;
+    bool PrinterSetup(QPrinter &printer) override;
 
 private:
     struct InputAnswer {
@@ -60,6 +66,12 @@ private:
     std::deque<int> answers_;
     std::deque<InputAnswer> inputs_;
     std::deque<FileAnswer> files_;
+    struct PrinterAnswer {
+        bool ok;
+        QString file;
+        bool landscape;
+    };
+    std::deque<PrinterAnswer> printers_;
     std::vector<Shown> shown_;
     plat::DialogProvider *previous_;
 };

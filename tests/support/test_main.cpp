@@ -3,6 +3,7 @@
 // dialogs, so no message box ever waits for a click. The application is the
 // program's own, so an uncaught error is shown (and recorded) as it would be.
 #include "Application.h"
+#include "Dialogs.h"
 #include "ScriptedDialogs.h"
 
 #include <QFile>
@@ -26,5 +27,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     plat::GuiApplication app(argc, argv);
     testsupport::ScriptedDialogs dialogs;
+    // No test hands a file to the desktop: one that checks what would be
+    // opened installs its own recorder.
+    plat::SetDocumentOpener([](const QString &) { return true; });
     return RUN_ALL_TESTS();
 }
