@@ -11,6 +11,12 @@ endif()
 
 # Results must not depend on the compiler contracting a*b+c, nor on fast-math.
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
+# CI builds with warnings as errors, so the tree stays free of them. Qt, zbar
+# and GoogleTest come in as system headers and do not count.
+option(KAVR_WERROR "Treat compiler warnings in the project's own code as errors" OFF)
+if(KAVR_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 # Address and undefined-behaviour sanitizers for the sanitizer test leg: any
 # undefined behaviour stops the program instead of printing and going on.

@@ -299,8 +299,9 @@ TEST(AnalyseResults, XmlFolderAndFile)
     // Two missing levels: only one is made, the error says so.
     EXPECT_THROW(SaveResultXml(dir.path() + "/a/b", {QStringLiteral("x")}), EFCreateError);
     // A folder nobody may write in, whatever the rights.
-    if (QFileInfo(QStringLiteral("/proc")).isDir())
+    if (QFileInfo(QStringLiteral("/proc")).isDir()) {
         EXPECT_THROW(SaveResultXml(QStringLiteral("/proc"), {QStringLiteral("x")}), EFCreateError);
+    }
     // A disk that fills while the file is written (which stops root too):
     // an error, the old file stays whole and no temporary is left.
     rlimit saved{};
