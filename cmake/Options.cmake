@@ -26,6 +26,12 @@ if(KAVR_SANITIZE)
       -fno-omit-frame-pointer)
   add_compile_options(${_kavr_san})
   add_link_options(${_kavr_san})
+  # GCC's flow-based warnings misfire on the sanitizers' instrumentation
+  # (out-of-bounds and overflow reports on code the normal build finds
+  # clean): they still show in this build, but do not stop it.
+  if(KAVR_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 
 # Collects the .cpp files of a source folder (optionally excluding a regex).

@@ -248,6 +248,7 @@ TEST_F(Analyse, SettingsOkKeepsTheResult)
 {
     FrmMain->PlateTypeTrans->setCurrentIndex(6);
     FrmMain->PlateTypeTransChange(FrmMain->PlateTypeTrans);
+    FrmPreview->VideoStatus = 4; // the picture stands still
     FrmMain->Units = 1;
     place(SceneImage(Film(0.30, 100, 15), false), transmission);
     FrmMain->AnalysebtnClick(nullptr);

@@ -9,12 +9,14 @@
 #include "Myimage.h"
 #include "SampleStage.h"
 #include "SimCamera.h"
+#include "Runtime.h"
 #include "SysUtils.h"
 #include "main_PageTable.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <cmath>
 
@@ -82,54 +84,119 @@ protected:
     }
 };
 
-TEST_F(PlateTypesOnDevice, Probe)
+// Share of the picture's pixels (every third in both directions) darker
+// than the middle of its grey range, and of those at full white.
+struct TPictureShares {
+    int min = 255, max = 0;
+    double dark = 0, white = 0;
+};
+TPictureShares Shares(const TBitmap &b)
 {
+    TPictureShares s;
+    for (int y = 0; y < b.Height(); y += 3)
+        for (int x = 0; x < b.Width(); x += 3) {
+            const int v = b.ScanLine(y)[3 * x];
+            s.min = std::min(s.min, v);
+            s.max = std::max(s.max, v);
+        }
+    int n = 0, dark = 0, white = 0;
+    for (int y = 0; y < b.Height(); y += 3)
+        for (int x = 0; x < b.Width(); x += 3, ++n) {
+            const int v = b.ScanLine(y)[3 * x];
+            dark += v < (s.min + s.max) / 2;
+            white += v == 255;
+        }
+    s.dark = n ? double(dark) / n : 0;
+    s.white = n ? double(white) / n : 0;
+    return s;
+}
+
+// Every page and every plate type of its list measures the sample the
+// built-in device lays for it: Transmission and Reflection their dot area,
+// ruling and angle, 4Color the three inks, the other pages a picture that
+// shows the sample, neither black nor burnt out.
+TEST_F(PlateTypesOnDevice, EveryPlateTypeMeasuresItsSample)
+{
+    enum class Check { Dots, Stain, Print, Picture, Lines, Holes };
     struct Row {
         QWidget *page;
         int type;
+        Check check;
+        double tolerance = 1.5; // dot area, in points
     };
     std::vector<Row> rows;
     for (int t = 0; t < 8; ++t)
-        rows.push_back({FrmMain->TransmissionTab, t});
+        rows.push_back({FrmMain->TransmissionTab, t, t == 7 ? Check::Stain : Check::Dots});
     for (int t = 0; t < 12; ++t)
-        rows.push_back({FrmMain->ReflectionTab, t});
+        // Two types' captures move the dots' edges on this sharp-edged
+        // sample: the Lüsher plate's chain dilates the bright dot tops by a
+        // pixel (its maximum filter, about 3.5 points more), the steel type's
+        // exposure-ladder merge compresses the bright steel, which widens the
+        // dark dots (about 3 points more).
+        rows.push_back({FrmMain->ReflectionTab, t, Check::Dots, t == 10 || t == 11 ? 4.0 : 1.5});
     for (int t = 0; t < 4; ++t)
-        rows.push_back({FrmMain->ColorTab, t});
+        rows.push_back({FrmMain->ColorTab, t, Check::Print});
     for (int t = 0; t < 7; ++t)
-        rows.push_back({FrmMain->DotShapeTab, t});
+        rows.push_back({FrmMain->DotShapeTab, t, Check::Picture});
     for (int t = 0; t < 3; ++t)
-        rows.push_back({FrmMain->QVDtab, t});
-    rows.push_back({FrmMain->Holepage, 0});
+        rows.push_back({FrmMain->QVDtab, t, Check::Lines});
+    rows.push_back({FrmMain->Holepage, 0, Check::Holes});
+
     for (const Row &r : rows) {
-        if (r.page == FrmMain->QVDtab || r.page == FrmMain->Holepage)
-            FrmMain->ImgPageControl->setTabVisible(FrmMain->ImgPageControl->indexOf(r.page), true);
-        choose(r.page, r.type);
-        previewCaptureAnalyse();
-        printf("   4c: %s %s %s %s\n", FrmMain->CyanRes->text().toLatin1().constData(),
-               FrmMain->MagentaRes->text().toLatin1().constData(), FrmMain->YellowRes->text().toLatin1().constData(),
-               FrmMain->BlackRes->text().toLatin1().constData());
-        int mn = 255, mx = 0;
-        long sum = 0;
-        const TBitmap &img = r.page == FrmMain->DotShapeTab ? FrmMain->ibild3D : FrmMain->iBild;
-        for (int y = 0; y < img.Height(); y += 7)
-            for (int x = 0; x < img.Width(); x += 7) {
-                const int v = img.ScanLine(y)[3 * x];
-                mn = std::min(mn, v);
-                mx = std::max(mx, v);
-                sum += v;
-            }
-        int darkN = 0, n = 0;
-        for (int y = 0; y < img.Height(); y += 3)
-            for (int x = 0; x < img.Width(); x += 3, ++n)
-                darkN += img.ScanLine(y)[3 * x] < (mn + mx) / 2;
-        printf("   dark share %.3f  bRGB %d\n", n ? double(darkN) / n : -1.0, FrmMain->bRGBBild.Width());
-        printf("page %d type %d: area %s ruling %s angle %.2f  pos %d img min %d max %d  ppi %.1f msgs %d\n",
-               PageNumberOf(FrmMain->PageKindOf(r.page)), r.type,
-               FrmMain->DotAreaResult->text().toLatin1().constData(), FrmMain->LcmResult->text().toLatin1().constData(),
-               CurrentClass ? CurrentClass->alpha : -1.0, FrmMain->POSRbtn->isChecked(), mn, mx, CurPixelPerInch,
-               int(dialogs.messages().size()));
+        const int page = PageNumberOf(FrmMain->PageKindOf(r.page));
+        SCOPED_TRACE(testing::Message() << "page " << page << " plate type " << r.type);
+        FrmMain->ImgPageControl->setTabVisible(FrmMain->ImgPageControl->indexOf(r.page), true);
+        ASSERT_NO_FATAL_FAILURE(choose(r.page, r.type));
+        if (r.check == Check::Stain) {
+            // The stain type measures a stain level against a zero, not dots.
+            EXPECT_TRUE(FrmMain->Capturebtn->isHidden());
+            EXPECT_TRUE(FrmMain->Analysebtn->isHidden());
+            EXPECT_FALSE(FrmMain->StainLevelBtn->isHidden());
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
         for (const QString &m : dialogs.messages())
-            printf("   msg: %s\n", m.toLatin1().constData());
+            ADD_FAILURE() << "box shown: " << m.toStdString();
+        switch (r.check) {
+        case Check::Dots: {
+            const TSampleScreen screen = PageSampleScreen(page);
+            ASSERT_NE(CurrentClass, nullptr);
+            EXPECT_NEAR(Number(FrmMain->DotAreaResult->text()), 100 * screen.Area, r.tolerance);
+            const double ruling = CurPixelPerInch / screen.Period; // L/Inch
+            EXPECT_NEAR(Number(FrmMain->LcmResult->text()), ruling, 0.005 * ruling);
+            EXPECT_LT(AngleDiff(CurrentClass->alpha, screen.Angle), 0.5) << CurrentClass->alpha;
+            break;
+        }
+        case Check::Print: {
+            // The print's cyan, magenta and yellow of 40, 30 and 20 %.
+            EXPECT_NEAR(Number(FrmMain->CyanRes->text()), 40, 2.5);
+            EXPECT_NEAR(Number(FrmMain->MagentaRes->text()), 30, 2.5);
+            EXPECT_NEAR(Number(FrmMain->YellowRes->text()), 20, 2.5);
+            break;
+        }
+        // The other pages: the frame the camera took for the capture (before
+        // the page's filters) shows the sample, neither black nor burnt out.
+        case Check::Picture: {
+            // The dot's side view: its flank against the lit floor.
+            const TPictureShares s = Shares(FrmPreview->bmp_cam);
+            EXPECT_GT(s.max - s.min, 60) << s.min << ".." << s.max;
+            EXPECT_LT(s.white, 0.05);
+            break;
+        }
+        case Check::Lines: {
+            const TPictureShares s = Shares(FrmPreview->bmp_cam);
+            EXPECT_NEAR(s.dark, 0.25, 0.02);
+            EXPECT_LT(s.white, 0.05);
+            break;
+        }
+        case Check::Holes: {
+            const TPictureShares s = Shares(FrmPreview->bmp_cam);
+            EXPECT_NEAR(1 - s.dark, 0.15, 0.02);
+            break;
+        }
+        case Check::Stain:
+            break;
+        }
         dialogs.clear();
     }
 }
@@ -185,6 +252,10 @@ TEST_F(PlateTypesOnDevice, TheZeroingPutsThePrintBack)
     TPageSample print;
     ASSERT_TRUE(PageSample(3, 0, print));
     EXPECT_EQ(TheSampleStage().Scene(), print.Scene);
+    // The paper the zeroing measures (the built-in device lays it itself).
+    TPageSample paper;
+    ASSERT_TRUE(CalibSample(-1, paper));
+    TheSampleStage().SetScene(paper.Scene);
     FrmMain->ZeroPaperbtn->click();
     clock.OnIdle.pop_back();
     EXPECT_TRUE(sawPaper); // the zeroing measured paper
