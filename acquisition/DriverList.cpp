@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardItemModel>
 
 #include <algorithm>
 
@@ -52,6 +53,27 @@ int RowContaining(const QListWidget *list, const QString &text)
         if (list->item(i)->text().contains(text))
             return i;
     return -1;
+}
+
+// The camera's dialogs stay listed by name in their order (the position is
+// the dialog), but only those the open camera has can be chosen; the choice
+// moves to the first of them when the chosen one is not there.
+void MarkDialogs(QComboBox *box, TCaptureDialogs have)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(box->model());
+    if (!model)
+        return;
+    int first = -1;
+    for (int i = 0; i < box->count(); ++i) {
+        const bool on = InDialogs(have, TCaptureDialog(i));
+        if (QStandardItem *item = model->item(i))
+            item->setEnabled(on);
+        if (on && first < 0)
+            first = i;
+    }
+    const int i = box->currentIndex();
+    if (first >= 0 && (i < 0 || !InDialogs(have, TCaptureDialog(i))))
+        box->setCurrentIndex(first);
 }
 
 QLabel *Caption(QWidget *parent, const char *name, const QString &text)
@@ -209,8 +231,10 @@ void TFrmDriverList::RefreshbtnClick()
     } else {
         ShowMessage(LangMessage(1));
     }
-    if (FrmPreview)
+    if (FrmPreview) {
         FrmPreview->gbCaptured = false;
+        MarkDialogs(DLGbox, FrmPreview->gCap->Dialogs());
+    }
 }
 
 void TFrmDriverList::DriverListClick()
@@ -233,6 +257,7 @@ void TFrmDriverList::DriverListClick()
             match = i;
     }
     RVList->setCurrentRow(match >= 0 ? match : 0);
+    MarkDialogs(DLGbox, cap->Dialogs());
 }
 
 void TFrmDriverList::ApplybtnClick()

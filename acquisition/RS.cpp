@@ -168,17 +168,30 @@ void TFrmRS::FormCreate()
     HeaderImg = new QLabel(HeaderPanel);
     HeaderImg->setObjectName(QStringLiteral("HeaderImg"));
     HeaderImg->setScaledContents(true);
-    LogoImg = new QLabel(HeaderPanel);
+    // The banner fills the header; the buttons lie on it at the left, the
+    // logo at the right, so neither covers the other at any width.
+    auto *headerRow = new QWidget(HeaderPanel);
+    headerRow->setObjectName(QStringLiteral("HeaderRow"));
+    auto *header = new QGridLayout(HeaderPanel);
+    header->setContentsMargins(0, 0, 0, 0);
+    HeaderImg->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    header->addWidget(HeaderImg, 0, 0);
+    header->addWidget(headerRow, 0, 0);
+    auto *row = new QHBoxLayout(headerRow);
+    row->setContentsMargins(8, 3, 3, 3);
+    row->setSpacing(8);
+    LogoImg = new QLabel(headerRow);
     LogoImg->setObjectName(QStringLiteral("LogoImg"));
     LogoImg->setFixedSize(144, 73);
-    AUTOConnectbtn = button(HeaderPanel, "AUTOConnectbtn", QStringLiteral("AUTO"));
-    Connectbtn = button(HeaderPanel, "Connectbtn", QStringLiteral("CONNECT"));
-    Exitbtn = button(HeaderPanel, "Exitbtn", QStringLiteral("EXIT"));
-    int x = 8;
+    AUTOConnectbtn = button(headerRow, "AUTOConnectbtn", QStringLiteral("AUTO"));
+    Connectbtn = button(headerRow, "Connectbtn", QStringLiteral("CONNECT"));
+    Exitbtn = button(headerRow, "Exitbtn", QStringLiteral("EXIT"));
     for (QPushButton *b : {AUTOConnectbtn, Connectbtn, Exitbtn}) {
-        b->setGeometry(x, 22, 90, 34);
-        x += 98;
+        b->setFixedSize(90, 34);
+        row->addWidget(b);
     }
+    row->addStretch(1);
+    row->addWidget(LogoImg);
     layout->addWidget(HeaderPanel);
 
     PageControl1 = new QTabWidget(this);

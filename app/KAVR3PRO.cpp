@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     FrmMain = new TFrmMain();
     // With the built-in device, each page switch first lays the page's sample
     // under the simulated head (it does nothing while the device is off).
-    FrmMain->LaySample = [](TPageKind kind) { LayPageSample(PageNumberOf(kind)); };
+    FrmMain->LaySample = [](TPageKind kind, int PlateType) { LayPageSample(PageNumberOf(kind), PlateType); };
     // The window opens on the Transmission page without a page switch: its
     // film goes under the head now, not the stage's empty default.
     LayPageSample(0);

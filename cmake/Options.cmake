@@ -11,6 +11,12 @@ endif()
 
 # Results must not depend on the compiler contracting a*b+c, nor on fast-math.
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
+# CI builds with warnings as errors, so the tree stays free of them. Qt, zbar
+# and GoogleTest come in as system headers and do not count.
+option(KAVR_WERROR "Treat compiler warnings in the project's own code as errors" OFF)
+if(KAVR_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 # Address and undefined-behaviour sanitizers for the sanitizer test leg: any
 # undefined behaviour stops the program instead of printing and going on.
@@ -20,6 +26,12 @@ if(KAVR_SANITIZE)
       -fno-omit-frame-pointer)
   add_compile_options(${_kavr_san})
   add_link_options(${_kavr_san})
+  # GCC's flow-based warnings misfire on the sanitizers' instrumentation
+  # (out-of-bounds and overflow reports on code the normal build finds
+  # clean): they still show in this build, but do not stop it.
+  if(KAVR_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 
 # Collects the .cpp files of a source folder (optionally excluding a regex).

@@ -67,8 +67,11 @@ void TFrmConnect::FormCreate()
 
 void TFrmConnect::FormActivate()
 {
-    // The Select Device menu text; the section is taken without a test.
-    setWindowTitle(LangText(LangSection(QStringLiteral("MAINMENU")) + 31));
+    // The Select Device menu text, without the menu's key mark ("&&" is a
+    // plain "&"); the section is taken without a test.
+    QString title = LangText(LangSection(QStringLiteral("MAINMENU")) + 31);
+    title.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    setWindowTitle(title.replace(QLatin1Char('\x01'), QLatin1Char('&')));
 }
 
 void TFrmConnect::exitbtnClick()

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 // A folder setting is shown only while the folder exists.
@@ -180,6 +181,17 @@ void TFrmSettings::okbtnClick()
     ini::VOZAZUZEV::JOBREFNUM.Write(f, JRNumber->Value());
     ini::VOZAZUZEV::JOB3DREFNUM.Write(f, JR3DNum->Value());
     ini::VOZAZUZEV::JOBTHNUM.Write(f, THNumber->Value());
+
+    // The hot folders as typed: a folder that does not exist yet is made, so
+    // the choice still stands at the next start.
+    const std::pair<QLineEdit *, const ini::IniText *> folders[] = {
+        {XMLHotFolderInput, &ini::VOZAZUZEV::XMLPATHINPUT}, {XMLHotFolderOutput, &ini::VOZAZUZEV::XMLPATHOUTPUT}};
+    for (const auto &[edit, key] : folders) {
+        const QString folder = plat::FromIniPath(edit->text().trimmed());
+        if (!folder.isEmpty() && !DirectoryExists(folder))
+            ForceDirectories(folder);
+        key->Write(f, edit->text().trimmed());
+    }
 
     ini::TINTORRA::URL.Write(f, UrlEdit->text());
     // Owner-only before the token is written, so it is never readable by others.

@@ -17,12 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace {
-
-QString HomeDir() { return FrmMain ? FrmMain->HomeDir : QString(); }
-
-} // namespace
-
 std::pair<TPlateTypeList *, int *> TFrmSettings::CustomList(int Mode)
 {
     if (!FrmMain)

@@ -260,9 +260,11 @@ public:
     int GetPageIndex(QWidget *aPage) const;
     TPageKind PageKindOf(QWidget *aPage) const;
     void ImgPageControlChange(QObject *Sender = nullptr);
-    // Set by the main block on the built-in device: lays the new page's sample
-    // and flap before the page switch reads the flap.
-    std::function<void(TPageKind kind)> LaySample;
+    // Set by the main block on the built-in device: lays the sample of the
+    // page and plate type (its item index; -1 before the page's list is
+    // filled) and the page's flap, before the page switch reads the flap and
+    // again once a plate type is chosen.
+    std::function<void(TPageKind kind, int PlateType)> LaySample;
     // Makes aPage the active page without running the page switch.
     void SetActivePage(QWidget *aPage);
     void CenterSB(QScrollArea *aBox);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -104,11 +105,22 @@ void TFrmMain::BuildForm()
     BuildHeader(central);
     layout->addWidget(GradientPanel);
 
+    // The side panels scroll when a page's controls are taller than the
+    // window, so no page makes the window grow: it keeps the size it has.
+    const auto sideBox = [central](QWidget *panel, const char *name, int width) {
+        auto *box = Named(new QScrollArea(central), name);
+        box->setWidget(panel);
+        box->setWidgetResizable(true);
+        box->setFrameShape(QFrame::NoFrame);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setFixedWidth(width + box->verticalScrollBar()->sizeHint().width());
+        return box;
+    };
     auto *body = new QHBoxLayout;
     auto *left = Named(new QWidget(central), "LeftPanel");
     left->setFixedWidth(230);
     BuildLeftPanels(left);
-    body->addWidget(left);
+    body->addWidget(sideBox(left, "LeftScrollBox", 230));
 
     ImgPageControl = Named(new QTabWidget(central), "ImgPageControl");
     BuildPages();
@@ -117,7 +129,7 @@ void TFrmMain::BuildForm()
     RESPanel = Panel(central, "RESPanel");
     RESPanel->setFixedWidth(260);
     BuildResultPanel(RESPanel);
-    body->addWidget(RESPanel);
+    body->addWidget(sideBox(RESPanel, "RESScrollBox", 260));
     layout->addLayout(body, 1);
     setCentralWidget(central);
 
@@ -224,7 +236,10 @@ void TFrmMain::BuildHeader(QWidget *parent)
              XMLbtn, InvBWBtn, Sharpbtn, CMYKbtn, ContrastCBX, TRHDRCbx, TransCheckBox})
         h->addWidget(w);
     h->addStretch(1);
-    // The button row scrolls rather than widening the window.
+    // Buttons as wide as their captions, so the whole row fits the default
+    // window; it scrolls rather than widening a narrower one.
+    tools->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 3px; }"));
+    h->setSpacing(1);
     auto *toolBox = Named(new QScrollArea(GradientPanel), "ToolScrollBox");
     toolBox->setWidget(tools);
     toolBox->setWidgetResizable(true);
@@ -458,7 +473,13 @@ void TFrmMain::BuildResultPanel(QWidget *parent)
     HolesumGrid->SetFixedRows(0);
     HoleCount = Label(HolePanel, "HoleCount", QStringLiteral("30/30"));
     DelLastHole = Button(HolePanel, "DelLastHole", QStringLiteral("Delete last"));
-    for (QWidget *w : std::initializer_list<QWidget *>{HoleGrid, HolesumGrid, HoleCount, DelLastHole})
+    // The two columns' captions, above the table: diameter and area of each hole.
+    auto *holeHeads = Named(new QWidget(HolePanel), "HoleGridHeads");
+    auto *hh = new QHBoxLayout(holeHeads);
+    hh->setContentsMargins(0, 0, 0, 0);
+    hh->addWidget(Label(holeHeads, "HoleDiamLabel", QStringLiteral("\u00D8 \u00B5m")), 1);
+    hh->addWidget(Label(holeHeads, "HoleAreaLabel", QStringLiteral("\u00B5m\u00B2")), 1);
+    for (QWidget *w : std::initializer_list<QWidget *>{holeHeads, HoleGrid, HolesumGrid, HoleCount, DelLastHole})
         hp->addWidget(w);
     HolePanel->hide();
     v->addWidget(HolePanel);
@@ -481,7 +502,8 @@ void TFrmMain::BuildResultPanel(QWidget *parent)
 
     QRCodePanel = Panel(parent, "QRCodePanel");
     auto *qp = new QVBoxLayout(QRCodePanel);
-    TestQRCodebtn = Button(QRCodePanel, "TestQRCodebtn", QStringLiteral("QR"));
+    // Beside the QR read button: this one reads the stored test images again.
+    TestQRCodebtn = Button(QRCodePanel, "TestQRCodebtn", QStringLiteral("QR Test"));
     QRCodeLabel = Label(QRCodePanel, "QRCodeLabel");
     qp->addWidget(TestQRCodebtn);
     qp->addWidget(QRCodeLabel);
@@ -526,7 +548,7 @@ void TFrmMain::BuildReliefPage()
     auto *layout = new QVBoxLayout(Selvotab);
     SelvoResPanel = Panel(Selvotab, "SelvoResPanel");
     auto *g = new QGridLayout(SelvoResPanel);
-    SelvoZerolabel = Label(SelvoResPanel, "SelvoZerolabel", QStringLiteral("&Zero"));
+    SelvoZerolabel = Label(SelvoResPanel, "SelvoZerolabel", QStringLiteral("Zero"));
     ZeroSelvo = Label(SelvoResPanel, "ZeroSelvo", QStringLiteral("- -"));
     Selvomm1 = Label(SelvoResPanel, "Selvomm1", QStringLiteral("mm"));
     SelvoThicknessLabel = Label(SelvoResPanel, "SelvoThicknessLabel", QStringLiteral("Thickness"));
@@ -535,7 +557,7 @@ void TFrmMain::BuildReliefPage()
     SelvoReliefLabel = Label(SelvoResPanel, "SelvoReliefLabel", QStringLiteral("Relief"));
     Relief = Label(SelvoResPanel, "Relief", QStringLiteral("- -"));
     Selvomm3 = Label(SelvoResPanel, "Selvomm3", QStringLiteral("mm"));
-    SelvoZeroLabel2 = Label(SelvoResPanel, "SelvoZeroLabel2", QStringLiteral("&Zero"));
+    SelvoZeroLabel2 = Label(SelvoResPanel, "SelvoZeroLabel2", QStringLiteral("Zero"));
     SelvoThicknessLabel2 = Label(SelvoResPanel, "SelvoThicknessLabel2", QStringLiteral("Thickness"));
     SelvoThicknessLabel3 = Label(SelvoResPanel, "SelvoThicknessLabel3", QStringLiteral("Thickness"));
     SelvoRelieflabel2 = Label(SelvoResPanel, "SelvoRelieflabel2", QStringLiteral("Relief"));
@@ -549,25 +571,37 @@ void TFrmMain::BuildReliefPage()
     RGRel = Label(SelvoResPanel, "RGRel", QStringLiteral("- -"));
     SDLabel = Label(SelvoResPanel, "SDLabel", QStringLiteral("Std. Deviation"));
     SDRel = Label(SelvoResPanel, "SDRel", QStringLiteral("- -"));
-    const QList<QList<QWidget *>> rows = {
-        {SelvoZerolabel, ZeroSelvo, Selvomm1},
-        {SelvoThicknessLabel, Thickness, Selvomm2},
-        {SelvoReliefLabel, Relief, Selvomm3},
-        {SelvoZeroLabel2, SelvoThicknessLabel2, SelvoRelieflabel2},
-        {SelvoThicknessLabel3, SelvoReliefLabel3},
-        {ThTabLabel, RelTabLabel},
-        {TRel},
-        {MLabel, MRel},
-        {RGlabel, RGRel},
-        {SDLabel, SDRel},
+    // Three columns, zero, thickness and relief: the title, the reading with
+    // its unit, then the two lists with their statistics. The lists and their
+    // statistics of the thickness column are placed with the gauge controls.
+    const auto valueCell = [this](QLabel *value, QLabel *unit) {
+        auto *cell = new QWidget(SelvoResPanel);
+        auto *h = new QHBoxLayout(cell);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(value);
+        h->addWidget(unit);
+        h->addStretch(1);
+        return cell;
     };
-    int r = 0;
-    for (const auto &row : rows) {
-        int c = 0;
-        for (QWidget *w : row)
-            g->addWidget(w, r, c++);
-        ++r;
-    }
+    g->addWidget(SelvoZerolabel, 0, 1);
+    g->addWidget(SelvoThicknessLabel, 0, 2);
+    g->addWidget(SelvoReliefLabel, 0, 3);
+    g->addWidget(valueCell(ZeroSelvo, Selvomm1), 1, 1);
+    g->addWidget(valueCell(Thickness, Selvomm2), 1, 2);
+    g->addWidget(valueCell(Relief, Selvomm3), 1, 3);
+    g->addWidget(ThTabLabel, 2, 2);
+    g->addWidget(RelTabLabel, 2, 3);
+    g->addWidget(TRel, 3, 3);
+    g->addWidget(MLabel, 4, 0);
+    g->addWidget(MRel, 4, 3);
+    g->addWidget(RGlabel, 5, 0);
+    g->addWidget(RGRel, 5, 3);
+    g->addWidget(SDLabel, 6, 0);
+    g->addWidget(SDRel, 6, 3);
+    // The same captions again, which the language table fills: one set shows.
+    for (QWidget *w : std::initializer_list<QWidget *>{SelvoZeroLabel2, SelvoThicknessLabel2, SelvoRelieflabel2,
+                                                       SelvoThicknessLabel3, SelvoReliefLabel3})
+        w->hide();
     SelvoResPanel->hide();
     layout->addWidget(SelvoResPanel);
 }

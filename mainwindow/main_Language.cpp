@@ -19,6 +19,17 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+namespace {
+
+// A menu or button text as a label shows it: without its key mark ("&&" is a plain "&").
+QString WithoutKeyMark(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    return text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+} // namespace
+
 void TFrmMain::SetBrand()
 {
     brand = ini::KAVR3::ReadBrand(cf_inifile);
@@ -107,8 +118,9 @@ void TFrmMain::SetLanguage()
     CalcMultiLinebtn->setText(LangText(p + 6));
     Zerobtn->setText(LangText(p + 7));
     ZeroPaperbtn->setText(LangText(p + 7));
-    SelvoZerolabel->setText(LangText(p + 7));
-    SelvoZeroLabel2->setText(LangText(p + 7));
+    // The buttons' text carries a key mark, which a plain label would show.
+    SelvoZerolabel->setText(WithoutKeyMark(LangText(p + 7)));
+    SelvoZeroLabel2->setText(WithoutKeyMark(LangText(p + 7)));
     StainLevelBtn->setText(LangText(p + 8));
     fuzzybx->setText(LangText(p + 9));
     BRLabel->setText(LangText(p + 10));
@@ -276,7 +288,9 @@ void TFrmMain::Settings1Click()
         JobStatFrm->fnamelabel->setText(QStringLiteral("- - -"));
         JobStatFrm->SetTabs();
     }
-    ImgPageControlChange(nullptr);
+    // The page is set up again for the new settings; the result on the panel
+    // stays, shown in the units just chosen.
+    ImgPageControlChange(FrmSettings);
     SetPlateTypes(PlateTypeTrans, PlateType3DCombo);
     PlateTypeTrans->setCurrentIndex(plateType < PlateTypeTrans->count() ? plateType : -1);
     PlateTypeTransChange(PlateTypeTrans);

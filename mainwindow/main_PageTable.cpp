@@ -162,6 +162,9 @@ TPageSetup PageSetup(const TPageInputs &in, const TPageLedPowers &pwr)
     case TPageKind::DotShape:
         b.hide({"TransResPanel"}).hide(MeasureButtons);
         b.hide({"Fokustestbtn", "AlternativeCBox", "RGBGroup", "MaxLEDPwrbx"}).show({"ShapeResPanel"});
+        // The shape panel takes the plate-type panel's place: its own label
+        // and list are the page's plate types.
+        b.hide({"PlateTypePanel"});
         b.show({"InvBWBtn"}).show({"Sharpbtn"}, I).hide({"ImageZoom"}).hide(BrightnessControls);
         b.led(0x1000, pwr.Pwr3D + 5 * in.Br3DPos, QLatin1Char('2'));
         break;

@@ -87,7 +87,9 @@ void TFrmMain::ApplyPageSetup(const TPageSetup &setup)
 
 void TFrmMain::ImgPageControlChange(QObject *Sender)
 {
-    Q_UNUSED(Sender);
+    // Run again by the settings dialog on the page already shown: the page
+    // is set up anew but its analysis and result stay.
+    const bool samePage = Sender && Sender == FrmSettings;
     QWidget *active = ImgPageControl->currentWidget();
     const TPageKind kind = PageKindOf(active);
     const int page = PageNumberOf(kind);
@@ -96,7 +98,7 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
         CustomPlateSetting->hide();
     RUnits = ReliefUnitsOf(Units);
     if (LaySample)
-        LaySample(kind);
+        LaySample(kind, -1);
     if (FrmRS)
         FrmRS->ReadKlappe();
     ini::MAIN::PAGE.Write(cf_inifile, page);
@@ -118,10 +120,12 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
     GDensity = 0;
     PlateTypeTrans->setToolTip(QString());
 
-    ResetAnalysis();
-    AlternativeCBox->clear();
-    AlternativeCBox->setCurrentText(QString());
-    SetAltResult(nullptr);
+    if (!samePage) {
+        ResetAnalysis();
+        AlternativeCBox->clear();
+        AlternativeCBox->setCurrentText(QString());
+        SetAltResult(nullptr);
+    }
     POSNEGPanel->hide();
     ImgPageControl->update();
 

@@ -233,6 +233,9 @@ void TFrmMain::PlateTypeTransChange(QObject *Sender)
     case TPageKind::Relief:
         break;
     }
+    // The built-in device lays the sample the chosen plate type is for.
+    if (LaySample)
+        LaySample(kind, (kind == TPageKind::DotShape ? PlateType3DCombo : PlateTypeTrans)->currentIndex());
     if (CustomPlateSetting && CustomPlateSetting->isVisible())
         CustomPlateSetting->GetSettings();
 }

@@ -101,10 +101,15 @@ void TFrmMain::PreviewImage(TBitmap &abmp)
     v.AimFrame = isqrCode;
     v.PixelPerInch = CurPixelPerInch;
     v.ShowMotion = moving;
+    // The page image shows the live frame alone: the part of the picture
+    // the frame does not cover still holds the last capture or analysis.
     const auto draw = [&](live::TLivePage kind, QLabel *image, TBitmap &picture, QScrollArea *box) {
         v.ScrollY = ScrollY(box);
         live::FrameIntoPicture(kind, abmp, picture, v);
-        ShowLivePicture(image, picture);
+        live::ToDisplay(picture, LiveDisplay, live::LiveArea(kind, v, abmp, picture));
+        image->setPixmap(QPixmap::fromImage(LiveDisplay));
+        if (image->size() != LiveDisplay.size())
+            image->resize(LiveDisplay.size());
     };
     if (page == TransmissionTab) {
         draw(live::TLivePage::Transmission, ImgTrans, ImgTransPicture, TransScrollBox);
@@ -130,6 +135,14 @@ void TFrmMain::PreviewImage(TBitmap &abmp)
 void TFrmMain::DotShapeLiveView(TBitmap &abmp)
 {
     TBitmap &pic = ImgshapePicture;
+    // The page image shows the part of the picture the live view covers.
+    live::TViewSize area{pic.Width(), pic.Height()};
+    const auto show = [&] {
+        live::ToDisplay(pic, LiveDisplay, area);
+        Imgshape->setPixmap(QPixmap::fromImage(LiveDisplay));
+        if (Imgshape->size() != LiveDisplay.size())
+            Imgshape->resize(LiveDisplay.size());
+    };
     const QChar klappe = FrmRS ? FrmRS->Klappe : QChar();
     if (live::DotShapeTopView(UCFrame.X, UCCal, klappe)) {
         live::TurnTopView(abmp, rBild3D);
@@ -168,16 +181,18 @@ void TFrmMain::DotShapeLiveView(TBitmap &abmp)
                 pic.Canvas().Draw(0, 0, Prev3D);
         } else {
             live::PreviewSquare(abmp, Prev3D, Offset3D, 250, 500, inv3D);
-            if (zoomon != 0 && (vs == 1 || vs == 2))
+            if (zoomon != 0 && (vs == 1 || vs == 2)) {
                 pic.Canvas().CopyRect(Rect(0, 0, 1000, 1000), Prev3D.Canvas(), Rect(0, 0, 500, 500));
-            else if (zoomon == 0 && vs < 3)
+            } else if (zoomon == 0 && vs < 3) {
                 pic.Canvas().Draw(0, 0, Prev3D);
+                area = {Prev3D.Width(), Prev3D.Height()};
+            }
         }
-        ShowLivePicture(Imgshape, pic);
+        show();
     }
     if (Motion && Motion->hasMotion) {
         live::DrawMotionIcon(pic, ScrollY(DotShapeScrollbox));
-        ShowLivePicture(Imgshape, pic);
+        show();
     }
 }
 

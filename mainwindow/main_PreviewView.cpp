@@ -316,9 +316,27 @@ void FrameIntoPicture(TLivePage page, const TBitmap &frame, TBitmap &picture, co
     }
 }
 
+TViewSize LiveArea(TLivePage page, const TLiveFrameView &v, const TBitmap &frame, const TBitmap &picture)
+{
+    TViewSize a;
+    const bool fitted = v.Zoom == 0 && (!v.DefaultWindow || page == TLivePage::Morvane);
+    if (fitted)
+        a = v.View;
+    else if (v.Zoom != 0)
+        a = {1280, 1024};
+    else
+        a = {frame.Width(), frame.Height()}; // 1:1 (the Transmission page takes the frame's size)
+    return {std::clamp(a.w, 0, picture.Width()), std::clamp(a.h, 0, picture.Height())};
+}
+
 void ToDisplay(const TBitmap &picture, QImage &display)
 {
-    const int w = picture.Width(), h = picture.Height();
+    ToDisplay(picture, display, {picture.Width(), picture.Height()});
+}
+
+void ToDisplay(const TBitmap &picture, QImage &display, TViewSize area)
+{
+    const int w = std::clamp(area.w, 0, picture.Width()), h = std::clamp(area.h, 0, picture.Height());
     if (display.width() != w || display.height() != h || display.format() != QImage::Format_RGB32)
         display = QImage(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)

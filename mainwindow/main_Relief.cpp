@@ -6,6 +6,7 @@
 #include "Pump.h"
 #include "RS.h"
 #include "Runtime.h"
+#include "SampleStage.h"
 #include "Settings.h"
 #include "main_Peers.h"
 
@@ -81,12 +82,11 @@ void TFrmMain::BuildReliefControls()
     M100 = Named(new QLabel(QStringLiteral("--"), SelvoResPanel), "M100");
     RG100 = Named(new QLabel(QStringLiteral("--"), SelvoResPanel), "RG100");
     SD100 = Named(new QLabel(QStringLiteral("--"), SelvoResPanel), "SD100");
-    // Beside the relief list and its statistics, one column to the left.
-    const int listRow = g->rowCount();
-    g->addWidget(T100, listRow, 1);
-    g->addWidget(M100, listRow + 1, 1);
-    g->addWidget(RG100, listRow + 2, 1);
-    g->addWidget(SD100, listRow + 3, 1);
+    // The thickness column beside the relief list and its statistics.
+    g->addWidget(T100, 3, 2);
+    g->addWidget(M100, 4, 2);
+    g->addWidget(RG100, 5, 2);
+    g->addWidget(SD100, 6, 2);
     for (QLabel *l : {ZeroSelvo, Thickness, Relief})
         l->setText(QStringLiteral("0.000"));
     Relief->setStyleSheet(HotLight);
@@ -112,6 +112,8 @@ void TFrmMain::GaugeButtonPress(int mode)
         l->setStyleSheet(Black);
 
     if (SelvoMesstype <= 0) {
+        // On the built-in device the operator's plate moves under the gauge.
+        LayGaugeSample(mode);
         SelvoMesstype = mode;
         labels[mode - 1]->setStyleSheet(HotLight);
         SelvoTimer->start();

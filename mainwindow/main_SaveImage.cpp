@@ -144,7 +144,9 @@ bool ChooseFile(TSaveDialog &dlg, const QString &homeDir, const TLoadDialogSetup
         // The images folder of the page, made when the program folder has none yet.
         QDir().mkpath(homeDir + setup.Folder);
         dlg.InitialDir = homeDir + setup.Folder;
-        dlg.Title = LangText(LangSection(QStringLiteral("OPENPICDLG")) + setup.TitleLine);
+        // A save dialog says so: the open-dialog titles of the pages would
+        // tell the operator an image is about to be opened.
+        dlg.Title = LangText(LangSection(QStringLiteral("OPENPICDLG")) + 5);
     }
     return dlg.Execute();
 }

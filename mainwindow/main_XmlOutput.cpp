@@ -3,6 +3,8 @@
 #include "main.h"
 
 #include "Controls.h"
+#include "Dialogs.h"
+#include "Paths.h"
 #include "ResultTexts.h"
 #include "Settings.h"
 
@@ -105,8 +107,16 @@ void TFrmMain::XMLbtnClick(QObject *Sender)
     memo.Clear();
     memo.Assign(ResultXmlLines());
     const QString folder = XmlOutputFolder(FrmSettings->XMLHotFolderOutput->text(), HomeDir);
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
+        // The operator asked for a file: say why there is none.
+        ShowMessage(QStringLiteral("No XML file written: no output folder is set.\n"
+                                   "Choose one in Settings, XML File Output, where the XML text is shown."));
         return;
+    }
     // A failure reaches the default error handling; the memo keeps the text.
     SaveResultXml(folder, memo.Strings());
+    const QString file = plat::JoinPath(folder, QStringLiteral("KAVR3PRO.xml"));
+    SetStatusPanel(8, QStringLiteral("XML: ") + file);
+    if (StatusPanels[8])
+        StatusPanels[8]->setToolTip(file);
 }

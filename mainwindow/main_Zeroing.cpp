@@ -188,6 +188,18 @@ bool TFrmMain::ZeroPaper(int Index, QProgressBar *aProgressbar)
 {
     WaitCursor wait;
     LayCalibSample(-1);
+    // On the built-in device the paper leaves the head when the zeroing
+    // ends, however it ends, and the page's own sample lies there again.
+    // (A zeroing of the calibration window, Index below 0, leaves its sample.)
+    struct PageSampleBack {
+        TFrmMain *m;
+        bool on;
+        ~PageSampleBack()
+        {
+            if (on && m->LaySample)
+                m->LaySample(m->PageKindOf(m->ImgPageControl->currentWidget()), m->PlateTypeTrans->currentIndex());
+        }
+    } sampleBack{this, Index >= 0};
     SetStatusPanel(10, QStringLiteral("Zero to Paper...."));
     const bool flapTimer = FrmRS && FrmRS->CheckKeyTimer->isActive();
     if (FrmRS)

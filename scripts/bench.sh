@@ -9,5 +9,5 @@ cd "$(dirname "$0")/.."
 
 KAVR_WITH_BENCH=1 bash scripts/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVR_BUILD_BENCH=ON -DKAVR_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target kavr_bench
+cmake --build build-bench --parallel "${KAVR_JOBS:-$(nproc)}" --target kavr_bench
 exec build-bench/bench/kavr_bench "$@"

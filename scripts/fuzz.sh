@@ -23,8 +23,14 @@ if [ -n "$only" ] && [[ "$only" != fuzz_* ]]; then
 fi
 
 KAVR_WITH_FUZZ=1 bash scripts/setup.sh || exit 1
+werror=()
+if [ -n "${KAVR_WERROR:-}" ]; then
+  werror=("-DKAVR_WERROR=${KAVR_WERROR}")
+elif [ "${CI:-}" = "true" ]; then
+  werror=(-DKAVR_WERROR=ON)
+fi
 if ! cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-     -DKAVR_BUILD_FUZZ=ON -DKAVR_BUILD_TESTS=OFF >/dev/null; then
+     -DKAVR_BUILD_FUZZ=ON -DKAVR_BUILD_TESTS=OFF "${werror[@]}" >/dev/null; then
   echo "fuzz: configuring build-fuzz failed" >&2
   exit 1
 fi

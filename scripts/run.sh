@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts KAVR3PRO in its program folder
-# on the built-in simulated head.
+# Installs what is missing, builds the program (not the test programs, which
+# scripts/test.sh builds) and starts KAVR3PRO in its program folder on the
+# built-in simulated head. KAVR_JOBS sets the number of compile jobs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bash "$here/setup.sh"
-bash "$here/build.sh"
+bash "$here/build.sh" --target KAVR3PRO
 cd "$here/../build/KAVR3PRO"
 # Without a session's runtime folder (a plain shell, ssh, a container) the
 # program gets a private one, so Qt starts without a warning. It is the folder

@@ -6,10 +6,23 @@
 #       the sanitizer leg: builds build-asan/ with AddressSanitizer and
 #       UndefinedBehaviorSanitizer (leak checking on) and runs the tests there;
 #       --core runs only the platform, analysis, acquisition and simulator tests.
+# KAVR_JOBS sets the number of compile jobs and of tests run at once (default:
+# the number of processors); KAVR_WERROR=ON (or CI=true) makes warnings errors.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
+jobs="${KAVR_JOBS:-$(nproc)}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "test: KAVR_JOBS must be a whole number above 0, not '$jobs'" >&2
+  exit 2
+fi
+werror=()
+if [ -n "${KAVR_WERROR:-}" ]; then
+  werror=("-DKAVR_WERROR=${KAVR_WERROR}")
+elif [ "${CI:-}" = "true" ]; then
+  werror=(-DKAVR_WERROR=ON)
+fi
 
 sanitize=0
 core=0
@@ -27,15 +40,15 @@ bash "$here/setup.sh"
 if [ "$sanitize" = 0 ]; then
   bash "$here/build.sh"
   cd "$root/build"
-  exec ctest --output-on-failure --parallel "$(nproc)" "$@"
+  exec ctest --output-on-failure --parallel "$jobs" "$@"
 fi
 
 core_tests=(test_platform test_analysis test_acquisition test_sim)
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DKAVR_SANITIZE=ON >/dev/null
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DKAVR_SANITIZE=ON "${werror[@]}" >/dev/null
 if [ "$core" = 1 ]; then
-  cmake --build "$root/build-asan" --parallel "$(nproc)" --target "${core_tests[@]}"
+  cmake --build "$root/build-asan" --parallel "$jobs" --target "${core_tests[@]}"
 else
-  cmake --build "$root/build-asan" --parallel "$(nproc)"
+  cmake --build "$root/build-asan" --parallel "$jobs"
 fi
 
 # Any report fails the test that caused it. Leaks are checked at every exit;
@@ -47,7 +60,7 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 cd "$root/build-asan"
 if [ "$core" = 1 ]; then
   echo "sanitizer leg: platform, analysis, acquisition and simulator tests only"
-  exec ctest --output-on-failure --parallel "$(nproc)" -L '^(platform|analysis|acquisition|sim)$' "$@"
+  exec ctest --output-on-failure --parallel "$jobs" -L '^(platform|analysis|acquisition|sim)$' "$@"
 fi
 echo "sanitizer leg: every test"
-exec ctest --output-on-failure --parallel "$(nproc)" "$@"
+exec ctest --output-on-failure --parallel "$jobs" "$@"

@@ -3,6 +3,7 @@
 #include "GaugeSimulator.h"
 #include "HeadSimulator.h"
 #include "IniLayout.h"
+#include "SampleStage.h"
 #include "Serial.h"
 
 namespace {
@@ -37,6 +38,8 @@ TBuiltInDevice StartBuiltInDevice(const QString &iniFile, QObject *parent)
     }
     if (d.GaugeItem >= 0) {
         d.Gauge = new GaugeSimulator(parent);
+        // The gauge reads the plate under it: base, solid or relief floor.
+        d.Gauge->HeightMm = [] { return TheSampleStage().GaugeReadingMm(); };
         if (d.Gauge->IsOpen())
             plat::SetComPortOverride(d.GaugeItem, d.Gauge->SlavePath());
         else

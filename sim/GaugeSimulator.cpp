@@ -30,6 +30,10 @@ void GaugeSimulator::Poll()
     switch (ReplyMode) {
     case Mode::Silent: return;
     case Mode::Garbage: Send(QByteArray("\x13?E-\xFE\r")); return;
-    case Mode::Normal: Send(Reading.toLatin1() + '\r'); return;
+    case Mode::Normal:
+        if (HeightMm)
+            SetMillimetres(HeightMm());
+        Send(Reading.toLatin1() + '\r');
+        return;
     }
 }

@@ -5,6 +5,8 @@
 #pragma once
 #include "PtyPeer.h"
 
+#include <functional>
+
 class GaugeSimulator : public PtyPeer {
     Q_OBJECT
 public:
@@ -19,6 +21,9 @@ public:
     // Sets the reading in millimetres or inches in the gauge's own format.
     void SetMillimetres(double mm);
     void SetInches(double inch);
+    // When set, the gauge reads what lies under it (in millimetres) at every
+    // reading it sends, instead of a reading set beforehand.
+    std::function<double()> HeightMm;
 
     void Poll() override;
 

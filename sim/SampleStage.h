@@ -10,14 +10,34 @@
 
 class VirtualHead;
 
+// The plate under the dial gauge: where its base lies and how thick the
+// plate and how deep its relief are, in millimetres.
+struct TGaugePlate {
+    double BaseMm = 1.250;
+    double ThicknessMm = 1.700;
+    double ReliefMm = 0.500;
+};
+
+// Where the gauge's tip rests: on the base (zeroing), on a solid area of the
+// plate (thickness) or on its relief floor (relief).
+enum class TGaugeSpot { Base, Solid, Floor };
+
 class SampleStage {
 public:
     SimSceneParams Scene() const;
     void SetScene(const SimSceneParams &scene);
 
+    TGaugePlate GaugePlate() const;
+    void SetGaugePlate(const TGaugePlate &plate);
+    void SetGaugeSpot(TGaugeSpot spot);
+    // What the gauge reads where its tip rests, in millimetres.
+    double GaugeReadingMm() const;
+
 private:
     mutable std::mutex lock_;
     SimSceneParams scene_;
+    TGaugePlate gaugePlate_;
+    TGaugeSpot gaugeSpot_ = TGaugeSpot::Base;
 };
 
 // The built-in device's stage, read by the built-in camera.
@@ -35,18 +55,35 @@ struct TPageSample {
     char Flap = '1';
 };
 
-// The sample of a page, numbered as the main window numbers its pages:
-// 0 Transmission (and the relief tab, whose LEDs are off), 1 Reflection,
-// 2 Dot Shape, 3 4Color, 4 QVD, 6 Hole. False for any other number.
-bool PageSample(int Page, TPageSample &Sample);
+// The sample of a page and plate type, numbered as the main window numbers
+// its pages: 0 Transmission (and the relief tab, whose LEDs are off),
+// 1 Reflection, 2 Dot Shape, 3 4Color, 4 QVD, 6 Hole; PlateType is the item
+// index of the page's plate-type list (below 0, or a customised type: the
+// page's first built-in type). The Transmission and Reflection pages get the
+// material each plate type is for (a film, a flexo plate, a dark laser-engraved
+// plate, an offset plate ...), as dense or dark as the head's exposure for
+// that type expects. False for a page without a sample.
+bool PageSample(int Page, int PlateType, TPageSample &Sample);
+
+// The printing dot area (0..1), ruling period (pixels) and screen angle
+// (degrees) of the halftone every Transmission and Reflection sample carries.
+struct TSampleScreen {
+    double Area, Period, Angle;
+};
+TSampleScreen PageSampleScreen(int Page);
 
 // Lays the page's sample on the stage and sets the head's flap.
 void LaySample(const TPageSample &Sample, SampleStage &Stage, VirtualHead &Head);
 
-// Lays the page's sample and flap on the built-in device while it runs; does
-// nothing when the simulator is off (real hardware) or the page has none.
-// Call it before the page switch reads the flap.
-void LayPageSample(int Page);
+// Lays the sample of the page and plate type and the page's flap on the
+// built-in device while it runs; does nothing when the simulator is off (real
+// hardware) or the page has none. Call it before the page switch reads the flap.
+void LayPageSample(int Page, int PlateType = -1);
+
+// The relief page's gauge buttons: mode 1 (zero) puts the base under the
+// gauge, 2 (thickness) a solid area of the plate, 3 (relief) its relief floor.
+// Only the stage changes, so it does nothing to a real gauge.
+void LayGaugeSample(int Mode);
 
 // ---- offset print ----
 // The offset-print window's patches in ink channel 0 cyan, 1 magenta, 2

@@ -278,9 +278,9 @@ void SimCamera::RenderFrame(std::vector<uint8_t> &buffer)
     const double scale = kExposureRef / kExposureSteps[std::clamp(shutter_, 0, 19)] * gainFactor(gain_);
     float a[3], b[3], m[3];
     for (int c = 0; c < 3; ++c) {
-        a[c] = float(scale * below[c]);
-        b[c] = float(scale * above[c]);
-        m[c] = float(scale * coloured[c]);
+        a[c] = float(scale * params.transmitScale * below[c]);
+        b[c] = float(scale * params.reflectScale * above[c]);
+        m[c] = float(scale * params.reflectScale * coloured[c]);
     }
     const plat::FrameFormat fmt{w, h, 24};
     buffer.resize(fmt.Size());

@@ -70,11 +70,11 @@ void setGrey(SimScenePixel &p, double t, double r)
 }
 
 // Film or plate: opaque dots (or opaque background) on a clear base.
-void setHalftone(SimScenePixel &p, double coverage, bool opaqueDots)
+void setHalftone(SimScenePixel &p, double coverage, bool opaqueDots, const SimSceneParams &m)
 {
     const double opaque = opaqueDots ? coverage : 1.0 - coverage;
-    const double t = 0.92 * (1 - opaque) + 0.01 * opaque;
-    const double r = 0.80 * (1 - opaque) + 0.08 * opaque;
+    const double t = m.clearT * (1 - opaque) + m.opaqueT * opaque;
+    const double r = m.clearR * (1 - opaque) + m.opaqueR * opaque;
     setGrey(p, t, r);
 }
 
@@ -206,7 +206,7 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
             const double X = x + 0.5 - cx, Y = y + 0.5 - cy;
             switch (p.kind) {
             case SimSceneKind::Halftone:
-                setHalftone(px, screen.Coverage(X, Y), p.opaqueDots);
+                setHalftone(px, screen.Coverage(X, Y), p.opaqueDots, p);
                 break;
             case SimSceneKind::Paper: {
                 const PaperGrain g = paperGrain(x, y, p.seed);
@@ -245,11 +245,11 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
                 const double f = std::abs(u - std::floor(u) - 0.5); // 0 at the line centre
                 const double half = 0.5 * screen.area;
                 const double cov = std::clamp(0.5 + (half - f) * screen.period, 0.0, 1.0);
-                setHalftone(px, cov, p.opaqueDots);
+                setHalftone(px, cov, p.opaqueDots, p);
                 break;
             }
             case SimSceneKind::Holes:
-                setHalftone(px, screen.Coverage(X, Y), !p.opaqueDots);
+                setHalftone(px, screen.Coverage(X, Y), !p.opaqueDots, p);
                 break;
             case SimSceneKind::Dots3D: {
                 // Height of a conical dot: slope lit from the left brightens, away darkens.

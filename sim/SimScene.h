@@ -26,6 +26,15 @@ struct SimSceneParams {
     double period = 96;       // screen period in pixels (about 150 L/inch at 14500 ppi)
     double angleDeg = 45;     // screen angle
     bool opaqueDots = true;   // dots block light (film negative); false: the background does
+    // The material of a halftone, its lines and its holes: transmittance and
+    // reflectance (0..1) of its clear and of its opaque parts. A film by
+    // default; a plate is denser or darker, as its plate type's exposure expects.
+    double clearT = 0.92, opaqueT = 0.01, clearR = 0.80, opaqueR = 0.08;
+    // How much light the whole sample lets through and sends back, as a
+    // share of what the rendered scene holds: a dense or dark material
+    // (a dark plate, a black photopolymer) keeps its pattern but passes less
+    // light, at full precision.
+    double transmitScale = 1, reflectScale = 1;
     double cmyk[4] = {0.4, 0.3, 0.2, 0.1}; // ink coverages of a CMYK print
     uint32_t seed = 1;        // texture seed
     // Text of the QR label (UTF-8): a 14-character job ID and a 3-character

@@ -218,10 +218,12 @@ TEST_F(Recipes, ReflectionCustomisedByCaptureCode)
             EXPECT_EQ(shutters(r), range(6, 12));
             expectCall(r, 6, 6, 2);
         }
-        if (r.Kind == TRecipeKind::EPDM)
+        if (r.Kind == TRecipeKind::EPDM) {
             EXPECT_EQ(r.Entries[1].sLED, QStringLiteral("0400006E")); // 90 + (120 - 100)
-        if (r.Kind == TRecipeKind::MetalTRPlate)
+        }
+        if (r.Kind == TRecipeKind::MetalTRPlate) {
             EXPECT_EQ(r.Entries[0].sLED, QStringLiteral("0700001E"));
+        }
         if (r.Kind == TRecipeKind::Shape) {
             EXPECT_EQ(shutters(r), range(3, 18)); // 3..17 and the next rung
             EXPECT_EQ(r.Entries[0].Gain, Gain);

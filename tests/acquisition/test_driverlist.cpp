@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QListWidget>
 #include <QLabel>
 #include <QMouseEvent>
@@ -234,4 +235,25 @@ TEST_F(DriverListTest, TheWindowDrivenThroughItsControls)
               (QStringList{QStringLiteral("gain 50"), QStringLiteral("shutter 12")}));
     EXPECT_EQ(FrmMain->drvindex, 1);
     EXPECT_EQ(FrmPreview->camera, Measuring);
+}
+
+// The dialog list keeps every dialog's name in its place, but only the
+// dialogs the open camera has can be chosen, and one of them is chosen.
+TEST_F(DriverListTest, OnlyTheCamerasOwnDialogsCanBeChosen)
+{
+    Cameras({Measuring});
+    FrmDriverList->RefreshbtnClick();
+    FrmDriverList->DriverList->setCurrentRow(0);
+    FrmDriverList->DriverListClick();
+    QComboBox *box = FrmDriverList->DLGbox;
+    ASSERT_EQ(box->count(), 14);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("cdVFORMAT"));
+    const TCaptureDialogs have = FrmPreview->gCap->Dialogs();
+    auto *model = qobject_cast<QStandardItemModel *>(box->model());
+    ASSERT_NE(model, nullptr);
+    for (int i = 0; i < box->count(); ++i)
+        EXPECT_EQ(model->item(i)->isEnabled(), InDialogs(have, TCaptureDialog(i))) << i;
+    if (have != 0) {
+        EXPECT_TRUE(InDialogs(have, TCaptureDialog(box->currentIndex())));
+    }
 }

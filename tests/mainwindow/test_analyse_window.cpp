@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QXmlStreamReader>
 
@@ -241,6 +242,31 @@ TEST_F(Analyse, FixedWithoutRulingAnalysesAsAuto)
     EXPECT_NEAR(Number(text(FrmMain->DotAreaResult)), 30, 1.5);
 }
 
+// Settings OK sets the page up again for the new settings; the result on
+// the panel stays, in the units just chosen.
+TEST_F(Analyse, SettingsOkKeepsTheResult)
+{
+    FrmMain->PlateTypeTrans->setCurrentIndex(6);
+    FrmMain->PlateTypeTransChange(FrmMain->PlateTypeTrans);
+    FrmPreview->VideoStatus = 4; // the picture stands still
+    FrmMain->Units = 1;
+    place(SceneImage(Film(0.30, 100, 15), false), transmission);
+    FrmMain->AnalysebtnClick(nullptr);
+    ASSERT_NE(CurrentClass, nullptr);
+    const QString area = text(FrmMain->DotAreaResult);
+    ASSERT_NEAR(Number(area), 30, 1.5);
+    ASSERT_NEAR(Number(text(FrmMain->LcmResult)), 150, 0.75);
+    QTimer::singleShot(0, FrmSettings, [] {
+        FrmSettings->Screenrulinggrp->SetItemIndex(0); // L/cm
+        FrmSettings->okbtn->click();
+    });
+    FrmMain->Settings1Click();
+    ASSERT_NE(CurrentClass, nullptr);
+    EXPECT_EQ(text(FrmMain->DotAreaResult), area);
+    EXPECT_NEAR(Number(text(FrmMain->LcmResult)), 150 / 2.54, 0.3);
+    EXPECT_GT(FrmMain->AlternativeCBox->count(), 0);
+}
+
 TEST_F(Analyse, ReflectionOffsetPlate)
 {
     switchTo(FrmMain->ReflectionTab);
@@ -396,17 +422,23 @@ TEST_F(Analyse, XmlPerPage)
 {
     const QString hot = dir.path() + "/hot";
     FrmSettings->XMLHotFolderOutput->setText(QString());
-    // No folder: the memo only.
+    // No folder: the memo only, and the operator is told why no file came.
+    dialogs.clear();
     FrmMain->XMLbtnClick(nullptr);
     EXPECT_FALSE(QFile::exists(hot + "/KAVR3PRO.xml"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains("no output folder")) << dialogs.messages()[0].toStdString();
+    dialogs.clear();
     EXPECT_EQ(FrmSettings->XMLMemo->Lines[0], "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
     EXPECT_EQ(FrmSettings->XMLMemo->Lines[1], "<TRANSMISSION>");
 
     FrmSettings->XMLHotFolderOutput->setText(hot);
-    // The relief tab writes the Transmission block.
+    // The relief tab writes the Transmission block; the status bar names the file.
     switchTo(FrmMain->Selvotab);
     FrmMain->OutputXML1->trigger();
     EXPECT_EQ(ReadXml(dir.readFile("hot/KAVR3PRO.xml"))[0].first, "TRANSMISSION");
+    EXPECT_EQ(FrmMain->StatusPanel(8), "XML: " + hot + "/KAVR3PRO.xml");
+    EXPECT_TRUE(dialogs.messages().empty());
 
     // The hole table: one group per row, measured or not.
     switchTo(FrmMain->Holepage);

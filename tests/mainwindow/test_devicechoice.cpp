@@ -113,3 +113,18 @@ TEST_F(DeviceChoice, SearchWindowCaption)
 }
 
 } // namespace
+
+namespace {
+
+// The chooser's title is the menu text without its key mark.
+TEST_F(DeviceChoice, ChooserTitleWithoutTheMenuKeyMark)
+{
+    for (const auto &[menu, title] : {std::pair{"Select &Device", "Select Device"}, {"Head && &Gauge", "Head & Gauge"}}) {
+        language(section("MAINMENU", 2, 30) + menu + "\r\n");
+        TFrmConnect frm;
+        frm.FormActivate();
+        EXPECT_EQ(frm.windowTitle(), QString::fromLatin1(title));
+    }
+}
+
+} // namespace

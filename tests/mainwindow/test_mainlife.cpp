@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -309,6 +310,46 @@ TEST_F(FirstActivation, ResizeStoresTheVisiblePartOnly)
     EXPECT_EQ(iniText("MAIN", "WIDTH"), "800");
     EXPECT_EQ(iniText("MAIN", "TOP"), "20");
     EXPECT_EQ(iniText("MAIN", "HEIGHT"), "700");
+}
+
+// The window keeps its size: visiting every page, however tall its controls,
+// neither grows the window nor the size stored for the next start, which
+// opens at that size again. At the default size the whole tool row shows.
+TEST_F(FirstActivation, EveryPageKeepsTheWindowsSize)
+{
+    setIni("MAIN", "LEFT", QStringLiteral("1"));
+    setIni("MAIN", "TOP", QStringLiteral("1"));
+    setIni("MAIN", "WIDTH", QStringLiteral("1075"));
+    setIni("MAIN", "HEIGHT", QStringLiteral("788"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "after a restart");
+        start();
+        FrmMain->show();
+        plat::ProcessMessages();
+        ASSERT_EQ(FrmMain->size(), QSize(1075, 788));
+        QTabWidget *tabs = FrmMain->ImgPageControl;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setTabVisible(i, true);
+            FrmMain->SetActivePage(tabs->widget(i));
+            FrmMain->ImgPageControlChange(nullptr);
+            plat::ProcessMessages();
+            EXPECT_EQ(FrmMain->size(), QSize(1075, 788)) << tabs->widget(i)->objectName().toStdString();
+        }
+        switchToStill(FrmMain->TransmissionTab);
+        plat::ProcessMessages();
+        EXPECT_EQ(iniText("MAIN", "WIDTH"), "1075");
+        EXPECT_EQ(iniText("MAIN", "HEIGHT"), "788");
+        // Every button the Transmission page shows lies inside the tool row's view.
+        auto *box = FrmMain->findChild<QScrollArea *>(QStringLiteral("ToolScrollBox"));
+        ASSERT_NE(box, nullptr);
+        for (const char *name : {"Previewbtn", "Capturebtn", "Analysebtn", "Zoombtn", "Printbtn", "PDFbtn", "XMLbtn"}) {
+            QWidget *b = control(name);
+            ASSERT_FALSE(b->isHidden()) << name;
+            const QRect r(b->mapTo(box->viewport(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(box->viewport()->rect().contains(r)) << name;
+        }
+        freeWindows();
+    }
 }
 
 } // namespace

@@ -124,7 +124,9 @@ TEST_F(Pages, EveryControlThePageTableNamesExists)
 TEST_F(Pages, TheSampleIsLaidBeforeTheFlapIsRead)
 {
     std::vector<TPageKind> laid;
-    FrmMain->LaySample = [&](TPageKind kind) {
+    FrmMain->LaySample = [&](TPageKind kind, int PlateType) {
+        if (PlateType >= 0)
+            return; // the plate type's own sample, once its list is filled
         laid.push_back(kind);
         head.SetFlap(kind == TPageKind::DotShape ? '2' : '1');
     };
@@ -291,7 +293,7 @@ TEST_F(Pages, CaptionsFromTheEnglishFile)
     const Case labels[] = {{"DotAreaLabel", "Dot Area %"},       {"Diameter30", "Diameter-30µm"},
                            {"SelvoThicknessLabel3", "Thickness"}, {"RelTabLabel", "Relief"},
                            {"SDLabel", "Std. Deviation"},        {"MottleLabel", "Mottle"},
-                           {"SelvoZeroLabel2", "&Zero"}};
+                           {"SelvoZeroLabel2", "Zero"},          {"SelvoZerolabel", "Zero"}}; // a label shows no key mark
     for (const Case &c : labels)
         EXPECT_EQ(control<QLabel>(c.name)->text(), QString::fromUtf8(c.text)) << c.name;
     const Case items[] = {{"File1", "&File"},

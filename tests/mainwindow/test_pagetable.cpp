@@ -115,7 +115,7 @@ TEST(PageTable, ControlsPerPage)
         {TPageKind::QVD, 0, 0, -1, false, {"LineResPanel", "LineWidthbtn", "CalcMultiLinebtn", "InvBWBtn"},
          {"DotResPanel", "Bevel1", "Analysebtn", "AlternativeCBox", "fuzzybx"}},
         {TPageKind::DotShape, 0, 0, -1, true, {"ShapeResPanel", "InvBWBtn"},
-         {"TransResPanel", "Analysebtn", "RGBGroup", "BRReflBar", "ImageZoom"}},
+         {"TransResPanel", "Analysebtn", "RGBGroup", "BRReflBar", "ImageZoom", "PlateTypePanel"}},
         {TPageKind::Color4, 0, 3, 3, true,
          {"Denspanel", "RGBGroup", "DotVoidRes", "CMYKbtn", "ZeroPaperbtn", "SubstrateLabel", "SlurFaktorRes",
           "FMResultOK", "Mottlebtn"},

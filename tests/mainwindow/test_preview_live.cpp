@@ -380,9 +380,14 @@ namespace {
 // is seen from above only with the flap at '1'.
 TEST(SimulatedFlap, PropertyPageMovesTheFlapAndTheDotShapeSceneFollows)
 {
-    EXPECT_EQ(SceneUnderFlap({SimSceneKind::DotSide}, '1').kind, SimSceneKind::Dots3D);
-    EXPECT_EQ(SceneUnderFlap({SimSceneKind::Dots3D}, '2').kind, SimSceneKind::DotSide);
-    EXPECT_EQ(SceneUnderFlap({SimSceneKind::Halftone}, '2').kind, SimSceneKind::Halftone);
+    const auto scene = [](SimSceneKind kind) {
+        SimSceneParams p;
+        p.kind = kind;
+        return p;
+    };
+    EXPECT_EQ(SceneUnderFlap(scene(SimSceneKind::DotSide), '1').kind, SimSceneKind::Dots3D);
+    EXPECT_EQ(SceneUnderFlap(scene(SimSceneKind::Dots3D), '2').kind, SimSceneKind::DotSide);
+    EXPECT_EQ(SceneUnderFlap(scene(SimSceneKind::Halftone), '2').kind, SimSceneKind::Halftone);
 
     VirtualHead head;
     head.SetFlap('2');

@@ -4,6 +4,8 @@
 
 #include "Controls.h"
 #include "Pump.h"
+#include "Runtime.h"
+#include "SampleStage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -217,6 +219,33 @@ TEST_F(Relief, AReadingOvertakenByAPressIsDroppedAndTicksDoNotNest)
     EXPECT_EQ(m.SelvoMesstype, 0);
     EXPECT_EQ(text(m.Thickness), QStringLiteral("1.000")) << "the late reading belongs to no state";
     EXPECT_EQ(m.T100->Cell(0, 0), QStringLiteral("1.000"));
+}
+
+// The built-in gauge reads what lies under it: the base while zeroing, the
+// plate's solid for the thickness, its floor for the relief, so the page
+// shows the simulated plate's known thickness and relief.
+TEST_F(Relief, TheBuiltInGaugeReadsThePlateUnderIt)
+{
+    TFrmMain &m = *FrmMain;
+    const TGaugePlate before = TheSampleStage().GaugePlate();
+    TheSampleStage().SetGaugePlate({1.250, 1.140, 0.620});
+    gaugeSim->HeightMm = [] { return TheSampleStage().GaugeReadingMm(); };
+    m.ZeroMessuhrbtn->click();
+    m.SelvoTimerTimer();
+    EXPECT_EQ(plat::ValReal(text(m.ZeroSelvo)), 1.25L);
+    m.ZeroMessuhrbtn->click();
+    m.MeasSolid->click();
+    m.SelvoTimerTimer();
+    EXPECT_EQ(text(m.Thickness), QStringLiteral("1.140"));
+    m.MeasSolid->click();
+    m.DIReliefbtn->click();
+    m.SelvoTimerTimer();
+    EXPECT_EQ(text(m.Relief), QStringLiteral("0.620"));
+    m.DIReliefbtn->click();
+    EXPECT_EQ(m.T100->Cell(0, 0), QStringLiteral("1.140"));
+    EXPECT_EQ(m.TRel->Cell(0, 0), QStringLiteral("0.620"));
+    TheSampleStage().SetGaugePlate(before);
+    TheSampleStage().SetGaugeSpot(TGaugeSpot::Base);
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(SaveImage, BitmapWritesTypeAndPlateTypeIntoTheCaptureBlock)
     ASSERT_FALSE(dialogs.shown().empty());
     const auto &last = dialogs.shown().back().file;
     EXPECT_EQ(last.initialDir, FrmMain->HomeDir + "/Images/COLOR/");
-    EXPECT_EQ(last.title, LangText(LangSection("OPENPICDLG") + 4));
+    EXPECT_EQ(last.title, QStringLiteral("Save Image"));
     EXPECT_EQ(last.filterIndex, 1);
     EXPECT_EQ(last.defaultExt, "bmp");
 

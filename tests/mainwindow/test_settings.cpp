@@ -342,3 +342,30 @@ TEST_F(SettingsDlg, LanguageFilesAnyCase)
 }
 
 } // namespace
+
+namespace {
+
+// Folders typed into the XML page stick: OK stores them (making a folder not
+// there yet), and the next start shows them again.
+TEST_F(SettingsDlg, TypedXmlFoldersAreStoredByOk)
+{
+    TFrmSettings &s = *FrmSettings;
+    s.XMLHotFolderInput->setText(dir.filePath("xml/in"));
+    s.XMLHotFolderOutput->setText(dir.filePath("xml/out"));
+    s.okbtnClick();
+    EXPECT_EQ(ini("VOZAZUZEV", "XMLPATHINPUT"), dir.filePath("xml/in"));
+    EXPECT_EQ(ini("VOZAZUZEV", "XMLPATHOUTPUT"), dir.filePath("xml/out"));
+    EXPECT_TRUE(QDir(dir.filePath("xml/out")).exists());
+
+    s.XMLHotFolderOutput->clear();
+    s.LoadDefaults();
+    EXPECT_EQ(s.XMLHotFolderInput->text(), dir.filePath("xml/in"));
+    EXPECT_EQ(s.XMLHotFolderOutput->text(), dir.filePath("xml/out"));
+
+    // An emptied folder stays empty.
+    s.XMLHotFolderOutput->clear();
+    s.okbtnClick();
+    EXPECT_EQ(ini("VOZAZUZEV", "XMLPATHOUTPUT"), "");
+}
+
+} // namespace

@@ -89,25 +89,26 @@ TEST_F(SampleStageTest, EachPageLaysItsSampleAndFlapAndTheCameraShowsIt)
 {
     struct Case {
         int page;
+        int plateType;
         char flap;
         const char *leds;
         int shutter;
         std::function<void(const Frame &)> check;
     };
     const Case cases[] = {
-        {0, '1', "00400000", 12,
+        {0, 6, '1', "00400000", 12,
          [](const Frame &f) {
-             // A film of 30 % opaque dots under the transmission light.
+             // A positive film of 30 % opaque dots under the transmission light.
              EXPECT_NEAR(f.darkShare(100), 0.30, 0.015);
              EXPECT_GT(f.share([](int b, int, int) { return b > 180; }), 0.65);
          }},
-        {1, '1', "07000104", 6,
+        {1, 6, '1', "07000104", 6,
          [](const Frame &f) {
-             // A plate lit from above: dark dots on a bright floor.
+             // A positive offset plate lit from above: dark dots on a bright floor.
              EXPECT_NEAR(f.darkShare(100), 0.40, 0.015);
              EXPECT_GT(f.share([](int b, int, int) { return b > 150; }), 0.55);
          }},
-        {2, '2', "10000104", 12,
+        {2, 0, '2', "10000104", 12,
          [](const Frame &f) {
              // One dot seen from the side: a bright top, its shaded flank
              // widening along the depth (the frame's columns), the lit floor around.
@@ -117,7 +118,7 @@ TEST_F(SampleStageTest, EachPageLaysItsSampleAndFlapAndTheCameraShowsIt)
              EXPECT_GT(f.grey(40, 40), flank + 30);
              EXPECT_GT(f.grey(int(d.depthX + 40), int(d.acrossY + d.RadiusAt(40) + 5)), flank + 30);
          }},
-        {3, '1', "07000014", 6,
+        {3, 0, '1', "07000014", 6,
          [](const Frame &f) {
              // A four-colour print: areas of each single ink show its colour.
              const double cyan = f.share([](int b, int g, int r) { return r < 0.5 * b && r < 0.8 * g; });
@@ -127,7 +128,7 @@ TEST_F(SampleStageTest, EachPageLaysItsSampleAndFlapAndTheCameraShowsIt)
              EXPECT_GT(magenta, 0.05);
              EXPECT_GT(yellow, 0.03);
          }},
-        {4, '1', "07000104", 6,
+        {4, 0, '1', "07000104", 6,
          [](const Frame &f) {
              // Upright lines a quarter of their pitch wide: over whole pitches (the
              // 1200 columns about the centre) they cover a quarter, and every row
@@ -151,7 +152,7 @@ TEST_F(SampleStageTest, EachPageLaysItsSampleAndFlapAndTheCameraShowsIt)
                  same += (f.grey(x, 50) < 100) == (f.grey(x, f.h - 50) < 100);
              EXPECT_GT(same, f.w * 97 / 100);
          }},
-        {6, '1', "00400000", 12,
+        {6, -1, '1', "00400000", 12,
          [](const Frame &f) {
              // Holes opening 15 % of an opaque plate under the transmission light.
              EXPECT_NEAR(1.0 - f.darkShare(100), 0.15, 0.015);
@@ -162,10 +163,10 @@ TEST_F(SampleStageTest, EachPageLaysItsSampleAndFlapAndTheCameraShowsIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.page);
         TheVirtualHead().SetFlap('3');
-        LayPageSample(c.page);
+        LayPageSample(c.page, c.plateType);
         EXPECT_EQ(TheVirtualHead().Flap(), c.flap);
         TPageSample expected;
-        ASSERT_TRUE(PageSample(c.page, expected));
+        ASSERT_TRUE(PageSample(c.page, c.plateType, expected));
         EXPECT_EQ(TheSampleStage().Scene(), expected.Scene);
         c.check(capture(c.leds, c.shutter));
     }
@@ -174,14 +175,14 @@ TEST_F(SampleStageTest, EachPageLaysItsSampleAndFlapAndTheCameraShowsIt)
 TEST_F(SampleStageTest, FilmSampleIsTheTransmissionPagesAndOtherPagesLayNothing)
 {
     TPageSample film;
-    ASSERT_TRUE(PageSample(0, film));
+    ASSERT_TRUE(PageSample(0, 6, film));
     EXPECT_EQ(film.Scene.kind, SimSceneKind::Halftone);
     EXPECT_DOUBLE_EQ(film.Scene.dotArea, 0.30);
     EXPECT_DOUBLE_EQ(film.Scene.period, 100);
     EXPECT_DOUBLE_EQ(film.Scene.angleDeg, 15);
     EXPECT_TRUE(film.Scene.opaqueDots);
 
-    LayPageSample(0);
+    LayPageSample(0, 6);
     for (int page : {5, 7, -1}) {
         TheVirtualHead().SetFlap('3');
         LayPageSample(page);

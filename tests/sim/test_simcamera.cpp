@@ -84,7 +84,8 @@ TEST_F(SimFixture, ColourLedsShowInEveryByteOfTheMonochromeCamera)
 TEST_F(SimFixture, TransmissionLightShinesFullyAtAnyPower)
 {
     // The pages send the transmission LED with power 0; it has no dimmer.
-    settings->scene = SimSceneParams{SimSceneKind::Halftone};
+    settings->scene = SimSceneParams{};
+    settings->scene.kind = SimSceneKind::Halftone;
     settings->scene.dotArea = 0;
     SimCamera cam(settings);
     cam.SetMode(1);
@@ -114,7 +115,8 @@ TEST_F(SimFixture, FramesAreDeterministicAndNoiseChangesPerFrame)
 TEST_F(SimFixture, MirrorAndFlipReverseColumnsAndRows)
 {
     settings->noiseAmplitude = 0;
-    settings->scene = SimSceneParams{SimSceneKind::CalibrationTarget};
+    settings->scene = SimSceneParams{};
+    settings->scene.kind = SimSceneKind::CalibrationTarget;
     SimCamera cam(settings);
     cam.SetMode(1);
     const plat::FrameFormat f = cam.Format();
