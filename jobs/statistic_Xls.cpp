@@ -2,7 +2,9 @@
 
 #include "Controls.h"
 #include "GridToXLS.h"
+#include "XLSDateiUnit.h"
 #include "mymath.h"
+#include "statistic_Calc.h"
 
 #include <algorithm>
 
@@ -59,4 +61,59 @@ void SaveStatTableXls(const QString &fileName, const QString &sheetName, const T
     xls.SaveToFile(fileName, [&t](int ACol, int ARow, QString &Text, QColor &Color, double &Number) {
         return StatXLSCell(t, ACol, ARow, Text, Color, Number);
     });
+}
+
+namespace {
+
+QByteArray label(int row, int col, const QString &text)
+{
+    const QString l = MakeXlsLabelText(text);
+    return MakeXlsLabelHeader(row, col, l) + XlsLabelBytes(l);
+}
+
+} // namespace
+
+QByteArray StatTableXlsRecords(const QString &fileName, const TStatTable &t, int fixedRows)
+{
+    QByteArray out = MakeXlsBof() + label(0, 0, fileName);
+    for (int c = 0; c < t.ColCount; ++c)
+        for (int i = 0; i < t.RowCount(); ++i) {
+            const QString cell = t.Cell(c, i);
+            if (i >= fixedRows && XlsCellFromText(cell).IsNumber)
+                out += MakeXlsNumber(i + 1, c, LabelTextToFloat(MakeXlsLabelText(cell)));
+            else
+                out += label(i + 1, c, cell);
+        }
+    return out + MakeXlsEof();
+}
+
+bool StatDatenInXLSDateiUebertragen(const QString &fileName, const TStatTable &t, int fixedRows)
+{
+    SaveXlsSheet(fileName, StatTableXlsRecords(fileName, t, fixedRows));
+    return true;
+}
+
+QByteArray ReliefXlsRecords(const QString &fileName, const std::array<QString, 4> &captions,
+                            const std::array<QStringList, 4> &lists)
+{
+    QByteArray out = MakeXlsBof() + label(0, 0, fileName);
+    for (int k = 0; k < 4; ++k)
+        out += label(1, k, captions[k]);
+    for (qsizetype i = 0;; ++i) {
+        bool any = false;
+        for (int k = 0; k < 4; ++k)
+            if (i < lists[k].size()) {
+                out += MakeXlsNumber(static_cast<int>(i + 2), k, LabelTextToFloat(MakeXlsLabelText(lists[k][i])));
+                any = true;
+            }
+        if (!any)
+            break;
+    }
+    return out + MakeXlsEof();
+}
+
+void Relief2Excel(const QString &fileName, const std::array<QString, 4> &captions,
+                  const std::array<QStringList, 4> &lists)
+{
+    SaveXlsSheet(fileName, ReliefXlsRecords(fileName, captions, lists));
 }

@@ -24,3 +24,19 @@ TStatTable ReliefExportTable(const std::array<QStringList, 4> &lists);
 // header. The older file is replaced only once the new one is whole; failures
 // raise EFCreateError naming the file.
 void SaveStatTableXls(const QString &fileName, const QString &sheetName, const TStatTable &t);
+
+// The reference-curve grid written by the small XLS writer: the file name in
+// cell (0, 0), then every cell (row i, column c) at sheet row i + 1, column c,
+// column by column; the fixed rows and every cell that is no number as text,
+// the others as numbers. The workbook replaces an older file only once whole;
+// failures raise EFCreateError naming the file. Returns True.
+bool StatDatenInXLSDateiUebertragen(const QString &fileName, const TStatTable &t, int fixedRows);
+// The sheet records of StatDatenInXLSDateiUebertragen (BOF .. EOF).
+QByteArray StatTableXlsRecords(const QString &fileName, const TStatTable &t, int fixedRows);
+
+// The relief lists by the small XLS writer: the file name in (0, 0), the four
+// captions in row 1, and row i of each list as a number at (i + 2, list).
+void Relief2Excel(const QString &fileName, const std::array<QString, 4> &captions,
+                  const std::array<QStringList, 4> &lists);
+QByteArray ReliefXlsRecords(const QString &fileName, const std::array<QString, 4> &captions,
+                            const std::array<QStringList, 4> &lists);

@@ -80,3 +80,38 @@ TEST(StatisticXls, ReliefListsBecomeOneTableAndAFailedExportKeepsTheOldFile)
         EXPECT_TRUE(e.Message().contains(file)) << e.Message().toStdString();
     }
 }
+
+TEST(StatisticXls, ReferenceCurveAndReliefBySmallWriterReadBack)
+{
+    QTemporaryDir dir;
+    const QString ref = dir.filePath(QStringLiteral("curve.xls"));
+    TStatTable t(2, 4);
+    t.Rows[0] = QStringList{"Patch", "Ref"};
+    t.Rows[1] = QStringList{"10%", "12.5%"};
+    t.Rows[2] = QStringList{"50%", "52,0%"};
+    EXPECT_TRUE(StatDatenInXLSDateiUebertragen(ref, t, 1));
+    testsupport::XlsBook book = testsupport::ReadXls(ref);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    const testsupport::XlsSheet &s = book.sheets.at(0);
+    EXPECT_EQ(s.at(0, 0).text, ref) << "the file name label";
+    EXPECT_EQ(s.at(1, 0).text, QStringLiteral("Patch"));
+    EXPECT_FALSE(s.at(1, 0).isNumber);
+    EXPECT_TRUE(s.at(2, 0).isNumber);
+    EXPECT_DOUBLE_EQ(s.at(2, 0).number, 10);
+    EXPECT_DOUBLE_EQ(s.at(2, 1).number, 12.5);
+    EXPECT_EQ(s.at(3, 1).text, QStringLiteral("52,0%")) << "a decimal comma is no number here";
+    EXPECT_TRUE(s.at(4, 0).text.isEmpty() && !s.at(4, 0).isNumber) << "the empty last row";
+
+    const QString relief = dir.filePath(QStringLiteral("relief.xls"));
+    Relief2Excel(relief, {QStringLiteral("100%"), QStringLiteral("50%"), QStringLiteral("TTO"), QStringLiteral("Relief")},
+                 {QStringList{"1.10", "1.20"}, QStringList{"0.50"}, QStringList{}, QStringList{"0,7"}});
+    book = testsupport::ReadXls(relief);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    const testsupport::XlsSheet &r = book.sheets.at(0);
+    EXPECT_EQ(r.at(1, 2).text, QStringLiteral("TTO"));
+    EXPECT_DOUBLE_EQ(r.at(2, 0).number, 1.1);
+    EXPECT_DOUBLE_EQ(r.at(3, 0).number, 1.2);
+    EXPECT_DOUBLE_EQ(r.at(2, 1).number, 0.5);
+    EXPECT_DOUBLE_EQ(r.at(2, 3).number, 0.7);
+    EXPECT_EQ(r.rows, 4);
+}
