@@ -181,6 +181,33 @@ void DeleteGridRows(TStatTable &t, int top, int bottom, bool onlyTop)
     }
 }
 
+QString SeriesHeaderText(const QString &answer)
+{
+    return answer.isEmpty() ? QString() : plat::FormatFixed(ParseValueText(answer), 4, 1) + QStringLiteral("%");
+}
+
+QString LineHeaderText(const QString &answer, int units)
+{
+    if (answer.isEmpty())
+        return QString();
+    return plat::FormatFixed(ParseValueText(answer), 4, 1) + (units == 1 ? QStringLiteral("mil ") : QStringLiteral("µm"));
+}
+
+QString PCReferenceText(const QString &answer, int c)
+{
+    if (answer.isEmpty())
+        return QString();
+    const double v = ParseValueText(answer);
+    return c <= 4 ? plat::FormatFixed(v, 4, 1) + QStringLiteral("%") : QString::number(plat::Round(v));
+}
+
+QString SampleRefEntryText(const QString &text)
+{
+    QString s = firstCommaToPoint(text);
+    s.remove(QLatin1Char(' '));
+    return plat::ValReal(s) == 0 ? QString() : s;
+}
+
 QString StatPasswordKey()
 {
     return ini::STATISTIC::PASSWORDDIGEST.Key;

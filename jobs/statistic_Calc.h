@@ -53,6 +53,19 @@ bool PCCellMarked(const QString &cell, double ref, double tol);
 // row 1 empty.
 void DeleteGridRows(TStatTable &t, int top, int bottom, bool onlyTop);
 
+// ---- typed entries ----
+// A series header from a typed answer: one decimal, at least 4 wide, "%"
+// (5 gives " 5.0%"); an empty answer clears it.
+QString SeriesHeaderText(const QString &answer);
+// A line header: one decimal, at least 4 wide, "mil " (units 1) or "µm".
+QString LineHeaderText(const QString &answer, int units);
+// A production-control reference or tolerance of column c: dot columns
+// (c <= 4) one decimal and "%", the others a whole number (180.6 gives 181).
+QString PCReferenceText(const QString &answer, int c);
+// The sample reference editor's text on Enter: its first "," made ".", blanks
+// removed; a text that reads as 0 (empty or no number) clears the cell.
+QString SampleRefEntryText(const QString &text);
+
 // ---- the reference-editing password ----
 // The [STATISTIC] key of the password's salted digest.
 QString StatPasswordKey();

@@ -185,3 +185,31 @@ TEST(StatisticPassword, FactoryDigestOlderClearKeyAndItsReplacement)
     EXPECT_TRUE(StatPasswordCheck(ini, QStringLiteral("neu")));
     EXPECT_FALSE(StatPasswordCheck(ini, QStringLiteral("geheim")));
 }
+
+TEST(StatisticEntry, TypedHeadersReferencesAndSampleReferences)
+{
+    struct Case {
+        const char *what;
+        QString got;
+        const char *want;
+    } cases[] = {
+        {"series 50", SeriesHeaderText(QStringLiteral("50")), "50.0%"},
+        {"series 5", SeriesHeaderText(QStringLiteral("5")), " 5.0%"},
+        {"series comma", SeriesHeaderText(QStringLiteral("12,5")), "12.5%"},
+        {"series empty", SeriesHeaderText(QString()), ""},
+        {"line mil", LineHeaderText(QStringLiteral("2"), 1), " 2.0mil "},
+        {"line µm", LineHeaderText(QStringLiteral("50"), 0), "50.0µm"},
+        {"pc dot 12,5", PCReferenceText(QStringLiteral("12,5"), 0), "12.5%"},
+        {"pc dot last", PCReferenceText(QStringLiteral("5"), 4), " 5.0%"},
+        {"pc ruling first", PCReferenceText(QStringLiteral("60.4"), 5), "60"},
+        {"pc gauge 180.6", PCReferenceText(QStringLiteral("180.6"), 6), "181"},
+        {"pc gauge 180.4", PCReferenceText(QStringLiteral("180.4"), 13), "180"},
+        {"pc empty", PCReferenceText(QString(), 6), ""},
+        {"sample ref", SampleRefEntryText(QStringLiteral(" 12,5 %")), "12.5%"},
+        {"sample ref zero", SampleRefEntryText(QStringLiteral("0")), ""},
+        {"sample ref no number", SampleRefEntryText(QStringLiteral("abc")), ""},
+        {"sample ref empty", SampleRefEntryText(QString()), ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.got, QString::fromUtf8(c.want)) << c.what;
+}
