@@ -181,6 +181,33 @@ void DeleteGridRows(TStatTable &t, int top, int bottom, bool onlyTop)
     }
 }
 
+namespace {
+QList<QPointF> ascending(QList<QPointF> p)
+{
+    std::stable_sort(p.begin(), p.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    return p;
+}
+} // namespace
+
+QList<QPointF> SampleChartPoints(const QStringList &refs, const QStringList &values)
+{
+    QList<QPointF> p;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QString ref = refs.value(i);
+        p << QPointF(ref.isEmpty() ? double(i) : PercentToFloat(ref), PercentToFloat(values[i]));
+    }
+    return ascending(p);
+}
+
+QList<QPointF> TableChartPoints(const TStatTable &t)
+{
+    QList<QPointF> p;
+    for (int r = 1; r < t.RowCount(); ++r)
+        if (!t.Cell(0, r).isEmpty())
+            p << QPointF(PercentToFloat(t.Cell(0, r)), PercentToFloat(t.Cell(1, r)));
+    return ascending(p);
+}
+
 QString SeriesHeaderText(const QString &answer)
 {
     return answer.isEmpty() ? QString() : plat::FormatFixed(ParseValueText(answer), 4, 1) + QStringLiteral("%");

@@ -6,6 +6,8 @@
 #include "statistic.h"
 #include "statistic_Files.h"
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +54,14 @@ bool PCCellMarked(const QString &cell, double ref, double tol);
 // the rows below move up; a table left with fewer than 2 rows keeps 2 with
 // row 1 empty.
 void DeleteGridRows(TStatTable &t, int top, int bottom, bool onlyTop);
+
+// ---- chart points (ascending x, equal x in table order) ----
+// The sample series of the rows in range: y from the measured value, x from
+// the reference, or the row's place in the range when it has none.
+QList<QPointF> SampleChartPoints(const QStringList &refs, const QStringList &values);
+// A reference series: rows 1 to the last whose column 0 is filled,
+// x from column 0, y from column 1.
+QList<QPointF> TableChartPoints(const TStatTable &t);
 
 // ---- typed entries ----
 // A series header from a typed answer: one decimal, at least 4 wide, "%"

@@ -213,3 +213,16 @@ TEST(StatisticEntry, TypedHeadersReferencesAndSampleReferences)
     for (const Case &c : cases)
         EXPECT_EQ(c.got, QString::fromUtf8(c.want)) << c.what;
 }
+
+TEST(StatisticChart, PointsInAscendingX)
+{
+    EXPECT_EQ(SampleChartPoints({"50%", "", "10%", "50%"}, {"52%", "3%", "11,5%", "53%"}),
+              (QList<QPointF>{{1, 3}, {10, 11.5}, {50, 52}, {50, 53}}));
+    EXPECT_EQ(SampleChartPoints({}, {"7%", "8%"}), (QList<QPointF>{{0, 7}, {1, 8}}));
+    TStatTable t(2, 5);
+    t.Rows[0] = QStringList{"90%", "90%"}; // the header row is no point
+    t.Rows[1] = QStringList{"50%", "52%"};
+    t.Rows[2] = QStringList{"10%", "12%"};
+    t.Rows[3] = QStringList{"", "30%"}; // no patch: no point
+    EXPECT_EQ(TableChartPoints(t), (QList<QPointF>{{10, 12}, {50, 52}}));
+}
