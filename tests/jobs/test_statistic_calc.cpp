@@ -1,6 +1,8 @@
 // The statistics window's numbers on plain data: cell readers, the figures
 // under each page, tolerance marking, row deletion and the reference password.
 #include "CalibLogic.h"
+#include "FileSizeLimit.h"
+#include "SysUtils.h"
 #include "Profile.h"
 #include "statistic_Calc.h"
 
@@ -225,4 +227,24 @@ TEST(StatisticChart, PointsInAscendingX)
     t.Rows[2] = QStringList{"10%", "12%"};
     t.Rows[3] = QStringList{"", "30%"}; // no patch: no point
     EXPECT_EQ(TableChartPoints(t), (QList<QPointF>{{10, 12}, {50, 52}}));
+}
+
+TEST(StatisticPassword, AFailedDigestWriteKeepsTheClearKeyAndNamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("KAVR3PRO.ini"));
+    ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("STATISTIC"), QStringLiteral("PASSWORD"),
+                                          QStringLiteral("geheim"), ini));
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        try {
+            StatPasswordCheck(ini, QStringLiteral("geheim"));
+            ADD_FAILURE() << "no error";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(ini)) << e.Message().toStdString();
+        }
+    }
+    EXPECT_TRUE(fileText(ini).contains("PASSWORD=geheim"));
+    EXPECT_TRUE(StatPasswordCheck(ini, QStringLiteral("geheim")));
 }
