@@ -1,5 +1,6 @@
 #include "statistic_Files.h"
 
+#include "Paths.h"
 #include "TextFiles.h"
 #include "mymath.h"
 #include "statistic_Calc.h"
@@ -237,4 +238,27 @@ QString ShiftFileProposal(TDateTime now)
     plat::DecodeTime(now, h, mi, s, ms);
     const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     return QStringLiteral("SHIFT %1-%2-%3_%4-%5").arg(y, 4, 10, QLatin1Char('0')).arg(two(mo), two(d), two(h), two(mi));
+}
+
+bool ShiftFilePath(const QString &folderSetting, const QString &answer, QString &path, QString &message)
+{
+    path.clear();
+    if (!plat::IsPlainName(answer)) {
+        message = QStringLiteral("\"%1\" is not a valid file name.").arg(answer);
+        return false;
+    }
+    const QString folder = folderSetting.trimmed().isEmpty() ? plat::JoinPath(plat::ProgramDir(), QStringLiteral("STATISTIC"))
+                                                             : plat::FromIniPath(folderSetting);
+    if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
+        message = QStringLiteral("Cannot create folder \"%1\".").arg(folder);
+        return false;
+    }
+    const QString name = plat::FindFileCaseless(plat::JoinPath(folder, answer + QStringLiteral(".txt")));
+    if (FileExists(name)) {
+        message = QStringLiteral("File Exists - please select another file name!");
+        return false;
+    }
+    path = name;
+    message.clear();
+    return true;
 }

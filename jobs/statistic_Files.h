@@ -85,3 +85,8 @@ bool SaveStatLines(const QString &fileName, const QStringList &lines, QString *e
 QString StatFileLabel(const QString &fileName);
 // The name Save+Close+New proposes: "SHIFT yyyy-mm-dd_hh-nn".
 QString ShiftFileProposal(TDateTime now);
+// The file Save+Close+New starts: the statistics folder of the settings
+// (empty: the program folder's STATISTIC), created when missing, + the
+// answer + ".txt". False with the message for the operator when the answer
+// is no plain file name, the folder cannot be made, or the file exists.
+bool ShiftFilePath(const QString &folderSetting, const QString &answer, QString &path, QString &message);

@@ -4,6 +4,7 @@
 #include "statistic_Files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -173,4 +174,24 @@ TEST(StatisticFiles, ShiftNameOnTheSettableClock)
     EXPECT_EQ(ShiftFileProposal(plat::Now()), QStringLiteral("SHIFT 2024-09-13_08-05"));
     date.Set(2025, 12, 31, 23, 59);
     EXPECT_EQ(ShiftFileProposal(plat::Now()), QStringLiteral("SHIFT 2025-12-31_23-59"));
+}
+
+TEST(StatisticFiles, ShiftFileGoesIntoTheStatisticsFolderOnlyAsAPlainNewName)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("stat/shift"));
+    QString path, message;
+    ASSERT_TRUE(ShiftFilePath(folder, QStringLiteral("SHIFT 2024-09-13_08-05"), path, message)) << message.toStdString();
+    EXPECT_EQ(path, folder + QStringLiteral("/SHIFT 2024-09-13_08-05.txt"));
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << "the folder is made";
+
+    ASSERT_TRUE(SaveStatLines(path, {QStringLiteral("x")}, &message));
+    EXPECT_FALSE(ShiftFilePath(folder, QStringLiteral("shift 2024-09-13_08-05"), path, message));
+    EXPECT_EQ(message, QStringLiteral("File Exists - please select another file name!"));
+    EXPECT_TRUE(path.isEmpty());
+
+    for (const char *bad : {"../up", "a/b", "", "x\ty"}) {
+        EXPECT_FALSE(ShiftFilePath(folder, QString::fromLatin1(bad), path, message)) << bad;
+        EXPECT_TRUE(message.contains(QStringLiteral("not a valid file name"))) << bad;
+    }
 }
