@@ -217,7 +217,8 @@ QString LineHeaderText(const QString &answer, int units)
 {
     if (answer.isEmpty())
         return QString();
-    return plat::FormatFixed(ParseValueText(answer), 4, 1) + (units == 1 ? QStringLiteral("mil ") : QStringLiteral("µm"));
+    const QString unit = units == 1 ? QStringLiteral("mil ") : QStringLiteral("µm");
+    return plat::FormatFixed(ParseValueText(answer), 4, 1) + unit;
 }
 
 QString PCReferenceText(const QString &answer, int c)

@@ -247,8 +247,9 @@ bool ShiftFilePath(const QString &folderSetting, const QString &answer, QString 
         message = QStringLiteral("\"%1\" is not a valid file name.").arg(answer);
         return false;
     }
-    const QString folder = folderSetting.trimmed().isEmpty() ? plat::JoinPath(plat::ProgramDir(), QStringLiteral("STATISTIC"))
-                                                             : plat::FromIniPath(folderSetting);
+    const QString folder = folderSetting.trimmed().isEmpty()
+                               ? plat::JoinPath(plat::ProgramDir(), QStringLiteral("STATISTIC"))
+                               : plat::FromIniPath(folderSetting);
     if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
         message = QStringLiteral("Cannot create folder \"%1\".").arg(folder);
         return false;

@@ -181,7 +181,8 @@ TEST(StatisticFiles, ShiftFileGoesIntoTheStatisticsFolderOnlyAsAPlainNewName)
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("stat/shift"));
     QString path, message;
-    ASSERT_TRUE(ShiftFilePath(folder, QStringLiteral("SHIFT 2024-09-13_08-05"), path, message)) << message.toStdString();
+    ASSERT_TRUE(ShiftFilePath(folder, QStringLiteral("SHIFT 2024-09-13_08-05"), path, message))
+        << message.toStdString();
     EXPECT_EQ(path, folder + QStringLiteral("/SHIFT 2024-09-13_08-05.txt"));
     EXPECT_TRUE(QFileInfo(folder).isDir()) << "the folder is made";
 

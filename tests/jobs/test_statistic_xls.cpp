@@ -103,7 +103,8 @@ TEST(StatisticXls, ReferenceCurveAndReliefBySmallWriterReadBack)
     EXPECT_TRUE(s.at(4, 0).text.isEmpty() && !s.at(4, 0).isNumber) << "the empty last row";
 
     const QString relief = dir.filePath(QStringLiteral("relief.xls"));
-    Relief2Excel(relief, {QStringLiteral("100%"), QStringLiteral("50%"), QStringLiteral("TTO"), QStringLiteral("Relief")},
+    Relief2Excel(relief,
+                 {QStringLiteral("100%"), QStringLiteral("50%"), QStringLiteral("TTO"), QStringLiteral("Relief")},
                  {QStringList{"1.10", "1.20"}, QStringList{"0.50"}, QStringList{}, QStringList{"0,7"}});
     book = testsupport::ReadXls(relief);
     ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
