@@ -1,6 +1,7 @@
 #include "ResStatLogic.h"
 
 #include "Runtime.h"
+#include "statistic.h"
 
 #include <cmath>
 #include <numbers>
@@ -14,14 +15,7 @@ struct TSum {
         S += x;
         S2 += x * x;
     }
-    long double StdDev(int n) const
-    {
-        if (n <= 1)
-            return 0;
-        const long double m = S / n;
-        const long double v = n * (S2 / n - m * m) / (n - 1);
-        return v < 1e-10L ? 0.0L : std::sqrt(v);
-    }
+    long double StdDev(int n) const { return SampleStdDev(S, S2, n, 1e-10L); }
 };
 
 long double diameter(long double area)

@@ -36,12 +36,7 @@ struct TSums {
     long double Mean() const { return S1 / N; }
     // The sample deviation; a variance below 1e-13 (rounding noise of equal
     // values) gives 0.
-    long double StdDev() const
-    {
-        const long double m = Mean();
-        const long double v = N * (S2 / N - m * m) / (N - 1);
-        return v < 1e-13L ? 0.0L : std::sqrt(v);
-    }
+    long double StdDev() const { return SampleStdDev(S1, S2, N, 1e-13L); }
 };
 
 QString fixed2(long double v) { return plat::FormatFixed(v, 3, 2); }
