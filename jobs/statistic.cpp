@@ -10,6 +10,15 @@
 
 TFrmStatistics *FrmStatistics = nullptr;
 
+long double SampleStdDev(long double s1, long double s2, long double n, long double threshold)
+{
+    if (n <= 1)
+        return 0;
+    const long double m = s1 / n;
+    const long double v = n * (s2 / n - m * m) / (n - 1);
+    return v < threshold ? 0.0L : std::sqrt(v);
+}
+
 TStatTexts CalcStatTexts(const QStringList &column)
 {
     static const QString zero = QStringLiteral("0.00000");
@@ -25,8 +34,7 @@ TStatTexts CalcStatTexts(const QStringList &column)
         hi = i == 0 ? x : std::max(hi, x);
     }
     const long double m = s1 / n;
-    const long double v = n * (s2 / n - m * m) / (n - 1);
-    const long double sd = v < 1e-10L ? 0.0L : std::sqrt(v);
+    const long double sd = SampleStdDev(s1, s2, n, 1e-10L);
     return {plat::FormatFixed(m, 3, 5), plat::FormatFixed(hi - lo, 3, 5), plat::FormatFixed(sd, 3, 5)};
 }
 

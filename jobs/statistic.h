@@ -15,6 +15,11 @@ struct TStatTexts {
     QString Mean, Range, StdDev;
 };
 
+// The sample standard deviation of n values with sum s1 and sum of squares
+// s2: 0 for n <= 1 and when the variance is below threshold (rounding noise
+// of equal values), else its square root.
+long double SampleStdDev(long double s1, long double s2, long double n, long double threshold);
+
 // The statistics of column 0 of a list whose last row is the empty entry row.
 // With fewer than three rows (at most one reading) the mean is the first
 // cell's text and range and deviation "0.00000". Otherwise rows 0 .. n-1

@@ -336,8 +336,11 @@ inline const IniText STATREFPATH{Section, "STATREFPATH", "", 255};
 inline const IniText LASTFILE{Section, "LASTFILE", "", 255};
 inline const IniText LASTFILELINE{Section, "LASTFILELINE", "", 255};
 inline const IniText LASTFILEPC{Section, "LASTFILEPC", "", 255};
-// Guards the editing of reference values: six characters.
-inline const IniText PASSWORD{Section, "PASSWORD", "KAVR3P", 7};
+// The reference-editing password of older files, kept in the clear (read
+// only, removed once PASSWORDDIGEST is written); no default of its own.
+inline const IniText PASSWORD{Section, "PASSWORD", "", 30};
+// The salted digest of the reference-editing password.
+inline const IniText PASSWORDDIGEST{Section, "PASSWORDDIGEST", "", 512};
 // Reference values and captions per column or position n.
 IniText PATCH(int n);
 IniText LINEPATCH(int n);

@@ -1,0 +1,265 @@
+#include "statistic_Files.h"
+
+#include "Paths.h"
+#include "TextFiles.h"
+#include "mymath.h"
+#include "statistic_Calc.h"
+
+#include <algorithm>
+
+namespace {
+const QChar Tab = QLatin1Char('\t');
+} // namespace
+
+QString TStatTable::Cell(int c, int r) const
+{
+    if (r < 0 || r >= Rows.size() || c < 0 || c >= Rows[r].size())
+        return QString();
+    return Rows[r][c];
+}
+
+void TStatTable::SetCell(int c, int r, const QString &text)
+{
+    if (c < 0 || r < 0)
+        return;
+    if (c >= ColCount) {
+        ColCount = c + 1;
+        for (QStringList &row : Rows)
+            while (row.size() < ColCount)
+                row << QString();
+    }
+    if (r >= RowCount())
+        SetRowCount(r + 1);
+    Rows[r][c] = text;
+}
+
+void TStatTable::SetRowCount(int n)
+{
+    n = std::max(n, 0);
+    while (Rows.size() > n)
+        Rows.removeLast();
+    while (Rows.size() < n) {
+        QStringList row;
+        for (int c = 0; c < ColCount; ++c)
+            row << QString();
+        Rows << row;
+    }
+}
+
+void TStatTable::ClearRow(int r)
+{
+    if (r < 0 || r >= RowCount())
+        return;
+    for (QString &cell : Rows[r])
+        cell.clear();
+}
+
+QStringList TStatTable::Column(int c, int from) const
+{
+    QStringList out;
+    for (int r = std::max(from, 0); r < RowCount(); ++r)
+        out << Cell(c, r);
+    return out;
+}
+
+QStringList SampleFileLines(const TStatTable &t)
+{
+    QStringList lines;
+    for (int r = 1; r < t.RowCount(); ++r)
+        lines << t.Cell(0, r) + Tab + t.Cell(1, r) + Tab + t.Cell(2, r);
+    return lines;
+}
+
+QStringList GridFileLines(const TStatTable &t)
+{
+    QStringList lines;
+    for (int r = 0; r < t.RowCount(); ++r) {
+        QString line;
+        for (int c = 0; c < t.ColCount; ++c)
+            line += t.Cell(c, r) + Tab;
+        lines << line;
+    }
+    return lines;
+}
+
+QStringList ReliefFileLines(const std::array<QStringList, 4> &lists)
+{
+    QStringList lines;
+    for (qsizetype r = 0;; ++r) {
+        QString line;
+        bool any = false;
+        for (const QStringList &list : lists) {
+            if (r < list.size()) {
+                line += list[r];
+                any = true;
+            }
+            line += Tab;
+        }
+        lines << line;
+        if (!any)
+            break;
+    }
+    return lines;
+}
+
+QStringList RefCurveFileLines(const TStatTable &t)
+{
+    QStringList lines;
+    for (int r = 1; r < t.RowCount(); ++r)
+        lines << t.Cell(0, r) + Tab + t.Cell(1, r) + Tab + QStringLiteral("-.-");
+    return lines;
+}
+
+QList<TSampleFileRow> ReadSampleLines(const QStringList &lines)
+{
+    QList<TSampleFileRow> rows;
+    for (const QString &line : lines) {
+        const qsizetype a = line.indexOf(Tab);
+        const qsizetype b = a < 0 ? -1 : line.indexOf(Tab, a + 1);
+        if (b < 0)
+            continue;
+        rows << TSampleFileRow{line.left(a), line.mid(a + 1, b - a - 1), line.mid(b + 1)};
+    }
+    return rows;
+}
+
+namespace {
+
+// One line into row r, column by column.
+void fillRow(TStatTable &t, int r, QString line)
+{
+    bool rest = false;
+    QString restText;
+    for (int c = 0; c < t.ColCount; ++c) {
+        if (!rest) {
+            const qsizetype p = line.indexOf(Tab);
+            if (p >= 0) {
+                t.SetCell(c, r, line.left(p));
+                line.remove(0, p + 1);
+                continue;
+            }
+            rest = true;
+            restText = line;
+        }
+        t.SetCell(c, r, restText);
+    }
+}
+
+} // namespace
+
+int FillTableFromLines(TStatTable &t, const QStringList &lines)
+{
+    int r = 0;
+    for (const QString &line : lines) {
+        if (r >= t.RowCount())
+            t.SetRowCount(r + 1);
+        fillRow(t, r, line);
+        ++r;
+    }
+    t.SetRowCount(r + 1);
+    t.ClearRow(r);
+    return r;
+}
+
+int LoadPCTable(TStatTable &t, const QStringList &lines, QVector<double> &Ref, QVector<double> &Tol)
+{
+    const int current = FillTableFromLines(t, lines);
+    const int n = std::max(t.ColCount - 4, 0);
+    Ref.fill(0, n);
+    Tol.fill(0, n);
+    for (int c = 0; c < n; ++c) {
+        Ref[c] = ParseValueText(t.Cell(c, 0));
+        Tol[c] = ParseValueText(t.Cell(c, 1));
+    }
+    t.SetRowCount(std::max(current + 1, 3));
+    for (int r = current; r < t.RowCount(); ++r)
+        t.ClearRow(r);
+    return t.RowCount() - 1;
+}
+
+QList<TRefCurvePoint> ReadRefCurveLines(const QStringList &lines)
+{
+    QList<TRefCurvePoint> points;
+    for (const QString &line : lines) {
+        const qsizetype a = line.indexOf(Tab);
+        if (a < 0)
+            continue;
+        TRefCurvePoint p;
+        p.Patch = line.left(a);
+        if (p.Patch.isEmpty())
+            continue;
+        const qsizetype b = line.indexOf(Tab, a + 1);
+        p.Ref = b < 0 ? line.mid(a + 1) : line.mid(a + 1, b - a - 1);
+        if (p.Ref.isEmpty())
+            p.Ref = p.Patch;
+        p.X = PercentToFloat(p.Patch);
+        p.Y = PercentToFloat(p.Ref);
+        if (!p.Patch.contains(QLatin1Char('%')))
+            p.Patch += QLatin1Char('%');
+        if (!p.Ref.contains(QLatin1Char('%')))
+            p.Ref += QLatin1Char('%');
+        points << p;
+    }
+    return points;
+}
+
+bool LoadStatLines(const QString &fileName, QStringList &lines, QString *error)
+{
+    QString why;
+    if (fileName.isEmpty() || !plat::ReadTextLines(fileName, lines, nullptr, &why)) {
+        if (error)
+            *error = QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, why).trimmed();
+        return false;
+    }
+    return true;
+}
+
+bool SaveStatLines(const QString &fileName, const QStringList &lines, QString *error)
+{
+    QString why;
+    if (fileName.isEmpty() || !plat::WriteTextLines(fileName, lines, plat::TextEncoding::Ansi, &why)) {
+        if (error)
+            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why).trimmed();
+        return false;
+    }
+    return true;
+}
+
+QString StatFileLabel(const QString &fileName)
+{
+    const qsizetype p = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    return fileName.mid(p + 1);
+}
+
+QString ShiftFileProposal(TDateTime now)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+    plat::DecodeDate(now, y, mo, d);
+    plat::DecodeTime(now, h, mi, s, ms);
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return QStringLiteral("SHIFT %1-%2-%3_%4-%5").arg(y, 4, 10, QLatin1Char('0')).arg(two(mo), two(d), two(h), two(mi));
+}
+
+bool ShiftFilePath(const QString &folderSetting, const QString &answer, QString &path, QString &message)
+{
+    path.clear();
+    if (!plat::IsPlainName(answer)) {
+        message = QStringLiteral("\"%1\" is not a valid file name.").arg(answer);
+        return false;
+    }
+    const QString folder = folderSetting.trimmed().isEmpty()
+                               ? plat::JoinPath(plat::ProgramDir(), QStringLiteral("STATISTIC"))
+                               : plat::FromIniPath(folderSetting);
+    if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
+        message = QStringLiteral("Cannot create folder \"%1\".").arg(folder);
+        return false;
+    }
+    const QString name = plat::FindFileCaseless(plat::JoinPath(folder, answer + QStringLiteral(".txt")));
+    if (FileExists(name)) {
+        message = QStringLiteral("File Exists - please select another file name!");
+        return false;
+    }
+    path = name;
+    message.clear();
+    return true;
+}

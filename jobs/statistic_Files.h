@@ -1,0 +1,92 @@
+// The statistics window's files without its widgets: the text layouts of the
+// sample, series, line, production-control and relief pages and of the
+// reference curve, both ways. A page's table travels as plain rows of cell
+// texts; the window copies its grid into them and back.
+#pragma once
+#include "Runtime.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+
+// A page's table: Rows[r][c], row 0 first, every row ColCount cells wide.
+struct TStatTable {
+    int ColCount = 0;
+    QList<QStringList> Rows;
+
+    TStatTable() = default;
+    TStatTable(int colCount, int rowCount) : ColCount(colCount) { SetRowCount(rowCount); }
+    int RowCount() const { return static_cast<int>(Rows.size()); }
+    // A cell outside the table reads "".
+    QString Cell(int c, int r) const;
+    // Grows the table as needed.
+    void SetCell(int c, int r, const QString &text);
+    // New rows are empty; rows past n are dropped.
+    void SetRowCount(int n);
+    void ClearRow(int r);
+    // Column c from row `from` to the last row.
+    QStringList Column(int c, int from = 0) const;
+};
+
+// ---- writing ----
+// Sample page: rows 1 to the last, "reference TAB value TAB ruling".
+QStringList SampleFileLines(const TStatTable &t);
+// Series, line and production-control pages: every row from 0, each cell
+// followed by one TAB.
+QStringList GridFileLines(const TStatTable &t);
+// Relief page: line r holds row r of the four lists (100 %, 50 %, TTO,
+// relief), each followed by TAB, empty past a list's end; the lines go up to
+// and including the first r at which no list has a row.
+QStringList ReliefFileLines(const std::array<QStringList, 4> &lists);
+// Reference curve: rows 1 to the last, "patch TAB reference TAB -.-".
+QStringList RefCurveFileLines(const TStatTable &t);
+
+// ---- reading ----
+struct TSampleFileRow {
+    QString Ref, Value, Ruling;
+};
+// The lines holding at least two TABs: the text before the first, between the
+// first two, and the rest of the line. Other lines are skipped.
+QList<TSampleFileRow> ReadSampleLines(const QStringList &lines);
+
+// Fills the table from row 0, one line per row: each column takes the text up
+// to the next TAB; once no TAB is left the cell, and every later cell of that
+// row, takes the rest of the line. Returns the row after the loaded lines,
+// which is empty; the table ends there (nothing of an older table stays below).
+int FillTableFromLines(TStatTable &t, const QStringList &lines);
+
+// A production-control file: the table as FillTableFromLines, at least 3
+// rows; Ref and Tol (ColCount - 4 entries) from rows 0 and 1. Returns the
+// row after the loaded lines (the last row), where entry continues.
+int LoadPCTable(TStatTable &t, const QStringList &lines, QVector<double> &Ref, QVector<double> &Tol);
+
+// One point of a reference curve: the cells as the grid shows them (with
+// "%") and the point the chart draws.
+struct TRefCurvePoint {
+    QString Patch, Ref;
+    double X = 0, Y = 0;
+};
+// A line without TAB or with an empty patch is skipped; the reference is the
+// text up to the second TAB (or the rest), an empty one taking the patch.
+QList<TRefCurvePoint> ReadRefCurveLines(const QStringList &lines);
+
+// ---- files ----
+// Reads a text file (ANSI unless it carries a byte-order mark). False with a
+// message naming the file when it cannot be read.
+bool LoadStatLines(const QString &fileName, QStringList &lines, QString *error);
+// Writes ANSI lines ended by CR LF, replacing an older file atomically. False
+// with a message naming the file; the old file is then untouched.
+bool SaveStatLines(const QString &fileName, const QStringList &lines, QString *error);
+
+// The file label of a page: the name without its folder ('/' or '\').
+QString StatFileLabel(const QString &fileName);
+// The name Save+Close+New proposes: "SHIFT yyyy-mm-dd_hh-nn".
+QString ShiftFileProposal(TDateTime now);
+// The file Save+Close+New starts: the statistics folder of the settings
+// (empty: the program folder's STATISTIC), created when missing, + the
+// answer + ".txt". False with the message for the operator when the answer
+// is no plain file name, the folder cannot be made, or the file exists.
+bool ShiftFilePath(const QString &folderSetting, const QString &answer, QString &path, QString &message);
