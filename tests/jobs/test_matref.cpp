@@ -84,6 +84,9 @@ TEST_F(MatRefWindow, F8OpensTheEditorAndAPostedMaterialOutlivesTheWindow)
     ASSERT_EQ(FrmMatRef->DBTableGrid->rowCount(), 1);
     EXPECT_EQ(FrmMatRef->DBTableGrid->item(0, 1)->text(), QStringLiteral("Flexo Ö 1.14"));
     EXPECT_FALSE(FrmMatRef->LastModification->text().isEmpty()) << "stamped on post";
+    FrmMatRef->FormActivate(); // new captions are no edit of the record
+    EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(FrmMatRef->windowTitle(), "Report Reference");
 
     // A new editor reads the same file.
     freeOne(FrmMatRef);
