@@ -504,6 +504,8 @@ void TFrmMatRef::WriteControl(Link *l, bool raise)
 {
     if (!MatTable->Active())
         return;
+    if (l->kind == Link::Radio && static_cast<TRadioGroup *>(l->w)->ItemIndex() < 0)
+        return; // a group without a choice (new items) changes nothing
     if (MatTable->State() == TDataSetState::dsBrowse)
         MatTable->Edit();
     const TMatField f = MatTable->Field(l->field);
@@ -718,6 +720,7 @@ void TFrmMatRef::FormActivate()
         GradientImg->setPixmap(QPixmap::fromImage(FrmMain->GradientImgs[brand]));
     GradientImg->setGeometry(GradientPanel->rect());
     GradientImg->lower();
+    QRCodebtn->show();
     ImportRef->show();
     ExportXMLbtn->show();
     CheckForUpdatebtn->show();
@@ -729,11 +732,13 @@ void TFrmMatRef::SetLanguage()
         pt("PLATETYPES"), res("MEASRESULT"), hints("MAINHINTS");
     if (menu.m < 0)
         return; // no language table: the built-in captions stay
-    setWindowTitle(menu(29));
+    setWindowTitle(menu.hint(29)); // the menu text without its accelerator
     exitbtn->setText(menu(13));
     RefPages->setTabText(RefPages->indexOf(LaserCheck), menu(25));
     RefPages->setTabText(RefPages->indexOf(PlateCheck), menu(26));
+    refreshing_ = true; // new items are no choice of the operator
     Transmissionbx->SetItems({tabs(1), tabs(2)});
+    refreshing_ = false;
     RefPages->setTabText(RefPages->indexOf(PlateCheck3D), tabs(3) + QStringLiteral(" ") + rep(16));
     Screenrulinggrp->setTitle(settings(20));
     RefPages->setTabText(RefPages->indexOf(MatPage), rep(31));

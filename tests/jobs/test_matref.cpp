@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +85,9 @@ TEST_F(MatRefWindow, F8OpensTheEditorAndAPostedMaterialOutlivesTheWindow)
     ASSERT_EQ(FrmMatRef->DBTableGrid->rowCount(), 1);
     EXPECT_EQ(FrmMatRef->DBTableGrid->item(0, 1)->text(), QStringLiteral("Flexo Ö 1.14"));
     EXPECT_FALSE(FrmMatRef->LastModification->text().isEmpty()) << "stamped on post";
+    FrmMatRef->FormActivate(); // new captions are no edit of the record
+    EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(FrmMatRef->windowTitle(), "Report Reference");
 
     // A new editor reads the same file.
     freeOne(FrmMatRef);
@@ -262,6 +266,17 @@ TEST_F(MatRefWindow, AReferenceWithoutRisingDepthsStoresTheAnalysisDepths)
     EXPECT_DOUBLE_EQ(DS10, 0.011);
     EXPECT_EQ(table().FieldByName("D3L1").AsInteger(), 11);
     EXPECT_EQ(table().FieldByName("D3L3").AsInteger(), 61);
+
+    // A reference name that would leave the reference folder names no picture.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("DSREF/DSR_x")));
+    const QString around = QStringLiteral("x/../../DSREF/DSR_Flat"); // reaches DSR_Flat.bmp by a detour
+    ASSERT_TRUE(QFileInfo::exists(dotshape::RefPath(dir.path(), around)));
+    FrmMatRef->IndexRefCombo->addItem(around);
+    FrmMatRef->IndexRefCombo->setCurrentIndex(FrmMatRef->IndexRefCombo->count() - 1);
+    table().Cancel();
+    FrmMatRef->IndexRefComboChange();
+    EXPECT_EQ(table().FieldByName("D3Ref").AsString(), around);
+    EXPECT_TRUE(table().FieldByName("D3Img").IsNull());
 }
 
 TEST_F(MatRefWindow, CopyButtonsTakeTheShownResults)

@@ -38,6 +38,18 @@ const Use kUses[] = {
     {"RSFORM", 17, "port search window caption"},
     {"RSFORM", 18, "interface control window"},
     {"MESSAGES", 14, "LangMessage"},
+    {"MAINMENU", 29, "MATREF"},
+    {"MAINTABS", 3, "MATREF"},
+    {"MAINHINTS", 32, "MATREF navigator"},
+    {"MEASRESULT", 13, "MATREF"},
+    {"PLATETYPES", 32, "MATREF"},
+    {"FRMREPORTS", 59, "MATREF"},
+    {"STATISTICSFRM", 23, "MATREF"},
+    {"FRMSETTINGS", 20, "MATREF"},
+    {"FRMREPORTS", 26, "JOBREF"},
+    {"STATISTICSFRM", 23, "JOBREF"},
+    {"PLATETYPES", 1, "JOBREF"},
+    {"MAINTABS", 2, "JOBREF"},
 };
 
 class EnglishFile : public ::testing::Test {
