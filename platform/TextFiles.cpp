@@ -1,9 +1,10 @@
 #include "TextFiles.h"
+#include "AtomicFile.h"
+#include "CodePage.h"
 #include "Paths.h"
 #include "SysUtils.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <array>
@@ -53,6 +54,16 @@ QByteArray ToAnsi(const QString &text)
         out.append(QChar::isSurrogate(u) ? '?' : ansiOf(u));
     }
     return out;
+}
+
+bool AnsiCanHold(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isSurrogate(u) || (u != '?' && ansiOf(u) == '?'))
+            return false;
+    }
+    return true;
 }
 
 QString DecodeText(const QByteArray &bytes, TextEncoding *encoding)
@@ -146,20 +157,6 @@ bool ReadTextLines(const QString &fileName, QStringList &lines, TextEncoding *en
     return true;
 }
 
-bool WriteFileAtomic(const QString &fileName, const QByteArray &bytes, QString *error)
-{
-    QSaveFile f(FindFileCaseless(fileName));
-    // commit() does not see an error of its own final flush (a full disk), so
-    // the buffered bytes are flushed and checked before it.
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
 bool WriteTextLines(const QString &fileName, const QStringList &lines, TextEncoding encoding, QString *error)
 {
     return WriteFileAtomic(fileName, EncodeText(JoinLines(lines), encoding), error);
@@ -201,9 +198,7 @@ QStringList LoadStrings(const QString &fileName, TextEncoding *encoding)
 
 void SaveStrings(const QString &fileName, const QStringList &lines, TextEncoding encoding)
 {
-    QString why;
-    if (!WriteTextLines(fileName, lines, encoding, &why))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
+    SaveBytes(fileName, EncodeText(JoinLines(lines), encoding));
 }
 
 } // namespace plat

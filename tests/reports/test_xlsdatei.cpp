@@ -1,6 +1,7 @@
 #include "XLSDateiUnit.h"
 
 #include "Controls.h"
+#include "FileSizeLimit.h"
 #include "SysUtils.h"
 
 #include <QDir>
@@ -10,9 +11,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -197,22 +196,18 @@ TEST(XlsDatei, FailedWriteKeepsTheOlderFile)
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // A disk that fills while the file is written, which stops root too.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 20; // BOF and part of the first record
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    try {
-        SaveGridToXls(file, grid);
-        ADD_FAILURE() << "the write did not fail";
-    } catch (const EFCreateError &e) {
-        EXPECT_TRUE(e.Message().startsWith("Cannot create file \"" + file + "\".")) << e.what();
+    {
+        FileSizeLimit full(20); // BOF and part of the first record
+        ASSERT_TRUE(full.ok());
+        try {
+            SaveGridToXls(file, grid);
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const EFCreateError &e) {
+            EXPECT_TRUE(e.Message().startsWith("Cannot create file \"" + file + "\".")) << e.what();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(readAll(file), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"grid.xls"}); // no temporary left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"grid.xls"}); // no temporary left
 
     EXPECT_TRUE(SaveGridToXls(file, grid));
     EXPECT_EQ(readRecords(readAll(file)).size(), 5u);
