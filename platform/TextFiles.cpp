@@ -74,9 +74,18 @@ QString DecodeText(const QByteArray &bytes, TextEncoding *encoding)
     };
     // The mark that selected the encoding is cut off here; the decoder keeps
     // whatever follows, so a U+FEFF that belongs to the text survives.
+    // A surrogate without its partner (broken UTF-16) becomes U+FFFD here, as
+    // an invalid UTF-8 sequence does: a text read is one that writes back as it is.
     auto decode = [](QStringDecoder::Encoding e, const QByteArray &text) -> QString {
         QStringDecoder dec(e, QStringDecoder::Flag::ConvertInitialBom);
-        return dec(text);
+        QString out = dec(text);
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
+                ++i;
+            else if (out[i].isSurrogate())
+                out[i] = QChar::ReplacementCharacter;
+        }
+        return out;
     };
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         set(TextEncoding::Utf8Bom);

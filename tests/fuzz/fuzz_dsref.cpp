@@ -13,6 +13,8 @@
 
 #include <QImageReader>
 
+using namespace dotshape;
+
 namespace {
 
 bool Same(const TRefPixels &a, const TRefPixels &b)
@@ -47,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int at[6][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 0}};
         for (int i = 0; i < 6; ++i)
             for (int c = 0; c < 3; ++c)
-                picture.ScanLine(at[i][1])[3 * at[i][0] + c] = uint8_t(rest.value(3 * i + c, char(0xFF)));
-        path = fuzz::ScratchDir() + QStringLiteral("/DSREF/DSR_drawn.bmp");
+                picture.ScanLine(at[i][1])[3 * at[i][0] + c] = uint8_t(3 * i + c < rest.size() ? rest[3 * i + c] : char(0xFF));
+        path = fuzz::WriteScratch(QStringLiteral("DSREF/DSR_drawn.bmp"), QByteArray());
         picture.SaveToFile(path);
     }
     TBitmap ref;
