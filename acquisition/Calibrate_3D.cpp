@@ -9,6 +9,7 @@
 #include "CalibLogic.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "SettingStore.h"
 #include "IniLayout.h"
 #include "Myimage.h"
 #include "Preview.h"
@@ -123,9 +124,10 @@ void TCalibFrm::CalibImgMouseUp(TMouseButton Button, TShiftState, int, int)
     if (UCtop) {
         const int a = std::min(StartPos.Y, EndPos.Y), b = std::max(StartPos.Y, EndPos.Y);
         // The image is shown at half size: the rows of the full image are twice the window's.
+        if (!StoreSetting(ini, uc, QStringLiteral("TOPVIEWY1"), 2 * a) ||
+            !StoreSetting(ini, uc, QStringLiteral("TOPVIEWY2"), 2 * b))
+            return;
         FrmMain->UCFrame = Point(2 * a, 2 * b);
-        WritePrivateProfileString(uc, QStringLiteral("TOPVIEWY1"), QString::number(2 * a), ini);
-        WritePrivateProfileString(uc, QStringLiteral("TOPVIEWY2"), QString::number(2 * b), ini);
         TV1Label->setText(QStringLiteral("TV1:") + QString::number(2 * a));
         TV2Label->setText(QStringLiteral("TV2:") + QString::number(2 * b));
         return;
@@ -138,8 +140,9 @@ void TCalibFrm::CalibImgMouseUp(TMouseButton Button, TShiftState, int, int)
         ShowMessage(QStringLiteral("ERROR: invalid Angle!"));
         return;
     }
-    WritePrivateProfileString(uc, QStringLiteral("TOPVIEWYANGLE"), QString::number(a), ini);
-    WritePrivateProfileString(uc, QStringLiteral("TOPVIEWPOS"), QString::number(StartPos.Y + EndPos.Y), ini);
+    if (!StoreSetting(ini, uc, QStringLiteral("TOPVIEWYANGLE"), a) ||
+        !StoreSetting(ini, uc, QStringLiteral("TOPVIEWPOS"), StartPos.Y + EndPos.Y))
+        return;
     TVALabel->setText(QStringLiteral("TVA:") + QString::number(a));
 }
 

@@ -8,6 +8,7 @@
 #include "CalibLogic.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "SettingStore.h"
 #include "PlateTables.h"
 #include "Preview.h"
 #include "Profile.h"
@@ -171,10 +172,10 @@ void TCalibFrm::SaveRGBGainOffsetClick()
     if (k < 6 || k > 8)
         return;
     const int ch = k == 6 ? 1 : (k == 7 ? 0 : 2);
-    RGBGainOffset[ch] = RGBOffsetEdit->Value();
     static const char *const keys[3] = {"GRGAINOFFSET", "GGGAINOFFSET", "GBGAINOFFSET"};
-    WritePrivateProfileString(QStringLiteral("KAVR3"), QString::fromLatin1(keys[ch]), QString::number(RGBGainOffset[ch]),
-                              FrmMain ? FrmMain->cf_inifile : QString());
+    const int v = RGBOffsetEdit->Value();
+    if (StoreSetting(FrmMain ? FrmMain->cf_inifile : QString(), QStringLiteral("KAVR3"), QString::fromLatin1(keys[ch]), v))
+        RGBGainOffset[ch] = v;
 }
 
 void TCalibFrm::CALMANListDblClick()
@@ -193,14 +194,18 @@ void TCalibFrm::ConvertOldToNew(const QString &Inifile)
         return;
     if (MessageBox(QStringLiteral("Convert old style calibration data to new style calibration data?"),
                    QStringLiteral("CALIBRATION"), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        WritePrivateProfileString(s, QStringLiteral("GGAIN"), QStringLiteral("0"), Inifile);
+        StoreSetting(Inifile, s, QStringLiteral("GGAIN"), 0);
         return;
     }
-    D3Gain = Gain + GetPrivateProfileInt(s, QStringLiteral("D3GAIN"), 0, Inifile);
-    RefGain = Gain + GetPrivateProfileInt(s, QStringLiteral("REFGAIN"), 0, Inifile);
-    ::RGBGain = Gain + GetPrivateProfileInt(s, QStringLiteral("RGBGAIN"), 0, Inifile);
-    WritePrivateProfileString(s, QStringLiteral("D3GAIN"), QString::number(D3Gain), Inifile);
-    WritePrivateProfileString(s, QStringLiteral("REFGAIN"), QString::number(RefGain), Inifile);
-    WritePrivateProfileString(s, QStringLiteral("RGBGAIN"), QString::number(::RGBGain), Inifile);
-    WritePrivateProfileString(s, QStringLiteral("GGAIN"), QStringLiteral("1"), Inifile);
+    const int d3 = Gain + GetPrivateProfileInt(s, QStringLiteral("D3GAIN"), 0, Inifile);
+    const int ref = Gain + GetPrivateProfileInt(s, QStringLiteral("REFGAIN"), 0, Inifile);
+    const int rgb = Gain + GetPrivateProfileInt(s, QStringLiteral("RGBGAIN"), 0, Inifile);
+    // The file is marked converted only when every gain is stored, and the
+    // gains in use change only then.
+    if (!StoreSetting(Inifile, s, QStringLiteral("D3GAIN"), d3) || !StoreSetting(Inifile, s, QStringLiteral("REFGAIN"), ref) ||
+        !StoreSetting(Inifile, s, QStringLiteral("RGBGAIN"), rgb) || !StoreSetting(Inifile, s, QStringLiteral("GGAIN"), 1))
+        return;
+    D3Gain = d3;
+    RefGain = ref;
+    ::RGBGain = rgb;
 }

@@ -10,6 +10,7 @@
 #include "Controls.h"
 #include "DateFormats.h"
 #include "Dialogs.h"
+#include "SettingStore.h"
 #include "DriverList.h"
 #include "IniLayout.h"
 #include "Language.h"
@@ -106,8 +107,10 @@ void TCalibFrm::AnalysebtnClick()
         return;
     }
     const QString ini = FrmMain ? FrmMain->cf_inifile : QString();
+    // A value takes effect only once it is stored; a store that fails tells
+    // the operator and ends the step, the values in use stay as they were.
     auto write = [&ini](const char *key, int v) {
-        WritePrivateProfileString(QStringLiteral("KAVR3"), QString::fromLatin1(key), QString::number(v), ini);
+        return StoreSetting(ini, QStringLiteral("KAVR3"), QString::fromLatin1(key), v);
     };
     const int p = Power3D->Value();
     switch (k) {
@@ -115,50 +118,54 @@ void TCalibFrm::AnalysebtnClick()
         Execute3DCalibration();
         break;
     case 2:
+        if (!write("LEDPWR3D", p) || !write("OFFSET3D", Offset3D))
+            break;
         LedPwr3D = p;
-        write("LEDPWR3D", p);
-        write("OFFSET3D", Offset3D);
+        if (!write("D3Gain", RGBGain->Value()))
+            break;
         D3Gain = RGBGain->Value();
-        write("D3Gain", D3Gain);
         Capture3DCalImg();
         break;
     case 3:
+        if (!write("LEDPWRBLACK", p) || !write("LEDPWRBLACKb", LEDPWRb->Value()) ||
+            !write("LEDPWRBLACKc", LEDPWRc->Value()))
+            break;
         LedPwrBlack = p;
         LedPwrBlackB = LEDPWRb->Value();
         LedPwrBlackC = LEDPWRc->Value();
-        write("LEDPWRBLACK", LedPwrBlack);
-        write("LEDPWRBLACKb", LedPwrBlackB);
-        write("LEDPWRBLACKc", LedPwrBlackC);
-        RefGain = RGBGain->Value();
-        write("REFGain", RefGain);
+        if (write("REFGain", RGBGain->Value()))
+            RefGain = RGBGain->Value();
         break;
     case 4:
     case 5:
+        if (!write("LEDPWROFFSET", p))
+            break;
         LedPwrOffset = p;
-        write("LEDPWROFFSET", p);
-        RefGain = RGBGain->Value();
-        write("REFGain", RefGain);
+        if (write("REFGain", RGBGain->Value()))
+            RefGain = RGBGain->Value();
         break;
     case 6:
     case 7:
     case 8: {
         const int v = std::min(p, CalibPowerCap(k));
+        if (!write(k == 6 ? "LEDPWRG" : (k == 7 ? "LEDPWRR" : "LEDPWRB"), v))
+            break;
         (k == 6 ? LedPwrG : (k == 7 ? LedPwrR : LedPwrB)) = v;
-        write(k == 6 ? "LEDPWRG" : (k == 7 ? "LEDPWRR" : "LEDPWRB"), v);
-        ::RGBGain = RGBGain->Value();
-        write("RGBGain", ::RGBGain);
+        if (write("RGBGain", RGBGain->Value()))
+            ::RGBGain = RGBGain->Value();
         break;
     }
     case 9:
-        LedPwrWhite = p;
-        write("LEDPWRWHITE", p);
+        if (write("LEDPWRWHITE", p))
+            LedPwrWhite = p;
         break;
     case 10:
         CaptureUCImg();
+        if (!StoreSetting(ini, QStringLiteral("UNDERCUT"), QStringLiteral("UCGAIN"), UCGainEdit->Value()))
+            break;
         UCGain = UCGainEdit->Value();
-        LedPwrUC = p;
-        WritePrivateProfileString(QStringLiteral("UNDERCUT"), QStringLiteral("UCGAIN"), QString::number(UCGain), ini);
-        WritePrivateProfileString(QStringLiteral("UNDERCUT"), QStringLiteral("LEDPWRUC"), QString::number(p), ini);
+        if (StoreSetting(ini, QStringLiteral("UNDERCUT"), QStringLiteral("LEDPWRUC"), p))
+            LedPwrUC = p;
         break;
     default: // 11 stores nothing
         break;
@@ -246,14 +253,15 @@ void TCalibFrm::CalcCalibration(TBitmap &abmp, TBitmap &rbmp, bool save)
         }
         const QString today = plat::DateToStr(plat::Now());
         if (save) {
-            LastCalDate->setText(today);
+            // The date shows once the calibration is stored (a failed write raises).
             ini::KAVR3::CALDATE.Write(ini, today);
             for (int i = 0; i < 4; ++i)
                 ini::KAVR3::CALREF(i + 1).Write(ini, refs[i]->text());
             ini::KAVR3::CALX0.Write(ini, X0);
-            WritePrivateProfileString(QStringLiteral("KAVR3"), QStringLiteral("CALY0"), QString::number(Y0), ini);
+            ini::WriteText(ini, QStringLiteral("KAVR3"), QStringLiteral("CALY0"), QString::number(Y0));
             ini::KAVR3::GAIN.Write(ini, GainEdit->Value());
             Gain = GainEdit->Value();
+            LastCalDate->setText(today);
         }
         LastVeryDate->setText(today);
         ini::KAVR3::VERDATE.Write(ini, today);

@@ -7,6 +7,7 @@
 #include "CalibLogic.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "SettingStore.h"
 #include "IniLayout.h"
 #include "Myimage.h"
 #include "PlateTables.h"
@@ -134,9 +135,12 @@ void TCalibFrm::ZeroPaperbtnClick()
         MyProgressBar->hide();
     } else if (k >= 6 && k <= 9) {
         m.PlateTypeTrans->setCurrentIndex(0);
+        if (!StoreSetting(m.cf_inifile, QStringLiteral("KAVR3"), QStringLiteral("RGBGain"), RGBGain->Value())) {
+            MyProgressBar->hide();
+            m.PlateTypeTrans->setCurrentIndex(type);
+            return;
+        }
         ::RGBGain = RGBGain->Value();
-        WritePrivateProfileString(QStringLiteral("KAVR3"), QStringLiteral("RGBGain"), QString::number(::RGBGain),
-                                  m.cf_inifile);
         m.SetActivePage(m.ColorTab);
         m.ImgPageControlChange(nullptr);
         m.PlateTypeTrans->setCurrentIndex(0);

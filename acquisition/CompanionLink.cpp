@@ -28,6 +28,7 @@ qint64 TCompanionReplyReader::PictureCount(const QString &line)
 void TCompanionReplyReader::Reset()
 {
     buffer_.clear();
+    scanned_ = 0;
     pending_ = -1;
 }
 
@@ -39,6 +40,7 @@ TCompanionStep TCompanionReplyReader::TakePicture(TCompanionStep step)
     }
     const QByteArray bytes = buffer_.left(pending_);
     buffer_.remove(0, pending_);
+    scanned_ = 0;
     pending_ = -1;
     // The picture replaces the last one only when it is whole and a bitmap.
     if (QImage::fromData(bytes, "BMP").isNull()) {
@@ -61,11 +63,21 @@ TCompanionStep TCompanionReplyReader::Next()
     if (pending_ >= 0)
         return TakePicture(TCompanionStep{});
     TCompanionStep step;
-    const qsizetype eol = buffer_.indexOf('\n');
-    if (eol < 0)
+    // Each poll scans only the bytes that came since the last one.
+    const qsizetype eol = buffer_.indexOf('\n', scanned_);
+    if (eol > MaxLineBytes || (eol < 0 && buffer_.size() > MaxLineBytes)) {
+        Reset();
+        step.kind = TCompanionStep::StreamBroken;
+        step.error = QStringLiteral("KAVR3HR sent a line longer than %1 bytes").arg(MaxLineBytes);
         return step;
+    }
+    if (eol < 0) {
+        scanned_ = buffer_.size();
+        return step;
+    }
     QByteArray raw = buffer_.left(eol);
     buffer_.remove(0, eol + 1);
+    scanned_ = 0;
     // Lines end in CR LF; a stray CR is no text and would break the line in
     // the log, whose last line must stay the whole answer.
     raw.replace('\r', QByteArray());
@@ -94,7 +106,12 @@ TCompanionStep TCompanionReplyReader::Next()
     return step;
 }
 
-TCompanionLink::TCompanionLink(QObject *parent) : QObject(parent), socket_(new QTcpSocket(this)) {}
+TCompanionLink::TCompanionLink(QObject *parent) : QObject(parent), socket_(new QTcpSocket(this))
+{
+    // The socket holds no more than a picture and a line: a peer that sends
+    // faster than the reader takes is slowed by TCP, not buffered without end.
+    socket_->setReadBufferSize(TCompanionReplyReader::MaxPictureBytes + TCompanionReplyReader::MaxLineBytes);
+}
 
 TCompanionLink::~TCompanionLink() { socket_->abort(); }
 
@@ -128,7 +145,7 @@ bool TCompanionLink::SendLine(const QString &line)
 TCompanionStep TCompanionLink::Poll(const QString &homeDir)
 {
     if (socket_->bytesAvailable() > 0)
-        reader_.Append(socket_->readAll());
+        reader_.Append(socket_->read(reader_.Room()));
     reader_.SetHomeDir(homeDir);
     return reader_.Next();
 }

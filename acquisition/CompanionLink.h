@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
+
 class QTcpSocket;
 
 // What one poll step found.
@@ -32,6 +34,9 @@ class TCompanionReplyReader {
 public:
     // The largest picture the companion may announce.
     static constexpr qint64 MaxPictureBytes = 64LL * 1024 * 1024;
+    // The longest line (without its end) the companion may send; a longer
+    // one breaks the stream instead of growing memory without bound.
+    static constexpr qsizetype MaxLineBytes = 1024 * 1024;
     static QString PictureFileName() { return QStringLiteral("KAVR3HRSTREAM.bmp"); }
 
     // homeDir: the program folder, where the picture is stored.
@@ -47,6 +52,15 @@ public:
     // The connection ended: what is buffered and a pending picture are dropped.
     void Reset();
     bool PictureOpen() const { return pending_ >= 0; }
+    // Bytes received and not yet taken.
+    qsizetype Buffered() const { return buffer_.size(); }
+    // How many more bytes the reader takes now: a pending picture and a
+    // line, or else one line and a byte (enough to see that it is too long).
+    qint64 Room() const
+    {
+        const qint64 limit = PictureOpen() ? pending_ + MaxLineBytes : MaxLineBytes + 1;
+        return std::max<qint64>(0, limit - buffer_.size());
+    }
 
     // n of an "IMAGE:" line: the digits after the first "]" up to the first
     // other character (none: 0); -1 without "]"; above the maximum: the maximum + 1.
@@ -56,7 +70,8 @@ private:
     TCompanionStep TakePicture(TCompanionStep step);
     QString homeDir_;
     QByteArray buffer_;
-    qint64 pending_ = -1; // bytes of the announced picture, -1 when none is announced
+    qsizetype scanned_ = 0; // buffer_ holds no line end before this index
+    qint64 pending_ = -1;   // bytes of the announced picture, -1 when none is announced
 };
 
 class TCompanionLink : public QObject {

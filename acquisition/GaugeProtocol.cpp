@@ -39,11 +39,16 @@ void GaugeProtocol::Connect(const QString &path, int baud)
 
 void GaugeProtocol::Trigger(int triggerMs)
 {
+    ++triggering_;
     Port.FlushBuffers(true, true);
     Wait(100, [] { return false; });
     Port.ToggleDTR(false);
     Wait(triggerMs, [] { return false; });
     Port.ToggleDTR(true);
+    // The reply window opens: what was received so far is not part of the reply.
+    if (!Log.CurrentLine().isEmpty())
+        Log.FinishLine(Log.CurrentLine());
+    --triggering_;
 }
 
 bool GaugeProtocol::WaitLine(int timeOut)
@@ -55,7 +60,10 @@ bool GaugeProtocol::WaitLine(int timeOut)
 
 void GaugeProtocol::Receive(const QByteArray &data)
 {
-    Log.Receive(data, 13, false, [this](const QString &line) { ParseString2(line); });
+    Log.Receive(data, 13, false, [this](const QString &line) {
+        if (triggering_ == 0)
+            ParseString2(line);
+    });
 }
 
 void GaugeProtocol::ParseString2(const QString &s)

@@ -6,7 +6,10 @@
 //
 // The gauge answers a trigger (DTR off for the trigger time, then on) with a
 // line ended by CR; the line's length and the position of its decimal point
-// give the reading and its unit (inch or mm).
+// give the reading and its unit (inch or mm). A reading belongs to its
+// trigger: lines that end while the trigger runs (a late reply to an earlier
+// one) are logged but not read, and the trigger drops a half line, so that no
+// remains of earlier bytes join its reply.
 #pragma once
 #include "RxLog.h"
 #include "Serial.h"
@@ -47,5 +50,6 @@ public:
 
 private:
     bool &waitResponse_;
-    bool valid_ = false; // the last line held a reading
+    bool valid_ = false;      // the last line held a reading
+    int triggering_ = 0; // triggers running (their waits pump): no reply window open yet
 };

@@ -22,7 +22,46 @@ constexpr uint32_t FlapReplyTime = 1000;
 
 QString hex4(unsigned v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// The reply without the line-end marks the log adds ("[13][10]", or "[10]").
+QString replyBody(const QString &line)
+{
+    QString body = line;
+    if (body.endsWith(QLatin1String("[10]")))
+        body.chop(4);
+    if (body.endsWith(QLatin1String("[13]")))
+        body.chop(4);
+    return body;
+}
+
+// The commands whose replies have a fixed form.
+constexpr const char *FormedReplies[] = {"ASL", "AGK", "ADR"};
+
 } // namespace
+
+bool HeadProtocol::IsReplyTo(const QString &command, const QString &line)
+{
+    if (command == QLatin1String("GV"))
+        return line.contains(QLatin1String("KAVR3PRO"));
+    const QString body = replyBody(line);
+    if (command == QLatin1String("SL"))
+        return body == QLatin1String("ASL");
+    if (command == QLatin1String("GK"))
+        return body.size() == 4 && body.startsWith(QLatin1String("AGK")) && body[3] >= u'1' && body[3] <= u'3';
+    if (command == QLatin1String("DR"))
+        return body.size() == 7 && body.startsWith(QLatin1String("ADR")) && isHexDigit(body[3]) &&
+               isHexDigit(body[4]) && isHexDigit(body[5]) && isHexDigit(body[6]);
+    return line.contains(QLatin1Char('A') + command);
+}
+
+QString HeadProtocol::MalformedNote()
+{
+    return QStringLiteral("[malformed reply ignored]");
+}
 
 int HexStrToInt(const QString &s)
 {
@@ -77,9 +116,7 @@ void HeadProtocol::noteSent(const QString &s)
 
 bool HeadProtocol::replies(const QString &line) const
 {
-    if (command_ == QLatin1String("GV"))
-        return line.contains(QLatin1String("KAVR3PRO"));
-    return line.contains(QLatin1Char('A') + command_);
+    return IsReplyTo(command_, line);
 }
 
 void HeadProtocol::SendCommand(const QString &s)
@@ -155,9 +192,17 @@ void HeadProtocol::ParseString(const QString &s)
             OnReady();
         return;
     }
-    const qsizetype at = s.indexOf(QLatin1String("AGK"));
-    if (at >= 0) {
-        Klappe = at + 3 < s.size() ? s[at + 3] : QChar();
+    // A line that names a reply but is not of its form answers nothing; the
+    // log keeps it with a note (a flap query left open expires on its own).
+    for (const char *reply : FormedReplies) {
+        if (!s.contains(QLatin1String(reply)) || IsReplyTo(QString::fromLatin1(reply + 1, 2), s))
+            continue;
+        replied_ = false;
+        Log.FinishLine(MalformedNote());
+        return;
+    }
+    if (IsReplyTo(QStringLiteral("GK"), s)) {
+        Klappe = replyBody(s)[3];
         FlapQueryBusy = false;
         if (OnFlap)
             OnFlap(Klappe);
@@ -227,11 +272,8 @@ QChar HeadProtocol::ReadKlappe()
         return Klappe;
     flapQuerySent();
     SendCommand(ESC + QStringLiteral("GK") + CRLF);
-    if (WaitReply(QStringLiteral("AGK"), FlapReplyTime)) {
-        const qsizetype at = Response.indexOf(QLatin1String("AGK"));
-        if (at + 3 < Response.size())
-            Klappe = Response[at + 3];
-    }
+    if (WaitReply(QStringLiteral("AGK"), FlapReplyTime) && IsReplyTo(QStringLiteral("GK"), Response))
+        Klappe = replyBody(Response)[3];
     if (OnFlap)
         OnFlap(Klappe);
     FlapQueryBusy = false;

@@ -20,7 +20,10 @@
 // digits), or the version line (contains "KAVR3PRO"). A reply that comes after
 // its wait gave up must not answer the next command: each command opens the
 // line afresh and drops unread input first, and a wait accepts only a reply
-// to the command last sent.
+// to the command last sent. A reply is taken only in its exact form (the
+// flap one of '1'..'3', a word four hex digits, the LED acknowledgement the
+// line "ASL" itself); a malformed one counts as no reply and is noted in the
+// receive log.
 #pragma once
 #include "RxLog.h"
 #include "Serial.h"
@@ -94,6 +97,14 @@ public:
     // (a malformed light from a plate-type file) is not sent.
     void SetLEDString(const QString &s);
     static bool IsLedString(const QString &s);
+
+    // Whether line (as logged, with its "[13]" and "[10]" marks) is a reply of
+    // the head's form to command (its two letters): "ASL" alone, "AGK" and a
+    // flap state 1-3, "ADR" and four hex digits, any "A" + letters reply of
+    // other commands, a line with "KAVR3PRO" for "GV".
+    static bool IsReplyTo(const QString &command, const QString &line);
+    // The note the receive log shows after a malformed reply.
+    static QString MalformedNote();
 
     // Flap: asks the head and waits (a query on its way answers from the
     // cache until it expires); CheckKlappe asks without waiting; PollFlap

@@ -1,10 +1,11 @@
 #include "Myimage_Basic.h"
 #include "Myimage_Pixels.h"
+#include "AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
+#include <QBuffer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -107,11 +108,13 @@ void LoadPngIntoBitmap(TBitmap &Bitmap, const QString &FileName)
 
 void SaveBitmapAsPng(const TBitmap &Bitmap, const QString &FileName)
 {
-    // Written beside the target and renamed, so a failed save never leaves a
-    // half-written file in place of a good one.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || !Bitmap.Image().save(&file, "PNG") || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    // Encoded in memory first, then stored whole or not at all.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (Bitmap.Empty() || !Bitmap.Image().save(&buffer, "PNG"))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". The image cannot be stored as PNG.").arg(FileName));
+    plat::SaveBytes(FileName, png);
 }
 
 void ClipRectToBitmap(const TBitmap &Bitmap, TRect &Rect)

@@ -244,6 +244,36 @@ void WriteRefPixels(TBitmap &bmp, const TRefValues &v)
     c.SetPixel(1, 0, depthsFit ? ColourValue((v.Depth[0] << 16) | (v.Depth[1] << 8) | v.Depth[2]) : NoValue);
 }
 
+bool ReadRefPixels(const TBitmap &bmp, TRefPixels &r)
+{
+    if (bmp.Width() != RefPictureSize || bmp.Height() != RefPictureSize)
+        return false;
+    // The pixels in the system's colour packing: byte 2 (red) lowest.
+    auto pixel = [&bmp](int x, int y) {
+        const uint8_t *p = bmp.ScanLine(y) + 3 * x;
+        return TColor(uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16);
+    };
+    TRefPixels v;
+    const TColor index = pixel(0, 0);
+    v.HasIndex = index != NoValue;
+    v.Index = v.HasIndex ? ValueOfColour(index) : 0;
+    for (int i = 0; i < 3; ++i) {
+        const TColor d = pixel(0, 1 + i);
+        v.DiameterTenths[i] = d == NoValue ? -1 : ValueOfColour(d);
+    }
+    v.PlateType = ValueOfColour(pixel(0, 4));
+    const int depths = ValueOfColour(pixel(1, 0));
+    const int b = (depths >> 16) & 0xFF, g = (depths >> 8) & 0xFF, red = depths & 0xFF;
+    if (b < g && g < red) {
+        v.HasDepths = true;
+        v.Depth[0] = b;
+        v.Depth[1] = g;
+        v.Depth[2] = red;
+    }
+    r = v;
+    return true;
+}
+
 bool ReadIndexText(const QString &text, int &value)
 {
     bool ok = false;

@@ -97,6 +97,19 @@ struct TRefValues {
 // The value pixels of a reference picture. A value that does not fit its
 // pixel (a negative index, a depth outside 0..255 µm) is stored as white.
 void WriteRefPixels(TBitmap &bmp, const TRefValues &v);
+// What a reference picture's value pixels hold, as WriteRefPixels stores it.
+struct TRefPixels {
+    bool HasIndex = false;
+    int Index = 0;
+    int DiameterTenths[3] = {-1, -1, -1}; // tenths of a µm; -1: none
+    int PlateType = 0;                     // any 24-bit number: the caller checks its range
+    bool HasDepths = false;                // the three depths rise, so they are taken
+    int Depth[3] = {0, 0, 0};              // µm
+};
+// The picture of a reference file: 200 x 200 pixels.
+constexpr int RefPictureSize = 200;
+// Reads the value pixels; false (r unchanged) when the picture is not of the reference size.
+bool ReadRefPixels(const TBitmap &bmp, TRefPixels &r);
 // The integer of a ResAlpha3D text ("  0", " -1", blanks allowed); false when it is no integer.
 bool ReadIndexText(const QString &text, int &value);
 TColor ColourValue(int v);

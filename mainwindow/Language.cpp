@@ -71,7 +71,7 @@ void FreeLanguageTable()
 bool LoadLanguage(const QString &Name)
 {
     // The name comes from the INI or the language list; it names a file, never a path.
-    if (Name.isEmpty() || Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\')))
+    if (!plat::IsPlainName(Name))
         return false;
     const QString path = plat::FindFileCaseless(
         plat::JoinPath(plat::LanguageBaseDir(), QStringLiteral("LANGUAGE/") + Name + QStringLiteral(".txt")));

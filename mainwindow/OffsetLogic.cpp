@@ -26,6 +26,13 @@ bool ValidBaseName(const QString &name)
     return std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+QString BaseNameRefusal(const QString &name)
+{
+    return QStringLiteral("\"%1\" is not a valid file name.\nPlease enter a file name ending in \".bmp\", "
+                          "without a folder.")
+        .arg(name);
+}
+
 QString PatchFileName(int kind, int channel, int index, const QString &baseName)
 {
     return PatchLetter(kind) + QString::number(channel) + QStringLiteral("%1").arg(index, 3, 10, QLatin1Char('0')) +

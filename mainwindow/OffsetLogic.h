@@ -24,6 +24,8 @@ QChar PatchLetter(int kind);
 // (no separator, no control character) ending in ".bmp" with something
 // before the extension.
 bool ValidBaseName(const QString &name);
+// The message that refuses a base name ValidBaseName does not take.
+QString BaseNameRefusal(const QString &name);
 // Letter, channel digit, the index with at least three digits, the base name:
 // T0007sample.bmp.
 QString PatchFileName(int kind, int channel, int index, const QString &baseName);

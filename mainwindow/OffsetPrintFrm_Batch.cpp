@@ -7,6 +7,7 @@
 #include "Controls.h"
 #include "DateFormats.h"
 #include "Dialogs.h"
+#include "SettingStore.h"
 #include "Myimage.h"
 #include "OffsetLogic.h"
 #include "Paths.h"
@@ -34,6 +35,11 @@ void TFrmOffset::RunBatch(QListWidget *list, QChar letter, int GaugeMax, const Q
     Gauge1->setValue(0);
     if (list->count() == 0)
         return;
+    // The sheet's name is made from the typed base name, as the patches' are.
+    if (!offset::ValidBaseName(FileName->text())) {
+        MessageBox(offset::BaseNameRefusal(FileName->text()), Application.GetTitle(), MB_OK | MB_ICONWARNING);
+        return;
+    }
     Gauge1->setRange(0, GaugeMax);
     const QString file = offset::BatchFileName(DirEdit->text(), letter, FileName->text());
     // The sheet is made in memory and replaces an older file only when every
@@ -144,8 +150,7 @@ void TFrmOffset::ExcelbtnClick()
         MessageBox(e.Message(), Application.GetTitle(), MB_OK | MB_ICONERROR);
         return;
     }
-    WritePrivateProfileString(QStringLiteral("KAVR3PRINT"), QStringLiteral("FN"), ExtractFilePath(file),
-                              FrmMain->cf_inifile);
+    StoreSetting(FrmMain->cf_inifile, QStringLiteral("KAVR3PRINT"), QStringLiteral("FN"), ExtractFilePath(file));
 }
 
 void TFrmOffset::SpeedButton1Click()

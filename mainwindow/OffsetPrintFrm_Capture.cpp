@@ -82,10 +82,7 @@ void TFrmOffset::CapturebtnClick()
     // a bare bitmap name: a separator would write the patch somewhere else.
     const QString base = FileName->text();
     if (!offset::ValidBaseName(base)) {
-        MessageBox(QStringLiteral("\"%1\" is not a valid file name.\nPlease enter a file name ending in \".bmp\", "
-                                  "without a folder.")
-                       .arg(base),
-                   Application.GetTitle(), MB_OK | MB_ICONWARNING);
+        MessageBox(offset::BaseNameRefusal(base), Application.GetTitle(), MB_OK | MB_ICONWARNING);
         return;
     }
     if (DirEdit->text().isEmpty() || !DirectoryExists(DirEdit->text())) {

@@ -1,6 +1,7 @@
 #include "PlateTypeXml.h"
 
 #include "Analyze_Overlays.h"
+#include "CodePage.h"
 #include "Paths.h"
 #include "Preview.h"
 #include "TextFiles.h"
@@ -293,6 +294,11 @@ ReadResult ReadPlateTypeXml(const QByteArray &bytes, int mode, int aGain, TPlate
     }
     if (!plat::IsPlainName(p.Name))
         return {ReadStatus::BadName, NameError(p.Name)};
+    // The plate-type lists keep names in the Windows code page.
+    if (!plat::AnsiCanHold(p.Name))
+        return {ReadStatus::BadName,
+                QStringLiteral("The plate type name \"%1\" holds characters the plate-type lists can not store")
+                    .arg(p.Name)};
     t = p;
     if (otherPage)
         return {ReadStatus::OtherPage, QStringLiteral("PAGE %1 is not page %2").arg(p.page).arg(mode)};

@@ -1,11 +1,11 @@
 #include "SaveImageLogic.h"
 
 #include "SysUtils.h"
+#include "AtomicFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace saveimage {
@@ -126,15 +126,14 @@ QByteArray EncodeJpeg(const TBitmap &picture)
 
 void SaveJpeg(const TBitmap &picture, const QString &fileName)
 {
-    QSaveFile file(fileName);
+    // Encoded in memory first, then stored whole or not at all.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     QString error;
-    if (!file.open(QIODevice::WriteOnly))
-        error = file.errorString();
-    else if (WriteJpeg(picture, &file, error) && file.commit())
-        return;
-    else if (error.isEmpty())
-        error = file.errorString();
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, error));
+    if (!WriteJpeg(picture, &buffer, error))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, error));
+    plat::SaveBytes(fileName, bytes);
 }
 
 } // namespace saveimage

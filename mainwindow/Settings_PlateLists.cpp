@@ -3,6 +3,7 @@
 #include "Settings.h"
 
 #include "CustomPlate.h"
+#include "CodePage.h"
 #include "Dialogs.h"
 #include "Language.h"
 #include "Myimage_Ink.h"
@@ -103,6 +104,14 @@ void TFrmSettings::AddCustomPlateType(int list)
         ShowMessage(QStringLiteral("\"") + name +
                     QStringLiteral("\" can not be the name of a plate type: it must not be empty or hold a path "
                                    "separator, \"..\" or a control character."));
+        return;
+    }
+    // The list files keep names in the Windows code page: a name it cannot
+    // hold would be stored altered.
+    if (!plat::AnsiCanHold(name)) {
+        ShowMessage(QStringLiteral("\"") + name +
+                    QStringLiteral("\" can not be the name of a plate type: it holds characters the plate-type "
+                                   "lists can not store."));
         return;
     }
 

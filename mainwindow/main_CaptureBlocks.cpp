@@ -2,6 +2,7 @@
 #include "CaptureRecipes.h"
 #include "MyFFT.h"
 #include "Myimage.h"
+#include "Paths.h"
 #include "Profile.h"
 #include "Runtime.h"
 #include "Settings.h"
@@ -100,7 +101,9 @@ QString ZeroFile(const TFrmMain &m, const QString &suffix)
 {
     QString serial = GetPrivateProfileString(QStringLiteral("KAVR3"), QStringLiteral("SERIAL"), QStringLiteral("ND"),
                                              16, m.cf_inifile);
-    return m.HomeDir + QLatin1Char('/') + serial.left(15) + suffix;
+    // The serial number comes from a device file: it names a file in the program folder, never a path.
+    const QString name = serial.left(15) + suffix;
+    return plat::IsPlainName(name) ? m.HomeDir + QLatin1Char('/') + name : QString();
 }
 
 void ZeroZ(TFrmMain &m, const QString &file)

@@ -5,6 +5,7 @@
 #include "main.h"
 
 #include "Analyze_Settings.h"
+#include "AtomicFile.h"
 #include "Dialogs.h"
 #include "FrmSearchDevice.h"
 #include "IniLayout.h"
@@ -21,7 +22,9 @@
 
 namespace {
 
-// Copies a whole file; the target is replaced at once or not at all.
+// Copies a whole file; the target is replaced at once or not at all. An INI
+// may hold the work-order token: the copy is no more readable than the
+// source, nor than the file it replaces.
 bool CopyWholeFile(const QString &from, const QString &to)
 {
     const QString source = plat::FindFileCaseless(from);
@@ -35,7 +38,10 @@ bool CopyWholeFile(const QString &from, const QString &to)
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return false;
-    return plat::WriteFileAtomic(target, bytes);
+    QFileDevice::Permissions permissions = in.permissions();
+    if (QFileInfo::exists(target))
+        permissions &= QFile::permissions(target);
+    return plat::WriteFileAtomic(target, bytes, permissions);
 }
 
 } // namespace

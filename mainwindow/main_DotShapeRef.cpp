@@ -120,40 +120,35 @@ bool TFrmMain::Load3DRef(const QString &refname)
         return false;
     TBitmap ref;
     ref.LoadFromFile(path);
-    if (ref.Width() != 200 || ref.Height() != 200)
+    TRefPixels r;
+    if (!ReadRefPixels(ref, r))
         throw EInvalidGraphic(QStringLiteral("\"%1\" is not a 3-D reference image (200 x 200 pixels).").arg(path));
-    QuerSchnImgPicture.SetSize(200, 200);
+    QuerSchnImgPicture.SetSize(RefPictureSize, RefPictureSize);
     QuerSchnImgPicture.Canvas().Draw(0, 0, ref);
     ShowCrossSection();
-    TCanvas &c = ref.Canvas();
 
-    const int k = ValueOfColour(c.GetPixel(0, 4));
-    if (k >= 0 && k < PlateType3DCombo->count()) {
-        PlateType3DCombo->setCurrentIndex(k);
+    if (r.PlateType >= 0 && r.PlateType < PlateType3DCombo->count()) {
+        PlateType3DCombo->setCurrentIndex(r.PlateType);
         PlateTypeTransChange(PlateType3DCombo);
     }
-    const TColor index = c.GetPixel(0, 0);
-    if (index == NoValue)
+    if (!r.HasIndex)
         ResAlpha3D->setText(QStringLiteral(" - -"));
     else {
-        DSIReference = ValueOfColour(index);
+        DSIReference = r.Index;
         ResAlpha3D->setText(QString::number(DSIReference));
     }
     const bool mil = Units == 1;
     const double divisor = mil ? 254 : 10;
     QLabel *const texts[3] = {ResDiameter10, ResDiameter30, ResDiameter60};
-    for (int i = 0; i < 3; ++i) {
-        const TColor v = c.GetPixel(0, 1 + i);
-        texts[i]->setText(v == NoValue ? QStringLiteral(" - -")
-                                       : plat::FormatFixed(ValueOfColour(v) / divisor, 3, 1) + UnitText(mil));
-    }
+    for (int i = 0; i < 3; ++i)
+        texts[i]->setText(r.DiameterTenths[i] < 0
+                              ? QStringLiteral(" - -")
+                              : plat::FormatFixed(r.DiameterTenths[i] / divisor, 3, 1) + UnitText(mil));
     QuerSchnImg->show();
-    const int depths = ValueOfColour(c.GetPixel(1, 0));
-    const int b = (depths >> 16) & 0xFF, g = (depths >> 8) & 0xFF, r = depths & 0xFF;
-    if (b < g && g < r) {
-        DS10 = b / 1000.0;
-        DS30 = g / 1000.0;
-        DS60 = r / 1000.0;
+    if (r.HasDepths) {
+        DS10 = r.Depth[0] / 1000.0;
+        DS30 = r.Depth[1] / 1000.0;
+        DS60 = r.Depth[2] / 1000.0;
     }
     DI1Label->setText(ResAlpha3D->text());
     DI2Label->setText(ResDiameter10->text());

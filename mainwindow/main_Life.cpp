@@ -3,6 +3,7 @@
 
 #include "AboutDlg.h"
 #include "Analyze_Settings.h"
+#include "AtomicFile.h"
 #include "Canvas.h"
 #include "Controls.h"
 #include "DateFormats.h"
@@ -107,6 +108,8 @@ void TFrmMain::FormCreate()
     while (HomeDir.size() > 1 && HomeDir.endsWith(QLatin1Char('/')))
         HomeDir.chop(1);
     cf_inifile = HomeDir + QStringLiteral("/KAVR3PRO.ini");
+    // A write cut off by a crash may have left its temporary behind.
+    plat::RemoveStaleTemps(HomeDir);
     // Start-up goes on without the file: every setting then takes its default.
     if (!FileExists(cf_inifile))
         ShowMessage(cf_inifile + QStringLiteral("\\n NOT FOUND!"));

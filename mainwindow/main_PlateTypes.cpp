@@ -2,11 +2,13 @@
 // the program folder: one line per plate type, every field followed by a TAB.
 #include "main.h"
 
+#include "CodePage.h"
 #include "Dialogs.h"
 #include "Paths.h"
 #include "TextFiles.h"
 #include "PlateTables.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -136,7 +138,19 @@ bool TFrmMain::SavePlateTypeList(const QString &FileName, const TPlateTypeList &
     QStringList lines;
     for (int i = 0; i < Count && i < MaxPlateTypes; ++i)
         lines << ListLine(List[i], GainBase);
-    return plat::WriteTextLines(FileName, lines, plat::TextEncoding::Ansi, Error);
+    // The file keeps the encoding it has (ANSI when new). A text ANSI cannot
+    // hold (read from a UTF file) is never turned into '?': such a list is
+    // written as UTF-8 with its byte-order mark, which the reader detects.
+    plat::TextEncoding encoding = plat::TextEncoding::Ansi;
+    QStringList old;
+    if (FileExists(FileName))
+        plat::ReadTextLines(FileName, old, &encoding);
+    if (encoding == plat::TextEncoding::Ansi || encoding == plat::TextEncoding::Utf8) {
+        const bool fits = std::all_of(lines.begin(), lines.end(), [](const QString &l) { return plat::AnsiCanHold(l); });
+        if (!fits)
+            encoding = plat::TextEncoding::Utf8Bom;
+    }
+    return plat::WriteTextLines(FileName, lines, encoding, Error);
 }
 
 QString TFrmMain::PlateTypeListFile(int list) const

@@ -10,6 +10,7 @@
 #include "Canvas.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "SettingStore.h"
 #include "DriverList.h"
 #include "IniLayout.h"
 #include "Language.h"
@@ -229,10 +230,16 @@ bool TFrmMain::ZeroPaper(int Index, QProgressBar *aProgressbar)
     InvTrans = invTR = inv3D = RGBCartoon = false;
     const QString file = ZeroReferenceFile(HomeDir, Index, PlateTypeTrans->count(), PlateTypeTrans->itemText(Index));
     const QString n = QString::number(Index);
-    auto writeKey = [this](const QString &key, int v) {
-        WritePrivateProfileString(QStringLiteral("KAVR3"), key, QString::number(v), cf_inifile);
-    };
     bool ok = true;
+    // A power that cannot be stored ends the zeroing as failed (the operator
+    // is told): the reference and powers in use stay the ones from before.
+    auto writeKey = [&](const QString &key, int v) {
+        if (StoreSetting(cf_inifile, QStringLiteral("KAVR3"), key, v))
+            return true;
+        bRGBBild.Assign(before);
+        ok = false;
+        return false;
+    };
     // Ends the zeroing: the reference in memory is the one from before, nothing is written.
     auto fail = [&](int mask, int deviation) {
         bRGBBild.Assign(before);
@@ -261,24 +268,18 @@ bool TFrmMain::ZeroPaper(int Index, QProgressBar *aProgressbar)
             const int upper = ini::KAVR3::USEWHITELED.Read(cf_inifile) ? 200 : LedPwrG;
             const int v = ZeroChannel(0x0700, upper, shutterOf(7), ChannelGainAdd[7] + ::RGBGain, 2, brightness,
                                       deviation, Index, aProgressbar, lost);
-            if (checked(0x0700)) {
+            if (checked(0x0700) && writeKey(QStringLiteral("LEDPWRWL") + n, v))
                 LedPwrW = v;
-                writeKey(QStringLiteral("LEDPWRWL") + n, v);
-            }
         } else if (ch == 8) {
             const int v = ZeroChannel(0x0700, 200, shutterOf(8), ChannelGainAdd[8] + ::RGBGain, 2, brightness,
                                       deviation, Index, aProgressbar, lost);
-            if (checked(0x0700)) {
+            if (checked(0x0700) && writeKey(QStringLiteral("LEDPWRAL0"), v))
                 LedPwrA = v;
-                writeKey(QStringLiteral("LEDPWRAL0"), v);
-            }
         } else if (ch == 9) {
             const int v = ZeroChannel(0x0700, 260, shutterOf(9) + 2, ChannelGainAdd[9] + ::RGBGain, 2, brightness,
                                       deviation, Index, aProgressbar, lost);
-            if (checked(0x0700)) {
+            if (checked(0x0700) && writeKey(QStringLiteral("LEDPWRKL") + n, v))
                 LedPwrK = v;
-                writeKey(QStringLiteral("LEDPWRKL") + n, v);
-            }
         } else {
             // Blue, green and red in turn, each into its own byte of rBild.
             struct Colour {
@@ -319,14 +320,15 @@ bool TFrmMain::ZeroPaper(int Index, QProgressBar *aProgressbar)
                     px[1] = plat::ClampByte(found[1]);
                     px[2] = plat::ClampByte(found[2]);
                 }
-                LedPwrB = powers[0];
-                LedPwrG = powers[1];
-                LedPwrR = powers[2];
                 const QString suffix = Index < 0 ? QString() : QStringLiteral("L") + n;
-                writeKey(QStringLiteral("LEDPWRB") + suffix, powers[0]);
-                writeKey(QStringLiteral("LEDPWRG") + suffix, powers[1]);
-                writeKey(QStringLiteral("LEDPWRR") + suffix, powers[2]);
-                if (Index < 0 && CalibFrm)
+                if (writeKey(QStringLiteral("LEDPWRB") + suffix, powers[0]) &&
+                    writeKey(QStringLiteral("LEDPWRG") + suffix, powers[1]) &&
+                    writeKey(QStringLiteral("LEDPWRR") + suffix, powers[2])) {
+                    LedPwrB = powers[0];
+                    LedPwrG = powers[1];
+                    LedPwrR = powers[2];
+                }
+                if (ok && Index < 0 && CalibFrm)
                     CalibFrm->PPI3D->setText(QStringLiteral("B:") + QString::number(found[0]) + QStringLiteral(" G:") +
                                              QString::number(found[1]) + QStringLiteral(" R:") +
                                              QString::number(found[2]));

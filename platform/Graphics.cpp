@@ -1,10 +1,10 @@
 #include "Graphics.h"
 #include "Canvas.h"
 #include "SysUtils.h"
+#include "AtomicFile.h"
 
 #include <QFile>
 #include <QImageReader>
-#include <QSaveFile>
 #include <cstring>
 
 namespace {
@@ -109,9 +109,7 @@ void SaveBmp24(const QImage &source, const QString &fileName)
     put32(p + 42, 3780);
     for (int y = 0; y < h; ++y)
         std::memcpy(p + 54 + stride * uint32_t(h - 1 - y), img.constScanLine(y), size_t(w) * 3);
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
+    SaveBytes(fileName, out);
 }
 
 } // namespace plat

@@ -1,9 +1,10 @@
 #include "TextFiles.h"
+#include "AtomicFile.h"
+#include "CodePage.h"
 #include "Paths.h"
 #include "SysUtils.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <array>
@@ -55,6 +56,16 @@ QByteArray ToAnsi(const QString &text)
     return out;
 }
 
+bool AnsiCanHold(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isSurrogate(u) || (u != '?' && ansiOf(u) == '?'))
+            return false;
+    }
+    return true;
+}
+
 QString DecodeText(const QByteArray &bytes, TextEncoding *encoding)
 {
     auto set = [&](TextEncoding e) {
@@ -63,9 +74,18 @@ QString DecodeText(const QByteArray &bytes, TextEncoding *encoding)
     };
     // The mark that selected the encoding is cut off here; the decoder keeps
     // whatever follows, so a U+FEFF that belongs to the text survives.
+    // A surrogate without its partner (broken UTF-16) becomes U+FFFD here, as
+    // an invalid UTF-8 sequence does: a text read is one that writes back as it is.
     auto decode = [](QStringDecoder::Encoding e, const QByteArray &text) -> QString {
         QStringDecoder dec(e, QStringDecoder::Flag::ConvertInitialBom);
-        return dec(text);
+        QString out = dec(text);
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
+                ++i;
+            else if (out[i].isSurrogate())
+                out[i] = QChar::ReplacementCharacter;
+        }
+        return out;
     };
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         set(TextEncoding::Utf8Bom);
@@ -146,20 +166,6 @@ bool ReadTextLines(const QString &fileName, QStringList &lines, TextEncoding *en
     return true;
 }
 
-bool WriteFileAtomic(const QString &fileName, const QByteArray &bytes, QString *error)
-{
-    QSaveFile f(FindFileCaseless(fileName));
-    // commit() does not see an error of its own final flush (a full disk), so
-    // the buffered bytes are flushed and checked before it.
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
 bool WriteTextLines(const QString &fileName, const QStringList &lines, TextEncoding encoding, QString *error)
 {
     return WriteFileAtomic(fileName, EncodeText(JoinLines(lines), encoding), error);
@@ -201,9 +207,7 @@ QStringList LoadStrings(const QString &fileName, TextEncoding *encoding)
 
 void SaveStrings(const QString &fileName, const QStringList &lines, TextEncoding encoding)
 {
-    QString why;
-    if (!WriteTextLines(fileName, lines, encoding, &why))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
+    SaveBytes(fileName, EncodeText(JoinLines(lines), encoding));
 }
 
 } // namespace plat

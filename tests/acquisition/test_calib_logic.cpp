@@ -143,19 +143,18 @@ TEST(CalibLogic, ServicePasswordsAreDigestsInTheIni)
 {
     testsupport::TempProgramDir dir(false);
     const QString ini = dir.iniPath();
-    // The factory words stand while the keys are absent.
-    EXPECT_EQ(CalibServiceLevel(ini, QStringLiteral("qmw")), 1);
-    EXPECT_EQ(CalibServiceLevel(ini, QStringLiteral("tb7k")), 2);
-    for (const char *wrong : {"", "QMW", "tb7"})
+    // While the keys are absent the head's factory digests stand: our words open nothing.
+    for (const char *wrong : {"", "river", "stone"})
         EXPECT_EQ(CalibServiceLevel(ini, QString::fromLatin1(wrong)), 0) << wrong;
-    // Keys of their own replace the factory words.
+    // Keys of their own open their levels.
     WritePrivateProfileString(QStringLiteral("KAVR3"), CalibPasswordKey(1),
                               CalibPasswordDigest(QStringLiteral("river"), QByteArray("0123456789ab"), 1000), ini);
     WritePrivateProfileString(QStringLiteral("KAVR3"), CalibPasswordKey(2),
                               CalibPasswordDigest(QStringLiteral("stone"), QByteArray("ba9876543210"), 1000), ini);
     EXPECT_EQ(CalibServiceLevel(ini, QStringLiteral("river")), 1);
     EXPECT_EQ(CalibServiceLevel(ini, QStringLiteral("stone")), 2);
-    EXPECT_EQ(CalibServiceLevel(ini, QStringLiteral("qmw")), 0);
+    for (const char *wrong : {"", "RIVER", "ston", "river "})
+        EXPECT_EQ(CalibServiceLevel(ini, QString::fromLatin1(wrong)), 0) << wrong;
     // A digest holds no word; a damaged one matches nothing.
     const QString stored = CalibPasswordDigest(QStringLiteral("river"), QByteArray("salt-salt"), 1000);
     EXPECT_FALSE(stored.contains(QStringLiteral("river")));

@@ -4,6 +4,7 @@
 
 #include "SelectDevice.h"
 
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -161,8 +162,20 @@ TEST_F(FirstActivation, ChoosingTheHeadsDeviceFileCopiesItKeepsThePortAndActivat
     setIni("MAIN", "WIDTH", QStringLiteral("640"));
     deviceFile(QStringLiteral("1234KAVR3PRO.INI"), 1234);
     chooseDevice(QStringLiteral("1234KAVR3PRO"));
+    // The INI holds the work-order token: only its owner may read it, and so
+    // every copy of it.
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(dir.iniPath(), ownerOnly));
+    dir.writeFile(QStringLiteral("KAVR3PRO-old.INI"), "[KAVR3]\r\n"); // an older backup, readable by all
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("KAVR3PRO-old.INI")),
+                                      ownerOnly | QFile::ReadGroup | QFile::ReadOther));
     dialogs.AnswerNext(IDYES);
     FrmMain->FormActivate();
+    for (const char *name : {"KAVR3PRO.ini", "KAVR3PRO-old.INI"})
+        EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(name))).permissions() &
+                      (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFileDevice::Permissions{})
+            << name;
 
     EXPECT_EQ(dialogs.messages(), std::vector<QString>({warningText(1234, 2000)})); // asked once
     EXPECT_EQ(FrmMain->SerialNo, 1234);

@@ -68,7 +68,7 @@ TEST_F(RSFixture, ReceivedBytesBuildLogLinesAndFlapReplies)
         const char *reply;
         char flap;
         const char *symbol;
-    } flaps[] = {{"AGK2\r\n", '2', "^"}, {"AGK7\r\n", '7', "x"}, {"AGK1\r\n", '1', "o"}, {"AGK3\r\n", '3', "-"}};
+    } flaps[] = {{"AGK2\r\n", '2', "^"}, {"AGK1\r\n", '1', "o"}, {"AGK3\r\n", '3', "-"}};
     for (const auto &f : flaps) {
         FlapQueryBusy = true;
         const QStringList before = FrmRS->RxMemo->Lines();
@@ -78,6 +78,15 @@ TEST_F(RSFixture, ReceivedBytesBuildLogLinesAndFlapReplies)
         EXPECT_FALSE(FlapQueryBusy);
         EXPECT_EQ(FrmRS->RxMemo->Lines(), before); // flap replies leave no line in the log
     }
+    // A flap state outside 1-3 is no reply: the flap stays, the log notes the line.
+    FlapQueryBusy = true;
+    feed(QByteArray("AGK7\r\n"));
+    EXPECT_EQ(FrmRS->Klappe, QLatin1Char('3'));
+    EXPECT_EQ(FrmMain->StatusPanel(10), QStringLiteral("-"));
+    EXPECT_TRUE(FlapQueryBusy);
+    EXPECT_EQ(FrmRS->RxMemo->Lines().mid(FrmRS->RxMemo->Lines().size() - 3),
+              QStringList({QStringLiteral("AGK7[13][10]"), HeadProtocol::MalformedNote(), QString()}));
+    FlapQueryBusy = false;
 
     // The window's log shows the log's lines.
     EXPECT_EQ(FrmRS->RxMemo->toPlainText(), FrmRS->RxMemo->Lines().join(QLatin1Char('\n')));

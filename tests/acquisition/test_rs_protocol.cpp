@@ -161,6 +161,121 @@ TEST_F(ProtocolTest, AFloodWithoutLineEndsKeepsLinesShortAndWaitsOnTime)
     EXPECT_LE(gauge.Log.CurrentLine().size(), RxLog::MaxLineChars);
 }
 
+// A gauge reading belongs to its own trigger: a reply that comes after its
+// wait, or the remains of bytes without a line end, never pass for the next
+// trigger's reading.
+TEST_F(ProtocolTest, AGaugeReadingBelongsToItsTrigger)
+{
+    gauge.Port.Port = QStringLiteral("fake:link");
+    gauge.Port.Connect();
+    struct Case {
+        const char *name;
+        QByteArray before; // received before the reading starts
+        int lateAt;        // ms into the reading an earlier trigger's reply comes (-1: none)
+    } cases[] = {
+        {"a late reply while the line settles", {}, 50},
+        {"a late reply during the trigger pulse", {}, 150},
+        {"9,000 bytes without a line end", QByteArray(9000, 'x'), -1},
+        {"half a reading", QByteArray("+001.2"), -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.before.isEmpty()) {
+            fake->Receive(c.before);
+            gauge.Wait(10, [] { return false; });
+        }
+        fake->Events.clear();
+        const uint32_t t0 = clock.Peek();
+        bool lateSent = false, replySent = false;
+        // The gauge answers its trigger once DTR has risen again.
+        clock.OnIdle = [&](uint32_t) {
+            if (!lateSent && c.lateAt >= 0 && clock.Peek() - t0 >= uint32_t(c.lateAt)) {
+                fake->Receive("+001.250\r");
+                lateSent = true;
+            }
+            bool low = false, rose = false;
+            for (const auto &e : fake->Events) {
+                if (e.kind != FakeSerialPort::Event::Dtr)
+                    continue;
+                if (!e.on)
+                    low = true;
+                else if (low)
+                    rose = true;
+            }
+            if (!replySent && rose) {
+                fake->Receive("+002.000\r");
+                replySent = true;
+            }
+        };
+        double v = 0;
+        EXPECT_EQ(gauge.Reading(v, 150, false), QStringLiteral("2.000"));
+        EXPECT_EQ(v, 2.0);
+        EXPECT_EQ(gauge.Response2, QStringLiteral("+002.000[13]"));
+        EXPECT_TRUE(c.lateAt < 0 || lateSent);
+        clock.OnIdle = nullptr;
+    }
+    // The log still shows every line that came.
+    EXPECT_TRUE(gauge.Log.Lines().contains(QStringLiteral("+001.250[13]")));
+}
+
+// Head replies are taken only in their form; a malformed one is no reply: the
+// wait runs to its time-out and the log notes it.
+TEST_F(ProtocolTest, MalformedHeadRepliesCountAsNoReply)
+{
+    struct Case {
+        const char *reply;
+        bool taken;
+        const char *word; // ReadWord's result
+    } words[] = {
+        {"ADR04D2\r\n", true, "04D2"}, {"ADRbeef\r\n", true, "beef"}, {"ADR12\r\n", false, "????"},
+        {"ADRWXYZ\r\n", false, "????"}, {"ADR\r\n", false, "????"},  {"ADR12345\r\n", false, "????"},
+    };
+    for (const Case &c : words) {
+        SCOPED_TRACE(c.reply);
+        answerWith([&](const QByteArray &cmd) { return cmd.contains("DR") ? QByteArray(c.reply) : QByteArray(); });
+        const uint32_t t0 = clock.Peek();
+        bool answered = false;
+        EXPECT_EQ(head.ReadWord(1, &answered), QString::fromLatin1(c.word));
+        EXPECT_EQ(answered, c.taken);
+        if (c.taken) {
+            EXPECT_LT(clock.Peek() - t0, 100u);
+        } else {
+            EXPECT_GE(clock.Peek() - t0, 1500u);
+            EXPECT_EQ(head.Log.Lines().value(head.Log.Lines().size() - 2), HeadProtocol::MalformedNote());
+        }
+    }
+
+    struct Flap {
+        const char *reply;
+        char flap; // Klappe after the query
+    } flaps[] = {{"AGK2\r\n", '2'}, {"AGK[\r\n", '2'}, {"AGKx\r\n", '2'}, {"AGK9\r\n", '2'},
+                 {"AGK\r\n", '2'},  {"AGK31\r\n", '2'}, {"AGK3\r\n", '3'}};
+    for (const Flap &f : flaps) {
+        SCOPED_TRACE(f.reply);
+        answerWith([&](const QByteArray &cmd) { return cmd.contains("GK") ? QByteArray(f.reply) : QByteArray(); });
+        FlapQueryBusy = false;
+        EXPECT_EQ(head.ReadKlappe(), QLatin1Char(f.flap));
+        // An unasked reply (the flap timer's) follows the same rule.
+        FlapQueryBusy = true;
+        fake->Receive(f.reply);
+        head.Pause(10);
+        EXPECT_EQ(head.Klappe, QLatin1Char(f.flap));
+        EXPECT_EQ(FlapQueryBusy, f.reply != QByteArrayLiteral("AGK2\r\n") && f.reply != QByteArrayLiteral("AGK3\r\n"));
+    }
+
+    // The LED command: only the line "ASL" itself acknowledges it.
+    for (const char *reply : {"ASL\r\n", "xASL\r\n", "ASLOK\r\n", "ADR0001 ASL\r\n"}) {
+        SCOPED_TRACE(reply);
+        answerWith([&](const QByteArray &) { return QByteArray(reply); });
+        const uint32_t t0 = clock.Peek();
+        head.SetLED(0x0040, 10);
+        if (QByteArray(reply) == "ASL\r\n")
+            EXPECT_LT(clock.Peek() - t0, 100u);
+        else
+            EXPECT_GE(clock.Peek() - t0, 1000u);
+    }
+}
+
 // The log keeps 10,000 complete lines; its view follows it line by line.
 TEST(RxLog, KeepsTheNewestLinesAndItsViewFollows)
 {

@@ -61,7 +61,7 @@ void EnsureApp()
 
 QString ScratchDir()
 {
-    // Saves go through QSaveFile, which syncs to disk on commit: in a memory
+    // Saves sync the file to disk before it replaces the old one: in a memory
     // file system that costs nothing, on a disk it would cost most of a run.
     static const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
                                                                                      : QDir::tempPath();

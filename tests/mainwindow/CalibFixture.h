@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 
 #include "Calibrate.h"
+#include "ServiceWords.h"
 #include "SimCamera.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,7 @@ protected:
         plat::SetCameraProviders({sim});
         MainWindowFixture::SetUp();
         setIni("KAVR3", "NOACROBAT", QStringLiteral("1"));
+        testsupport::SetServiceWords(dir.iniPath());
         start();
         dialogs.clear();
         clock.OnIdle.push_back([this] {

@@ -1,6 +1,7 @@
 // The result panel's numbers and texts, the alternative lines, the hole
 // values, the result XML and its file, the report hand-over decisions and
 // the stain picture, without the window.
+#include "FileSizeLimit.h"
 #include "ResultTexts.h"
 #include "SysUtils.h"
 #include "TempProgramDir.h"
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sys/resource.h>
-#include <csignal>
 
 namespace {
 
@@ -304,22 +303,18 @@ TEST(AnalyseResults, XmlFolderAndFile)
     }
     // A disk that fills while the file is written (which stops root too):
     // an error, the old file stays whole and no temporary is left.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 8;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool raised = false;
-    try {
-        SaveResultXml(folder, {QStringLiteral("<B>a longer text than the disk takes</B>")});
-    } catch (const EFCreateError &) {
-        raised = true;
+    {
+        FileSizeLimit full(8);
+        ASSERT_TRUE(full.ok());
+        try {
+            SaveResultXml(folder, {QStringLiteral("<B>a longer text than the disk takes</B>")});
+        } catch (const EFCreateError &) {
+            raised = true;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(raised);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"KAVR3PRO.xml"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"KAVR3PRO.xml"});
     EXPECT_EQ(dir.readFile("hot/KAVR3PRO.xml"), QByteArray("<A>5\xC2\xB5m</A>\r\n"));
 }
 

@@ -9,6 +9,7 @@
 #include "CalibLogic.h"
 #include "Controls.h"
 #include "DateFormats.h"
+#include "FileSizeLimit.h"
 #include "HeadProtocol.h"
 #include "SimCamera.h"
 
@@ -159,24 +160,25 @@ TEST_F(CalibWindow, StoredFramesBrightnessVerdictAndWhatIsWritten)
 
 TEST_F(CalibWindow, AccessModes)
 {
+    const QString guess = QStringLiteral("guess");
     struct Case {
         const char *calon;
-        const char *password; // nullptr: none asked
+        const QString *password; // nullptr: none asked
         bool service, analyse, zeroPaper, pdf, memo, fullSize;
         const char *calonAfter;
     } cases[] = {
         {"YES", nullptr, false, true, false, false, false, true, "YES"},
-        {"FRTRN", "qmw", true, true, true, true, true, true, "FRTRN"},
-        {"FRTRN", "tb7k", true, true, true, true, true, true, "FRTRN"},
-        {"FRTRN", "guess", false, false, false, false, false, false, "NO"},
+        {"FRTRN", &testsupport::ServiceWord1, true, true, true, true, true, true, "FRTRN"},
+        {"FRTRN", &testsupport::ServiceWord2, true, true, true, true, true, true, "FRTRN"},
+        {"FRTRN", &guess, false, false, false, false, false, false, "NO"},
         {"NO", nullptr, false, false, false, false, false, true, "NO"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.calon) + "/" + (c.password ? c.password : "-"));
+        SCOPED_TRACE(std::string(c.calon) + "/" + (c.password ? c.password->toStdString() : "-"));
         setIni("KAVR3", "CALON", QString::fromLatin1(c.calon));
         dialogs.clear();
         if (c.password)
-            dialogs.InputNext(QString::fromLatin1(c.password));
+            dialogs.InputNext(*c.password);
         TCalibFrm &cf = openCalib();
         int asked = 0;
         for (const auto &s : dialogs.shown())
@@ -200,13 +202,13 @@ TEST_F(CalibWindow, AccessModes)
     }
     // Nothing the program writes or shows holds a service word.
     const QString ini = QString::fromLatin1(dir.readFile(QStringLiteral("KAVR3PRO.ini")));
-    EXPECT_FALSE(ini.contains(QStringLiteral("qmw")) || ini.contains(QStringLiteral("tb7k")));
+    EXPECT_FALSE(ini.contains(testsupport::ServiceWord1) || ini.contains(testsupport::ServiceWord2));
 }
 
 TEST_F(CalibWindow, LedModesLightAndStore)
 {
     setIni("KAVR3", "CALON", QStringLiteral("FRTRN"));
-    dialogs.InputNext(QStringLiteral("tb7k"));
+    dialogs.InputNext(testsupport::ServiceWord2);
     TCalibFrm &cf = openCalib();
     head.SetFlap('1');
     struct Case {
@@ -249,6 +251,35 @@ TEST_F(CalibWindow, LedModesLightAndStore)
     EXPECT_EQ(iniText("KAVR3", "LEDPWRBLACKc"), QStringLiteral("70"));
 }
 
+TEST_F(CalibWindow, AnalyseOnAFullDiskTellsAndKeepsThePower)
+{
+    setIni("KAVR3", "CALON", QStringLiteral("FRTRN"));
+    dialogs.InputNext(testsupport::ServiceWord2);
+    TCalibFrm &cf = openCalib();
+    head.SetFlap('1');
+    cf.LEDPowerGrp->SetItemIndex(6);
+    cf.Power3D->SetValue(30);
+    const int power = LedPwrG;
+    const QByteArray ini = dir.readFile(QStringLiteral("KAVR3PRO.ini"));
+    dialogs.clear();
+    {
+        FileSizeLimit full(rlim_t(ini.size() - 1)); // the INI cannot be rewritten
+        ASSERT_TRUE(full.ok());
+        cf.Analysebtn->click();
+    }
+    EXPECT_EQ(dialogs.messages(), std::vector<QString>{QStringLiteral("Can not write the settings file %1! "
+                                                                      "LEDPWRG is not stored.")
+                                                           .arg(FrmMain->cf_inifile)});
+    EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), ini);
+    EXPECT_EQ(LedPwrG, power);
+    // With room again the same click stores it.
+    dialogs.clear();
+    cf.Analysebtn->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(iniText("KAVR3", "LEDPWRG"), QStringLiteral("30"));
+    EXPECT_EQ(LedPwrG, 30);
+}
+
 TEST_F(CalibWindow, ConvertOldToNewYesAndNo)
 {
     setIni("KAVR3", "CALON", QStringLiteral("YES"));
@@ -281,7 +312,7 @@ TEST_F(CalibWindow, ConvertOldToNewYesAndNo)
 TEST_F(CalibWindow, ThreeDTargetClicks)
 {
     setIni("KAVR3", "CALON", QStringLiteral("FRTRN"));
-    dialogs.InputNext(QStringLiteral("tb7k"));
+    dialogs.InputNext(testsupport::ServiceWord2);
     TCalibFrm &cf = openCalib();
     scene(SimSceneKind::Target3D);
     head.SetFlap('2');
@@ -305,7 +336,7 @@ TEST_F(CalibWindow, ThreeDTargetClicks)
 TEST_F(CalibWindow, UndercutMarks)
 {
     setIni("KAVR3", "CALON", QStringLiteral("FRTRN"));
-    dialogs.InputNext(QStringLiteral("tb7k"));
+    dialogs.InputNext(testsupport::ServiceWord2);
     TCalibFrm &cf = openCalib();
     cf.LEDPowerGrp->SetItemIndex(10);
     auto line = [&](QPoint a, QPoint b) {

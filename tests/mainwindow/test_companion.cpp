@@ -75,6 +75,33 @@ TEST_F(ReplyReader, OnlyAWholeBitmapReplacesThePicture)
     EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3HRSTREAM.bmp")), QByteArray("old"));
 }
 
+// A peer that never ends its line: the reader holds at most one line's
+// worth, then breaks the stream with an error naming the companion.
+TEST_F(ReplyReader, ALineWithoutEndIsCapped)
+{
+    const qsizetype cap = TCompanionReplyReader::MaxLineBytes;
+    EXPECT_EQ(reader.Room(), cap + 1);
+    reader.Append("DATA:K\t" + QByteArray(cap - 8, '7'));
+    EXPECT_EQ(reader.Next().kind, TCompanionStep::Nothing);
+    reader.Append("\r\n"); // a line of the longest length is taken whole
+    TCompanionStep s = reader.Next();
+    EXPECT_EQ(s.kind, TCompanionStep::Data);
+    EXPECT_EQ(s.line.size(), cap - 1);
+
+    for (int i = 0; i < 2; ++i) {
+        reader.Append(QByteArray(cap / 2, 'x'));
+        EXPECT_EQ(reader.Next().kind, TCompanionStep::Nothing);
+    }
+    EXPECT_EQ(reader.Room(), 1);
+    reader.Append("x");
+    s = reader.Next();
+    EXPECT_EQ(s.kind, TCompanionStep::StreamBroken);
+    EXPECT_TRUE(s.error.startsWith(QStringLiteral("KAVR3HR"))) << s.error.toStdString();
+    EXPECT_EQ(reader.Buffered(), 0);
+    reader.Append("QUIT\r\n");
+    EXPECT_EQ(reader.Next().kind, TCompanionStep::Quit);
+}
+
 // ---- the KAVR3HR tab --------------------------------------------------------------
 
 class CompanionTab : public XmlLinkFixture {
@@ -228,6 +255,17 @@ TEST_F(CompanionTab, AnnouncedPictureTooLargeEndsTheConnection)
     EXPECT_FALSE(FrmSettings->Flash->isChecked());
     EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3HRSTREAM.bmp")), QByteArray("old picture"));
+}
+
+TEST_F(CompanionTab, ALineWithoutEndEndsTheConnection)
+{
+    FrmSettings->TCPIPConnectbtn->click();
+    plat::WaitUntil([&] { return sim->Connections() == 1; }, 1000);
+    sim->SendToAll(QByteArray(3 * TCompanionReplyReader::MaxLineBytes, 'x'));
+    plat::WaitUntil([&] { return FrmSettings->CompanionPollDue(), !FrmSettings->Flash->isChecked(); }, 5000);
+    EXPECT_FALSE(FrmSettings->Flash->isChecked());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("KAVR3HR sent a line longer than")));
 }
 
 TEST_F(CompanionTab, HostAndExchangeComeFromTheIni)

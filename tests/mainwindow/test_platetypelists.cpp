@@ -134,6 +134,43 @@ TEST(PlateTypeLists, LineFormatAndRoundTrip)
     }
 }
 
+// A list file keeps its encoding, and no name is ever altered on save: a
+// list holding a text ANSI cannot hold (read from a UTF file) is written in
+// UTF-8 with its byte-order mark.
+TEST(PlateTypeLists, NamesAndEncodingSurviveASave)
+{
+    TempProgramDir d(false);
+    const QString fn = d.filePath(QStringLiteral("TRPLATETYPES.txt"));
+    const QString wide = QString::fromUtf8("Fl\xC3\xA4" "che \xE6\x97\xA5\xE6\x9C\xAC");
+    struct Case {
+        const char *name;
+        QByteArray before; // the file before the save ("" none)
+        QString typeName;
+        QByteArray start;  // how the saved file starts
+    } cases[] = {
+        {"ANSI stays ANSI", "Old\t\r\n", QString::fromUtf8("Fl\xC3\xA4" "che"), "Fl\xE4" "che\t"},
+        {"UTF-8 stays UTF-8", "\xEF\xBB\xBFOld\t\r\n", QString::fromUtf8("Fl\xC3\xA4" "che"), "\xEF\xBB\xBF" "Fl\xC3\xA4" "che\t"},
+        {"UTF-16 stays UTF-16", QByteArray("\xFF\xFEO\0\t\0\r\0\n\0", 10), wide, "\xFF\xFE" "F\0l\0"},
+        {"a new file for a wide name", {}, wide, "\xEF\xBB\xBF" "Fl\xC3\xA4" "che \xE6\x97\xA5"},
+        {"an ANSI file for a wide name", "Old\t\r\n", wide, "\xEF\xBB\xBF" "Fl\xC3\xA4" "che \xE6\x97\xA5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(fn);
+        if (!c.before.isEmpty())
+            d.writeFile(QStringLiteral("TRPLATETYPES.txt"), c.before);
+        TPlateTypeList list{};
+        list[0] = Sample(c.typeName);
+        ASSERT_TRUE(TFrmMain::SavePlateTypeList(fn, list, 1, 32));
+        EXPECT_TRUE(d.readFile(QStringLiteral("TRPLATETYPES.txt")).startsWith(c.start));
+        TPlateTypeList back;
+        int count = 0;
+        TFrmMain::LoadPlateTypeList(fn, back, count, true, true, 32);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(back[0].Name, c.typeName);
+    }
+}
+
 TEST(PlateTypeLists, EmptyMissingAndLongFiles)
 {
     TempProgramDir d(false);

@@ -144,6 +144,7 @@ TEST(PlateTypeXmlFormat, BadInputChangesNothing)
         {Xml("0001-0000-0000-0032-0", "1010101", ".."), ptxml::ReadStatus::BadName},
         {Xml("0001-0000-0000-0032-0", "1010101", "a&#9;b"), ptxml::ReadStatus::BadName},
         {Xml("0001-0000-0000-0032-0", "1010101", "a\r\nb"), ptxml::ReadStatus::BadName},
+        {Xml("0001-0000-0000-0032-0", "1010101", "Fl\xC3\xA4" "che \xE6\x97\xA5\xE6\x9C\xAC"), ptxml::ReadStatus::BadName},
         {Xml("0001-0000-0000-0032-0").replace("<BASETYPE>2", "<BASETYPE>12"), ptxml::ReadStatus::Malformed},
         {Xml("0001-0000-0000-0032-0").replace("<NAME>Legacy</NAME>", ""), ptxml::ReadStatus::BadName},
     };

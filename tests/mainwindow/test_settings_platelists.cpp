@@ -50,11 +50,14 @@ TEST_F(PlateLists, PlusStoresReplacesAndRefuses)
 
     // A name becomes a file name and a list line.
     dialogs.clear();
-    for (const char *bad : {"", "a/b", "a\\b", "..", "x..y", "tab\there", "line\nbreak", "C:x"}) {
-        add(0, QString::fromLatin1(bad));
+    // A name the list files' code page can not hold would be stored altered.
+    for (const char *bad : {"", "a/b", "a\\b", "..", "x..y", "tab\there", "line\nbreak", "C:x",
+                            "Fl\xC3\xA4" "che \xE6\x97\xA5\xE6\x9C\xAC"}) {
+        add(0, QString::fromUtf8(bad));
         EXPECT_EQ(FrmMain->CTRPlateTypesCount, 1) << bad;
     }
-    EXPECT_EQ(dialogs.messages().size(), 8u);
+    EXPECT_EQ(dialogs.messages().size(), 9u);
+    EXPECT_TRUE(dialogs.messages().back().endsWith("holds characters the plate-type lists can not store."));
     dialogs.CancelNextInput();
     FrmSettings->AddCustomPlateType(0);
     EXPECT_EQ(FrmMain->CTRPlateTypesCount, 1);

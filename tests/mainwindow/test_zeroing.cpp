@@ -6,6 +6,7 @@
 
 #include "Canvas.h"
 #include "Controls.h"
+#include "FileSizeLimit.h"
 #include "Settings.h"
 #include "Zeroing.h"
 
@@ -106,6 +107,30 @@ TEST_F(Zeroing, LostFrameOrFarBrightnessEndsWithoutWriting)
     }
 }
 
+TEST_F(Zeroing, PowersThatCannotBeStoredAreNotTaken)
+{
+    colourPage(0, 0);
+    const TBitmap before(FrmMain->bRGBBild);
+    const int powers[3] = {LedPwrB, LedPwrG, LedPwrR};
+    const QByteArray ini = dir.readFile(QStringLiteral("KAVR3PRO.ini"));
+    bool zeroed = true;
+    {
+        FileSizeLimit full(rlim_t(ini.size() - 1)); // the INI cannot be rewritten
+        ASSERT_TRUE(full.ok());
+        zeroed = FrmMain->ZeroPaper(0, FrmMain->MyProgressBar);
+    }
+    EXPECT_FALSE(zeroed);
+    EXPECT_EQ(dialogs.messages(), std::vector<QString>{QStringLiteral("Can not write the settings file %1! "
+                                                                      "LEDPWRBL0 is not stored.")
+                                                           .arg(FrmMain->cf_inifile)});
+    EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), ini);
+    EXPECT_FALSE(QFileInfo::exists(bkrgb(0)));
+    EXPECT_EQ(FrmMain->bRGBBild.Image(), before.Image());
+    EXPECT_EQ(LedPwrB, powers[0]);
+    EXPECT_EQ(LedPwrG, powers[1]);
+    EXPECT_EQ(LedPwrR, powers[2]);
+}
+
 // No camera at all: the program started without one.
 class ZeroingWithoutCamera : public MainWindowFixture {
 protected:
@@ -199,7 +224,7 @@ TEST_F(Zeroing, FullCalibrationFromTheHiddenItem)
             dialogs.CancelNextInput();
         else
             dialogs.InputNext(QString::fromLatin1(c.typed));
-        dialogs.InputNext(QStringLiteral("qmw"));
+        dialogs.InputNext(testsupport::ServiceWord1);
         int level = -1;
         whileModal([&] { level = CalibFrm->fullv; });
         emit FrmMain->FullCalibrationKey->activated();

@@ -106,7 +106,8 @@ TEST(TextFiles, FailedReplaceLeavesTheOldFile)
     EXPECT_FALSE(why.isEmpty());
     EXPECT_EQ(d.readFile("Reports"), QByteArray("old"));
     EXPECT_TRUE(QDir(d.path()).entryList(QDir::Files).contains("Reports"));
-    EXPECT_EQ(QDir(d.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2); // no temp files left
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              2); // no temp files left
 }
 
 TEST(Paths, JoinAndIniFolders)

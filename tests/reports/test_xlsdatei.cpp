@@ -189,7 +189,7 @@ TEST(XlsDatei, FailedWriteKeepsTheOlderFile)
         }
     }
     EXPECT_EQ(readAll(file), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"grid.xls"}); // no temporary left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"grid.xls"}); // no temporary left
 
     EXPECT_TRUE(SaveGridToXls(file, grid));
     const XlsBook book = ReadXls(file);

@@ -1,0 +1,29 @@
+// The one write path of every file that replaces an older one (WriteFileAtomic
+// of TextFiles.h is this path too): the bytes go to a hidden temporary beside
+// the target ("." + name + AtomicTempSuffix), are flushed, checked and synced,
+// and the temporary then replaces the target in one rename. A full disk or a
+// crash leaves the old file whole; a temporary a crash leaves behind is
+// removed at the next start.
+#pragma once
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+namespace plat {
+
+// As WriteFileAtomic, the new file given exactly these permissions (a copy
+// of a file that holds a secret stays private).
+bool WriteFileAtomic(const QString &fileName, const QByteArray &bytes, QFileDevice::Permissions permissions,
+                     QString *error = nullptr);
+// As WriteFileAtomic, raising EFCreateError ("Cannot create file "<name>".
+// <reason>") on failure: how every writer of an image or document stores it.
+void SaveBytes(const QString &fileName, const QByteArray &bytes);
+
+inline constexpr const char *AtomicTempSuffix = ".kavr-tmp";
+// The temporary a write of fileName goes through.
+QString AtomicTempName(const QString &fileName);
+// Removes the temporaries that writes cut off by a crash left in folder and
+// its subfolders (one level down); returns how many.
+int RemoveStaleTemps(const QString &folder);
+
+} // namespace plat

@@ -1,0 +1,12 @@
+// A setting the operator changed, stored in the INI with its failure told.
+#pragma once
+#include "WidgetsLayer.h"
+
+#include <QString>
+
+// Stores Key=Value in Section of the INI File. When the file cannot be
+// written the operator is told which file and which setting, and the result
+// is false: the caller then keeps the value it had, so nothing unsaved is
+// presented as saved.
+bool StoreSetting(const QString &File, const QString &Section, const QString &Key, const QString &Value);
+bool StoreSetting(const QString &File, const QString &Section, const QString &Key, int Value);
