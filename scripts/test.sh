@@ -52,10 +52,8 @@ else
 fi
 
 # Any report fails the test that caused it. Leaks are checked at every exit;
-# the suppression file lists only leaks inside system libraries. Allocation
-# stacks are unwound in full, so a leak made inside a Qt library (built without
-# frame pointers) shows the library's frames and its suppression matches.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:fast_unwind_on_malloc=0"
+# the suppression file lists only leaks inside system libraries.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
