@@ -101,7 +101,7 @@ void TFrmMain::PreviewImage(TBitmap &abmp)
     v.AimFrame = isqrCode;
     v.PixelPerInch = CurPixelPerInch;
     v.ShowMotion = moving;
-    // The page image shows the live frame alone: the part of the picture
+    // The page image shows the live frame alone: the region of the picture
     // the frame does not cover still holds the last capture or analysis.
     const auto draw = [&](live::TLivePage kind, QLabel *image, TBitmap &picture, QScrollArea *box) {
         v.ScrollY = ScrollY(box);
@@ -135,7 +135,7 @@ void TFrmMain::PreviewImage(TBitmap &abmp)
 void TFrmMain::DotShapeLiveView(TBitmap &abmp)
 {
     TBitmap &pic = ImgshapePicture;
-    // The page image shows the part of the picture the live view covers.
+    // The page image shows the region of the picture the live view covers.
     live::TViewSize area{pic.Width(), pic.Height()};
     const auto show = [&] {
         live::ToDisplay(pic, LiveDisplay, area);

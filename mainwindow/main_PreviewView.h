@@ -98,7 +98,7 @@ struct TLiveFrameView {
 
 // Draws one live frame into the page's picture as the page shows it.
 void FrameIntoPicture(TLivePage page, const TBitmap &frame, TBitmap &picture, const TLiveFrameView &v);
-// The part of the picture (from its top-left corner) that FrameIntoPicture
+// The region of the picture (from its top-left corner) that FrameIntoPicture
 // has just covered with the frame: the fitted view, the zoomed 1280 x 1024, or
 // the frame 1:1 in the default window size. The rest of the picture still
 // holds an earlier picture and is not the live frame.
