@@ -189,6 +189,90 @@ void TransformBatch(TFFTComplex *base, int laneStep, int indexStep, int lanes, i
     TransformBatchBody(base, laneStep, indexStep, lanes, count, M, forward);
 }
 
+// The scratch lines alone, at the best level: for the passes that load and
+// store the buffer their own way (the real-input passes below).
+KAVR_FFT_INLINE void TransformScratchBody(int M, bool forward) { TransformLines<Batch>(ScratchRe, ScratchIm, M, forward); }
+
+#if defined(KAVR_CPU_X86)
+__attribute__((target("avx2"))) void TransformScratchAvx2(int M, bool forward) { TransformScratchBody(M, forward); }
+#endif
+
+void TransformScratch(int M, bool forward)
+{
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::AVX2))
+        return TransformScratchAvx2(M, forward);
+#endif
+    TransformScratchBody(M, forward);
+}
+
+// Lanes of a short batch are zeroed, so they never hold stale values that
+// could slow the arithmetic down; the lanes never mix.
+void ClearScratch(int lanes, int n)
+{
+    if (lanes < Batch) {
+        std::fill_n(ScratchRe, n * Batch, 0.0);
+        std::fill_n(ScratchIm, n * Batch, 0.0);
+    }
+}
+
+// Forward transform of the n columns of a real picture (the imaginary
+// parts are not read): two columns ride in one complex transform, column
+// 2b as its real and 2b + 1 as its imaginary part, and are parted again by
+// the symmetry of a real line's spectrum, X[k] = conj X[n - k]. The parted
+// spectra hold that symmetry exactly, not only to rounding. n >= 2.
+void ForwardRealColumns(TFFTBuffer &Buffer, int n, int M)
+{
+    for (int j0 = 0; j0 < n; j0 += 2 * Batch) {
+        const int lanes = std::min(Batch, (n - j0) / 2);
+        ClearScratch(lanes, n);
+        for (int k = 0; k < n; ++k) {
+            const TFFTComplex *e = Buffer[k] + j0;
+            for (int b = 0; b < lanes; ++b) {
+                ScratchRe[k * Batch + b] = e[2 * b].re;
+                ScratchIm[k * Batch + b] = e[2 * b + 1].re;
+            }
+        }
+        TransformScratch(M, true);
+        for (int k = 0; k < n; ++k) {
+            const int m = (n - k) & (n - 1);
+            TFFTComplex *e = Buffer[k] + j0;
+            for (int b = 0; b < lanes; ++b) {
+                const double zr = ScratchRe[k * Batch + b], zi = ScratchIm[k * Batch + b];
+                const double wr = ScratchRe[m * Batch + b], wi = ScratchIm[m * Batch + b];
+                e[2 * b] = {(zr + wr) * 0.5, (zi - wi) * 0.5};
+                e[2 * b + 1] = {(zi + wi) * 0.5, (wr - zr) * 0.5};
+            }
+        }
+    }
+}
+
+// Inverse transform of the n rows of a spectrum whose rows each belong to
+// a real line: rows 2b and 2b + 1 ride in one complex transform as
+// X + iY, whose result is x + iy. Each row ends real (imaginary part 0).
+void InverseRealRows(TFFTBuffer &Buffer, int n, int M)
+{
+    for (int i0 = 0; i0 < n; i0 += 2 * Batch) {
+        const int lanes = std::min(Batch, (n - i0) / 2);
+        ClearScratch(lanes, n);
+        for (int b = 0; b < lanes; ++b) {
+            const TFFTComplex *x = Buffer[i0 + 2 * b], *y = Buffer[i0 + 2 * b + 1];
+            for (int k = 0; k < n; ++k) {
+                ScratchRe[k * Batch + b] = x[k].re - y[k].im;
+                ScratchIm[k * Batch + b] = x[k].im + y[k].re;
+            }
+        }
+        TransformScratch(M, false);
+        for (int b = 0; b < lanes; ++b) {
+            TFFTComplex *x = Buffer[i0 + 2 * b], *y = Buffer[i0 + 2 * b + 1];
+            for (int k = 0; k < n; ++k) {
+                x[k] = {ScratchRe[k * Batch + b], 0.0};
+                y[k] = {ScratchIm[k * Batch + b], 0.0};
+            }
+        }
+    }
+}
+
 // Signed frequency of index k in a transform of size n (zero in the middle).
 inline int Frequency(int k, int n, int h) { return (k + h) % n - h; }
 
@@ -451,22 +535,31 @@ int FFT2D(TFFTBuffer &Buffer, int n, int Direction)
     return 0;
 }
 
-void FFTKeepRing(TFFTBuffer &Buffer, int n, double Inner, double Outer, double Limit)
+namespace {
+
+// The ring kept on row i of the spectrum.
+void KeepRingRow(TFFTBuffer &Buffer, int i, int n, double Inner, double Outer, double Limit)
 {
     const double in2 = Inner * Inner, out2 = Outer * Outer, lim2 = Limit * Limit;
     const int h = n / 2;
-    for (int i = 0; i < n; ++i) {
-        const int v = Frequency(i, n, h);
-        for (int j = 0; j < n; ++j) {
-            const int u = Frequency(j, n, h);
-            const double d2 = u * u + v * v;
-            TFFTComplex &e = Buffer[i][j];
-            const double a2 = Amplitude2(e);
-            const bool keep = in2 <= d2 && d2 <= out2 && (d2 <= 4 || a2 >= lim2);
-            if (!keep)
-                e.re = e.im = 0;
-        }
+    const int v = Frequency(i, n, h);
+    for (int j = 0; j < n; ++j) {
+        const int u = Frequency(j, n, h);
+        const double d2 = u * u + v * v;
+        TFFTComplex &e = Buffer[i][j];
+        const double a2 = Amplitude2(e);
+        const bool keep = in2 <= d2 && d2 <= out2 && (d2 <= 4 || a2 >= lim2);
+        if (!keep)
+            e.re = e.im = 0;
     }
+}
+
+} // namespace
+
+void FFTKeepRing(TFFTBuffer &Buffer, int n, double Inner, double Outer, double Limit)
+{
+    for (int i = 0; i < n; ++i)
+        KeepRingRow(Buffer, i, n, Inner, Outer, Limit);
 }
 
 void FFTCutRing(int Inner, int Outer, TFFTBuffer &Buffer, int n, double Limit)
@@ -531,6 +624,51 @@ int RingReach(double Outer, int n)
     return std::min(f, n / 2);
 }
 
+// The kept ring of a real picture's spectrum, using that a real picture's
+// spectrum is symmetric, F[v][u] = conj F[-v][-u]: real columns pair up on
+// the way in, only the rows and columns of non-negative frequency within the
+// ring's reach are transformed (the others are their mirror images), and the
+// rows pair up on the way out, where the picture is real again. About half
+// the line transforms of the complex passes; the result differs from them
+// only by rounding, and the mirrored halves make the spectrum's symmetry
+// exact, so the ring keeps or drops each pair of mirror elements together
+// and the picture that comes back is real.
+void RealBandPass(TFFTBuffer &Buffer, int n, int reach, double Inner, double Outer, double Limit)
+{
+    const int M = static_cast<int>(std::nearbyint(std::log2(static_cast<double>(n))));
+    constexpr int RowStep = FFTMaxSize + 1;
+    const int h = n / 2, top = std::min(reach, h);
+    ForwardRealColumns(Buffer, n, M);
+    for (int i0 = 0; i0 <= top; i0 += Batch)
+        TransformBatch(&Buffer[i0][0], RowStep, 1, std::min(Batch, top + 1 - i0), n, M, true);
+    for (int i = std::max(h + 1, n - reach); i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const TFFTComplex &m = Buffer[n - i][(n - j) & (n - 1)];
+            Buffer[i][j] = {m.re, -m.im};
+        }
+    // Rows 0 and n / 2 are their own mirror images: their right halves
+    // follow from their left ones, and their ends are real.
+    for (const int i : {0, h})
+        if (i <= top) {
+            for (int j = h + 1; j < n; ++j)
+                Buffer[i][j] = {Buffer[i][n - j].re, -Buffer[i][n - j].im};
+            Buffer[i][0].im = Buffer[i][h].im = 0;
+        }
+    // A row beyond the ring's reach lies wholly outside it.
+    for (int i = 0; i < n; ++i)
+        if (i <= top || i >= n - reach)
+            KeepRingRow(Buffer, i, n, Inner, Outer, Limit);
+        else
+            std::fill_n(Buffer[i], n, TFFTComplex{0.0, 0.0});
+    for (int j0 = 0; j0 <= top; j0 += Batch)
+        TransformBatch(&Buffer[0][j0], 1, RowStep, std::min(Batch, top + 1 - j0), n, M, false);
+    const int from = std::max(h + 1, n - reach);
+    for (int i = 0; i < n; ++i)
+        for (int j = from; j < n; ++j)
+            Buffer[i][j] = {Buffer[i][n - j].re, -Buffer[i][n - j].im};
+    InverseRealRows(Buffer, n, M);
+}
+
 } // namespace
 
 void FFTBandFilter(const TBitmap &Source, TBitmap &Dest, int Req, int Inner, int Outer, int Channel, double Limit,
@@ -551,9 +689,13 @@ void FFTBandFilter(const TBitmap &Source, TBitmap &Dest, int Req, int Inner, int
         return;
     const int reach = RingReach(Outer, n);
     BitmapToFFT(Dest, FFTBuffer, n, Channel);
-    TransformPasses(FFTBuffer, n, true, AllLines, reach);
-    FFTKeepRing(FFTBuffer, n, Inner, Outer, Limit);
-    TransformPasses(FFTBuffer, n, false, reach, AllLines);
+    if (n < 2) {
+        TransformPasses(FFTBuffer, n, true, AllLines, reach);
+        FFTKeepRing(FFTBuffer, n, Inner, Outer, Limit);
+        TransformPasses(FFTBuffer, n, false, reach, AllLines);
+    } else {
+        RealBandPass(FFTBuffer, n, reach, Inner, Outer, Limit);
+    }
     FFTToBitmap(Dest, FFTBuffer, n);
 }
 

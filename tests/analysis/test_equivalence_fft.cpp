@@ -2,7 +2,7 @@
 // pipeline's full 1024 x 1024 window: the output image agrees within one grey
 // level with a plain radix-2 transform (half-angle twiddle recurrence,
 // extended-precision buffer), and the filter that leaves out the lines the
-// ring zeroes ends exactly where the full building blocks end.
+// ring zeroes and pairs real lines ends where the full building blocks end.
 #include "FrameDefs.h"
 #include "cpu_levels.h"
 #include "MyFFT.h"
@@ -144,9 +144,15 @@ TEST(EquivalenceFFT, BandFilterOfTheFullWindowEqualsThePlainTransformWithinOneLe
     EXPECT_LE(worst, 1);
 }
 
-// The band filter skips the line transforms whose lines the ring zeroes; the
-// buffer and the image must end exactly as the full building blocks leave them.
-TEST(EquivalenceFFT, BandFilterEndsAsTheFullBuildingBlocks)
+// The band filter skips the line transforms whose lines the ring zeroes and
+// uses that the picture is real (paired lines, mirrored halves); it must end
+// where the full complex building blocks end, up to rounding. The values are
+// grey levels (0..255) after some 20 butterfly stages each way, whose
+// rounding stays near 1e-12; 1e-9 is far below anything a wrong line or a
+// wrong mirror would leave (of the order of a grey level). The filtered
+// picture is real, so its imaginary parts are 0; a grey may move by one
+// level only where a value lies on a half.
+TEST(EquivalenceFFT, BandFilterEndsAsTheFullBuildingBlocksUpToRounding)
 {
     const TBitmap src = HalftoneWindow();
     struct Ring {
@@ -154,7 +160,7 @@ TEST(EquivalenceFFT, BandFilterEndsAsTheFullBuildingBlocks)
         double limit;
     };
     for (const Ring r : {Ring{0, 200, 0.0}, Ring{5, 37, 0.25}, Ring{0, 0, 0.0}, Ring{3, -90, 0.0},
-                         Ring{0, 511, 0.0}, Ring{0, 2000, 0.1}}) {
+                         Ring{0, 511, 0.0}, Ring{0, 512, 0.0}, Ring{0, 2000, 0.1}}) {
         SCOPED_TRACE(testing::Message() << "ring " << r.inner << ".." << r.outer << " limit " << r.limit);
         TBitmap fast;
         FFTBandFilter(src, fast, 1024, r.inner, r.outer, 0, r.limit, true);
@@ -169,17 +175,44 @@ TEST(EquivalenceFFT, BandFilterEndsAsTheFullBuildingBlocks)
         FFT2D(FFTBuffer, N, -1);
         FFTToBitmap(full, FFTBuffer, N);
 
-        int differing = 0;
+        double worst = 0;
+        int imaginary = 0;
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j) {
                 const TFFTComplex &a = fastBuffer[size_t(i) * N + size_t(j)], &b = FFTBuffer[i][j];
-                differing += a.re != b.re || a.im != b.im;
+                worst = std::max(worst, std::fabs(a.re - b.re));
+                imaginary += a.im != 0;
             }
-        EXPECT_EQ(differing, 0);
-        int pixels = 0;
+        EXPECT_LT(worst, 1e-9);
+        EXPECT_EQ(imaginary, 0);
+        int worstGrey = 0;
         for (int y = 0; y < N; ++y)
-            pixels += !std::equal(fast.ScanLine(y), fast.ScanLine(y) + 3 * N, full.ScanLine(y));
-        EXPECT_EQ(pixels, 0);
+            for (int x = 0; x < 3 * N; ++x)
+                worstGrey = std::max(worstGrey, std::abs(fast.ScanLine(y)[x] - full.ScanLine(y)[x]));
+        EXPECT_LE(worstGrey, 1);
+    }
+}
+
+// Small transforms take the same way: every size from 1 to 64 against the
+// complex building blocks on a window of the halftone.
+TEST(EquivalenceFFT, BandFilterOfSmallSizesEqualsTheBuildingBlocks)
+{
+    const TBitmap src = HalftoneWindow();
+    for (const int n : {1, 2, 4, 8, 16, 32, 64}) {
+        SCOPED_TRACE(testing::Message() << "n " << n);
+        TBitmap fast;
+        FFTBandFilter(src, fast, n, 1, n / 3, 0, 0.0, true);
+        TBitmap full = src;
+        BitmapToFFT(full, FFTBuffer, n, 0);
+        FFT2D(FFTBuffer, n, 1);
+        FFTKeepRing(FFTBuffer, n, 1, n / 3, 0.0);
+        FFT2D(FFTBuffer, n, -1);
+        FFTToBitmap(full, FFTBuffer, n);
+        int worstGrey = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < 3 * n; ++x)
+                worstGrey = std::max(worstGrey, std::abs(fast.ScanLine(y)[x] - full.ScanLine(y)[x]));
+        EXPECT_LE(worstGrey, 1);
     }
 }
 
