@@ -239,7 +239,7 @@ void TJobStatFrm::OutputJobPDF(int aRow, bool show)
     if (icon < FrmMain->TolIcons.size()) {
         QPainter p(&iconImg);
         const QImage &src = FrmMain->TolIcons[icon].Image();
-        p.drawImage(QPoint((81 - src.width()) / 2, (81 - src.height()) / 2), src);
+        p.drawImage(QRect(0, 0, 81, 81), src);
     }
     pdf.ShowImage(pdf.AddImage(iconImg), 520, 680, 50, 50);
     pdf.SetFont(PDFFontName, fsBold, 16);

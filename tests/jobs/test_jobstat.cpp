@@ -7,6 +7,7 @@
 #include "MatRefFrm.h"
 
 #include "Controls.h"
+#include "FileSizeLimit.h"
 #include "FixedDate.h"
 #include "Paths.h"
 #include "PdfText.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QXmlStreamReader>
 
 namespace {
@@ -468,4 +470,52 @@ TEST_F(ShiftLog, AQrCodeChoosesTheReferenceAndNamesThePlate)
     for (const auto &d : dialogs.shown())
         EXPECT_NE(d.kind, testsupport::ScriptedDialogs::Shown::Input);
     EXPECT_EQ(xmlOf("PLATE-9").at("PASSFAIL"), "PASS");
+}
+
+TEST_F(ShiftLog, AFailedSaveIsReportedAndKeepsTheOldFile)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0);
+    openShift();
+    QFile f(js().fname);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    grid().SetRowCount(200);
+    for (int r = 0; r < 200; ++r)
+        grid().Cells(1, r) = QStringLiteral("operator with a long name %1").arg(r);
+    dialogs.clear();
+    {
+        FileSizeLimit full(before.size() + 100);
+        ASSERT_TRUE(full.ok());
+        js().SaveContinuebtn->click();
+    }
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(js().fname)) << dialogs.messages()[0].toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(ShiftLog, OperatorNamesOutliveTheWindow)
+{
+    js().show();
+    js().Operatorbox->setEditText("Anna");
+    QTest::keyClick(js().Operatorbox, Qt::Key_Return);
+    js().Operatorbox->setEditText("Ben\tTab");
+    js().OperatorboxKeyDown(Qt::Key_Return);
+    js().Operatorbox->setEditText("Anna");
+    js().OperatorboxKeyDown(Qt::Key_Return);
+    ASSERT_EQ(js().Operatorbox->count(), 2);
+    js().exitbtn->click();
+    EXPECT_FALSE(js().isVisible());
+    QStringList lines;
+    ASSERT_TRUE(plat::ReadTextLines(dir.path() + "/VOZAZUZEVOPERATORS.TXT", lines));
+    EXPECT_EQ(lines, (QStringList{"Anna", "Ben Tab"}));
+
+    freeOne(JobStatFrm);
+    JobStatFrm = new TJobStatFrm;
+    JobStatFrm->show();
+    ASSERT_EQ(JobStatFrm->Operatorbox->count(), 2);
+    EXPECT_EQ(JobStatFrm->Operatorbox->itemText(1), "Ben Tab");
+    EXPECT_TRUE(JobStatFrm->Operatorbox->currentText().isEmpty());
 }

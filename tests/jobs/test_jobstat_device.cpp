@@ -166,6 +166,14 @@ TEST_F(ShiftLogOnDevice, APlatePassesAndAnotherFailsAndTheShiftReopens)
         EXPECT_TRUE(pdf.contains("Target: 50.00%")) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains("Measured:" + dot));
         EXPECT_TRUE(pdf.contains(p.verdict));
+        // Beside the page's logo and rules: the patch as captured and the verdict icon.
+        bool patch = false, icon = false;
+        for (const testsupport::PdfImage &i : testsupport::PdfImages(dir.path() + "/hot/" + p.id + ".pdf")) {
+            patch = patch || (i.width == FrmMain->rBild.Width() && i.height == FrmMain->rBild.Height());
+            icon = icon || (i.width == 81 && i.height == 81);
+        }
+        EXPECT_TRUE(patch);
+        EXPECT_TRUE(icon);
     }
     for (const auto &d : dialogs.shown())
         if (d.kind == testsupport::ScriptedDialogs::Shown::Message)
