@@ -287,8 +287,7 @@ void TJobStatFrm::FormActivate()
     if (FrmMatRef && FrmMatRef->MatTable && FrmMatRef->MatTable->Active())
         Referencebx->addItems(FrmMatRef->MatTable->Values(QStringLiteral("Name")));
     Referencebx->setCurrentIndex(-1);
-    if (FrmSettings)
-        QRCodebtn->setVisible(FrmSettings->QRCodebx->isChecked());
+    QRCodebtn->show();
     UserNamelabel->setText(plat::GetUserNameStr());
     Computernamelabel->setText(plat::GetComputerNameStr());
     SetTabs();

@@ -408,6 +408,15 @@ TEST_F(ShiftLog, BadShiftFilesAreNamedAndChangeNothing)
         EXPECT_EQ(grid().Rows(0), row);
     }
 
+    // A name that is no plain name opens no file.
+    dialogs.clear();
+    dialogs.InputNext("../outside");
+    js().SaveCloseNewbtn->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains("../outside"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/outside.txt"));
+    EXPECT_EQ(js().fname, open);
+
     // A name that is taken keeps the open shift.
     dialogs.clear();
     dialogs.InputNext(ChangeFileExt(ExtractFileName(open), ""));
@@ -518,4 +527,24 @@ TEST_F(ShiftLog, OperatorNamesOutliveTheWindow)
     ASSERT_EQ(JobStatFrm->Operatorbox->count(), 2);
     EXPECT_EQ(JobStatFrm->Operatorbox->itemText(1), "Ben Tab");
     EXPECT_TRUE(JobStatFrm->Operatorbox->currentText().isEmpty());
+}
+
+TEST_F(ShiftLog, AnEmptyPatchWithoutItsPictureFileStillGivesThePage)
+{
+    addReference("Flexo", "A17");
+    setLayout(2, 0, 0); // DOT1 4, DOT2 5, identifier 6
+    openShift();
+    ASSERT_TRUE(QFile::remove(dir.path() + "/empty.bmp")); // shipped with the program; here it is lost
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("50.00%"));
+    js().AddMessbtn->click();
+    dialogs.clear();
+    dialogs.InputNext("P1");
+    js().MessGridSelectCell(6); // the operator jumps to the identifier
+    EXPECT_TRUE(dialogs.messages().empty());
+    const QString pdf = testsupport::PdfText(hot("P1.pdf")).simplified();
+    EXPECT_TRUE(pdf.contains("Measured:50.00%")) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains("Target: 50.00% +/-2.00% Measured: Target"));
+    EXPECT_EQ(xmlOf("P1").at("DOT2"), "");
+    EXPECT_EQ(FrmSettings->XMLHotFolderOutput->text(), dir.path() + "/hot") << "the setting stays as typed";
 }
