@@ -21,7 +21,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QXmlStreamReader>
 
 namespace {
@@ -520,6 +524,19 @@ TEST_F(ShiftLog, OperatorNamesOutliveTheWindow)
     QStringList lines;
     ASSERT_TRUE(plat::ReadTextLines(dir.path() + "/VOZAZUZEVOPERATORS.TXT", lines));
     EXPECT_EQ(lines, (QStringList{"Anna", "Ben Tab"}));
+
+    // The list is edited on the job reference window's operator tab.
+    js().show();
+    QTimer::singleShot(0, [this] {
+        EXPECT_FALSE(JobRefFrm->PageControl1->isTabVisible(JobRefFrm->PageControl1->indexOf(JobRefFrm->JobRefTab)));
+        EXPECT_EQ(JobRefFrm->OperatorList->count(), 2);
+        dialogs.InputNext("Cleo");
+        JobRefFrm->Button1Click();
+        JobRefFrm->accept();
+    });
+    js().EditOperatorsList->click();
+    ASSERT_EQ(js().Operatorbox->count(), 3);
+    EXPECT_EQ(js().Operatorbox->itemText(2), "Cleo");
 
     freeOne(JobStatFrm);
     JobStatFrm = new TJobStatFrm;
