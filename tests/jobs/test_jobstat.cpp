@@ -565,3 +565,73 @@ TEST_F(ShiftLog, AnEmptyPatchWithoutItsPictureFileStillGivesThePage)
     EXPECT_EQ(xmlOf("P1").at("DOT2"), "");
     EXPECT_EQ(FrmSettings->XMLHotFolderOutput->text(), dir.path() + "/hot") << "the setting stays as typed";
 }
+
+TEST_F(ShiftLog, TheReferenceSetsThePageAndPlateTypeForTheNextValue)
+{
+    js().show();
+    TMaterialTable &t = *FrmMatRef->MatTable;
+    struct Row {
+        int transparent, ptIndex;
+        QString ptName; // "=2": the text of item 2 of the page's list
+        int item;       // expected item; -1: the "not listed" message, and the page takes its first type
+    };
+    const Row rows[] = {
+        {0, 0, "", 0},      {0, 3, "", 3},  {0, 4, "", 1},      {0, 7, "", 1},  {0, 8, "=2", 2},
+        {0, 9, "none", -1}, {1, 0, "", 0},  {1, 11, "", 11},    {1, 12, "=3", 3}, {1, 12, "none", -1},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << n);
+        QWidget *page = r.transparent ? FrmMain->ReflectionTab : FrmMain->TransmissionTab;
+        // The list of the page, for names of its items.
+        FrmMain->SetActivePage(page);
+        FrmMain->ImgPageControlChange(nullptr);
+        QString name = r.ptName;
+        if (name.startsWith('='))
+            name = FrmMain->PlateTypeTrans->itemText(name.mid(1).toInt());
+        const QString ref = QStringLiteral("R%1").arg(n++);
+        t.Append();
+        t.FieldByName("Name").SetAsString(ref);
+        t.FieldByName("Transparent").SetAsInteger(r.transparent);
+        t.FieldByName("PTIndex").SetAsInteger(r.ptIndex);
+        t.FieldByName("PTName").SetAsString(name);
+        t.Post();
+        js().Referencebx->addItem(ref);
+        FrmMain->SetActivePage(FrmMain->DotShapeTab); // another page: the choice switches back
+        FrmMain->ImgPageControlChange(nullptr);
+        dialogs.clear();
+        chooseReference(ref);
+        EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), page);
+        ASSERT_LT(r.item, FrmMain->PlateTypeTrans->count());
+        EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), r.item < 0 ? 1 : r.item);
+        if (r.item < 0) {
+            ASSERT_EQ(dialogs.messages().size(), 1u);
+            EXPECT_TRUE(dialogs.messages()[0].startsWith(name + ": ")) << dialogs.messages()[0].toStdString();
+        } else {
+            EXPECT_TRUE(dialogs.messages().empty());
+        }
+    }
+
+    // The dot-shape column: its plate type by D3Type, a customised one by name.
+    setLayout(1, 1, 0);
+    js().SetTabs();
+    FrmMain->SetActivePage(FrmMain->DotShapeTab);
+    FrmMain->ImgPageControlChange(nullptr);
+    for (const Row &r : {Row{0, 6, "", 6}, Row{0, 7, "none", -1}}) {
+        const QString ref = QStringLiteral("D%1").arg(r.ptIndex);
+        t.Append();
+        t.FieldByName("Name").SetAsString(ref);
+        t.FieldByName("D3Type").SetAsInteger(r.ptIndex);
+        t.FieldByName("D3Name").SetAsString(r.ptName);
+        t.Post();
+        js().Referencebx->addItem(ref);
+        chooseReference(ref); // a 2-D set-up: the page is Transmission again
+        FrmMain->SetActivePage(FrmMain->DotShapeTab);
+        FrmMain->ImgPageControlChange(nullptr);
+        dialogs.clear();
+        js().SetMainPageAndType(true, false);
+        EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), FrmMain->DotShapeTab);
+        EXPECT_EQ(FrmMain->PlateType3DCombo->currentIndex(), r.item);
+        EXPECT_EQ(dialogs.messages().size(), r.item < 0 ? 1u : 0u);
+    }
+}
