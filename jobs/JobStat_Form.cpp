@@ -101,6 +101,7 @@ void TJobStatFrm::BuildForm()
     OperatorLabel = Named(new QLabel(QStringLiteral("Operator"), Panel1), "OperatorLabel");
     Operatorbox = Named(new QComboBox(Panel1), "Operatorbox");
     Operatorbox->setEditable(true);
+    Operatorbox->setInsertPolicy(QComboBox::NoInsert); // Enter adds a name through OperatorboxKeyDown
     Operatorbox->setMinimumWidth(160);
     Operatorbox->installEventFilter(this);
     EditOperatorsList = Named(new QToolButton(Panel1), "EditOperatorsList");

@@ -513,7 +513,7 @@ TEST_F(ShiftLog, OperatorNamesOutliveTheWindow)
 {
     js().show();
     js().Operatorbox->setEditText("Anna");
-    QTest::keyClick(js().Operatorbox, Qt::Key_Return);
+    QTest::keyClick(js().Operatorbox->lineEdit(), Qt::Key_Return);
     js().Operatorbox->setEditText("Ben\tTab");
     js().OperatorboxKeyDown(Qt::Key_Return);
     js().Operatorbox->setEditText("Anna");
