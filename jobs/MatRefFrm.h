@@ -96,7 +96,7 @@ public:
     static int SetPTRefIndex(int i);
     // The reference exchange and imports fill these.
     void WriteRefToXMLMemo() {}
-    void CheckForUpdate() {}
+    void CheckForUpdate(const QString &QRID = QString()) { (void)QRID; }
     QString GetDBFieldName(const QString &name) const { return name; }
 
     // ---- handlers ----

@@ -3,6 +3,7 @@
 #include "IniLayout.h"
 #include "Language.h"
 #include "Pump.h"
+#include "SystemNames.h"
 #include "main.h"
 
 #include <QApplication>
@@ -22,8 +23,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <pwd.h>
-#include <unistd.h>
 
 const QString VersionText = QStringLiteral("6.2.2.0");
 TFrmAbout *FrmAbout = nullptr;
@@ -152,20 +151,9 @@ QString ResourceUsageText()
            QStringLiteral("MB");
 }
 
-QString ComputerNameText()
-{
-    return QSysInfo::machineHostName().left(256);
-}
+QString ComputerNameText() { return plat::GetComputerNameStr(); }
 
-QString UserNameText()
-{
-    char buf[1024];
-    passwd pw{};
-    passwd *found = nullptr;
-    if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name && *found->pw_name)
-        return QString::fromLocal8Bit(found->pw_name).left(255);
-    return QStringLiteral("Unknown");
-}
+QString UserNameText() { return plat::GetUserNameStr(); }
 
 // ---- upgrade links ----------------------------------------------------------
 

@@ -379,11 +379,16 @@ QString XmlOutputFolder(const QString &setting, const QString &homeDir)
     return p;
 }
 
-void SaveResultXml(const QString &folder, const QStringList &lines)
+void MakeResultFolder(const QString &folder)
 {
     if (!DirectoryExists(folder) && !QDir().mkdir(folder))
         throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(folder));
-    plat::SaveStrings(plat::JoinPath(folder, QStringLiteral("KAVR3PRO.xml")), lines, plat::TextEncoding::Utf8);
+}
+
+void SaveResultXml(const QString &folder, const QStringList &lines, const QString &fileName)
+{
+    MakeResultFolder(folder);
+    plat::SaveStrings(plat::JoinPath(folder, fileName), lines, plat::TextEncoding::Utf8);
 }
 
 // ---- report hand-over ---------------------------------------------------------------

@@ -100,11 +100,15 @@ QStringList XmlHoleBlock(const QStringList &diameters, const QStringList &areas)
 // '/' separated), relative settings taken from the program folder. Empty when
 // nothing is to be written (no setting, or a bare separator).
 QString XmlOutputFolder(const QString &setting, const QString &homeDir);
-// Writes the lines as UTF-8 into folder/KAVR3PRO.xml: the folder is made when
-// missing (one level), the file is written to a temporary file and renamed,
-// so an earlier file stays whole when writing fails. Errors raise
-// EFCreateError with the reason.
-void SaveResultXml(const QString &folder, const QStringList &lines);
+// Makes the output folder when it is missing (one level); raises
+// EFCreateError naming it when that fails.
+void MakeResultFolder(const QString &folder);
+// Writes the lines as UTF-8 into folder/fileName (KAVR3PRO.xml unless
+// named): the folder is made when missing (one level), the file is written
+// to a temporary file and renamed, so an earlier file stays whole when
+// writing fails. Errors raise EFCreateError with the reason.
+void SaveResultXml(const QString &folder, const QStringList &lines,
+                   const QString &fileName = QStringLiteral("KAVR3PRO.xml"));
 
 // ---- report hand-over ---------------------------------------------------------------
 

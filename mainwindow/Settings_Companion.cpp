@@ -12,6 +12,7 @@
 #include "Paths.h"
 #include "Pump.h"
 #include "SysUtils.h"
+#include "SystemNames.h"
 #include "main.h"
 
 #include <QApplication>
@@ -25,7 +26,6 @@
 #include <QSysInfo>
 #include <QTimer>
 
-#include <unistd.h>
 
 namespace {
 
@@ -34,16 +34,6 @@ constexpr int AnswerWaitMs = 50000;
 constexpr int AfterAnswerMs = 1000;
 
 QString CompanionHome() { return FrmMain ? FrmMain->HomeDir : QString(); }
-
-QString UserName()
-{
-    const QString user = qEnvironmentVariable("USER");
-    if (!user.isEmpty())
-        return user;
-    if (const char *login = getlogin())
-        return QString::fromLocal8Bit(login);
-    return QStringLiteral("Unknown");
-}
 
 } // namespace
 
@@ -181,7 +171,7 @@ void TFrmSettings::SendIDClick()
     if (!IdTCPClient1 || !IdTCPClient1->Connected())
         return;
     IdTCPClient1->SendLine(QStringLiteral("Networkname:") + QSysInfo::machineHostName());
-    IdTCPClient1->SendLine(QStringLiteral("User:") + UserName());
+    IdTCPClient1->SendLine(QStringLiteral("User:") + plat::GetUserNameStr());
 }
 
 void TFrmSettings::SendCompanionRequest(int version)

@@ -118,7 +118,7 @@ void TFrmSettings::EmptyOPClick()
     } else {
         SetOperatorText(box, QString());
         Deselect(box);
-        if (QWidget *refs = Peer(JobStatFrm, "RefListbox"))
+        if (QWidget *refs = Peer(JobStatFrm, "Referencebx"))
             Deselect(refs);
         box->setEnabled(true);
     }

@@ -6,36 +6,14 @@
 #include <QPushButton>
 
 TFrmResStat *FrmResStat = nullptr;
-TJobStatFrm *JobStatFrm = nullptr;
 TFrmJobStatView *FrmJobStatView = nullptr;
-TPassConditionFrm *PassConditionFrm = nullptr;
 TFrmZoom *FrmZoom = nullptr;
 
-namespace {
-QPushButton *QRButton(QWidget *parent)
-{
-    auto *b = Named(new QPushButton(QStringLiteral("QR"), parent), "QRCodebtn");
-    b->hide();
-    return b;
-}
-} // namespace
-
 TFrmResStat::TFrmResStat(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("FrmResStat")); }
-
-TJobStatFrm::TJobStatFrm(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("JobStatFrm"));
-    fnamelabel = Named(new QLabel(this), "fnamelabel");
-    QRCodebtn = QRButton(this);
-}
 
 TFrmJobStatView::TFrmJobStatView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmJobStatView"));
-}
-TPassConditionFrm::TPassConditionFrm(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("PassConditionFrm"));
 }
 TFrmZoom::TFrmZoom(QWidget *parent) : QWidget(parent)
 {

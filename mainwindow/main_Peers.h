@@ -29,20 +29,8 @@ extern TFrmResStat *FrmResStat;
 // Statistics window: its own unit.
 #include "statistic.h"
 
-// Shift log (jobs/JobStat).
-class TJobStatFrm : public QWidget {
-public:
-    explicit TJobStatFrm(QWidget *parent = nullptr);
-    QString fname;
-    QLabel *fnamelabel = nullptr;
-    QPushButton *QRCodebtn = nullptr;
-    QPushButton *AddMessbtn = nullptr; // takes the shown result
-    void SetLanguage() {}
-    void DoAddmess() {}
-    void SaveStatistics(const QString &) {}
-    void SetTabs() {}
-};
-extern TJobStatFrm *JobStatFrm;
+// Shift log and pass with condition: their own unit.
+#include "JobStat.h"
 
 // Job references: their own unit. The job statistics view (jobs/JobStatView).
 #include "JobRef.h"
@@ -57,13 +45,6 @@ extern TFrmJobStatView *FrmJobStatView;
 
 // Material references: their own unit.
 #include "MatRefFrm.h"
-
-// Pass with condition.
-class TPassConditionFrm : public QWidget {
-public:
-    explicit TPassConditionFrm(QWidget *parent = nullptr);
-};
-extern TPassConditionFrm *PassConditionFrm;
 
 // Zoom window.
 class TFrmZoom : public QWidget {

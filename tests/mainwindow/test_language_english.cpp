@@ -50,6 +50,10 @@ const Use kUses[] = {
     {"STATISTICSFRM", 23, "JOBREF"},
     {"PLATETYPES", 1, "JOBREF"},
     {"MAINTABS", 2, "JOBREF"},
+    {"STATISTICSFRM", 26, "JOBSTAT"},
+    {"MAINPANEL", 7, "JOBSTAT"},
+    {"MAINMENU", 13, "JOBSTAT"},
+    {"FRMREPORTS", 41, "JOBSTAT"},
 };
 
 class EnglishFile : public ::testing::Test {

@@ -223,11 +223,10 @@ TEST_F(SettingsDlg, ControlsThatWriteAtOnce)
 
 TEST_F(SettingsDlg, OperatorModeActsOnTheShiftLog)
 {
-    auto *box = Named(new QComboBox(JobStatFrm), "Operatorbox");
-    box->setEditable(true);
-    auto *refs = Named(new QListWidget(JobStatFrm), "RefListbox");
+    QComboBox *box = JobStatFrm->Operatorbox;
+    QComboBox *refs = JobStatFrm->Referencebx;
     refs->addItems({"a", "b"});
-    refs->setCurrentRow(1);
+    refs->setCurrentIndex(1);
     FrmSettings->emptyop->SetItemIndex(2);
     EXPECT_EQ(box->currentText(), UserNameText());
     EXPECT_FALSE(box->isEnabled());
@@ -236,7 +235,7 @@ TEST_F(SettingsDlg, OperatorModeActsOnTheShiftLog)
     FrmSettings->emptyop->SetItemIndex(0);
     EXPECT_TRUE(box->currentText().isEmpty());
     EXPECT_TRUE(box->isEnabled());
-    EXPECT_TRUE(refs->selectedItems().isEmpty());
+    EXPECT_EQ(refs->currentIndex(), -1);
     // The defaults run the operator mode even when the item stays.
     box->setEditText("someone");
     FrmSettings->LoadDefaults();

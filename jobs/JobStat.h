@@ -1,0 +1,148 @@
+// TJobStatFrm: the shift log. One grid row per plate: time, operator,
+// reference, ruling, the dot areas of up to five patches, the dot structure
+// index, up to five thickness/relief pairs from the dial gauge and the plate
+// identifier. Each value is compared with the chosen reference; cells out of
+// tolerance are red. Finishing a row asks for the identifier and the verdict
+// and writes the plate's XML and PDF into the output hot folder. The rows
+// live in the shift file of the statistics folder.
+//
+// The window wires; the layout, the gauge columns, the verdict, the shift
+// file and the production log are in JobStatLogic.h.
+#pragma once
+#include "JobStatLogic.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+class QToolButton;
+class TMatRecord;
+class TStringGrid;
+
+// The out-of-tolerance mask of every grid row: bit c set when column c is
+// outside the reference's tolerance. It grows with the grid, so every plate
+// is checked however long the shift.
+extern QVector<qint32> ValGridTolMask;
+
+class TJobStatFrm : public QWidget {
+public:
+    explicit TJobStatFrm(QWidget *parent = nullptr);
+
+    // ---- state ----
+    QString fname; // the open shift file; empty: no shift is open
+    bool firstactivate = true;
+    double DepthRef = 0, SolidRef = 0; // Zero and Solid readings, in the reference's length unit
+    bool lineactive = false;
+    bool QRCodeFound = false;
+    QString Condition;
+
+    // ---- controls ----
+    QWidget *Panel2 = nullptr; // banner
+    QPushButton *Refbtn = nullptr, *Openfilebtn = nullptr, *SaveCloseNewbtn = nullptr, *SaveContinuebtn = nullptr,
+                *QRCodebtn = nullptr, *NewPlatebtn = nullptr, *AddMessbtn = nullptr, *ZeroSelvobtn = nullptr,
+                *Solidbtn = nullptr, *Reliefbtn = nullptr, *Deletebtn = nullptr, *Graphbtn = nullptr,
+                *Excelbtn = nullptr, *exitbtn = nullptr;
+    QWidget *Panel1 = nullptr;
+    QLabel *ShiftLabel = nullptr, *fnamelabel = nullptr, *OperatorLabel = nullptr, *Materiallabel = nullptr,
+           *LoginLabel = nullptr, *UserNamelabel = nullptr, *ComputerLabel = nullptr, *Computernamelabel = nullptr;
+    QComboBox *Operatorbox = nullptr, *Referencebx = nullptr;
+    QToolButton *EditOperatorsList = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    TStringGrid *MessGrid = nullptr, *ValGrid = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+
+    // ---- operations ----
+    jobstat::TLayout Layout() const; // JR, D, T of the settings dialog
+    void SetLanguage();
+    void SetTabs();
+    void SetRefs();
+    void SetMainPageAndType(bool is3D, bool All);
+    void DoAddmess();
+    void SetValGridTol(int ACol, int ARow);
+    void HandleQRCode(const QString &s);
+    void UpdateReferencebx(const QString &oldName, const QString &newName);
+    void SaveStatistics(const QString &afile);
+    void OutputJobXML(int aRow);
+    void OutputJobPDF(int aRow, bool show);
+    // The XLS cell callback: True for a text cell, False for a number.
+    bool JobStatXLSCell(int ACol, int ARow, QString &text, QColor &colour, double &value);
+    // Opens a shift file as Open does after its dialog; false (nothing
+    // changed, the reason shown naming the file) when it is no shift file.
+    bool LoadShiftFile(const QString &fileName);
+    // The reference chosen in Referencebx, read without moving the table.
+    std::optional<TMatRecord> ChosenReference() const;
+    bool Ready() const; // a reference, an operator and an open shift
+    QString StatFolder() const;
+
+    // ---- handlers ----
+    void FormActivate();
+    void ReferencebxChange();
+    void NewPlatebtnClick();
+    void AddMessbtnClick();
+    void ZeroSelvobtnClick();
+    void SolidbtnClick();
+    void ReliefbtnClick();
+    void ValGridSelectCell(int ACol, int ARow);
+    void QRCodebtnClick();
+    void DeletebtnClick();
+    void OperatorboxChange();
+    void OperatorboxKeyDown(int key);
+    void EditOperatorsListClick();
+    void exitbtnClick();
+    void MessGridSelectCell(int ACol);
+    void GraphbtnClick();
+    void RefbtnClick();
+    void OpenfilebtnClick();
+    void SaveCloseNewbtnClick();
+    void SaveContinuebtnClick();
+    void ExcelbtnClick();
+
+    // The dial gauge; tests may stand in for it. Returns the reading's text
+    // (empty: no reading) and its value in the gauge's display unit.
+    static std::function<QString(double &)> GaugeReading;
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void BuildForm();
+    void InstallValGridPainter();
+    void GaugeValue(int column, double value);
+    bool ReadGauge(double &v); // the reading in the reference's length unit
+    void StampRow(int row);
+    void EnsureMaskRows();
+    void SetShiftName(const QString &path);
+    void ClearOperatorWhenEditable();
+    void FocusOperatorOrReference();
+    void LoadOperators();
+    QString IniFile() const;
+    void ApplyShift(const jobstat::TShift &s);
+    jobstat::TShift CurrentShift() const;
+    bool rowEndBusy_ = false;
+};
+extern TJobStatFrm *JobStatFrm;
+
+// Pass with condition: asked at a row's end when a value is out of tolerance.
+class TPassConditionFrm : public QDialog {
+public:
+    explicit TPassConditionFrm(QWidget *parent = nullptr);
+    QLabel *Label1 = nullptr, *Label2 = nullptr;
+    QLineEdit *PassCondEdit = nullptr;
+    QPushButton *PASSbtn = nullptr, *FAILbtn = nullptr;
+    static constexpr int mrYes = 6, mrCancel = 2;
+    // The modal run: the answer (6 PASS, 2 FAIL); tests script it.
+    int ShowModal();
+    static std::function<int(TPassConditionFrm &)> Script;
+};
+extern TPassConditionFrm *PassConditionFrm;

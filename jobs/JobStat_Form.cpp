@@ -1,0 +1,556 @@
+// The shift log's window: controls, captions, activation, operators, the
+// reference choice and the main window's page set-up for the next value.
+#include "JobStat.h"
+
+#include "Application.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "IniLayout.h"
+#include "JobRef.h"
+#include "Language.h"
+#include "MatRefFrm.h"
+#include "Paths.h"
+#include "Settings.h"
+#include "SystemNames.h"
+#include "TextFiles.h"
+#include "main.h"
+#include "main_Peers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QStyle>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TJobStatFrm *JobStatFrm = nullptr;
+TPassConditionFrm *PassConditionFrm = nullptr;
+std::function<int(TPassConditionFrm &)> TPassConditionFrm::Script;
+
+namespace {
+
+QString OperatorsFile() { return plat::JoinPath(TFrmMatRef::ProgramFolder(), QStringLiteral("VOZAZUZEVOPERATORS.TXT")); }
+
+} // namespace
+
+TJobStatFrm::TJobStatFrm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("JobStatFrm"));
+    setWindowTitle(QStringLiteral("Shift log"));
+    resize(1262, 440);
+    BuildForm();
+    // Created: no shift, an empty operator box, no reference.
+    firstactivate = true;
+    fname.clear();
+    Operatorbox->setEnabled(true);
+    Operatorbox->setEditText(QString());
+    Referencebx->setCurrentIndex(-1);
+    Refbtn->hide();
+    EditOperatorsList->show();
+}
+
+void TJobStatFrm::BuildForm()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Panel2 = Named(new QWidget(this), "Panel2");
+    auto *banner = new QHBoxLayout(Panel2);
+    auto button = [this, banner](const char *name, const QString &caption, auto handler) {
+        auto *b = Named(new QPushButton(caption, Panel2), name);
+        banner->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, handler] { plat::RunHandler([this, handler] { (this->*handler)(); }); });
+        return b;
+    };
+    Refbtn = button("Refbtn", QStringLiteral("Reference"), &TJobStatFrm::RefbtnClick);
+    Openfilebtn = button("Openfilebtn", QStringLiteral("Open"), &TJobStatFrm::OpenfilebtnClick);
+    SaveCloseNewbtn = button("SaveCloseNewbtn", QStringLiteral("Save + Close + New"), &TJobStatFrm::SaveCloseNewbtnClick);
+    SaveContinuebtn = button("SaveContinuebtn", QStringLiteral("Save + continue"), &TJobStatFrm::SaveContinuebtnClick);
+    QRCodebtn = button("QRCodebtn", QStringLiteral("QR"), &TJobStatFrm::QRCodebtnClick);
+    NewPlatebtn = button("NewPlatebtn", QStringLiteral("New plate"), &TJobStatFrm::NewPlatebtnClick);
+    AddMessbtn = button("AddMessbtn", QStringLiteral("Add measure"), &TJobStatFrm::AddMessbtnClick);
+    ZeroSelvobtn = button("ZeroSelvobtn", QStringLiteral("Zero"), &TJobStatFrm::ZeroSelvobtnClick);
+    Solidbtn = button("Solidbtn", QStringLiteral("Solid"), &TJobStatFrm::SolidbtnClick);
+    Reliefbtn = button("Reliefbtn", QStringLiteral("Relief"), &TJobStatFrm::ReliefbtnClick);
+    Deletebtn = button("Deletebtn", QStringLiteral("Delete"), &TJobStatFrm::DeletebtnClick);
+    Graphbtn = button("Graphbtn", QStringLiteral("Graph"), &TJobStatFrm::GraphbtnClick);
+    Excelbtn = button("Excelbtn", QStringLiteral("Excel"), &TJobStatFrm::ExcelbtnClick);
+    exitbtn = button("exitbtn", QStringLiteral("Exit"), &TJobStatFrm::exitbtnClick);
+    banner->addStretch(1);
+    for (QPushButton *b : {Refbtn, SaveContinuebtn, QRCodebtn, NewPlatebtn, AddMessbtn, ZeroSelvobtn, Solidbtn,
+                           Reliefbtn, Deletebtn, Graphbtn, Excelbtn})
+        b->setEnabled(false);
+    QRCodebtn->hide(); // the QR option of the settings shows it
+    outer->addWidget(Panel2);
+
+    Panel1 = Named(new QWidget(this), "Panel1");
+    auto *info = new QHBoxLayout(Panel1);
+    ShiftLabel = Named(new QLabel(QStringLiteral("SHIFT"), Panel1), "ShiftLabel");
+    fnamelabel = Named(new QLabel(QStringLiteral("- - -"), Panel1), "fnamelabel");
+    OperatorLabel = Named(new QLabel(QStringLiteral("Operator"), Panel1), "OperatorLabel");
+    Operatorbox = Named(new QComboBox(Panel1), "Operatorbox");
+    Operatorbox->setEditable(true);
+    Operatorbox->setInsertPolicy(QComboBox::NoInsert); // Enter adds a name through OperatorboxKeyDown
+    Operatorbox->setMinimumWidth(160);
+    Operatorbox->installEventFilter(this);
+    EditOperatorsList = Named(new QToolButton(Panel1), "EditOperatorsList");
+    EditOperatorsList->setText(QStringLiteral("..."));
+    EditOperatorsList->setToolTip(QStringLiteral("Edit Operator List"));
+    Materiallabel = Named(new QLabel(QStringLiteral("Reference"), Panel1), "Materiallabel");
+    Referencebx = Named(new QComboBox(Panel1), "Referencebx");
+    Referencebx->setMinimumWidth(200);
+    LoginLabel = Named(new QLabel(QStringLiteral("Login:"), Panel1), "LoginLabel");
+    UserNamelabel = Named(new QLabel(Panel1), "UserNamelabel");
+    ComputerLabel = Named(new QLabel(QStringLiteral("Computer:"), Panel1), "ComputerLabel");
+    Computernamelabel = Named(new QLabel(Panel1), "Computernamelabel");
+    for (QWidget *w : std::initializer_list<QWidget *>{ShiftLabel, fnamelabel, OperatorLabel, Operatorbox,
+                                                       EditOperatorsList, Materiallabel, Referencebx, LoginLabel,
+                                                       UserNamelabel, ComputerLabel, Computernamelabel})
+        info->addWidget(w);
+    info->addStretch(1);
+    outer->addWidget(Panel1);
+    connect(Operatorbox, &QComboBox::editTextChanged, this, [this] { plat::RunHandler([this] { OperatorboxChange(); }); });
+    connect(Referencebx, &QComboBox::activated, this, [this] { plat::RunHandler([this] { ReferencebxChange(); }); });
+    connect(EditOperatorsList, &QToolButton::clicked, this,
+            [this] { plat::RunHandler([this] { EditOperatorsListClick(); }); });
+
+    ScrollBox1 = Named(new QScrollArea(this), "ScrollBox1");
+    auto *inner = new QWidget;
+    auto *grids = new QVBoxLayout(inner);
+    grids->setContentsMargins(0, 0, 0, 0);
+    grids->setSpacing(0);
+    MessGrid = new TStringGrid(inner, QStringLiteral("MessGrid"), 8, 1);
+    ValGrid = new TStringGrid(inner, QStringLiteral("ValGrid"), 8, 1);
+    for (TStringGrid *g : {MessGrid, ValGrid}) {
+        g->SetFixedRows(0);
+        g->SetFixedCols(0);
+        g->setFont(QFont(QStringLiteral("Arial Narrow"), 9));
+        g->horizontalHeader()->hide();
+        g->verticalHeader()->hide();
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    MessGrid->setFixedHeight(24);
+    MessGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grids->addWidget(MessGrid);
+    grids->addWidget(ValGrid, 1);
+    ScrollBox1->setWidget(inner);
+    ScrollBox1->setWidgetResizable(true);
+    outer->addWidget(ScrollBox1, 1);
+    InstallValGridPainter();
+    connect(ValGrid, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+        if (row >= 0 && col >= 0)
+            plat::RunHandler([this, row, col] { ValGridSelectCell(col, row); });
+    });
+    connect(MessGrid, &QTableWidget::cellClicked, this,
+            [this](int, int col) { plat::RunHandler([this, col] { MessGridSelectCell(col); }); });
+
+    StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
+    outer->addWidget(StatusBar1);
+}
+
+QString TJobStatFrm::IniFile() const { return FrmMain ? FrmMain->cf_inifile : QString(); }
+
+jobstat::TLayout TJobStatFrm::Layout() const
+{
+    jobstat::TLayout l;
+    if (FrmSettings) {
+        l.JR = FrmSettings->JRNumber->Value();
+        l.D = FrmSettings->JR3DNum->Value();
+        l.T = FrmSettings->THNumber->Value();
+    }
+    return l;
+}
+
+QString TJobStatFrm::StatFolder() const
+{
+    QString folder = FrmSettings && FrmSettings->StatPathEdit ? FrmSettings->StatPathEdit->text() : QString();
+    if (folder.trimmed().isEmpty())
+        folder = ini::VOZAZUZEV::StatPathDefault(TFrmMatRef::ProgramFolder());
+    folder = plat::FromIniPath(folder.trimmed());
+    if (QDir::isRelativePath(folder))
+        folder = plat::JoinPath(TFrmMatRef::ProgramFolder(), folder);
+    return folder;
+}
+
+std::optional<TMatRecord> TJobStatFrm::ChosenReference() const
+{
+    if (!FrmMatRef || !FrmMatRef->MatTable || !FrmMatRef->MatTable->Active() || Referencebx->currentIndex() < 0)
+        return std::nullopt;
+    return FrmMatRef->MatTable->Lookup(QStringLiteral("Name"), Referencebx->currentText());
+}
+
+bool TJobStatFrm::Ready() const
+{
+    return Referencebx->currentIndex() >= 0 && !Operatorbox->currentText().isEmpty() && !fname.isEmpty();
+}
+
+void TJobStatFrm::SetLanguage()
+{
+    const int st = LangSection(QStringLiteral("STATISTICSFRM"));
+    if (st >= 0) {
+        setWindowTitle(LangText(st + 26));
+        AddMessbtn->setText(LangText(st + 2));
+        Deletebtn->setText(LangText(st + 3));
+        Solidbtn->setText(LangText(st + 22));
+        Reliefbtn->setText(LangText(st + 23));
+        Graphbtn->setText(LangText(st + 5));
+    }
+    const int mp = LangSection(QStringLiteral("MAINPANEL"));
+    if (mp >= 0)
+        ZeroSelvobtn->setText(LangText(mp + 7));
+    const int mm = LangSection(QStringLiteral("MAINMENU"));
+    if (mm >= 0)
+        exitbtn->setText(LangText(mm + 13));
+    const int rep = LangSection(QStringLiteral("FRMREPORTS"));
+    if (rep >= 0) {
+        Materiallabel->setText(LangText(rep + 25));
+        OperatorLabel->setText(LangText(rep + 24));
+        Refbtn->setText(LangText(rep + 26));
+        Openfilebtn->setText(LangText(rep + 27));
+        SaveCloseNewbtn->setText(LangText(rep + 28));
+        SaveContinuebtn->setText(LangText(rep + 29));
+        NewPlatebtn->setText(LangText(rep + 30));
+    }
+}
+
+void TJobStatFrm::SetTabs()
+{
+    lineactive = false;
+    QRCodeFound = false;
+    const jobstat::TLayout l = Layout();
+    const int width = (l.JR + l.D) * 45 + l.T * 90 + 565;
+    const int cols = l.ColCount();
+    ValGrid->ClearCells();
+    ValGrid->SetRowCount(1);
+    ValGrid->SetColCount(cols);
+    ValGrid->SetDefaultColWidth(45);
+    ValGrid->SetDefaultRowHeight(20);
+    for (int c = 0; c < cols; ++c)
+        ValGrid->SetColWidths(c, 45);
+    ValGrid->SetColWidths(0, 110);
+    ValGrid->SetColWidths(1, 80);
+    ValGrid->SetColWidths(2, 80);
+    ValGrid->SetColWidths(cols - 1, 200);
+    ValGrid->setMinimumWidth(width);
+    ValGridTolMask.fill(0);
+    ValGridTolMask.resize(1);
+
+    MessGrid->ClearCells();
+    MessGrid->SetRowCount(1);
+    MessGrid->SetColCount(cols);
+    for (int c = 0; c < cols; ++c)
+        MessGrid->SetColWidths(c, 45);
+    MessGrid->SetColWidths(0, 110);
+    MessGrid->SetColWidths(1, 80);
+    MessGrid->SetColWidths(2, 80);
+    MessGrid->SetColWidths(cols - 1, 220);
+    MessGrid->setMinimumWidth(width);
+    const int rep = LangSection(QStringLiteral("FRMREPORTS"));
+    if (rep >= 0) {
+        MessGrid->Cells(0, 0) = LangText(rep + 40);
+        MessGrid->Cells(1, 0) = LangText(rep + 24);
+        MessGrid->Cells(2, 0) = LangText(rep + 25);
+        MessGrid->Cells(cols - 1, 0) = LangText(rep + 41);
+    }
+    SetRefs();
+    lineactive = true;
+}
+
+void TJobStatFrm::SetRefs()
+{
+    const jobstat::TLayout l = Layout();
+    const std::optional<TMatRecord> ref = ChosenReference();
+    const QStringList h = ref ? jobstat::ReferenceHeader(l, *ref, FrmMain ? FrmMain->Units : 0)
+                              : jobstat::GenericHeader(l, FrmMain ? FrmMain->ScreenRulingLabel->text() : QString());
+    for (int i = 0; i < h.size(); ++i)
+        MessGrid->Cells(3 + i, 0) = h[i];
+}
+
+void TJobStatFrm::FormActivate()
+{
+    QRCodebtn->setEnabled(true);
+    if (!firstactivate)
+        return;
+    SetLanguage();
+    Referencebx->clear();
+    if (FrmMatRef && FrmMatRef->MatTable && FrmMatRef->MatTable->Active())
+        Referencebx->addItems(FrmMatRef->MatTable->Values(QStringLiteral("Name")));
+    Referencebx->setCurrentIndex(-1);
+    QRCodebtn->show();
+    UserNamelabel->setText(plat::GetUserNameStr());
+    Computernamelabel->setText(plat::GetComputerNameStr());
+    SetTabs();
+    LoadOperators();
+    lineactive = true;
+    firstactivate = false;
+    QRCodeFound = false;
+}
+
+void TJobStatFrm::LoadOperators()
+{
+    const QString file = OperatorsFile();
+    if (!FileExists(file))
+        return;
+    QStringList names;
+    QString why;
+    if (!plat::ReadTextLines(file, names, nullptr, &why)) {
+        MessageBox(QStringLiteral("The operator list \"%1\" cannot be read: %2").arg(file, why),
+                   QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    const QString typed = Operatorbox->currentText();
+    Operatorbox->clear();
+    for (const QString &n : names)
+        if (!n.isEmpty())
+            Operatorbox->addItem(n);
+    Operatorbox->setCurrentIndex(-1);
+    Operatorbox->setEditText(typed);
+}
+
+bool TJobStatFrm::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
+        plat::RunHandler([this] { FormActivate(); });
+    return QWidget::event(e);
+}
+
+bool TJobStatFrm::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == Operatorbox && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            plat::RunHandler([this, key] { OperatorboxKeyDown(key); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// ---- operators ----------------------------------------------------------------------
+
+void TJobStatFrm::OperatorboxChange()
+{
+    const bool named = !Operatorbox->currentText().isEmpty();
+    QRCodebtn->setEnabled(named);
+    NewPlatebtn->setEnabled(Referencebx->currentIndex() >= 0 && named && fnamelabel->text() != QStringLiteral("- - -"));
+}
+
+void TJobStatFrm::OperatorboxKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    const QString name = Operatorbox->currentText();
+    if (!name.isEmpty() && Operatorbox->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+        Operatorbox->addItem(name);
+        Operatorbox->setCurrentIndex(Operatorbox->count() - 1);
+    }
+    Referencebx->setFocus();
+}
+
+void TJobStatFrm::EditOperatorsListClick()
+{
+    if (!JobRefFrm)
+        return;
+    const int tab = JobRefFrm->PageControl1->indexOf(JobRefFrm->JobRefTab);
+    JobRefFrm->PageControl1->setTabVisible(tab, false);
+    JobRefFrm->PageControl1->setCurrentWidget(JobRefFrm->OperatorTab);
+    JobRefFrm->OperatorList->clear();
+    for (int i = 0; i < Operatorbox->count(); ++i)
+        JobRefFrm->OperatorList->addItem(Operatorbox->itemText(i));
+    JobRefFrm->exec();
+    JobRefFrm->PageControl1->setTabVisible(tab, true);
+    const QString typed = Operatorbox->currentText();
+    Operatorbox->clear();
+    for (int i = 0; i < JobRefFrm->OperatorList->count(); ++i)
+        Operatorbox->addItem(JobRefFrm->OperatorList->item(i)->text());
+    Operatorbox->setCurrentIndex(-1);
+    Operatorbox->setEditText(typed);
+}
+
+void TJobStatFrm::ClearOperatorWhenEditable()
+{
+    if (!Operatorbox->isEnabled())
+        return;
+    Operatorbox->setCurrentIndex(-1);
+    Operatorbox->setEditText(QString());
+}
+
+void TJobStatFrm::FocusOperatorOrReference()
+{
+    if (Operatorbox->isEnabled())
+        Operatorbox->setFocus();
+    else
+        Referencebx->setFocus();
+}
+
+void TJobStatFrm::exitbtnClick()
+{
+    SaveStatistics(fname);
+    QStringList names;
+    for (int i = 0; i < Operatorbox->count(); ++i)
+        names << jobstat::CleanCell(Operatorbox->itemText(i));
+    QString why;
+    const QString file = OperatorsFile();
+    if (!plat::WriteTextLines(file, names, plat::TextEncoding::Ansi, &why))
+        MessageBox(QStringLiteral("The operator list \"%1\" cannot be written: %2").arg(file, why),
+                   QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
+    close();
+}
+
+// ---- references -----------------------------------------------------------------------
+
+void TJobStatFrm::ReferencebxChange()
+{
+    TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
+    if (t && t->Active() && Referencebx->currentIndex() >= 0 &&
+        t->Locate(QStringLiteral("Name"), Referencebx->currentText())) {
+        FrmMatRef->CheckForUpdate(t->FieldByName(QStringLiteral("QRCodeID")).AsString());
+        // The update may have renamed or re-read the record: find it again.
+        if (t->Locate(QStringLiteral("Name"), Referencebx->currentText()) && FrmMain) {
+            FrmMain->Units = t->FieldByName(QStringLiteral("Units")).AsInteger();
+            FrmMain->SetUnitsText();
+            SetMainPageAndType(false, true);
+        }
+    }
+    SetRefs();
+    QRCodebtn->setEnabled(!Operatorbox->currentText().isEmpty());
+    const bool ready = Ready();
+    AddMessbtn->setEnabled(ready);
+    NewPlatebtn->setEnabled(ready);
+    ZeroSelvobtn->setEnabled(ready && Layout().T > 0);
+    Graphbtn->setEnabled(Referencebx->currentIndex() >= 0);
+}
+
+void TJobStatFrm::UpdateReferencebx(const QString &oldName, const QString &newName)
+{
+    const int i = Referencebx->findText(oldName, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i >= 0)
+        Referencebx->setItemText(i, newName);
+}
+
+void TJobStatFrm::RefbtnClick()
+{
+    if (!FrmMatRef)
+        return;
+    FrmMatRef->SetPlateTypes();
+    FrmMatRef->show();
+    FrmMatRef->raise();
+}
+
+void TJobStatFrm::GraphbtnClick()
+{
+    if (Referencebx->currentIndex() < 0 || !FrmJobStatView)
+        return;
+    FrmJobStatView->show();
+    FrmJobStatView->raise();
+}
+
+namespace {
+
+// The item of a plate-type list named `name`; a message and no selection when it is not listed.
+void SelectNamedType(QComboBox *box, const QString &name)
+{
+    const int i = box->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i < 0) {
+        box->setCurrentIndex(-1);
+        ShowMessage(name + QStringLiteral(": ") + LangMessage(13));
+        return;
+    }
+    box->setCurrentIndex(i);
+}
+
+} // namespace
+
+void TJobStatFrm::SetMainPageAndType(bool is3D, bool All)
+{
+    TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
+    const std::optional<TMatRecord> ref = ChosenReference();
+    if (!FrmMain || !t || !ref)
+        return;
+    TFrmMain &m = *FrmMain;
+    if (is3D) {
+        if (m.ImgPageControl->currentWidget() != m.DotShapeTab) {
+            m.SetActivePage(m.DotShapeTab);
+            m.ImgPageControlChange(this);
+        }
+        const int type = ref->AsInteger(QStringLiteral("D3Type"));
+        if (type > 6)
+            SelectNamedType(m.PlateType3DCombo, ref->AsString(QStringLiteral("D3Name")));
+        else
+            m.PlateType3DCombo->setCurrentIndex(type < m.PlateType3DCombo->count() ? type : -1);
+        const int idx = m.IndexRefList->findText(ref->AsString(QStringLiteral("D3Ref")));
+        if (idx >= 0) {
+            m.IndexRefList->setCurrentIndex(idx);
+            m.IndexRefListChange();
+        }
+        return;
+    }
+    QWidget *page = ref->AsInteger(QStringLiteral("Transparent")) != 0 ? m.ReflectionTab : m.TransmissionTab;
+    if (m.ImgPageControl->currentWidget() != page) {
+        m.SetActivePage(page);
+        m.ImgPageControlChange(this);
+        All = true;
+    }
+    if (All) {
+        const int pt = ref->AsInteger(QStringLiteral("PTIndex"));
+        const QString name = ref->AsString(QStringLiteral("PTName"));
+        QComboBox *box = m.PlateTypeTrans;
+        auto item = [box](int i) { box->setCurrentIndex(i < box->count() ? i : -1); };
+        if (page == m.ReflectionTab) {
+            if (pt > 11)
+                SelectNamedType(box, name);
+            else
+                item(pt);
+        } else if (pt >= 0 && pt <= 3) {
+            item(pt);
+        } else if (pt >= 4 && pt <= 7) {
+            item(1);
+        } else {
+            SelectNamedType(box, name);
+        }
+    }
+    m.PlateTypeTransChange(this);
+}
+
+// ---- pass with condition -----------------------------------------------------------------
+
+TPassConditionFrm::TPassConditionFrm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PassConditionFrm"));
+    setWindowTitle(QStringLiteral("KAVR³PRO"));
+    auto *grid = new QGridLayout(this);
+    Label1 = Named(new QLabel(QStringLiteral("Pass with condition:"), this), "Label1");
+    PassCondEdit = Named(new QLineEdit(this), "PassCondEdit");
+    Label2 = Named(new QLabel(QStringLiteral("FAIL"), this), "Label2");
+    PASSbtn = Named(new QPushButton(QStringLiteral("PASS"), this), "PASSbtn");
+    FAILbtn = Named(new QPushButton(QStringLiteral("FAIL"), this), "FAILbtn");
+    PASSbtn->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    FAILbtn->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
+    grid->addWidget(Label1, 0, 0, 1, 2);
+    grid->addWidget(PassCondEdit, 1, 0, 1, 2);
+    grid->addWidget(PASSbtn, 2, 0);
+    grid->addWidget(Label2, 3, 1);
+    grid->addWidget(FAILbtn, 2, 1);
+    connect(PASSbtn, &QPushButton::clicked, this, [this] { done(mrYes); });
+    connect(FAILbtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+int TPassConditionFrm::ShowModal()
+{
+    if (Script)
+        return Script(*this);
+    const int r = exec();
+    return r == mrYes ? mrYes : mrCancel;
+}

@@ -1,0 +1,257 @@
+// The outputs of a finished plate: the production-log XML and the one-page
+// plate PDF, both named after the plate identifier, in the output hot folder.
+#include "JobStat.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Graphics.h"
+#include "Language.h"
+#include "MatRefFrm.h"
+#include "Paths.h"
+#include "ResultTexts.h"
+#include "Settings.h"
+#include "main.h"
+#include "reports_Kit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QPainter>
+
+#include <cmath>
+
+namespace jobstat {
+
+namespace {
+QString Fixed7(double v, int decimals) { return plat::FloatToStrF(v, plat::ffFixed, 7, decimals); }
+} // namespace
+
+// The REFERENCE block as the production log embeds it.
+QStringList ProductionReferenceBlock(const TMatRecord &ref, int JR, int D)
+{
+    auto el = [](const QString &tag, const QString &v) {
+        return QLatin1Char('<') + tag + QLatin1Char('>') + XmlText(v) + QStringLiteral("</") + tag + QLatin1Char('>');
+    };
+    auto f = [&ref](const char *field, int dec) { return Fixed7(ref.AsFloat(QString::fromLatin1(field)), dec); };
+    QStringList b;
+    b << QStringLiteral("<REFERENCE>") << el(QStringLiteral("PLATENAME"), ref.AsString(QStringLiteral("Name")))
+      << el(QStringLiteral("QRCODEID"), ref.AsString(QStringLiteral("QRCodeID")))
+      << (ref.AsInteger(QStringLiteral("Transparent")) != 0 ? QStringLiteral("<MODE>REFLECTION</MODE>")
+                                                             : QStringLiteral("<MODE>TRANSMISSION</MODE>"))
+      << (ref.AsInteger(QStringLiteral("Units")) == 1 ? QStringLiteral("<UNITS>LPI</UNITS>")
+                                                      : QStringLiteral("<UNITS>LPcm</UNITS>"))
+      << QStringLiteral("<PLATE>") << el(QStringLiteral("TYPE"), QString::number(ref.AsInteger(QStringLiteral("PTIndex"))))
+      << el(QStringLiteral("TYPENAME"), ref.AsString(QStringLiteral("PTName"))) << QStringLiteral("<SCREENRULING>")
+      << el(QStringLiteral("TARGET"), f("PScreen2", 2)) << el(QStringLiteral("TOLERANCE"), f("PScreenTol2", 2))
+      << QStringLiteral("</SCREENRULING>");
+    for (int i = 1; i <= JR; ++i) {
+        const QString n = QString::number(i), pd = QStringLiteral("PD") + n;
+        b << QStringLiteral("<DOTAREA") + n + QLatin1Char('>')
+          << el(QStringLiteral("PATCH"), Fixed7(ref.AsFloat(pd + QStringLiteral("Patch")), 2))
+          << el(QStringLiteral("TARGET"), Fixed7(ref.AsFloat(pd), 2))
+          << el(QStringLiteral("TOLERANCE"), Fixed7(ref.AsFloat(pd + QStringLiteral("Tol")), 2))
+          << QStringLiteral("</DOTAREA") + n + QLatin1Char('>');
+    }
+    if (D > 0)
+        b << el(QStringLiteral("TYPE3D"), QString::number(ref.AsInteger(QStringLiteral("D3Type"))))
+          << el(QStringLiteral("TYPE3DNAME"), ref.AsString(QStringLiteral("D3Name"))) << QStringLiteral("<DOTSHAPE>")
+          << el(QStringLiteral("TARGET"), f("D3Structure", 4)) << el(QStringLiteral("TOLERANCE"), f("D3Tol", 4))
+          << QStringLiteral("</DOTSHAPE>");
+    b << QStringLiteral("<THICKNESS>") << el(QStringLiteral("TARGET"), f("R100", 4))
+      << el(QStringLiteral("TOLERANCE"), f("R100Tol", 4)) << QStringLiteral("</THICKNESS>") << QStringLiteral("<RELIEF>")
+      << el(QStringLiteral("TARGET"), f("Relief", 4)) << el(QStringLiteral("TOLERANCE"), f("ReliefTol", 4))
+      << QStringLiteral("</RELIEF>") << QStringLiteral("</PLATE>") << QStringLiteral("</REFERENCE>");
+    return b;
+}
+
+} // namespace jobstat
+
+namespace {
+
+QString OutputFolder()
+{
+    if (!FrmSettings || !FrmMain)
+        return QString();
+    return XmlOutputFolder(FrmSettings->XMLHotFolderOutput->text(), FrmMain->HomeDir);
+}
+
+QString Fixed5(double v, int decimals) { return plat::FloatToStrF(v, plat::ffFixed, 5, decimals); }
+QString Rounded(double v) { return QString::number(qint64(std::nearbyint(v))); }
+
+// A picture for the page; a missing file gives none.
+QImage Picture(const QString &file)
+{
+    if (!FileExists(file))
+        return QImage();
+    TBitmap b;
+    b.LoadFromFile(plat::FindFileCaseless(file));
+    return b.Image();
+}
+
+} // namespace
+
+
+
+void TJobStatFrm::OutputJobXML(int aRow)
+{
+    const QString folder = OutputFolder();
+    TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
+    if (folder.isEmpty() || !t || !t->Active())
+        return;
+    const std::optional<TMatRecord> ref = t->Lookup(QStringLiteral("Name"), ValGrid->Cell(2, aRow));
+    if (!ref)
+        return;
+    const jobstat::TLayout l = Layout();
+    jobstat::TProductionLog p;
+    p.Shift = fnamelabel->text();
+    p.Operator = Operatorbox->currentText();
+    for (int c = 0; c < l.ColCount(); ++c)
+        p.Row << ValGrid->Cell(c, aRow);
+    const QString id = p.Row.value(l.Last());
+    if (!plat::IsPlainName(id))
+        return;
+    p.Layout = l;
+    p.ReferenceBlock = jobstat::ProductionReferenceBlock(*ref, l.JR, l.D);
+    p.Verdict = jobstat::Verdict(ValGridTolMask.value(aRow), Condition);
+    const QStringList lines = jobstat::ProductionLogLines(p);
+    FrmSettings->XMLMemo->Lines.Assign(lines);
+    SaveResultXml(folder, lines, id + QStringLiteral(".xml"));
+}
+
+void TJobStatFrm::OutputJobPDF(int aRow, bool show)
+{
+    (void)show; // opening the written file follows the settings' check box
+    if (!FrmSettings || !FrmMain)
+        return;
+    if (FrmSettings->XMLHotFolderOutput->text().trimmed().isEmpty()) {
+        ShowMessage(LangMessage(14));
+        return;
+    }
+    const QString folder = OutputFolder();
+    TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
+    if (folder.isEmpty() || !t || !t->Active())
+        return;
+    const std::optional<TMatRecord> found = t->Lookup(QStringLiteral("Name"), ValGrid->Cell(2, aRow));
+    if (!found)
+        return;
+    const TMatRecord &ref = *found;
+    const jobstat::TLayout l = Layout();
+    const QString id = ValGrid->Cell(l.Last(), aRow);
+    if (!plat::IsPlainName(id))
+        return;
+    MakeResultFolder(folder);
+    const QString path = plat::JoinPath(folder, id + QStringLiteral(".pdf"));
+    const qint32 mask = ValGridTolMask.value(aRow);
+    auto red = [mask](int bit) { return bit < 32 && (mask >> bit & 1); };
+
+    TPDFDocument pdf;
+    TBitmap bmp;
+    TReportOpening o;
+    o.FileName = path;
+    o.Title = QStringLiteral("KAVR³PRO Plate Report");
+    o.Subtitle = QStringLiteral("JOBID: ") + id;
+    o.Footer = path;
+    o.Lines = {FrmSettings->MaskEdit1->text(), FrmSettings->MaskEdit2->text(), FrmSettings->MaskEdit3->text(),
+               FrmSettings->MaskEdit4->text(), FrmSettings->MaskEdit5->text()};
+    o.AutoLaunch = FrmSettings->PDFShowOutputbx->isChecked();
+    o.Compression = false;
+    OpenReportDocument(pdf, bmp, o);
+    pdf.SetFont(PDFFontName, fsNormal, 8);
+    auto text = [&pdf](double x, double y, const QString &s, bool isRed = false) {
+        pdf.SetRGBColor(isRed ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        pdf.UnicodeTextOut(x, y, s);
+    };
+    auto image = [&pdf](const QImage &img, double x, double y, double h) {
+        if (img.isNull() || img.height() == 0)
+            return;
+        pdf.ShowImage(pdf.AddImage(img), x, y, h * img.width() / img.height(), h);
+    };
+
+    // Dot patches.
+    const QString home = FrmMain->HomeDir;
+    for (int i = 0; i < l.JR; ++i) {
+        const double y = 100 + 120 * i;
+        const QString cell = ValGrid->Cell(4 + i, aRow);
+        if (cell.isEmpty()) {
+            QImage empty = Picture(plat::JoinPath(home, QStringLiteral("empty.bmp")));
+            if (empty.isNull()) {
+                empty = QImage(110, 110, QImage::Format_RGB888);
+                empty.fill(Qt::white);
+            }
+            image(empty, 24, y, 110);
+            continue;
+        }
+        const QImage patch =
+            Picture(plat::JoinPath(home, QStringLiteral("JOBIMG/") + QString::number(i) + QStringLiteral(".bmp")));
+        if (patch.isNull())
+            continue;
+        image(patch, 24, y, 110);
+        const QString n = QString::number(i + 1);
+        text(180, y,
+             QStringLiteral("Target: ") + Fixed5(ref.AsFloat(QStringLiteral("PD") + n), 2) + QStringLiteral("%  +/-") +
+                 Fixed5(ref.AsFloat(QStringLiteral("PD") + n + QStringLiteral("Tol")), 2) + QLatin1Char('%'));
+        text(180, y + 20, QStringLiteral("Measured:") + cell, red(4 + i));
+    }
+    // Thickness and relief.
+    if (l.T > 0) {
+        text(350, 100,
+             QStringLiteral("Thickness: ") + Fixed5(ref.AsFloat(QStringLiteral("R100")), 3) + QStringLiteral(" +/-") +
+                 Fixed5(ref.AsFloat(QStringLiteral("R100Tol")), 3));
+        text(470, 100,
+             QStringLiteral("Relief: ") + Fixed5(ref.AsFloat(QStringLiteral("Relief")), 3) + QStringLiteral(" +/-") +
+                 Fixed5(ref.AsFloat(QStringLiteral("ReliefTol")), 3));
+        for (int p = 0; p < l.T; ++p) {
+            const int c = l.B() + 2 * p;
+            const double y = 120 + 20 * p;
+            text(370, y, ValGrid->Cell(c, aRow), red(c));
+            text(500, y, ValGrid->Cell(c + 1, aRow), red(c + 1));
+        }
+    }
+    // Dot shape.
+    if (l.D == 1) {
+        text(350, 300, QStringLiteral("Dot Structure Index: "));
+        text(350, 316,
+             Rounded(ref.AsFloat(QStringLiteral("D3Structure"))) + QStringLiteral(" +/- ") +
+                 Rounded(ref.AsFloat(QStringLiteral("D3Tol"))));
+        const QByteArray d3 = ref.AsBytes(QStringLiteral("D3Img"));
+        if (!d3.isEmpty())
+            image(QImage::fromData(d3), 350, 210, 80);
+        const QString cell = ValGrid->Cell(l.JR + 4, aRow);
+        const QImage measured = Picture(plat::JoinPath(home, QStringLiteral("JOBIMG/D3.bmp")));
+        if (!cell.isEmpty() && !measured.isNull()) {
+            image(measured, 450, 210, 80);
+            text(450, 316, QStringLiteral("Measured: ") + cell, red(l.JR + 4));
+        }
+    }
+    // The row's data.
+    text(350, 350, QStringLiteral("Timestamp: ") + ValGrid->Cell(0, aRow));
+    text(350, 365, QStringLiteral("Operator:  ") + ValGrid->Cell(1, aRow));
+    text(350, 380, QStringLiteral("Material:  ") + ValGrid->Cell(2, aRow));
+    text(350, 395,
+         (ref.AsInteger(QStringLiteral("Units")) == 0 ? QStringLiteral("L/cm:  ") : QStringLiteral("L/Inch:  ")) +
+             ValGrid->Cell(3, aRow));
+
+    // Verdict: icon and text, the text ending at x 570.
+    const int icon = mask == 0 ? 1 : (Condition.isEmpty() ? 3 : 2);
+    QImage iconImg(81, 81, QImage::Format_RGB888);
+    iconImg.fill(Qt::white);
+    if (icon < FrmMain->TolIcons.size()) {
+        QPainter p(&iconImg);
+        const QImage &src = FrmMain->TolIcons[icon].Image();
+        p.drawImage(QRect(0, 0, 81, 81), src);
+    }
+    pdf.ShowImage(pdf.AddImage(iconImg), 520, 680, 50, 50);
+    pdf.SetFont(PDFFontName, fsBold, 16);
+    auto rightAligned = [&](double y, const QString &s) { text(570 - pdf.TextWidth(s), y, s); };
+    if (icon == 1) {
+        rightAligned(660, QStringLiteral("PASS"));
+    } else if (icon == 2) {
+        rightAligned(640, QStringLiteral("PASS with condition:"));
+        pdf.SetFont(PDFFontName, fsNormal, 8);
+        rightAligned(660, Condition);
+    } else {
+        rightAligned(660, QStringLiteral("FAIL"));
+    }
+    pdf.EndDoc();
+}

@@ -1,0 +1,384 @@
+// The shift log's rows: new plate, measured values from the main window and
+// the dial gauge, the tolerance marks, the row's end, QR codes and deletion.
+#include "JobStat.h"
+
+#include "Application.h"
+#include "Controls.h"
+#include "DateFormats.h"
+#include "Dialogs.h"
+#include "IniLayout.h"
+#include "MatRefFrm.h"
+#include "Paths.h"
+#include "Profile.h"
+#include "RS.h"
+#include "Settings.h"
+#include "Analyze_Model.h"
+#include "main.h"
+#include "main_PageTable.h"
+#include "main_Peers.h"
+#include "mymath.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+QVector<qint32> ValGridTolMask;
+std::function<QString(double &)> TJobStatFrm::GaugeReading;
+
+namespace {
+
+// Paints a cell out of tolerance light red.
+class TolCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int r = index.row(), c = index.column();
+        const bool red = r >= 0 && r < ValGridTolMask.size() && c < 32 && (ValGridTolMask[r] >> c & 1) &&
+                         !index.data().toString().isEmpty();
+        if (!red) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->save();
+        painter->fillRect(option.rect, QColor(255, 128, 128));
+        painter->setFont(option.font);
+        painter->setPen(Qt::black);
+        const QFontMetrics fm(option.font);
+        painter->drawText(option.rect.topLeft() + QPoint(2, 5 + fm.ascent()), index.data().toString());
+        if (option.state & QStyle::State_HasFocus)
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
+// Clears the flag when the row's end is over, however it ends.
+struct Busy {
+    bool &flag;
+    explicit Busy(bool &f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+};
+
+QString JobImgFolder() { return plat::JoinPath(TFrmMatRef::ProgramFolder(), QStringLiteral("JOBIMG")); }
+
+// The folder the value pictures go to, made when missing.
+QString JobImgFile(const QString &name)
+{
+    const QString folder = JobImgFolder();
+    if (!DirectoryExists(folder) && !ForceDirectories(folder))
+        throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(folder));
+    return plat::JoinPath(folder, name);
+}
+
+} // namespace
+
+void TJobStatFrm::InstallValGridPainter() { ValGrid->setItemDelegate(new TolCellDelegate(ValGrid)); }
+
+void TJobStatFrm::EnsureMaskRows()
+{
+    if (ValGridTolMask.size() < ValGrid->RowCount())
+        ValGridTolMask.resize(ValGrid->RowCount());
+}
+
+void TJobStatFrm::StampRow(int row)
+{
+    ValGrid->Cells(0, row) = plat::DateTimeToStr(plat::Now());
+    ValGrid->Cells(1, row) = Operatorbox->currentText();
+    ValGrid->Cells(2, row) = Referencebx->currentIndex() >= 0 ? Referencebx->currentText() : QString();
+}
+
+void TJobStatFrm::SetValGridTol(int ACol, int ARow)
+{
+    EnsureMaskRows();
+    if (ARow < 0 || ARow >= ValGridTolMask.size() || ACol < 0 || ACol > 31)
+        return;
+    const std::optional<TMatRecord> ref = ChosenReference();
+    const QString text = ValGrid->Cell(ACol, ARow);
+    if (!ref || text.isEmpty())
+        return;
+    const jobstat::TLayout l = Layout();
+    if (!jobstat::TargetOf(l, ACol, *ref).Compared)
+        return;
+    if (jobstat::CellOutOfTolerance(l, ACol, text, *ref))
+        ValGridTolMask[ARow] |= qint32(1u << ACol);
+    else
+        ValGridTolMask[ARow] &= ~qint32(1u << ACol);
+    ValGrid->viewport()->update();
+}
+
+// ---- new plate, measured values ----------------------------------------------------------
+
+void TJobStatFrm::NewPlatebtnClick()
+{
+    SaveStatistics(fname);
+    const int row = std::max(ValGrid->Row(), 0);
+    ValGrid->setCurrentCell(row, 0);
+    const int n = ValGrid->RowCount();
+    if (n == 0 || !ValGrid->Cell(0, n - 1).isEmpty())
+        ValGrid->SetRowCount(n + 1);
+    const int last = ValGrid->RowCount() - 1;
+    ValGrid->setCurrentCell(last, 0);
+    EnsureMaskRows();
+    ValGridTolMask[last] = 0;
+    const bool ready = Ready();
+    AddMessbtn->setEnabled(ready);
+    ZeroSelvobtn->setEnabled(ready && Layout().T > 0);
+    lineactive = true;
+    SetMainPageAndType(false, true);
+    if (FrmMain)
+        FrmMain->PreviewbtnClick(this);
+    QRCodeFound = false;
+}
+
+void TJobStatFrm::AddMessbtnClick()
+{
+    AddMessbtn->setEnabled(false);
+    const int last = ValGrid->RowCount() - 1;
+    ValGrid->setCurrentCell(last, std::max(ValGrid->Col(), 0));
+    // The button comes back whatever the value did.
+    struct Enable {
+        QPushButton *b;
+        ~Enable() { b->setEnabled(true); }
+    } enable{AddMessbtn};
+    if (ValGrid->Col() < Layout().B())
+        DoAddmess();
+}
+
+void TJobStatFrm::DoAddmess()
+{
+    lineactive = true;
+    const jobstat::TLayout l = Layout();
+    const int c = std::max(ValGrid->Col(), 4);
+    const int r = ValGrid->Row() >= 0 ? ValGrid->Row() : ValGrid->RowCount() - 1;
+    if (!FrmMain)
+        return;
+    EnsureMaskRows();
+    if (c < l.JR + 4) {
+        if (ValGrid->Cell(0, r).isEmpty())
+            StampRow(r);
+        FrmMain->rBild.SaveToFile(JobImgFile(QString::number(c - 4) + QStringLiteral(".bmp")));
+        ValGrid->Cells(c, r) = FrmMain->DotAreaResult->text();
+        SetValGridTol(c, r);
+        if (ParseAngleOrPercent(ValGrid->Cell(3, r)) == 0)
+            ValGrid->Cells(3, r) = FrmMain->LcmResult->text();
+        const int next = c + 1;
+        ValGrid->setCurrentCell(r, next);
+        SetMainPageAndType(l.D == 1 && next == l.JR + 4, false);
+    } else if (c == l.D3Col()) {
+        FrmMain->QuerSchnImgPicture.SaveToFile(JobImgFile(QStringLiteral("D3.bmp")));
+        ValGrid->Cells(c, r) = FrmMain->ResAlpha3D->text();
+        SetValGridTol(c, r);
+        ValGrid->setCurrentCell(r, c + 1);
+    } else if (l.IsGaugeCol(c)) {
+        if ((c - l.B()) % 2 == 1)
+            ReliefbtnClick();
+        else
+            SolidbtnClick();
+    }
+}
+
+// ---- dial gauge ------------------------------------------------------------------------------
+
+bool TJobStatFrm::ReadGauge(double &v)
+{
+    v = 0;
+    QString text;
+    if (GaugeReading)
+        text = GaugeReading(v);
+    else if (FrmRS)
+        text = FrmRS->GetMessuhr(v, true);
+    if (text.isEmpty()) {
+        StatusBar1->showMessage(QStringLiteral("The dial gauge gave no reading."), 5000);
+        return false;
+    }
+    // The gauge shows inch when the relief unit is inch (units choice 1 and
+    // 2); the reference counts its thickness and relief in its own unit.
+    const int gaugeUnits = FrmMain && FrmMain->RUnits == 1 ? 1 : 0;
+    if (const std::optional<TMatRecord> ref = ChosenReference())
+        v *= UnitFactor(TUnitQuantity::Length, gaugeUnits, ref->AsInteger(QStringLiteral("Units")));
+    else if (FrmMain)
+        v *= UnitFactor(TUnitQuantity::Length, gaugeUnits, FrmMain->Units);
+    return true;
+}
+
+void TJobStatFrm::GaugeValue(int column, double value)
+{
+    const int r = ValGrid->RowCount() - 1;
+    EnsureMaskRows();
+    if (ValGrid->Cell(0, r).isEmpty())
+        StampRow(r);
+    const std::optional<TMatRecord> ref = ChosenReference();
+    const int units = ref ? ref->AsInteger(QStringLiteral("Units")) : (FrmMain ? FrmMain->Units : 0);
+    const int decimals = InchUnitsOf(TUnitQuantity::Length, units) ? 5 : 3;
+    ValGrid->Cells(column, r) = plat::FormatFixed(value, 0, decimals);
+    SetValGridTol(column, r);
+    ValGrid->setCurrentCell(r, column + 1);
+    Reliefbtn->setEnabled(Ready());
+}
+
+void TJobStatFrm::ZeroSelvobtnClick()
+{
+    if (Layout().T <= 0)
+        return;
+    double v = 0;
+    if (!ReadGauge(v))
+        return;
+    DepthRef = v;
+    SolidRef = 0;
+    Solidbtn->setEnabled(Ready());
+}
+
+void TJobStatFrm::SolidbtnClick()
+{
+    const jobstat::TLayout l = Layout();
+    if (l.T <= 0)
+        return;
+    double v = 0;
+    if (!ReadGauge(v))
+        return;
+    SolidRef = v;
+    const int column = jobstat::SolidColumn(l, ValGrid->Col());
+    GaugeValue(column, SolidRef - DepthRef);
+}
+
+void TJobStatFrm::ReliefbtnClick()
+{
+    const jobstat::TLayout l = Layout();
+    if (l.T <= 0)
+        return;
+    double v = 0;
+    if (!ReadGauge(v))
+        return;
+    const int column = jobstat::ReliefColumn(l, ValGrid->Col());
+    GaugeValue(column, SolidRef - v);
+}
+
+// ---- the row's end -------------------------------------------------------------------------
+
+void TJobStatFrm::ValGridSelectCell(int ACol, int ARow)
+{
+    if (!lineactive || rowEndBusy_ || ACol != ValGrid->ColCount() - 1 || ARow < 0)
+        return;
+    Busy busy(rowEndBusy_);
+    for (QPushButton *b : {AddMessbtn, ZeroSelvobtn, Solidbtn, Reliefbtn})
+        b->setEnabled(false);
+    if (!QRCodeFound) {
+        QString id = ValGrid->Cell(ACol, ARow);
+        if (InputQuery(QStringLiteral("Plate Identifier"), QStringLiteral("Input the Plate Identifier:"), id))
+            ValGrid->Cells(ACol, ARow) = jobstat::CleanCell(id);
+    }
+    Condition.clear();
+    EnsureMaskRows();
+    if (ValGridTolMask.value(ARow) != 0 && PassConditionFrm) {
+        if (PassConditionFrm->ShowModal() == TPassConditionFrm::mrYes)
+            Condition = PassConditionFrm->PassCondEdit->text();
+    }
+    const QString ini = IniFile();
+    const QString id = ValGrid->Cell(ACol, ARow);
+    const bool plain = plat::IsPlainName(id);
+    if (!plain)
+        MessageBox(QStringLiteral("The plate identifier \"%1\" is no plain file name (no folder, no \"..\", no "
+                                  "control characters): no XML or PDF was written for it.")
+                       .arg(id),
+                   QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
+    if (plain && GetPrivateProfileInt(ini::VOZAZUZEV::Section, QStringLiteral("XMLQRCODE"), 1, ini) == 1)
+        plat::RunHandler([this, ARow] { OutputJobXML(ARow); });
+    if (plain && GetPrivateProfileInt(ini::VOZAZUZEV::Section, QStringLiteral("PDFQRCODE"), 1, ini) == 1) {
+        const bool show = GetPrivateProfileInt(ini::VOZAZUZEV::Section, QStringLiteral("PDFSHOWQRCODE"), 0, ini) == 1;
+        plat::RunHandler([this, ARow, show] { OutputJobPDF(ARow, show); });
+    }
+    QRCodeFound = false;
+    if (FrmSettings && FrmSettings->emptyop->ItemIndex() == 0) {
+        Operatorbox->setCurrentIndex(-1);
+        Operatorbox->setEditText(QString());
+        Referencebx->setCurrentIndex(-1);
+    }
+    FocusOperatorOrReference();
+}
+
+// ---- QR codes ------------------------------------------------------------------------------
+
+void TJobStatFrm::QRCodebtnClick()
+{
+    if (!FrmMain)
+        return;
+    TFrmMain &m = *FrmMain;
+    if (m.ImgPageControl->currentWidget() != m.TransmissionTab) {
+        m.SetActivePage(m.TransmissionTab);
+        m.ImgPageControlChange(this);
+    }
+    m.PlateTypeTrans->setCurrentIndex(m.PlateTypeTrans->count() > 1 ? 1 : -1);
+    m.PlateTypeTransChange(this);
+    m.isqrCode = true;
+    m.zoomon = 0;
+    m.RedrawZoomed();
+    m.PreviewbtnClick(this);
+}
+
+void TJobStatFrm::HandleQRCode(const QString &s)
+{
+    TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
+    if (!isVisible() || !t || !t->Active())
+        return;
+    const QString code = ExtractQRCodeID(s);
+    // A code names files of the hot folder: only a plain name is looked for.
+    if (!plat::IsPlainName(code))
+        return;
+    FrmMatRef->CheckForUpdate(code);
+    if (!t->Locate(QStringLiteral("QRCodeID"), code))
+        return;
+    const int i = Referencebx->findText(t->FieldByName(QStringLiteral("Name")).AsString(),
+                                        Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i < 0)
+        return;
+    Referencebx->setCurrentIndex(i);
+    NewPlatebtnClick();
+    QRCodeFound = true;
+    ReferencebxChange();
+    NewPlatebtn->setEnabled(false);
+    AddMessbtn->setEnabled(true);
+    const int r = ValGrid->RowCount() - 1;
+    ValGrid->Cells(ValGrid->ColCount() - 1, r) = jobstat::CleanCell(StripQRCodeTail(s));
+    StampRow(std::max(ValGrid->Row(), 0));
+}
+
+// ---- deleting a row -------------------------------------------------------------------------
+
+void TJobStatFrm::DeletebtnClick()
+{
+    EnsureMaskRows();
+    const bool active = lineactive;
+    lineactive = false; // rows moving under the cursor are no row's end
+    const int n = ValGrid->RowCount();
+    const int cols = ValGrid->ColCount();
+    const int cur = std::max(ValGrid->Row(), 0);
+    if (n >= 2) {
+        for (int r = cur; r < n - 1; ++r) {
+            for (int c = 0; c < cols; ++c)
+                ValGrid->Cells(c, r) = ValGrid->Cell(c, r + 1);
+            ValGridTolMask[r] = ValGridTolMask[r + 1];
+        }
+        for (int c = 0; c < cols; ++c)
+            ValGrid->Cells(c, n - 1) = QString();
+        ValGridTolMask[n - 1] = 0;
+        ValGrid->SetRowCount(n - 1);
+        ValGridTolMask.resize(n - 1);
+    } else if (n == 1) {
+        for (int c = 0; c < cols; ++c)
+            ValGrid->Cells(c, 0) = QString();
+        ValGridTolMask[0] = 0;
+    }
+    ValGrid->viewport()->update();
+    lineactive = active;
+}
+
+void TJobStatFrm::MessGridSelectCell(int ACol)
+{
+    ValGrid->setCurrentCell(std::max(ValGrid->Row(), 0), ACol);
+}

@@ -1,0 +1,637 @@
+// The shift log window in the running program: rows filled from the main
+// window's results and the dial gauge, red cells, the row's end with its
+// identifier, verdict and outputs, the shift file and its XLS export.
+#include "../mainwindow/MainWindowFixture.h"
+
+#include "JobStat.h"
+#include "MatRefFrm.h"
+
+#include "Controls.h"
+#include "FileSizeLimit.h"
+#include "FixedDate.h"
+#include "Paths.h"
+#include "PdfText.h"
+#include "Profile.h"
+#include "TextFiles.h"
+#include "XlsRead.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QXmlStreamReader>
+
+namespace {
+
+std::map<QString, QString> XmlElements(const QByteArray &bytes, bool *ok = nullptr)
+{
+    std::map<QString, QString> out;
+    QXmlStreamReader x(bytes);
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement) {
+            const QString tag = x.name().toString();
+            out[tag] = x.readNext() == QXmlStreamReader::Characters ? x.text().toString() : QString();
+        }
+    if (ok)
+        *ok = !x.hasError();
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    return out;
+}
+
+} // namespace
+
+class ShiftLog : public MainWindowFixture {
+protected:
+    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
+    QStringList gauge; // the readings the gauge gives, in turn ("" gives none)
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        startOnSimCamera(sim);
+        TJobStatFrm::GaugeReading = [this](double &v) {
+            const QString t = gauge.isEmpty() ? QString() : gauge.takeFirst();
+            v = t.toDouble();
+            return t;
+        };
+        FrmSettings->XMLHotFolderOutput->setText(dir.path() + QStringLiteral("/hot"));
+        FrmSettings->StatPathEdit->setText(dir.path() + QStringLiteral("/stat"));
+        FrmSettings->emptyop->SetItemIndex(1);
+    }
+    void TearDown() override
+    {
+        TJobStatFrm::GaugeReading = nullptr;
+        TPassConditionFrm::Script = nullptr;
+        MainWindowFixture::TearDown();
+        ClearDeviceLists();
+    }
+    TJobStatFrm &js() { return *JobStatFrm; }
+    TStringGrid &grid() { return *JobStatFrm->ValGrid; }
+
+    void addReference(const QString &name, const QString &code, int units = 0)
+    {
+        TMaterialTable &t = *FrmMatRef->MatTable;
+        t.Append();
+        t.FieldByName("Name").SetAsString(name);
+        t.FieldByName("QRCodeID").SetAsString(code);
+        t.FieldByName("Units").SetAsInteger(units);
+        t.FieldByName("PTIndex").SetAsInteger(1);
+        for (int i = 1; i <= 5; ++i) {
+            t.FieldByName(QStringLiteral("PD%1").arg(i)).SetAsFloat(50);
+            t.FieldByName(QStringLiteral("PD%1Tol").arg(i)).SetAsFloat(2);
+        }
+        t.FieldByName("D3Structure").SetAsFloat(120);
+        t.FieldByName("D3Tol").SetAsFloat(10);
+        t.FieldByName("R100").SetAsFloat(1.14);
+        t.FieldByName("R100Tol").SetAsFloat(0.02);
+        t.FieldByName("Relief").SetAsFloat(0.6);
+        t.FieldByName("ReliefTol").SetAsFloat(0.05);
+        t.Post();
+    }
+    void setLayout(int JR, int D, int T)
+    {
+        FrmSettings->JRNumber->SetValue(JR);
+        FrmSettings->JR3DNum->SetValue(D);
+        FrmSettings->THNumber->SetValue(T);
+    }
+    // The window shown, a new shift, an operator and a reference.
+    void openShift(const QString &shift = QStringLiteral("day"), const QString &reference = QStringLiteral("Flexo"))
+    {
+        js().show();
+        dialogs.InputNext(shift);
+        js().SaveCloseNewbtn->click();
+        js().Operatorbox->setEditText(QStringLiteral("Anna"));
+        chooseReference(reference);
+    }
+    void chooseReference(const QString &name)
+    {
+        const int i = js().Referencebx->findText(name);
+        ASSERT_GE(i, 0) << name.toStdString();
+        js().Referencebx->setCurrentIndex(i);
+        js().ReferencebxChange();
+    }
+    void shown(const QString &dotArea, const QString &ruling = QStringLiteral("60.0"))
+    {
+        FrmMain->DotAreaResult->setText(dotArea);
+        FrmMain->LcmResult->setText(ruling);
+    }
+    QString hot(const QString &name) const { return dir.path() + QStringLiteral("/hot/") + name; }
+    std::map<QString, QString> xmlOf(const QString &id)
+    {
+        QFile f(hot(id + QStringLiteral(".xml")));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << id.toStdString();
+        return XmlElements(f.readAll());
+    }
+};
+
+TEST_F(ShiftLog, ColumnsHeaderAndButtonsFollowTheSettings)
+{
+    addReference("Flexo", "A17");
+    setLayout(5, 1, 5);
+    js().show();
+    EXPECT_EQ(grid().ColCount(), 21);
+    EXPECT_EQ(js().MessGrid->Cell(4, 0), "DOT1");
+    EXPECT_EQ(js().MessGrid->Cell(9, 0), "3D");
+    EXPECT_EQ(js().MessGrid->Cell(10, 0), "TH1");
+    EXPECT_EQ(js().MessGrid->Cell(11, 0), "REL1");
+    EXPECT_EQ(grid().ColWidths(20), 200);
+    EXPECT_EQ(js().fnamelabel->text(), "- - -");
+    for (QPushButton *b : {js().Openfilebtn, js().SaveCloseNewbtn, js().exitbtn})
+        EXPECT_TRUE(b->isEnabled());
+    for (QPushButton *b : {js().NewPlatebtn, js().AddMessbtn, js().ZeroSelvobtn, js().Deletebtn, js().Excelbtn})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(js().Referencebx->count(), 1);
+    EXPECT_FALSE(js().UserNamelabel->text().isEmpty());
+
+    FrmMain->Units = 1;
+    chooseReference("Flexo");
+    EXPECT_EQ(js().MessGrid->Cell(3, 0), "L/cm") << "the reference's units choose";
+    EXPECT_EQ(js().MessGrid->Cell(4, 0), "50.00%");
+    EXPECT_EQ(js().MessGrid->Cell(9, 0), "120");
+    EXPECT_EQ(js().MessGrid->Cell(10, 0), "1.140");
+    EXPECT_EQ(js().MessGrid->Cell(11, 0), "0.600");
+
+    setLayout(3, 0, 0);
+    js().SetTabs();
+    EXPECT_EQ(grid().ColCount(), 8);
+}
+
+TEST_F(ShiftLog, ValuesGaugePairsAndARowThatPasses)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 1); // DOT1 4, TH1 5, REL1 6, identifier 7
+    openShift();
+    EXPECT_TRUE(js().fname.endsWith("/stat/day.txt"));
+    EXPECT_EQ(js().fnamelabel->text(), "day.txt");
+    EXPECT_EQ(iniText("VOZAZUZEV", "LASTSHIFT"), js().fname);
+    ASSERT_TRUE(js().NewPlatebtn->isEnabled());
+    js().NewPlatebtn->click();
+    EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), FrmMain->TransmissionTab);
+    EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 1) << "the reference's plate type";
+    ASSERT_TRUE(js().AddMessbtn->isEnabled());
+
+    shown(QStringLiteral("51.00%"));
+    js().AddMessbtn->click();
+    EXPECT_EQ(grid().Cell(1, 0), "Anna");
+    EXPECT_EQ(grid().Cell(2, 0), "Flexo");
+    EXPECT_EQ(grid().Cell(3, 0), "60.0");
+    EXPECT_EQ(grid().Cell(4, 0), "51.00%");
+    EXPECT_FALSE(grid().Cell(0, 0).isEmpty());
+    EXPECT_TRUE(FileExists(dir.path() + "/JOBIMG/0.bmp")) << "JOBIMG is made when missing";
+    EXPECT_EQ(grid().Col(), 5);
+
+    gauge = {"", "1.740"};
+    js().ZeroSelvobtn->click();
+    EXPECT_FALSE(js().Solidbtn->isEnabled()) << "no reading: nothing changes";
+    js().ZeroSelvobtn->click();
+    ASSERT_TRUE(js().Solidbtn->isEnabled());
+    gauge = {"2.880", "2.280"};
+    js().Solidbtn->click();
+    EXPECT_EQ(grid().Cell(5, 0), "1.140");
+    dialogs.InputNext(QStringLiteral("PLATE-1"));
+    js().Reliefbtn->click(); // moves to the identifier: the row's end
+    EXPECT_EQ(grid().Cell(6, 0), "0.600");
+    EXPECT_EQ(grid().Cell(7, 0), "PLATE-1");
+    EXPECT_EQ(ValGridTolMask.value(0), 0);
+    EXPECT_FALSE(js().AddMessbtn->isEnabled());
+    EXPECT_EQ(js().Operatorbox->currentText(), "Anna") << "operator mode 1 keeps the names";
+
+    const auto x = xmlOf("PLATE-1");
+    EXPECT_EQ(x.at("PASSFAIL"), "PASS");
+    EXPECT_EQ(x.at("SHIFT"), "day.txt");
+    EXPECT_EQ(x.at("DOT1"), "51.00%");
+    EXPECT_EQ(x.at("TH1"), "1.140");
+    EXPECT_EQ(x.count("D3Structure"), 0u);
+    const QString pdf = testsupport::PdfText(hot("PLATE-1.pdf")).simplified();
+    EXPECT_TRUE(pdf.contains("KAVR³PRO Plate Report")) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains("JOBID: PLATE-1"));
+    EXPECT_TRUE(pdf.contains("Target: 50.00% +/-2.00%")) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains("Measured:51.00%"));
+    EXPECT_TRUE(pdf.contains("Thickness: 1.140 +/-0.020"));
+    EXPECT_TRUE(pdf.contains("PASS"));
+    EXPECT_FALSE(pdf.contains("FAIL"));
+
+    // The shift file holds the row; the settings' grid is what reopens.
+    js().SaveContinuebtn->click();
+    QStringList lines;
+    ASSERT_TRUE(plat::ReadTextLines(js().fname, lines));
+    EXPECT_EQ(lines.value(0), "VOZAZUZEV\t1\t1\t0\t");
+    EXPECT_TRUE(lines.value(1).endsWith("\t51.00%\t1.140\t0.600\tPLATE-1\t0")) << lines.value(1).toStdString();
+}
+
+TEST_F(ShiftLog, OutOfToleranceAsksForAConditionAndFailsWithout)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0); // DOT1 4, identifier 5
+    FrmSettings->emptyop->SetItemIndex(0);
+    openShift();
+    struct Case {
+        int answer;
+        QString condition, verdict;
+    };
+    int plate = 0;
+    for (const Case &c : {Case{6, "customer agreed", "customer agreed"}, Case{2, "ignored", "FAIL"},
+                          Case{6, "", "FAIL"}}) {
+        const QString id = QStringLiteral("P%1").arg(++plate);
+        js().Operatorbox->setEditText("Anna");
+        chooseReference("Flexo");
+        js().NewPlatebtn->click();
+        shown(QStringLiteral("55.00%"));
+        int asked = 0;
+        TPassConditionFrm::Script = [&](TPassConditionFrm &f) {
+            ++asked;
+            f.PassCondEdit->setText(c.condition);
+            return c.answer;
+        };
+        dialogs.InputNext(id);
+        js().AddMessbtn->click();
+        EXPECT_EQ(asked, 1);
+        const int row = grid().RowCount() - 1;
+        EXPECT_EQ(ValGridTolMask.value(row), 1 << 4);
+        EXPECT_EQ(xmlOf(id).at("PASSFAIL"), c.verdict) << id.toStdString();
+        const QString pdf = testsupport::PdfText(hot(id + ".pdf"));
+        if (c.verdict == "FAIL")
+            EXPECT_TRUE(pdf.contains("FAIL")) << pdf.toStdString();
+        else
+            EXPECT_TRUE(pdf.contains("PASS with condition:") && pdf.contains(c.condition)) << pdf.toStdString();
+        EXPECT_TRUE(js().Operatorbox->currentText().isEmpty()) << "operator mode 0 clears after each plate";
+        EXPECT_EQ(js().Referencebx->currentIndex(), -1);
+    }
+
+    // Far down the shift a plate out of tolerance is still checked.
+    js().Operatorbox->setEditText("Anna");
+    chooseReference("Flexo");
+    grid().SetRowCount(30002);
+    grid().setCurrentCell(30001, 4);
+    shown(QStringLiteral("40.00%"));
+    TPassConditionFrm::Script = [](TPassConditionFrm &) { return 2; };
+    dialogs.InputNext("P30001");
+    js().DoAddmess();
+    EXPECT_EQ(ValGridTolMask.value(30001), 1 << 4);
+    EXPECT_EQ(xmlOf("P30001").at("PASSFAIL"), "FAIL");
+}
+
+TEST_F(ShiftLog, AnIdentifierThatIsNoPlainNameWritesNothing)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0);
+    openShift();
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("50.00%"));
+    dialogs.InputNext(QStringLiteral("../escape"));
+    dialogs.clear();
+    js().AddMessbtn->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains("../escape"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/escape.xml"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/escape.pdf"));
+}
+
+TEST_F(ShiftLog, GaugeButtonsWithoutPairsAndReadingsInTheReferencesUnit)
+{
+    addReference("Flexo", "A17", 2); // L/Inch with mm targets
+    setLayout(1, 0, 0);
+    openShift();
+    js().NewPlatebtn->click();
+    gauge = {"1.000", "2.000"};
+    js().ZeroSelvobtnClick();
+    js().SolidbtnClick();
+    js().ReliefbtnClick();
+    EXPECT_EQ(gauge.size(), 2) << "no pairs: the gauge is not read";
+    for (int c = 0; c < grid().ColCount(); ++c)
+        EXPECT_TRUE(grid().Cell(c, 0).isEmpty()) << c;
+
+    setLayout(1, 0, 1);
+    js().SetTabs();
+    chooseReference("Flexo");
+    js().NewPlatebtn->click();
+    FrmMain->ImgPageControlChange(nullptr); // a page set-up takes the relief unit of the units choice
+    ASSERT_EQ(FrmMain->RUnits, 1) << "units choice 2 reads the gauge in inch";
+    gauge = {"0.10000", "0.14488", "0.12047"};
+    js().ZeroSelvobtnClick();
+    js().SolidbtnClick();
+    EXPECT_EQ(grid().Cell(5, 0), "1.140") << "inch turned into the reference's mm";
+    dialogs.InputNext("P1");
+    js().ReliefbtnClick();
+    EXPECT_EQ(grid().Cell(6, 0), "0.620");
+    EXPECT_EQ(ValGridTolMask.value(0), 0);
+}
+
+TEST_F(ShiftLog, ReopenedUnderOtherSettingsWithRedCellsAndItsXls)
+{
+    addReference("Flexo", "A17");
+    const QString file = dir.path() + "/stat/old.txt";
+    QDir().mkpath(dir.path() + "/stat");
+    QStringList lines{"VOZAZUZEV\t3\t2\t0\t"};
+    for (int r = 0; r < 10; ++r)
+        lines << QStringLiteral("0%1.02.2025 08:00:00\tAnna\tFlexo\t60.0\t%2.00%\t49.00%\t50.00%\t1.140\t0.600\t\t\tP%1\t%3")
+                     .arg(r)
+                     .arg(r == 3 ? 60 : 50)
+                     .arg(r == 3 ? 48 : 0);
+    ASSERT_TRUE(plat::WriteTextLines(file, lines));
+    setLayout(5, 1, 5);
+    js().show();
+    dialogs.FileNext(file);
+    js().Openfilebtn->click();
+    EXPECT_EQ(FrmSettings->JRNumber->Value(), 3);
+    EXPECT_EQ(FrmSettings->THNumber->Value(), 2);
+    EXPECT_EQ(FrmSettings->JR3DNum->Value(), 0);
+    EXPECT_EQ(grid().ColCount(), 12);
+    EXPECT_EQ(grid().RowCount(), 10);
+    EXPECT_EQ(grid().Cell(11, 9), "P9");
+    EXPECT_EQ(ValGridTolMask.value(3), 48);
+    EXPECT_EQ(js().fname, file);
+    EXPECT_EQ(js().fnamelabel->text(), "old.txt");
+
+    // The grid saved again is the file read.
+    js().SaveContinuebtn->click();
+    QStringList again;
+    ASSERT_TRUE(plat::ReadTextLines(file, again));
+    EXPECT_EQ(again, lines);
+
+    const QString xls = dir.path() + "/old.xls";
+    dialogs.FileNext(xls);
+    js().Excelbtn->click();
+    EXPECT_EQ(grid().RowCount(), 10) << "the export's extra row is gone";
+    const testsupport::XlsBook book = testsupport::ReadXls(xls);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const testsupport::XlsSheet &s = book.sheets[0];
+    EXPECT_EQ(s.name, "old.txt");
+    EXPECT_EQ(s.rows, 11);
+    EXPECT_EQ(s.at(0, 4).text, "DOT1");
+    EXPECT_EQ(s.at(0, 1).text, js().MessGrid->Cell(1, 0));
+    EXPECT_EQ(s.at(10, 11).text, "P9");
+    EXPECT_TRUE(s.at(4, 4).isNumber);
+    EXPECT_DOUBLE_EQ(s.at(4, 4).number, 60);
+    EXPECT_EQ(s.at(4, 4).fill, QColor(255, 0, 0));
+    EXPECT_EQ(s.at(4, 5).fill, QColor(255, 0, 0));
+    EXPECT_FALSE(s.at(4, 6).fill.isValid() && s.at(4, 6).fill == QColor(255, 0, 0));
+    EXPECT_FALSE(s.at(5, 4).fill.isValid() && s.at(5, 4).fill == QColor(255, 0, 0));
+    EXPECT_EQ(s.at(1, 1).text, "Anna");
+}
+
+TEST_F(ShiftLog, BadShiftFilesAreNamedAndChangeNothing)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0);
+    openShift();
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("50.00%"));
+    dialogs.InputNext("P1");
+    js().AddMessbtn->click();
+    const QString open = js().fname;
+    const QStringList row = grid().Rows(0);
+    struct Bad {
+        const char *name;
+        QByteArray bytes;
+    };
+    for (const Bad &b : {Bad{"range.txt", "VOZAZUZEV\t7\t0\t0\t\r\n"}, Bad{"short.txt", "VOZAZUZEV\t3\r\n"},
+                         Bad{"garbage.txt", QByteArray("\x00\xff\x13garbage", 10)},
+                         Bad{"mask.txt", "VOZAZUZEV\t1\t0\t0\t\r\na\tb\tc\td\te\tf\tnot a mask\r\n"}}) {
+        const QString path = dir.path() + "/" + b.name;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.bytes);
+        f.close();
+        dialogs.clear();
+        dialogs.FileNext(path);
+        js().Openfilebtn->click();
+        ASSERT_EQ(dialogs.messages().size(), 1u) << b.name;
+        EXPECT_TRUE(dialogs.messages()[0].contains(path)) << dialogs.messages()[0].toStdString();
+        EXPECT_EQ(js().fname, open);
+        EXPECT_EQ(FrmSettings->JRNumber->Value(), 1);
+        EXPECT_EQ(grid().ColCount(), 6);
+        EXPECT_EQ(grid().Rows(0), row);
+    }
+
+    // A name that is no plain name opens no file.
+    dialogs.clear();
+    dialogs.InputNext("../outside");
+    js().SaveCloseNewbtn->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains("../outside"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/outside.txt"));
+    EXPECT_EQ(js().fname, open);
+
+    // A name that is taken keeps the open shift.
+    dialogs.clear();
+    dialogs.InputNext(ChangeFileExt(ExtractFileName(open), ""));
+    js().SaveCloseNewbtn->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0], "File Exists - please select another file name!");
+    EXPECT_EQ(js().fname, open);
+    EXPECT_EQ(grid().Rows(0), row);
+}
+
+TEST_F(ShiftLog, NewShiftProposesItsNameAndDeleteMovesTheMarks)
+{
+    testsupport::FixedDate date(2025, 2, 3, 8, 5, 0);
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0);
+    js().show();
+    dialogs.CancelNextInput();
+    js().SaveCloseNewbtn->click();
+    EXPECT_EQ(js().fnamelabel->text(), "SHIFT 2025-02-03_08-05.txt");
+    QStringList lines;
+    ASSERT_TRUE(plat::ReadTextLines(js().fname, lines));
+    EXPECT_EQ(lines, (QStringList{"VOZAZUZEV\t1\t0\t0\t", "\t\t\t\t\t\t0"}));
+
+    grid().SetRowCount(3);
+    ValGridTolMask = {0, 16, 48};
+    for (int r = 0; r < 3; ++r)
+        grid().Cells(4, r) = QString::number(r);
+    grid().setCurrentCell(1, 4);
+    js().Deletebtn->setEnabled(true);
+    js().Deletebtn->click();
+    EXPECT_EQ(grid().RowCount(), 2);
+    EXPECT_EQ(grid().Cell(4, 1), "2");
+    EXPECT_EQ(ValGridTolMask.value(1), 48);
+    grid().SetRowCount(1);
+    js().Deletebtn->click();
+    EXPECT_EQ(grid().RowCount(), 1);
+    EXPECT_TRUE(grid().Cell(4, 0).isEmpty());
+}
+
+TEST_F(ShiftLog, AQrCodeChoosesTheReferenceAndNamesThePlate)
+{
+    addReference("Other", "B01");
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0);
+    openShift("qr", "Other");
+    js().HandleQRCode(QStringLiteral("PLATE-9Z99\r\n"));
+    EXPECT_EQ(js().Referencebx->currentText(), "Other") << "an unknown code changes nothing";
+    js().HandleQRCode(QStringLiteral("PLATE-9A17\r\n"));
+    EXPECT_EQ(js().Referencebx->currentText(), "Flexo");
+    EXPECT_TRUE(js().QRCodeFound);
+    const int row = grid().RowCount() - 1;
+    EXPECT_EQ(grid().Cell(5, row), "PLATE-9");
+    EXPECT_EQ(grid().Cell(2, row), "Flexo");
+    EXPECT_FALSE(js().NewPlatebtn->isEnabled());
+    EXPECT_TRUE(js().AddMessbtn->isEnabled());
+    // The identifier came from the code: no question at the row's end.
+    shown(QStringLiteral("50.00%"));
+    dialogs.clear();
+    js().AddMessbtn->click();
+    for (const auto &d : dialogs.shown())
+        EXPECT_NE(d.kind, testsupport::ScriptedDialogs::Shown::Input);
+    EXPECT_EQ(xmlOf("PLATE-9").at("PASSFAIL"), "PASS");
+}
+
+TEST_F(ShiftLog, AFailedSaveIsReportedAndKeepsTheOldFile)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0);
+    openShift();
+    QFile f(js().fname);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    grid().SetRowCount(200);
+    for (int r = 0; r < 200; ++r)
+        grid().Cells(1, r) = QStringLiteral("operator with a long name %1").arg(r);
+    dialogs.clear();
+    {
+        FileSizeLimit full(before.size() + 100);
+        ASSERT_TRUE(full.ok());
+        js().SaveContinuebtn->click();
+    }
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(js().fname)) << dialogs.messages()[0].toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(ShiftLog, OperatorNamesOutliveTheWindow)
+{
+    js().show();
+    js().Operatorbox->setEditText("Anna");
+    QTest::keyClick(js().Operatorbox->lineEdit(), Qt::Key_Return);
+    js().Operatorbox->setEditText("Ben\tTab");
+    js().OperatorboxKeyDown(Qt::Key_Return);
+    js().Operatorbox->setEditText("Anna");
+    js().OperatorboxKeyDown(Qt::Key_Return);
+    ASSERT_EQ(js().Operatorbox->count(), 2);
+    js().exitbtn->click();
+    EXPECT_FALSE(js().isVisible());
+    QStringList lines;
+    ASSERT_TRUE(plat::ReadTextLines(dir.path() + "/VOZAZUZEVOPERATORS.TXT", lines));
+    EXPECT_EQ(lines, (QStringList{"Anna", "Ben Tab"}));
+
+    // The list is edited on the job reference window's operator tab.
+    js().show();
+    QTimer::singleShot(0, [this] {
+        EXPECT_FALSE(JobRefFrm->PageControl1->isTabVisible(JobRefFrm->PageControl1->indexOf(JobRefFrm->JobRefTab)));
+        EXPECT_EQ(JobRefFrm->OperatorList->count(), 2);
+        dialogs.InputNext("Cleo");
+        JobRefFrm->Button1Click();
+        JobRefFrm->accept();
+    });
+    js().EditOperatorsList->click();
+    ASSERT_EQ(js().Operatorbox->count(), 3);
+    EXPECT_EQ(js().Operatorbox->itemText(2), "Cleo");
+
+    freeOne(JobStatFrm);
+    JobStatFrm = new TJobStatFrm;
+    JobStatFrm->show();
+    ASSERT_EQ(JobStatFrm->Operatorbox->count(), 2);
+    EXPECT_EQ(JobStatFrm->Operatorbox->itemText(1), "Ben Tab");
+    EXPECT_TRUE(JobStatFrm->Operatorbox->currentText().isEmpty());
+}
+
+TEST_F(ShiftLog, AnEmptyPatchWithoutItsPictureFileStillGivesThePage)
+{
+    addReference("Flexo", "A17");
+    setLayout(2, 0, 0); // DOT1 4, DOT2 5, identifier 6
+    openShift();
+    ASSERT_TRUE(QFile::remove(dir.path() + "/empty.bmp")); // shipped with the program; here it is lost
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("50.00%"));
+    js().AddMessbtn->click();
+    dialogs.clear();
+    dialogs.InputNext("P1");
+    js().MessGridSelectCell(6); // the operator jumps to the identifier
+    EXPECT_TRUE(dialogs.messages().empty());
+    const QString pdf = testsupport::PdfText(hot("P1.pdf")).simplified();
+    EXPECT_TRUE(pdf.contains("Measured:50.00%")) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains("Target: 50.00% +/-2.00% Measured: Target"));
+    EXPECT_EQ(xmlOf("P1").at("DOT2"), "");
+    EXPECT_EQ(FrmSettings->XMLHotFolderOutput->text(), dir.path() + "/hot") << "the setting stays as typed";
+}
+
+TEST_F(ShiftLog, TheReferenceSetsThePageAndPlateTypeForTheNextValue)
+{
+    js().show();
+    TMaterialTable &t = *FrmMatRef->MatTable;
+    struct Row {
+        int transparent, ptIndex;
+        QString ptName; // "=2": the text of item 2 of the page's list
+        int item;       // expected item; -1: the "not listed" message, and the page takes its first type
+    };
+    const Row rows[] = {
+        {0, 0, "", 0},      {0, 3, "", 3},  {0, 4, "", 1},      {0, 7, "", 1},  {0, 8, "=2", 2},
+        {0, 9, "none", -1}, {1, 0, "", 0},  {1, 11, "", 11},    {1, 12, "=3", 3}, {1, 12, "none", -1},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << n);
+        QWidget *page = r.transparent ? FrmMain->ReflectionTab : FrmMain->TransmissionTab;
+        // The list of the page, for names of its items.
+        FrmMain->SetActivePage(page);
+        FrmMain->ImgPageControlChange(nullptr);
+        QString name = r.ptName;
+        if (name.startsWith('='))
+            name = FrmMain->PlateTypeTrans->itemText(name.mid(1).toInt());
+        const QString ref = QStringLiteral("R%1").arg(n++);
+        t.Append();
+        t.FieldByName("Name").SetAsString(ref);
+        t.FieldByName("Transparent").SetAsInteger(r.transparent);
+        t.FieldByName("PTIndex").SetAsInteger(r.ptIndex);
+        t.FieldByName("PTName").SetAsString(name);
+        t.Post();
+        js().Referencebx->addItem(ref);
+        FrmMain->SetActivePage(FrmMain->DotShapeTab); // another page: the choice switches back
+        FrmMain->ImgPageControlChange(nullptr);
+        dialogs.clear();
+        chooseReference(ref);
+        EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), page);
+        ASSERT_LT(r.item, FrmMain->PlateTypeTrans->count());
+        EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), r.item < 0 ? 1 : r.item);
+        if (r.item < 0) {
+            ASSERT_EQ(dialogs.messages().size(), 1u);
+            EXPECT_TRUE(dialogs.messages()[0].startsWith(name + ": ")) << dialogs.messages()[0].toStdString();
+        } else {
+            EXPECT_TRUE(dialogs.messages().empty());
+        }
+    }
+
+    // The dot-shape column: its plate type by D3Type, a customised one by name.
+    setLayout(1, 1, 0);
+    js().SetTabs();
+    FrmMain->SetActivePage(FrmMain->DotShapeTab);
+    FrmMain->ImgPageControlChange(nullptr);
+    for (const Row &r : {Row{0, 6, "", 6}, Row{0, 7, "none", -1}}) {
+        const QString ref = QStringLiteral("D%1").arg(r.ptIndex);
+        t.Append();
+        t.FieldByName("Name").SetAsString(ref);
+        t.FieldByName("D3Type").SetAsInteger(r.ptIndex);
+        t.FieldByName("D3Name").SetAsString(r.ptName);
+        t.Post();
+        js().Referencebx->addItem(ref);
+        chooseReference(ref); // a 2-D set-up: the page is Transmission again
+        FrmMain->SetActivePage(FrmMain->DotShapeTab);
+        FrmMain->ImgPageControlChange(nullptr);
+        dialogs.clear();
+        js().SetMainPageAndType(true, false);
+        EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), FrmMain->DotShapeTab);
+        EXPECT_EQ(FrmMain->PlateType3DCombo->currentIndex(), r.item);
+        EXPECT_EQ(dialogs.messages().size(), r.item < 0 ? 1u : 0u);
+    }
+}
