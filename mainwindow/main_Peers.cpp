@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-TFrmResStat *FrmResStat = nullptr;
 TJobStatFrm *JobStatFrm = nullptr;
 TFrmJobStatView *FrmJobStatView = nullptr;
 TPassConditionFrm *PassConditionFrm = nullptr;
@@ -19,8 +18,6 @@ QPushButton *QRButton(QWidget *parent)
     return b;
 }
 } // namespace
-
-TFrmResStat::TFrmResStat(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("FrmResStat")); }
 
 TJobStatFrm::TJobStatFrm(QWidget *parent) : QWidget(parent)
 {
