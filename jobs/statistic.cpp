@@ -8,6 +8,7 @@
 #include "Runtime.h"
 #include "main.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -146,16 +147,10 @@ private:
 
 } // namespace
 
-TNormalStyleScope::TNormalStyleScope(TFrmStatistics *w) : w_(w), was_(w && w->StayOnTop())
+TDialogParentScope::TDialogParentScope(TFrmStatistics *w)
 {
-    if (was_)
-        w_->SetStayOnTop(false);
-}
-
-TNormalStyleScope::~TNormalStyleScope()
-{
-    if (was_ && w_)
-        w_->SetStayOnTop(true);
+    if (w && w->isVisible() && QApplication::activeWindow() != w)
+        w->activateWindow();
 }
 
 TFrmStatistics::TFrmStatistics(QWidget *parent) : QWidget(parent)
@@ -567,7 +562,7 @@ bool TFrmStatistics::eventFilter(QObject *o, QEvent *e)
 void TFrmStatistics::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (!e->spontaneous())
+    if (!e->spontaneous() && !restyling_)
         FormActivate();
 }
 
@@ -590,9 +585,13 @@ void TFrmStatistics::SetStayOnTop(bool on)
     stayOnTop_ = on;
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    // Changing a window's flags hides it; it stays where the operator sees it.
-    if (visible)
+    // Changing a window's flags hides it; it stays where the operator sees
+    // it, and showing it again is no new activation.
+    if (visible) {
+        restyling_ = true;
         show();
+        restyling_ = false;
+    }
 }
 
 QString TFrmStatistics::IniFile() const

@@ -206,19 +206,15 @@ private:
     TBrandBanner *banner_ = nullptr;
     bool reading_ = false; // a gauge reading waits for its reply
     bool stayOnTop_ = true;
+    bool restyling_ = false; // the window is shown again after a style change
 };
 extern TFrmStatistics *FrmStatistics;
 
-// Keeps a window in the normal form style while a dialog of its handler is
-// open, and restores stay-on-top afterwards.
-class TNormalStyleScope {
+// Makes the window the active one while a handler of it opens dialogs, so the
+// dialogs are parented to it and show above it although it stays on top.
+class TDialogParentScope {
 public:
-    explicit TNormalStyleScope(TFrmStatistics *w);
-    ~TNormalStyleScope();
-    TNormalStyleScope(const TNormalStyleScope &) = delete;
-    TNormalStyleScope &operator=(const TNormalStyleScope &) = delete;
-
-private:
-    TFrmStatistics *w_;
-    bool was_;
+    explicit TDialogParentScope(TFrmStatistics *w);
+    TDialogParentScope(const TDialogParentScope &) = delete;
+    TDialogParentScope &operator=(const TDialogParentScope &) = delete;
 };

@@ -85,52 +85,49 @@ void TFrmStatistics::AddMessbtnClick()
     if (reading_)
         return;
     QWidget *page = StatPageControl->currentWidget();
-    {
-        TNormalStyleScope normal(this);
-        if (page == DotMessPage) {
-            InsertMess(QString(), resultText(&TFrmMain::DotAreaResult), resultText(&TFrmMain::LcmResult));
-            const int r = MessTabelle->Row();
-            if (r < REFTabelle->RowCount() - 1) {
-                MessTabelle->SetCell(0, r, REFTabelle->Cell(0, r));
-                REFTabelle->setCurrentCell(r + 1, REFTabelle->Col() < 0 ? 0 : REFTabelle->Col());
-            } else {
-                REFTabelle->setCurrentCell(1, 0);
-                placeEditor(RefEdit, MessTabelle, 0, r);
-                RefEdit->setText(MessTabelle->Cell(0, r));
-            }
-        } else if (page == SeriesPage) {
-            TStringGrid *g = SeriesGrid;
-            if (g->Col() == g->ColCount() - 1)
-                newDataRow(g);
-            const int c = std::max(0, g->Col()), r = std::max(1, g->Row());
-            g->SetCell(c, r, resultText(&TFrmMain::DotAreaResult));
-            if (c == 0)
-                g->SetCell(g->ColCount() - 2, r, stamp());
-            if (c < g->ColCount() - 3 && !g->Cell(c + 1, 0).isEmpty()) {
-                g->setCurrentCell(r, c + 1);
-            } else {
-                g->setCurrentCell(r, g->ColCount() - 1);
-                placeEditor(SeriesEdit, g, g->ColCount() - 1, r);
-                SeriesEdit->setText(g->Cell(g->ColCount() - 1, r));
-            }
-        } else if (page == LinePage) {
-            TStringGrid *g = LineGrid;
-            const int c = std::max(0, g->Col()), r = std::max(1, g->Row());
-            g->SetCell(c, r, resultText(&TFrmMain::ResLineWidth));
-            if (c == 0)
-                g->SetCell(g->ColCount() - 1, r, stamp());
-            if (c < g->ColCount() - 2 && !g->Cell(c + 1, 0).isEmpty()) {
-                g->setCurrentCell(r, c + 1);
-            } else {
-                if (r == g->RowCount() - 1)
-                    addRow(g);
-                g->setCurrentCell(r + 1, 0);
-            }
-        } else if (page == PCPage) {
-            addPCMeasurement();
-        } else if (page == ReliefMessPage) {
-            addReliefMeasurement();
+    if (page == DotMessPage) {
+        InsertMess(QString(), resultText(&TFrmMain::DotAreaResult), resultText(&TFrmMain::LcmResult));
+        const int r = MessTabelle->Row();
+        if (r < REFTabelle->RowCount() - 1) {
+            MessTabelle->SetCell(0, r, REFTabelle->Cell(0, r));
+            REFTabelle->setCurrentCell(r + 1, REFTabelle->Col() < 0 ? 0 : REFTabelle->Col());
+        } else {
+            REFTabelle->setCurrentCell(1, 0);
+            placeEditor(RefEdit, MessTabelle, 0, r);
+            RefEdit->setText(MessTabelle->Cell(0, r));
         }
+    } else if (page == SeriesPage) {
+        TStringGrid *g = SeriesGrid;
+        if (g->Col() == g->ColCount() - 1)
+            newDataRow(g);
+        const int c = std::max(0, g->Col()), r = std::max(1, g->Row());
+        g->SetCell(c, r, resultText(&TFrmMain::DotAreaResult));
+        if (c == 0)
+            g->SetCell(g->ColCount() - 2, r, stamp());
+        if (c < g->ColCount() - 3 && !g->Cell(c + 1, 0).isEmpty()) {
+            g->setCurrentCell(r, c + 1);
+        } else {
+            g->setCurrentCell(r, g->ColCount() - 1);
+            placeEditor(SeriesEdit, g, g->ColCount() - 1, r);
+            SeriesEdit->setText(g->Cell(g->ColCount() - 1, r));
+        }
+    } else if (page == LinePage) {
+        TStringGrid *g = LineGrid;
+        const int c = std::max(0, g->Col()), r = std::max(1, g->Row());
+        g->SetCell(c, r, resultText(&TFrmMain::ResLineWidth));
+        if (c == 0)
+            g->SetCell(g->ColCount() - 1, r, stamp());
+        if (c < g->ColCount() - 2 && !g->Cell(c + 1, 0).isEmpty()) {
+            g->setCurrentCell(r, c + 1);
+        } else {
+            if (r == g->RowCount() - 1)
+                addRow(g);
+            g->setCurrentCell(r + 1, 0);
+        }
+    } else if (page == PCPage) {
+        addPCMeasurement();
+    } else if (page == ReliefMessPage) {
+        addReliefMeasurement();
     }
     CalcbtnClick();
 }
@@ -187,14 +184,17 @@ void TFrmStatistics::addPCMeasurement()
     ++c;
     while ((c < g->ColCount() - 3 && g->Cell(c, 0).isEmpty()) || c == 5 || c == g->ColCount() - 4)
         ++c;
-    if (c > g->ColCount() - 4) {
+    // A text column ends the row's measurements: the self-filling ones take
+    // the login and computer names, the first typed one opens its editor.
+    const bool text = c > g->ColCount() - 4;
+    if (text) {
         while (c < last && (g->Cell(c, 0) == QLatin1String("WUID") || g->Cell(c, 0) == QLatin1String("CNID"))) {
             g->SetCell(c, r, g->Cell(c, 0) == QLatin1String("WUID") ? UserNameText() : ComputerNameText());
             ++c;
         }
     }
     g->setCurrentCell(r, std::min(c, last));
-    if (c <= last) {
+    if (text && c <= last) {
         AddMessbtn->setEnabled(false);
         placeEditor(PCEdit, g, c, r);
         PCEdit->setText(g->Cell(c, r - 1));
@@ -361,7 +361,6 @@ void TFrmStatistics::GraphbtnClick()
 {
     if (StatPageControl->currentWidget() != DotMessPage)
         return;
-    TNormalStyleScope normal(this);
     Series1->clear();
     int top = 1, bottom = MessTabelle->RowCount() - 1;
     rowRange(MessTabelle, top, bottom);

@@ -57,7 +57,7 @@ void TFrmStatistics::SeriesGridFixedCellClick(int ACol, int ARow)
 {
     if (ARow != 0 || ACol > 4)
         return;
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     QString answer;
     // Cancel changes nothing.
     if (!InputQuery(referenceCaption(), prompt(referenceCaption(), ACol), answer))
@@ -71,7 +71,7 @@ void TFrmStatistics::LineGridFixedCellClick(int ACol, int ARow)
 {
     if (ARow != 0 || ACol >= LineGrid->ColCount() - 1)
         return;
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     QString answer;
     if (!InputQuery(referenceCaption(), prompt(referenceCaption(), ACol), answer))
         return;
@@ -84,7 +84,7 @@ void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
 {
     if (!EditRefbx->isChecked() || ARow > 1)
         return;
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     const int cols = PCGrid->ColCount();
     if (ACol <= 13) {
         const int units = FrmMain ? FrmMain->Units : 0;
@@ -123,7 +123,7 @@ void TFrmStatistics::EditRefbxClick()
 {
     if (!EditRefbx->isChecked())
         return;
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     QString answer;
     const bool ok = InputPassword(QStringLiteral("Enter Password:"),
                                   QStringLiteral("Please enter password to get access to change reference values"),
@@ -223,7 +223,7 @@ void TFrmStatistics::PCEditEnter()
         PCEdit->setText(g->Cell(c + 1, r - 1));
         AddMessbtn->setEnabled(false);
     } else if (!PCGridFname.isEmpty()) {
-        TNormalStyleScope normal(this);
+        TDialogParentScope dialogs(this);
         SaveStatistics(PCGridFname);
     }
 }
@@ -241,7 +241,7 @@ void TFrmStatistics::LabelDblClick(int n)
     QLabel *const pos[4] = {Label26, Label27, Label28, Label29};
     if (n < 1 || n > 4)
         return;
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     QString caption;
     if (!InputQuery(QStringLiteral("TEXT"), QStringLiteral("Text :"), caption))
         return;
@@ -251,7 +251,6 @@ void TFrmStatistics::LabelDblClick(int n)
 
 void TFrmStatistics::ClearbtnClick()
 {
-    TNormalStyleScope normal(this);
     QWidget *page = StatPageControl->currentWidget();
     auto clearFrom = [](TStringGrid *g, int from) {
         for (int r = from; r < g->RowCount(); ++r)
@@ -294,7 +293,6 @@ void TFrmStatistics::ClearbtnClick()
 
 void TFrmStatistics::DeletebtnClick()
 {
-    TNormalStyleScope normal(this);
     QWidget *page = StatPageControl->currentWidget();
     if (page == DotMessPage)
         DeleteGridRows(MessTabelle, false);

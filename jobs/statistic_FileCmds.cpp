@@ -41,7 +41,7 @@ bool isXls(const QString &file)
 
 void TFrmStatistics::FileOpenBtnClick()
 {
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     TOpenDialog dlg(this, QStringLiteral("OpenDialog1"));
     dlg.Filter = kTextFilter;
     dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
@@ -53,7 +53,7 @@ void TFrmStatistics::FileOpenBtnClick()
 
 void TFrmStatistics::SavebtnClick()
 {
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     TSaveDialog dlg(this, QStringLiteral("SaveDialog1"));
     dlg.Filter = kSaveFilter;
     dlg.DefaultExt = QStringLiteral("txt");
@@ -70,7 +70,7 @@ void TFrmStatistics::SavebtnClick()
 
 void TFrmStatistics::SaveContinuebtnClick()
 {
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     SaveStatistics(PCGridFname);
 }
 
@@ -170,7 +170,7 @@ bool TFrmStatistics::SaveToExcel(const QString &fname)
 
 void TFrmStatistics::LoadRefCurveClick()
 {
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     TOpenDialog dlg(this, QStringLiteral("OpenDialog2"));
     dlg.Filter = kTextFilter;
     dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATREFPATH.Read(IniFile()));
@@ -205,7 +205,7 @@ void TFrmStatistics::LoadRefCurveClick()
 
 void TFrmStatistics::REFSavebtnClick()
 {
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     TSaveDialog dlg(this, QStringLiteral("SaveDialog2"));
     dlg.Filter = kSaveFilter;
     dlg.DefaultExt = QStringLiteral("txt");
@@ -243,7 +243,7 @@ void TFrmStatistics::NewREFbtnClick()
 
 void TFrmStatistics::SaveCloseNewbtnClick()
 {
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     // A shift whose table could not be saved is not closed: nothing is cleared.
     if (!PCGridFname.isEmpty() && !SaveStatistics(PCGridFname))
         return;

@@ -252,7 +252,7 @@ void TFrmStatistics::SetLanguage()
 
 void TFrmStatistics::PrintOrPDF(bool onlyPDF)
 {
-    TNormalStyleScope normal(this);
+    TDialogParentScope dialogs(this);
     auto print = std::make_unique<TFrmPrint>(this);
     TFrmPrint *previous = FrmPrint;
     FrmPrint = print.get();

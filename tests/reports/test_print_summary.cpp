@@ -1,0 +1,175 @@
+// The print pages drawn from other windows: the statistics window's sample
+// and relief pages, and the main window's relief gauge page, as pdftotext
+// finds them in the written PDF, and the printed statistics page on the
+// print canvas.
+#include "../mainwindow/MainWindowFixture.h"
+
+#include "Controls.h"
+#include "FixedDate.h"
+#include "PdfText.h"
+#include "PrintFrm.h"
+#include "PrintFrm_Canvas.h"
+#include "PrintFrm_Logic.h"
+#include "Settings.h"
+#include "statistic.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using testsupport::FindWord;
+using testsupport::PdfWord;
+using testsupport::PdfWords;
+
+namespace {
+
+class SummaryPages : public MainWindowFixture {
+protected:
+    testsupport::FixedDate now{2024, 9, 13, 8, 5, 2};
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        start();
+        dialogs.clear();
+        FrmSettings->PreviewReport->setChecked(false);
+        FrmSettings->UseVOZAZuzevPath->setChecked(false);
+    }
+    QString pdfOf(int item)
+    {
+        TFrmPrint f;
+        f.SetLanguage();
+        for (int i = 0; i < f.PrintList->count(); ++i)
+            f.SetItem(i, true, i == item);
+        f.PDFbtnClick();
+        EXPECT_FALSE(f.LastPDF.isEmpty());
+        return f.LastPDF;
+    }
+    // The words at (x, y) within 2 points, joined.
+    static QString at(const std::vector<PdfWord> &words, double x, double y)
+    {
+        QStringList out;
+        for (const PdfWord &w : words)
+            if (std::abs(w.yMin - y) < 2 && w.xMin >= x - 2 && w.xMin < x + 30)
+                out << w.text;
+        return out.join(QLatin1Char(' '));
+    }
+};
+
+TEST_F(SummaryPages, StatisticsSampleRowsFollowBothCurves)
+{
+    TFrmStatistics &s = *FrmStatistics;
+    s.StatPageControl->setCurrentWidget(s.DotMessPage);
+    s.ResMean->setText(QStringLiteral("47.25"));
+    s.Series1->replace({{10, 11}, {30, 33}, {50, 52}, {70, 71}, {90, 91}});
+    s.Series2->replace({{10, 10}, {50, 50}, {90, 90}});
+    const auto words = PdfWords(pdfOf(piStatistics));
+    EXPECT_EQ(at(words, 200, 110), QStringLiteral("47.25"));
+    // Five rows from 125: the reference's x and y while it has points, then
+    // the sample's x; the sample's y at 530.
+    const char *refX[5] = {"10.00%", "50.00%", "90.00%", "70.00%", "90.00%"};
+    const char *sampleY[5] = {"11.00%", "33.00%", "52.00%", "71.00%", "91.00%"};
+    for (int i = 0; i < 5; ++i) {
+        const double y = 125 + 10 * i;
+        EXPECT_EQ(at(words, 450, y), QString::fromLatin1(refX[i])) << y;
+        EXPECT_EQ(at(words, 530, y), QString::fromLatin1(sampleY[i])) << y;
+        EXPECT_EQ(at(words, 490, y).isEmpty(), i >= 3) << y;
+    }
+    EXPECT_TRUE(at(words, 450, 175).isEmpty());
+    // The chart's picture at 400 points wide.
+    EXPECT_FALSE(testsupport::PdfImages(pdfOf(piStatistics)).empty());
+}
+
+TEST_F(SummaryPages, StatisticsReliefColumns)
+{
+    TFrmStatistics &s = *FrmStatistics;
+    s.StatPageControl->setCurrentWidget(s.ReliefMessPage);
+    s.M100->setText(QStringLiteral("1.14000"));
+    s.SDRelief->setText(QStringLiteral("0.00500"));
+    const auto words = PdfWords(pdfOf(piStatistics));
+    EXPECT_EQ(at(words, 175, 130), s.R100->text());
+    EXPECT_EQ(at(words, 175, 140), QStringLiteral("1.14000"));
+    EXPECT_EQ(at(words, 400, 160), QStringLiteral("0.00500"));
+    EXPECT_EQ(at(words, 25, 140), s.MLabel->text());
+}
+
+TEST_F(SummaryPages, SelvoShortLayoutAndTable)
+{
+    TFrmMain &m = *FrmMain;
+    m.Thickness->setText(QStringLiteral("1.140"));
+    m.Relief->setText(QStringLiteral("0.620"));
+    m.T100->SetRowCount(2);
+    m.T100->SetCell(0, 0, QStringLiteral("1.140"));
+    m.TRel->SetRowCount(2);
+    m.TRel->SetCell(0, 0, QStringLiteral("0.620"));
+    {
+        SCOPED_TRACE("one reading: the current values");
+        const auto words = PdfWords(pdfOf(piSelvo));
+        EXPECT_EQ(at(words, 124, 300), QStringLiteral("1.140"));
+        EXPECT_EQ(at(words, 124, 315), QStringLiteral("0.620"));
+        EXPECT_TRUE(at(words, 350, 140).isEmpty());
+    }
+    {
+        SCOPED_TRACE("three readings, relief list shorter: rows 140, 150, 160, empty past its end");
+        m.T100->SetRowCount(4);
+        m.T100->SetCell(0, 1, QStringLiteral("1.150"));
+        m.T100->SetCell(0, 2, QStringLiteral("1.160"));
+        m.M100->setText(QStringLiteral("1.15000"));
+        const auto words = PdfWords(pdfOf(piSelvo));
+        EXPECT_EQ(at(words, 350, 140), QStringLiteral("1.140"));
+        EXPECT_EQ(at(words, 350, 160), QStringLiteral("1.160"));
+        EXPECT_EQ(at(words, 450, 140), QStringLiteral("0.620"));
+        EXPECT_TRUE(at(words, 450, 150).isEmpty());
+        EXPECT_TRUE(at(words, 124, 300).startsWith(QStringLiteral("1.15000")));
+    }
+}
+
+// The printed statistics page on the print canvas: the vector chart scaled
+// to the largest x, its rows stopping 33 mm above the page's bottom; without
+// an x above 0 the plain table instead of a division by it.
+TEST_F(SummaryPages, PrintedStatisticsChartAndTable)
+{
+    TFrmStatistics &s = *FrmStatistics;
+    s.StatPageControl->setCurrentWidget(s.DotMessPage);
+    QImage page(300, 300, QImage::Format_RGB32);
+    auto draw = [&](int hh) {
+        QPainter p(&page);
+        TPrintCanvas canvas(p, 0.1, 210, 297);
+        TFrmPrint f;
+        f.StatistikAusgabe(canvas, 1400, 1120, hh, 1.0);
+        return canvas.Log();
+    };
+    auto textsAt = [](const std::vector<TPrintCanvas::Drawn> &log, int x) {
+        QStringList out;
+        for (const auto &d : log)
+            if (d.kind == TPrintCanvas::Drawn::Text && d.rect.Left == x)
+                out << d.text;
+        return out;
+    };
+    QList<QPointF> points;
+    for (int i = 0; i < 60; ++i)
+        points << QPointF(i + 1, i);
+    s.Series1->replace(points);
+    s.Series2->replace({{1, 1}, {200, 200}});
+    const auto log = draw(2970);
+    // Rows while y > 330 - 2970: -450 - 45 i > -2640 gives i <= 48.
+    EXPECT_EQ(textsAt(log, 1900).size(), 1 + 49); // caption + rows
+    // The green curve leaves out the point beyond the sample's largest x.
+    int lines = 0;
+    for (const auto &d : log)
+        lines += d.kind == TPrintCanvas::Drawn::Line ? 1 : 0;
+    EXPECT_EQ(lines, 2 + 11 + 60 + 1);
+
+    s.Series1->replace({{0, 10}, {0, 20}});
+    s.MessTabelle->SetRowCount(3);
+    s.MessTabelle->SetCell(1, 1, QStringLiteral("10.00%"));
+    s.MessTabelle->SetCell(1, 2, QStringLiteral("20.00%"));
+    const auto table = draw(2970);
+    EXPECT_EQ(textsAt(table, 1350), (QStringList{s.MessTabelle->Cell(1, 0), "10.00%", "20.00%"}));
+}
+
+} // namespace
