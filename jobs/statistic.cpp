@@ -8,6 +8,7 @@
 #include "Runtime.h"
 #include "main.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -179,6 +181,13 @@ TFrmStatistics::TFrmStatistics(QWidget *parent) : QWidget(parent)
     buildSeriesPages();
     buildPCPage();
     buildReliefPage();
+    // F6 adds the shown result while this window has the focus too, as the
+    // main window's Add to Statistics does.
+    auto *f6 = Named(new QShortcut(QKeySequence(Qt::Key_F6), this), "AddtoStatisticsKey");
+    connect(f6, &QShortcut::activated, this, [] {
+        if (FrmMain && FrmMain->AddtoStatistics1)
+            FrmMain->AddtoStatistics1->trigger();
+    });
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(2000);
     connectHandlers();
@@ -222,8 +231,10 @@ void TFrmStatistics::buildSamplePage()
     MessTabelle = grid(DotMessPage, "MessTabelle", 3, 2, 1);
     MessTabelle->setSelectionMode(QAbstractItemView::ContiguousSelection);
     MessTabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MessTabelle->SetDefaultColWidth(80);
     REFTabelle = grid(DotMessPage, "REFTabelle", 2, 2, 1);
     REFTabelle->SetEditing(true);
+    REFTabelle->SetDefaultColWidth(80);
     REFTabelle->setStyleSheet(QStringLiteral("QTableWidget { background-color: #c0ffc0; }"));
     REFTabelle->installEventFilter(this);
     auto *chart = new QChart;
@@ -344,8 +355,8 @@ void TFrmStatistics::buildPCPage()
     Button2 = button(PCPage, "Button2", QStringLiteral("Stop"));
     Button1->hide();
     Button2->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{PCJobLabel, PCJobnameLabel, Label23, ZeroMessuhrbtn,
-                                                       ZeroLabel, EditRefbx})
+    for (QWidget *w : std::initializer_list<QWidget *>{PCSeriesLabel, PCJobLabel, PCJobnameLabel, Label23,
+                                                       ZeroMessuhrbtn, ZeroLabel, EditRefbx})
         top->addWidget(w);
     top->addStretch();
     outer->addLayout(top);

@@ -224,7 +224,7 @@ void TFrmStatistics::SetLanguage()
     const int m = LangSection(QStringLiteral("MAINMENU"));
     if (m >= 0) {
         exitbtn->setText(LangText(m + 13));
-        PCJobLabel->setText(LangText(m + 1));
+        PCJobLabel->setText(LangTextNoAmp(m + 1));
     }
     const int h = LangSection(QStringLiteral("MAINHINTS"));
     if (h > 0) {

@@ -111,8 +111,11 @@ TEST_F(StatisticsEndToEnd, SamplePageFromF6ToThePdf)
     TFrmStatistics &s = *FrmStatistics;
     ASSERT_TRUE(s.isVisible());
     EXPECT_EQ(s.StatPageControl->currentWidget(), s.DotMessPage);
-    for (int i = 0; i < 3; ++i)
-        FrmMain->AddtoStatistics1->trigger(); // F6
+    for (int i = 0; i < 2; ++i)
+        FrmMain->AddtoStatistics1->trigger(); // F6 in the main window
+    // F6 while the statistics window has the focus.
+    QApplication::setActiveWindow(&s);
+    QTest::keyClick(s.MessTabelle, Qt::Key_F6);
     ASSERT_EQ(s.MessTabelle->RowCount(), 4);
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(s.MessTabelle->Cell(1, r), area) << r;
