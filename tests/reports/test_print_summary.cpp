@@ -4,6 +4,7 @@
 // print canvas.
 #include "../mainwindow/MainWindowFixture.h"
 
+#include "Calibrate.h"
 #include "Controls.h"
 #include "FixedDate.h"
 #include "PdfText.h"
@@ -14,6 +15,7 @@
 #include "statistic.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
@@ -170,6 +172,54 @@ TEST_F(SummaryPages, PrintedStatisticsChartAndTable)
     s.MessTabelle->SetCell(1, 2, QStringLiteral("20.00%"));
     const auto table = draw(2970);
     EXPECT_EQ(textsAt(table, 1350), (QStringList{s.MessTabelle->Cell(1, 0), "10.00%", "20.00%"}));
+}
+
+} // namespace
+
+namespace {
+
+// The calibration page: valid two years from the calibration date (29
+// February gives 28 February), the verdict's icon only with a verdict, and a
+// date that is none ends the output with its message and no file.
+TEST_F(SummaryPages, CalibrationValidityIconAndBadDate)
+{
+    CalibFrm = new TCalibFrm;
+    TCalibFrm &c = *CalibFrm;
+    const int item = [] {
+        TFrmPrint f;
+        f.SetLanguage();
+        return f.PrintList->count() - 1;
+    }();
+    for (QLabel *l : {c.ImgOK, c.ImgWarning, c.ImgFail})
+        l->hide();
+    struct Case {
+        const char *date, *until;
+    };
+    for (const Case &k : {Case{"13.09.2024", "13.09.2026"}, Case{"29.02.2024", "28.02.2026"}}) {
+        c.LastCalDate->setText(QString::fromLatin1(k.date));
+        const QString file = pdfOf(item);
+        const auto words = PdfWords(file);
+        EXPECT_EQ(at(words, 280, 176), QStringLiteral("valid until:"));
+        EXPECT_EQ(at(words, 420, 176), QString::fromLatin1(k.until));
+    }
+    const size_t without = testsupport::PdfImages(pdfOf(item)).size();
+    c.ImgOK->show();
+    EXPECT_EQ(testsupport::PdfImages(pdfOf(item)).size(), without + 1);
+
+    dialogs.clear();
+    c.LastCalDate->setText(QStringLiteral("never"));
+    const QStringList before = QDir(dir.filePath(QStringLiteral("Reports/PRINT"))).entryList(QDir::Files);
+    TFrmPrint f;
+    f.SetLanguage();
+    for (int i = 0; i < f.PrintList->count(); ++i)
+        f.SetItem(i, true, i == item);
+    now.Set(2024, 9, 13, 9, 0, 0);
+    f.PDFbtnClick();
+    EXPECT_TRUE(f.LastPDF.isEmpty());
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Reports/PRINT"))).entryList(QDir::Files), before);
+    delete CalibFrm;
+    CalibFrm = nullptr;
 }
 
 } // namespace
