@@ -317,10 +317,23 @@ TEST_F(StatisticsWindow, GaugePagesTakeReadingsAndSkipMissingOnes)
     EXPECT_EQ(s.T100->RowCount(), 1);
     EXPECT_EQ(s.M50->text(), QStringLiteral("1.15000"));
     EXPECT_EQ(s.RG50->text(), QStringLiteral("0.02000"));
+    // A second Add while the gauge's reply is awaited takes nothing.
+    bool nested = false;
+    clock.OnIdle.push_back([&] {
+        if (!nested) {
+            nested = true;
+            s.AddMessbtnClick();
+        }
+    });
+    gaugeSim->SetMillimetres(1.170);
+    s.AddMessbtnClick();
+    clock.OnIdle.pop_back();
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(column(s.T50, 0), (QStringList{"1.140", "1.150", "1.160", "1.170", ""}));
     // A silent gauge adds no row.
     gaugeSim->ReplyMode = GaugeSimulator::Mode::Silent;
     s.AddMessbtnClick();
-    EXPECT_EQ(s.T50->RowCount(), 4);
+    EXPECT_EQ(s.T50->RowCount(), 5);
 
     // Production control: a reading in a gauge column, none when silent.
     page(s.PCPage);

@@ -7,6 +7,8 @@
 #include "Calibrate.h"
 #include "Controls.h"
 #include "FixedDate.h"
+#include "ImageControl.h"
+#include "ImgCompare.h"
 #include "PdfText.h"
 #include "PrintFrm.h"
 #include "PrintFrm_Canvas.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -220,6 +223,28 @@ TEST_F(SummaryPages, CalibrationValidityIconAndBadDate)
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Reports/PRINT"))).entryList(QDir::Files), before);
     delete CalibFrm;
     CalibFrm = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The comparison page: the compare window's result picture at 500 points wide.
+TEST_F(SummaryPages, ImageComparisonPicture)
+{
+    auto *cmp = new TFrmImgCompare;
+    if (!cmp->ResImage)
+        cmp->ResImage = new TImage(cmp);
+    QPixmap pic(640, 512);
+    pic.fill(Qt::red);
+    cmp->ResImage->setPixmap(pic);
+    FrmImgCompare = cmp;
+    const QString file = pdfOf(piImageCompare);
+    FrmImgCompare = nullptr;
+    delete cmp;
+    const auto images = testsupport::PdfImages(file);
+    EXPECT_TRUE(std::any_of(images.begin(), images.end(),
+                            [](const testsupport::PdfImage &i) { return i.width == 640 && i.height == 512; }));
 }
 
 } // namespace
