@@ -248,3 +248,46 @@ TEST_F(SummaryPages, ImageComparisonPicture)
 }
 
 } // namespace
+
+namespace {
+
+// The printed pages on a margin-free A4 PDF printer: the statistics relief
+// columns right-aligned at 75 mm, the gauge page's list rows 3.8 mm apart.
+TEST_F(SummaryPages, PrintedReliefPagesOnAPdfPrinter)
+{
+    auto printItem = [&](int item, const QString &file) {
+        TFrmPrint f;
+        f.SetLanguage();
+        for (int i = 0; i < f.PrintList->count(); ++i)
+            f.SetItem(i, true, i == item);
+        dialogs.PrinterNext(file);
+        f.PrintbtnClick();
+        return PdfWords(file);
+    };
+    const double pt = 72 / 25.4;
+    TFrmStatistics &s = *FrmStatistics;
+    s.StatPageControl->setCurrentWidget(s.ReliefMessPage);
+    s.M100->setText(QStringLiteral("1.14000"));
+    const auto words = printItem(piStatistics, dir.filePath(QStringLiteral("stat.pdf")));
+    const PdfWord *mean = FindWord(words, QStringLiteral("1.14000"));
+    ASSERT_NE(mean, nullptr);
+    EXPECT_NEAR(mean->xMax, 75 * pt, 3);
+    EXPECT_NEAR(mean->yMin, 55 * pt, 4);
+
+    TFrmMain &m = *FrmMain;
+    m.T100->SetRowCount(4);
+    m.TRel->SetRowCount(4);
+    const char *th[3] = {"1.141", "1.152", "1.163"};
+    for (int r = 0; r < 3; ++r) {
+        m.T100->SetCell(0, r, QString::fromLatin1(th[r]));
+        m.TRel->SetCell(0, r, QStringLiteral("0.6%1").arg(r));
+    }
+    const auto selvo = printItem(piSelvo, dir.filePath(QStringLiteral("selvo.pdf")));
+    const PdfWord *first = FindWord(selvo, QStringLiteral("1.141"));
+    const PdfWord *third = FindWord(selvo, QStringLiteral("1.163"));
+    ASSERT_TRUE(first && third);
+    EXPECT_NEAR(first->xMin, 75 * pt, 3);
+    EXPECT_NEAR(third->yMin - first->yMin, 2 * 3.8 * pt, 1);
+}
+
+} // namespace
