@@ -249,7 +249,10 @@ void TFrmStatistics::SaveCloseNewbtnClick()
         return;
     const QString answer = InputBox(QStringLiteral("Enter new File name"), QStringLiteral("Save Shift data as: "),
                                     ShiftFileProposal(plat::Now()));
-    const QString folder = FrmSettings && FrmSettings->StatPathEdit ? FrmSettings->StatPathEdit->text() : QString();
+    QString folder = FrmSettings && FrmSettings->StatPathEdit ? FrmSettings->StatPathEdit->text() : QString();
+    // No folder set: the program folder's STATISTIC.
+    if (folder.trimmed().isEmpty())
+        folder = QFileInfo(IniFile()).absolutePath() + QStringLiteral("/STATISTIC");
     QString path, message;
     if (!ShiftFilePath(folder, answer, path, message)) {
         ShowMessage(message);

@@ -8,6 +8,7 @@
 #include "DateFormats.h"
 #include "FileSizeLimit.h"
 #include "FixedDate.h"
+#include "XlsRead.h"
 #include "mymath.h"
 #include "IniLayout.h"
 #include "ResStat.h"
@@ -400,6 +401,28 @@ TEST_F(StatisticsWindow, SaveCloseNewStartsTheNextShiftFile)
     dialogs.InputNext(QStringLiteral("SHIFT 2024-09-13_08-05"));
     w().SaveCloseNewbtnClick();
     EXPECT_EQ(dialogs.messages().back(), QStringLiteral("File Exists - please select another file name!"));
+
+    // A shift whose table cannot be saved is not closed: no new name is
+    // asked, the rows stay, the message names the file.
+    dialogs.clear();
+    w().PCGrid->SetCell(17, 2, QString(200, QLatin1Char('x')));
+    {
+        FileSizeLimit full(16);
+        ASSERT_TRUE(full.ok());
+        w().SaveCloseNewbtnClick();
+    }
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(dialogs.messages().front().contains(file));
+    EXPECT_EQ(w().PCGrid->Cell(17, 2), QString(200, QLatin1Char('x')));
+    EXPECT_EQ(w().PCGridFname, file);
+
+    // No folder set: the program folder's STATISTIC.
+    FrmSettings->StatPathEdit->clear();
+    w().PCGrid->SetCell(17, 2, QString());
+    dialogs.InputNext(QStringLiteral("night"));
+    w().SaveCloseNewbtnClick();
+    EXPECT_EQ(w().PCGridFname, dir.filePath(QStringLiteral("STATISTIC/night.txt")));
+    EXPECT_TRUE(QFile::exists(w().PCGridFname));
 }
 
 TEST_F(StatisticsWindow, HeaderClickTogglesStayOnTop)
@@ -411,6 +434,49 @@ TEST_F(StatisticsWindow, HeaderClickTogglesStayOnTop)
     EXPECT_TRUE(w().isVisible());
     QTest::mouseClick(w().GradientImg, Qt::LeftButton);
     EXPECT_TRUE(w().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+} // namespace
+
+namespace {
+
+// Save with the .xls extension writes the page as a workbook a spreadsheet
+// reads, the tab's caption as its sheet; a reference curve loads from its
+// text file, a bare "50" TAB giving the point (50, 50).
+TEST_F(StatisticsWindow, WorkbookSaveAndReferenceCurveLoad)
+{
+    page(w().SeriesPage);
+    w().SeriesGrid->SetCell(0, 0, QStringLiteral("50.0%"));
+    w().SeriesGrid->SetCell(0, 1, QStringLiteral("49.50%"));
+    w().SeriesGrid->SetCell(6, 1, QStringLiteral("note"));
+    const QString xls = dir.filePath(QStringLiteral("series.xls"));
+    dir.writeFile(QStringLiteral("series.xls"), "older");
+    dialogs.FileNext(xls);
+    w().SavebtnClick();
+    const testsupport::XlsBook book = testsupport::ReadXls(xls);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_EQ(book.sheets[0].name, w().StatPageControl->tabText(w().StatPageControl->currentIndex()));
+    EXPECT_EQ(book.sheets[0].at(0, 0).text, QStringLiteral("50.0%"));
+    EXPECT_TRUE(book.sheets[0].at(1, 0).isNumber);
+    EXPECT_DOUBLE_EQ(book.sheets[0].at(1, 0).number, 49.5);
+    EXPECT_EQ(book.sheets[0].at(1, 6).text, QStringLiteral("note"));
+    EXPECT_EQ(statIni(QStringLiteral("STATISTICPATH")), dir.path() + QLatin1Char('/'));
+
+    page(w().DotMessPage);
+    dir.writeFile(QStringLiteral("ref.txt"), "10\t12\t-.-\r\n50\t\r\nno tab\r\n\t7\r\n90%\t88%\t-.-\r\n");
+    dialogs.FileNext(dir.filePath(QStringLiteral("ref.txt")));
+    w().LoadRefCurveClick();
+    EXPECT_EQ(column(w().REFTabelle, 0).mid(1), (QStringList{"10%", "50%", "90%", ""}));
+    EXPECT_EQ(column(w().REFTabelle, 1).mid(1), (QStringList{"12%", "50%", "88%", ""}));
+    ASSERT_EQ(w().Series2->count(), 3);
+    EXPECT_EQ(w().Series2->at(1), QPointF(50, 50));
+    // A garbage file loads no point and no row.
+    dir.writeFile(QStringLiteral("junk.txt"), QByteArray("\xff\xfe\x00\x01garbage", 12));
+    dialogs.FileNext(dir.filePath(QStringLiteral("junk.txt")));
+    w().LoadRefCurveClick();
+    EXPECT_EQ(w().REFTabelle->RowCount(), 2);
+    EXPECT_EQ(w().Series2->count(), 0);
 }
 
 } // namespace
