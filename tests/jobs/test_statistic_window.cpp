@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QValueAxis>
 
 namespace {
 
@@ -477,6 +478,70 @@ TEST_F(StatisticsWindow, WorkbookSaveAndReferenceCurveLoad)
     w().LoadRefCurveClick();
     EXPECT_EQ(w().REFTabelle->RowCount(), 2);
     EXPECT_EQ(w().Series2->count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The header buttons each page shows, the tabs the settings switch on, and
+// the texts of the language file.
+TEST_F(StatisticsWindow, PagesButtonsTabsAndTexts)
+{
+    TFrmStatistics &s = w();
+    struct Row {
+        QWidget *page;
+        bool graph, calc, del, clear, open, save, ref, print, shift;
+    };
+    const Row rows[] = {
+        {s.DotMessPage, true, true, true, true, true, true, true, true, false},
+        {s.SeriesPage, false, true, true, true, true, true, false, false, false},
+        {s.LinePage, false, true, true, true, true, true, false, false, false},
+        {s.PCPage, false, true, true, false, true, true, false, false, true},
+        {s.ReliefMessPage, false, false, false, true, false, true, false, true, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.page->objectName().toStdString());
+        page(r.page);
+        EXPECT_EQ(!s.Graphbtn->isHidden(), r.graph);
+        EXPECT_EQ(!s.Calcbtn->isHidden(), r.calc);
+        EXPECT_EQ(!s.Deletebtn->isHidden(), r.del);
+        EXPECT_EQ(!s.Clearbtn->isHidden(), r.clear);
+        EXPECT_EQ(!s.FileOpenbtn->isHidden(), r.open);
+        EXPECT_EQ(!s.Savebtn->isHidden(), r.save); // the relief page keeps the state before it
+        for (QWidget *b : {s.LoadRefCurve, s.NewREFbtn, s.REFSavebtn})
+            EXPECT_EQ(!b->isHidden(), r.ref);
+        for (QWidget *b : {s.Printbtn, s.PDFbtn})
+            EXPECT_EQ(!b->isHidden(), r.print);
+        for (QWidget *b : {s.SaveContinuebtn, s.SaveCloseNewbtn})
+            EXPECT_EQ(!b->isHidden(), r.shift);
+    }
+
+    // The settings' page switches decide which tabs show.
+    s.hide();
+    FrmSettings->LinePageActive->setChecked(false);
+    FrmSettings->ReliefPageActive->setChecked(true);
+    s.show();
+    EXPECT_FALSE(s.StatPageControl->isTabVisible(s.StatPageControl->indexOf(s.LinePage)));
+    EXPECT_TRUE(s.StatPageControl->isTabVisible(s.StatPageControl->indexOf(s.ReliefMessPage)));
+
+    EXPECT_EQ(s.Calcbtn->text(), QStringLiteral("Calculate"));
+    EXPECT_EQ(s.MessTabelle->Cell(0, 0), QStringLiteral("Patch"));
+    EXPECT_EQ(s.MessTabelle->Cell(2, 0), FrmMain->ScreenRulingLabel->text());
+    EXPECT_EQ(s.SeriesGrid->Cell(5, 0), QStringLiteral("Date/Time"));
+    EXPECT_EQ(s.SeriesGrid->Cell(6, 0), QStringLiteral("Comment"));
+    EXPECT_EQ(s.PCGrid->Cell(14, 0), QStringLiteral("Date/Time"));
+    EXPECT_EQ(s.StatPageControl->tabText(s.StatPageControl->indexOf(s.PCPage)), QStringLiteral("Production Control"));
+    EXPECT_EQ(s.Label1->text(), FrmMain->Units == 1 ? QStringLiteral("Inch") : QStringLiteral("mm"));
+
+    // Without auto scale the chart's axis stays 0 to 100.
+    s.Series1->replace({{10, 150}, {20, 180}});
+    s.AutoScalebx->setChecked(false);
+    s.AutoScalebxClick();
+    EXPECT_EQ(s.AxisY->min(), 0);
+    EXPECT_EQ(s.AxisY->max(), 100);
+    s.AutoScalebx->setChecked(true);
+    EXPECT_EQ(s.AxisY->max(), 180);
 }
 
 } // namespace
