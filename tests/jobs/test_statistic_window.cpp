@@ -4,6 +4,7 @@
 // files it saves and reloads, with the built-in gauge on a pseudo-terminal.
 #include "../mainwindow/MainWindowFixture.h"
 
+#include "AboutDlg.h"
 #include "Controls.h"
 #include "DateFormats.h"
 #include "FileSizeLimit.h"
@@ -341,6 +342,8 @@ TEST_F(StatisticsWindow, GaugePagesTakeReadingsAndSkipMissingOnes)
     page(s.PCPage);
     s.PCGrid->SetCell(0, 0, QStringLiteral("50.0%"));
     s.PCGrid->SetCell(6, 0, QStringLiteral("1140"));
+    s.PCGrid->SetCell(15, 0, QStringLiteral("WUID"));
+    s.PCGrid->SetCell(16, 0, QStringLiteral("CNID"));
     s.PCGrid->setCurrentCell(2, 0);
     result(QStringLiteral("50.20%"), QStringLiteral("60.0"));
     s.AddMessbtnClick();
@@ -356,10 +359,17 @@ TEST_F(StatisticsWindow, GaugePagesTakeReadingsAndSkipMissingOnes)
     gaugeSim->SetMillimetres(1.142);
     s.AddMessbtnClick();
     EXPECT_EQ(s.PCGrid->Cell(6, 2), QStringLiteral("1142"));
-    // The row ends in the first text column's editor, Add disabled.
-    EXPECT_EQ(s.PCGrid->Col(), 15);
+    // The row ends in the first text column that does not fill itself:
+    // WUID takes the login name, CNID the computer name.
+    EXPECT_EQ(s.PCGrid->Cell(15, 2), UserNameText());
+    EXPECT_EQ(s.PCGrid->Cell(16, 2), ComputerNameText());
+    EXPECT_EQ(s.PCGrid->Col(), 17);
     EXPECT_TRUE(s.PCEdit->isVisible());
     EXPECT_FALSE(s.AddMessbtn->isEnabled());
+    // Delete with one data row does nothing.
+    s.DeletebtnClick();
+    EXPECT_EQ(s.PCGrid->RowCount(), 3);
+    EXPECT_EQ(s.PCGrid->Cell(0, 2), QStringLiteral("50.20%"));
 }
 
 TEST_F(StatisticsWindow, AnUnreadableLastFileStartsThePageFromItsKeys)
