@@ -147,6 +147,32 @@ private:
     TFrmStatistics *w_;
 };
 
+// Enter in a reference cell being typed ends the typing, stores the text,
+// then acts as the grid's Enter (outside typing the grid's own key filter
+// sees it).
+class TRefGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TRefGridDelegate(TFrmStatistics *w) : QStyledItemDelegate(w), w_(w) {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            if (auto *editor = qobject_cast<QWidget *>(o); editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                w_->REFTabelleEnter();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(o, e);
+    }
+
+private:
+    TFrmStatistics *w_;
+};
+
 } // namespace
 
 TDialogParentScope::TDialogParentScope(TFrmStatistics *w)
@@ -237,6 +263,7 @@ void TFrmStatistics::buildSamplePage()
     REFTabelle->SetDefaultColWidth(80);
     REFTabelle->setStyleSheet(QStringLiteral("QTableWidget { background-color: #c0ffc0; }"));
     REFTabelle->installEventFilter(this);
+    REFTabelle->setItemDelegate(new TRefGridDelegate(this));
     auto *chart = new QChart;
     Series1 = new QLineSeries;
     Series1->setObjectName(QStringLiteral("Series1"));
@@ -497,13 +524,6 @@ void TFrmStatistics::connectHandlers()
     connect(StatPageControl, &QTabWidget::currentChanged, this, [this] { StatPageControlChange(); });
     connect(MessTabelle, &QTableWidget::cellDoubleClicked, this, [this] { MessTabelleDblClick(); });
     connect(RefEdit, &QLineEdit::returnPressed, this, [this] { RefEditEnter(); });
-    // Enter in a cell being typed ends the typing and then acts as the
-    // grid's Enter (Enter outside typing reaches the grid's event filter).
-    connect(REFTabelle->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache)
-                    REFTabelleEnter();
-            });
     connect(RefEdit, &QLineEdit::editingFinished, RefEdit, [this] {
         if (!RefEdit->hasFocus())
             RefEdit->hide();

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QApplication>
 #include <QTest>
 #include <QValueAxis>
 
@@ -552,6 +553,46 @@ TEST_F(StatisticsWindow, PagesButtonsTabsAndTexts)
     EXPECT_EQ(s.AxisY->max(), 100);
     s.AutoScalebx->setChecked(true);
     EXPECT_EQ(s.AxisY->max(), 180);
+}
+
+} // namespace
+
+namespace {
+
+// The reference-curve grid is typed in place: Enter adds "%", goes from the
+// patch to its reference, then to a new row, and redraws the curve.
+TEST_F(StatisticsWindow, ReferenceCurveTypedInPlace)
+{
+    TFrmStatistics &s = w();
+    page(s.DotMessPage);
+    QApplication::setActiveWindow(&s);
+    s.REFTabelle->setFocus();
+    // The typing goes to the cell's editor once it is open.
+    auto typing = [&s]() -> QWidget * {
+        QWidget *f = QApplication::focusWidget();
+        return f ? f : s.REFTabelle;
+    };
+    auto type = [&typing](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(typing(), *c);
+    };
+    s.REFTabelle->setCurrentCell(1, 0);
+    type("20");
+    QTest::keyClick(typing(), Qt::Key_Return);
+    EXPECT_EQ(s.REFTabelle->Cell(0, 1), QStringLiteral("20%"));
+    EXPECT_EQ(s.REFTabelle->Col(), 1);
+    type("25");
+    QTest::keyClick(typing(), Qt::Key_Return);
+    EXPECT_EQ(s.REFTabelle->Cell(1, 1), QStringLiteral("25%"));
+    EXPECT_EQ(s.REFTabelle->RowCount(), 3);
+    EXPECT_EQ(s.REFTabelle->Row(), 2);
+    EXPECT_EQ(s.REFTabelle->Col(), 0);
+    ASSERT_EQ(s.Series2->count(), 1);
+    EXPECT_EQ(s.Series2->at(0), QPointF(20, 25));
+    // Enter outside typing acts the same way.
+    s.REFTabelle->SetCell(0, 2, QStringLiteral("40"));
+    QTest::keyClick(s.REFTabelle, Qt::Key_Return);
+    EXPECT_EQ(s.REFTabelle->Cell(0, 2), QStringLiteral("40%"));
 }
 
 } // namespace
