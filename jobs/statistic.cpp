@@ -367,6 +367,9 @@ void TFrmStatistics::buildSeriesPages()
 
 void TFrmStatistics::buildPCPage()
 {
+    // The statistics' row names sit left of their grid; the measuring grid
+    // keeps the same margin, so both grids' columns line up.
+    constexpr int kNamesWidth = 40;
     PCPage = Named(new QWidget, "PCPage");
     StatPageControl->addTab(PCPage, QStringLiteral("Production control"));
     auto *outer = new QVBoxLayout(PCPage);
@@ -392,6 +395,9 @@ void TFrmStatistics::buildPCPage()
     auto *inner = new QWidget;
     auto *il = new QVBoxLayout(inner);
     auto *captions = new QHBoxLayout;
+    // The position captions stand over the four thickness/relief pairs
+    // (columns 6 to 13, 64 pixels each, after the row names' margin).
+    constexpr int kCaptionsLeft = kNamesWidth + 6 * 64;
     Label26 = label(inner, "Label26", QStringLiteral("Left"));
     Label27 = label(inner, "Label27", QStringLiteral("Top"));
     Label28 = label(inner, "Label28", QStringLiteral("Right"));
@@ -404,7 +410,7 @@ void TFrmStatistics::buildPCPage()
     R2Label = label(inner, "R2Label");
     R3Label = label(inner, "R3Label");
     R4label = label(inner, "R4label");
-    captions->addSpacing(6 * 64);
+    captions->addSpacing(kCaptionsLeft);
     QLabel *const pos[4] = {Label26, Label27, Label28, Label29};
     QLabel *const th[4] = {TH1Label, TH2Label, TH3Label, TH4Label};
     QLabel *const rl[4] = {R1Label, R2Label, R3Label, R4label};
@@ -424,14 +430,19 @@ void TFrmStatistics::buildPCPage()
     captions->addStretch();
     il->addLayout(captions);
     PCGrid = grid(inner, "PCGrid", 18, 3, 2);
-    il->addWidget(PCGrid, 1);
+    auto *gridRow = new QHBoxLayout;
+    gridRow->addSpacing(kNamesWidth);
+    gridRow->addWidget(PCGrid, 1);
+    il->addLayout(gridRow, 1);
     auto *statRow = new QHBoxLayout;
     auto *names = new QVBoxLayout;
     AVGLabel = label(inner, "AVGLabel", QStringLiteral("AVG"));
     RNGLabel = label(inner, "RNGLabel", QStringLiteral("RNG"));
     STDLabelPC = label(inner, "STDLabelPC", QStringLiteral("STD"));
-    for (QLabel *l : {AVGLabel, RNGLabel, STDLabelPC})
+    for (QLabel *l : {AVGLabel, RNGLabel, STDLabelPC}) {
+        l->setFixedWidth(kNamesWidth - 6);
         names->addWidget(l);
+    }
     statRow->addLayout(names);
     PCStatGrid = grid(inner, "PCStatGrid", 14, 3, 0);
     PCStatGrid->setFixedHeight(3 * 25 + 4);
