@@ -199,9 +199,7 @@ private:
     bool readGauge(double &v, QString &text);
     void layoutPCPage();
     void loadPCFromIni();
-    void storeSetting(const QString &key, const QString &value);
-    bool storeSettingOk(const QString &key, const QString &value);
-    QString typedNumber(const QString &caption, const QString &prompt);
+    bool storeSetting(const QString &key, const QString &value);
     TStringGrid *activeGrid() const;
     TBrandBanner *banner_ = nullptr;
     bool reading_ = false; // a gauge reading waits for its reply

@@ -39,18 +39,11 @@ QString prompt(const QString &caption, int c)
 
 } // namespace
 
-void TFrmStatistics::storeSetting(const QString &key, const QString &value)
+// Stores a [STATISTIC] key; a failed write is told to the operator, naming
+// the file, and the caller then keeps what it showed.
+bool TFrmStatistics::storeSetting(const QString &key, const QString &value)
 {
-    StoreSetting(IniFile(), ini::STATISTIC::Section, key, value);
-}
-
-// Asks for a value; empty when the operator cancelled or typed nothing.
-QString TFrmStatistics::typedNumber(const QString &caption, const QString &text)
-{
-    QString value;
-    if (!InputQuery(caption, text, value))
-        return QString();
-    return value;
+    return StoreSetting(IniFile(), ini::STATISTIC::Section, key, value);
 }
 
 void TFrmStatistics::SeriesGridFixedCellClick(int ACol, int ARow)
@@ -63,7 +56,7 @@ void TFrmStatistics::SeriesGridFixedCellClick(int ACol, int ARow)
     if (!InputQuery(referenceCaption(), prompt(referenceCaption(), ACol), answer))
         return;
     const QString head = SeriesHeaderText(answer);
-    if (storeSettingOk(ini::STATISTIC::PATCH(ACol + 1).Key, head))
+    if (storeSetting(ini::STATISTIC::PATCH(ACol + 1).Key, head))
         SeriesGrid->SetCell(ACol, 0, head);
 }
 
@@ -76,7 +69,7 @@ void TFrmStatistics::LineGridFixedCellClick(int ACol, int ARow)
     if (!InputQuery(referenceCaption(), prompt(referenceCaption(), ACol), answer))
         return;
     const QString head = LineHeaderText(answer, FrmMain ? FrmMain->Units : 0);
-    if (storeSettingOk(ini::STATISTIC::LINEPATCH(ACol + 1).Key, head))
+    if (storeSetting(ini::STATISTIC::LINEPATCH(ACol + 1).Key, head))
         LineGrid->SetCell(ACol, 0, head);
 }
 
@@ -100,7 +93,7 @@ void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
             return;
         const QString text = PCReferenceText(answer, ACol);
         const ini::IniText key = ARow == 0 ? ini::STATISTIC::PATCHPC(ACol + 1) : ini::STATISTIC::PATCHPCTOL(ACol + 1);
-        if (!storeSettingOk(key.Key, text))
+        if (!storeSetting(key.Key, text))
             return;
         PCGrid->SetCell(ACol, ARow, text);
         (ARow == 0 ? PCRef : PCTol)[size_t(ACol)] = text.isEmpty() ? 0 : ParseValueText(text);
@@ -109,14 +102,9 @@ void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
         QString caption = PCGrid->Cell(ACol, 0);
         if (!InputQuery(QStringLiteral("Text"), QStringLiteral("Text:"), caption))
             return;
-        if (storeSettingOk(ini::STATISTIC::COL(ACol - cols + 4).Key, caption))
+        if (storeSetting(ini::STATISTIC::COL(ACol - cols + 4).Key, caption))
             PCGrid->SetCell(ACol, 0, caption);
     }
-}
-
-bool TFrmStatistics::storeSettingOk(const QString &key, const QString &value)
-{
-    return StoreSetting(IniFile(), ini::STATISTIC::Section, key, value);
 }
 
 void TFrmStatistics::EditRefbxClick()
@@ -245,7 +233,7 @@ void TFrmStatistics::LabelDblClick(int n)
     QString caption;
     if (!InputQuery(QStringLiteral("TEXT"), QStringLiteral("Text :"), caption))
         return;
-    if (storeSettingOk(ini::STATISTIC::PCTXT(n).Key, caption))
+    if (storeSetting(ini::STATISTIC::PCTXT(n).Key, caption))
         pos[n - 1]->setText(caption);
 }
 

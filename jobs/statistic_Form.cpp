@@ -144,8 +144,7 @@ void TFrmStatistics::FormActivate()
 void TFrmStatistics::StatPageControlChange()
 {
     QWidget *page = StatPageControl->currentWidget();
-    const bool sample = page == DotMessPage, series = page == SeriesPage, line = page == LinePage,
-               pc = page == PCPage, relief = page == ReliefMessPage;
+    const bool sample = page == DotMessPage, pc = page == PCPage, relief = page == ReliefMessPage;
     Graphbtn->setVisible(sample);
     Calcbtn->setVisible(!relief);
     Deletebtn->setVisible(!relief);
@@ -159,8 +158,6 @@ void TFrmStatistics::StatPageControlChange()
         b->setVisible(sample || relief);
     for (QPushButton *b : {SaveContinuebtn, SaveCloseNewbtn})
         b->setVisible(pc);
-    (void)series;
-    (void)line;
     if (pc)
         PCGrid->setFocus();
 }
