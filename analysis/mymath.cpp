@@ -66,6 +66,12 @@ double SplitValueUnit(const QString &text, QString &numberText, QString &unitTex
         numberText = s;
         unitText = MicroMetre;
     }
+    // Line widths in inch units read "mil" (the line page's copy needs the
+    // unit split off as for "%" and "µm").
+    if (RemoveFirst(s, QStringLiteral("mil"))) {
+        numberText = s;
+        unitText = QStringLiteral("mil");
+    }
     return ReadReal(s);
 }
 

@@ -1,14 +1,34 @@
-// TFrmStatistics: the statistics window. Declared here with the fields and
-// methods its callers use today; the window's own pages fill it in. What it
-// computes lives in free functions beside it, which tests reach without it.
+// TFrmStatistics: the statistics window. It collects the results the main
+// window hands over, one measurement at a time, on five pages (sample against
+// a reference curve, series, line widths, production control, relief gauge),
+// shows the statistics under each table, saves and loads each page, and lets
+// the operator edit headers, references and single cells. What it computes
+// and the files it writes live in statistic_Calc, statistic_Files and
+// statistic_Xls, which tests reach without the window; the window reads its
+// controls, calls them and shows the result.
 #pragma once
+#include "statistic_Files.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
+
+class QChart;
+class QChartView;
+class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QLineSeries;
 class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+class QValueAxis;
 class TStringGrid;
+struct TBrandBanner;
 
 // Mean, range and sample standard deviation of a reading list, as texts.
 struct TStatTexts {
@@ -28,18 +48,171 @@ long double SampleStdDev(long double s1, long double s2, long double n, long dou
 // variance below 1e-10 gives a deviation of 0.
 TStatTexts CalcStatTexts(const QStringList &column);
 
+// A grid's cells as a plain table, and back (the grid takes the table's size).
+TStatTable GridTable(const TStringGrid *grid);
+void SetGridTable(TStringGrid *grid, const TStatTable &t);
+
 class TFrmStatistics : public QWidget {
 public:
     explicit TFrmStatistics(QWidget *parent = nullptr);
-    QWidget *PCPage = nullptr;         // production-control page
-    QWidget *ReliefMessPage = nullptr; // relief page
-    QLabel *SRLabel = nullptr;         // ruling unit
-    QPushButton *AddMessbtn = nullptr; // takes the shown result
-    void SetLanguage() {}
-    void AddMessbtnClick() {}
-    // The shown statistics as text for the clipboard; empty while the window holds none.
-    QString GetDataString() const { return QString(); }
-    // Writes the statistics of column 0 of atab into the three texts.
+    ~TFrmStatistics() override;
+
+    // ---- data ----
+    std::array<double, 19> PCRef{}; // reference of each production-control column
+    std::array<double, 19> PCTol{}; // tolerance of each production-control column
+    QString PCGridFname;            // the production-control file
+    QString LastPDF;                // the PDF the last PDF command wrote (empty: none)
+
+    // ---- header ----
+    QWidget *GradientPanel = nullptr;
+    QLabel *GradientImg = nullptr, *QUELTLogo = nullptr;
+    QPushButton *AddMessbtn = nullptr, *Deletebtn = nullptr, *Clearbtn = nullptr, *Graphbtn = nullptr,
+                *Calcbtn = nullptr, *FileOpenbtn = nullptr, *Savebtn = nullptr, *LoadRefCurve = nullptr,
+                *NewREFbtn = nullptr, *REFSavebtn = nullptr, *Printbtn = nullptr, *PDFbtn = nullptr,
+                *SaveContinuebtn = nullptr, *SaveCloseNewbtn = nullptr, *exitbtn = nullptr;
+    QTabWidget *StatPageControl = nullptr;
+    QWidget *DotMessPage = nullptr, *SeriesPage = nullptr, *LinePage = nullptr, *PCPage = nullptr,
+            *ReliefMessPage = nullptr;
+    QLabel *DALabel = nullptr, *SRLabel = nullptr; // the result captions of the main window
+
+    // ---- sample page ----
+    TStringGrid *MessTabelle = nullptr, *REFTabelle = nullptr;
+    QChartView *Messchart = nullptr;
+    QLineSeries *Series1 = nullptr, *Series2 = nullptr;
+    QValueAxis *AxisX = nullptr, *AxisY = nullptr;
+    QLabel *MeanLabel = nullptr, *RangeLabel = nullptr, *StdLabel = nullptr, *ResMean = nullptr,
+           *ResRange = nullptr, *ResStdDev = nullptr, *RefCurve = nullptr, *SampleCurve = nullptr;
+    QCheckBox *AutoScalebx = nullptr;
+    QLineEdit *RefEdit = nullptr;
+
+    // ---- series and line pages ----
+    TStringGrid *SeriesGrid = nullptr, *Statgrid = nullptr, *LineGrid = nullptr, *LineStatGrid = nullptr;
+    QLineEdit *SeriesEdit = nullptr;
+    QLabel *Jobnamelabel = nullptr, *LineJobNameLabel = nullptr, *JobLabel = nullptr, *LineJobLabel = nullptr,
+           *SeriesLabel = nullptr, *LineLabel = nullptr, *MeanLabel1 = nullptr, *RangeLabel1 = nullptr,
+           *STDLabel1 = nullptr, *MeanLabelLine = nullptr, *RangeLabelLine = nullptr, *StdDevLabelLine = nullptr;
+
+    // ---- production-control page ----
+    QScrollArea *PCScrollBox = nullptr;
+    TStringGrid *PCGrid = nullptr, *PCStatGrid = nullptr;
+    QLineEdit *PCEdit = nullptr;
+    QLabel *PCJobnameLabel = nullptr, *PCJobLabel = nullptr, *PCSeriesLabel = nullptr, *Label23 = nullptr,
+           *ZeroLabel = nullptr, *Label26 = nullptr, *Label27 = nullptr, *Label28 = nullptr, *Label29 = nullptr,
+           *AVGLabel = nullptr, *RNGLabel = nullptr, *STDLabelPC = nullptr;
+    QLabel *TH1Label = nullptr, *TH2Label = nullptr, *TH3Label = nullptr, *TH4Label = nullptr, *R1Label = nullptr,
+           *R2Label = nullptr, *R3Label = nullptr, *R4label = nullptr;
+    QPushButton *ZeroMessuhrbtn = nullptr, *Button1 = nullptr, *Button2 = nullptr;
+    QCheckBox *EditRefbx = nullptr;
+
+    // ---- relief page ----
+    QRadioButton *R100 = nullptr, *R50 = nullptr, *RTO = nullptr, *RRelief = nullptr;
+    TStringGrid *T100 = nullptr, *T50 = nullptr, *TTO = nullptr, *TRelief = nullptr, *SelvoGrid = nullptr;
+    QLabel *M100 = nullptr, *RG100 = nullptr, *SD100 = nullptr, *M50 = nullptr, *RG50 = nullptr, *SD50 = nullptr,
+           *MTO = nullptr, *RGTO = nullptr, *SDTO = nullptr, *MRelief = nullptr, *RGRelief = nullptr,
+           *SDRelief = nullptr, *Label1 = nullptr, *MLabel = nullptr, *RGlabel = nullptr, *SDLabel = nullptr;
+
+    QTimer *Timer1 = nullptr; // adds a measurement every 2 s while Button1 has started it
+
+    // ---- commands ----
+    void FormCreate();
+    void FormActivate();
+    void SetLanguage();
+    void StatPageControlChange();
+    void AddMessbtnClick();
+    void InsertMess(const QString &ref, const QString &mess, const QString &lines);
+    // The shown table as text for the clipboard; empty on the pages without a copy.
+    QString GetDataString() const;
+    void PrintOrPDF(bool onlyPDF);
+    void PrintbtnClick();
+    void PDFbtnClick();
+    void exitbtnMouseUp() { close(); }
+    void ZeroMessuhrbtnClick();
+
+    // Statistics and chart.
     static void CalcStat(TStringGrid *atab, QLabel *aMean, QLabel *ARange, QLabel *AstdDev);
+    void CalcbtnClick();
+    void GraphbtnClick();
+    void CopyTableToChart(TStringGrid *atab, int aseries);
+    void AutoScalebxClick();
+
+    // Files.
+    void FileOpenBtnClick();
+    void SavebtnClick();
+    void SaveContinuebtnClick();
+    void SaveCloseNewbtnClick();
+    void LoadStatFile(const QString &fname);
+    // False (the operator told, naming the file) when the file is not written.
+    bool SaveStatistics(const QString &fname);
+    bool SaveToExcel(const QString &fname);
+    void LoadRefCurveClick();
+    void REFSavebtnClick();
+    void NewREFbtnClick();
+
+    // Editing.
+    void SeriesGridFixedCellClick(int ACol, int ARow);
+    void LineGridFixedCellClick(int ACol, int ARow);
+    void PCGridFixedCellClick(int ACol, int ARow);
+    void EditRefbxClick();
+    void MessTabelleDblClick();
+    void RefEditEnter();
+    void REFTabelleEnter();
+    void SeriesGridSelectCell(int ACol, int ARow);
+    void SeriesEditEnter();
+    void PCGridSelectCell(int ACol, int ARow);
+    void PCEditEnter();
+    void PCGridDblClick();
+    void LabelDblClick(int n); // position captions 1..4
+    void ClearbtnClick();
+    void DeletebtnClick();
+    void DeleteGridRows(TStringGrid *grid, bool onlyTop);
+
+    // Whether a production-control cell is drawn marked (outside its tolerance).
+    bool PCCellIsMarked(int ACol, int ARow) const;
+    // The window's stay-on-top style (the gradient picture toggles it).
+    bool StayOnTop() const;
+    void SetStayOnTop(bool on);
+    // The program INI.
+    QString IniFile() const;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void buildHeader();
+    void buildSamplePage();
+    void buildSeriesPages();
+    void buildPCPage();
+    void buildReliefPage();
+    void connectHandlers();
+    void placeEditor(QLineEdit *edit, TStringGrid *grid, int c, int r);
+    // Starts the next data row of the series or production-control grid.
+    void newDataRow(TStringGrid *grid);
+    // The relief list the checked radio button names, with its statistic texts.
+    int checkedRelief() const;
+    void reliefList(int k, TStringGrid *&grid, QLabel *&mean, QLabel *&range, QLabel *&sd) const;
+    std::array<QStringList, 4> reliefLists() const;
+    void addPCMeasurement();
+    void addReliefMeasurement();
+    // The gauge's reading in thousandths; false when the gauge gave none.
+    bool readGauge(double &v, QString &text);
+    void layoutPCPage();
+    void loadPCFromIni();
+    bool storeSetting(const QString &key, const QString &value);
+    TStringGrid *activeGrid() const;
+    TBrandBanner *banner_ = nullptr;
+    bool reading_ = false; // a gauge reading waits for its reply
+    bool stayOnTop_ = true;
+    bool restyling_ = false; // the window is shown again after a style change
 };
 extern TFrmStatistics *FrmStatistics;
+
+// Makes the window the active one while a handler of it opens dialogs, so the
+// dialogs are parented to it and show above it although it stays on top.
+class TDialogParentScope {
+public:
+    explicit TDialogParentScope(TFrmStatistics *w);
+    TDialogParentScope(const TDialogParentScope &) = delete;
+    TDialogParentScope &operator=(const TDialogParentScope &) = delete;
+};

@@ -570,6 +570,9 @@ public:
     void RemoveDotFMbtnClick();
     void FMResultOKClick();
     void AddtoStatistics1Click(); // F6
+    // Tools > Statistics: shows the statistics window.
+    void Statistics1Click();
+    void ConnectStatistics();
     // Ink selectors of the 4Color page: a result label picks the channel, a
     // hue shape the cyan (0..2) or magenta (0..2) ink.
     void InkChannelClick(int Channel);

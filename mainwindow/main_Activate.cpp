@@ -137,8 +137,9 @@ void TFrmMain::DoFirstActivate()
     Tintorra1->setEnabled(true);
     ImgPageControl->setTabVisible(ImgPageControl->indexOf(Selvotab), brand != 6);
     if (FrmStatistics) {
-        FrmStatistics->PCPage->show();
-        FrmStatistics->ReliefMessPage->show();
+        QTabWidget *tabs = FrmStatistics->StatPageControl;
+        tabs->setTabVisible(tabs->indexOf(FrmStatistics->PCPage), true);
+        tabs->setTabVisible(tabs->indexOf(FrmStatistics->ReliefMessPage), true);
     }
     if (FrmSettings)
         FrmSettings->PageControl1->setTabVisible(FrmSettings->PageControl1->indexOf(FrmSettings->TintorraPage), true);

@@ -693,6 +693,7 @@ void TFrmMain::BuildMenus()
     ConnectAnalyseControls();
     ConnectReportOpeners();
     ConnectMatRef();
+    ConnectStatistics();
     BuildMouseControls(); // mouse measuring, holes, line widths, focus
     BuildPrintCommands(); // print, PDF and help
 }

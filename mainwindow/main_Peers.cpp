@@ -5,11 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-TFrmResStat *FrmResStat = nullptr;
 TFrmJobStatView *FrmJobStatView = nullptr;
 TFrmZoom *FrmZoom = nullptr;
-
-TFrmResStat::TFrmResStat(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("FrmResStat")); }
 
 TFrmJobStatView::TFrmJobStatView(QWidget *parent) : QWidget(parent)
 {

@@ -17,14 +17,8 @@ class QLineEdit;
 class QPushButton;
 class TMemo;
 
-// Result statistics (jobs/ResStat).
-class TFrmResStat : public QWidget {
-public:
-    explicit TFrmResStat(QWidget *parent = nullptr);
-    void CalcbtnClick() {} // the statistics of the shown class
-    TMemo *Memo1 = nullptr; // the statistics as text lines, which the clipboard copies
-};
-extern TFrmResStat *FrmResStat;
+// Result statistics: its own unit.
+#include "ResStat.h"
 
 // Statistics window: its own unit.
 #include "statistic.h"

@@ -1,7 +1,6 @@
 // The whole-page outputs of the print items 16 and up: the calibration
 // report and the QVD page here; the statistics, image-comparison and relief
-// pages are drawn from their own windows' controls, which those windows'
-// units provide.
+// pages in PrintFrm_Summary.
 #include "PrintFrm.h"
 
 #include "CalCertificate.h"
@@ -71,8 +70,10 @@ void TFrmPrint::CalibPDF(TPDFDocument &HPDF, TBitmap &abmp)
     pair(276, QStringLiteral("PPI:"), text(c.PPILabel).mid(4));
     pair(286, text(c.Brightnesslabel), text(c.BSLabel));
     HPDF.UnicodeTextOut(280, 306, mainCaption());
-    const int icon = shown(c.ImgFail) ? 0 : shown(c.ImgWarning) ? 1 : shown(c.ImgOK) ? 2 : 0;
-    HPDF.ShowImage(HPDF.AddImage(ImageList1[icon]), 460, 360, 64, 64);
+    // Without a verdict no icon, as on the printed page (not the fail icon).
+    const int icon = shown(c.ImgFail) ? 0 : shown(c.ImgWarning) ? 1 : shown(c.ImgOK) ? 2 : -1;
+    if (icon >= 0)
+        HPDF.ShowImage(HPDF.AddImage(ImageList1[icon]), 460, 360, 64, 64);
 }
 
 void TFrmPrint::CalibAusgabe(TPrintCanvas &Ziel, int ImgWidth, int ImgHeight)
@@ -122,12 +123,3 @@ void TFrmPrint::QVDPDF(TPDFDocument &HPDF, TBitmap &abmp)
     HPDF.UnicodeTextOut(24, 460, text(m.LineWidthLabel));
     HPDF.UnicodeTextOut(224, 460, text(m.ResLineWidth));
 }
-
-// The statistics window, the image comparison and the relief page draw
-// their pages from their own controls; until those windows are there the
-// entries are never ticked and these draw nothing beyond the frame.
-void TFrmPrint::StatistikPDF(TPDFDocument &, TBitmap &) {}
-void TFrmPrint::StatistikAusgabe(TPrintCanvas &, int, int, int, double) {}
-void TFrmPrint::ImgCmpPDF(TPDFDocument &, TBitmap &) {}
-void TFrmPrint::SelvoPDF(TPDFDocument &, TBitmap &) {}
-void TFrmPrint::SelvoAusgabe(TPrintCanvas &, int, int) {}

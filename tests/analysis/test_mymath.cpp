@@ -44,6 +44,9 @@ TEST(ValueTexts, SplitValueUnitNamesTheUnitFound)
     EXPECT_DOUBLE_EQ(SplitValueUnit(QStringLiteral("3,5") + Mu + QStringLiteral("m"), num, unit), 3.5);
     EXPECT_EQ(num, QStringLiteral("3.5"));
     EXPECT_EQ(unit, Mu + QStringLiteral("m"));
+    EXPECT_DOUBLE_EQ(SplitValueUnit(QStringLiteral("1,25mil"), num, unit), 1.25);
+    EXPECT_EQ(num, QStringLiteral("1.25"));
+    EXPECT_EQ(unit, QStringLiteral("mil"));
     EXPECT_DOUBLE_EQ(SplitValueUnit(QStringLiteral("12"), num, unit), 12);
     EXPECT_TRUE(num.isEmpty());
     EXPECT_TRUE(unit.isEmpty());

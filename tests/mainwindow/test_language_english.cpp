@@ -54,6 +54,9 @@ const Use kUses[] = {
     {"MAINPANEL", 7, "JOBSTAT"},
     {"MAINMENU", 13, "JOBSTAT"},
     {"FRMREPORTS", 41, "JOBSTAT"},
+    {"STATISTICSFRM", 27, "statistics window"},
+    {"MEASRESULT", 8, "statistics window"},
+    {"MAINHINTS", 12, "statistics window"},
 };
 
 class EnglishFile : public ::testing::Test {
@@ -129,3 +132,20 @@ TEST_F(EnglishFile, TextsTheWindowsQuote)
 }
 
 } // namespace
+
+// The statistics window's lines say what the window puts there: +6 is the
+// Calculate button, +12 and +13 the curve captions, +19 the file label's
+// caption, +20 and +21 the time-stamp and free-text headers, +27 the
+// production-control tab; MEASRESULT +8 heads the patch column.
+TEST_F(EnglishFile, StatisticsWindowLines)
+{
+    const int s = LangSection(QStringLiteral("STATISTICSFRM"));
+    const struct {
+        int offset;
+        const char *text;
+    } lines[] = {{6, "Calculate"}, {12, "Reference Curve"}, {13, "Sample"},   {19, "Job:"},
+                 {20, "Date/Time"}, {21, "Comment"},        {27, "Production Control"}};
+    for (const auto &l : lines)
+        EXPECT_EQ(LangText(s + l.offset), QString::fromLatin1(l.text)) << l.offset;
+    EXPECT_EQ(LangText(LangSection(QStringLiteral("MEASRESULT")) + 8), QStringLiteral("Patch"));
+}

@@ -146,7 +146,7 @@ TEST_F(FirstActivation, OnTheDefaultIniWithTheSimulator)
     EXPECT_FALSE(FrmMain->QRCodePanel->isHidden());
     EXPECT_FALSE(FrmReports->QRCodebtn->isHidden());
     EXPECT_FALSE(FrmSettings->QRCodebx->isHidden());
-    EXPECT_FALSE(FrmStatistics->PCPage->isHidden());
+    EXPECT_TRUE(FrmStatistics->StatPageControl->isTabVisible(FrmStatistics->StatPageControl->indexOf(FrmStatistics->PCPage)));
     EXPECT_FALSE(FrmMain->Timer3->isActive());
     EXPECT_EQ(FrmRS->TriggerEdit->value(), 150);
     EXPECT_EQ(plat::FormatSettings().ShortDateFormat, "dd.mm.yyyy");

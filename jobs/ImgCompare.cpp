@@ -1,0 +1,3 @@
+#include "ImgCompare.h"
+
+TFrmImgCompare *FrmImgCompare = nullptr;

@@ -1,0 +1,270 @@
+// The statistics window's file commands: open and save a page, its XLS
+// export, the reference curve, and the production-control shift files.
+#include "statistic.h"
+#include "statistic_Calc.h"
+#include "statistic_Xls.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "IniLayout.h"
+#include "Paths.h"
+#include "SettingStore.h"
+#include "Settings.h"
+#include "SysUtils.h"
+#include "main.h"
+#include "mymath.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QTabWidget>
+
+namespace {
+
+const QString kTextFilter = QStringLiteral("Textfile (*.txt)|*.txt");
+const QString kSaveFilter = QStringLiteral("Textfile (*.txt)|*.txt|EXCEL (*.XLS)|*.xls|All (*.*)|*.*");
+
+QString folderOf(const QString &file)
+{
+    return QFileInfo(file).absolutePath() + QLatin1Char('/');
+}
+
+bool isXls(const QString &file)
+{
+    return QFileInfo(file).suffix().toUpper() == QLatin1String("XLS");
+}
+
+} // namespace
+
+void TFrmStatistics::FileOpenBtnClick()
+{
+    TDialogParentScope dialogs(this);
+    TOpenDialog dlg(this, QStringLiteral("OpenDialog1"));
+    dlg.Filter = kTextFilter;
+    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
+    if (!dlg.Execute())
+        return;
+    storeSetting(ini::STATISTIC::STATISTICPATH.Key, folderOf(dlg.FileName));
+    LoadStatFile(dlg.FileName);
+}
+
+void TFrmStatistics::SavebtnClick()
+{
+    TDialogParentScope dialogs(this);
+    TSaveDialog dlg(this, QStringLiteral("SaveDialog1"));
+    dlg.Filter = kSaveFilter;
+    dlg.DefaultExt = QStringLiteral("txt");
+    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
+    if (!dlg.Execute())
+        return;
+    storeSetting(ini::STATISTIC::STATISTICPATH.Key, folderOf(dlg.FileName));
+    // The workbook replaces an older file only once it is whole.
+    if (isXls(dlg.FileName))
+        SaveToExcel(dlg.FileName);
+    else
+        SaveStatistics(dlg.FileName);
+}
+
+void TFrmStatistics::SaveContinuebtnClick()
+{
+    TDialogParentScope dialogs(this);
+    SaveStatistics(PCGridFname);
+}
+
+void TFrmStatistics::LoadStatFile(const QString &fname)
+{
+    QStringList lines;
+    if (fname.isEmpty())
+        return;
+    QString error;
+    if (!LoadStatLines(fname, lines, &error)) {
+        ShowMessage(error);
+        return;
+    }
+    QWidget *page = StatPageControl->currentWidget();
+    if (page == DotMessPage) {
+        for (const TSampleFileRow &row : ReadSampleLines(lines))
+            InsertMess(row.Ref, row.Value, row.Ruling);
+    } else if (page == SeriesPage || page == LinePage) {
+        TStringGrid *g = page == SeriesPage ? SeriesGrid : LineGrid;
+        (page == SeriesPage ? Jobnamelabel : LineJobNameLabel)->setText(StatFileLabel(fname));
+        TStatTable t = GridTable(g);
+        const int next = FillTableFromLines(t, lines);
+        for (int r = t.RowCount(); r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c)
+                g->SetCell(c, r, QString());
+        SetGridTable(g, t);
+        g->setCurrentCell(std::min(next, g->RowCount() - 1), 0);
+    } else if (page == PCPage) {
+        PCGridFname = fname;
+        PCJobnameLabel->setText(StatFileLabel(fname));
+        TStatTable t(PCGrid->ColCount(), 0);
+        QVector<double> ref, tol;
+        const int next = LoadPCTable(t, lines, ref, tol);
+        for (int c = 0; c < int(PCRef.size()); ++c) {
+            PCRef[size_t(c)] = c < ref.size() ? ref[c] : 0;
+            PCTol[size_t(c)] = c < tol.size() ? tol[c] : 0;
+        }
+        for (int r = t.RowCount(); r < PCGrid->RowCount(); ++r)
+            for (int c = 0; c < PCGrid->ColCount(); ++c)
+                PCGrid->SetCell(c, r, QString());
+        SetGridTable(PCGrid, t);
+        PCGrid->setCurrentCell(std::min(next, PCGrid->RowCount() - 1), 0);
+    }
+}
+
+bool TFrmStatistics::SaveStatistics(const QString &fname)
+{
+    QWidget *page = StatPageControl->currentWidget();
+    QStringList lines;
+    if (page == DotMessPage)
+        lines = SampleFileLines(GridTable(MessTabelle));
+    else if (page == ReliefMessPage)
+        lines = ReliefFileLines(reliefLists());
+    else if (TStringGrid *g = activeGrid())
+        lines = GridFileLines(GridTable(g));
+    else
+        return false;
+    QString error;
+    if (!SaveStatLines(fname, lines, &error)) {
+        ShowMessage(error);
+        return false;
+    }
+    namespace S = ini::STATISTIC;
+    if (page == SeriesPage) {
+        storeSetting(S::LASTFILE.Key, fname);
+        Jobnamelabel->setText(StatFileLabel(fname));
+    } else if (page == LinePage) {
+        storeSetting(S::LASTFILELINE.Key, fname);
+        LineJobNameLabel->setText(StatFileLabel(fname));
+    } else if (page == PCPage) {
+        storeSetting(S::LASTFILEPC.Key, fname);
+        PCJobnameLabel->setText(StatFileLabel(fname));
+    }
+    return true;
+}
+
+bool TFrmStatistics::SaveToExcel(const QString &fname)
+{
+    QWidget *page = StatPageControl->currentWidget();
+    TStatTable t;
+    if (page == ReliefMessPage) {
+        t = ReliefExportTable(reliefLists());
+        SetGridTable(SelvoGrid, t);
+    } else if (TStringGrid *g = activeGrid()) {
+        t = GridTable(g);
+    } else {
+        return false;
+    }
+    try {
+        SaveStatTableXls(fname, StatPageControl->tabText(StatPageControl->currentIndex()), t);
+    } catch (const Exception &e) {
+        ShowMessage(e.Message());
+        return false;
+    }
+    return true;
+}
+
+void TFrmStatistics::LoadRefCurveClick()
+{
+    TDialogParentScope dialogs(this);
+    TOpenDialog dlg(this, QStringLiteral("OpenDialog2"));
+    dlg.Filter = kTextFilter;
+    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATREFPATH.Read(IniFile()));
+    if (!dlg.Execute())
+        return;
+    storeSetting(ini::STATISTIC::STATREFPATH.Key, folderOf(dlg.FileName));
+    QStringList lines;
+    QString error;
+    if (!LoadStatLines(dlg.FileName, lines, &error)) {
+        ShowMessage(error);
+        return;
+    }
+    Series2->clear();
+    for (int r = 1; r < REFTabelle->RowCount(); ++r) {
+        REFTabelle->SetCell(0, r, QString());
+        REFTabelle->SetCell(1, r, QString());
+    }
+    REFTabelle->SetRowCount(2);
+    for (const TRefCurvePoint &p : ReadRefCurveLines(lines)) {
+        Series2->append(p.X, p.Y);
+        const int r = REFTabelle->RowCount() - 1;
+        REFTabelle->SetCell(0, r, p.Patch);
+        REFTabelle->SetCell(1, r, p.Ref);
+        REFTabelle->SetRowCount(r + 2);
+        REFTabelle->SetCell(0, r + 1, QString());
+        REFTabelle->SetCell(1, r + 1, QString());
+    }
+    // The chart keeps its points in ascending x.
+    CopyTableToChart(REFTabelle, 1);
+    REFTabelle->setCurrentCell(1, 0);
+}
+
+void TFrmStatistics::REFSavebtnClick()
+{
+    TDialogParentScope dialogs(this);
+    TSaveDialog dlg(this, QStringLiteral("SaveDialog2"));
+    dlg.Filter = kSaveFilter;
+    dlg.DefaultExt = QStringLiteral("txt");
+    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATREFPATH.Read(IniFile()));
+    if (dlg.Execute()) {
+        storeSetting(ini::STATISTIC::STATREFPATH.Key, folderOf(dlg.FileName));
+        const TStatTable t = GridTable(REFTabelle);
+        if (isXls(dlg.FileName)) {
+            try {
+                StatDatenInXLSDateiUebertragen(dlg.FileName, t, REFTabelle->FixedRows());
+            } catch (const Exception &e) {
+                ShowMessage(e.Message());
+            }
+        } else {
+            QString error;
+            if (!SaveStatLines(dlg.FileName, RefCurveFileLines(t), &error))
+                ShowMessage(error);
+        }
+    }
+    CopyTableToChart(REFTabelle, 1);
+}
+
+void TFrmStatistics::NewREFbtnClick()
+{
+    Series2->clear();
+    for (int r = 1; r < REFTabelle->RowCount(); ++r) {
+        REFTabelle->SetCell(0, r, QString());
+        REFTabelle->SetCell(1, r, QString());
+    }
+    REFTabelle->SetRowCount(2);
+    REFTabelle->SetFixedRows(1);
+    REFTabelle->setCurrentCell(1, 0);
+    Messchart->update();
+}
+
+void TFrmStatistics::SaveCloseNewbtnClick()
+{
+    TDialogParentScope dialogs(this);
+    // A shift whose table could not be saved is not closed: nothing is cleared.
+    if (!PCGridFname.isEmpty() && !SaveStatistics(PCGridFname))
+        return;
+    const QString answer = InputBox(QStringLiteral("Enter new File name"), QStringLiteral("Save Shift data as: "),
+                                    ShiftFileProposal(plat::Now()));
+    QString folder = FrmSettings && FrmSettings->StatPathEdit ? FrmSettings->StatPathEdit->text() : QString();
+    // No folder set: the program folder's STATISTIC.
+    if (folder.trimmed().isEmpty())
+        folder = QFileInfo(IniFile()).absolutePath() + QStringLiteral("/STATISTIC");
+    QString path, message;
+    if (!ShiftFilePath(folder, answer, path, message)) {
+        ShowMessage(message);
+        return;
+    }
+    PCGridFname = path;
+    PCJobnameLabel->setText(StatFileLabel(path));
+    for (int r = 2; r < PCGrid->RowCount(); ++r)
+        for (int c = 0; c < PCGrid->ColCount(); ++c)
+            PCGrid->SetCell(c, r, QString());
+    PCGrid->SetRowCount(3);
+    PCGrid->setCurrentCell(2, 0);
+    storeSetting(ini::STATISTIC::LASTFILEPC.Key, path);
+    SaveStatistics(path);
+}

@@ -1,0 +1,293 @@
+// The statistics window's start, activation, texts, page switch and print.
+#include "statistic.h"
+#include "statistic_Calc.h"
+
+#include "Controls.h"
+#include "HelpFrm.h"
+#include "IniLayout.h"
+#include "Language.h"
+#include "PrintFrm.h"
+#include "Settings.h"
+#include "main.h"
+#include "mymath.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QValueAxis>
+
+#include <memory>
+
+namespace {
+
+ini::IniText sized(ini::IniText key, int size)
+{
+    key.Size = size;
+    return key;
+}
+
+bool fileReadable(const QString &name)
+{
+    QStringList lines;
+    return !name.isEmpty() && LoadStatLines(name, lines, nullptr);
+}
+
+} // namespace
+
+void TFrmStatistics::FormCreate()
+{
+    Series1->clear();
+    Series2->clear();
+    banner_->Refresh();
+    REFTabelle->setCurrentCell(1, 0);
+    const QString ini = IniFile();
+    namespace S = ini::STATISTIC;
+
+    // Series page. A last file that cannot be read starts the page from its keys.
+    const QString last = S::LASTFILE.Read(ini);
+    StatPageControl->setCurrentWidget(SeriesPage);
+    if (fileReadable(last)) {
+        LoadStatFile(last);
+    } else {
+        SeriesGrid->SetRowCount(2);
+        for (int c = 0; c <= SeriesGrid->ColCount() - 3; ++c)
+            SeriesGrid->SetCell(c, 0, sized(S::PATCH(c + 1), 10).Read(ini));
+        for (int c = 0; c < SeriesGrid->ColCount(); ++c)
+            SeriesGrid->SetCell(c, 1, QString());
+        SeriesGrid->setCurrentCell(1, 0);
+    }
+    SeriesGrid->SetColWidths(SeriesGrid->ColCount() - 2, 110);
+    SeriesGrid->SetColWidths(SeriesGrid->ColCount() - 1, 110);
+
+    // Line page.
+    const QString lastLine = S::LASTFILELINE.Read(ini);
+    StatPageControl->setCurrentWidget(LinePage);
+    if (fileReadable(lastLine)) {
+        LoadStatFile(lastLine);
+    } else {
+        LineGrid->SetRowCount(2);
+        for (int c = 0; c <= LineGrid->ColCount() - 2; ++c)
+            LineGrid->SetCell(c, 0, sized(S::LINEPATCH(c + 1), 10).Read(ini));
+        for (int c = 0; c < LineGrid->ColCount(); ++c)
+            LineGrid->SetCell(c, 1, QString());
+        LineGrid->setCurrentCell(1, 0);
+    }
+    LineGrid->SetColWidths(LineGrid->ColCount() - 1, 150);
+
+    // Production-control page.
+    const QString lastPC = S::LASTFILEPC.Read(ini);
+    StatPageControl->setCurrentWidget(PCPage);
+    if (fileReadable(lastPC)) {
+        LoadStatFile(lastPC);
+        PCGridFname = lastPC;
+    } else {
+        loadPCFromIni();
+    }
+    for (int c = PCGrid->ColCount() - 4; c < PCGrid->ColCount(); ++c)
+        PCGrid->SetColWidths(c, 100);
+
+    QLabel *const pos[4] = {Label26, Label27, Label28, Label29};
+    for (int i = 0; i < 4; ++i)
+        pos[i]->setText(S::PCTXT(i + 1).Read(ini));
+    StatPageControl->setCurrentWidget(DotMessPage);
+    MessTabelle->setCurrentCell(1, 0);
+    for (TStringGrid *t : {T100, T50, TTO, TRelief})
+        t->setCurrentCell(0, 0);
+}
+
+void TFrmStatistics::loadPCFromIni()
+{
+    const QString ini = IniFile();
+    namespace S = ini::STATISTIC;
+    PCGrid->SetRowCount(3);
+    for (int c = 0; c <= PCGrid->ColCount() - 3; ++c) {
+        // Columns 14 and 15 have no reference: their keys stay empty.
+        const QString ref = sized(S::PATCHPC(c + 1), 10).Read(ini);
+        const QString tol = sized(S::PATCHPCTOL(c + 1), 10).Read(ini);
+        PCGrid->SetCell(c, 0, ref);
+        PCGrid->SetCell(c, 1, tol);
+        if (c < int(PCRef.size())) {
+            PCRef[size_t(c)] = ParseValueText(ref);
+            PCTol[size_t(c)] = ParseValueText(tol);
+        }
+    }
+    for (int c = 0; c < PCGrid->ColCount(); ++c)
+        PCGrid->SetCell(c, 2, QString());
+    PCGrid->setCurrentCell(2, 0);
+}
+
+void TFrmStatistics::FormActivate()
+{
+    SetLanguage();
+    banner_->Refresh();
+    setWindowOpacity(1.0);
+    PCGrid->setCurrentCell(PCGrid->RowCount() - 1, 0);
+    if (FrmSettings) {
+        const struct {
+            QWidget *page;
+            QCheckBox *box;
+        } tabs[] = {{ReliefMessPage, FrmSettings->ReliefPageActive}, {PCPage, FrmSettings->JobPageActive},
+                    {DotMessPage, FrmSettings->DotPageActive},       {SeriesPage, FrmSettings->SeriesPageActive},
+                    {LinePage, FrmSettings->LinePageActive}};
+        for (const auto &t : tabs)
+            if (t.box)
+                StatPageControl->setTabVisible(StatPageControl->indexOf(t.page), t.box->isChecked());
+    }
+    StatPageControlChange();
+}
+
+void TFrmStatistics::StatPageControlChange()
+{
+    QWidget *page = StatPageControl->currentWidget();
+    const bool sample = page == DotMessPage, pc = page == PCPage, relief = page == ReliefMessPage;
+    Graphbtn->setVisible(sample);
+    Calcbtn->setVisible(!relief);
+    Deletebtn->setVisible(!relief);
+    Clearbtn->setVisible(!pc);
+    FileOpenbtn->setVisible(!relief);
+    if (!relief)
+        Savebtn->setVisible(true);
+    for (QPushButton *b : {LoadRefCurve, NewREFbtn, REFSavebtn})
+        b->setVisible(sample);
+    for (QPushButton *b : {Printbtn, PDFbtn})
+        b->setVisible(sample || relief);
+    for (QPushButton *b : {SaveContinuebtn, SaveCloseNewbtn})
+        b->setVisible(pc);
+    if (pc)
+        PCGrid->setFocus();
+}
+
+void TFrmStatistics::SetLanguage()
+{
+    const int s = LangSection(QStringLiteral("STATISTICSFRM"));
+    auto tab = [this](QWidget *page, const QString &text) {
+        StatPageControl->setTabText(StatPageControl->indexOf(page), text);
+    };
+    if (s > 0) {
+        setWindowTitle(LangText(s + 1));
+        AddMessbtn->setText(LangText(s + 2));
+        Deletebtn->setText(LangText(s + 3));
+        Clearbtn->setText(LangText(s + 4));
+        Graphbtn->setText(LangText(s + 5));
+        Calcbtn->setText(LangText(s + 6));
+        for (QLabel *l : {MeanLabel, MeanLabel1, MeanLabelLine, MLabel})
+            l->setText(LangText(s + 7));
+        for (QLabel *l : {RangeLabel, RangeLabel1, RangeLabelLine, RGlabel})
+            l->setText(LangText(s + 11));
+        for (QLabel *l : {StdLabel, STDLabel1, StdDevLabelLine, SDLabel})
+            l->setText(LangText(s + 10));
+        RefCurve->setText(LangText(s + 12));
+        for (QLabel *l : {SampleCurve, SeriesLabel, LineLabel, PCSeriesLabel})
+            l->setText(LangText(s + 13));
+        tab(DotMessPage, LangText(s + 14));
+        tab(ReliefMessPage, LangText(s + 15));
+        tab(SeriesPage, LangText(s + 16));
+        tab(LinePage, LangText(s + 17));
+        tab(PCPage, LangText(s + 27));
+        for (QLabel *l : {JobLabel, PCJobLabel, LineJobLabel})
+            l->setText(LangText(s + 19));
+        SeriesGrid->SetCell(SeriesGrid->ColCount() - 2, 0, LangText(s + 20));
+        LineGrid->SetCell(LineGrid->ColCount() - 1, 0, LangText(s + 20));
+        PCGrid->SetCell(PCGrid->ColCount() - 4, 0, LangText(s + 20));
+        SeriesGrid->SetCell(SeriesGrid->ColCount() - 1, 0, LangText(s + 21));
+        for (QLabel *l : {TH1Label, TH2Label, TH3Label, TH4Label})
+            l->setText(LangText(s + 22));
+        for (QLabel *l : {R1Label, R2Label, R3Label, R4label})
+            l->setText(LangText(s + 23));
+        const QString ini = IniFile();
+        const int fallback[3] = {24, 21, 25};
+        for (int k = 1; k <= 3; ++k) {
+            QString caption = sized(ini::STATISTIC::COL(k), 20).Read(ini);
+            if (caption.isEmpty())
+                caption = LangText(s + fallback[k - 1]);
+            PCGrid->SetCell(PCGrid->ColCount() - 4 + k, 0, caption);
+        }
+    }
+    const int r = LangSection(QStringLiteral("MEASRESULT"));
+    if (r > 0) {
+        MessTabelle->SetCell(0, 0, LangText(r + 8));
+        REFTabelle->SetCell(0, 0, LangText(r + 8));
+        MessTabelle->SetCell(1, 0, LangText(r + 1));
+        REFTabelle->SetCell(1, 0, LangText(r + 1));
+        AxisY->setTitleText(LangText(r + 1));
+    }
+    if (FrmMain && FrmMain->ScreenRulingLabel)
+        MessTabelle->SetCell(2, 0, FrmMain->ScreenRulingLabel->text());
+    const int m = LangSection(QStringLiteral("MAINMENU"));
+    if (m >= 0) {
+        exitbtn->setText(LangText(m + 13));
+        PCJobLabel->setText(LangTextNoAmp(m + 1));
+    }
+    const int h = LangSection(QStringLiteral("MAINHINTS"));
+    if (h > 0) {
+        FileOpenbtn->setToolTip(LangTextNoAmp(h + 8));
+        Savebtn->setToolTip(LangTextNoAmp(h + 9));
+        LoadRefCurve->setToolTip(LangTextNoAmp(h + 10));
+        REFSavebtn->setToolTip(LangTextNoAmp(h + 11));
+        NewREFbtn->setToolTip(LangTextNoAmp(h + 12));
+    }
+    const int units = FrmMain ? FrmMain->Units : 0;
+    Label1->setText(units == 1 ? QStringLiteral("Inch") : QStringLiteral("mm"));
+    const double ppi = CurPixelPerInch;
+    for (int c = 0; c <= LineGrid->ColCount() - 2; ++c) {
+        const QString head = LineGrid->Cell(c, 0);
+        if (!head.isEmpty())
+            LineGrid->SetCell(c, 0, PixelsToLengthText(LengthTextToPixels(head, ppi), ppi, units));
+    }
+    if (FrmMain) {
+        if (FrmMain->DotAreaLabel)
+            DALabel->setText(FrmMain->DotAreaLabel->text());
+        if (FrmMain->ScreenRulingLabel)
+            SRLabel->setText(FrmMain->ScreenRulingLabel->text());
+    }
+}
+
+void TFrmStatistics::PrintOrPDF(bool onlyPDF)
+{
+    TDialogParentScope dialogs(this);
+    auto print = std::make_unique<TFrmPrint>(this);
+    TFrmPrint *previous = FrmPrint;
+    FrmPrint = print.get();
+    print->SetLanguage();
+    for (int i = 0; i < print->PrintList->Count(); ++i)
+        print->SetItem(i, i == piStatistics, i == piStatistics);
+    if (onlyPDF) {
+        if (FrmSettings) {
+            print->MaskEdit1->setText(FrmSettings->MaskEdit1->text());
+            print->MaskEdit2->setText(FrmSettings->MaskEdit2->text());
+            print->MaskEdit3->setText(FrmSettings->MaskEdit3->text());
+            print->MaskEdit4->setText(FrmSettings->MaskEdit4->text());
+            print->MaskEdit5->setText(FrmSettings->MaskEdit5->text());
+        }
+        print->PDFbtnClick();
+        LastPDF = print->LastPDF;
+    } else {
+        print->ShowModal();
+        LastPDF = print->LastPDF;
+    }
+    FrmPrint = previous;
+}
+
+// Print shows the print window, where the operator may print or write a PDF;
+// PDF writes the page's PDF at once, as the main window's buttons do.
+void TFrmStatistics::PrintbtnClick()
+{
+    PrintOrPDF(false);
+}
+
+void TFrmStatistics::PDFbtnClick()
+{
+    PrintOrPDF(true);
+}
+
+void TFrmStatistics::ZeroMessuhrbtnClick()
+{
+    if (FrmMain)
+        FrmMain->ZeroMessuhrbtnClick(ZeroMessuhrbtn);
+    ZeroLabel->setText(QStringLiteral("0.000"));
+}

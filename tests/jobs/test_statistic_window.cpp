@@ -1,0 +1,598 @@
+// The statistics window as the operator uses it: typed headers, references
+// and tolerances (scripted input boxes), the reference-editing password, the
+// in-place editors, Clear and Delete, the pages' Add, the copy text, and the
+// files it saves and reloads, with the built-in gauge on a pseudo-terminal.
+#include "../mainwindow/MainWindowFixture.h"
+
+#include "AboutDlg.h"
+#include "Controls.h"
+#include "DateFormats.h"
+#include "FileSizeLimit.h"
+#include "FixedDate.h"
+#include "XlsRead.h"
+#include "mymath.h"
+#include "IniLayout.h"
+#include "ResStat.h"
+#include "Runtime.h"
+#include "statistic.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QApplication>
+#include <QTest>
+#include <QValueAxis>
+
+namespace {
+
+class StatisticsWindow : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        start();
+        FrmStatistics->show();
+        dialogs.clear();
+    }
+    TFrmStatistics &w() { return *FrmStatistics; }
+    void page(QWidget *p) { w().StatPageControl->setCurrentWidget(p); }
+    void result(const QString &area, const QString &ruling = QStringLiteral("150.0"))
+    {
+        FrmMain->DotAreaResult->setText(area);
+        FrmMain->LcmResult->setText(ruling);
+    }
+    // The key's line as the INI file holds it (reading trims blanks).
+    bool iniHolds(const QString &key, const QString &value)
+    {
+        return QString::fromLatin1(dir.readFile(QStringLiteral("KAVR3PRO.ini")))
+            .contains(key + QLatin1Char('=') + value + QStringLiteral("\r\n"));
+    }
+    QString statIni(const QString &key)
+    {
+        return GetPrivateProfileString(QStringLiteral("STATISTIC"), key, QStringLiteral("?"), 256, dir.iniPath());
+    }
+    static QStringList column(const TStringGrid *g, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < g->RowCount(); ++r)
+            out << g->Cell(c, r);
+        return out;
+    }
+};
+
+TEST_F(StatisticsWindow, SeriesAndLineHeadersAreTypedAndStored)
+{
+    struct Case {
+        const char *typed;
+        bool cancel;
+        const char *header;
+    };
+    const Case series[] = {{"5", false, " 5.0%"}, {"50", false, "50.0%"}, {"12,5", false, "12.5%"}, {"", false, ""}};
+    for (const Case &c : series) {
+        dialogs.InputNext(QString::fromLatin1(c.typed));
+        w().SeriesGridFixedCellClick(0, 0);
+        EXPECT_EQ(w().SeriesGrid->Cell(0, 0), QString::fromLatin1(c.header)) << c.typed;
+        EXPECT_TRUE(iniHolds(QStringLiteral("PATCH1"), QString::fromLatin1(c.header))) << c.typed;
+    }
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Reference"));
+    EXPECT_EQ(dialogs.shown().back().text, QStringLiteral("Reference 1:"));
+    // A cancelled entry keeps header and key.
+    dialogs.InputNext(QStringLiteral("40"));
+    w().SeriesGridFixedCellClick(1, 0);
+    dialogs.CancelNextInput();
+    w().SeriesGridFixedCellClick(1, 0);
+    EXPECT_EQ(w().SeriesGrid->Cell(1, 0), QStringLiteral("40.0%"));
+    EXPECT_EQ(statIni(QStringLiteral("PATCH2")), QStringLiteral("40.0%"));
+    // Line headers carry the unit of the units choice.
+    FrmMain->Units = 1;
+    dialogs.InputNext(QStringLiteral("2"));
+    w().LineGridFixedCellClick(0, 0);
+    EXPECT_EQ(w().LineGrid->Cell(0, 0), QStringLiteral(" 2.0mil "));
+    FrmMain->Units = 0;
+    dialogs.InputNext(QStringLiteral("25"));
+    w().LineGridFixedCellClick(1, 0);
+    EXPECT_EQ(w().LineGrid->Cell(1, 0), QStringLiteral("25.0\u00B5m"));
+    EXPECT_EQ(statIni(QStringLiteral("LINEPATCH2")), QStringLiteral("25.0\u00B5m"));
+}
+
+TEST_F(StatisticsWindow, PasswordGuardsTheProductionControlReferences)
+{
+    page(w().PCPage);
+    // Without the box checked a fixed-cell click asks nothing.
+    w().PCGridFixedCellClick(0, 0);
+    EXPECT_TRUE(dialogs.shown().empty());
+    struct Case {
+        const char *answer;
+        bool cancel;
+        bool opens;
+    };
+    const Case cases[] = {{"wrong", false, false}, {"PK58RW", false, false}, {"", true, false}, {"pk58Rw", false, true}};
+    for (const Case &c : cases) {
+        w().EditRefbx->setChecked(false);
+        if (c.cancel)
+            dialogs.CancelNextInput();
+        else
+            dialogs.InputNext(QString::fromLatin1(c.answer));
+        w().EditRefbx->click();
+        EXPECT_EQ(w().EditRefbx->isChecked(), c.opens) << c.answer;
+        ASSERT_FALSE(dialogs.shown().empty());
+        EXPECT_TRUE(dialogs.shown().back().input.masked);
+        EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Enter Password:"));
+    }
+    // The clear password is never written; its digest is kept instead.
+    const QByteArray ini = dir.readFile(QStringLiteral("KAVR3PRO.ini"));
+    EXPECT_FALSE(ini.contains("pk58Rw"));
+
+    dialogs.InputNext(QStringLiteral("180.6"));
+    w().PCGridFixedCellClick(6, 0);
+    EXPECT_EQ(w().PCGrid->Cell(6, 0), QStringLiteral("181"));
+    EXPECT_EQ(statIni(QStringLiteral("PATCHPC7")), QStringLiteral("181"));
+    EXPECT_DOUBLE_EQ(w().PCRef[6], 181);
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Reference mil"));
+    dialogs.InputNext(QStringLiteral("12,5"));
+    w().PCGridFixedCellClick(0, 0);
+    EXPECT_EQ(w().PCGrid->Cell(0, 0), QStringLiteral("12.5%"));
+    EXPECT_DOUBLE_EQ(w().PCRef[0], 12.5);
+    dialogs.InputNext(QStringLiteral("0,5"));
+    w().PCGridFixedCellClick(0, 1);
+    EXPECT_EQ(w().PCGrid->Cell(0, 1), QStringLiteral(" 0.5%"));
+    EXPECT_TRUE(iniHolds(QStringLiteral("PATCHPCTOL1"), QStringLiteral(" 0.5%")));
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("TOLERANCE %"));
+    // Marking: 0.5 away is inside the tolerance, 0.51 outside.
+    w().PCGrid->SetCell(0, 2, QStringLiteral("13.0"));
+    EXPECT_FALSE(w().PCCellIsMarked(0, 2));
+    w().PCGrid->SetCell(0, 2, QStringLiteral("13.01"));
+    EXPECT_TRUE(w().PCCellIsMarked(0, 2));
+    // A cancelled reference keeps cell, key and value.
+    dialogs.CancelNextInput();
+    w().PCGridFixedCellClick(0, 0);
+    EXPECT_EQ(w().PCGrid->Cell(0, 0), QStringLiteral("12.5%"));
+    // A text-column caption; WUID makes the column fill itself.
+    dialogs.InputNext(QStringLiteral("WUID"));
+    w().PCGridFixedCellClick(15, 0);
+    EXPECT_EQ(w().PCGrid->Cell(15, 0), QStringLiteral("WUID"));
+    EXPECT_EQ(statIni(QStringLiteral("COL1")), QStringLiteral("WUID"));
+}
+
+TEST_F(StatisticsWindow, PositionCaptionsAreTypedAndStored)
+{
+    EXPECT_EQ(w().Label26->text(), QStringLiteral("Left"));
+    EXPECT_EQ(w().Label29->text(), QStringLiteral("Bottom"));
+    dialogs.InputNext(QStringLiteral("Edge"));
+    QTest::mouseDClick(w().Label27, Qt::LeftButton);
+    EXPECT_EQ(w().Label27->text(), QStringLiteral("Edge"));
+    EXPECT_EQ(statIni(QStringLiteral("PCTXT2")), QStringLiteral("Edge"));
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("TEXT"));
+    dialogs.CancelNextInput();
+    w().LabelDblClick(2);
+    EXPECT_EQ(w().Label27->text(), QStringLiteral("Edge"));
+}
+
+TEST_F(StatisticsWindow, SamplePageInsertsEditsDeletesAndCopies)
+{
+    page(w().DotMessPage);
+    // Two reference points: the first two Adds take their patches, the third
+    // opens the reference editor over column 0.
+    w().REFTabelle->SetRowCount(4);
+    w().REFTabelle->SetCell(0, 1, QStringLiteral("10%"));
+    w().REFTabelle->SetCell(1, 1, QStringLiteral("12%"));
+    w().REFTabelle->SetCell(0, 2, QStringLiteral("50%"));
+    w().REFTabelle->SetCell(1, 2, QStringLiteral("55%"));
+    const char *areas[] = {"11.00%", "54,00%", "81.00%"};
+    for (const char *a : areas) {
+        result(QString::fromLatin1(a));
+        w().AddMessbtnClick();
+    }
+    EXPECT_EQ(column(w().MessTabelle, 1).mid(1), (QStringList{"11.00%", "54,00%", "81.00%"}));
+    EXPECT_EQ(column(w().MessTabelle, 0).mid(1), (QStringList{"10%", "50%", ""}));
+    ASSERT_TRUE(w().RefEdit->isVisible());
+    QTest::keyClicks(w().RefEdit, QStringLiteral(" 9 0,5"));
+    QTest::keyClick(w().RefEdit, Qt::Key_Return);
+    EXPECT_FALSE(w().RefEdit->isVisible());
+    EXPECT_EQ(w().MessTabelle->Cell(0, 3), QStringLiteral("90.5"));
+    EXPECT_EQ(w().ResMean->text(), QStringLiteral("48.67"));
+
+    // Copy: all rows from 1, decimal signs localised, TAB between cells.
+    QString local;
+    LocalizeDecimalSeparator(QStringLiteral("54.00%"), local);
+    EXPECT_EQ(w().GetDataString(), QStringLiteral("10%\t11.00%\t150.0\r\n50%\t") + local +
+                                       QStringLiteral("\t150.0\r\n90.5\t81.00%\t150.0\r\n"));
+
+    // Graph: points in ascending x, the reference curve from its table.
+    w().GraphbtnClick();
+    ASSERT_EQ(w().Series1->count(), 3);
+    EXPECT_EQ(w().Series1->at(0), QPointF(10, 11));
+    EXPECT_EQ(w().Series1->at(2), QPointF(90.5, 81));
+    ASSERT_EQ(w().Series2->count(), 2);
+
+    // Delete the middle of five rows: four stay, in order.
+    result(QStringLiteral("20.00%"));
+    w().AddMessbtnClick();
+    result(QStringLiteral("30.00%"));
+    w().AddMessbtnClick();
+    ASSERT_EQ(w().MessTabelle->RowCount(), 6);
+    w().MessTabelle->clearSelection();
+    w().MessTabelle->setCurrentCell(3, 0);
+    w().DeletebtnClick();
+    EXPECT_EQ(column(w().MessTabelle, 1).mid(1), (QStringList{"11.00%", "54,00%", "20.00%", "30.00%"}));
+
+    w().ClearbtnClick();
+    EXPECT_EQ(w().MessTabelle->RowCount(), 2);
+    EXPECT_EQ(w().MessTabelle->Cell(1, 1), QString());
+    EXPECT_EQ(w().ResMean->text(), QStringLiteral("- -.- "));
+    EXPECT_EQ(w().Series1->count(), 0);
+}
+
+TEST_F(StatisticsWindow, SeriesRowsEndInTheFreeTextAndRoundTripThroughTheFile)
+{
+    page(w().SeriesPage);
+    w().SeriesGrid->SetCell(0, 0, QStringLiteral("50.0%"));
+    w().SeriesGrid->SetCell(1, 0, QStringLiteral("80.0%"));
+    testsupport::FixedDate date(2024, 9, 13, 8, 5);
+    for (const char *a : {"49.50%", "79.00%"}) {
+        result(QString::fromLatin1(a));
+        w().AddMessbtnClick();
+    }
+    // The next header is empty: the row goes on in the free-text editor.
+    ASSERT_TRUE(w().SeriesEdit->isVisible());
+    EXPECT_EQ(w().SeriesGrid->Col(), 6);
+    QTest::keyClicks(w().SeriesEdit, QStringLiteral("plate A"));
+    QTest::keyClick(w().SeriesEdit, Qt::Key_Return);
+    EXPECT_FALSE(w().SeriesEdit->isVisible());
+    result(QStringLiteral("51.00%"));
+    w().AddMessbtnClick();
+    EXPECT_EQ(w().SeriesGrid->Row(), 2);
+    EXPECT_EQ(w().SeriesGrid->Cell(0, 2), QStringLiteral("51.00%"));
+    EXPECT_EQ(w().SeriesGrid->Rows(1).mid(0, 2), (QStringList{"49.50%", "79.00%"}));
+    EXPECT_EQ(w().SeriesGrid->Cell(5, 1), plat::DateTimeToStr(plat::Now()));
+    EXPECT_EQ(w().SeriesGrid->Cell(6, 1), QStringLiteral("plate A"));
+    EXPECT_EQ(w().Statgrid->Cell(0, 0), QStringLiteral("50.25"));
+
+    const QString file = dir.filePath(QStringLiteral("series.txt"));
+    ASSERT_TRUE(w().SaveStatistics(file));
+    const QByteArray bytes = dir.readFile(QStringLiteral("series.txt"));
+    EXPECT_TRUE(bytes.startsWith("50.0%\t80.0%\t"));
+    EXPECT_EQ(bytes.split('\n').first().count('\t'), 7);
+    EXPECT_EQ(statIni(QStringLiteral("LASTFILE")), file);
+    EXPECT_EQ(w().Jobnamelabel->text(), QStringLiteral("series.txt"));
+    const TStatTable before = GridTable(w().SeriesGrid);
+    w().ClearbtnClick();
+    EXPECT_EQ(statIni(QStringLiteral("LASTFILE")), QString());
+    EXPECT_EQ(w().Jobnamelabel->text(), QStringLiteral("any JOB"));
+    w().LoadStatFile(file);
+    const TStatTable after = GridTable(w().SeriesGrid);
+    for (int r = 0; r < before.RowCount() - 1; ++r)
+        EXPECT_EQ(after.Rows[r], before.Rows[r]) << r;
+}
+
+TEST_F(StatisticsWindow, AFailedSaveKeepsTheOldFileAndNamesIt)
+{
+    page(w().SeriesPage);
+    const QString file = dir.filePath(QStringLiteral("keep.txt"));
+    dir.writeFile(QStringLiteral("keep.txt"), "old\r\n");
+    w().SeriesGrid->SetCell(6, 1, QString(200, QLatin1Char('x')));
+    bool saved = true;
+    {
+        FileSizeLimit full(16);
+        ASSERT_TRUE(full.ok());
+        saved = w().SaveStatistics(file);
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages().front().contains(file));
+    EXPECT_EQ(dir.readFile(QStringLiteral("keep.txt")), QByteArray("old\r\n"));
+    EXPECT_NE(statIni(QStringLiteral("LASTFILE")), file);
+}
+
+TEST_F(StatisticsWindow, LinePageCopiesNumbersAndUnitsApart)
+{
+    page(w().LinePage);
+    w().LineGrid->SetCell(0, 0, QStringLiteral(" 2.0mil "));
+    w().LineGrid->SetCell(1, 0, QStringLiteral(" 4.0mil "));
+    FrmMain->ResLineWidth->setText(QStringLiteral("2.10mil"));
+    w().AddMessbtnClick();
+    FrmMain->ResLineWidth->setText(QStringLiteral("3.90mil"));
+    w().AddMessbtnClick();
+    EXPECT_EQ(w().LineGrid->Row(), 2);
+    const QString stampText = w().LineGrid->Cell(10, 1);
+    EXPECT_FALSE(stampText.isEmpty());
+    EXPECT_EQ(w().GetDataString(),
+              QStringLiteral("2.10\tmil\t3.90\tmil\t") + stampText + QStringLiteral("\r\n\t\t\t\t\r\n"));
+    page(w().SeriesPage);
+    EXPECT_EQ(w().GetDataString(), QString());
+}
+
+TEST_F(StatisticsWindow, GaugePagesTakeReadingsAndSkipMissingOnes)
+{
+    TFrmStatistics &s = w();
+    page(s.ReliefMessPage);
+    s.R50->setChecked(true);
+    for (double mm : {1.140, 1.150, 1.160}) {
+        gaugeSim->SetMillimetres(mm);
+        s.AddMessbtnClick();
+    }
+    EXPECT_EQ(column(s.T50, 0), (QStringList{"1.140", "1.150", "1.160", ""}));
+    EXPECT_EQ(s.T100->RowCount(), 1);
+    EXPECT_EQ(s.M50->text(), QStringLiteral("1.15000"));
+    EXPECT_EQ(s.RG50->text(), QStringLiteral("0.02000"));
+    // A second Add while the gauge's reply is awaited takes nothing.
+    bool nested = false;
+    clock.OnIdle.push_back([&] {
+        if (!nested) {
+            nested = true;
+            s.AddMessbtnClick();
+        }
+    });
+    gaugeSim->SetMillimetres(1.170);
+    s.AddMessbtnClick();
+    clock.OnIdle.pop_back();
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(column(s.T50, 0), (QStringList{"1.140", "1.150", "1.160", "1.170", ""}));
+    // A silent gauge adds no row.
+    gaugeSim->ReplyMode = GaugeSimulator::Mode::Silent;
+    s.AddMessbtnClick();
+    EXPECT_EQ(s.T50->RowCount(), 5);
+
+    // Production control: a reading in a gauge column, none when silent.
+    page(s.PCPage);
+    s.PCGrid->SetCell(0, 0, QStringLiteral("50.0%"));
+    s.PCGrid->SetCell(6, 0, QStringLiteral("1140"));
+    s.PCGrid->SetCell(15, 0, QStringLiteral("WUID"));
+    s.PCGrid->SetCell(16, 0, QStringLiteral("CNID"));
+    s.PCGrid->setCurrentCell(2, 0);
+    result(QStringLiteral("50.20%"), QStringLiteral("60.0"));
+    s.AddMessbtnClick();
+    EXPECT_EQ(s.PCGrid->Cell(0, 2), QStringLiteral("50.20%"));
+    EXPECT_EQ(s.PCGrid->Cell(5, 2), QStringLiteral("60.0"));
+    EXPECT_FALSE(s.PCGrid->Cell(14, 2).isEmpty());
+    EXPECT_EQ(s.PCGrid->Col(), 6);
+    EXPECT_TRUE(s.AddMessbtn->isEnabled());
+    s.AddMessbtnClick();
+    EXPECT_EQ(s.PCGrid->Cell(6, 2), QString());
+    EXPECT_EQ(s.PCGrid->Col(), 6);
+    gaugeSim->ReplyMode = GaugeSimulator::Mode::Normal;
+    gaugeSim->SetMillimetres(1.142);
+    s.AddMessbtnClick();
+    EXPECT_EQ(s.PCGrid->Cell(6, 2), QStringLiteral("1142"));
+    // The row ends in the first text column that does not fill itself:
+    // WUID takes the login name, CNID the computer name.
+    EXPECT_EQ(s.PCGrid->Cell(15, 2), UserNameText());
+    EXPECT_EQ(s.PCGrid->Cell(16, 2), ComputerNameText());
+    EXPECT_EQ(s.PCGrid->Col(), 17);
+    EXPECT_TRUE(s.PCEdit->isVisible());
+    EXPECT_FALSE(s.AddMessbtn->isEnabled());
+    // Delete with one data row does nothing.
+    s.DeletebtnClick();
+    EXPECT_EQ(s.PCGrid->RowCount(), 3);
+    EXPECT_EQ(s.PCGrid->Cell(0, 2), QStringLiteral("50.20%"));
+}
+
+TEST_F(StatisticsWindow, AnUnreadableLastFileStartsThePageFromItsKeys)
+{
+    FrmStatistics->hide();
+    delete FrmStatistics;
+    setIni("STATISTIC", "LASTFILE", dir.filePath(QStringLiteral("gone.txt")));
+    setIni("STATISTIC", "PATCH1", QStringLiteral("25.0%"));
+    setIni("STATISTIC", "LASTFILEPC", dir.filePath(QStringLiteral("garbage.txt")));
+    dir.writeFile(QStringLiteral("garbage.txt"), QByteArray("\x01\x02\xff\t\t\t\n\r\n\t", 9));
+    setIni("STATISTIC", "PATCHPC1", QStringLiteral("40.0%"));
+    FrmStatistics = new TFrmStatistics;
+    EXPECT_EQ(w().SeriesGrid->Cell(0, 0), QStringLiteral("25.0%"));
+    EXPECT_EQ(w().SeriesGrid->RowCount(), 2);
+    // A garbage production-control file loads as text, without harm.
+    EXPECT_GE(w().PCGrid->RowCount(), 3);
+    EXPECT_EQ(w().PCGridFname, dir.filePath(QStringLiteral("garbage.txt")));
+    EXPECT_EQ(w().StatPageControl->currentWidget(), w().DotMessPage);
+}
+
+TEST_F(StatisticsWindow, SaveCloseNewStartsTheNextShiftFile)
+{
+    page(w().PCPage);
+    FrmSettings->StatPathEdit->setText(dir.filePath(QStringLiteral("SHIFTS")));
+    testsupport::FixedDate date(2024, 9, 13, 8, 5);
+    dialogs.InputNext(QStringLiteral("../evil"));
+    w().SaveCloseNewbtnClick();
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().front().input.value, QStringLiteral("SHIFT 2024-09-13_08-05"));
+    EXPECT_EQ(dialogs.messages().size(), 1u); // the name is no plain file name
+    EXPECT_TRUE(w().PCGridFname.isEmpty());
+    dialogs.InputNext(QStringLiteral("SHIFT 2024-09-13_08-05"));
+    w().SaveCloseNewbtnClick();
+    const QString file = dir.filePath(QStringLiteral("SHIFTS/SHIFT 2024-09-13_08-05.txt"));
+    EXPECT_EQ(w().PCGridFname, file);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(statIni(QStringLiteral("LASTFILEPC")), file);
+    // The same name again: the file exists, nothing changes.
+    dialogs.clear();
+    dialogs.InputNext(QStringLiteral("SHIFT 2024-09-13_08-05"));
+    w().SaveCloseNewbtnClick();
+    EXPECT_EQ(dialogs.messages().back(), QStringLiteral("File Exists - please select another file name!"));
+
+    // A shift whose table cannot be saved is not closed: no new name is
+    // asked, the rows stay, the message names the file.
+    dialogs.clear();
+    w().PCGrid->SetCell(17, 2, QString(200, QLatin1Char('x')));
+    {
+        FileSizeLimit full(16);
+        ASSERT_TRUE(full.ok());
+        w().SaveCloseNewbtnClick();
+    }
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(dialogs.messages().front().contains(file));
+    EXPECT_EQ(w().PCGrid->Cell(17, 2), QString(200, QLatin1Char('x')));
+    EXPECT_EQ(w().PCGridFname, file);
+
+    // No folder set: the program folder's STATISTIC.
+    FrmSettings->StatPathEdit->clear();
+    w().PCGrid->SetCell(17, 2, QString());
+    dialogs.InputNext(QStringLiteral("night"));
+    w().SaveCloseNewbtnClick();
+    EXPECT_EQ(w().PCGridFname, dir.filePath(QStringLiteral("STATISTIC/night.txt")));
+    EXPECT_TRUE(QFile::exists(w().PCGridFname));
+}
+
+TEST_F(StatisticsWindow, HeaderClickTogglesStayOnTop)
+{
+    EXPECT_TRUE(w().StayOnTop());
+    QTest::mouseClick(w().GradientImg, Qt::LeftButton);
+    EXPECT_FALSE(w().StayOnTop());
+    EXPECT_FALSE(w().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w().isVisible());
+    QTest::mouseClick(w().GradientImg, Qt::LeftButton);
+    EXPECT_TRUE(w().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+} // namespace
+
+namespace {
+
+// Save with the .xls extension writes the page as a workbook a spreadsheet
+// reads, the tab's caption as its sheet; a reference curve loads from its
+// text file, a bare "50" TAB giving the point (50, 50).
+TEST_F(StatisticsWindow, WorkbookSaveAndReferenceCurveLoad)
+{
+    page(w().SeriesPage);
+    w().SeriesGrid->SetCell(0, 0, QStringLiteral("50.0%"));
+    w().SeriesGrid->SetCell(0, 1, QStringLiteral("49.50%"));
+    w().SeriesGrid->SetCell(6, 1, QStringLiteral("note"));
+    const QString xls = dir.filePath(QStringLiteral("series.xls"));
+    dir.writeFile(QStringLiteral("series.xls"), "older");
+    dialogs.FileNext(xls);
+    w().SavebtnClick();
+    const testsupport::XlsBook book = testsupport::ReadXls(xls);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_EQ(book.sheets[0].name, w().StatPageControl->tabText(w().StatPageControl->currentIndex()));
+    EXPECT_EQ(book.sheets[0].at(0, 0).text, QStringLiteral("50.0%"));
+    EXPECT_TRUE(book.sheets[0].at(1, 0).isNumber);
+    EXPECT_DOUBLE_EQ(book.sheets[0].at(1, 0).number, 49.5);
+    EXPECT_EQ(book.sheets[0].at(1, 6).text, QStringLiteral("note"));
+    EXPECT_EQ(statIni(QStringLiteral("STATISTICPATH")), dir.path() + QLatin1Char('/'));
+
+    page(w().DotMessPage);
+    dir.writeFile(QStringLiteral("ref.txt"), "10\t12\t-.-\r\n50\t\r\nno tab\r\n\t7\r\n90%\t88%\t-.-\r\n");
+    dialogs.FileNext(dir.filePath(QStringLiteral("ref.txt")));
+    w().LoadRefCurveClick();
+    EXPECT_EQ(column(w().REFTabelle, 0).mid(1), (QStringList{"10%", "50%", "90%", ""}));
+    EXPECT_EQ(column(w().REFTabelle, 1).mid(1), (QStringList{"12%", "50%", "88%", ""}));
+    ASSERT_EQ(w().Series2->count(), 3);
+    EXPECT_EQ(w().Series2->at(1), QPointF(50, 50));
+    // A garbage file loads no point and no row.
+    dir.writeFile(QStringLiteral("junk.txt"), QByteArray("\xff\xfe\x00\x01garbage", 12));
+    dialogs.FileNext(dir.filePath(QStringLiteral("junk.txt")));
+    w().LoadRefCurveClick();
+    EXPECT_EQ(w().REFTabelle->RowCount(), 2);
+    EXPECT_EQ(w().Series2->count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The header buttons each page shows, the tabs the settings switch on, and
+// the texts of the language file.
+TEST_F(StatisticsWindow, PagesButtonsTabsAndTexts)
+{
+    TFrmStatistics &s = w();
+    struct Row {
+        QWidget *page;
+        bool graph, calc, del, clear, open, save, ref, print, shift;
+    };
+    const Row rows[] = {
+        {s.DotMessPage, true, true, true, true, true, true, true, true, false},
+        {s.SeriesPage, false, true, true, true, true, true, false, false, false},
+        {s.LinePage, false, true, true, true, true, true, false, false, false},
+        {s.PCPage, false, true, true, false, true, true, false, false, true},
+        {s.ReliefMessPage, false, false, false, true, false, true, false, true, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.page->objectName().toStdString());
+        page(r.page);
+        EXPECT_EQ(!s.Graphbtn->isHidden(), r.graph);
+        EXPECT_EQ(!s.Calcbtn->isHidden(), r.calc);
+        EXPECT_EQ(!s.Deletebtn->isHidden(), r.del);
+        EXPECT_EQ(!s.Clearbtn->isHidden(), r.clear);
+        EXPECT_EQ(!s.FileOpenbtn->isHidden(), r.open);
+        EXPECT_EQ(!s.Savebtn->isHidden(), r.save); // the relief page keeps the state before it
+        for (QWidget *b : {s.LoadRefCurve, s.NewREFbtn, s.REFSavebtn})
+            EXPECT_EQ(!b->isHidden(), r.ref);
+        for (QWidget *b : {s.Printbtn, s.PDFbtn})
+            EXPECT_EQ(!b->isHidden(), r.print);
+        for (QWidget *b : {s.SaveContinuebtn, s.SaveCloseNewbtn})
+            EXPECT_EQ(!b->isHidden(), r.shift);
+    }
+
+    // The settings' page switches decide which tabs show.
+    s.hide();
+    FrmSettings->LinePageActive->setChecked(false);
+    FrmSettings->ReliefPageActive->setChecked(true);
+    s.show();
+    EXPECT_FALSE(s.StatPageControl->isTabVisible(s.StatPageControl->indexOf(s.LinePage)));
+    EXPECT_TRUE(s.StatPageControl->isTabVisible(s.StatPageControl->indexOf(s.ReliefMessPage)));
+
+    EXPECT_EQ(s.Calcbtn->text(), QStringLiteral("Calculate"));
+    EXPECT_EQ(s.MessTabelle->Cell(0, 0), QStringLiteral("Patch"));
+    EXPECT_EQ(s.MessTabelle->Cell(2, 0), FrmMain->ScreenRulingLabel->text());
+    EXPECT_EQ(s.SeriesGrid->Cell(5, 0), QStringLiteral("Date/Time"));
+    EXPECT_EQ(s.SeriesGrid->Cell(6, 0), QStringLiteral("Comment"));
+    EXPECT_EQ(s.PCGrid->Cell(14, 0), QStringLiteral("Date/Time"));
+    EXPECT_EQ(s.StatPageControl->tabText(s.StatPageControl->indexOf(s.PCPage)), QStringLiteral("Production Control"));
+    EXPECT_EQ(s.Label1->text(), FrmMain->Units == 1 ? QStringLiteral("Inch") : QStringLiteral("mm"));
+
+    // Without auto scale the chart's axis stays 0 to 100.
+    s.Series1->replace({{10, 150}, {20, 180}});
+    s.AutoScalebx->setChecked(false);
+    s.AutoScalebxClick();
+    EXPECT_EQ(s.AxisY->min(), 0);
+    EXPECT_EQ(s.AxisY->max(), 100);
+    s.AutoScalebx->setChecked(true);
+    EXPECT_EQ(s.AxisY->max(), 180);
+}
+
+} // namespace
+
+namespace {
+
+// The reference-curve grid is typed in place: Enter adds "%", goes from the
+// patch to its reference, then to a new row, and redraws the curve.
+TEST_F(StatisticsWindow, ReferenceCurveTypedInPlace)
+{
+    TFrmStatistics &s = w();
+    page(s.DotMessPage);
+    QApplication::setActiveWindow(&s);
+    s.REFTabelle->setFocus();
+    // The typing goes to the cell's editor once it is open.
+    auto typing = [&s]() -> QWidget * {
+        QWidget *f = QApplication::focusWidget();
+        return f ? f : s.REFTabelle;
+    };
+    auto type = [&typing](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(typing(), *c);
+    };
+    s.REFTabelle->setCurrentCell(1, 0);
+    type("20");
+    QTest::keyClick(typing(), Qt::Key_Return);
+    EXPECT_EQ(s.REFTabelle->Cell(0, 1), QStringLiteral("20%"));
+    EXPECT_EQ(s.REFTabelle->Col(), 1);
+    type("25");
+    QTest::keyClick(typing(), Qt::Key_Return);
+    EXPECT_EQ(s.REFTabelle->Cell(1, 1), QStringLiteral("25%"));
+    EXPECT_EQ(s.REFTabelle->RowCount(), 3);
+    EXPECT_EQ(s.REFTabelle->Row(), 2);
+    EXPECT_EQ(s.REFTabelle->Col(), 0);
+    ASSERT_EQ(s.Series2->count(), 1);
+    EXPECT_EQ(s.Series2->at(0), QPointF(20, 25));
+    // Enter outside typing acts the same way.
+    s.REFTabelle->SetCell(0, 2, QStringLiteral("40"));
+    QTest::keyClick(s.REFTabelle, Qt::Key_Return);
+    EXPECT_EQ(s.REFTabelle->Cell(0, 2), QStringLiteral("40%"));
+}
+
+} // namespace
