@@ -7,7 +7,6 @@
 
 TFrmResStat *FrmResStat = nullptr;
 TJobStatFrm *JobStatFrm = nullptr;
-TFrmJobStatView *FrmJobStatView = nullptr;
 TPassConditionFrm *PassConditionFrm = nullptr;
 TFrmZoom *FrmZoom = nullptr;
 
@@ -29,10 +28,6 @@ TJobStatFrm::TJobStatFrm(QWidget *parent) : QWidget(parent)
     QRCodebtn = QRButton(this);
 }
 
-TFrmJobStatView::TFrmJobStatView(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("FrmJobStatView"));
-}
 TPassConditionFrm::TPassConditionFrm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PassConditionFrm"));
