@@ -43,6 +43,77 @@ QString NextFreeCode(int &counter, const QStringList &usedCodes)
     return code;
 }
 
+QVector<TFieldAssign> StandardFields(const TRepRef &r, int isv15new)
+{
+    QVector<TFieldAssign> v;
+    const auto add = [&](const char *field, const QVariant &value) { v.append({QLatin1String(field), value}); };
+    const int u = r.Units;
+    add("Name", r.Material);
+    add("Transparent", (r.PType & 0x80) ? 1 : 0);
+    add("Units", u);
+    const int laser = (r.PType >> 8) & 0xFF;
+    add("LPType", laser > 3 ? 0 : laser);
+    add("LStain", r.LStain * 0.001);
+    add("LStainTol", r.LStainTol * 0.001);
+    add("LD50", r.LDot * 0.01);
+    add("LD50Tol", r.LDottol * 0.01);
+    add("LDMin", r.LMin * 0.01);
+    add("LDMinTol", r.LMinTol * 0.01);
+    add("LScreen", RulingFromTenths(r.Lscreen, u));
+    add("LMScreen", RulingFromTenths(r.Lscreen, u));
+    add("LScreenTol", RulingFromTenths(r.LScreenTol, u));
+    add("LMScreenTol", RulingFromTenths(r.LScreenTol, u));
+    add("WATT", r.WattRef);
+    add("RPM", r.RPMRef);
+    if (isv15new != 0)
+        add("PTName", r.PTName);
+    add("PTIndex", r.PType & 0x7F);
+    add("PD0", r.Dot * 0.01);
+    add("PD0Tol", r.DotTol * 0.01);
+    add("PD0Patch", 50.0);
+    if (isv15new > 0) {
+        add("PD1", r.Dot2 * 0.01);
+        add("PD1Tol", r.DotTol2 * 0.01);
+        add("PD2", r.Dot3 * 0.01);
+        add("PD2Tol", r.DotTol3 * 0.01);
+    }
+    add("PScreen", RulingFromTenths(r.Screen, u));
+    add("PScreen2", RulingFromTenths(r.Screen, u));
+    add("PScreenTol", RulingFromTenths(r.ScreenTol, u));
+    add("PScreenTol2", RulingFromTenths(r.ScreenTol, u));
+    add("R100", LengthFromThousandths(r.R100, u));
+    add("R100Tol", LengthFromThousandths(r.RTol, u));
+    add("Relief", LengthFromThousandths(r.Rdepth, u));
+    add("ReliefTol", LengthFromThousandths(r.RTol, u));
+    add("R50", LengthFromThousandths(r.R50, u));
+    add("RTO", LengthFromThousandths(r.RTO, u));
+    return v;
+}
+
+QVector<TFieldAssign> JobRefFields(const TJobRef &j)
+{
+    QVector<TFieldAssign> v;
+    const auto add = [&](const QString &field, const QVariant &value) { v.append({field, value}); };
+    add(QStringLiteral("Name"), j.Material);
+    add(QStringLiteral("Transparent"), (j.Ptype & 0x80) ? 1 : 0);
+    add(QStringLiteral("Units"), j.Units);
+    add(QStringLiteral("PTName"), j.PTName);
+    add(QStringLiteral("PTIndex"), j.Ptype); // whole, the reflection flag included
+    add(QStringLiteral("PScreen2"), j.Lcm);
+    add(QStringLiteral("PScreenTol2"), j.Lcmtol);
+    for (int k = 1; k <= 5; ++k) {
+        const QString pd = QStringLiteral("PD") + QString::number(k);
+        add(pd, j.DotArea[k - 1]);
+        add(pd + QStringLiteral("Patch"), j.DotArea[k - 1]);
+        add(pd + QStringLiteral("Tol"), j.DotTol[k - 1]);
+    }
+    add(QStringLiteral("R100"), j.Thickness);
+    add(QStringLiteral("R100Tol"), j.THTol);
+    add(QStringLiteral("Relief"), j.Relief);
+    add(QStringLiteral("ReliefTol"), j.ReliefTol);
+    return v;
+}
+
 } // namespace matimport
 
 namespace {
@@ -92,6 +163,22 @@ void TFrmMatRef::ImportRefClick()
         }
         return true;
     };
+    const auto assign = [&](const QVector<matimport::TFieldAssign> &values) {
+        for (const matimport::TFieldAssign &a : values) {
+            const TMatField f = t.FieldByName(a.Field);
+            switch (f.DataType()) {
+            case TMatFieldType::Integer:
+                f.SetAsInteger(a.Value.toInt());
+                break;
+            case TMatFieldType::Float:
+                f.SetAsFloat(a.Value.toDouble());
+                break;
+            default:
+                f.SetAsString(a.Value.toString());
+                break;
+            }
+        }
+    };
     const auto setF = [&](const char *field, double v) { t.FieldByName(QLatin1String(field)).SetAsFloat(v); };
     const auto setI = [&](const char *field, int v) { t.FieldByName(QLatin1String(field)).SetAsInteger(v); };
     const auto setS = [&](const char *field, const QString &v) { t.FieldByName(QLatin1String(field)).SetAsString(v); };
@@ -111,41 +198,8 @@ void TFrmMatRef::ImportRefClick()
         QString code;
         if (!choose(r.Material, code))
             continue;
-        const int u = r.Units;
         setS("QRCodeID", code);
-        setS("Name", r.Material);
-        setI("Transparent", (r.PType & 0x80) ? 1 : 0);
-        setI("Units", u);
-        const int laser = (r.PType >> 8) & 0xFF;
-        setI("LPType", laser > 3 ? 0 : laser);
-        setF("LStain", r.LStain * 0.001);
-        setF("LStainTol", r.LStainTol * 0.001);
-        setF("LD50", r.LDot * 0.01);
-        setF("LD50Tol", r.LDottol * 0.01);
-        setF("LDMin", r.LMin * 0.01);
-        setF("LDMinTol", r.LMinTol * 0.01);
-        setF("LScreen", RulingFromTenths(r.Lscreen, u));
-        setF("LMScreen", RulingFromTenths(r.Lscreen, u));
-        setF("LScreenTol", RulingFromTenths(r.LScreenTol, u));
-        setF("LMScreenTol", RulingFromTenths(r.LScreenTol, u));
-        setS("WATT", r.WattRef);
-        setS("RPM", r.RPMRef);
-        if (standards->isv15new != 0)
-            setS("PTName", r.PTName);
-        setI("PTIndex", r.PType & 0x7F);
-        setF("PD0", r.Dot * 0.01);
-        setF("PD0Tol", r.DotTol * 0.01);
-        setF("PD0Patch", 50.0);
-        if (standards->isv15new > 0) {
-            setF("PD1", r.Dot2 * 0.01);
-            setF("PD1Tol", r.DotTol2 * 0.01);
-            setF("PD2", r.Dot3 * 0.01);
-            setF("PD2Tol", r.DotTol3 * 0.01);
-        }
-        setF("PScreen", RulingFromTenths(r.Screen, u));
-        setF("PScreen2", RulingFromTenths(r.Screen, u));
-        setF("PScreenTol", RulingFromTenths(r.ScreenTol, u));
-        setF("PScreenTol2", RulingFromTenths(r.ScreenTol, u));
+        assign(matimport::StandardFields(r, standards->isv15new));
         if (!r.MDotRef.isEmpty()) {
             setI("D3Type", 1);
             setS("D3Name", D3Box->itemText(1));
@@ -163,12 +217,6 @@ void TFrmMatRef::ImportRefClick()
                 setI("D3L3", plat::RoundInt(DS60 * 1000.0L));
             }
         }
-        setF("R100", LengthFromThousandths(r.R100, u));
-        setF("R100Tol", LengthFromThousandths(r.RTol, u));
-        setF("Relief", LengthFromThousandths(r.Rdepth, u));
-        setF("ReliefTol", LengthFromThousandths(r.RTol, u));
-        setF("R50", LengthFromThousandths(r.R50, u));
-        setF("RTO", LengthFromThousandths(r.RTO, u));
         post();
     }
 
@@ -185,23 +233,7 @@ void TFrmMatRef::ImportRefClick()
         if (!choose(j.Material, code))
             continue;
         setS("QRCodeID", code);
-        setS("Name", j.Material);
-        setI("Transparent", (j.Ptype & 0x80) ? 1 : 0);
-        setI("Units", j.Units);
-        setS("PTName", j.PTName);
-        setI("PTIndex", j.Ptype);
-        setF("PScreen2", j.Lcm);
-        setF("PScreenTol2", j.Lcmtol);
-        for (int k = 1; k <= 5; ++k) {
-            const QString pd = QStringLiteral("PD") + QString::number(k);
-            t.FieldByName(pd).SetAsFloat(j.DotArea[k - 1]);
-            t.FieldByName(pd + QStringLiteral("Patch")).SetAsFloat(j.DotArea[k - 1]);
-            t.FieldByName(pd + QStringLiteral("Tol")).SetAsFloat(j.DotTol[k - 1]);
-        }
-        setF("R100", j.Thickness);
-        setF("R100Tol", j.THTol);
-        setF("Relief", j.Relief);
-        setF("ReliefTol", j.ReliefTol);
+        assign(matimport::JobRefFields(j));
         post();
     }
 }
