@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -179,6 +180,10 @@ QChartView *MakeChart(QWidget *parent, const char *name, const QString &title, Q
     bottom = new QCategoryAxis(chart);
     bottom->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     bottom->setRange(0, 1);
+    bottom->setTruncateLabels(false);
+    QFont small = bottom->labelsFont();
+    small.setPointSizeF(7);
+    bottom->setLabelsFont(small);
     chart->addAxis(left, Qt::AlignLeft);
     chart->addAxis(bottom, Qt::AlignBottom);
     for (int i = 0; i < count; ++i) {
@@ -215,6 +220,11 @@ TStringGrid *MakeGrid(QWidget *parent, const char *name, int rows)
     g->SetFixedRows(0);
     g->SetDefaultColWidth(50);
     g->SetDefaultRowHeight(20);
+    // Small type, so "100.00%" fits the 50-pixel columns the report page prints at.
+    QFont f = g->font();
+    f.setPointSizeF(7.5);
+    g->setFont(f);
+    g->setTextElideMode(Qt::ElideNone);
     return g;
 }
 
@@ -234,6 +244,9 @@ void TFrmJobStatView::BuildForm()
 {
     auto *outer = new QVBoxLayout(this);
     GradientPanel = Named(new QWidget(this), "GradientPanel");
+    GradientPanel->setMinimumHeight(50);
+    GradientImg = Named(new QLabel(GradientPanel), "GradientImg");
+    GradientImg->setScaledContents(true);
     auto *banner = new QHBoxLayout(GradientPanel);
     banner->addStretch(1);
     PDFbtn = Named(new QPushButton(QStringLiteral("PDF"), GradientPanel), "PDFbtn");
@@ -307,6 +320,11 @@ bool TFrmJobStatView::event(QEvent *e)
 
 void TFrmJobStatView::FormActivate()
 {
+    if (FrmMain && FrmMain->brand >= 0 && FrmMain->brand < FrmMain->GradientImgs.size()) {
+        GradientImg->setPixmap(QPixmap::fromImage(FrmMain->GradientImgs[FrmMain->brand]));
+        GradientImg->setGeometry(GradientPanel->rect());
+        GradientImg->lower();
+    }
     SetLanguage();
     SetData();
 }
@@ -468,7 +486,7 @@ void TFrmJobStatView::SetData(const TShiftGrid &grid)
             return;
         }
         for (auto it = labels.constBegin(); it != labels.constEnd(); ++it)
-            axis->append(QString(it.value()).replace(QLatin1Char(' '), QLatin1Char('\n')), it.key());
+            axis->append(it.value().toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("<br>")), it.key());
         const double lo = labels.firstKey(), hi = labels.lastKey();
         const double pad = hi > lo ? (hi - lo) * 0.02 : 1.0 / 24;
         axis->setStartValue(lo - pad);

@@ -82,6 +82,7 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QWidget *Statistic = nullptr;
     QWidget *GradientPanel = nullptr;
+    QLabel *GradientImg = nullptr; // the brand's banner behind the buttons
     QLabel *PlateNameLabel = nullptr, *PlateNum = nullptr, *ReliefNum = nullptr;
     QComboBox *Referencebx = nullptr;
     // The two charts as shown (the report page copies them as drawn).
