@@ -165,8 +165,12 @@ QLegendMarker *MarkerOf(QChart *chart, QLineSeries *s)
 void Switch(QChart *chart, QLineSeries *s, bool on)
 {
     s->setVisible(on);
-    if (QLegendMarker *m = MarkerOf(chart, s))
+    if (QLegendMarker *m = MarkerOf(chart, s)) {
         m->setVisible(on);
+        QFont f = m->font();
+        f.setStrikeOut(false); // ticked again
+        m->setFont(f);
+    }
 }
 
 QChartView *MakeChart(QWidget *parent, const char *name, const QString &title, QLineSeries **series, int count,

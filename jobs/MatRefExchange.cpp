@@ -256,7 +256,10 @@ TUpdate ReadUpdate(const QByteArray &bytes)
     }
     if (x.hasError()) {
         u.Status = UpdateStatus::Malformed;
-        u.Error = QStringLiteral("line %1, column %2: %3").arg(x.lineNumber()).arg(x.columnNumber()).arg(x.errorString());
+        QString why = x.errorString().trimmed();
+        while (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        u.Error = QStringLiteral("line %1, column %2: %3").arg(x.lineNumber()).arg(x.columnNumber()).arg(why);
         return u;
     }
     if (root < 0 || nodes[root].Name != QLatin1String("REFERENCE")) {

@@ -141,6 +141,13 @@ TEST_F(JobStatViewWindow, StatisticsPerColumnOfTheChosenReference)
         EXPECT_EQ(v->Series[k]->isVisible(), k < 3) << k;
         EXPECT_EQ(legendShown(v->DotAreaChart, v->Series[k]), k < 3) << k;
     }
+    // The legend's entries tick a series off and on again.
+    QLegendMarker *marker = v->DotAreaChart->chart()->legend()->markers(v->Series[1]).first();
+    emit marker->clicked();
+    EXPECT_FALSE(v->Series[1]->isVisible());
+    EXPECT_TRUE(marker->isVisible()) << "the entry stays, unticked";
+    emit marker->clicked();
+    EXPECT_TRUE(v->Series[1]->isVisible());
     // The first pair: targets, statistics with 3 decimals, the other pairs off.
     TStringGrid &r = *v->ReliefGrid;
     EXPECT_EQ(QStringList({r.Cell(0, 1), r.Cell(1, 1), r.Cell(2, 1), r.Cell(3, 1), r.Cell(4, 1), r.Cell(5, 1)}),
