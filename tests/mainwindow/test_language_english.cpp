@@ -50,6 +50,8 @@ const Use kUses[] = {
     {"STATISTICSFRM", 23, "JOBREF"},
     {"PLATETYPES", 1, "JOBREF"},
     {"MAINTABS", 2, "JOBREF"},
+    {"STATISTICSFRM", 26, "JOBSTATVIEW"},
+    {"FRMREPORTS", 43, "REFERENCE update and material import"},
 };
 
 class EnglishFile : public ::testing::Test {
