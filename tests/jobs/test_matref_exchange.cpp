@@ -207,6 +207,15 @@ TEST_F(RefExchange, ExportWritesEveryPartAndTheUpdateReadsItBack)
     EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
     EXPECT_EQ(FrmSettings->XMLMemo->Lines.Strings(), lines);
 
+    // A file that cannot be written is named, and nothing is left behind.
+    const QString blocked = dir.filePath(QStringLiteral("KAVR3PRO.ini/A01.XML"));
+    dialogs.clear();
+    dialogs.FileNext(blocked);
+    QTest::mouseClick(FrmMatRef->ExportXMLbtn, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(blocked)) << dialogs.messages()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(blocked));
+
     // Changed values come back from the file: the laser part and PLATE's own items.
     table().Locate(QStringLiteral("QRCodeID"), QStringLiteral("A01"));
     table().Edit();
