@@ -22,6 +22,7 @@ class QToolButton;
 class TOpenDialog;
 class TRadioGroup;
 class TSaveDialog;
+class TMemo;
 
 class TFrmMatRef : public QWidget {
     Q_OBJECT
@@ -94,10 +95,13 @@ public:
     void HandleQRCode(const QString &s);
     static int GetPTRefIndex(int i);
     static int SetPTRefIndex(int i);
-    // The reference exchange and imports fill these.
-    void WriteRefToXMLMemo() {}
-    void CheckForUpdate(const QString &QRID = QString()) { (void)QRID; }
-    QString GetDBFieldName(const QString &name) const { return name; }
+    // ---- REFERENCE XML exchange (MatRefExchange.cpp) ----
+    // Appends the current record's REFERENCE block to the memo's lines.
+    void WriteRefToXMLMemo(TMemo *aMemo, bool Laser, int Num, int JRNum, int JR3DNum);
+    // Imports REF_<QRID>.xml of the input hot folder into the record of that
+    // code, then the customised plate types the record names.
+    void CheckForUpdate(const QString &QRID);
+    static QString GetDBFieldName(const QString &Scope, const QString &Item, bool &isString);
 
     // ---- handlers ----
     void DBTableGridCellClick();
@@ -114,14 +118,18 @@ public:
     void CopyPlateDClick(int i); // CopyPlateD1Click .. CopyPlateD5Click (i = 1..5)
     void CopyPlateLcmClick();
     void QRCodebtnClick();
-    void CheckForUpdatebtnClick() {}
-    void ExportXMLbtnClick() {}
-    void ImportRefClick() {}
+    void CheckForUpdatebtnClick();
+    void ExportXMLbtnClick();
+    void ImportRefClick(); // MatRefImport.cpp
     void MatTableAfterInsert(TMaterialTable &t);
     void MatTableBeforePost(TMaterialTable &t);
     void exitbtnClick();
     // A navigator button, as the operator clicks it (Delete asks first).
     void NavigatorClick(TNavigateBtn b);
+
+signals:
+    // An update renamed a reference: the lists of reference names follow.
+    void ReferenceRenamed(const QString &oldName, const QString &newName);
 
 protected:
     bool event(QEvent *e) override;

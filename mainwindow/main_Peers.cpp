@@ -5,13 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-TFrmJobStatView *FrmJobStatView = nullptr;
 TFrmZoom *FrmZoom = nullptr;
 
-TFrmJobStatView::TFrmJobStatView(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("FrmJobStatView"));
-}
 TFrmZoom::TFrmZoom(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmZoom"));

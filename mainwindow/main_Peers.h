@@ -28,11 +28,7 @@ class TMemo;
 
 // Job references: their own unit. The job statistics view (jobs/JobStatView).
 #include "JobRef.h"
-class TFrmJobStatView : public QWidget {
-public:
-    explicit TFrmJobStatView(QWidget *parent = nullptr);
-};
-extern TFrmJobStatView *FrmJobStatView;
+#include "JobStatView.h"
 
 // Customised plate settings: its own unit.
 #include "CustomPlate.h"

@@ -57,6 +57,8 @@ const Use kUses[] = {
     {"STATISTICSFRM", 27, "statistics window"},
     {"MEASRESULT", 8, "statistics window"},
     {"MAINHINTS", 12, "statistics window"},
+    {"STATISTICSFRM", 26, "JOBSTATVIEW"},
+    {"FRMREPORTS", 43, "REFERENCE update and material import"},
 };
 
 class EnglishFile : public ::testing::Test {

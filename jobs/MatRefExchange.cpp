@@ -1,0 +1,575 @@
+#include "MatRefExchange.h"
+
+#include "Application.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "JobStatView.h"
+#include "Language.h"
+#include "MatRefFrm.h"
+#include "Reports.h"
+#include "Settings.h"
+#include "TextFiles.h"
+#include "main.h"
+#include "Paths.h"
+#include "PlateTypeXml.h"
+#include "Runtime.h"
+#include "mymath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLineEdit>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString Num(double v, int decimals) { return plat::FloatToStrF(v, plat::ffFixed, 7, decimals); }
+
+} // namespace
+
+QString ReferenceXmlDeclaration()
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+}
+
+QStringList ReferenceXmlBlock(const TMatRecord &r, bool Laser, int Num_, int JRNum, int JR3DNum)
+{
+    QStringList m;
+    const auto text = [&](const char *field) { return ptxml::Escape(r.AsString(QLatin1String(field))); };
+    const auto real = [&](const char *field, int decimals) { return Num(r.AsFloat(QLatin1String(field)), decimals); };
+    const auto whole = [&](const char *field) { return QString::number(r.AsInteger(QLatin1String(field))); };
+    const auto elem = [&](const char *tag, const QString &value) {
+        const QString t = QLatin1String(tag);
+        m << QLatin1Char('<') + t + QLatin1Char('>') + value + QStringLiteral("</") + t + QLatin1Char('>');
+    };
+    const auto targetTol = [&](const char *block, const char *target, const char *tol, int decimals) {
+        m << QStringLiteral("<%1>").arg(QLatin1String(block));
+        elem("TARGET", real(target, decimals));
+        elem("TOLERANCE", real(tol, decimals));
+        m << QStringLiteral("</%1>").arg(QLatin1String(block));
+    };
+
+    m << QStringLiteral("<REFERENCE>");
+    elem("PLATENAME", text("Name"));
+    elem("QRCODEID", text("QRCodeID"));
+    elem("MODE", r.AsInteger(QStringLiteral("Transparent")) != 0 ? QStringLiteral("REFLECTION")
+                                                                   : QStringLiteral("TRANSMISSION"));
+    elem("UNITS", r.AsInteger(QStringLiteral("Units")) == 1 ? QStringLiteral("LPI") : QStringLiteral("LPcm"));
+    if (Laser) {
+        m << QStringLiteral("<LASER>");
+        elem("TYPE", whole("LPType"));
+        elem("STAIN", real("LStain", 3));
+        elem("STAINTOL", real("LStainTol", 3));
+        elem("LDOT50", real("LD50", 2));
+        elem("LDOT50TOL", real("LD50Tol", 2));
+        elem("LSCREEN", real("LScreen", 2));
+        elem("LSCREENTOL", real("LScreenTol", 2));
+        elem("LDOTMIN", real("LDMin", 2));
+        elem("LDOTMINTOL", real("LDMinTol", 2));
+        elem("LMINSCREEN", real("LMScreen", 2));
+        elem("LMINSCREENTOL", real("LMScreenTol", 2));
+        m << QStringLiteral("</LASER>");
+    }
+    m << QStringLiteral("<PLATE>");
+    elem("TYPE", whole("PTIndex"));
+    elem("TYPENAME", text("PTName"));
+    if (Num_ > 0) {
+        m << QStringLiteral("<DOTAREA0>");
+        elem("PATCH", real("PD0Patch", 2));
+        elem("TARGET", real("PD0", 2));
+        elem("TOLERANCE", real("PD0Tol", 2));
+        m << QStringLiteral("</DOTAREA0>");
+        targetTol("SCREENFIXED", "PScreen", "PScreenTol", 2);
+    }
+    targetTol("SCREENRULING", "PScreen2", "PScreenTol2", 2);
+    for (int i = 1; i <= std::min(JRNum, 5); ++i) {
+        const QString n = QString::number(i);
+        const QString pd = QStringLiteral("PD") + n;
+        m << QStringLiteral("<DOTAREA") + n + QLatin1Char('>');
+        elem("PATCH", Num(r.AsFloat(pd + QStringLiteral("Patch")), 2));
+        elem("TARGET", Num(r.AsFloat(pd), 2));
+        elem("TOLERANCE", Num(r.AsFloat(pd + QStringLiteral("Tol")), 2));
+        m << QStringLiteral("</DOTAREA") + n + QLatin1Char('>');
+    }
+    if (JR3DNum > 0) {
+        elem("TYPE3D", whole("D3Type"));
+        elem("TYPE3DNAME", text("D3Name"));
+        targetTol("DOTSHAPE", "D3Structure", "D3Tol", 4);
+    }
+    targetTol("THICKNESS", "R100", "R100Tol", 4);
+    targetTol("RELIEF", "Relief", "ReliefTol", 4);
+    m << QStringLiteral("</PLATE>") << QStringLiteral("</REFERENCE>");
+    return m;
+}
+
+void WriteRefToXMLMemo(TMemo *aMemo, const TMatRecord &r, bool Laser, int Num_, int JRNum, int JR3DNum)
+{
+    if (!aMemo)
+        return;
+    const QStringList lines = ReferenceXmlBlock(r, Laser, Num_, JRNum, JR3DNum);
+    for (const QString &l : lines)
+        aMemo->Lines.Add(l);
+}
+
+QString GetDBFieldName(const QString &Scope, const QString &Item, bool &isString)
+{
+    isString = false;
+    if (Scope == QLatin1String("LASER")) {
+        static const QHash<QString, QString> laser = {
+            {QStringLiteral("TYPE"), QStringLiteral("LPType")},
+            {QStringLiteral("STAIN"), QStringLiteral("LStain")},
+            {QStringLiteral("STAINTOL"), QStringLiteral("LStainTol")},
+            {QStringLiteral("LDOT50"), QStringLiteral("LD50")},
+            {QStringLiteral("LDOT50TOL"), QStringLiteral("LD50Tol")},
+            {QStringLiteral("LSCREEN"), QStringLiteral("LScreen")},
+            {QStringLiteral("LSCREENTOL"), QStringLiteral("LScreenTol")},
+            {QStringLiteral("LDOTMIN"), QStringLiteral("LDMin")},
+            {QStringLiteral("LDOTMINTOL"), QStringLiteral("LDMinTol")},
+            {QStringLiteral("LMINSCREEN"), QStringLiteral("LMScreen")},
+            {QStringLiteral("LMINSCREENTOL"), QStringLiteral("LMScreenTol")},
+        };
+        return laser.value(Item);
+    }
+    if (Item == QLatin1String("TYPE"))
+        return QStringLiteral("PTIndex");
+    if (Item == QLatin1String("TYPENAME")) {
+        isString = true;
+        return QStringLiteral("PTName");
+    }
+    if (Item == QLatin1String("TYPE3D"))
+        return QStringLiteral("D3Type");
+    if (Item == QLatin1String("TYPE3DNAME")) {
+        isString = true;
+        return QStringLiteral("D3Name");
+    }
+    const auto pair = [&](const char *target, const char *tol) {
+        if (Item == QLatin1String("TARGET"))
+            return QString::fromLatin1(target);
+        if (Item == QLatin1String("TOLERANCE"))
+            return QString::fromLatin1(tol);
+        return QString();
+    };
+    if (Scope.startsWith(QLatin1String("DOTAREA"))) {
+        // Only the 8th character counts (DOTAREA12 is block 1); the table
+        // holds blocks 0 to 5, so 6 to 9 name no field.
+        if (Scope.size() < 8 || Scope[7] < QLatin1Char('0') || Scope[7] > QLatin1Char('5'))
+            return QString();
+        const QString pd = QStringLiteral("PD") + Scope[7];
+        if (Item == QLatin1String("PATCH"))
+            return pd + QStringLiteral("Patch");
+        if (Item == QLatin1String("TARGET"))
+            return pd;
+        if (Item == QLatin1String("TOLERANCE"))
+            return pd + QStringLiteral("Tol");
+        return QString();
+    }
+    if (Scope == QLatin1String("SCREENFIXED"))
+        return pair("PScreen", "PScreenTol");
+    if (Scope == QLatin1String("SCREENRULING"))
+        return pair("PScreen2", "PScreenTol2");
+    if (Scope == QLatin1String("DOTSHAPE"))
+        return pair("D3Structure", "D3Tol");
+    if (Scope == QLatin1String("THICKNESS"))
+        return pair("R100", "R100Tol");
+    if (Scope == QLatin1String("RELIEF"))
+        return pair("Relief", "ReliefTol");
+    return QString();
+}
+
+namespace refxml {
+
+QString UpdateFileName(const QString &hotFolderSetting, const QString &homeDir, const QString &code)
+{
+    // The code comes from a scanned label or a foreign file: it names a file
+    // here only when it cannot lead out of the hot folder.
+    if (!plat::IsPlainName(code))
+        return QString();
+    const QString folder = ptxml::HotFolder(hotFolderSetting, homeDir);
+    if (folder.isEmpty())
+        return QString();
+    return plat::FindFileCaseless(plat::JoinPath(folder, QStringLiteral("REF_") + code + QStringLiteral(".xml")));
+}
+
+TIntRange IntFieldRange(const QString &field)
+{
+    // Laser plate types are the editor's four items; plate and dot-shape type
+    // indexes cover the built-in items, the customised lists and the job
+    // references' reflection flag (128).
+    if (field == QLatin1String("LPType"))
+        return {0, 3};
+    return {0, 255};
+}
+
+namespace {
+
+// The part of the document the update reads: elements with their own text
+// and their element children; comments, processing instructions and the
+// text between elements are not kept.
+struct TNode {
+    QString Name;
+    QString Text;           // the element's own character data
+    QVector<int> Children;  // element children, in order
+};
+
+bool ReadWhole(const QString &text, long double &v)
+{
+    int pos = 0;
+    v = plat::ValReal(text.trimmed(), &pos);
+    return pos == 0 && !text.trimmed().isEmpty() && std::isfinite(static_cast<double>(v));
+}
+
+} // namespace
+
+TUpdate ReadUpdate(const QByteArray &bytes)
+{
+    TUpdate u;
+    QXmlStreamReader x(ptxml::DecodeXmlBytes(bytes));
+    QVector<TNode> nodes;
+    QVector<int> open;
+    int root = -1;
+    while (!x.atEnd()) {
+        switch (x.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const int index = static_cast<int>(nodes.size());
+            nodes.append(TNode{x.name().toString(), QString(), {}});
+            if (open.isEmpty())
+                root = index;
+            else
+                nodes[open.last()].Children.append(index);
+            open.append(index);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!open.isEmpty())
+                open.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.isEmpty())
+                nodes[open.last()].Text += x.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (x.hasError()) {
+        u.Status = UpdateStatus::Malformed;
+        QString why = x.errorString().trimmed();
+        while (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        u.Error = QStringLiteral("line %1, column %2: %3").arg(x.lineNumber()).arg(x.columnNumber()).arg(why);
+        return u;
+    }
+    if (root < 0 || nodes[root].Name != QLatin1String("REFERENCE")) {
+        u.Status = UpdateStatus::NoReference;
+        return u;
+    }
+
+    const TNode &ref = nodes[root];
+    const auto refuse = [&](const QString &why) {
+        u.Status = UpdateStatus::Refused;
+        u.Error = why;
+        u.Values.clear();
+        u.PlateNames.clear();
+        u.HasPlateName = false;
+        return u;
+    };
+    for (int c : ref.Children) {
+        const TNode &child = nodes[c];
+        if (child.Children.isEmpty()) { // text only
+            if (child.Name == QLatin1String("PLATENAME")) {
+                u.HasPlateName = true;
+                u.PlateNames << child.Text;
+            }
+            continue;
+        }
+        // The first child of that name is the scope read.
+        int scopeIndex = c;
+        for (int s : ref.Children)
+            if (nodes[s].Name == child.Name) {
+                scopeIndex = s;
+                break;
+            }
+        const TNode &scope = nodes[scopeIndex];
+        for (int i : scope.Children) {
+            const TNode &item = nodes[i];
+            if (!item.Children.isEmpty())
+                continue;
+            bool isString = false;
+            const QString field = GetDBFieldName(scope.Name, item.Name, isString);
+            if (field.isEmpty()) {
+                const bool dotArea = scope.Name.startsWith(QLatin1String("DOTAREA")) && scope.Name.size() >= 8 &&
+                                     scope.Name[7] >= QLatin1Char('6') && scope.Name[7] <= QLatin1Char('9');
+                const bool dotItem = item.Name == QLatin1String("PATCH") || item.Name == QLatin1String("TARGET") ||
+                                     item.Name == QLatin1String("TOLERANCE");
+                if (dotArea && dotItem)
+                    return refuse(QStringLiteral("%1 %2 names no field of the reference (dot areas 0 to 5 only)")
+                                      .arg(scope.Name, item.Name));
+                continue;
+            }
+            const int index = TMaterialTable::FieldIndex(field);
+            if (index < 0)
+                return refuse(QStringLiteral("%1 %2 names no field of the reference").arg(scope.Name, item.Name));
+            TFieldValue v;
+            v.Field = index;
+            const TMatFieldType type = TMaterialTable::FieldDefs().at(index).Type;
+            if (isString) {
+                v.Value = item.Text;
+            } else if (type == TMatFieldType::Integer) {
+                long double n = 0;
+                const TIntRange range = IntFieldRange(field);
+                if (!ReadWhole(item.Text, n) || n != std::floor(n) || n < range.Min || n > range.Max)
+                    return refuse(QStringLiteral("%1 %2 \"%3\" is not a whole number from %4 to %5")
+                                      .arg(scope.Name, item.Name, item.Text.trimmed().left(40))
+                                      .arg(range.Min)
+                                      .arg(range.Max));
+                v.Value = static_cast<int>(n);
+            } else {
+                const double f = ParseValueText(item.Text);
+                if (!std::isfinite(f))
+                    return refuse(QStringLiteral("%1 %2 \"%3\" is not a number")
+                                      .arg(scope.Name, item.Name, item.Text.trimmed().left(40)));
+                v.Value = f;
+            }
+            u.Values.append(v);
+        }
+    }
+    if (!u.PlateNames.isEmpty())
+        u.PlateName = u.PlateNames.last();
+    u.Status = UpdateStatus::Ok;
+    return u;
+}
+
+} // namespace refxml
+
+// ---- the editor's commands ------------------------------------------------------------
+
+namespace {
+
+// Line k of a language section; empty when the section is missing.
+QString LangLine(const char *section, int k)
+{
+    const int m = LangSection(QLatin1String(section));
+    return m < 0 ? QString() : LangText(m + k);
+}
+
+// An update file is read whole; one this large is no reference.
+constexpr qint64 MaxUpdateBytes = 1 << 20;
+
+void ShowDeleteFailure(const QFile &file)
+{
+    ShowMessage(LangLine("FRMREPORTS", 43) + QStringLiteral("\r\n\r\n") + file.fileName() + QStringLiteral(": ") +
+                file.errorString());
+}
+
+// The folder the export dialog starts in: the output hot folder's folder
+// part (up to its last separator), created when missing; else the program folder.
+QString ExportStartFolder(const QString &setting, const QString &home)
+{
+    if (setting.trimmed().isEmpty())
+        return home;
+    QString s = setting.trimmed();
+    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString folder = ExtractFileDir(s);
+    if (folder.isEmpty())
+        return home;
+    if (QDir::isRelativePath(folder))
+        folder = plat::JoinPath(home, folder);
+    return ForceDirectories(folder) ? folder : home;
+}
+
+} // namespace
+
+QString TFrmMatRef::GetDBFieldName(const QString &Scope, const QString &Item, bool &isString)
+{
+    return ::GetDBFieldName(Scope, Item, isString);
+}
+
+void TFrmMatRef::WriteRefToXMLMemo(TMemo *aMemo, bool Laser, int Num_, int JRNum, int JR3DNum)
+{
+    ::WriteRefToXMLMemo(aMemo, MatTable->Current(), Laser, Num_, JRNum, JR3DNum);
+}
+
+void TFrmMatRef::ExportXMLbtnClick()
+{
+    if (!MatTable->Active() || !FrmSettings || !FrmSettings->XMLMemo)
+        return;
+    const QString home = ProgramFolder();
+    SaveXMLDialog->InitialDir =
+        ExportStartFolder(FrmSettings->XMLHotFolderOutput ? FrmSettings->XMLHotFolderOutput->text() : QString(), home);
+    const QString code = MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString();
+    SaveXMLDialog->FileName = plat::IsPlainName(code) ? code + QStringLiteral(".XML") : QString();
+    if (!SaveXMLDialog->Execute())
+        return;
+    const QString path = SaveXMLDialog->FileName;
+    TMemo *memo = FrmSettings->XMLMemo;
+    memo->Lines.Clear();
+    memo->Lines.Add(ReferenceXmlDeclaration());
+    WriteRefToXMLMemo(memo, true, 1, FrmSettings->JRNumber ? FrmSettings->JRNumber->maximum() : 5,
+                      FrmSettings->JR3DNum ? FrmSettings->JR3DNum->maximum() : 1);
+    QString error;
+    if (!plat::WriteTextLines(path, memo->Lines.Strings(), plat::TextEncoding::Utf8, &error))
+        Application.ShowException(QStringLiteral("Can not write %1! %2").arg(path, error).trimmed());
+}
+
+void TFrmMatRef::CheckForUpdatebtnClick()
+{
+    if (!MatTable->Active() || MatTable->IsEmpty())
+        return;
+    CheckForUpdate(MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString());
+}
+
+void TFrmMatRef::CheckForUpdate(const QString &QRID)
+{
+    if (!FrmSettings || !FrmSettings->XMLHotFolderInput || !MatTable->Active())
+        return;
+    const QString setting = FrmSettings->XMLHotFolderInput->text();
+    if (setting.trimmed().isEmpty())
+        return;
+    const QString home = ProgramFolder();
+    const QString path = refxml::UpdateFileName(setting, home, QRID);
+    if (path.isEmpty() || !FileExists(path))
+        return;
+    const QString fileName = ExtractFileName(path);
+    const auto refuse = [&](const QString &why) {
+        Application.ShowException(QStringLiteral("%1: %2. The reference is not updated and the file is kept")
+                                      .arg(fileName, why));
+    };
+
+    // The whole file is read and checked before the table is touched.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
+    if (file.size() > MaxUpdateBytes)
+        return refuse(QStringLiteral("the file is larger than %1 bytes").arg(MaxUpdateBytes));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (FrmSettings->XMLMemo)
+        FrmSettings->XMLMemo->Lines.SetText(ptxml::DecodeXmlBytes(bytes));
+    const refxml::TUpdate u = refxml::ReadUpdate(bytes);
+    switch (u.Status) {
+    case refxml::UpdateStatus::Ok:
+        break;
+    case refxml::UpdateStatus::Malformed:
+        return refuse(QStringLiteral("not well-formed XML (%1)").arg(u.Error));
+    case refxml::UpdateStatus::NoReference:
+        // REF_ also starts the files of reflection plate types: such a file is no update.
+        return refuse(QStringLiteral("the file holds no REFERENCE block"));
+    case refxml::UpdateStatus::Refused:
+        return refuse(u.Error);
+    }
+    // A new name must be a name, and no other reference's.
+    const QStringList codes = MatTable->Values(QStringLiteral("QRCodeID"));
+    const QStringList names = MatTable->Values(QStringLiteral("Name"));
+    const int own = static_cast<int>(codes.indexOf(QRID));
+    for (const QString &name : u.PlateNames) {
+        if (name.trimmed().isEmpty())
+            return refuse(QStringLiteral("PLATENAME is empty"));
+        for (int i = 0; i < names.size(); ++i)
+            if (i != own && names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return refuse(QStringLiteral("PLATENAME \"%1\" is the name of another reference (%2)")
+                                  .arg(name, codes.value(i)));
+    }
+
+    TMaterialTable &t = *MatTable;
+    bool isNew = false;
+    if (t.Locate(QStringLiteral("QRCodeID"), QRID)) {
+        t.Edit();
+    } else {
+        t.Append();
+        t.FieldByName(QStringLiteral("QRCodeID")).SetAsString(QRID);
+        isNew = true;
+    }
+    int count = 0;
+    QVector<QPair<QString, QString>> renames;
+    bool saved = false;
+    try {
+        for (const refxml::TFieldValue &v : u.Values) {
+            const TMatField f = t.Field(v.Field);
+            switch (f.DataType()) {
+            case TMatFieldType::Integer:
+                f.SetAsInteger(v.Value.toInt());
+                break;
+            case TMatFieldType::Float:
+                f.SetAsFloat(v.Value.toDouble());
+                break;
+            default:
+                f.SetAsString(v.Value.toString());
+                break;
+            }
+            ++count;
+        }
+        for (const QString &name : u.PlateNames) {
+            const QString old = t.FieldByName(QStringLiteral("Name")).AsString();
+            if (name == old)
+                continue;
+            renames.append({old, name});
+            t.FieldByName(QStringLiteral("Name")).SetAsString(name);
+            ++count;
+        }
+        if ((isNew && count >= 14) || (!isNew && count >= 1)) {
+            t.FieldByName(QStringLiteral("LastModification")).SetAsDateTime(plat::Now());
+            t.Post();
+            saved = true;
+        } else {
+            t.Cancel();
+        }
+    } catch (...) {
+        // Nothing half-applied stays in the buffer; the file stays for another try.
+        if (t.State() == TDataSetState::dsEdit || t.State() == TDataSetState::dsInsert)
+            t.Cancel();
+        throw;
+    }
+    if (saved) {
+        for (const auto &r : renames) {
+            if (FrmReports)
+                FrmReports->UpdateReferencebx(r.first, r.second);
+            if (FrmJobStatView)
+                FrmJobStatView->UpdateReferencebx(r.first, r.second);
+            emit ReferenceRenamed(r.first, r.second);
+        }
+        ShowMessage(QString::number(count) + QLatin1Char(' ') + LangLine("FRMREPORTS", 42) + QStringLiteral(" <") +
+                    t.FieldByName(QStringLiteral("Name")).AsString() + QLatin1Char('>'));
+    }
+    if (!file.remove())
+        ShowDeleteFailure(file);
+
+    // The customised plate types the reference names, from the same folder.
+    if (!t.Locate(QStringLiteral("QRCodeID"), QRID))
+        return;
+    const QString folder = ptxml::HotFolder(setting, home);
+    bool flag = false;
+    const auto importType = [&](int mode, const QString &name) {
+        if (!plat::IsPlainName(name))
+            return;
+        // The file read is the file deleted.
+        const QString typePath =
+            plat::FindFileCaseless(plat::JoinPath(folder, ptxml::Prefix(mode) + name + QStringLiteral(".xml")));
+        if (!FileExists(typePath))
+            return;
+        TPlatetype type;
+        if (!FrmSettings->ReadPlateTypeFile(mode, ptxml::GainOffset(mode), typePath, type))
+            return;
+        const auto [list, listCount] = TFrmSettings::CustomList(mode);
+        if (!list || FrmSettings->UpdatePlateTypeListXML(*list, *listCount, type) < 0)
+            return;
+        FrmSettings->SetCPTypes();
+        flag = true;
+        QFile typeFile(typePath);
+        if (!typeFile.remove())
+            ShowDeleteFailure(typeFile);
+    };
+    const int ptIndex = t.FieldByName(QStringLiteral("PTIndex")).AsInteger();
+    if (t.FieldByName(QStringLiteral("Transparent")).AsInteger() != 0) {
+        if (ptIndex > 11)
+            importType(1, t.FieldByName(QStringLiteral("PTName")).AsString());
+    } else if (ptIndex > 2) {
+        importType(0, t.FieldByName(QStringLiteral("PTName")).AsString());
+    }
+    if (t.FieldByName(QStringLiteral("D3Type")).AsInteger() > 6)
+        importType(2, t.FieldByName(QStringLiteral("D3Name")).AsString());
+    if (flag && FrmMain)
+        FrmMain->SaveCustomizedPT();
+}

@@ -1,0 +1,75 @@
+// REFERENCE XML: a material record as a block of XML lines that travels
+// between installations and production systems, and the update file
+// REF_<code>.xml that a production system drops into the input hot folder.
+// The block, the field mapping and the reader of update files live here
+// without widgets; the editor window (TFrmMatRef) applies a read update to
+// its table and imports the customised plate types the record names.
+#pragma once
+#include "MaterialTable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class TMemo;
+
+// The REFERENCE block of record r, one element or one tag per line. Laser
+// adds the laser part; Num above 0 the dot-loss part; JRNum dot-area blocks
+// (1..JRNum); JR3DNum above 0 the 3-D part. Texts are escaped, numbers are
+// fixed with precision 7 and the system's decimal separator.
+QStringList ReferenceXmlBlock(const TMatRecord &r, bool Laser, int Num, int JRNum, int JR3DNum);
+// Appends that block to the memo's lines.
+void WriteRefToXMLMemo(TMemo *aMemo, const TMatRecord &r, bool Laser, int Num, int JRNum, int JR3DNum);
+// The first line of an exported file.
+QString ReferenceXmlDeclaration();
+
+// The field an item of a scope of an update file names, and whether it is a
+// text field; empty when the pair names none. Names compare exactly.
+QString GetDBFieldName(const QString &Scope, const QString &Item, bool &isString);
+
+namespace refxml {
+
+// The update file of a code in the input hot folder (its setting may hold
+// '\'): REF_<code>.xml, found whatever its letter case on disk. Empty when
+// the setting names no folder or the code cannot be part of a file name.
+QString UpdateFileName(const QString &hotFolderSetting, const QString &homeDir, const QString &code);
+
+// An update file read, before anything is applied.
+enum class UpdateStatus {
+    Ok,
+    Malformed,   // not well-formed XML
+    NoReference, // well-formed, but the document element is not REFERENCE
+    Refused,     // a value the table cannot take; error says which
+};
+
+struct TFieldValue {
+    int Field = -1; // index into TMaterialTable::FieldDefs()
+    QVariant Value; // QString, double or int as the field's type
+};
+
+struct TUpdate {
+    UpdateStatus Status = UpdateStatus::Malformed;
+    QString Error;                // for Malformed and Refused
+    QVector<TFieldValue> Values;  // in document order; each one set counts once
+    bool HasPlateName = false;    // a PLATENAME element directly under REFERENCE
+    QString PlateName;            // its text (the last one)
+    QStringList PlateNames;       // every PLATENAME text, in order
+};
+
+// Reads an update file's bytes (UTF-8, or Windows-1252 when they are not
+// valid UTF-8). A scope is a direct child of REFERENCE with element
+// children; its text-only children are items mapped by GetDBFieldName (the
+// first scope of a name is the one read, also for a later one of that name).
+// Numbers are read leniently; a whole-number field takes only a whole number
+// in its range, and a dot-area block numbered 6 to 9 names no column: both
+// refuse the whole file.
+TUpdate ReadUpdate(const QByteArray &bytes);
+
+// The range a whole-number field of an update takes.
+struct TIntRange {
+    int Min, Max;
+};
+TIntRange IntFieldRange(const QString &field);
+
+} // namespace refxml
