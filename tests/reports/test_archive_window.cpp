@@ -3,7 +3,9 @@
 // reports and the network copy; bad folders and files are reported by name.
 #include "ReportFixture.h"
 
+#include "Controls.h"
 #include "FixedDate.h"
+#include "main_Peers.h"
 #include "IniLayout.h"
 #include "PdfText.h"
 #include "Profile.h"
@@ -11,6 +13,7 @@
 #include "TextFiles.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -155,6 +158,11 @@ protected:
     static bool near(const PdfWord *w, double x, double y)
     {
         return w && std::abs(w->xMin - x) < 1.5 && w->yMin >= y - 1 && w->yMin <= y + 6;
+    }
+    static bool hasImage(const QString &pdf, int w, int h)
+    {
+        const auto l = testsupport::PdfImages(pdf);
+        return std::any_of(l.begin(), l.end(), [&](const auto &i) { return i.width == w && i.height == h; });
     }
     static bool endsAt(const PdfWord *w, double edge) { return w && std::abs(w->xMax - edge) < 1.5; }
 };
@@ -401,6 +409,59 @@ TEST_F(Archive, UnwritableFolderAndHistoryFiles)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].contains("FC.txt"));
     EXPECT_EQ(GetPrivateProfileString("VOZAZUZEV", "JOBID", "none", 255, dir.iniPath()), "none");
+}
+
+// The history summary prints the filter and the chart; the job-statistics
+// page the view's two charts and the cells of its two grids.
+TEST_F(Archive, SummaryAndJobStatisticsPages)
+{
+    // The filter controls and the chart of the Statistics page, by name.
+    auto control = [this](const char *name, auto *made) {
+        using T = std::remove_pointer_t<decltype(made)>;
+        if (T *c = r().findChild<T *>(QString::fromLatin1(name))) {
+            delete made;
+            return c;
+        }
+        made->setParent(r().StatTab);
+        made->setObjectName(QString::fromLatin1(name));
+        return made;
+    };
+    control("Label16", new QLabel)->setText("From:");
+    control("Label17", new QLabel)->setText("To:");
+    control("SJobID", new QLineEdit)->setText("12*");
+    control("FromDT", new QDateEdit)->setDate(QDate(2024, 9, 1));
+    control("ToDT", new QDateEdit)->setDate(QDate(2024, 9, 13));
+    QWidget *chart = control("Chart1", new QWidget);
+    chart->resize(721, 397);
+    r().Reportspages->setCurrentWidget(r().StatTab);
+    r().PDFbtn->click();
+    std::vector<PdfWord> w = PdfWords(r().LastReport);
+    EXPECT_TRUE(near(FindWord(w, "From:"), 24, 128));
+    EXPECT_TRUE(near(FindWord(w, "12*"), 150, 114));
+    EXPECT_TRUE(near(FindWord(w, "01.09.2024"), 150, 128));
+    EXPECT_TRUE(near(FindWord(w, "13.09.2024", FindWord(w, "01.09.2024") - w.data()), 150, 142));
+    EXPECT_TRUE(hasImage(r().LastReport, 721, 397));
+
+    QWidget *view = FrmJobStatView;
+    auto *dotChart = new QWidget(view);
+    dotChart->setObjectName("DotAreaChart");
+    dotChart->resize(400, 200);
+    auto *thChart = new QWidget(view);
+    thChart->setObjectName("THChart");
+    thChart->resize(300, 150);
+    auto *dots = new TStringGrid(view, "DotGrid", 6, 6);
+    auto *relief = new TStringGrid(view, "ReliefGrid", 6, 11);
+    dots->Cells(0, 0) = "Job";
+    dots->Cells(5, 5) = "D55";
+    relief->Cells(2, 10) = "R2_10";
+    const QString fn = dir.filePath("jobstat.pdf");
+    r().CreateJPPDF(fn, QString(), 3);
+    w = PdfWords(fn);
+    EXPECT_TRUE(near(FindWord(w, "Job"), 24, 310));
+    EXPECT_TRUE(near(FindWord(w, "D55"), 274, 355));
+    EXPECT_TRUE(near(FindWord(w, "R2_10"), 124, 690));
+    EXPECT_TRUE(hasImage(fn, 400, 200));
+    EXPECT_TRUE(hasImage(fn, 300, 150));
 }
 
 } // namespace
