@@ -5,10 +5,12 @@
 #include "Reports.h"
 
 #include "Dialogs.h"
+#include "HelpFrm.h"
 #include "IniLayout.h"
 #include "Paths.h"
 #include "Pump.h"
 #include "ReportHistoryLines.h"
+#include "Reports_Pages.h"
 #include "Settings.h"
 #include "SysUtils.h"
 #include "TextFiles.h"
@@ -68,6 +70,11 @@ void TFrmReports::CreatePdf(bool withtol)
     const bool three = use3patches >= 3;
     const QString subtitle = Reportspages->tabText(Reportspages->currentIndex()).remove(QLatin1Char('&'));
     QString fn;
+    // The viewer opens when everything is stored (it is modal).
+    ReportPreviewDeferred = true;
+    struct Restore {
+        ~Restore() { ReportPreviewDeferred = false; }
+    } restore;
     try {
         const QString reports = MakeFolder(plat::JoinPath(home, history::ReportsDir));
         const QString laserDir = plat::JoinPath(reports, history::LaserDir);
@@ -220,4 +227,7 @@ void TFrmReports::CreatePdf(bool withtol)
     } catch (const Exception &e) {
         ShowMessage(e.Message());
     }
+    ReportPreviewDeferred = false;
+    if (!LastReport.isEmpty() && FileExists(LastReport) && FrmSettings && FrmSettings->PreviewReport->isChecked())
+        ShowPDFFile(LastReport, QStringLiteral("KAVR³PRO REPORT"));
 }

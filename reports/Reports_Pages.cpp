@@ -28,6 +28,8 @@ QStringList MemoLines(const QPlainTextEdit *m, int most)
 
 } // namespace
 
+bool ReportPreviewDeferred = false;
+
 void ReportPlateBody(TFrmReports &r, TPageWriter &p);
 void ReportSummaryBody(TFrmReports &r, TPageWriter &p);
 void ReportJobStatBody(TPageWriter &p);
@@ -43,7 +45,7 @@ void TFrmReports::CreateJPPDF(const QString &fn, const QString &subtitle, int In
     if (FrmSettings) {
         o.Lines = {FrmSettings->MaskEdit1->text(), FrmSettings->MaskEdit2->text(), FrmSettings->MaskEdit3->text(),
                    FrmSettings->MaskEdit4->text(), FrmSettings->MaskEdit5->text()};
-        o.AutoLaunch = FrmSettings->PreviewReport->isChecked();
+        o.AutoLaunch = FrmSettings->PreviewReport->isChecked() && !ReportPreviewDeferred;
     }
     o.Compression = usePDFCompr;
     OpenReportDocument(pdf, bmp, o);

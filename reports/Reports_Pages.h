@@ -30,6 +30,11 @@ QSizeF JobStatChartSize(int pixelWidth, int pixelHeight);
 class TPDFDocument;
 class QImage;
 
+// While set, a report page is written without opening it in the viewer: the
+// archive opens it once the history line and the XML are stored, so a viewer
+// left open never holds back the rest of the archive.
+extern bool ReportPreviewDeferred;
+
 // Drawing on a report page in the report font: texts by their top-left
 // corner or right-aligned to an edge, pictures stretched into a rectangle.
 class TPageWriter {

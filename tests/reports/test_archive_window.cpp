@@ -5,6 +5,7 @@
 
 #include "Controls.h"
 #include "FixedDate.h"
+#include "HelpFrm.h"
 #include "main_Peers.h"
 #include "IniLayout.h"
 #include "PdfText.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -462,6 +464,29 @@ TEST_F(Archive, SummaryAndJobStatisticsPages)
     EXPECT_TRUE(near(FindWord(w, "R2_10"), 124, 690));
     EXPECT_TRUE(hasImage(fn, 400, 200));
     EXPECT_TRUE(hasImage(fn, 300, 150));
+}
+
+// With the preview on, the viewer opens once the history line and the XML are stored.
+TEST_F(Archive, PreviewOpensAfterEverythingIsStored)
+{
+    fillLaser();
+    xmlOn(QString());
+    FrmSettings->PreviewReport->setChecked(true);
+    QString shown;
+    QByteArray lineWhenShown;
+    bool xmlWhenShown = false;
+    QTimer::singleShot(0, [&] {
+        if (TFrmHelp *v = ShownPDFViewer()) {
+            shown = v->LastFname;
+            lineWhenShown = dir.readFile("Reports/NLASERCHECK/LC.txt");
+            xmlWhenShown = QFile::exists(reports("NLASERCHECK/LC20240913_081502.xml"));
+            v->close();
+        }
+    });
+    r().PDFInternbtn->click();
+    EXPECT_EQ(shown, reports("NLASERCHECK/LC20240913_081502.pdf"));
+    EXPECT_TRUE(lineWhenShown.startsWith("LC20240913_081502.pdf\t"));
+    EXPECT_TRUE(xmlWhenShown);
 }
 
 } // namespace
