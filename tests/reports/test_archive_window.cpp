@@ -258,6 +258,7 @@ TEST_F(Archive, ThreePatchPlateCheckWithStructure)
 {
     fillPlate(3, true);
     r().PPlatestr.SetSize(40, 30);
+    r().MyJobImg.SetSize(50, 40);
     xmlOn(QString());
     r().PDFInternbtn->click();
     ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().toStdString();
@@ -281,6 +282,8 @@ TEST_F(Archive, ThreePatchPlateCheckWithStructure)
     EXPECT_TRUE(near(FindWord(w, "D:-"), 24, 714)); // "D:- -%": the test patch has no measurement
     EXPECT_TRUE(near(FindWord(w, "AB123"), 380, 350));
     EXPECT_TRUE(endsAt(FindWord(w, "7"), 400));
+    EXPECT_TRUE(hasImage(pdf, 40, 30)); // the structure picture
+    EXPECT_TRUE(hasImage(pdf, 50, 40)); // the job picture
 
     // The XML without a hot folder: beside the PDF, both optional blocks.
     QStringList order;
@@ -295,9 +298,11 @@ TEST_F(Archive, OnePatchPlateCheckWithNominalReference)
     fillPlate(1, false);
     r().VDotAreaLabel->setText("VectorArea");
     xmlOn(QString());
+    r().MyJobImg.SetSize(1, 1); // a cleared job picture is not printed
     r().PDFbtn->click();
     const QString pdf = reports("NPLATECHECK/FC20240913_081502.pdf");
     ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_FALSE(hasImage(pdf, 1, 1));
     EXPECT_TRUE(QFile::exists(reports("NPLATECHECK/IMG/FC20240913_081502.bmp")));
     EXPECT_TRUE(QFile::exists(reports("NPLATECHECK/IMG/FV20240913_081502.bmp")));
     QStringList lines;
