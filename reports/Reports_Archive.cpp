@@ -4,6 +4,7 @@
 // a plate report for the network folder.
 #include "Reports.h"
 
+#include "Controls.h"
 #include "Dialogs.h"
 #include "HelpFrm.h"
 #include "IniLayout.h"
@@ -46,6 +47,16 @@ bool AppendHistory(const QString &file, const QString &line)
         return true;
     ShowMessage(QStringLiteral("Cannot write to file \"%1\". %2").arg(file, error));
     return false;
+}
+
+// The entry a history type selector shows (a combo box or a radio group).
+[[maybe_unused]] int SelectedType(const QComboBox *c)
+{
+    return c->currentIndex();
+}
+[[maybe_unused]] int SelectedType(const TRadioGroup *g)
+{
+    return g->ItemIndex();
 }
 
 } // namespace
@@ -101,7 +112,7 @@ void TFrmReports::CreatePdf(bool withtol)
                       << plat::JoinPath(img, QStringLiteral("FV") + s + QStringLiteral(".bmp"));
                 l << plat::JoinPath(structDir, QStringLiteral("FPS") + s + QStringLiteral(".bmp"));
             } else if (stat) {
-                l << plat::JoinPath(reports, (CheckType->currentIndex() == 1 ? QStringLiteral("FCSummary")
+                l << plat::JoinPath(reports, (SelectedType(CheckType) == 1 ? QStringLiteral("FCSummary")
                                                                               : QStringLiteral("LCSummary")) +
                                                  s + QStringLiteral(".pdf"));
             }

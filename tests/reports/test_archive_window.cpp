@@ -61,6 +61,16 @@ QStringList XmlValues(const QString &file, QStringList *order = nullptr)
     return out;
 }
 
+// The history type selector, a combo box or a radio group.
+[[maybe_unused]] void setType(QComboBox *c, int i)
+{
+    c->setCurrentIndex(i);
+}
+[[maybe_unused]] void setType(TRadioGroup *g, int i)
+{
+    g->SetItemIndex(i);
+}
+
 class Archive : public ReportFixture {
 protected:
     std::unique_ptr<FixedDate> date;
@@ -328,11 +338,11 @@ TEST_F(Archive, SummaryAndDataTabs)
     xmlOn(QStringLiteral("HOT"));
     dir.writeFile("HOT/KAVR3PRO.xml", "previous");
     r().Reportspages->setCurrentWidget(r().StatTab);
-    r().CheckType->setCurrentIndex(1);
+    setType(r().CheckType, 1);
     r().PDFbtn->click();
     ASSERT_TRUE(QFile::exists(reports("FCSummary20240913_081502.pdf")));
     EXPECT_TRUE(testsupport::PdfText(reports("FCSummary20240913_081502.pdf")).contains(r().StatMaterialLabel->text()));
-    r().CheckType->setCurrentIndex(0);
+    setType(r().CheckType, 0);
     r().PDFbtn->click();
     EXPECT_TRUE(QFile::exists(reports("LCSummary20240913_081502.pdf")));
     EXPECT_EQ(dir.readFile("HOT/KAVR3PRO.xml"), QByteArray("previous"));
