@@ -175,7 +175,7 @@ bool AppendTextLines(const QString &fileName, const QStringList &lines, TextEnco
 {
     QFile f(FindFileCaseless(fileName));
     const bool fresh = !f.exists() || f.size() == 0;
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         if (error)
             *error = f.errorString();
         return false;
@@ -188,9 +188,13 @@ bool AppendTextLines(const QString &fileName, const QStringList &lines, TextEnco
         else if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
             bytes.remove(0, 2);
     }
+    // The lines go in whole or not at all: a short write (a full disk) is
+    // cut back to the old end, so the next reader never sees half a line.
+    const qint64 oldSize = f.size();
     if (f.write(bytes) != bytes.size() || !f.flush()) {
         if (error)
-            *error = f.errorString();
+            *error = f.errorString().isEmpty() ? QStringLiteral("The lines could not be written.") : f.errorString();
+        f.resize(oldSize);
         return false;
     }
     return true;

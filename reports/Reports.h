@@ -196,6 +196,19 @@ public:
     void TOLabelClick();
     void ReliefDepthLabelClick();
 
+    // ---- archived reports: PDF, history line, XML, network copy ----
+    void PDFbtnClick();
+    void PDFInternbtnClick();
+    // Archives the check of the active tab (withtol: with references and verdict).
+    void CreatePdf(bool withtol);
+    // One report page: 0 laser check, 1 plate check, 2 history summary, 3 job statistics.
+    void CreateJPPDF(const QString &fn, const QString &subtitle, int Index);
+    // The XML report of the active tab beside fn and into the output hot folder.
+    void SaveXMLPlate(const QString &fn);
+    // The XML report's lines for the PDF fn (the active tab's document).
+    QStringList XMLPlateLines(const QString &fn) const;
+    QString LastReport; // the PDF the last archive wrote; empty when none
+
 protected:
     void showEvent(QShowEvent *e) override;
     bool event(QEvent *e) override;

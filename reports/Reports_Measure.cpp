@@ -316,6 +316,8 @@ void TFrmReports::Connect()
     });
     connect(Clearbtn, &QPushButton::clicked, this, [this] { ClearbtnClick(); });
     connect(QRCodebtn, &QPushButton::clicked, this, [this] { QRCodebtnClick(); });
+    connect(PDFbtn, &QPushButton::clicked, this, [this] { PDFbtnClick(); });
+    connect(PDFInternbtn, &QPushButton::clicked, this, [this] { PDFInternbtnClick(); });
     connect(exitbtn, &QPushButton::clicked, this, [this] { close(); });
     connect(AddJobImg, &QPushButton::clicked, this, [this] { AddJobImgClick(); });
     connect(DelJobImg, &QPushButton::clicked, this, [this] { DelJobImgClick(); });

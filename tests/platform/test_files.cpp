@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "Paths.h"
 #include "SysUtils.h"
 #include "TempProgramDir.h"
@@ -75,6 +76,24 @@ TEST(TextFiles, LinesSplitAtAnyBreakAndWriteCrLf)
     ASSERT_TRUE(plat::AppendTextLines(d.filePath("u.txt"), {"1"}, TextEncoding::Utf8Bom));
     ASSERT_TRUE(plat::AppendTextLines(d.filePath("u.txt"), {"2"}, TextEncoding::Utf8Bom));
     EXPECT_EQ(d.readFile("u.txt"), QByteArray("\xEF\xBB\xBF" "1\r\n2\r\n")); // one mark, at the start
+}
+
+// A full disk mid-line: the file keeps its old bytes, never half a line.
+TEST(TextFiles, AppendWritesWholeLinesOrNothing)
+{
+    TempProgramDir d(false);
+    const QString fn = d.filePath("LC.txt");
+    ASSERT_TRUE(plat::WriteTextLines(fn, {"old"}));
+    {
+        FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.ok());
+        QString error;
+        EXPECT_FALSE(plat::AppendTextLines(fn, {"a line too long for the disk"}, TextEncoding::Ansi, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(d.readFile("LC.txt"), QByteArray("old\r\n"));
+    ASSERT_TRUE(plat::AppendTextLines(fn, {"next"}));
+    EXPECT_EQ(d.readFile("LC.txt"), QByteArray("old\r\nnext\r\n"));
 }
 
 TEST(TextFiles, StringListLoadsAndSavesKeepingEncoding)

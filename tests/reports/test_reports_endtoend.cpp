@@ -5,12 +5,20 @@
 // camera delivers its frames at its own pace on the pump's fake clock.
 #include "ReportFixture.h"
 
+#include "IniLayout.h"
+#include "Paths.h"
+#include "PdfText.h"
+#include "Settings.h"
+#include "TextFiles.h"
+
 #include "Pump.h"
 #include "SimCamera.h"
 #include "VCap.h"
 #include "mymath.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
@@ -142,6 +150,50 @@ TEST_F(ReportEndToEnd, LaserLinearityAndDotLoss)
     EXPECT_EQ(r.CheckTol[5], TolWithin);
     EXPECT_EQ(icon(r.DotOTImg), 1);
     EXPECT_EQ(r.PLinImg.Width(), 1280);
+}
+
+// The laser check archived: the 50 % panel measured on the simulated device,
+// then "P&DF +/-" with XML output writes the report, its bitmap, the history
+// line and both XML files.
+TEST_F(ReportEndToEnd, LaserCheckArchivedWithXml)
+{
+    TFrmMain &m = *FrmMain;
+    TFrmReports &r = *FrmReports;
+    ini::VOZAZUZEV::XMLFile.Write(dir.iniPath(), true);
+    FrmSettings->XMLHotFolderOutput->setText(QStringLiteral("HOT"));
+    FrmSettings->PreviewReport->setChecked(false);
+    Q_EMIT m.findChild<QShortcut *>(QStringLiteral("LaserCheckReport1Key"))->activated();
+    choose(r.MaterialCombo, QStringLiteral("Film L"));
+    QTest::mouseClick(r.Patch50Img, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(captureAndAnalyse());
+    ASSERT_TRUE(r.isVisible());
+    ASSERT_TRUE(r.PDFInternbtn->isEnabled());
+    dialogs.clear();
+    r.PDFInternbtn->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    const QString pdf = r.LastReport;
+    ASSERT_TRUE(pdf.startsWith(dir.filePath(QStringLiteral("Reports/NLASERCHECK/LC")))) << pdf.toStdString();
+    const QString stamp = ExtractFileName(pdf).mid(2, 15);
+    EXPECT_TRUE(testsupport::PdfText(pdf).contains(r.DotAreaResult->text()));
+    EXPECT_TRUE(testsupport::PdfText(pdf).contains(QStringLiteral("Film L")));
+    EXPECT_FALSE(testsupport::PdfImages(pdf).empty());
+    TBitmap bmp;
+    bmp.LoadFromFile(dir.filePath(QStringLiteral("Reports/NLASERCHECK/IMG/LC") + stamp + QStringLiteral(".bmp")));
+    EXPECT_EQ(bmp.Width(), r.LLinImg.Width());
+    QStringList lines;
+    ASSERT_TRUE(plat::ReadTextLines(dir.filePath(QStringLiteral("Reports/NLASERCHECK/LC.txt")), lines));
+    ASSERT_EQ(lines.size(), 1);
+    const QStringList f = lines[0].split(QLatin1Char('\t'));
+    ASSERT_EQ(f.size(), 15); // 14 fields, each followed by TAB
+    EXPECT_EQ(f[0], ExtractFileName(pdf));
+    EXPECT_EQ(f[2], r.DotAreaResult->text());
+    EXPECT_EQ(f[3], r.LcmResult->text());
+    EXPECT_EQ(f[8], QStringLiteral("Film L"));
+    const QByteArray xml = dir.readFile(QStringLiteral("Reports/NLASERCHECK/LC") + stamp + QStringLiteral(".xml"));
+    EXPECT_TRUE(xml.contains("<DOTAREA>" + r.DotAreaResult->text().toUtf8() + "</DOTAREA>"));
+    EXPECT_TRUE(xml.contains("<DOTAREATOL>01</DOTAREATOL>"));
+    EXPECT_EQ(dir.readFile(QStringLiteral("HOT/KAVR3PRO.xml")), xml);
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+#include "ReportHistoryLines.h"
+
+#include "DateFormats.h"
+
+namespace history {
+
+QString HistoryField(const QString &value)
+{
+    QString s = value;
+    for (QChar &c : s)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return s;
+}
+
+QString HistoryLine(const QStringList &fields)
+{
+    QString line;
+    for (const QString &f : fields)
+        line += HistoryField(f) + QLatin1Char('\t');
+    return line;
+}
+
+QString LaserHistoryLine(const TLaserHistory &h)
+{
+    return HistoryLine({h.File, h.Stain, h.DotArea, h.Ruling, h.MinDotArea, h.MinDotRuling, h.RulingUnit,
+                        h.ImageSetter, h.Material, h.Power, h.Speed, h.DateTime, h.WSIArea, h.WSIRuling});
+}
+
+QString PlateHistoryLine(const TPlateHistory &h)
+{
+    QStringList f{h.File,      h.DLArea, h.DLRuling, h.RulingUnit, h.VArea,        h.VRuling,
+                  h.RulingUnit, h.StructureIndex, h.Solid, h.D50, h.TO,           h.Depth,
+                  h.ImageSetter, h.Material, h.DateTime, h.JobID};
+    if (h.HasStructure)
+        f << h.Structure;
+    return HistoryLine(f);
+}
+
+QString Plate3HistoryLine(const TPlateHistory &h)
+{
+    QStringList f{h.File,         h.DLArea,   h.DLRuling, h.RulingUnit,   h.DLDiameter, h.VArea,
+                  h.VRuling,      h.RulingUnit, h.VDiameter, h.TArea,     h.TRuling,    h.RulingUnit,
+                  h.TDiameter,    h.StructureIndex, h.Solid, h.D50,       h.TO,         h.Depth,
+                  h.ImageSetter,  h.Material, h.DateTime, h.JobID};
+    if (h.HasStructure)
+        f << h.Structure;
+    return HistoryLine(f);
+}
+
+QStringList HistoryFields(const QString &line)
+{
+    QStringList f = line.split(QLatin1Char('\t'));
+    if (!f.isEmpty() && f.last().isEmpty())
+        f.removeLast();
+    return f;
+}
+
+QString ArchiveStamp(TDateTime dt)
+{
+    return plat::FormatDateTime(QStringLiteral("yyyymmdd_hhnnss"), dt);
+}
+
+QString LaserPdfName(const QString &stamp)
+{
+    return QStringLiteral("LC") + stamp + QStringLiteral(".pdf");
+}
+
+QString PlatePdfName(const QString &stamp)
+{
+    return QStringLiteral("FC") + stamp + QStringLiteral(".pdf");
+}
+
+QString Plate3PdfName(const QString &stamp)
+{
+    return QStringLiteral("FC3") + stamp + QStringLiteral(".pdf");
+}
+
+} // namespace history

@@ -1,0 +1,244 @@
+// TFrmReports: archiving a check. The two PDF buttons stamp the moment, keep
+// the panel bitmaps, write the tab's report page, append the history line,
+// remember the job ID, write the XML report when enabled and offer a copy of
+// a plate report for the network folder.
+#include "Reports.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "HelpFrm.h"
+#include "IniLayout.h"
+#include "Paths.h"
+#include "Pump.h"
+#include "ReportHistoryLines.h"
+#include "Reports_Pages.h"
+#include "Settings.h"
+#include "SysUtils.h"
+#include "TextFiles.h"
+#include "main.h"
+#include "mymath.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace {
+
+// One folder level, made when missing.
+QString MakeFolder(const QString &path)
+{
+    if (!DirectoryExists(path) && !QDir().mkdir(path))
+        throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(path));
+    return plat::FindFileCaseless(path);
+}
+
+// Appends one history line; false (with the message shown, naming the file)
+// when the file cannot take it.
+bool AppendHistory(const QString &file, const QString &line)
+{
+    QString error;
+    if (plat::AppendTextLines(file, {line}, plat::TextEncoding::Ansi, &error))
+        return true;
+    ShowMessage(QStringLiteral("Cannot write to file \"%1\". %2").arg(file, error));
+    return false;
+}
+
+// The entry a history type selector shows (a combo box or a radio group).
+[[maybe_unused]] int SelectedType(const QComboBox *c)
+{
+    return c->currentIndex();
+}
+[[maybe_unused]] int SelectedType(const TRadioGroup *g)
+{
+    return g->ItemIndex();
+}
+
+} // namespace
+
+void TFrmReports::PDFbtnClick()
+{
+    CreatePdf(false);
+}
+
+void TFrmReports::PDFInternbtnClick()
+{
+    CreatePdf(true);
+}
+
+void TFrmReports::CreatePdf(bool withtol)
+{
+    PrintWT = withtol;
+    LastReport.clear();
+    const QString home = FrmMain->HomeDir;
+    const QWidget *tab = Reportspages->currentWidget();
+    const bool laser = tab == LaserCheck, plate = tab == PlateCheck, stat = tab == StatTab;
+    const bool three = use3patches >= 3;
+    const QString subtitle = Reportspages->tabText(Reportspages->currentIndex()).remove(QLatin1Char('&'));
+    QString fn;
+    // The viewer opens when everything is stored (it is modal).
+    ReportPreviewDeferred = true;
+    struct Restore {
+        ~Restore() { ReportPreviewDeferred = false; }
+    } restore;
+    try {
+        const QString reports = MakeFolder(plat::JoinPath(home, history::ReportsDir));
+        const QString laserDir = plat::JoinPath(reports, history::LaserDir);
+        const QString plateDir = plat::JoinPath(reports, three ? history::Plate3Dir : history::PlateDir);
+        const QString structDir = plat::JoinPath(reports, history::Plate3Dir + QStringLiteral("/") + history::ImageDir);
+
+        // The files of a stamp; a stamp whose files exist moves to the next
+        // second, so a second archive within one second keeps the first.
+        auto names = [&](const QString &s) {
+            QStringList l;
+            if (laser) {
+                l << plat::JoinPath(laserDir, history::LaserPdfName(s))
+                  << plat::JoinPath(laserDir, history::ImageDir + QStringLiteral("/LC") + s + QStringLiteral(".bmp"));
+            } else if (plate) {
+                const QString img = plat::JoinPath(plateDir, history::ImageDir);
+                if (three)
+                    l << plat::JoinPath(plateDir, history::Plate3PdfName(s))
+                      << plat::JoinPath(img, QStringLiteral("FC3") + s + QStringLiteral(".bmp"))
+                      << plat::JoinPath(img, QStringLiteral("FV3") + s + QStringLiteral(".bmp"))
+                      << plat::JoinPath(img, QStringLiteral("FT3") + s + QStringLiteral(".bmp"));
+                else
+                    l << plat::JoinPath(plateDir, history::PlatePdfName(s))
+                      << plat::JoinPath(img, QStringLiteral("FC") + s + QStringLiteral(".bmp"))
+                      << plat::JoinPath(img, QStringLiteral("FV") + s + QStringLiteral(".bmp"));
+                l << plat::JoinPath(structDir, QStringLiteral("FPS") + s + QStringLiteral(".bmp"));
+            } else if (stat) {
+                l << plat::JoinPath(reports, (SelectedType(CheckType) == 1 ? QStringLiteral("FCSummary")
+                                                                              : QStringLiteral("LCSummary")) +
+                                                 s + QStringLiteral(".pdf"));
+            }
+            return l;
+        };
+        const TDateTime start = plat::Now();
+        TDateTime now = start;
+        QString stamp = history::ArchiveStamp(now);
+        for (int k = 1; k < 86400; ++k) {
+            const QStringList l = names(stamp);
+            if (std::none_of(l.begin(), l.end(), [](const QString &f) { return FileExists(f); }))
+                break;
+            now = start + k / 86400.0;
+            stamp = history::ArchiveStamp(now);
+        }
+        const QStringList files = names(stamp);
+        const QString when = DateTimeToStampText(true, now);
+        auto saveImage = [](const TBitmap &b, const QString &file) {
+            // A panel never measured holds no picture: nothing to keep.
+            if (!b.Empty())
+                b.SaveToFile(file);
+        };
+
+        if (laser) {
+            MakeFolder(laserDir);
+            MakeFolder(plat::JoinPath(laserDir, history::ImageDir));
+            saveImage(LLinImg, files[1]);
+            fn = files[0];
+            CreateJPPDF(fn, subtitle, 0);
+            LastReport = fn;
+            history::TLaserHistory h;
+            h.File = ExtractFileName(fn);
+            h.Stain = StainRes->text();
+            h.DotArea = DotAreaResult->text();
+            h.Ruling = LcmResult->text();
+            h.MinDotArea = MinDotAreaResult->text();
+            h.MinDotRuling = MinDotLLcm->text();
+            h.RulingUnit = ScreenRulingLabel->text();
+            h.ImageSetter = DeviceEdit->text();
+            h.Material = MaterialCombo->currentText();
+            h.Power = WattEdit->text();
+            h.Speed = RPMEdit->text();
+            h.DateTime = when;
+            h.WSIArea = WSIAreaResult->text();
+            h.WSIRuling = WSILLcm->text() + ScreenRulingWSI->text();
+            AppendHistory(plat::JoinPath(laserDir, history::LaserFile), history::LaserHistoryLine(h));
+        } else if (plate) {
+            if (PPlatestr.Width() > 0) {
+                // Two-patch reports keep the structure picture with the
+                // three-patch ones: the folder is made for it.
+                MakeFolder(plat::JoinPath(reports, history::Plate3Dir));
+                MakeFolder(structDir);
+                saveImage(PPlatestr, files.last());
+            }
+            MakeFolder(plateDir);
+            MakeFolder(plat::JoinPath(plateDir, history::ImageDir));
+            saveImage(PLinImg, files[1]);
+            saveImage(VLinImg, files[2]);
+            if (three)
+                saveImage(TLinImg, files[3]);
+            fn = files[0];
+            CreateJPPDF(fn, subtitle, 1);
+            LastReport = fn;
+            history::TPlateHistory h;
+            h.File = ExtractFileName(fn);
+            h.DLArea = DLDotAreaRes->text();
+            h.DLRuling = DLLCMRes->text();
+            h.DLDiameter = DotDiamRes->text();
+            h.VArea = VDLAreaRes->text();
+            h.VRuling = VDLLCMRes->text();
+            h.VDiameter = VDotDiamRes->text();
+            h.TArea = TDLAreaRes->text();
+            h.TRuling = TDLLCMRes->text();
+            h.TDiameter = TDotDiamRes->text();
+            h.RulingUnit = LcmShadowLabel->text();
+            h.StructureIndex = DotStructureIndex->text();
+            h.Solid = P100_Edit->text();
+            h.D50 = P50_Edit->text();
+            h.TO = TO_Edit->text();
+            h.Depth = ReliefdepthEdit->text();
+            h.ImageSetter = DeviceEdit2->text();
+            h.Material = MaterialCombo2->currentText();
+            h.DateTime = when;
+            h.JobID = JobIDEdit->text();
+            h.HasStructure = StructureLabel->isVisibleTo(this);
+            h.Structure = StructureEdit->text();
+            const QString file = plat::JoinPath(plateDir, three ? history::Plate3File : history::PlateFile);
+            if (AppendHistory(file, three ? history::Plate3HistoryLine(h) : history::PlateHistoryLine(h)))
+                ini::WriteText(FrmMain->cf_inifile, ini::VOZAZUZEV::Section, QStringLiteral("JOBID"), h.JobID);
+        } else if (stat) {
+            fn = files[0];
+            CreateJPPDF(fn, subtitle, 2);
+            LastReport = fn;
+        }
+
+        // The XML carries a laser or plate check; a summary or no report has none.
+        const bool xml = ini::VOZAZUZEV::XMLFile.Read(FrmMain->cf_inifile) && (laser || plate);
+        if (xml)
+            SaveXMLPlate(fn);
+
+        if (FrmSettings && FrmSettings->UseVOZAZuzevPath->isChecked() && !fn.isEmpty()) {
+            plat::WaitUntil([&fn] { return FileExists(fn); }, 5000);
+            const QString folderText = FrmSettings->VOZAZuzevPath->text();
+            if (FileExists(fn) && plate && !folderText.trimmed().isEmpty()) {
+                const QString folder = MakeFolder(plat::FromIniPath(folderText));
+                const QString name = InputBox(QStringLiteral("Input JOB ID"), QStringLiteral("Save copy of report:"),
+                                              JobIDEdit->text() + FarbauszugEdit->text());
+                if (!name.isEmpty()) {
+                    const QString copy = plat::JoinPath(folder, name + QStringLiteral(".pdf"));
+                    if (!plat::IsPlainName(name)) {
+                        ShowMessage(QStringLiteral("\"%1\" is not a plain file name: no copy of the report was made.")
+                                        .arg(name));
+                    } else if (FileExists(copy)) {
+                        ShowMessage(QStringLiteral("The file \"%1\" exists: no copy of the report was made.").arg(copy));
+                    } else if (QFile src(fn); !src.copy(copy)) {
+                        ShowMessage(QStringLiteral("Cannot copy the report to \"%1\". %2").arg(copy, src.errorString()));
+                    } else if (xml) {
+                        SaveXMLPlate(copy);
+                    }
+                }
+            }
+        }
+    } catch (const Exception &e) {
+        ShowMessage(e.Message());
+    }
+    ReportPreviewDeferred = false;
+    if (!LastReport.isEmpty() && FileExists(LastReport) && FrmSettings && FrmSettings->PreviewReport->isChecked())
+        ShowPDFFile(LastReport, QStringLiteral("KAVR³PRO REPORT"));
+}

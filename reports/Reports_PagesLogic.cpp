@@ -1,0 +1,88 @@
+#include "Reports_Pages.h"
+
+#include "Reports_Logic.h"
+#include "reports_Kit.h"
+#include "mymath.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+int ReportIcon(bool withVerdict, const uint8_t *checkTol, int index)
+{
+    if (!withVerdict)
+        return 0;
+    return index == 0 ? CheckIcon(checkTol, 5) : CheckIcon(checkTol + 5, 4);
+}
+
+bool HasValueText(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    return number.match(s).hasMatch();
+}
+
+QString DeviationText(const QString &measured, double reference, int decimals)
+{
+    if (!HasValueText(measured))
+        return QStringLiteral("- -");
+    return FixedText(ParseValueText(measured) - reference, decimals);
+}
+
+QString ResultWithDeviation(const QString &text, double reference, int decimals, const QString &closing)
+{
+    return text + QStringLiteral(" (") + DeviationText(text, reference, decimals) + closing;
+}
+
+QColor ReliefTextColor(const QString &styleSheet)
+{
+    static const QRegularExpression bg(QStringLiteral("background(?:-color)?\\s*:\\s*([^;]+)"));
+    const QRegularExpressionMatch m = bg.match(styleSheet);
+    if (!m.hasMatch())
+        return Qt::black;
+    const QColor c = QColor::fromString(m.captured(1).trimmed());
+    if (!c.isValid() || c == QColor(Qt::white))
+        return Qt::black;
+    return c;
+}
+
+int SummaryChartHeight(int pixelWidth, int pixelHeight)
+{
+    if (pixelWidth <= 0)
+        return 0;
+    return static_cast<int>(std::nearbyint(547.0 * pixelHeight / pixelWidth));
+}
+
+QSizeF JobStatChartSize(int pixelWidth, int pixelHeight)
+{
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        return {};
+    double w = std::nearbyint(200.0 * pixelWidth / pixelHeight);
+    double h = 200;
+    if (w > 547) {
+        h = std::nearbyint(547.0 * pixelHeight / pixelWidth);
+        w = 547;
+    }
+    return {w, h};
+}
+
+void TPageWriter::Font(int style, double size)
+{
+    Pdf.SetFont(PDFFontName, style, size);
+}
+
+void TPageWriter::Text(double x, double y, const QString &s)
+{
+    Pdf.UnicodeTextOut(x, y, s);
+}
+
+void TPageWriter::Right(double edge, double y, const QString &s)
+{
+    Pdf.UnicodeTextOut(edge - Pdf.TextWidth(s), y, s);
+}
+
+void TPageWriter::Image(const QImage &img, double x, double y, double w, double h)
+{
+    Pdf.ShowImage(Pdf.AddImage(img), x, y, w, h);
+}

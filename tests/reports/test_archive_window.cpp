@@ -1,0 +1,507 @@
+// Archiving a check from a hand-filled report window: the PDF buttons write
+// the report page, the panel bitmaps, the history line, the job ID, the XML
+// reports and the network copy; bad folders and files are reported by name.
+#include "ReportFixture.h"
+
+#include "Controls.h"
+#include "FixedDate.h"
+#include "HelpFrm.h"
+#include "main_Peers.h"
+#include "IniLayout.h"
+#include "PdfText.h"
+#include "Profile.h"
+#include "Settings.h"
+#include "TextFiles.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::FindWord;
+using testsupport::FixedDate;
+using testsupport::PdfWords;
+using testsupport::PdfWord;
+
+// Element names and texts in document order (only elements holding text).
+QStringList XmlValues(const QString &file, QStringList *order = nullptr)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable")};
+    QXmlStreamReader x(&f);
+    QStringList out;
+    int depth = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            ++depth;
+            if (order && depth == 2)
+                *order << x.name().toString();
+        } else if (x.isEndElement()) {
+            --depth;
+        } else if (x.isCharacters() && !x.isWhitespace()) {
+            out << x.text().toString();
+        }
+    }
+    if (x.hasError())
+        out << QStringLiteral("error: ") + x.errorString();
+    return out;
+}
+
+// The history type selector, a combo box or a radio group.
+[[maybe_unused]] void setType(QComboBox *c, int i)
+{
+    c->setCurrentIndex(i);
+}
+[[maybe_unused]] void setType(TRadioGroup *g, int i)
+{
+    g->SetItemIndex(i);
+}
+
+class Archive : public ReportFixture {
+protected:
+    std::unique_ptr<FixedDate> date;
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        Mat laser{QStringLiteral("MatL"), QStringLiteral("011")};
+        laser.lpType = 2;
+        laser.ld50 = 50;
+        laser.lScreen = 59.1; // L/cm; the window shows L/Inch
+        laser.lStain = 1.0;
+        addMaterial(laser);
+        Mat plate{QStringLiteral("MatP"), QStringLiteral("017")};
+        plate.pd0 = 48;
+        addMaterial(plate);
+        start();
+        FrmMain->Units = 1;
+        FrmSettings->PreviewReport->setChecked(false);
+        dialogs.clear();
+        date = std::make_unique<FixedDate>(2024, 9, 13, 8, 15, 2);
+    }
+    void TearDown() override
+    {
+        date.reset();
+        ReportFixture::TearDown();
+    }
+    TFrmReports &r() { return *FrmReports; }
+    QString reports(const QString &name = QString()) const
+    {
+        return dir.filePath(QStringLiteral("Reports") + (name.isEmpty() ? QString() : QStringLiteral("/") + name));
+    }
+    void xmlOn(const QString &hot)
+    {
+        ini::VOZAZUZEV::XMLFile.Write(dir.iniPath(), true);
+        FrmSettings->XMLHotFolderOutput->setText(hot);
+    }
+    void fillLaser()
+    {
+        r().Reportspages->setCurrentWidget(r().LaserCheck);
+        choose(r().MaterialCombo, QStringLiteral("MatL"));
+        r().StainRes->setText("1.250");
+        r().DotAreaResult->setText("51.00%");
+        r().LcmResult->setText("150.3");
+        r().MinDotAreaResult->setText("- - -.-%");
+        r().MinDotLLcm->setText("- - -.-");
+        r().ScreenRulingLabel->setText("L/Inch");
+        r().ScreenRulingWSI->setText("L/Inch");
+        r().DeviceEdit->setText("Setter A&B <1>");
+        r().WattEdit->setText("12 W");
+        r().RPMEdit->setText("300 rpm");
+        r().WSIAreaResult->setText("49.80%");
+        r().WSILLcm->setText("151");
+        QStringList memo;
+        for (int i = 1; i <= 12; ++i)
+            memo << QStringLiteral("line%1").arg(i);
+        r().MoreInfoMemo->setPlainText(memo.join('\n'));
+        r().LLinImg.SetSize(64, 48);
+        r().KAVR3HRImport->setVisible(false); // four pictures (arrangement B)
+        std::fill(std::begin(r().CheckTol), std::end(r().CheckTol), uint8_t(0));
+        r().CheckTol[1] = TolWithin;
+        r().CheckTol[4] = TolOutside;
+    }
+    void fillPlate(int patches, bool structure)
+    {
+        r().Reportspages->setCurrentWidget(r().PlateCheck);
+        choose(r().MaterialCombo2, QStringLiteral("MatP"));
+        r().use3patches = patches;
+        r().VDotLoss->setVisible(patches > 1);
+        r().TDotLoss->setVisible(patches > 2);
+        r().StructureLabel->setVisible(structure);
+        r().DLDotAreaRes->setText("50.00%");
+        r().DLLCMRes->setText("150.0");
+        r().DotDiamRes->setText("40µm");
+        r().VDLAreaRes->setText("49.00%");
+        r().VDLLCMRes->setText("151.0");
+        r().VDotDiamRes->setText("41µm");
+        r().TDLAreaRes->setText("- - -.-%");
+        r().TDLLCMRes->setText("152.0");
+        r().TDotDiamRes->setText("20µm");
+        r().LcmShadowLabel->setText("L/Inch");
+        r().DotStructureIndex->setText("0.91");
+        r().P100_Edit->setText("1.840");
+        r().P50_Edit->setText("-0.060");
+        r().TO_Edit->setText("0.500");
+        r().ReliefdepthEdit->setText("1.840");
+        r().DeviceEdit2->setText("CDI");
+        r().JobIDEdit->setText("AB123");
+        r().FarbauszugEdit->setText("Cyan");
+        r().StructureEdit->setText("7");
+        r().DANRef->setText("50%");
+        r().PLinImg.SetSize(32, 32);
+        r().VLinImg.SetSize(32, 32);
+        r().TLinImg.SetSize(32, 32);
+        std::fill(std::begin(r().CheckTol), std::end(r().CheckTol), uint8_t(0));
+        r().CheckTol[5] = TolAt;
+    }
+    static bool near(const PdfWord *w, double x, double y)
+    {
+        return w && std::abs(w->xMin - x) < 1.5 && w->yMin >= y - 1 && w->yMin <= y + 6;
+    }
+    static bool hasImage(const QString &pdf, int w, int h)
+    {
+        const auto l = testsupport::PdfImages(pdf);
+        return std::any_of(l.begin(), l.end(), [&](const auto &i) { return i.width == w && i.height == h; });
+    }
+    static bool endsAt(const PdfWord *w, double edge) { return w && std::abs(w->xMax - edge) < 1.5; }
+};
+
+TEST_F(Archive, LaserCheckWritesPdfBitmapHistoryLineAndBothXmls)
+{
+    fillLaser();
+    xmlOn(QStringLiteral("HOT"));
+    r().PDFInternbtn->click();
+    ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().toStdString();
+
+    const QString stamp = QStringLiteral("20240913_081502");
+    const QString pdf = reports("NLASERCHECK/LC" + stamp + ".pdf");
+    EXPECT_EQ(r().LastReport, pdf);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(QFile::exists(reports("NLASERCHECK/IMG/LC" + stamp + ".bmp")));
+    EXPECT_EQ(dir.readFile("Reports/NLASERCHECK/LC.txt"),
+              QByteArray("LC20240913_081502.pdf\t1.250\t51.00%\t150.3\t- - -.-%\t- - -.-\tL/Inch\tSetter A&B <1>\t"
+                         "MatL\t12 W\t300 rpm\t13.09.2024-08:15:02\t49.80%\t151L/Inch\t\r\n"));
+
+    // The page: results with their deviations, right-aligned; the material; 10 of 12 memo lines.
+    const std::vector<PdfWord> w = PdfWords(pdf);
+    const PdfWord *dev = FindWord(w, "(1.00%)");
+    EXPECT_TRUE(dev && endsAt(dev, 540) && std::abs(dev->yMin - 114) < 4);
+    EXPECT_TRUE(FindWord(w, "(0.2)")); // 150.3 against 59.1 L/cm x 2.54
+    EXPECT_TRUE(FindWord(w, "(0.250)"));
+    EXPECT_TRUE(FindWord(w, "(-")); // the placeholder has no deviation: "(- -%)"
+    EXPECT_FALSE(FindWord(w, "(-50.00%)"));
+    EXPECT_TRUE(endsAt(FindWord(w, "MatL"), 500));
+    EXPECT_TRUE(near(FindWord(w, "line1"), 24, 640));
+    EXPECT_TRUE(near(FindWord(w, "line10"), 24, 730));
+    EXPECT_FALSE(FindWord(w, "line11"));
+
+    // Both XML files, parsed back: order, flags, escaping, the PDF's name.
+    const QString xml = reports("NLASERCHECK/LC" + stamp + ".xml");
+    QStringList order;
+    const QStringList v = XmlValues(xml, &order);
+    EXPECT_EQ(order, (QStringList{"MATERIAL", "UNITS", "INFO", "FOCUS", "LASERPOWER", "LASERLINEARITY", "LASERMINDOT",
+                                  "KAVR3HR", "PDFREPORT"}));
+    EXPECT_TRUE(v.contains("MatL"));
+    EXPECT_TRUE(v.contains("Setter A&B <1>"));
+    EXPECT_TRUE(v.contains("\"LC20240913_081502.pdf\""));
+    const int dot = v.indexOf("51.00%");
+    ASSERT_GE(dot, 0);
+    EXPECT_EQ(v[dot + 2], "01"); // DOTAREATOL after DOTAREAREF
+    EXPECT_TRUE(v.contains("04"));
+    EXPECT_EQ(v.count("line12"), 1); // every memo line
+    const QByteArray bytes = dir.readFile("Reports/NLASERCHECK/LC" + stamp + ".xml");
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<LASERCHECKREPORT>\r\n"));
+    EXPECT_TRUE(bytes.endsWith("</LASERCHECKREPORT>\r\n"));
+    EXPECT_TRUE(bytes.contains("<IMAGESETTER>Setter A&amp;B &lt;1&gt;</IMAGESETTER>\r\n"));
+    EXPECT_EQ(dir.readFile("HOT/KAVR3PRO.xml"), bytes);
+
+    // A second archive within the same second keeps the first report.
+    r().DotAreaResult->setText("52.00%");
+    r().PDFbtn->click();
+    EXPECT_TRUE(QFile::exists(reports("NLASERCHECK/LC20240913_081503.pdf")));
+    EXPECT_TRUE(QFile::exists(reports("NLASERCHECK/IMG/LC20240913_081503.bmp")));
+    QStringList lines;
+    ASSERT_TRUE(plat::ReadTextLines(reports("NLASERCHECK/LC.txt"), lines));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith("LC20240913_081503.pdf\t1.250\t52.00%\t"));
+    EXPECT_TRUE(lines[1].contains("\t13.09.2024-08:15:03\t"));
+    // Plain "PDF": no deviations.
+    EXPECT_FALSE(FindWord(PdfWords(reports("NLASERCHECK/LC20240913_081503.pdf")), "(2.00%)"));
+}
+
+// Arrangement A (the import group shown) and the closing entry.
+TEST_F(Archive, LaserPageWithImportGroupAndWithoutMaterial)
+{
+    fillLaser();
+    r().KAVR3HRImport->setVisible(true);
+    r().CreatePdf(true);
+    std::vector<PdfWord> w = PdfWords(r().LastReport);
+    EXPECT_TRUE(endsAt(FindWord(w, "(1.00%)"), 510));
+    EXPECT_TRUE(endsAt(FindWord(w, "49.80%"), 224));
+    EXPECT_TRUE(near(FindWord(w, "line1"), 310, 550));
+    EXPECT_TRUE(near(FindWord(w, "MatL"), 310, 560));
+
+    // The closing entry: no material, no deviations (the icon still comes from the flags).
+    r().MaterialCombo->setCurrentIndex(r().MaterialCombo->count() - 1);
+    r().CreatePdf(true);
+    w = PdfWords(r().LastReport);
+    EXPECT_FALSE(FindWord(w, "MatL"));
+    EXPECT_FALSE(FindWord(w, "(1.00%)"));
+    EXPECT_TRUE(FindWord(w, "51.00%"));
+    EXPECT_FALSE(r().PrintWT);
+}
+
+TEST_F(Archive, ThreePatchPlateCheckWithStructure)
+{
+    fillPlate(3, true);
+    r().PPlatestr.SetSize(40, 30);
+    r().MyJobImg.SetSize(50, 40);
+    xmlOn(QString());
+    r().PDFInternbtn->click();
+    ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().toStdString();
+    const QString stamp = QStringLiteral("20240913_081502");
+    const QString pdf = reports("N3PLATECHECK/FC3" + stamp + ".pdf");
+    ASSERT_TRUE(QFile::exists(pdf));
+    for (const char *b : {"FC3", "FV3", "FT3", "FPS"})
+        EXPECT_TRUE(QFile::exists(reports(QStringLiteral("N3PLATECHECK/IMG/") + b + stamp + ".bmp"))) << b;
+    QStringList lines;
+    ASSERT_TRUE(plat::ReadTextLines(reports("N3PLATECHECK/FC3.txt"), lines));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QString::fromUtf8("FC320240913_081502.pdf\t50.00%\t150.0\tL/Inch\t40µm\t49.00%\t151.0\tL/Inch\t"
+                                          "41µm\t- - -.-%\t152.0\tL/Inch\t20µm\t0.91\t1.840\t-0.060\t0.500\t1.840\t"
+                                          "CDI\tMatP\t13.09.2024-08:15:02\tAB123\t7\t"));
+    EXPECT_EQ(GetPrivateProfileString("VOZAZUZEV", "JOBID", "", 255, dir.iniPath()), "AB123");
+
+    const std::vector<PdfWord> w = PdfWords(pdf);
+    EXPECT_TRUE(near(FindWord(w, "R:48.00%"), 24, 284));
+    EXPECT_TRUE(near(FindWord(w, "D:2.00%"), 24, 294));
+    EXPECT_TRUE(near(FindWord(w, "R:0.00%"), 24, 494)); // PD1 of the material
+    EXPECT_TRUE(near(FindWord(w, "D:-"), 24, 714)); // "D:- -%": the test patch has no measurement
+    EXPECT_TRUE(near(FindWord(w, "AB123"), 380, 350));
+    EXPECT_TRUE(endsAt(FindWord(w, "7"), 400));
+    EXPECT_TRUE(hasImage(pdf, 40, 30)); // the structure picture
+    EXPECT_TRUE(hasImage(pdf, 50, 40)); // the job picture
+
+    // The XML without a hot folder: beside the PDF, both optional blocks.
+    QStringList order;
+    XmlValues(reports("N3PLATECHECK/FC3" + stamp + ".xml"), &order);
+    EXPECT_EQ(order, (QStringList{"MATERIAL", "INFO", "MINDOT3D", "PROCESS", "WORKFLOW", "TESTPATCH", "SELVO",
+                                  "KAVR3HR", "PDFREPORT"}));
+}
+
+// One patch, plain "PDF": nominal references, no second or third patch.
+TEST_F(Archive, OnePatchPlateCheckWithNominalReference)
+{
+    fillPlate(1, false);
+    r().VDotAreaLabel->setText("VectorArea");
+    xmlOn(QString());
+    r().MyJobImg.SetSize(1, 1); // a cleared job picture is not printed
+    r().PDFbtn->click();
+    const QString pdf = reports("NPLATECHECK/FC20240913_081502.pdf");
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_FALSE(hasImage(pdf, 1, 1));
+    EXPECT_TRUE(QFile::exists(reports("NPLATECHECK/IMG/FC20240913_081502.bmp")));
+    EXPECT_TRUE(QFile::exists(reports("NPLATECHECK/IMG/FV20240913_081502.bmp")));
+    QStringList lines;
+    ASSERT_TRUE(plat::ReadTextLines(reports("NPLATECHECK/FC.txt"), lines));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].count('\t'), 16);
+    const std::vector<PdfWord> w = PdfWords(pdf);
+    EXPECT_TRUE(near(FindWord(w, "R:50%"), 24, 284));
+    EXPECT_TRUE(near(FindWord(w, "D:0.00%"), 24, 294));
+    EXPECT_FALSE(FindWord(w, "VectorArea:"));
+    EXPECT_FALSE(FindWord(w, "MatP"));
+    QStringList order;
+    const QStringList v = XmlValues(reports("NPLATECHECK/FC20240913_081502.xml"), &order);
+    EXPECT_FALSE(order.contains("WORKFLOW"));
+    EXPECT_FALSE(order.contains("TESTPATCH"));
+    EXPECT_TRUE(v.contains("02")); // DOTAREATOL of the dot-loss patch
+    EXPECT_TRUE(v.contains("OPERATOR") || v.contains("GEAR"));
+}
+
+// The Statistics tab writes the summary and no XML; the Data tab writes nothing.
+TEST_F(Archive, SummaryAndDataTabs)
+{
+    xmlOn(QStringLiteral("HOT"));
+    dir.writeFile("HOT/KAVR3PRO.xml", "previous");
+    r().Reportspages->setCurrentWidget(r().StatTab);
+    setType(r().CheckType, 1);
+    r().PDFbtn->click();
+    ASSERT_TRUE(QFile::exists(reports("FCSummary20240913_081502.pdf")));
+    EXPECT_TRUE(testsupport::PdfText(reports("FCSummary20240913_081502.pdf")).contains(r().StatMaterialLabel->text()));
+    setType(r().CheckType, 0);
+    r().PDFbtn->click();
+    EXPECT_TRUE(QFile::exists(reports("LCSummary20240913_081502.pdf")));
+    EXPECT_EQ(dir.readFile("HOT/KAVR3PRO.xml"), QByteArray("previous"));
+
+    r().Reportspages->setCurrentWidget(r().DataTAb);
+    r().CreatePdf(true);
+    EXPECT_EQ(QDir(reports()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 2);
+    EXPECT_TRUE(r().LastReport.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(".xml")));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The copy for the network folder: proposed as job ID + colour, a plain name only, never over a file.
+TEST_F(Archive, NetworkCopyOfAPlateReport)
+{
+    fillPlate(2, false);
+    xmlOn(QString());
+    const QString net = dir.filePath("NET");
+    FrmSettings->UseVOZAZuzevPath->setChecked(true);
+    FrmSettings->VOZAZuzevPath->setText(net);
+    dialogs.InputNext("AB123Cyan");
+    r().PDFInternbtn->click();
+    ASSERT_FALSE(dialogs.shown().empty());
+    const auto &ask = dialogs.shown().back();
+    EXPECT_EQ(ask.caption, "Input JOB ID");
+    EXPECT_EQ(ask.text, "Save copy of report:");
+    EXPECT_EQ(ask.input.value, "AB123Cyan");
+    EXPECT_EQ(dir.readFile("NET/AB123Cyan.pdf"), dir.readFile("Reports/NPLATECHECK/FC20240913_081502.pdf"));
+    EXPECT_TRUE(QFile::exists(net + "/AB123Cyan.xml"));
+
+    // The same name again: the existing copy stays, the operator is told.
+    dialogs.clear();
+    dialogs.InputNext("AB123Cyan");
+    const QByteArray first = dir.readFile("NET/AB123Cyan.pdf");
+    r().PDFInternbtn->click();
+    EXPECT_EQ(dir.readFile("NET/AB123Cyan.pdf"), first);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains("AB123Cyan.pdf"));
+
+    // A name that is no plain file name makes no copy anywhere.
+    dialogs.clear();
+    dialogs.InputNext("../outside");
+    r().PDFInternbtn->click();
+    EXPECT_FALSE(QFile::exists(dir.filePath("outside.pdf")));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains("../outside"));
+
+    // An empty name: no copy, no message.
+    dialogs.clear();
+    dialogs.InputNext("");
+    r().PDFInternbtn->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(QDir(net).entryList(QDir::Files).size(), 2);
+}
+
+// A Reports folder that cannot be made, and history files that cannot be
+// opened: a message naming them, nothing lost.
+TEST_F(Archive, UnwritableFolderAndHistoryFiles)
+{
+    fillLaser();
+    dir.writeFile("Reports", "a file where the folder belongs");
+    r().PDFInternbtn->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(reports())) << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(dir.readFile("Reports"), QByteArray("a file where the folder belongs"));
+    QFile::remove(reports());
+
+    // LC.txt cannot be opened (a folder of that name): the PDF stays, the line is reported.
+    dialogs.clear();
+    ASSERT_TRUE(QDir().mkpath(reports("NLASERCHECK/LC.txt")));
+    r().PDFInternbtn->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(reports("NLASERCHECK/LC.txt")));
+    EXPECT_TRUE(QFile::exists(r().LastReport));
+
+    // FC.txt likewise: no JOBID then.
+    dialogs.clear();
+    fillPlate(2, false);
+    ASSERT_TRUE(QDir().mkpath(reports("NPLATECHECK/FC.txt")));
+    r().PDFInternbtn->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains("FC.txt"));
+    EXPECT_EQ(GetPrivateProfileString("VOZAZUZEV", "JOBID", "none", 255, dir.iniPath()), "none");
+}
+
+// The history summary prints the filter and the chart; the job-statistics
+// page the view's two charts and the cells of its two grids.
+TEST_F(Archive, SummaryAndJobStatisticsPages)
+{
+    // The filter controls and the chart of the Statistics page, by name.
+    auto control = [this](const char *name, auto *made) {
+        using T = std::remove_pointer_t<decltype(made)>;
+        if (T *c = r().findChild<T *>(QString::fromLatin1(name))) {
+            delete made;
+            return c;
+        }
+        made->setParent(r().StatTab);
+        made->setObjectName(QString::fromLatin1(name));
+        return made;
+    };
+    control("Label16", new QLabel)->setText("From:");
+    control("Label17", new QLabel)->setText("To:");
+    control("SJobID", new QLineEdit)->setText("12*");
+    control("FromDT", new QDateEdit)->setDate(QDate(2024, 9, 1));
+    control("ToDT", new QDateEdit)->setDate(QDate(2024, 9, 13));
+    QWidget *chart = control("Chart1", new QWidget);
+    chart->resize(721, 397);
+    r().Reportspages->setCurrentWidget(r().StatTab);
+    r().PDFbtn->click();
+    std::vector<PdfWord> w = PdfWords(r().LastReport);
+    EXPECT_TRUE(near(FindWord(w, "From:"), 24, 128));
+    EXPECT_TRUE(near(FindWord(w, "12*"), 150, 114));
+    EXPECT_TRUE(near(FindWord(w, "01.09.2024"), 150, 128));
+    EXPECT_TRUE(near(FindWord(w, "13.09.2024", FindWord(w, "01.09.2024") - w.data()), 150, 142));
+    EXPECT_TRUE(hasImage(r().LastReport, 721, 397));
+
+    QWidget *view = FrmJobStatView;
+    auto *dotChart = new QWidget(view);
+    dotChart->setObjectName("DotAreaChart");
+    dotChart->resize(400, 200);
+    auto *thChart = new QWidget(view);
+    thChart->setObjectName("THChart");
+    thChart->resize(300, 150);
+    auto *dots = new TStringGrid(view, "DotGrid", 6, 6);
+    auto *relief = new TStringGrid(view, "ReliefGrid", 6, 11);
+    dots->Cells(0, 0) = "Job";
+    dots->Cells(5, 5) = "D55";
+    relief->Cells(2, 10) = "R2_10";
+    const QString fn = dir.filePath("jobstat.pdf");
+    r().CreateJPPDF(fn, QString(), 3);
+    w = PdfWords(fn);
+    EXPECT_TRUE(near(FindWord(w, "Job"), 24, 310));
+    EXPECT_TRUE(near(FindWord(w, "D55"), 274, 355));
+    EXPECT_TRUE(near(FindWord(w, "R2_10"), 124, 690));
+    EXPECT_TRUE(hasImage(fn, 400, 200));
+    EXPECT_TRUE(hasImage(fn, 300, 150));
+}
+
+// With the preview on, the viewer opens once the history line and the XML are stored.
+TEST_F(Archive, PreviewOpensAfterEverythingIsStored)
+{
+    fillLaser();
+    xmlOn(QString());
+    FrmSettings->PreviewReport->setChecked(true);
+    QString shown;
+    QByteArray lineWhenShown;
+    bool xmlWhenShown = false;
+    QTimer::singleShot(0, [&] {
+        if (TFrmHelp *v = ShownPDFViewer()) {
+            shown = v->LastFname;
+            lineWhenShown = dir.readFile("Reports/NLASERCHECK/LC.txt");
+            xmlWhenShown = QFile::exists(reports("NLASERCHECK/LC20240913_081502.xml"));
+            v->close();
+        }
+    });
+    r().PDFInternbtn->click();
+    EXPECT_EQ(shown, reports("NLASERCHECK/LC20240913_081502.pdf"));
+    EXPECT_TRUE(lineWhenShown.startsWith("LC20240913_081502.pdf\t"));
+    EXPECT_TRUE(xmlWhenShown);
+}
+
+} // namespace
