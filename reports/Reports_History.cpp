@@ -416,7 +416,7 @@ void TFrmReports::PlateChart(bool np)
     PrepareHistory(np ? THistoryLayout::PlateFC : THistoryLayout::PlateFCOld,
                    {area, use3patches > 1 ? area + QStringLiteral("-V") : QString(),
                     use3patches > 2 ? area + QStringLiteral("-T") : QString(),
-                    StructureLabel->isVisibleTo(this) ? Caption(StructureLabel) : QString(), QString()});
+                    !StructureLabel->isHidden() ? Caption(StructureLabel) : QString(), QString()});
     QStringList problems;
     const QString home = FrmMain ? FrmMain->HomeDir : QString();
     const THistoryFilter f = HistoryFilter(true);
