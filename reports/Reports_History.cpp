@@ -333,6 +333,7 @@ void TFrmReports::ShowHistory()
     for (size_t r = 0; r < HistoryRows.size(); ++r)
         for (int c = 0; c < HistoryRows[r].Cells.size(); ++c)
             ChartGrid->SetCell(c, static_cast<int>(r) + 1, HistoryRows[r].Cells[c]);
+    ChartGrid->resizeColumnsToContents();
 
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0, rMin = 0, rMax = 0;
     bool anyX = false, anyY = false, anyR = false;

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -412,6 +414,15 @@ TEST_F(HistoryPages, DrawShowsTheLaserHistoryAndAPointOpensItsReport)
     EXPECT_EQ(r().OldIndex, -1);
     EXPECT_EQ(shownBy([&] { r().FnamelabelClick(); }), QString());
 
+    // A legend entry switches its series off and on again.
+    const QList<QLegendMarker *> markers = r().Chart1->chart()->legend()->markers(r().Series2);
+    ASSERT_EQ(markers.size(), 1);
+    emit markers[0]->clicked();
+    EXPECT_FALSE(r().Series2->isVisible());
+    EXPECT_TRUE(markers[0]->isVisible());
+    emit markers[0]->clicked();
+    EXPECT_TRUE(r().Series2->isVisible());
+
     // The check-type change empties the chart.
     r().CheckType->Button(1)->click();
     EXPECT_EQ(r().Series1->count(), 0);
@@ -548,6 +559,16 @@ TEST_F(HistoryPages, ExcelWritesTheGridWithBlueHeadings)
     EXPECT_EQ(s.at(1, 12).text, QStringLiteral("12.09.2026"));
     EXPECT_EQ(s.at(1, 13).text, QStringLiteral("13:05:00"));
     EXPECT_EQ(s.at(2, 14).text, QStringLiteral("LC20260913_080000.pdf"));
+
+    // A file that cannot be written is named, and the older one is kept.
+    const QByteArray written = dir.readFile(QStringLiteral("Reports/EXCEL/history.xls"));
+    QDir().mkpath(dir.filePath(QStringLiteral("Reports/EXCEL/folder.xls")));
+    dialogs.clear();
+    dialogs.FileNext(dir.filePath(QStringLiteral("Reports/EXCEL/folder.xls")));
+    r().ExcelbtnClick();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("folder.xls"))) << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(dir.readFile(QStringLiteral("Reports/EXCEL/history.xls")), written);
 
     // An empty Draw exports the headings alone.
     dir.writeFile(QStringLiteral("Reports/NLASERCHECK/LC.txt"), QByteArray());
