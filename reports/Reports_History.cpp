@@ -26,6 +26,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolTip>
+#include <QCursor>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -64,6 +66,24 @@ private:
 };
 
 QString Caption(const QLabel *l) { return l ? l->text() : QString(); }
+
+// The point of a series nearest on the screen to p (-1: none).
+int NearestPoint(QChart *c, QLineSeries *s, const QPointF &p)
+{
+    const QPointF at = c->mapToPosition(p, s);
+    int best = -1;
+    double dist = 0;
+    const QList<QPointF> pts = s->points();
+    for (qsizetype k = 0; k < pts.size(); ++k) {
+        const QPointF q = c->mapToPosition(pts[k], s) - at;
+        const double d2 = q.x() * q.x() + q.y() * q.y();
+        if (best < 0 || d2 < dist) {
+            best = static_cast<int>(k);
+            dist = d2;
+        }
+    }
+    return best;
+}
 
 } // namespace
 
@@ -152,22 +172,17 @@ void TFrmReports::BuildHistoryChart(QWidget *page)
         s->attachAxis(i == 4 ? right : left);
         *series[i] = s;
         connect(s, &QLineSeries::clicked, this, [this, s](const QPointF &p) {
-            // The point nearest to the click on the screen.
-            QChart *c = Chart1->chart();
-            const QPointF at = c->mapToPosition(p, s);
-            int best = -1;
-            double dist = 0;
-            const QList<QPointF> pts = s->points();
-            for (qsizetype k = 0; k < pts.size(); ++k) {
-                const QPointF q = c->mapToPosition(pts[k], s) - at;
-                const double d2 = q.x() * q.x() + q.y() * q.y();
-                if (best < 0 || d2 < dist) {
-                    best = static_cast<int>(k);
-                    dist = d2;
-                }
-            }
-            if (best >= 0)
-                Chart1ClickSeries(s, best);
+            const int k = NearestPoint(Chart1->chart(), s, p);
+            if (k >= 0)
+                Chart1ClickSeries(s, k);
+        });
+        // A point's label is its date, shown while the mouse rests on it.
+        connect(s, &QLineSeries::hovered, this, [this, s, i](const QPointF &p, bool on) {
+            const int k = on ? NearestPoint(Chart1->chart(), s, p) : -1;
+            if (k >= 0 && k < static_cast<int>(SeriesRows[i].size()))
+                QToolTip::showText(QCursor::pos(), HistoryRows[SeriesRows[i][k]].DateText, Chart1);
+            else
+                QToolTip::hideText();
         });
     }
     chart->legend()->setAlignment(Qt::AlignBottom);

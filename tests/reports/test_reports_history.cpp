@@ -472,6 +472,22 @@ TEST_F(HistoryPages, PlateChartReadsThreePatchesThenTwo)
         r().Drawbtn->click();
         EXPECT_EQ(grid().RowCount(), c.rows + 2) << c.job << " " << c.from.toString().toStdString();
     }
+    // The old folders: FC.txt with a time and a date field, FC3.txt still
+    // read with its stamp.
+    r().SJobID->clear();
+    r().FromDT->setDateTime(QDateTime(QDate(2011, 1, 1), QTime(12, 3, 11)));
+    QString old = FC(QStringLiteral("x"), QStringLiteral("55"), QStringLiteral("Plate Q"), QStringLiteral("FC1.pdf"));
+    old.replace(QStringLiteral("\tx\t"), QStringLiteral("\t08:00:00\t12.09.2011\t"));
+    write(QStringLiteral("Reports/PLATECHECK/FC.txt"), {old});
+    r().NLaserCheck->setChecked(false);
+    r().Drawbtn->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    ASSERT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(grid().Cell(20, 1), QStringLiteral("1204"));
+    EXPECT_EQ(grid().Cell(20, 2), QStringLiteral("55"));
+    EXPECT_EQ(grid().Cell(18, 2), QStringLiteral("12.09.2011"));
+    r().NLaserCheck->setChecked(true);
+
     // Two patches only: no three-patch file, no test-patch series.
     r().SJobID->clear();
     r().FromDT->setDateTime(QDateTime(QDate(2011, 1, 1), QTime(12, 3, 11)));
