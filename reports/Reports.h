@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QChartView;
@@ -260,7 +261,9 @@ private:
     void SetHistoryLanguage();
     void PrepareHistory(THistoryLayout layout, const std::array<QString, HistorySeriesCount> &titles);
     THistoryFilter HistoryFilter(bool plate) const;
-    void ReadHistory(const QString &file, THistoryLayout layout, const THistoryFilter &f, QStringList &problems);
+    // Reads the history files (paths below HomeDir) into the grid and chart;
+    // what could not be read is told in one message.
+    void ReadHistory(const std::vector<std::pair<QString, THistoryLayout>> &files, bool plate);
     void ShowHistory();
     void ConnectImports();
     bool importing_ = false;

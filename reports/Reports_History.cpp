@@ -326,19 +326,27 @@ void TFrmReports::PrepareHistory(THistoryLayout layout, const std::array<QString
             a->setVisible(!IsPlateLayout(layout));
 }
 
-void TFrmReports::ReadHistory(const QString &file, THistoryLayout layout, const THistoryFilter &f,
-                              QStringList &problems)
+void TFrmReports::ReadHistory(const std::vector<std::pair<QString, THistoryLayout>> &files, bool plate)
 {
-    THistoryRead read;
-    QString error;
-    if (!ReadHistoryFile(file, layout, f, read, error))
-        problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), error);
-    if (read.Undecodable > 0)
-        problems << QStringLiteral("%1: %2 line(s) with an unreadable date were skipped.")
-                        .arg(QDir::toNativeSeparators(file))
-                        .arg(read.Undecodable);
-    for (THistoryRow &r : read.Rows)
-        HistoryRows.push_back(std::move(r));
+    const THistoryFilter f = HistoryFilter(plate);
+    const QString home = FrmMain ? FrmMain->HomeDir : QString();
+    QStringList problems;
+    for (const auto &[name, layout] : files) {
+        const QString file = home + name;
+        THistoryRead read;
+        QString error;
+        if (!ReadHistoryFile(file, layout, f, read, error))
+            problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), error);
+        if (read.Undecodable > 0)
+            problems << QStringLiteral("%1: %2 line(s) with an unreadable date were skipped.")
+                            .arg(QDir::toNativeSeparators(file))
+                            .arg(read.Undecodable);
+        for (THistoryRow &r : read.Rows)
+            HistoryRows.push_back(std::move(r));
+    }
+    ShowHistory();
+    if (!problems.isEmpty())
+        ShowMessage(problems.join(QLatin1Char('\n')));
 }
 
 void TFrmReports::ShowHistory()
@@ -404,46 +412,30 @@ void TFrmReports::NLaserChart()
 {
     PrepareHistory(THistoryLayout::NewLaser, {Caption(DotAreaLabel), LaserMinDotGrp->title(), QString(), QString(),
                                               Caption(StainLabel)});
-    QStringList problems;
-    const QString home = FrmMain ? FrmMain->HomeDir : QString();
-    ReadHistory(home + QStringLiteral("/Reports/NLASERCHECK/LC.txt"), THistoryLayout::NewLaser, HistoryFilter(false),
-                problems);
-    ShowHistory();
-    if (!problems.isEmpty())
-        ShowMessage(problems.join(QLatin1Char('\n')));
+    ReadHistory({{QStringLiteral("/Reports/NLASERCHECK/LC.txt"), THistoryLayout::NewLaser}}, false);
 }
 
 void TFrmReports::LaserChart()
 {
     PrepareHistory(THistoryLayout::OldLaser, {Caption(DotAreaLabel), QString(), QString(), QString(),
                                               Caption(StainLabel)});
-    QStringList problems;
-    const QString home = FrmMain ? FrmMain->HomeDir : QString();
-    ReadHistory(home + QStringLiteral("/Reports/LASERCHECK/LC.txt"), THistoryLayout::OldLaser, HistoryFilter(false),
-                problems);
-    ShowHistory();
-    if (!problems.isEmpty())
-        ShowMessage(problems.join(QLatin1Char('\n')));
+    ReadHistory({{QStringLiteral("/Reports/LASERCHECK/LC.txt"), THistoryLayout::OldLaser}}, false);
 }
 
 void TFrmReports::PlateChart(bool np)
 {
     const QString area = Caption(DotAreaShadowlabel);
-    PrepareHistory(np ? THistoryLayout::PlateFC : THistoryLayout::PlateFCOld,
-                   {area, use3patches > 1 ? area + QStringLiteral("-V") : QString(),
-                    use3patches > 2 ? area + QStringLiteral("-T") : QString(),
-                    !StructureLabel->isHidden() ? Caption(StructureLabel) : QString(), QString()});
-    QStringList problems;
-    const QString home = FrmMain ? FrmMain->HomeDir : QString();
-    const THistoryFilter f = HistoryFilter(true);
+    const THistoryLayout two = np ? THistoryLayout::PlateFC : THistoryLayout::PlateFCOld;
+    PrepareHistory(two, {area, use3patches > 1 ? area + QStringLiteral("-V") : QString(),
+                         use3patches > 2 ? area + QStringLiteral("-T") : QString(),
+                         !StructureLabel->isHidden() ? Caption(StructureLabel) : QString(), QString()});
+    std::vector<std::pair<QString, THistoryLayout>> files;
     // Three-patch lines always carry the stamp, whichever folders are read.
     if (use3patches > 2)
-        ReadHistory(home + QStringLiteral("/Reports/N3PLATECHECK/FC3.txt"), THistoryLayout::PlateFC3, f, problems);
-    ReadHistory(home + (np ? QStringLiteral("/Reports/NPLATECHECK/FC.txt") : QStringLiteral("/Reports/PLATECHECK/FC.txt")),
-                np ? THistoryLayout::PlateFC : THistoryLayout::PlateFCOld, f, problems);
-    ShowHistory();
-    if (!problems.isEmpty())
-        ShowMessage(problems.join(QLatin1Char('\n')));
+        files.emplace_back(QStringLiteral("/Reports/N3PLATECHECK/FC3.txt"), THistoryLayout::PlateFC3);
+    files.emplace_back(np ? QStringLiteral("/Reports/NPLATECHECK/FC.txt") : QStringLiteral("/Reports/PLATECHECK/FC.txt"),
+                       two);
+    ReadHistory(files, true);
 }
 
 void TFrmReports::Chart1ClickSeries(QLineSeries *s, int index)
