@@ -134,14 +134,12 @@ struct TDotPanel {
     TReportPicture *img;
 };
 
-// The test-patch and vector-oriented imports: letters first..last accepted;
-// loud reports every failure with its message.
-void ImportDotPanel(const TDotPanel &p, QChar first, QChar last, bool loud)
+// The test-patch and vector-oriented imports: letters first..last accepted.
+// Both report every failure: an operator whose click does nothing cannot tell
+// a refused reply from a lost one.
+void ImportDotPanel(const TDotPanel &p, QChar first, QChar last)
 {
-    auto fail = [loud](const QString &text) {
-        if (loud)
-            ShowMessage(text);
-    };
+    auto fail = [](const QString &text) { ShowMessage(text); };
     if (!FrmSettings || !FrmSettings->GetKAVR3HRImg(1))
         return fail(NoInfo);
     const TCompanionReply r = SplitCompanionReply(LastReply());
@@ -171,7 +169,7 @@ void TFrmReports::KAVRHRTPbtnClick()
         return;
     const WaitCursor wait;
     ImportDotPanel({TDLAreaRes, TDLLCMRes, TLcmLabel, TDotDiamRes, TDLTime, TDotLossImg}, QLatin1Char('F'),
-                   QLatin1Char('I'), true);
+                   QLatin1Char('I'));
 }
 
 void TFrmReports::KVRHRVbtnClick()
@@ -180,10 +178,8 @@ void TFrmReports::KVRHRVbtnClick()
     if (!guard.ok)
         return;
     const WaitCursor wait;
-    // Failures of this import are reported like the test patch's: an operator
-    // whose click does nothing cannot tell a refused reply from a lost one.
     ImportDotPanel({VDLAreaRes, VDLLCMRes, VLcmLabel, VDotDiamRes, VDLTime, VDotLossImg}, QLatin1Char('F'),
-                   QLatin1Char('G'), true);
+                   QLatin1Char('G'));
 }
 
 void TFrmReports::KAVRHRGetStructureClick()
