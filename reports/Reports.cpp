@@ -10,6 +10,7 @@
 #include "main_Peers.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -123,6 +124,8 @@ TFrmReports::TFrmReports(QWidget *parent) : QWidget(parent)
     BuildPlatePage();
     BuildHistoryPages();
     Connect();
+    ConnectHistory();
+    ConnectImports();
 
     DrawBrand();
     PrintWT = false;
@@ -478,34 +481,6 @@ void TFrmReports::BuildReliefGroup(QWidget *parent)
     g->addWidget(Panel1, 2, 0, 2, 1);
 }
 
-void TFrmReports::BuildHistoryPages()
-{
-    // The history chart, its filter and the data grid belong to the history
-    // outputs; the pages and the filter's controls stand here.
-    StatTab = Named(new QWidget, "StatTab");
-    Reportspages->addTab(StatTab, QStringLiteral("Statistics"));
-    auto *g = new QGridLayout(StatTab);
-    CheckType = Named(new QComboBox(StatTab), "CheckType");
-    CheckType->addItems({QStringLiteral("Laser Check"), QStringLiteral("Plate Check")});
-    CheckType->setCurrentIndex(0);
-    StatMaterialLabel = Text(StatTab, "StatMaterialLabel", QStringLiteral("Material"));
-    SMaterialList = Named(new QComboBox(StatTab), "SMaterialList");
-    StatJobIDLabel = Text(StatTab, "StatJobIDLabel", QStringLiteral("Job ID"));
-    Drawbtn = Button(StatTab, "Drawbtn", QStringLiteral("Draw"));
-    g->addWidget(CheckType, 0, 0);
-    g->addWidget(StatMaterialLabel, 0, 1);
-    g->addWidget(SMaterialList, 0, 2);
-    g->addWidget(StatJobIDLabel, 0, 3);
-    g->addWidget(Drawbtn, 0, 4);
-    g->setRowStretch(1, 1);
-
-    DataTAb = Named(new QWidget, "DataTAb");
-    Reportspages->addTab(DataTAb, QStringLiteral("Data"));
-    auto *d = new QVBoxLayout(DataTAb);
-    ChartGrid = new TStringGrid(DataTAb, QStringLiteral("ChartGrid"), 5, 2);
-    d->addWidget(ChartGrid);
-}
-
 // ---- brand, activation --------------------------------------------------------------------
 
 void TFrmReports::DrawBrand()
@@ -542,7 +517,7 @@ void TFrmReports::FormActivate()
     for (QWidget *w : std::initializer_list<QWidget *>{KAVR3HRImport, StructureLabel, StructureEdit,
                                                        KAVRHRGetStructure, KVRHRVbtn, KAVRHRTPbtn, StructImg})
         w->setVisible(true);
-    ToDT = plat::Now();
+    ToDT->setDateTime(HistoryQDateTime(plat::Now()));
 }
 
 void TFrmReports::showEvent(QShowEvent *e)
@@ -630,8 +605,7 @@ void TFrmReports::SetLanguage()
         Reportspages->setTabText(Reportspages->indexOf(LaserCheck), LangText(mm + 25));
         Reportspages->setTabText(Reportspages->indexOf(PlateCheck), LangText(mm + 26));
     }
-    CheckType->setItemText(0, Reportspages->tabText(Reportspages->indexOf(LaserCheck)));
-    CheckType->setItemText(1, Reportspages->tabText(Reportspages->indexOf(PlateCheck)));
+    SetHistoryLanguage();
     if (f > 0)
         StatMaterialLabel->setText(LangText(f + 19));
 }

@@ -9,6 +9,7 @@
 #pragma once
 #include "Graphics.h"
 #include "ImageControl.h"
+#include "Reports_HistoryLogic.h"
 #include "Reports_Logic.h"
 #include "Reports_Material.h"
 #include "Reports_Standards.h"
@@ -16,13 +17,20 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
+class QChartView;
+class QCheckBox;
 class QComboBox;
+class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QLineSeries;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -127,13 +135,27 @@ public:
     QPlainTextEdit *MoreInfoMemo2 = nullptr;
     QPushButton *AddJobImg = nullptr, *DelJobImg = nullptr;
 
-    // Statistics and Data pages: their chart, filter and grid are filled by
-    // the history outputs.
-    QComboBox *CheckType = nullptr, *SMaterialList = nullptr;
-    QLabel *StatMaterialLabel = nullptr, *StatJobIDLabel = nullptr;
+    // Statistics and Data pages: the history filter, chart and grid
+    // (Reports_History.cpp).
+    class TRadioGroup *CheckType = nullptr;
+    QComboBox *SMaterialList = nullptr;
+    QLabel *StatMaterialLabel = nullptr, *StatJobIDLabel = nullptr, *Fnamelabel = nullptr;
     QPushButton *Drawbtn = nullptr;
+    QCheckBox *NLaserCheck = nullptr;
+    QLineEdit *SJobID = nullptr;
+    QDateTimeEdit *FromDT = nullptr, *ToDT = nullptr;
+    QChartView *Chart1 = nullptr;
+    QLineSeries *Series1 = nullptr, *Series2 = nullptr, *Series3 = nullptr, *Series4 = nullptr,
+                      *Series5 = nullptr;
     class TStringGrid *ChartGrid = nullptr;
-    TDateTime ToDT = 0; // end of the history filter
+    // The highlighted point (OldIndex -1: none).
+    QLineSeries *OldSeries = nullptr;
+    int OldIndex = -1;
+    // The kept history lines of the last Draw, and for every series the row
+    // each of its points came from.
+    THistoryLayout HistoryLayout = THistoryLayout::NewLaser;
+    std::vector<THistoryRow> HistoryRows;
+    std::array<std::vector<int>, HistorySeriesCount> SeriesRows;
 
     // ---- life and texts ----
     void FormActivate();
@@ -209,6 +231,28 @@ public:
     QStringList XMLPlateLines(const QString &fn) const;
     QString LastReport; // the PDF the last archive wrote; empty when none
 
+    // ---- history chart and grid ----
+    void NLaserChart();
+    void LaserChart();
+    void PlateChart(bool np);
+    void DrawbtnClick();
+    void CheckTypeClick();
+    void Chart1ClickSeries(QLineSeries *s, int index);
+    void FnamelabelClick();
+    void ExcelbtnClick();
+    // The series of index 0 .. 4.
+    QLineSeries *ChartSeries(int index) const;
+
+    // ---- imports from the companion program ----
+    void LaserWSIImgClick();
+    void KAVRHRTPbtnClick();
+    void KVRHRVbtnClick();
+    void KAVRHRGetStructureClick();
+    // One import at a time: Begin disables the import controls (false while
+    // another import waits), End enables them again.
+    bool BeginImport();
+    void EndImport();
+
 protected:
     void showEvent(QShowEvent *e) override;
     bool event(QEvent *e) override;
@@ -224,6 +268,18 @@ private:
     bool GaugeReading(double &v);
     void ShowRelief(TReliefReading kind, QLineEdit *edit, double v);
     void ApplyPlateChoice(bool reflection, int entry);
+    // History: the chart's set-up, the filter, the chart and grid of a read.
+    void BuildHistoryChart(QWidget *page);
+    void ConnectHistory();
+    void SetHistoryLanguage();
+    void PrepareHistory(THistoryLayout layout, const std::array<QString, HistorySeriesCount> &titles);
+    THistoryFilter HistoryFilter(bool plate) const;
+    // Reads the history files (paths below HomeDir) into the grid and chart;
+    // what could not be read is told in one message.
+    void ReadHistory(const std::vector<std::pair<QString, THistoryLayout>> &files, bool plate);
+    void ShowHistory();
+    void ConnectImports();
+    bool importing_ = false;
     bool applyingMaterial_ = false;
 };
 

@@ -1,0 +1,388 @@
+#include "Reports_HistoryLogic.h"
+
+#include "DateFormats.h"
+#include "Paths.h"
+#include "SysUtils.h"
+#include "TextFiles.h"
+#include "mymath.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString Tab = QStringLiteral("\t");
+
+// The line still to be cut into fields.
+struct TFields {
+    QString rest;
+    // The text up to the next TAB, which is consumed; without a TAB the
+    // field reads empty and nothing is consumed.
+    QString Next()
+    {
+        const qsizetype t = rest.indexOf(QLatin1Char('\t'));
+        if (t < 0)
+            return QString();
+        QString f = rest.left(t);
+        rest.remove(0, t + 1);
+        return f;
+    }
+    // The text up to the next TAB, or the rest of the line when none follows.
+    QString NextOrRest()
+    {
+        const qsizetype t = rest.indexOf(QLatin1Char('\t'));
+        QString f = t < 0 ? rest : rest.left(t);
+        rest.remove(0, t < 0 ? rest.size() : t + 1);
+        return f;
+    }
+};
+
+struct TUndecodable {};
+
+// The stamp dd.mm.yyyy-hh:nn:ss: date-time, its day, the date and time texts.
+void ReadStamp(const QString &stamp, THistoryRow &row, QString &timeText)
+{
+    try {
+        row.X = StampTextToDateTime(stamp);
+        row.DateText = stamp.left(10);
+        row.Date = StampTextToDateTime(row.DateText);
+    } catch (const EConvertError &) {
+        throw TUndecodable{};
+    }
+    timeText = stamp.mid(11);
+}
+
+// The old layouts: a date text in the program's short format and a time text.
+void ReadOldDate(const QString &dateText, const QString &timeText, THistoryRow &row)
+{
+    TDateTime d = 0, t = 0;
+    if (!ReadProgramDate(dateText, d) || !ReadProgramTime(timeText, t))
+        throw TUndecodable{};
+    row.DateText = dateText;
+    row.Date = d;
+    row.X = d + t;
+}
+
+bool Keeps(const THistoryFilter &f, THistoryLayout layout, const QString &material, const QString &jobID,
+           TDateTime v)
+{
+    if (f.MaterialOn && material != f.Material)
+        return false;
+    if (IsPlateLayout(layout) && !f.JobID.isEmpty() && !MatchesWildcard(jobID, f.JobID))
+        return false;
+    return (f.From == 0 || f.From <= v) && (f.To == 0 || v <= f.To);
+}
+
+// Cuts one non-empty line into a row; false when a filter drops it.
+bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &filter, THistoryRow &row)
+{
+    TFields in{line};
+    QStringList &c = row.Cells;
+    c = QStringList(HistoryColumnCount(layout));
+    row.File = in.Next();
+    QString timeText;
+    QString material, jobID;
+    TDateTime v = 0;
+    switch (layout) {
+    case THistoryLayout::NewLaser: {
+        c[14] = row.File;
+        c[1] = in.Next(); // stain
+        c[2] = in.Next(); // dot area
+        c[4] = in.Next(); // ruling
+        c[5] = in.Next(); // minimum-dot area
+        c[7] = in.Next(); // minimum-dot ruling
+        c[8] = in.Next(); // unit
+        c[9] = in.Next(); // image setter
+        c[0] = material = in.Next();
+        c[10] = in.Next();
+        c[11] = in.Next();
+        ReadStamp(in.NextOrRest(), row, timeText);
+        c[12] = row.DateText;
+        c[13] = timeText;
+        c[3] = HistoryDiameterText(c[2], c[4], c[8]);
+        c[6] = HistoryDiameterText(c[5], c[7], c[8]);
+        row.Value[0] = ParseValueText(c[2]);
+        row.Value[1] = ParseValueText(c[5]);
+        row.Value[4] = ParseValueText(c[1]);
+        row.Has[0] = row.Has[1] = row.Has[4] = true;
+        v = row.X;
+        break;
+    }
+    case THistoryLayout::OldLaser: {
+        c[10] = row.File;
+        c[1] = in.Next();
+        c[2] = in.Next();
+        c[3] = in.Next();
+        c[4] = in.Next();
+        c[5] = in.Next();
+        c[0] = material = in.Next();
+        c[6] = in.Next();
+        c[7] = in.Next();
+        timeText = in.Next();
+        QString dateText;
+        if (in.rest.contains(QLatin1Char('\t'))) {
+            dateText = in.Next();
+        } else {
+            timeText = in.rest.left(8);
+            dateText = in.rest.mid(8);
+        }
+        ReadOldDate(dateText.trimmed(), timeText.trimmed(), row);
+        c[8] = row.DateText;
+        c[9] = timeText;
+        row.Value[0] = ParseValueText(c[2]);
+        row.Value[4] = ParseValueText(c[1]);
+        row.Has[0] = row.Has[4] = true;
+        v = row.Date;
+        break;
+    }
+    case THistoryLayout::PlateFC3: {
+        c[21] = row.File;
+        c[1] = in.Next();
+        c[3] = in.Next();
+        in.Next(); // unit
+        c[2] = in.Next();
+        c[4] = in.Next();
+        c[6] = in.Next();
+        in.Next();
+        c[5] = in.Next();
+        c[7] = in.Next();
+        c[9] = in.Next();
+        c[10] = in.Next();
+        c[8] = in.Next();
+        for (int col = 11; col <= 15; ++col)
+            c[col] = in.Next();
+        c[17] = in.Next();
+        c[0] = material = in.Next();
+        ReadStamp(in.Next(), row, timeText);
+        c[18] = row.DateText;
+        c[19] = timeText;
+        c[20] = jobID = in.NextOrRest();
+        c[16] = in.NextOrRest();
+        c[22] = QStringLiteral("3");
+        row.Value[0] = ParseValueText(c[1]);
+        row.Value[1] = ParseValueText(c[4]);
+        row.Value[2] = ParseValueText(c[7]);
+        row.Value[3] = ParseValueText(c[16]);
+        row.Has[0] = row.Has[1] = row.Has[2] = row.Has[3] = true;
+        v = row.Date;
+        break;
+    }
+    case THistoryLayout::PlateFC:
+    case THistoryLayout::PlateFCOld: {
+        c[21] = row.File;
+        c[1] = in.Next();
+        c[3] = in.Next();
+        in.Next(); // unit
+        c[4] = in.Next();
+        c[6] = in.Next();
+        c[10] = in.Next();
+        for (int col = 11; col <= 15; ++col)
+            c[col] = in.Next();
+        c[17] = in.Next();
+        c[0] = material = in.Next();
+        if (layout == THistoryLayout::PlateFC) {
+            ReadStamp(in.Next(), row, timeText);
+        } else {
+            timeText = in.Next();
+            ReadOldDate(in.NextOrRest().trimmed(), timeText.trimmed(), row);
+        }
+        c[18] = row.DateText;
+        c[19] = timeText;
+        c[20] = jobID = in.NextOrRest();
+        c[2] = HistoryDiameterText(c[1], c[3], c[10]);
+        c[5] = HistoryDiameterText(c[4], c[6], c[10]);
+        c[22] = QStringLiteral("2");
+        row.Value[0] = ParseValueText(c[1]);
+        row.Value[1] = ParseValueText(c[4]);
+        row.Has[0] = row.Has[1] = true;
+        v = row.Date;
+        break;
+    }
+    }
+    return Keeps(filter, layout, material, jobID, v);
+}
+
+} // namespace
+
+int HistoryColumnCount(THistoryLayout layout)
+{
+    switch (layout) {
+    case THistoryLayout::NewLaser:
+        return 15;
+    case THistoryLayout::OldLaser:
+        return 11;
+    default:
+        return 23;
+    }
+}
+
+QStringList HistoryHeadings(THistoryLayout layout, const THistoryCaptions &k)
+{
+    const QString inchCm = QStringLiteral("Inch-cm"), date = QStringLiteral("Date"), time = QStringLiteral("Time"),
+                  file = QStringLiteral("File");
+    switch (layout) {
+    case THistoryLayout::NewLaser:
+        return {k.StatMaterial, k.Stain,  k.DotArea, k.DotSize, k.ScreenRuling, k.DotArea, k.DotSize, k.ScreenRuling,
+                inchCm,         k.Device, k.Watt,    k.RPM,     date,           time,      file};
+    case THistoryLayout::OldLaser:
+        return {k.StatMaterial, k.Stain, k.DotArea, k.ScreenRuling, inchCm, k.Device, k.Watt, k.RPM, date, time, file};
+    default:
+        return {k.StatMaterial,
+                k.DotAreaShadow,
+                k.DotSize,
+                k.LcmShadow,
+                k.DotAreaShadow + QStringLiteral("-V"),
+                k.DotSize,
+                k.LcmShadow + QStringLiteral("-V"),
+                k.DotAreaShadow + QStringLiteral("-T"),
+                k.DotSize,
+                k.LcmShadow + QStringLiteral("-T"),
+                inchCm,
+                k.DotStructureIndex,
+                k.Solid,
+                k.D50,
+                k.TO,
+                k.ReliefDepth,
+                k.Structure,
+                k.Device,
+                date,
+                time,
+                QStringLiteral("JOB-ID"),
+                file,
+                QStringLiteral("NPatch")};
+    }
+}
+
+void ReadHistoryLines(const QStringList &lines, THistoryLayout layout, const THistoryFilter &filter,
+                      const QString &folder, THistoryRead &out)
+{
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            continue;
+        THistoryRow row;
+        row.Folder = folder;
+        try {
+            if (!CutLine(line, layout, filter, row))
+                continue;
+        } catch (const TUndecodable &) {
+            ++out.Undecodable;
+            continue;
+        }
+        out.Rows.push_back(std::move(row));
+    }
+}
+
+bool ReadHistoryFile(const QString &fileName, THistoryLayout layout, const THistoryFilter &filter, THistoryRead &out,
+                     QString &error)
+{
+    const QString path = plat::FindFileCaseless(fileName);
+    if (!QFileInfo(path).isFile())
+        return true;
+    QStringList lines;
+    if (!plat::ReadTextLines(path, lines, nullptr, &error))
+        return false;
+    ReadHistoryLines(lines, layout, filter, ExtractFileDir(path), out);
+    return true;
+}
+
+QString HistoryDiameterText(const QString &area, const QString &ruling, const QString &unit)
+{
+    double lcm = ParseValueText(ruling);
+    if (unit != QLatin1String("L/cm"))
+        lcm /= 2.54;
+    if (!(lcm > 0))
+        return QString();
+    const double um = 1000.0 * DotDiameterFromCoverage(ParseValueText(area) / 100.0, lcm);
+    return plat::FormatFixed(um, 5, 2) + QStringLiteral("\u00B5m");
+}
+
+bool ReadProgramDate(const QString &text, TDateTime &date)
+{
+    // The order of day, month and year as the short date format has them.
+    const QString fmt = plat::FormatSettings().ShortDateFormat.toLower();
+    QString order;
+    for (QChar ch : fmt)
+        if ((ch == QLatin1Char('d') || ch == QLatin1Char('m') || ch == QLatin1Char('y')) && !order.contains(ch))
+            order += ch;
+    if (order.size() != 3)
+        order = QStringLiteral("dmy");
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,4})[./\\-](\\d{1,4})[./\\-](\\d{1,4})\\s*$"));
+    const QRegularExpressionMatch match = re.match(text);
+    if (!match.hasMatch())
+        return false;
+    const int parts[3] = {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
+    int d = 0, m = 0, y = 0;
+    for (int i = 0; i < 3; ++i)
+        (order[i] == QLatin1Char('d') ? d : order[i] == QLatin1Char('m') ? m : y) = parts[i];
+    if (y < 100)
+        y += 2000;
+    try {
+        date = plat::EncodeDate(y, m, d);
+    } catch (const EConvertError &) {
+        return false;
+    }
+    return true;
+}
+
+bool ReadProgramTime(const QString &text, TDateTime &time)
+{
+    const QStringList p = text.split(QLatin1Char(':'));
+    if (p.size() < 2 || p.size() > 3)
+        return false;
+    int v[3] = {0, 0, 0};
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        bool ok = false;
+        v[i] = p[i].trimmed().toInt(&ok);
+        if (!ok || p[i].trimmed().size() > 2)
+            return false;
+    }
+    try {
+        time = plat::EncodeTime(v[0], v[1], v[2], 0);
+    } catch (const EConvertError &) {
+        return false;
+    }
+    return true;
+}
+
+bool HistoryColumnIsText(THistoryLayout layout, int col)
+{
+    switch (layout) {
+    case THistoryLayout::NewLaser: // material; unit, image setter, power, speed, date, time, file
+        return col == 0 || (col >= 8 && col <= 14);
+    case THistoryLayout::OldLaser: // material; unit, image setter, power, speed, date, time, file
+        return col == 0 || (col >= 4 && col <= 10);
+    default: // material; unit; image setter, date, time, job ID, file
+        return col == 0 || col == 10 || (col >= 17 && col <= 21);
+    }
+}
+
+QString HistoryExcelName(bool plate, TDateTime now)
+{
+    QString s = plat::DateToStr(now) + QLatin1Char(' ') + plat::TimeToStr(now);
+    for (QChar bad : {QLatin1Char('.'), QLatin1Char('/'), QLatin1Char(':'), QLatin1Char('\\'), QLatin1Char('_')})
+        s.replace(bad, QLatin1Char('_'));
+    return (plate ? QStringLiteral("FC") : QStringLiteral("LC")) + s;
+}
+
+QString HistoryReportPath(const THistoryRow &row)
+{
+    if (!plat::IsPlainName(row.File) || row.Folder.isEmpty())
+        return QString();
+    return plat::FindFileCaseless(plat::JoinPath(row.Folder, row.File));
+}
+
+QDateTime HistoryQDateTime(TDateTime dt)
+{
+    int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0, ms = 0;
+    plat::DecodeDate(dt, y, m, d);
+    plat::DecodeTime(dt, h, n, sec, ms);
+    return QDateTime(QDate(y, m, d), QTime(h, n, sec, ms));
+}
+
+TDateTime HistoryDateTime(const QDateTime &dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return plat::EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}

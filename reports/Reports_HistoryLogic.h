@@ -1,0 +1,105 @@
+// The history files the report window's archive appends (one line per laser
+// or plate report, every field followed by a TAB) read back for the
+// Statistics and Data pages: the grid rows of each layout, the values the
+// chart draws, the filters by material, job ID and date, and the cells of
+// the Excel export. Nothing here touches a widget.
+#pragma once
+#include "Runtime.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+enum class THistoryLayout {
+    NewLaser,  // NLASERCHECK\LC.txt: date and time as one stamp
+    OldLaser,  // LASERCHECK\LC.txt: a time and a date field
+    PlateFC3,  // N3PLATECHECK\FC3.txt: three patches, always the stamp
+    PlateFC,   // NPLATECHECK\FC.txt: two patches with the stamp
+    PlateFCOld // PLATECHECK\FC.txt: two patches with a time and a date field
+};
+
+inline bool IsPlateLayout(THistoryLayout l)
+{
+    return l == THistoryLayout::PlateFC3 || l == THistoryLayout::PlateFC || l == THistoryLayout::PlateFCOld;
+}
+
+// 15 (new laser), 11 (old laser) or 23 (plate) grid columns.
+int HistoryColumnCount(THistoryLayout layout);
+
+// The captions the column headings are made of (the report window's labels
+// and the main window's DotSizeLabel and ScreenRulingLabel).
+struct THistoryCaptions {
+    QString StatMaterial, Stain, DotArea, DotSize, ScreenRuling, Device, Watt, RPM;
+    QString DotAreaShadow, LcmShadow, DotStructureIndex, Solid, D50, TO, ReliefDepth, Structure;
+};
+QStringList HistoryHeadings(THistoryLayout layout, const THistoryCaptions &c);
+
+// Which lines are kept.
+struct THistoryFilter {
+    bool MaterialOn = false; // the line's material must equal Material
+    QString Material;
+    QString JobID;           // plate lines: a file-name pattern ("12*", "12?4;AB*"); empty keeps all
+    TDateTime From = 0, To = 0; // 0: no limit
+};
+
+// Chart series a row feeds: 0 the main patch, 1 the second patch, 2 the test
+// patch, 3 the structure value, 4 the stain density.
+constexpr int HistorySeriesCount = 5;
+
+// One kept line.
+struct THistoryRow {
+    QStringList Cells;        // the grid row, HistoryColumnCount cells
+    TDateTime X = 0;          // the measurement's date and time
+    TDateTime Date = 0;       // its day (midnight)
+    QString DateText;         // dd.mm.yyyy as written
+    QString File;             // field 1: the report's PDF name as written
+    QString Folder;           // the folder of the history file (where the PDF lies)
+    std::array<double, HistorySeriesCount> Value{};
+    std::array<bool, HistorySeriesCount> Has{};
+};
+
+struct THistoryRead {
+    std::vector<THistoryRow> Rows;
+    int Undecodable = 0; // lines skipped because their date could not be read
+};
+
+// Reads the lines of one history file in the given layout; lines whose date
+// cannot be read are skipped and counted, empty lines are skipped silently.
+// Folder is remembered by every row.
+void ReadHistoryLines(const QStringList &lines, THistoryLayout layout, const THistoryFilter &filter,
+                      const QString &folder, THistoryRead &out);
+
+// Reads a history file. A missing file adds nothing and is no error; a file
+// that exists but cannot be read returns false with the reason.
+bool ReadHistoryFile(const QString &fileName, THistoryLayout layout, const THistoryFilter &filter, THistoryRead &out,
+                     QString &error);
+
+// The dot diameter of a round dot of the area (a text in percent) in a screen
+// of the ruling (L/cm when the unit reads exactly "L/cm", else L/Inch), in µm
+// with 2 decimals, right-aligned to 5 characters, followed by "µm". Empty
+// without a ruling.
+QString HistoryDiameterText(const QString &area, const QString &ruling, const QString &unit);
+
+// A date in the program's short date format (day, month, year in its order,
+// parted by any non-digit) and a time h:n[:s]; false when it is no valid date.
+bool ReadProgramDate(const QString &text, TDateTime &date);
+bool ReadProgramTime(const QString &text, TDateTime &time);
+
+// The Excel export: whether a column of the layout is written as text (else
+// as the number of its text).
+bool HistoryColumnIsText(THistoryLayout layout, int col);
+
+// The name the save dialog proposes: "LC" or "FC", then the date and time in
+// the program's formats with ".", "/", ":", "\" and "_" made "_".
+QString HistoryExcelName(bool plate, TDateTime now);
+
+// The PDF a chart point names: the point's field 1 in the folder of its
+// history file; empty when the name is not a plain file name.
+QString HistoryReportPath(const THistoryRow &row);
+
+// The date-time pickers and the chart's axis work in QDateTime (local time).
+QDateTime HistoryQDateTime(TDateTime dt);
+TDateTime HistoryDateTime(const QDateTime &dt);
