@@ -50,6 +50,8 @@ const Use kUses[] = {
     {"STATISTICSFRM", 23, "JOBREF"},
     {"PLATETYPES", 1, "JOBREF"},
     {"MAINTABS", 2, "JOBREF"},
+    {"TINTORRA", 13, "work-order windows"},
+    {"MAINMENU", 13, "work-order submission window"},
 };
 
 class EnglishFile : public ::testing::Test {
