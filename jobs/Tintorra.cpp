@@ -113,6 +113,10 @@ void TTintorraFrm::SetGridCaptions()
     for (int c = 0; c < 4; ++c)
         DotGrid->SetCell(c, 0, LangText(t + 3 + c));
     DotGrid->SetColWidths(0, 100);
+    for (int c = 1; c < 4; ++c) {
+        DotGrid->SetColWidths(c, 90);
+        screengrid->SetColWidths(c, 90);
+    }
     screengrid->SetCell(0, 0, inch ? QStringLiteral("Inch") : QStringLiteral("mm"));
     screengrid->SetCell(0, 1, inch ? QStringLiteral("L/Inch") : QStringLiteral("L/cm"));
     for (int c = 1; c < 4; ++c)

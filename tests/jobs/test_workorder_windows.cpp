@@ -417,3 +417,23 @@ TEST_F(WorkOrders, TestPanelFollowsTheIni)
     });
     w().exec();
 }
+
+TEST_F(WorkOrders, NoRequestStartsWhileOneRuns)
+{
+    service->Mode = WorkOrderSimulator::Script::Silent;
+    bool tried = false;
+    clock.OnIdle.push_back([&] {
+        if (tried || !TRestClient::AnyBusy() || service->Log.isEmpty())
+            return;
+        tried = true;
+        w().RefreshbtnClick(); // the operator presses Refresh again while waiting
+    });
+    w().RefreshbtnClick();
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(service->Log.size(), 1) << "the second press sent nothing";
+    EXPECT_EQ(dialogs.messages().size(), 1u) << "one box: the first request's time-out";
+    service->Mode = WorkOrderSimulator::Script::Answer;
+    w().RefreshbtnClick();
+    EXPECT_EQ(service->Log.size(), 2) << "after the wait, requests run again";
+    EXPECT_EQ(items(w().WorkOrderListbx).size(), 3);
+}
