@@ -54,7 +54,7 @@ TRestReply TRestClient::Execute(const TRestRequest &request)
         reply = nam_->get(r);
     }
     QPointer<QNetworkReply> guard(reply);
-    QString refused;
+    QString failure;
     QUrl current = url;
     QObject::connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl &to) {
         const QUrl target = current.resolved(to);
@@ -62,8 +62,15 @@ TRestReply TRestClient::Execute(const TRestRequest &request)
             current = target;
             emit reply->redirectAllowed();
         } else {
-            refused = QStringLiteral("The work-order service redirected to another address (%1), which is not followed.")
+            failure = QStringLiteral("The work-order service redirected to another address (%1), which is not followed.")
                           .arg(target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&, reply](qint64 received, qint64 total) {
+        if (failure.isEmpty() && (received > MaxAnswerBytes || total > MaxAnswerBytes)) {
+            failure = QStringLiteral("The work-order service sent an answer of more than %1 MB, which is not read.")
+                          .arg(MaxAnswerBytes / (1024 * 1024));
             reply->abort();
         }
     });
@@ -73,8 +80,8 @@ TRestReply TRestClient::Execute(const TRestRequest &request)
         reply->abort();
     if (guard) {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!refused.isEmpty())
-            out.error = refused;
+        if (!failure.isEmpty())
+            out.error = failure;
         else if (!done)
             out.error = QStringLiteral("The work-order service did not answer within %1 s.").arg(TimeoutMs / 1000);
         else if (status.isValid() && status.toInt() > 0 &&

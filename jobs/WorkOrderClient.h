@@ -28,6 +28,8 @@ struct TRestReply {
 class TRestClient {
 public:
     static constexpr int TimeoutMs = 30000;
+    // An answer longer than this is no work-order answer: it is dropped.
+    static constexpr qint64 MaxAnswerBytes = 8 * 1024 * 1024;
     TRestClient();
     ~TRestClient();
     TRestClient(const TRestClient &) = delete;

@@ -258,6 +258,9 @@ void WorkOrderSimulator::handle(QTcpSocket *client, const Request &r)
         respond(client, 302, "Found", QByteArray(), "Location: " + RedirectTo.toUtf8() + r.target + "\r\n");
         return;
     }
+    case Script::Huge:
+        respond(client, 200, "OK", QByteArray(HugeBytes, ' '));
+        return;
     case Script::Answer:
         break;
     }

@@ -36,6 +36,7 @@ public:
         Silent,   // reads requests, answers nothing
         Garbage,  // answers with bytes that are no HTTP, then closes
         Redirect, // answers 302 with RedirectTo + the request's path and query
+        Huge,     // answers 200 with a body of HugeBytes blanks
     };
 
     explicit WorkOrderSimulator(QString token = QStringLiteral("sim-token"), QObject *parent = nullptr);
@@ -52,6 +53,7 @@ public:
     int StatusCode = 500;
     QByteArray StatusReason = "Internal Server Error";
     QString RedirectTo; // e.g. "http://localhost:1234"
+    qsizetype HugeBytes = 9 * 1024 * 1024;
 
     // Every request received, in order; and one text line per request with
     // method, path, decoded query, headers (the Authorization value masked)

@@ -346,6 +346,7 @@ TEST_F(WorkOrders, ServiceFailuresGiveAnErrorBoxAndKeepTheLists)
          },
          "redirected to another address"},
         {"no address", [&] { FrmSettings->UrlEdit->clear(); }, "not valid"},
+        {"answer too large", [&] { service->Mode = WorkOrderSimulator::Script::Huge; }, "more than 8 MB"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
