@@ -2,7 +2,10 @@
 
 #include "Runtime.h"
 
+#include <QRegularExpression>
 #include <QUrl>
+
+#include <cmath>
 
 namespace {
 
@@ -50,9 +53,22 @@ double WorkOrderNumber(const QString &text)
 bool IsWorkOrderNumber(const QString &text)
 {
     bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v);
 }
+
+namespace {
+
+// A cell's number as JSON writes it: the text as it stands when it is a JSON
+// number already, else the number it reads as (a leading zero or "+", ".5").
+QString JsonNumber(const QString &cell)
+{
+    static const QRegularExpression json(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    const QString t = cell.trimmed();
+    return json.match(t).hasMatch() ? t : QString::number(WorkOrderNumber(t), 'g', 15);
+}
+
+} // namespace
 
 QStringList ParseWorkOrders(const QString &text)
 {
@@ -237,14 +253,14 @@ QString SubmitBody(const TMeasuredValues &m)
     };
     const bool inch = m.units != 0;
     if (IsWorkOrderNumber(m.ruling))
-        add(QStringLiteral("frequency"), inch ? m.ruling.trimmed()
+        add(QStringLiteral("frequency"), inch ? JsonNumber(m.ruling)
                                               : plat::FormatFixed(WorkOrderNumber(m.ruling) * 2.54L, 5, 1).trimmed());
     for (int i = 0; i < m.dots.size(); ++i)
         if (IsWorkOrderNumber(m.dots[i]))
             add(QStringLiteral("dot_") + QString::number(i + 1),
                 plat::FormatFixed(WorkOrderNumber(m.dots[i]) / 100.0L, 5, 3).trimmed());
     auto length = [&](const QString &cell) {
-        return inch ? cell.trimmed() : plat::FormatFixed(WorkOrderNumber(cell) / 25.4L, 5, 3).trimmed();
+        return inch ? JsonNumber(cell) : plat::FormatFixed(WorkOrderNumber(cell) / 25.4L, 5, 3).trimmed();
     };
     if (IsWorkOrderNumber(m.relief))
         add(QStringLiteral("relief"), length(m.relief));

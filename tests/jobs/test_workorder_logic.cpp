@@ -167,7 +167,9 @@ TEST(WorkOrderText, SubmitBodies)
          "{\"frequency\":150.0,\"dot_1\":0.021,\"dot_3\":0.299,\"relief\":0.028,\"thickness\":0.067,\"uom\": \"L/inch\"}"},
         {"metric", {0, " 59.1", {"50.00"}, "0.711", "1.702"},
          "{\"frequency\":150.1,\"dot_1\":0.500,\"relief\":0.028,\"thickness\":0.067,\"uom\": \"L/inch\"}"},
-        {"not numbers left out", {1, "FM", {"x"}, "- -", "0.067"}, "{\"thickness\":0.067,\"uom\": \"L/inch\"}"},
+        {"not numbers left out", {1, "FM", {"x", "nan"}, "- -", "inf"}, "{}"},
+        {"numbers JSON cannot hold as typed", {1, "+150", {}, "028", ".067"},
+         "{\"frequency\":150,\"relief\":28,\"thickness\":0.067,\"uom\": \"L/inch\"}"},
     };
     for (const Case &c : cases) {
         const QString body = SubmitBody(c.m);
