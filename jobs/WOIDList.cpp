@@ -10,6 +10,7 @@
 #include "WorkOrderLogic.h"
 #include "main.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -110,8 +111,17 @@ TWOIDListFrm::TWOIDListFrm(QWidget *parent) : QDialog(parent)
     resize(760, 420);
 
     connect(Refreshbtn, &QPushButton::clicked, this, [this] { RefreshbtnClick(); });
-    connect(WorkOrderListbx, &QListWidget::itemClicked, this, [this] { WorkOrderListbxClick(); });
-    connect(Colorsbox, &QListWidget::itemClicked, this, [this] { ColorsboxClick(); });
+    // A list's click runs on a mouse click and when the operator moves the
+    // selection with the keys, never when the program fills or clears it.
+    auto onClick = [this](QListWidget *list, void (TWOIDListFrm::*handler)()) {
+        connect(list, &QListWidget::itemClicked, this, [this, handler] { (this->*handler)(); });
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list, handler] {
+            if (!list->selectedItems().isEmpty() && list->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
+                (this->*handler)();
+        });
+    };
+    onClick(WorkOrderListbx, &TWOIDListFrm::WorkOrderListbxClick);
+    onClick(Colorsbox, &TWOIDListFrm::ColorsboxClick);
     connect(SaveRefBtn, &QPushButton::clicked, this, [this] { SaveRefBtnClick(); });
     connect(Cancelbtn, &QPushButton::clicked, this, [this] { CancelbtnClick(); });
     connect(Submit, &QPushButton::clicked, this, [this] { SubmitClick(); });

@@ -438,3 +438,24 @@ TEST_F(WorkOrders, NoRequestStartsWhileOneRuns)
     EXPECT_EQ(service->Log.size(), 2) << "after the wait, requests run again";
     EXPECT_EQ(items(w().WorkOrderListbx).size(), 3);
 }
+
+TEST_F(WorkOrders, ArrowKeysInTheListsActAsClicks)
+{
+    QTimer::singleShot(0, [&] {
+        w().Refreshbtn->click();
+        const qsizetype requests = service->Log.size();
+        QApplication::setActiveWindow(&w());
+        w().WorkOrderListbx->setFocus(); // the first entry becomes current, unselected
+        QTest::keyClick(w().WorkOrderListbx, Qt::Key_Down);
+        EXPECT_EQ(items(w().Colorsbox), QStringList({"3,Orange,Pantone 151"}));
+        QTest::keyClick(w().WorkOrderListbx, Qt::Key_Up);
+        EXPECT_EQ(items(w().Colorsbox), QStringList({"1,Cyan,Process cyan", "2,Black,Process black"}));
+        EXPECT_EQ(service->Log.size(), requests) << "an order's colours need no request";
+        w().Colorsbox->setFocus();
+        QTest::keyClick(w().Colorsbox, Qt::Key_Down);
+        EXPECT_EQ(items(w().Platebox), QStringList({"45", "46"}));
+        EXPECT_EQ(service->Log.size(), requests + 1) << "one plates request";
+        w().close();
+    });
+    w().exec();
+}
