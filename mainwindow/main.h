@@ -622,6 +622,15 @@ public:
     void ShowReportWindow();
     void ReportCheck(TReportCheck Check);
 
+    // ---- work orders and statistics windows (main_Menus.cpp) ----
+    // Tools, Tintorra: the work-order submission window (made with the
+    // work-order browser on first use); Reports, Job Statistic (F7): the
+    // shift log; Tools, Result Statistics: the statistics of the shown class.
+    void Tintorra1Click();
+    void JobStatistic1Click();
+    void ResultStatistics1Click();
+    void ConnectMenuOpeners();
+
     // ---- offset-print window ----
     // Tools, Offset Special: the offset-print window over the 4Color page.
     void OffsetSpecial1Click();

@@ -692,6 +692,7 @@ void TFrmMain::BuildMenus()
     connect(OffsetSpecial1, &QAction::triggered, this, [this] { OffsetSpecial1Click(); });
     ConnectAnalyseControls();
     ConnectReportOpeners();
+    ConnectMenuOpeners(); // work orders, shift log, result statistics
     ConnectMatRef();
     ConnectStatistics();
     BuildMouseControls(); // mouse measuring, holes, line widths, focus

@@ -16,6 +16,7 @@
 #include "ResultTexts.h"
 #include "Runtime.h"
 #include "Settings.h"
+#include "Tintorra.h"
 #include "main_Peers.h"
 
 #include <QCheckBox>
@@ -370,6 +371,8 @@ void TFrmMain::AddtoStatistics1Click()
     if (FrmStatistics && FrmStatistics->isVisible() && FrmStatistics->AddMessbtn &&
         FrmStatistics->AddMessbtn->isEnabled())
         FrmStatistics->AddMessbtnClick();
+    if (TintorraFrm && TintorraFrm->isVisible() && TintorraFrm->AddMessbtn->isEnabled())
+        TintorraFrm->AddMessbtnClick();
 }
 
 void TFrmMain::InkChannelClick(int Channel)

@@ -59,6 +59,8 @@ const Use kUses[] = {
     {"MAINHINTS", 12, "statistics window"},
     {"STATISTICSFRM", 26, "JOBSTATVIEW"},
     {"FRMREPORTS", 43, "REFERENCE update and material import"},
+    {"TINTORRA", 13, "work-order windows"},
+    {"MAINMENU", 13, "work-order submission window"},
 };
 
 class EnglishFile : public ::testing::Test {

@@ -1,0 +1,266 @@
+#include "Tintorra.h"
+
+#include "Controls.h"
+#include "Language.h"
+#include "RS.h"
+#include "WOIDList.h"
+#include "WaitCursor.h"
+#include "WorkOrderLogic.h"
+#include "main.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+TTintorraFrm *TintorraFrm = nullptr;
+
+namespace {
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = Named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+TStringGrid *Grid(QWidget *parent, const char *name, int rows)
+{
+    auto *g = new TStringGrid(parent, QString::fromLatin1(name), 4, rows);
+    g->SetFixedCols(1);
+    g->SetFixedRows(1);
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    return g;
+}
+
+} // namespace
+
+TTintorraFrm::TTintorraFrm(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("TintorraFrm"));
+    setWindowTitle(QStringLiteral("Tintorra Job Interface"));
+    auto *top = new QVBoxLayout(this);
+    auto *head = new QHBoxLayout;
+    Clearbtn = Button(this, "Clearbtn", QStringLiteral("New Job"));
+    AddMessbtn = Button(this, "AddMessbtn", QStringLiteral("&Add measure"));
+    ZeroSelvobtn = Button(this, "ZeroSelvobtn", QStringLiteral("Zero"));
+    Solidbtn = Button(this, "Solidbtn", QStringLiteral("Solid"));
+    Reliefbtn = Button(this, "Reliefbtn", QStringLiteral("Relief"));
+    Submitbtn = Button(this, "Submitbtn", QStringLiteral("Submit"));
+    exitbtn = Button(this, "exitbtn", QStringLiteral("Close"));
+    for (QPushButton *b : {Clearbtn, AddMessbtn, ZeroSelvobtn, Solidbtn, Reliefbtn, Submitbtn, exitbtn})
+        head->addWidget(b);
+    Submitbtn->setEnabled(false);
+    top->addLayout(head);
+
+    auto *ids = new QHBoxLayout;
+    JobIDLabel = Named(new QLabel(QStringLiteral("JOB ID"), this), "JobIDLabel");
+    JobIDValue = Named(new QLabel(QStringLiteral("none"), this), "JobIDValue");
+    PlateIDLabel = Named(new QLabel(QStringLiteral("PLATE ID"), this), "PlateIDLabel");
+    PlateIDValue = Named(new QLabel(QStringLiteral("none"), this), "PlateIDValue");
+    for (QLabel *v : {JobIDValue, PlateIDValue})
+        v->setStyleSheet(QStringLiteral("font-weight: bold"));
+    ids->addWidget(JobIDLabel);
+    ids->addWidget(JobIDValue, 1);
+    ids->addWidget(PlateIDLabel);
+    ids->addWidget(PlateIDValue, 1);
+    top->addLayout(ids);
+
+    TabControl1 = Named(new QTabBar(this), "TabControl1");
+    TabControl1->addTab(QStringLiteral("NO COLOR SELECTED"));
+    top->addWidget(TabControl1);
+    DotGrid = Grid(this, "DotGrid", 6);
+    screengrid = Grid(this, "screengrid", 4);
+    top->addWidget(DotGrid, 3);
+    top->addWidget(screengrid, 2);
+    resize(560, 470);
+    InitGrids();
+
+    connect(Clearbtn, &QPushButton::clicked, this, [this] { ClearbtnClick(); });
+    connect(AddMessbtn, &QPushButton::clicked, this, [this] { AddMessbtnClick(); });
+    connect(ZeroSelvobtn, &QPushButton::clicked, this, [this] { ZeroSelvobtnClick(); });
+    connect(Solidbtn, &QPushButton::clicked, this, [this] { SolidbtnClick(); });
+    connect(Reliefbtn, &QPushButton::clicked, this, [this] { ReliefbtnClick(); });
+    connect(Submitbtn, &QPushButton::clicked, this, [this] { SubmitbtnClick(); });
+    connect(exitbtn, &QPushButton::clicked, this, [this] { exitbtnClick(); });
+}
+
+void TTintorraFrm::SetLanguage()
+{
+    const int t = LangSection(QStringLiteral("TINTORRA"));
+    Submitbtn->setText(LangText(t + 1));
+    JobIDLabel->setText(LangText(t + 2));
+    Clearbtn->setText(LangText(t + 2));
+    Solidbtn->setText(LangText(t + 7));
+    Reliefbtn->setText(LangText(t + 8));
+    PlateIDLabel->setText(LangText(t + 10));
+    AddMessbtn->setText(LangText(LangSection(QStringLiteral("FRMREPORTS")) + 2));
+    ZeroSelvobtn->setText(LangText(LangSection(QStringLiteral("MAINPANEL")) + 7));
+    exitbtn->setText(LangText(LangSection(QStringLiteral("MAINMENU")) + 13));
+    // Reopening relabels only: the taken plate's targets and the
+    // measurements stay until New Job.
+    SetGridCaptions();
+}
+
+void TTintorraFrm::SetGridCaptions()
+{
+    const int t = LangSection(QStringLiteral("TINTORRA"));
+    const bool inch = !FrmMain || FrmMain->Units != 0;
+    for (int c = 0; c < 4; ++c)
+        DotGrid->SetCell(c, 0, LangText(t + 3 + c));
+    DotGrid->SetColWidths(0, 100);
+    for (int c = 1; c < 4; ++c) {
+        DotGrid->SetColWidths(c, 90);
+        screengrid->SetColWidths(c, 90);
+    }
+    screengrid->SetCell(0, 0, inch ? QStringLiteral("Inch") : QStringLiteral("mm"));
+    screengrid->SetCell(0, 1, inch ? QStringLiteral("L/Inch") : QStringLiteral("L/cm"));
+    for (int c = 1; c < 4; ++c)
+        screengrid->SetCell(c, 0, LangText(t + 3 + c));
+    screengrid->SetCell(0, 2, LangText(t + 7));
+    screengrid->SetCell(0, 3, LangText(t + 8));
+    screengrid->SetColWidths(0, 100);
+}
+
+void TTintorraFrm::InitGrids()
+{
+    SetGridCaptions();
+    DotGrid->SetRowCount(6);
+    for (TStringGrid *g : {DotGrid, screengrid})
+        for (int r = 1; r < 6; ++r)
+            for (int c = 1; c < 4; ++c)
+                g->SetCell(c, r, QString());
+    // The dot grid's nominal column holds targets too.
+    for (int r = 1; r < 6; ++r)
+        DotGrid->SetCell(0, r, QString());
+    DotGrid->setCurrentCell(1, 3);
+    screengrid->setCurrentCell(1, 3);
+}
+
+void TTintorraFrm::ClearbtnClick()
+{
+    InitGrids();
+    if (WOIDListFrm)
+        WOIDListFrm->exec();
+}
+
+void TTintorraFrm::AddMessbtnClick()
+{
+    if (!FrmMain)
+        return;
+    const std::optional<QString> area = MeasuredDotArea(FrmMain->DotAreaResult->text());
+    if (!area)
+        return; // no dot-area result to take
+    int row = DotGrid->Row();
+    if (row < 1)
+        row = 1;
+    DotGrid->SetCell(3, row, *area);
+    const int numpatch = WOIDListFrm ? WOIDListFrm->numpatch : 0;
+    if (row == RulingPatchRow(numpatch))
+        screengrid->SetCell(3, 1, FrmMain->LcmResult->text());
+    if (row < DotGrid->RowCount() - 1)
+        ++row;
+    DotGrid->setCurrentCell(row, 3);
+    Submitbtn->setEnabled(true);
+}
+
+bool TTintorraFrm::GaugeReading(double &v)
+{
+    v = 0;
+    if (!FrmRS || !FrmMain)
+        return false;
+    if (FrmRS->GetMessuhr(v, true).isEmpty())
+        return false;
+    // The gauge reads in the relief unit; the grids show inch unless Units is 0.
+    v = GaugeToGrid(v, FrmMain->RUnits, FrmMain->Units);
+    return true;
+}
+
+void TTintorraFrm::ZeroSelvobtnClick()
+{
+    double v = 0;
+    if (!GaugeReading(v))
+        return;
+    DepthRef = v;
+    SolidRef = 0;
+}
+
+void TTintorraFrm::SolidbtnClick()
+{
+    double v = 0;
+    if (!GaugeReading(v))
+        return;
+    SolidRef = v;
+    screengrid->SetCell(3, 2, ThicknessText(v - DepthRef));
+    Submitbtn->setEnabled(true);
+}
+
+void TTintorraFrm::ReliefbtnClick()
+{
+    double v = 0;
+    if (!GaugeReading(v))
+        return;
+    screengrid->SetCell(3, 3, ReliefText(ReliefFromReading(v, DepthRef, SolidRef)));
+    Submitbtn->setEnabled(true);
+}
+
+QString TTintorraFrm::SubmitBodyText() const
+{
+    TMeasuredValues m;
+    m.units = FrmMain ? FrmMain->Units : 1;
+    m.ruling = screengrid->Cell(3, 1);
+    // Only the patch rows the grid has.
+    const int numpatch = WOIDListFrm ? WOIDListFrm->numpatch : 0;
+    for (int i = 1; i <= numpatch && i < DotGrid->RowCount(); ++i)
+        m.dots << DotGrid->Cell(3, i);
+    m.relief = screengrid->Cell(3, 3);
+    m.thickness = screengrid->Cell(3, 2);
+    return SubmitBody(m);
+}
+
+void TTintorraFrm::SubmitbtnClick()
+{
+    if (!WOIDListFrm)
+        return;
+    WaitCursor wait;
+    WOIDListFrm->BodyEdit->setText(SubmitBodyText());
+    if (WOIDListFrm->SubmitClick())
+        Submitbtn->setEnabled(false);
+}
+
+void TTintorraFrm::exitbtnClick()
+{
+    close();
+}
+
+void TTintorraFrm::SimRef()
+{
+    const char *const nominal[] = {"2%", "5%", "10%", "30%", "80%"};
+    const char *const reference[] = {"1%", "3%", "5%", "24%", "75%"};
+    const char *const tolerance[] = {"0.5%", "0.5%", "1%", "2%", "2%"};
+    for (int r = 1; r <= 5; ++r) {
+        DotGrid->SetCell(0, r, QLatin1String(nominal[r - 1]));
+        DotGrid->SetCell(1, r, QLatin1String(reference[r - 1]));
+        DotGrid->SetCell(2, r, QLatin1String(tolerance[r - 1]));
+    }
+    const char *const refs[] = {"32", "0.50", "0.20"};
+    const char *const tols[] = {"2", "0.05", "0.02"};
+    for (int r = 1; r <= 3; ++r) {
+        screengrid->SetCell(1, r, QLatin1String(refs[r - 1]));
+        screengrid->SetCell(2, r, QLatin1String(tols[r - 1]));
+    }
+}
+
+void TTintorraFrm::SimAct()
+{
+    const char *const dots[] = {"1%", "3%", "5%", "24%", "75%"};
+    for (int r = 1; r <= 5; ++r)
+        DotGrid->SetCell(3, r, QLatin1String(dots[r - 1]));
+    const char *const screen[] = {"32", "0.50", "0.20"};
+    for (int r = 1; r <= 3; ++r)
+        screengrid->SetCell(3, r, QLatin1String(screen[r - 1]));
+}

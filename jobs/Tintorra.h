@@ -1,0 +1,51 @@
+// TTintorraFrm: the operator's window for one plate of a work order. It shows
+// the plate's targets from the work-order browser, collects the measured dot
+// areas and ruling from the main window and thickness and relief from the
+// dial gauge, and submits them to the service as one JSON body.
+#pragma once
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTabBar;
+class TStringGrid;
+
+class TTintorraFrm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTintorraFrm(QWidget *parent = nullptr);
+
+    double DepthRef = 0; // the gauge's zero (base) reading
+    double SolidRef = 0; // the plate surface reading; 0 after Zero until Solid
+
+    QPushButton *Clearbtn = nullptr, *AddMessbtn = nullptr, *ZeroSelvobtn = nullptr, *Solidbtn = nullptr,
+                *Reliefbtn = nullptr, *Submitbtn = nullptr, *exitbtn = nullptr;
+    QLabel *JobIDLabel = nullptr, *JobIDValue = nullptr, *PlateIDLabel = nullptr, *PlateIDValue = nullptr;
+    QTabBar *TabControl1 = nullptr;
+    TStringGrid *DotGrid = nullptr, *screengrid = nullptr;
+
+    // Captions only: the grids keep the plate's targets and measurements.
+    void SetLanguage();
+    // Captions, the dot grid back to 6 rows, every value cell emptied.
+    void InitGrids();
+    void ClearbtnClick();
+    void AddMessbtnClick();
+    void ZeroSelvobtnClick();
+    void SolidbtnClick();
+    void ReliefbtnClick();
+    void SubmitbtnClick();
+    void exitbtnClick();
+    // Demonstration values, which no control invokes.
+    void SimRef();
+    void SimAct();
+
+    // The body Submit would send now.
+    QString SubmitBodyText() const;
+
+private:
+    void SetGridCaptions();
+    // One dial-gauge reading in the grids' unit; false when the gauge gave none.
+    bool GaugeReading(double &v);
+};
+extern TTintorraFrm *TintorraFrm;

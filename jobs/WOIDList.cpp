@@ -1,0 +1,294 @@
+#include "WOIDList.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "IniLayout.h"
+#include "Language.h"
+#include "Settings.h"
+#include "Tintorra.h"
+#include "WaitCursor.h"
+#include "WorkOrderLogic.h"
+#include "main.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+TWOIDListFrm *WOIDListFrm = nullptr;
+
+namespace {
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = Named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QListWidget *List(QWidget *parent, const char *name)
+{
+    auto *l = Named(new QListWidget(parent), name);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    return l;
+}
+
+QString SelectedText(const QListWidget *l)
+{
+    const QListWidgetItem *i = l->currentItem();
+    return i && i->isSelected() ? i->text() : QString();
+}
+
+QString BeforeComma(const QString &s)
+{
+    const qsizetype c = s.indexOf(QLatin1Char(','));
+    return c < 0 ? s : s.left(c);
+}
+
+} // namespace
+
+TWOIDListFrm::TWOIDListFrm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WOIDListFrm"));
+    setWindowTitle(QStringLiteral("Tintorra"));
+    auto *top = new QVBoxLayout(this);
+    auto *lists = new QHBoxLayout;
+    top->addLayout(lists, 1);
+
+    WorkOrderBox = Named(new QGroupBox(QStringLiteral("Workorder"), this), "WorkOrderBox");
+    auto *wo = new QVBoxLayout(WorkOrderBox);
+    auto *filter = new QHBoxLayout;
+    Filterlabel = Named(new QLabel(QStringLiteral("Filter"), WorkOrderBox), "Filterlabel");
+    WOFilterEdit = Named(new QLineEdit(WorkOrderBox), "WOFilterEdit");
+    filter->addWidget(Filterlabel);
+    filter->addWidget(WOFilterEdit, 1);
+    wo->addLayout(filter);
+    ActiveWObx = Named(new QCheckBox(QStringLiteral("Active Workorders Only"), WorkOrderBox), "ActiveWObx");
+    wo->addWidget(ActiveWObx);
+    WorkOrderListbx = List(WorkOrderBox, "WorkOrderListbx");
+    wo->addWidget(WorkOrderListbx, 1);
+    Refreshbtn = Button(WorkOrderBox, "Refreshbtn", QStringLiteral("Refresh"));
+    wo->addWidget(Refreshbtn);
+    lists->addWidget(WorkOrderBox, 2);
+
+    ColorBox = Named(new QGroupBox(QStringLiteral("Color"), this), "ColorBox");
+    Colorsbox = List(ColorBox, "Colorsbox");
+    (new QVBoxLayout(ColorBox))->addWidget(Colorsbox);
+    lists->addWidget(ColorBox, 2);
+
+    PlateIDBox = Named(new QGroupBox(QStringLiteral("Plate ID"), this), "PlateIDBox");
+    Platebox = List(PlateIDBox, "Platebox");
+    (new QVBoxLayout(PlateIDBox))->addWidget(Platebox);
+    lists->addWidget(PlateIDBox, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    SaveRefBtn = Button(this, "SaveRefBtn", QStringLiteral("OK"));
+    Cancelbtn = Button(this, "Cancelbtn", QStringLiteral("Cancel"));
+    buttons->addWidget(SaveRefBtn);
+    buttons->addWidget(Cancelbtn);
+    top->addLayout(buttons);
+
+    TestPanel = Named(new QWidget(this), "TestPanel");
+    auto *test = new QVBoxLayout(TestPanel);
+    auto *put = new QHBoxLayout;
+    BodyEdit = Named(new QLineEdit(QStringLiteral("BodyEdit"), TestPanel), "BodyEdit");
+    Submit = Button(TestPanel, "Submit", QStringLiteral("Submit"));
+    put->addWidget(BodyEdit, 1);
+    put->addWidget(Submit);
+    test->addLayout(put);
+    MemoContent = new TMemo(TestPanel, QStringLiteral("MemoContent"));
+    MemoContent->setReadOnly(true);
+    test->addWidget(MemoContent);
+    top->addWidget(TestPanel);
+    TestPanel->hide();
+    resize(760, 420);
+
+    connect(Refreshbtn, &QPushButton::clicked, this, [this] { RefreshbtnClick(); });
+    // A list's click runs on a mouse click and when the operator moves the
+    // selection with the keys, never when the program fills or clears it.
+    auto onClick = [this](QListWidget *list, void (TWOIDListFrm::*handler)()) {
+        connect(list, &QListWidget::itemClicked, this, [this, handler] { (this->*handler)(); });
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list, handler] {
+            if (!list->selectedItems().isEmpty() && list->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
+                (this->*handler)();
+        });
+    };
+    onClick(WorkOrderListbx, &TWOIDListFrm::WorkOrderListbxClick);
+    onClick(Colorsbox, &TWOIDListFrm::ColorsboxClick);
+    connect(SaveRefBtn, &QPushButton::clicked, this, [this] { SaveRefBtnClick(); });
+    connect(Cancelbtn, &QPushButton::clicked, this, [this] { CancelbtnClick(); });
+    connect(Submit, &QPushButton::clicked, this, [this] { SubmitClick(); });
+}
+
+void TWOIDListFrm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TWOIDListFrm::FormActivate()
+{
+    const QString ini = FrmMain ? FrmMain->cf_inifile : QString();
+    TestPanel->setVisible(!ini.isEmpty() && ini::TINTORRA::TESTPANEL.Read(ini));
+    SetLanguage();
+}
+
+void TWOIDListFrm::SetLanguage()
+{
+    const int s = LangSection(QStringLiteral("TINTORRA"));
+    WorkOrderBox->setTitle(LangText(s + 2));
+    PlateIDBox->setTitle(LangText(s + 10));
+    ColorBox->setTitle(LangText(s + 11));
+    ActiveWObx->setText(LangText(s + 12));
+    Filterlabel->setText(LangText(s + 13));
+}
+
+QString TWOIDListFrm::MemoText() const
+{
+    return MemoContent->Lines.Strings().join(QString());
+}
+
+bool TWOIDListFrm::Run(const QByteArray &method, const QString &resource, const QList<QPair<QString, QString>> &query,
+                       const QByteArray &body)
+{
+    // The address and token as the settings window holds them now.
+    const QString base = FrmSettings ? FrmSettings->UrlEdit->text() : QString();
+    TRestRequest r;
+    r.method = method;
+    r.url = WorkOrderUrl(base, resource, query);
+    r.token = FrmSettings ? FrmSettings->TokenEdit->text() : QString();
+    r.body = body;
+    const TRestReply a = Client.Execute(r);
+    if (!a.sent)
+        return false; // the running request is still waited on
+    if (!a.Answered()) {
+        MessageDlg(a.error, mtError, mbOK);
+        return false;
+    }
+    MemoContent->Lines.SetText(QString::fromUtf8(a.body));
+    if (!a.Ok()) {
+        MessageDlg(QStringLiteral("The work-order service answered %1 %2.").arg(a.status).arg(a.reason), mtError, mbOK);
+        return false;
+    }
+    return true;
+}
+
+void TWOIDListFrm::RefreshbtnClick()
+{
+    {
+        WaitCursor wait;
+        if (!Run("GET", QStringLiteral("plateworkorders/"),
+                 {{QStringLiteral("Format"), QStringLiteral("json")},
+                  {QStringLiteral("q"), WOFilterEdit->text()},
+                  {QStringLiteral("active"), ActiveWObx->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")}}))
+            return; // the lists stay as they were
+    }
+    ParseWorkOrders();
+}
+
+void TWOIDListFrm::ParseWorkOrders()
+{
+    WorkOrderListbx->clear();
+    Colorsbox->clear();
+    Platebox->clear();
+    WorkOrderListbx->addItems(::ParseWorkOrders(MemoText()));
+}
+
+void TWOIDListFrm::WorkOrderListbxClick()
+{
+    Colorsbox->clear();
+    Platebox->clear();
+    const QString entry = SelectedText(WorkOrderListbx);
+    if (entry.isEmpty())
+        return;
+    if (TintorraFrm)
+        TintorraFrm->JobIDValue->setText(entry);
+    Colorsbox->addItems(ColorsOfOrder(MemoText(), entry));
+}
+
+void TWOIDListFrm::ColorsboxClick()
+{
+    const QString order = SelectedText(WorkOrderListbx);
+    if (!order.isEmpty())
+        swo = BeforeComma(order);
+    const QString colour = SelectedText(Colorsbox);
+    if (colour.isEmpty())
+        return;
+    if (TintorraFrm)
+        TintorraFrm->TabControl1->setTabText(0, colour);
+    scolor = BeforeComma(colour);
+    {
+        WaitCursor wait;
+        if (!Run("GET", QStringLiteral("plates/"),
+                 {{QStringLiteral("Format"), QStringLiteral("json")},
+                  {QStringLiteral("workorder"), swo},
+                  {QStringLiteral("color"), scolor}}))
+            return;
+    }
+    ParsePlates();
+}
+
+void TWOIDListFrm::ParsePlates()
+{
+    Platebox->clear();
+    const TPlateList plates = ::ParsePlates(MemoText());
+    splates = plates.plates;
+    Platebox->addItems(plates.ids);
+}
+
+void TWOIDListFrm::SaveRefBtnClick()
+{
+    const QString id = SelectedText(Platebox);
+    if (!id.isEmpty()) {
+        myPlateID = id;
+        if (TintorraFrm)
+            TintorraFrm->PlateIDValue->setText(id);
+        const QString object = PlateObject(splates, id);
+        if (!object.isEmpty()) {
+            const int units = FrmMain ? FrmMain->Units : 1;
+            const TPlateTargets t = PlateTargets(object, units);
+            numpatch = t.numpatch;
+            if (TTintorraFrm *w = TintorraFrm) {
+                TStringGrid &d = *w->DotGrid;
+                if (!t.patches.empty()) {
+                    d.SetRowCount(static_cast<int>(t.patches.size()) + 1);
+                    for (int i = 0; i < static_cast<int>(t.patches.size()); ++i) {
+                        d.SetCell(0, i + 1, t.patches[i].nominal);
+                        d.SetCell(1, i + 1, t.patches[i].reference);
+                        d.SetCell(2, i + 1, t.patches[i].tolerance);
+                    }
+                }
+                TStringGrid &s = *w->screengrid;
+                s.SetCell(1, 1, t.ruling);
+                s.SetCell(2, 1, t.rulingTolerance);
+                s.SetCell(1, 2, t.thickness);
+                s.SetCell(2, 2, t.thicknessTolerance);
+                s.SetCell(1, 3, t.relief);
+                s.SetCell(2, 3, t.reliefTolerance);
+            }
+        }
+    }
+    close();
+}
+
+bool TWOIDListFrm::SubmitClick()
+{
+    if (myPlateID.isEmpty()) {
+        MessageDlg(QStringLiteral("No plate has been taken from a work order: nothing was sent."), mtWarning, mbOK);
+        return false;
+    }
+    return Run("PUT", PlateResource(myPlateID), {{QStringLiteral("Format"), QStringLiteral("json")}},
+               BodyEdit->text().toUtf8());
+}
+
+void TWOIDListFrm::CancelbtnClick()
+{
+    close();
+}

@@ -1,0 +1,461 @@
+// The work-order windows in the running program against the simulated
+// work-order service: Tintorra opens the submission window, New Job the
+// browser; an order, a colour and a plate bring the plate's targets into the
+// grids, and Submit sends the measured values once, with the token. The
+// service failing in every way it can gets an error box and loses nothing.
+#include "../mainwindow/MainWindowFixture.h"
+
+#include "Controls.h"
+#include "Settings.h"
+#include "Tintorra.h"
+#include "WOIDList.h"
+#include "WorkOrderClient.h"
+#include "WorkOrderSimulator.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QString kToken = QStringLiteral("Token 5ecr3t-w0rk");
+}
+
+class WorkOrders : public MainWindowFixture {
+protected:
+    std::unique_ptr<WorkOrderSimulator> service;
+    bool inFlight = false;
+    qsizetype logAtStart = 0;
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        service = std::make_unique<WorkOrderSimulator>(kToken);
+        ASSERT_TRUE(service->Listen());
+        // Loopback bytes need a moment of real time while a request runs.
+        clock.OnIdle.push_back([this] {
+            if (!TRestClient::AnyBusy()) {
+                inFlight = false;
+                return;
+            }
+            if (!inFlight) {
+                inFlight = true;
+                logAtStart = service->Log.size();
+            }
+            // A silent service that has the request never answers: fake time only.
+            if (service->Mode == WorkOrderSimulator::Script::Silent && service->Log.size() > logAtStart)
+                return;
+            QTimer wake;
+            wake.setSingleShot(true);
+            wake.start(1);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        });
+        start();
+        FrmSettings->UrlEdit->setText(service->BaseUrl());
+        FrmSettings->TokenEdit->setText(kToken);
+        FrmMain->Tintorra1->trigger();
+        ASSERT_NE(TintorraFrm, nullptr);
+        ASSERT_NE(WOIDListFrm, nullptr);
+        dialogs.clear();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        EXPECT_EQ(TintorraFrm, nullptr) << "freed with the main window";
+        service.reset();
+    }
+    TTintorraFrm &t() { return *TintorraFrm; }
+    TWOIDListFrm &w() { return *WOIDListFrm; }
+    static void click(QListWidget *l, int row)
+    {
+        ASSERT_LT(row, l->count());
+        l->setCurrentRow(row);
+        emit l->itemClicked(l->item(row));
+    }
+    static QStringList items(QListWidget *l)
+    {
+        QStringList s;
+        for (int i = 0; i < l->count(); ++i)
+            s << l->item(i)->text();
+        return s;
+    }
+    // Refresh, then the order, colour and plate of the given rows, then OK.
+    void takePlate(int order, int colour, const QString &plate)
+    {
+        w().Refreshbtn->click();
+        click(w().WorkOrderListbx, order);
+        click(w().Colorsbox, colour);
+        const int row = static_cast<int>(items(w().Platebox).indexOf(plate));
+        ASSERT_GE(row, 0) << plate.toStdString();
+        click(w().Platebox, row);
+        w().SaveRefBtn->click();
+    }
+    QStringList row(TStringGrid *g, int r) { return g->Rows(r); }
+    // No box, memo or log line ever shows the token.
+    void expectTokenHidden()
+    {
+        for (const QString &m : dialogs.messages())
+            EXPECT_FALSE(m.contains(kToken)) << m.toStdString();
+        EXPECT_FALSE(w().MemoContent->toPlainText().contains(kToken));
+        for (const QString &l : service->LogLines)
+            EXPECT_FALSE(l.contains(kToken)) << l.toStdString();
+    }
+};
+
+TEST_F(WorkOrders, NewJobTakesAPlateAndSubmitSendsOnePut)
+{
+    EXPECT_TRUE(t().isVisible());
+    EXPECT_EQ(t().windowTitle(), "Tintorra Job Interface");
+    EXPECT_EQ(row(t().DotGrid, 0), QStringList({"Patch", "Target", "Tolerance", "Measured"}));
+    EXPECT_EQ(row(t().screengrid, 0), QStringList({"Inch", "Target", "Tolerance", "Measured"}));
+    EXPECT_FALSE(t().Submitbtn->isEnabled());
+
+    // New Job shows the browser modally; the operator picks and takes a plate.
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        driven = true;
+        ASSERT_TRUE(w().isVisible());
+        takePlate(0, 0, QStringLiteral("12"));
+    });
+    t().Clearbtn->click();
+    ASSERT_TRUE(driven);
+    EXPECT_FALSE(w().isVisible());
+
+    ASSERT_EQ(service->Log.size(), 2);
+    const WorkOrderSimulator::Request &list = service->Log[0];
+    EXPECT_EQ(list.method, "GET");
+    EXPECT_EQ(list.path, "/api/plateworkorders/");
+    EXPECT_EQ(list.query, (QList<QPair<QString, QString>>{{"Format", "json"}, {"q", ""}, {"active", "N"}}));
+    EXPECT_EQ(list.Header("Authorization"), kToken.toUtf8()) << "sent as typed";
+    EXPECT_EQ(list.Header("Accept"), "application/json, text/plain; q=0.9, text/html;q=0.8,");
+    EXPECT_EQ(list.Header("Accept-Charset"), "UTF-8, *;q=0.8");
+    EXPECT_EQ(list.Header("Accept-Encoding"), "identity");
+    EXPECT_EQ(service->Log[1].path, "/api/plates/");
+    EXPECT_EQ(service->Log[1].query,
+              (QList<QPair<QString, QString>>{{"Format", "json"}, {"workorder", "123"}, {"color", "1"}}));
+
+    EXPECT_EQ(items(w().Colorsbox), QStringList({"1,Cyan,Process cyan", "2,Black,Process black"}));
+    EXPECT_EQ(items(w().Platebox), QStringList({"123", "12"}));
+    EXPECT_EQ(t().JobIDValue->text(), "123,JOB-1");
+    EXPECT_EQ(t().PlateIDValue->text(), "12");
+    EXPECT_EQ(t().TabControl1->tabText(0), "1,Cyan,Process cyan");
+    EXPECT_EQ(w().myPlateID, "12");
+    EXPECT_EQ(w().numpatch, 4);
+    // Plate 12's own targets (123, listed first, has two patches and 133 L/inch).
+    ASSERT_EQ(t().DotGrid->RowCount(), 5);
+    EXPECT_EQ(row(t().DotGrid, 1), QStringList({"2.0%", "1.6", "0.5", ""}));
+    EXPECT_EQ(row(t().DotGrid, 4), QStringList({"30.0%", "24.0", "2.0", ""}));
+    EXPECT_EQ(row(t().screengrid, 1), QStringList({"L/Inch", "150.0", "2.0", ""}));
+    EXPECT_EQ(row(t().screengrid, 2), QStringList({"Solid", "0.0670", "0.0010", ""}));
+    EXPECT_EQ(row(t().screengrid, 3), QStringList({"Relief", "0.0280", "0.0020", ""}));
+
+    // Measured values: four patches, the ruling with the third.
+    const char *areas[] = {" 2.10%", " 5.40%", "10.20%", "29.87%"};
+    for (int i = 0; i < 4; ++i) {
+        FrmMain->DotAreaResult->setText(QLatin1String(areas[i]));
+        FrmMain->LcmResult->setText(QString::number(150 + i) + QStringLiteral(".0"));
+        t().AddMessbtn->click();
+    }
+    EXPECT_EQ(t().screengrid->Cell(3, 1), "152.0");
+    EXPECT_TRUE(t().Submitbtn->isEnabled());
+    t().Submitbtn->click();
+    ASSERT_EQ(service->Log.size(), 3);
+    const WorkOrderSimulator::Request &put = service->Log[2];
+    EXPECT_EQ(put.method, "PUT");
+    EXPECT_EQ(put.path, "/api/plates/12");
+    EXPECT_EQ(put.Header("Authorization"), kToken.toUtf8());
+    EXPECT_EQ(put.Header("Content-Type"), "application/json");
+    EXPECT_EQ(put.body, "{\"frequency\":152.0,\"dot_1\":0.021,\"dot_2\":0.054,\"dot_3\":0.102,\"dot_4\":0.299,"
+                        "\"uom\": \"L/inch\"}");
+    EXPECT_EQ(service->Puts.value("12").size(), 1) << "sent once";
+    EXPECT_FALSE(t().Submitbtn->isEnabled());
+    EXPECT_EQ(w().MemoText(), "{\"id\":12,\"status\":\"measured\"}");
+    EXPECT_TRUE(dialogs.messages().empty());
+    expectTokenHidden();
+}
+
+TEST_F(WorkOrders, PlateIdsTwelveAndOneTwentyThree)
+{
+    w().Refreshbtn->click();
+    click(w().WorkOrderListbx, 0);
+    click(w().Colorsbox, 0);
+    click(w().Platebox, 0); // 123
+    w().SaveRefBtnClick();
+    EXPECT_EQ(w().numpatch, 2);
+    EXPECT_EQ(t().DotGrid->RowCount(), 3);
+    EXPECT_EQ(t().screengrid->Cell(1, 1), "133.0");
+    click(w().Platebox, 1); // 12
+    w().SaveRefBtnClick();
+    EXPECT_EQ(w().numpatch, 4);
+    EXPECT_EQ(t().screengrid->Cell(1, 1), "150.0");
+}
+
+TEST_F(WorkOrders, SevenPatchesKeepTheGridAndSubmitStaysInsideIt)
+{
+    w().Refreshbtn->click();
+    click(w().WorkOrderListbx, 0);
+    click(w().Colorsbox, 1);
+    click(w().Platebox, 0); // 45: seven patches
+    w().SaveRefBtnClick();
+    EXPECT_EQ(w().numpatch, 7);
+    EXPECT_EQ(t().DotGrid->RowCount(), 6) << "the dot rows stay as cleared";
+    EXPECT_EQ(t().screengrid->Cell(1, 1), "120.0");
+    // Six measures: the sixth overwrites row 5, the ruling came with the fourth (7 div 2 + 1).
+    const char *areas[] = {"1.00%", "2.00%", "3.00%", "4.00%", "5.00%", "6.00%"};
+    for (const char *a : areas) {
+        FrmMain->DotAreaResult->setText(QLatin1String(a));
+        FrmMain->LcmResult->setText(QStringLiteral(" 120.5"));
+        t().AddMessbtnClick();
+    }
+    EXPECT_EQ(t().DotGrid->Cell(3, 5), "6.00");
+    EXPECT_EQ(t().DotGrid->Row(), 5);
+    EXPECT_EQ(t().SubmitBodyText(), "{\"frequency\":120.5,\"dot_1\":0.010,\"dot_2\":0.020,\"dot_3\":0.030,"
+                                    "\"dot_4\":0.040,\"dot_5\":0.060,\"uom\": \"L/inch\"}");
+}
+
+TEST_F(WorkOrders, AddMeasureTakesOnlyANumberAndTheFirstRulingWithoutAPlate)
+{
+    for (const char *shown : {"- -.-%", "- - -.-%", ""}) {
+        FrmMain->DotAreaResult->setText(QLatin1String(shown));
+        t().AddMessbtnClick();
+        EXPECT_EQ(t().DotGrid->Cell(3, 1), "") << shown;
+        EXPECT_FALSE(t().Submitbtn->isEnabled()) << shown;
+    }
+    // The FM result of the offset page has no "%" sign, and no ruling.
+    FrmMain->DotAreaResult->setText(QStringLiteral("45.3"));
+    FrmMain->LcmResult->setText(QStringLiteral("FM"));
+    t().AddMessbtnClick();
+    EXPECT_EQ(t().DotGrid->Cell(3, 1), "45.3");
+    EXPECT_EQ(t().screengrid->Cell(3, 1), "FM") << "numpatch 0: the first measure takes the ruling";
+    EXPECT_TRUE(t().Submitbtn->isEnabled());
+    EXPECT_EQ(t().SubmitBodyText(), "{}") << "no plate, no dot members; FM is no number";
+}
+
+TEST_F(WorkOrders, GaugeButtonsInTheGridsUnit)
+{
+    FrmMain->Units = 1;  // inch grids
+    FrmMain->RUnits = 0; // the gauge reads mm
+    gaugeSim->SetMillimetres(1.000);
+    t().ZeroSelvobtn->click();
+    EXPECT_NEAR(t().DepthRef, 1.0 / 25.4, 1e-9);
+    gaugeSim->SetMillimetres(1.000 + 1.7018);
+    t().Reliefbtn->click();
+    EXPECT_EQ(t().screengrid->Cell(3, 3), "0.067") << "without Solid: reading minus zero";
+    gaugeSim->SetMillimetres(1.000 + 1.7018);
+    t().Solidbtn->click();
+    EXPECT_EQ(t().screengrid->Cell(3, 2), "0.067");
+    gaugeSim->SetMillimetres(1.000 + 1.7018 - 0.7112);
+    t().Reliefbtn->click();
+    EXPECT_EQ(t().screengrid->Cell(3, 3), "0.028");
+    EXPECT_EQ(t().SubmitBodyText(), "{\"relief\":0.028,\"thickness\":0.067,\"uom\": \"L/inch\"}");
+
+    // A silent gauge changes nothing.
+    gaugeSim->ReplyMode = GaugeSimulator::Mode::Silent;
+    const double zero = t().DepthRef;
+    t().ZeroSelvobtn->click();
+    t().Reliefbtn->click();
+    EXPECT_DOUBLE_EQ(t().DepthRef, zero);
+    EXPECT_EQ(t().screengrid->Cell(3, 3), "0.028");
+}
+
+TEST_F(WorkOrders, FilterActiveAndReopening)
+{
+    w().WOFilterEdit->setText(QStringLiteral("JOB 7"));
+    w().RefreshbtnClick();
+    EXPECT_EQ(service->Log.last().QueryValue("q"), "JOB 7") << "blanks and all";
+    EXPECT_EQ(items(w().WorkOrderListbx), QStringList({"7,JOB 7 OLD"}));
+    w().ActiveWObx->setChecked(true);
+    w().RefreshbtnClick();
+    EXPECT_EQ(service->Log.last().QueryValue("active"), "Y");
+    EXPECT_TRUE(items(w().WorkOrderListbx).isEmpty());
+
+    // A plate taken and measured, then Tintorra again: the same pair, relabelled only.
+    w().WOFilterEdit->clear();
+    w().ActiveWObx->setChecked(false);
+    takePlate(0, 0, QStringLiteral("123"));
+    FrmMain->DotAreaResult->setText(QStringLiteral("2.00%"));
+    t().AddMessbtnClick();
+    TTintorraFrm *first = TintorraFrm;
+    TWOIDListFrm *browser = WOIDListFrm;
+    t().close();
+    FrmMain->Tintorra1->trigger();
+    EXPECT_EQ(TintorraFrm, first);
+    EXPECT_EQ(WOIDListFrm, browser);
+    EXPECT_TRUE(t().isVisible());
+    EXPECT_EQ(FrmMain->findChildren<TTintorraFrm *>().size(), 1);
+    EXPECT_EQ(FrmMain->findChildren<TWOIDListFrm *>().size(), 1);
+    EXPECT_EQ(t().DotGrid->RowCount(), 3);
+    EXPECT_EQ(t().DotGrid->Cell(1, 1), "1.6");
+    EXPECT_EQ(t().DotGrid->Cell(3, 1), "2.00");
+    // New Job clears them (the browser cancelled at once).
+    QTimer::singleShot(0, [&] { w().Cancelbtn->click(); });
+    t().ClearbtnClick();
+    EXPECT_EQ(t().DotGrid->RowCount(), 6);
+    EXPECT_EQ(t().DotGrid->Cell(1, 1), "");
+    EXPECT_EQ(t().DotGrid->Cell(3, 1), "");
+}
+
+TEST_F(WorkOrders, SubmitWithoutAPlateSendsNothing)
+{
+    FrmMain->DotAreaResult->setText(QStringLiteral("2.00%"));
+    t().AddMessbtnClick();
+    t().SubmitbtnClick();
+    EXPECT_TRUE(service->Log.isEmpty());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains("nothing was sent"));
+    EXPECT_TRUE(t().Submitbtn->isEnabled());
+}
+
+TEST_F(WorkOrders, ServiceFailuresGiveAnErrorBoxAndKeepTheLists)
+{
+    takePlate(0, 0, QStringLiteral("12"));
+    const QStringList orders = items(w().WorkOrderListbx);
+    const QStringList plates = items(w().Platebox);
+    ASSERT_FALSE(orders.isEmpty());
+    FrmMain->DotAreaResult->setText(QStringLiteral("2.00%"));
+    t().AddMessbtnClick();
+
+    WorkOrderSimulator elsewhere;
+    ASSERT_TRUE(elsewhere.Listen());
+    struct Case {
+        const char *name;
+        std::function<void()> script;
+        const char *box; // a text the error box holds
+    } cases[] = {
+        {"401", [&] { FrmSettings->TokenEdit->setText(QStringLiteral("wrong")); }, "401 Unauthorized"},
+        {"500",
+         [&] {
+             service->Mode = WorkOrderSimulator::Script::Status;
+             service->StatusCode = 500;
+             service->StatusReason = "Internal Server Error";
+         },
+         "500 Internal Server Error"},
+        {"no server", [&] { FrmSettings->UrlEdit->setText(QStringLiteral("http://127.0.0.1:1/api/")); }, "could not be reached"},
+        {"silence", [&] { service->Mode = WorkOrderSimulator::Script::Silent; }, "within 30 s"},
+        {"garbage", [&] { service->Mode = WorkOrderSimulator::Script::Garbage; }, "could not be reached"},
+        {"redirect elsewhere",
+         [&] {
+             service->Mode = WorkOrderSimulator::Script::Redirect;
+             service->RedirectTo = QStringLiteral("http://localhost:%1").arg(elsewhere.Port());
+         },
+         "redirected to another address"},
+        {"no address", [&] { FrmSettings->UrlEdit->clear(); }, "not valid"},
+        {"answer too large", [&] { service->Mode = WorkOrderSimulator::Script::Huge; }, "more than 8 MB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.script();
+        for (int request = 0; request < 3; ++request) {
+            dialogs.clear();
+            const uint32_t before = clock.Peek();
+            if (request == 0)
+                w().RefreshbtnClick();
+            else if (request == 1)
+                w().ColorsboxClick();
+            else
+                t().SubmitbtnClick();
+            ASSERT_EQ(dialogs.messages().size(), 1u) << request;
+            EXPECT_TRUE(dialogs.messages()[0].contains(QLatin1String(c.box))) << dialogs.messages()[0].toStdString();
+            EXPECT_EQ(dialogs.shown()[0].message.icon, plat::MsgIcon::Error);
+            if (std::string(c.name) == "silence")
+                EXPECT_GE(clock.Peek() - before, 30000u);
+            else
+                EXPECT_LT(clock.Peek() - before, 30000u);
+            EXPECT_EQ(items(w().WorkOrderListbx), orders);
+            EXPECT_EQ(items(w().Platebox), plates);
+            EXPECT_TRUE(t().Submitbtn->isEnabled()) << "still to be sent";
+        }
+        expectTokenHidden();
+        service->Mode = WorkOrderSimulator::Script::Answer;
+        FrmSettings->UrlEdit->setText(service->BaseUrl());
+        FrmSettings->TokenEdit->setText(kToken);
+    }
+    EXPECT_TRUE(elsewhere.Log.isEmpty()) << "the redirect was not followed";
+    EXPECT_TRUE(service->Puts.isEmpty());
+
+    // A 200 whose body holds none of the searched texts: empty lists, no crash.
+    service->Mode = WorkOrderSimulator::Script::Status;
+    service->StatusCode = 200;
+    service->StatusReason = "OK";
+    dialogs.clear();
+    w().RefreshbtnClick();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(items(w().WorkOrderListbx).isEmpty());
+}
+
+TEST_F(WorkOrders, ARedirectOnTheSameHostIsFollowed)
+{
+    WorkOrderSimulator moved(kToken);
+    ASSERT_TRUE(moved.Listen());
+    service->Mode = WorkOrderSimulator::Script::Redirect;
+    service->RedirectTo = QStringLiteral("http://127.0.0.1:%1").arg(moved.Port());
+    w().RefreshbtnClick();
+    EXPECT_TRUE(dialogs.messages().empty());
+    ASSERT_EQ(moved.Log.size(), 1);
+    EXPECT_EQ(moved.Log[0].Header("Authorization"), kToken.toUtf8());
+    EXPECT_EQ(items(w().WorkOrderListbx).size(), 3);
+}
+
+TEST_F(WorkOrders, TestPanelFollowsTheIni)
+{
+    QTimer::singleShot(0, [&] {
+        EXPECT_FALSE(w().TestPanel->isVisible());
+        EXPECT_EQ(w().WorkOrderBox->title(), "Workorder");
+        EXPECT_EQ(w().ActiveWObx->text(), "Active Workorders Only");
+        w().close();
+    });
+    w().exec();
+    setIni("TINTORRA", "TESTPANEL", "1");
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(w().TestPanel->isVisible());
+        w().close();
+    });
+    w().exec();
+}
+
+TEST_F(WorkOrders, NoRequestStartsWhileOneRuns)
+{
+    service->Mode = WorkOrderSimulator::Script::Silent;
+    bool tried = false;
+    clock.OnIdle.push_back([&] {
+        if (tried || !TRestClient::AnyBusy() || service->Log.isEmpty())
+            return;
+        tried = true;
+        w().RefreshbtnClick(); // the operator presses Refresh again while waiting
+    });
+    w().RefreshbtnClick();
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(service->Log.size(), 1) << "the second press sent nothing";
+    EXPECT_EQ(dialogs.messages().size(), 1u) << "one box: the first request's time-out";
+    service->Mode = WorkOrderSimulator::Script::Answer;
+    w().RefreshbtnClick();
+    EXPECT_EQ(service->Log.size(), 2) << "after the wait, requests run again";
+    EXPECT_EQ(items(w().WorkOrderListbx).size(), 3);
+}
+
+TEST_F(WorkOrders, ArrowKeysInTheListsActAsClicks)
+{
+    QTimer::singleShot(0, [&] {
+        w().Refreshbtn->click();
+        const qsizetype requests = service->Log.size();
+        QApplication::setActiveWindow(&w());
+        w().WorkOrderListbx->setFocus(); // the first entry becomes current, unselected
+        QTest::keyClick(w().WorkOrderListbx, Qt::Key_Down);
+        EXPECT_EQ(items(w().Colorsbox), QStringList({"3,Orange,Pantone 151"}));
+        QTest::keyClick(w().WorkOrderListbx, Qt::Key_Up);
+        EXPECT_EQ(items(w().Colorsbox), QStringList({"1,Cyan,Process cyan", "2,Black,Process black"}));
+        EXPECT_EQ(service->Log.size(), requests) << "an order's colours need no request";
+        w().Colorsbox->setFocus();
+        QTest::keyClick(w().Colorsbox, Qt::Key_Down);
+        EXPECT_EQ(items(w().Platebox), QStringList({"45", "46"}));
+        EXPECT_EQ(service->Log.size(), requests + 1) << "one plates request";
+        w().close();
+    });
+    w().exec();
+}
