@@ -1,6 +1,7 @@
 #include "JobStatLogic.h"
 
 #include "MaterialTable.h"
+#include "PlateTypeXml.h"
 #include "TextFiles.h"
 #include "mymath.h"
 
@@ -204,27 +205,10 @@ QString NewShiftName(TDateTime now)
         .arg(QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0')), two(mo), two(d), two(h), two(mi));
 }
 
-QString XmlText(const QString &s)
-{
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s) {
-        if (c == QLatin1Char('&'))
-            r += QStringLiteral("&amp;");
-        else if (c == QLatin1Char('<'))
-            r += QStringLiteral("&lt;");
-        else if (c == QLatin1Char('>'))
-            r += QStringLiteral("&gt;");
-        else
-            r += c;
-    }
-    return r;
-}
-
 QStringList ProductionLogLines(const TProductionLog &p)
 {
     auto el = [](const QString &tag, const QString &v) {
-        return QLatin1Char('<') + tag + QLatin1Char('>') + XmlText(v) + QStringLiteral("</") + tag + QLatin1Char('>');
+        return QLatin1Char('<') + tag + QLatin1Char('>') + ptxml::Escape(v) + QStringLiteral("</") + tag + QLatin1Char('>');
     };
     const TLayout &l = p.Layout;
     QStringList x;

@@ -93,10 +93,5 @@ struct TProductionLog {
     QString Verdict;
 };
 QStringList ProductionLogLines(const TProductionLog &p);
-// &, < and > as entities.
-QString XmlText(const QString &s);
-// The REFERENCE block of a production log: the record without its laser and
-// dot-loss parts, JR dot-area blocks, and the dot shape when D = 1.
-QStringList ProductionReferenceBlock(const TMatRecord &ref, int JR, int D);
 
 } // namespace jobstat

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "IniLayout.h"
 #include "JobRef.h"
+#include "JobStatView.h"
 #include "Language.h"
 #include "MatRefFrm.h"
 #include "Paths.h"
@@ -453,8 +454,30 @@ void TJobStatFrm::GraphbtnClick()
 {
     if (Referencebx->currentIndex() < 0 || !FrmJobStatView)
         return;
-    FrmJobStatView->show();
-    FrmJobStatView->raise();
+    TFrmJobStatView *v = FrmJobStatView;
+    v->Referencebx->clear();
+    for (int i = 0; i < Referencebx->count(); ++i)
+        v->Referencebx->addItem(Referencebx->itemText(i));
+    v->Referencebx->setCurrentIndex(Referencebx->currentIndex());
+    // The view reads the shift anew at every activation, so values added
+    // while it is open show the next time it comes up.
+    v->Source = [this] {
+        TShiftGrid g;
+        for (int r = 0; r < ValGrid->RowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < ValGrid->ColCount(); ++c)
+                row << ValGrid->Cells(c, r);
+            g.Rows << row;
+        }
+        g.FileName = fname;
+        return g;
+    };
+    v->SetMainPageAndType = [this](bool is3D, bool All) { SetMainPageAndType(is3D, All); };
+    // Modal for the operator: the shift log waits until the view is closed.
+    v->setWindowModality(Qt::ApplicationModal);
+    v->show();
+    v->raise();
+    v->activateWindow();
 }
 
 namespace {

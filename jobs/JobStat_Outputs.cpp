@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Graphics.h"
 #include "Language.h"
+#include "MatRefExchange.h"
 #include "MatRefFrm.h"
 #include "Paths.h"
 #include "ResultTexts.h"
@@ -20,52 +21,6 @@
 #include <QPainter>
 
 #include <cmath>
-
-namespace jobstat {
-
-namespace {
-QString Fixed7(double v, int decimals) { return plat::FloatToStrF(v, plat::ffFixed, 7, decimals); }
-} // namespace
-
-// The REFERENCE block as the production log embeds it.
-QStringList ProductionReferenceBlock(const TMatRecord &ref, int JR, int D)
-{
-    auto el = [](const QString &tag, const QString &v) {
-        return QLatin1Char('<') + tag + QLatin1Char('>') + XmlText(v) + QStringLiteral("</") + tag + QLatin1Char('>');
-    };
-    auto f = [&ref](const char *field, int dec) { return Fixed7(ref.AsFloat(QString::fromLatin1(field)), dec); };
-    QStringList b;
-    b << QStringLiteral("<REFERENCE>") << el(QStringLiteral("PLATENAME"), ref.AsString(QStringLiteral("Name")))
-      << el(QStringLiteral("QRCODEID"), ref.AsString(QStringLiteral("QRCodeID")))
-      << (ref.AsInteger(QStringLiteral("Transparent")) != 0 ? QStringLiteral("<MODE>REFLECTION</MODE>")
-                                                             : QStringLiteral("<MODE>TRANSMISSION</MODE>"))
-      << (ref.AsInteger(QStringLiteral("Units")) == 1 ? QStringLiteral("<UNITS>LPI</UNITS>")
-                                                      : QStringLiteral("<UNITS>LPcm</UNITS>"))
-      << QStringLiteral("<PLATE>") << el(QStringLiteral("TYPE"), QString::number(ref.AsInteger(QStringLiteral("PTIndex"))))
-      << el(QStringLiteral("TYPENAME"), ref.AsString(QStringLiteral("PTName"))) << QStringLiteral("<SCREENRULING>")
-      << el(QStringLiteral("TARGET"), f("PScreen2", 2)) << el(QStringLiteral("TOLERANCE"), f("PScreenTol2", 2))
-      << QStringLiteral("</SCREENRULING>");
-    for (int i = 1; i <= JR; ++i) {
-        const QString n = QString::number(i), pd = QStringLiteral("PD") + n;
-        b << QStringLiteral("<DOTAREA") + n + QLatin1Char('>')
-          << el(QStringLiteral("PATCH"), Fixed7(ref.AsFloat(pd + QStringLiteral("Patch")), 2))
-          << el(QStringLiteral("TARGET"), Fixed7(ref.AsFloat(pd), 2))
-          << el(QStringLiteral("TOLERANCE"), Fixed7(ref.AsFloat(pd + QStringLiteral("Tol")), 2))
-          << QStringLiteral("</DOTAREA") + n + QLatin1Char('>');
-    }
-    if (D > 0)
-        b << el(QStringLiteral("TYPE3D"), QString::number(ref.AsInteger(QStringLiteral("D3Type"))))
-          << el(QStringLiteral("TYPE3DNAME"), ref.AsString(QStringLiteral("D3Name"))) << QStringLiteral("<DOTSHAPE>")
-          << el(QStringLiteral("TARGET"), f("D3Structure", 4)) << el(QStringLiteral("TOLERANCE"), f("D3Tol", 4))
-          << QStringLiteral("</DOTSHAPE>");
-    b << QStringLiteral("<THICKNESS>") << el(QStringLiteral("TARGET"), f("R100", 4))
-      << el(QStringLiteral("TOLERANCE"), f("R100Tol", 4)) << QStringLiteral("</THICKNESS>") << QStringLiteral("<RELIEF>")
-      << el(QStringLiteral("TARGET"), f("Relief", 4)) << el(QStringLiteral("TOLERANCE"), f("ReliefTol", 4))
-      << QStringLiteral("</RELIEF>") << QStringLiteral("</PLATE>") << QStringLiteral("</REFERENCE>");
-    return b;
-}
-
-} // namespace jobstat
 
 namespace {
 
@@ -112,7 +67,7 @@ void TJobStatFrm::OutputJobXML(int aRow)
     if (!plat::IsPlainName(id))
         return;
     p.Layout = l;
-    p.ReferenceBlock = jobstat::ProductionReferenceBlock(*ref, l.JR, l.D);
+    p.ReferenceBlock = ReferenceXmlBlock(*ref, false, 0, l.JR, l.D);
     p.Verdict = jobstat::Verdict(ValGridTolMask.value(aRow), Condition);
     const QStringList lines = jobstat::ProductionLogLines(p);
     FrmSettings->XMLMemo->Lines.Assign(lines);

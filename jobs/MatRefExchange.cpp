@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "JobStat.h"
 #include "JobStatView.h"
 #include "Language.h"
 #include "MatRefFrm.h"
@@ -528,6 +529,8 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID)
                 FrmReports->UpdateReferencebx(r.first, r.second);
             if (FrmJobStatView)
                 FrmJobStatView->UpdateReferencebx(r.first, r.second);
+            if (JobStatFrm)
+                JobStatFrm->UpdateReferencebx(r.first, r.second);
             emit ReferenceRenamed(r.first, r.second);
         }
         ShowMessage(QString::number(count) + QLatin1Char(' ') + LangLine("FRMREPORTS", 42) + QStringLiteral(" <") +

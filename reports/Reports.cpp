@@ -4,6 +4,7 @@
 
 #include "Controls.h"
 #include "IniLayout.h"
+#include "JobStatView.h"
 #include "Language.h"
 #include "Runtime.h"
 #include "main.h"
@@ -133,6 +134,8 @@ TFrmReports::TFrmReports(QWidget *parent) : QWidget(parent)
     LoadLists();
     if (FrmMain)
         tabpage = FrmMain->TransmissionTab;
+    // The job statistics view prints its page through this window's page builder.
+    WriteJobStatPDF = [this](const QString &fileName) { CreateJPPDF(fileName, QString(), 3); };
     // An edit of the material table that ends (posted or cancelled) shows
     // both pages' targets and verdicts again.
     if (FrmMatRef && FrmMatRef->MatTable)
@@ -142,7 +145,7 @@ TFrmReports::TFrmReports(QWidget *parent) : QWidget(parent)
         });
 }
 
-TFrmReports::~TFrmReports() = default;
+TFrmReports::~TFrmReports() { WriteJobStatPDF = nullptr; }
 
 void TFrmReports::BuildHeader()
 {

@@ -143,6 +143,7 @@ public:
     QPushButton *Drawbtn = nullptr;
     QCheckBox *NLaserCheck = nullptr;
     QLineEdit *SJobID = nullptr;
+    QLabel *Label16 = nullptr, *Label17 = nullptr; // "From:", "To:"
     QDateTimeEdit *FromDT = nullptr, *ToDT = nullptr;
     QChartView *Chart1 = nullptr;
     QLineSeries *Series1 = nullptr, *Series2 = nullptr, *Series3 = nullptr, *Series4 = nullptr,

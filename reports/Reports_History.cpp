@@ -114,6 +114,8 @@ void TFrmReports::BuildHistoryPages()
         p->setCalendarPopup(true);
         return p;
     };
+    Label16 = Named(new QLabel(QStringLiteral("From:"), StatTab), "Label16");
+    Label17 = Named(new QLabel(QStringLiteral("To:"), StatTab), "Label17");
     FromDT = picker("FromDT");
     FromDT->setDateTime(QDateTime(QDate(2011, 1, 1), QTime(12, 3, 11)));
     ToDT = picker("ToDT");
@@ -127,11 +129,13 @@ void TFrmReports::BuildHistoryPages()
     filter->addWidget(SMaterialList, 0, 3);
     filter->addWidget(StatJobIDLabel, 1, 2);
     filter->addWidget(SJobID, 1, 3);
-    filter->addWidget(FromDT, 0, 4);
-    filter->addWidget(ToDT, 1, 4);
-    filter->addWidget(Drawbtn, 0, 5);
-    filter->addWidget(Fnamelabel, 1, 5, 1, 2);
-    filter->setColumnStretch(6, 1);
+    filter->addWidget(Label16, 0, 4);
+    filter->addWidget(FromDT, 0, 5);
+    filter->addWidget(Label17, 1, 4);
+    filter->addWidget(ToDT, 1, 5);
+    filter->addWidget(Drawbtn, 0, 6);
+    filter->addWidget(Fnamelabel, 1, 6, 1, 2);
+    filter->setColumnStretch(7, 1);
     BuildHistoryChart(StatTab);
     v->addWidget(Chart1, 1);
 

@@ -11,6 +11,7 @@
 #include "mymath.h"
 #include "reports_Kit.h"
 
+#include <QChartView>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -174,44 +175,36 @@ void ReportPlateBody(TFrmReports &r, TPageWriter &p)
 
 void ReportSummaryBody(TFrmReports &r, TPageWriter &p)
 {
-    auto find = [&r](const char *name) { return r.findChild<QWidget *>(QString::fromLatin1(name)); };
     p.Font(fsNormal, 11);
     p.Text(24, 100, r.StatMaterialLabel->text());
     p.Text(24, 114, r.StatJobIDLabel->text());
-    p.Text(24, 128, Shown(find("Label16")));
-    p.Text(24, 142, Shown(find("Label17")));
+    p.Text(24, 128, r.Label16->text());
+    p.Text(24, 142, r.Label17->text());
     p.Font(fsBold, 11);
     p.Text(150, 100, r.SMaterialList->currentText());
-    p.Text(150, 114, Shown(find("SJobID")));
-    p.Text(150, 128, Shown(find("FromDT")));
-    p.Text(150, 142, Shown(find("ToDT")));
-    if (QWidget *chart = find("Chart1"))
-        p.Image(ChartPicture(chart), 24, 200, 547, SummaryChartHeight(chart->width(), chart->height()));
+    p.Text(150, 114, r.SJobID->text());
+    p.Text(150, 128, Shown(r.FromDT));
+    p.Text(150, 142, Shown(r.ToDT));
+    p.Image(ChartPicture(r.Chart1), 24, 200, 547, SummaryChartHeight(r.Chart1->width(), r.Chart1->height()));
 }
 
 void ReportJobStatBody(TPageWriter &p)
 {
-    QWidget *view = FrmJobStatView;
+    const TFrmJobStatView *view = FrmJobStatView;
     if (!view)
         return;
-    auto chart = [&](const char *name, double y) {
-        QWidget *c = view->findChild<QWidget *>(QString::fromLatin1(name));
-        if (!c)
-            return;
+    auto chart = [&](QWidget *c, double y) {
         const QSizeF s = JobStatChartSize(c->width(), c->height());
         p.Image(ChartPicture(c), 24, y, s.width(), s.height());
     };
-    chart("DotAreaChart", 100);
-    chart("THChart", 390);
+    chart(view->DotAreaChart, 100);
+    chart(view->THChart, 390);
     p.Font(fsNormal, 8);
-    auto grid = [&](const char *name, int rows, double y) {
-        const auto *g = view->findChild<TStringGrid *>(QString::fromLatin1(name));
-        if (!g)
-            return;
+    auto grid = [&](const TStringGrid *g, int rows, double y) {
         for (int c = 0; c <= 5; ++c)
             for (int row = 0; row < rows; ++row)
                 p.Text(24 + 50 * c, y + 9 * row, g->Cell(c, row));
     };
-    grid("DotGrid", 6, 310);
-    grid("ReliefGrid", 11, 600);
+    grid(view->DotGrid, 6, 310);
+    grid(view->ReliefGrid, 11, 600);
 }

@@ -4,6 +4,7 @@
 #include "../mainwindow/MainWindowFixture.h"
 
 #include "JobStat.h"
+#include "JobStatView.h"
 #include "MatRefFrm.h"
 
 #include "Controls.h"
@@ -634,4 +635,35 @@ TEST_F(ShiftLog, TheReferenceSetsThePageAndPlateTypeForTheNextValue)
         EXPECT_EQ(FrmMain->PlateType3DCombo->currentIndex(), r.item);
         EXPECT_EQ(dialogs.messages().size(), r.item < 0 ? 1u : 0u);
     }
+}
+
+// Graph hands the shift to the job statistics view: the same references and
+// choice, the grid's rows and file read at its activation, and its PDF the
+// report window's job-statistics page beside the shift file.
+TEST_F(ShiftLog, GraphShowsTheShiftInTheViewAndPrintsItsPage)
+{
+    addReference("Flexo", "A17");
+    addReference("Offset", "A18");
+    setLayout(1, 0, 0);
+    openShift(QStringLiteral("day"), QStringLiteral("Flexo"));
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("51.00%"));
+    js().AddMessbtn->click();
+    ASSERT_TRUE(js().Graphbtn->isEnabled());
+    js().Graphbtn->click();
+
+    TFrmJobStatView &v = *FrmJobStatView;
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(v.Referencebx->count(), js().Referencebx->count());
+    EXPECT_EQ(v.Referencebx->currentText(), "Flexo");
+    v.FormActivate();
+    ASSERT_EQ(v.Grid().Rows.size(), grid().RowCount());
+    EXPECT_EQ(v.Grid().Rows[0].value(4), "51.00%");
+    EXPECT_EQ(v.Grid().FileName, js().fname);
+
+    FrmSettings->PreviewReport->setChecked(false);
+    v.PDFbtn->click();
+    const QString pdf = dir.path() + QStringLiteral("/stat/day_Flexo.pdf");
+    ASSERT_TRUE(FileExists(pdf));
+    EXPECT_TRUE(testsupport::PdfText(pdf).contains("Flexo"));
 }

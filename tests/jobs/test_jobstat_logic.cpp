@@ -2,6 +2,7 @@
 // column, the tolerance verdict, the shift file and the production-log XML.
 #include "JobStatLogic.h"
 
+#include "MatRefExchange.h"
 #include "MaterialTable.h"
 #include "Runtime.h"
 
@@ -209,7 +210,7 @@ TEST(ProductionLog, ParsesWithVerdictReferenceAndMeasurement)
             p.Row[c.l.B() + 1] = "0.600";
         }
         p.Row[c.l.Last()] = "PLATE-7";
-        p.ReferenceBlock = ProductionReferenceBlock(ref, c.l.JR, c.l.D);
+        p.ReferenceBlock = ReferenceXmlBlock(ref, false, 0, c.l.JR, c.l.D);
         p.Verdict = Verdict(c.mask, c.condition);
         const QStringList lines = ProductionLogLines(p);
         EXPECT_EQ(lines[0], R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)");

@@ -13,6 +13,7 @@
 #include "Settings.h"
 #include "TextFiles.h"
 
+#include <QChartView>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -432,23 +433,11 @@ TEST_F(Archive, UnwritableFolderAndHistoryFiles)
 // page the view's two charts and the cells of its two grids.
 TEST_F(Archive, SummaryAndJobStatisticsPages)
 {
-    // The filter controls and the chart of the Statistics page, by name.
-    auto control = [this](const char *name, auto *made) {
-        using T = std::remove_pointer_t<decltype(made)>;
-        if (T *c = r().findChild<T *>(QString::fromLatin1(name))) {
-            delete made;
-            return c;
-        }
-        made->setParent(r().StatTab);
-        made->setObjectName(QString::fromLatin1(name));
-        return made;
-    };
-    control("Label16", new QLabel)->setText("From:");
-    control("Label17", new QLabel)->setText("To:");
-    control("SJobID", new QLineEdit)->setText("12*");
-    control("FromDT", new QDateEdit)->setDate(QDate(2024, 9, 1));
-    control("ToDT", new QDateEdit)->setDate(QDate(2024, 9, 13));
-    QWidget *chart = control("Chart1", new QWidget);
+    // The filter controls and the chart of the Statistics page.
+    r().SJobID->setText("12*");
+    r().FromDT->setDate(QDate(2024, 9, 1));
+    r().ToDT->setDate(QDate(2024, 9, 13));
+    QWidget *chart = r().Chart1;
     chart->resize(721, 397);
     r().Reportspages->setCurrentWidget(r().StatTab);
     r().PDFbtn->click();
@@ -457,17 +446,13 @@ TEST_F(Archive, SummaryAndJobStatisticsPages)
     EXPECT_TRUE(near(FindWord(w, "12*"), 150, 114));
     EXPECT_TRUE(near(FindWord(w, "01.09.2024"), 150, 128));
     EXPECT_TRUE(near(FindWord(w, "13.09.2024", FindWord(w, "01.09.2024") - w.data()), 150, 142));
-    EXPECT_TRUE(hasImage(r().LastReport, 721, 397));
+    EXPECT_TRUE(hasImage(r().LastReport, chart->width(), chart->height()))
+        << chart->width() << " x " << chart->height();
 
-    QWidget *view = FrmJobStatView;
-    auto *dotChart = new QWidget(view);
-    dotChart->setObjectName("DotAreaChart");
-    dotChart->resize(400, 200);
-    auto *thChart = new QWidget(view);
-    thChart->setObjectName("THChart");
-    thChart->resize(300, 150);
-    auto *dots = new TStringGrid(view, "DotGrid", 6, 6);
-    auto *relief = new TStringGrid(view, "ReliefGrid", 6, 11);
+    TFrmJobStatView &view = *FrmJobStatView;
+    view.DotAreaChart->resize(400, 200);
+    view.THChart->resize(300, 150);
+    TStringGrid *dots = view.DotGrid, *relief = view.ReliefGrid;
     dots->Cells(0, 0) = "Job";
     dots->Cells(5, 5) = "D55";
     relief->Cells(2, 10) = "R2_10";
@@ -477,8 +462,8 @@ TEST_F(Archive, SummaryAndJobStatisticsPages)
     EXPECT_TRUE(near(FindWord(w, "Job"), 24, 310));
     EXPECT_TRUE(near(FindWord(w, "D55"), 274, 355));
     EXPECT_TRUE(near(FindWord(w, "R2_10"), 124, 690));
-    EXPECT_TRUE(hasImage(fn, 400, 200));
-    EXPECT_TRUE(hasImage(fn, 300, 150));
+    EXPECT_TRUE(hasImage(fn, view.DotAreaChart->width(), view.DotAreaChart->height()));
+    EXPECT_TRUE(hasImage(fn, view.THChart->width(), view.THChart->height()));
 }
 
 // With the preview on, the viewer opens once the history line and the XML are stored.
