@@ -693,6 +693,7 @@ void TFrmMain::BuildMenus()
     ConnectAnalyseControls();
     ConnectReportOpeners();
     ConnectMatRef();
+    ConnectCompareMenus();
     BuildMouseControls(); // mouse measuring, holes, line widths, focus
     BuildPrintCommands(); // print, PDF and help
 }

@@ -41,6 +41,8 @@ public:
     void DoAddmess() {}
     void SaveStatistics(const QString &) {}
     void SetTabs() {}
+    // A scanned code: the shift log takes it when it waits for one.
+    void HandleQRCode(const QString &) {}
 };
 extern TJobStatFrm *JobStatFrm;
 

@@ -128,6 +128,5 @@ void TFrmPrint::QVDPDF(TPDFDocument &HPDF, TBitmap &abmp)
 // entries are never ticked and these draw nothing beyond the frame.
 void TFrmPrint::StatistikPDF(TPDFDocument &, TBitmap &) {}
 void TFrmPrint::StatistikAusgabe(TPrintCanvas &, int, int, int, double) {}
-void TFrmPrint::ImgCmpPDF(TPDFDocument &, TBitmap &) {}
 void TFrmPrint::SelvoPDF(TPDFDocument &, TBitmap &) {}
 void TFrmPrint::SelvoAusgabe(TPrintCanvas &, int, int) {}
