@@ -324,10 +324,12 @@ bool TImgCompareModel::CMPBitmaps(bool isbin, TBitmap &Result)
 
     TBitmap A(bmp2), B(bmp2), C(bmp2);
     // A film seen from below against a plate or print seen from above: dark
-    // and bright swap.
+    // and bright swap. The picture itself is inverted, not its marked copy,
+    // whose painted edges and picked dots would show as differences (and
+    // whose separated ink is not what TH2 was found on).
     const bool inverted = ImgType1 == transmission && (ImgType2 == reflection || ImgType2 == colorprint);
     if (inverted)
-        InvertImage(rbmp2, A);
+        InvertImage(bmp2, A);
     double d = MyDot2Winkel - MyDot1Winkel;
     if (d < 0)
         d += 360;
