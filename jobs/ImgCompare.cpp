@@ -456,17 +456,17 @@ void TFrmImgCompare::BmpRedraw()
     showResult(C, false);
 }
 
-void TFrmImgCompare::move(int dx, int dy)
+void TFrmImgCompare::moveImage2(int dx, int dy)
 {
     TBitmap C;
     if (MoveImage2(dx, dy, C))
         showResult(C, false);
 }
 
-void TFrmImgCompare::MUpClick() { move(0, 1); }
-void TFrmImgCompare::MDownClick() { move(0, -1); }
-void TFrmImgCompare::MLinksClick() { move(1, 0); }
-void TFrmImgCompare::MRechtsClick() { move(-1, 0); }
+void TFrmImgCompare::MUpClick() { moveImage2(0, 1); }
+void TFrmImgCompare::MDownClick() { moveImage2(0, -1); }
+void TFrmImgCompare::MLinksClick() { moveImage2(1, 0); }
+void TFrmImgCompare::MRechtsClick() { moveImage2(-1, 0); }
 
 void TFrmImgCompare::turn(bool clockwise)
 {

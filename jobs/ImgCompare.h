@@ -98,7 +98,7 @@ private:
     void thumbUp(int n);
     void showThumb(int n, const TBitmap &from);
     void showResult(const TBitmap &C, bool caption);
-    void move(int dx, int dy);
+    void moveImage2(int dx, int dy);
     void turn(bool clockwise);
     void readOut();
     void refreshRes();

@@ -50,6 +50,11 @@ const Use kUses[] = {
     {"STATISTICSFRM", 23, "JOBREF"},
     {"PLATETYPES", 1, "JOBREF"},
     {"MAINTABS", 2, "JOBREF"},
+    {"QRCODEEDITOR", 6, "QR-code editor"},
+    {"MAINMENU", 46, "QR-code editor caption"},
+    {"FRMREPORTS", 56, "QR-code editor"},
+    {"IMGCOMPFRM", 3, "image compare window"},
+    {"OPENPICDLG", 5, "image compare save dialog"},
 };
 
 class EnglishFile : public ::testing::Test {
