@@ -216,6 +216,7 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
     sImg1Picture = TBitmap(ThumbSize, ThumbSize);
     sImg2Picture = TBitmap(ThumbSize, ThumbSize);
     ResPicture = TBitmap(ImageWidth, ImageHeight);
+    ResPicture.Image().fill(Qt::white);
     showThumb(1, TBitmap());
     showThumb(2, TBitmap());
     refreshRes();

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -64,11 +66,14 @@ TQRCodeEditFrm::TQRCodeEditFrm(QWidget *parent) : QDialog(parent)
     CodeSizeValue = label("CodeSizeValue", "");
     SizeLabelmm = label("SizeLabelmm", "");
     SizeLabelInch = label("SizeLabelInch", "");
+    // Up to 14 and 3 letters or digits, every position optional: typed from
+    // wherever the operator clicks in the field.
     JobIDEdit = named(new QLineEdit(this), "JobIDEdit");
-    JobIDEdit->setInputMask(QStringLiteral("nnnnnnnnnnnnnn"));
     JobIDEdit->setMaxLength(14);
+    JobIDEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,14}")), JobIDEdit));
     RefIDEdit = named(new QLineEdit(this), "RefIDEdit");
-    RefIDEdit->setInputMask(QStringLiteral("nnn"));
+    RefIDEdit->setMaxLength(3);
+    RefIDEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,3}")), RefIDEdit));
     DPIEdit = named(new QComboBox(this), "DPIEdit");
     DPIEdit->addItems({QStringLiteral("2400"), QStringLiteral("2540"), QStringLiteral("4000"), QStringLiteral("5080")});
     DPIEdit->setCurrentIndex(2);

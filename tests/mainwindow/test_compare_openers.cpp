@@ -162,7 +162,8 @@ TEST_F(CompareOpeners, CreateQRCodeTIFFShowsTheSizesAndExportsAOneBitTiff)
         EXPECT_EQ(f->DPIEdit->currentText(), QStringLiteral("4000"));
         EXPECT_FALSE(f->cmbEncoding->isVisible());
         QTest::keyClicks(f->JobIDEdit, QStringLiteral("KAVR3PRO000001"));
-        QTest::keyClicks(f->RefIDEdit, QStringLiteral("017"));
+        QTest::keyClicks(f->RefIDEdit, QStringLiteral("0-17x")); // letters or digits, three at most
+        EXPECT_EQ(f->RefIDEdit->text(), QStringLiteral("017"));
         pixels = f->PixelsEdit->text();
         dotMM = f->DotSizeMMLabel->text();
         size = f->SizeLabelmm->text();
