@@ -408,3 +408,70 @@ TEST_F(ImgCompareTest, TwoCapturesOfTheMovedAndTurnedFilmLineUp)
     EXPECT_LT(good * 4, bad) << good << " " << bad;
     EXPECT_GT(bad, 0.05) << good << " " << bad;
 }
+
+// Three points marked by hand give a circle: its centre is point A (then B),
+// its radius in picture pixels, and the circle is drawn red on the marked copy.
+TEST_F(ImgCompareTest, ThreeMarkedPointsGiveACircleAndOtherCountsClearThePoints)
+{
+    TBitmap one = Film(0, 0);
+    Tag(one, 12700, transmission);
+    ASSERT_EQ(m.OpenImage(1, save(one, "one.bmp"), 0), QStringLiteral("12700PPI -> 12700PPI"));
+    auto mark = [&](std::initializer_list<TPoint> pts) {
+        auto it = pts.begin();
+        m.ThumbLeftDown(1, it->X, it->Y);
+        for (++it; it != pts.end(); ++it)
+            m.ThumbRightDown(it->X, it->Y);
+        return m.ThumbLeftUp(1);
+    };
+    // A circle of radius 10 thumbnail pixels about (100, 100): 20 picture pixels at zoom 1.
+    EXPECT_EQ(mark({Point(90, 100), Point(110, 100), Point(100, 110)}), &m.rbmp1);
+    ASSERT_EQ(m.MyDot1, &m.GDot1);
+    EXPECT_EQ(m.MyDot1a, nullptr);
+    EXPECT_EQ(m.GDot1.swp, Point(640, 512));
+    EXPECT_DOUBLE_EQ(m.GDot1.radius, 20);
+    // The circle's box is the centroid plus and minus the radius.
+    const uint8_t *p = m.rbmp1.ScanLine(512) + 3 * (640 - 20);
+    EXPECT_EQ(p[2], 255) << "red circle";
+    EXPECT_LT(p[0], 64);
+    // The next circle is point B and keeps A's circle on the marked copy.
+    mark({Point(80, 80), Point(100, 80), Point(90, 90)});
+    EXPECT_EQ(m.MyDot1, &m.GDot1);
+    EXPECT_EQ(m.MyDot1a, &m.GDot1a);
+    EXPECT_EQ(m.GDot1a.swp, Point(620, 472));
+    EXPECT_EQ(m.rbmp1.ScanLine(512)[3 * (640 - 20) + 2], 255);
+    // A fourth point is refused: three at most.
+    m.ThumbLeftDown(1, 10, 10);
+    EXPECT_TRUE(m.ThumbRightDown(20, 10));
+    EXPECT_TRUE(m.ThumbRightDown(10, 20));
+    EXPECT_FALSE(m.ThumbRightDown(20, 20));
+    EXPECT_EQ(m.ManPtsCount, 3);
+    // A count of none clears both points.
+    m.ManPtsCount = 0;
+    EXPECT_EQ(m.ThumbLeftUp(1), nullptr);
+    EXPECT_EQ(m.MyDot1, nullptr);
+    EXPECT_EQ(m.MyDot1a, nullptr);
+}
+
+// Two colour prints: image 2 is taken first, so blue and yellow swap their
+// meaning; a dot image 2 lacks shows blue.
+TEST_F(ImgCompareTest, TwoColourPrintsSwapBlueAndYellow)
+{
+    auto print = [&](const std::function<bool(int, int)> &keep) {
+        TBitmap b = Film(0, 0, keep);
+        Tag(b, 12700, colorprint);
+        TFrmPreview::SetTHRGB(b, 100, 100, 100);
+        return b;
+    };
+    const TBitmap one = print({}), two = print([](int gx, int gy) { return !(gx == 8 && gy == 6); });
+    openPair(one, two);
+    pick(1, Point(600, 520), Point(840, 360));
+    pick(2, Point(600, 520), Point(840, 360));
+    TBitmap result;
+    ASSERT_TRUE(m.CMPBitmaps(true, result));
+    EXPECT_GT(m.BlueShare, 0.0);
+    EXPECT_EQ(m.YellowShare, 0.0);
+    // The overlay names no shares and keeps image 1's marked copy as its first input.
+    ASSERT_TRUE(m.CMPBitmaps(false, result));
+    EXPECT_EQ(m.bmp0.Width(), m.rbmp1.Width());
+    EXPECT_EQ(0, std::memcmp(m.bmp0.ScanLine(300), m.rbmp1.ScanLine(300), size_t(ImageWidth) * 3));
+}

@@ -108,6 +108,27 @@ TEST_F(CompareOpeners, ImageCompareComparesTwoSavedFilmsAndClearsTheAnalysisAfte
         f->CMPBinbtn->click();
         blue = f->DIFFResBlue->text();
         yellow = f->DiffResYellow->text();
+        // One step up keeps the shares and moves image 2's points.
+        const TPoint a2 = f->MyDot2->swp;
+        f->MUp->click();
+        EXPECT_EQ(f->MyDot2->swp.Y, a2.Y + 1);
+        EXPECT_EQ(f->DIFFResBlue->text(), blue);
+        f->MDown->click();
+        EXPECT_EQ(f->MyDot2->swp, a2);
+        f->MUhr->click();
+        EXPECT_EQ(f->MyDot2->swp, a2);
+        // The overlay shows no shares; the motion picture replaces the result.
+        f->Comparebtn->click();
+        EXPECT_EQ(f->DIFFResBlue->text(), QStringLiteral(" - -"));
+        f->MotionCheckbtn->click();
+        f->CMPBinbtn->click();
+        EXPECT_TRUE(f->DIFFResBlue->text().endsWith(QLatin1Char('%')));
+        // Zoom steps 1, 2, 1 and forgets a marking in progress.
+        f->Zoom1btn->click();
+        EXPECT_EQ(f->Zoom1, 2);
+        f->Zoom1btn->click();
+        EXPECT_EQ(f->Zoom1, 1);
+        EXPECT_EQ(f->ManPtsCount, 0);
         // A drag of 100 pixels on the result.
         QTest::mousePress(f->ResImage, Qt::LeftButton, {}, QPoint(100, 300));
         QMouseEvent move(QEvent::MouseMove, QPointF(200, 300), f->ResImage->mapToGlobal(QPointF(200, 300)),
