@@ -10,6 +10,7 @@
 #include "MatRefFrm.h"
 #include "QRCodeEditorLogic.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,22 @@
 #include <QToolButton>
 
 namespace {
+
+// Notes what the material editor's record held when the report window came
+// up: the report window is served before the material editor.
+class ShowWatch : public QObject {
+public:
+    QString codeAtShow;
+    bool shown = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && !shown) {
+            shown = true;
+            codeAtShow = FrmMatRef->MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString();
+        }
+        return false;
+    }
+};
 
 class QRDispatch : public ReportFixture {
 protected:
@@ -62,6 +79,8 @@ TEST_F(QRDispatch, TheLabelsCodeReachesTheReportWindowTheShiftLogAndTheMaterialE
     QTest::mouseClick(FrmMatRef->NavButtons[TFrmMatRef::nbInsert], Qt::LeftButton);
     ASSERT_EQ(FrmMatRef->MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString(), QStringLiteral("***"));
 
+    ShowWatch watch;
+    FrmReports->installEventFilter(&watch);
     SimCameraRig rig(head, SimSceneKind::QrLabel, "KAVR3PRO000001017");
     m.QRCodeTestbtn->click(); // arms the read and starts the live picture
     rig.trigger();
@@ -79,6 +98,10 @@ TEST_F(QRDispatch, TheLabelsCodeReachesTheReportWindowTheShiftLogAndTheMaterialE
     EXPECT_EQ(FrmReports->JobIDEdit->text(), QStringLiteral("KAVR3PRO000001"));
     // The material editor took the reference code into the record it edits.
     EXPECT_EQ(FrmMatRef->MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString(), QStringLiteral("017"));
+    // In that order: the report window first, the material editor last.
+    EXPECT_TRUE(watch.shown);
+    EXPECT_EQ(watch.codeAtShow, QStringLiteral("***"));
+    FrmReports->removeEventFilter(&watch);
     EXPECT_TRUE(dialogs.messages().empty());
     FrmMatRef->MatTable->Cancel();
 }
