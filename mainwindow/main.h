@@ -293,6 +293,10 @@ public:
     void LoadCustomizedPT();
     void SaveCustomizedPT();
     void About1Click();
+    // Tools > Image Compare and Create QR Code TIFF (main_Menus_Compare.cpp).
+    void ImageCompare1Click();
+    void CreateQRCodeTIFF1Click();
+    void ConnectCompareMenus();
     // Reports > Report Reference (F8): the material reference editor.
     void ReportReference1Click();
     void ConnectMatRef();
@@ -498,7 +502,6 @@ public:
     QPushButton *QRCodeTestbtn = nullptr;  // right button of the QR panel
     QLabel *ImgInfo = nullptr;             // scale of the loaded image
     class TOpenDialog *LoadBMPDlg = nullptr;
-    QString ScannedCodeText; // the decoded texts of the last read, one line each
     // The six-frame sequential RGB series of the 4Color page.
     void StartCaptureRGB();
     void QRCodeTestbtnClick(QObject *Sender = nullptr);
@@ -507,6 +510,9 @@ public:
     bool TestQRCode(int i, TRect aRect, bool inv);
     void TestQRCodebtnClick(QObject *Sender = nullptr);
     void FObr1BarcodeDetected(TBarcodeReader *Sender);
+    // Hands a scanned text to the windows that act on codes: the report
+    // window, the shift log and the material editor, in that order.
+    void HandScannedCode(const QString &Text);
     // The completion of a QR series (the capture completion runs it on the
     // Transmission page while isqrCode is set): stores the frames as
     // QRIMG<n>.bmp, reads them until one yields a code and shows the picture.

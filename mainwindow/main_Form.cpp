@@ -695,6 +695,7 @@ void TFrmMain::BuildMenus()
     ConnectMenuOpeners(); // work orders, shift log, result statistics
     ConnectMatRef();
     ConnectStatistics();
+    ConnectCompareMenus();
     BuildMouseControls(); // mouse measuring, holes, line widths, focus
     BuildPrintCommands(); // print, PDF and help
 }

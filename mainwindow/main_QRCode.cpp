@@ -117,10 +117,21 @@ void TFrmMain::FObr1BarcodeDetected(TBarcodeReader *Sender)
         ScannedCodeText += Sender->BarcodeText(i) + QStringLiteral("\r\n");
     // The code is outside input: shown as the text it is, never as markup.
     QRCodeLabel->setText(ScannedCodeText);
+    HandScannedCode(ScannedCodeText);
     isqrCode = false;
-    // A material chosen by its label while the report window waits on stand-by.
+}
+
+void TFrmMain::HandScannedCode(const QString &Text)
+{
+    // Each window decides itself whether it waits for a code: the report
+    // window on stand-by selects the material, the shift log takes the job,
+    // the material editor fills the code of the record it edits.
     if (FrmReports)
-        FrmReports->HandleQRCode(ScannedCodeText);
+        FrmReports->HandleQRCode(Text);
+    if (JobStatFrm)
+        JobStatFrm->HandleQRCode(Text);
+    if (FrmMatRef)
+        FrmMatRef->HandleQRCode(Text);
 }
 
 void TFrmMain::QRSeriesCaptured()

@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "HelpFrm.h"
+#include "ImgCompare.h"
 #include "IniLayout.h"
 #include "Language.h"
 #include "Paths.h"
@@ -390,7 +391,10 @@ void TFrmPrint::Ausgabe(TPrintCanvas &ziel)
     switch (ChoosePrintBody(Ticked())) {
     case TPrintBody::Calibration: CalibAusgabe(ziel, img.width, img.height); break;
     case TPrintBody::Statistics: StatistikAusgabe(ziel, img.width, img.height, H, 1.0); break;
-    case TPrintBody::ImageCompare: break; // the image-compare window prints its own result
+    case TPrintBody::ImageCompare:
+        if (FrmImgCompare)
+            PrintBmp(ziel, TRect{250, -400, 250 + img.width, -400 - img.height}, FrmImgCompare->ResPicture.Image());
+        break;
     case TPrintBody::Selvo: SelvoAusgabe(ziel, img.width, img.height); break;
     case TPrintBody::QVD:
     case TPrintBody::Single: Einzelausgabe(ziel, img.width, img.height); break;

@@ -247,17 +247,6 @@ void TFrmPrint::StatistikAusgabe(TPrintCanvas &Ziel, int, int, int hh, double)
     Ziel.SetFontColor(Qt::black);
 }
 
-void TFrmPrint::ImgCmpPDF(TPDFDocument &HPDF, TBitmap &abmp)
-{
-    if (!FrmImgCompare || !FrmImgCompare->ResImage)
-        return;
-    const QImage pic = labelPicture(FrmImgCompare->ResImage);
-    if (pic.isNull() || pic.width() <= 0)
-        return;
-    abmp.SetImage(pic);
-    HPDF.ShowImage(HPDF.AddImage(abmp.Image()), 24, 150, 500, heightFor(pic, 500));
-}
-
 void TFrmPrint::SelvoPDF(TPDFDocument &HPDF, TBitmap &abmp)
 {
     if (!FrmMain)

@@ -6,7 +6,23 @@
 SimSceneParams SampleStage::Scene() const
 {
     std::lock_guard<std::mutex> g(lock_);
-    return scene_;
+    SimSceneParams s = scene_;
+    s.shiftX = placement_.dx;
+    s.shiftY = placement_.dy;
+    s.turnDeg = placement_.turnDeg;
+    return s;
+}
+
+SampleStage::TPlacement SampleStage::Placement() const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return placement_;
+}
+
+void SampleStage::SetPlacement(const TPlacement &placement)
+{
+    std::lock_guard<std::mutex> g(lock_);
+    placement_ = placement;
 }
 
 void SampleStage::SetScene(const SimSceneParams &scene)

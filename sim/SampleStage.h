@@ -24,8 +24,20 @@ enum class TGaugeSpot { Base, Solid, Floor };
 
 class SampleStage {
 public:
+    // The sample laid, at the stage's placement.
     SimSceneParams Scene() const;
+    // Lays a sample; it lies at the stage's placement whatever scene says.
     void SetScene(const SimSceneParams &scene);
+
+    // The placement of whatever lies on the stage: moved by dx, dy pixels of
+    // the camera's picture and turned by turnDeg degrees (clockwise on the
+    // picture) about its centre. It stays when another sample is laid.
+    struct TPlacement {
+        double dx = 0, dy = 0, turnDeg = 0;
+        bool operator==(const TPlacement &) const = default;
+    };
+    TPlacement Placement() const;
+    void SetPlacement(const TPlacement &placement);
 
     TGaugePlate GaugePlate() const;
     void SetGaugePlate(const TGaugePlate &plate);
@@ -36,6 +48,7 @@ public:
 private:
     mutable std::mutex lock_;
     SimSceneParams scene_;
+    TPlacement placement_;
     TGaugePlate gaugePlate_;
     TGaugeSpot gaugeSpot_ = TGaugeSpot::Base;
 };

@@ -200,10 +200,15 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
     const std::vector<double> dotSide =
         p.kind == SimSceneKind::DotSide ? DotShapeImage(SimDotShapeOf(width, height, p.period), width, height)
                                         : std::vector<double>{};
+    // A sample moved and turned under the head: the pixel sees the point of
+    // the sample that the inverse placement brings under it.
+    const double turn = p.turnDeg * std::numbers::pi / 180;
+    const double tc = std::cos(turn), ts = std::sin(turn);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             SimScenePixel &px = out[size_t(y) * size_t(width) + size_t(x)];
-            const double X = x + 0.5 - cx, Y = y + 0.5 - cy;
+            const double px0 = x + 0.5 - cx - p.shiftX, py0 = y + 0.5 - cy - p.shiftY;
+            const double X = px0 * tc + py0 * ts, Y = -px0 * ts + py0 * tc;
             switch (p.kind) {
             case SimSceneKind::Halftone:
                 setHalftone(px, screen.Coverage(X, Y), p.opaqueDots, p);

@@ -55,6 +55,12 @@ struct SimSceneParams {
         double streakAmplitude = 0, streakPeriod = 64, streakAngleDeg = 0;
         bool operator==(const OffsetPatch &o) const = default;
     } offset;
+    // Where the sample lies under the head: moved by shiftX, shiftY pixels
+    // (right and down) and turned by turnDeg degrees (clockwise on the
+    // picture) about the picture's centre. Moves every scene drawn from a
+    // pattern (halftones, lines, holes, 3-D dots); a QR label, a dot's side
+    // view and the offset and calibration targets lie where they are.
+    double shiftX = 0, shiftY = 0, turnDeg = 0;
 
     bool operator==(const SimSceneParams &o) const = default;
     static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::Target3D) ? 0 : i); }

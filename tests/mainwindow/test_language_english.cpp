@@ -61,6 +61,11 @@ const Use kUses[] = {
     {"FRMREPORTS", 43, "REFERENCE update and material import"},
     {"TINTORRA", 13, "work-order windows"},
     {"MAINMENU", 13, "work-order submission window"},
+    {"QRCODEEDITOR", 6, "QR-code editor"},
+    {"MAINMENU", 46, "QR-code editor caption"},
+    {"FRMREPORTS", 56, "QR-code editor"},
+    {"IMGCOMPFRM", 3, "image compare window"},
+    {"OPENPICDLG", 5, "image compare save dialog"},
 };
 
 class EnglishFile : public ::testing::Test {

@@ -233,11 +233,9 @@ namespace {
 TEST_F(SummaryPages, ImageComparisonPicture)
 {
     auto *cmp = new TFrmImgCompare;
-    if (!cmp->ResImage)
-        cmp->ResImage = new TImage(cmp);
-    QPixmap pic(640, 512);
+    QImage pic(640, 512, QImage::Format_RGB888);
     pic.fill(Qt::red);
-    cmp->ResImage->setPixmap(pic);
+    cmp->ResPicture.SetImage(pic);
     FrmImgCompare = cmp;
     const QString file = pdfOf(piImageCompare);
     FrmImgCompare = nullptr;

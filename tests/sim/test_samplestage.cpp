@@ -65,6 +65,7 @@ struct SampleStageTest : ::testing::Test {
     void TearDown() override
     {
         TheSampleStage().SetScene(sceneBefore);
+        TheSampleStage().SetPlacement({});
         TheVirtualHead().SetLedString(ledsBefore);
         TheVirtualHead().SetFlap(flapBefore);
     }
@@ -211,4 +212,40 @@ TEST_F(SampleStageTest, TheCamerasPropertyPageLaysItsChoiceOnTheStage)
     LayPageSample(3);
     SimCameraPropertyPage next(provider->Settings());
     EXPECT_EQ(next.SceneCombo->currentIndex(), int(SimSceneKind::CmykPrint));
+}
+
+// The stage's placement moves and turns the sample under the head: a whole
+// pixel shift moves the picture by exactly that, a half turn about the centre
+// mirrors it through the centre, and laying another sample keeps the placement.
+TEST_F(SampleStageTest, APlacementShiftsAndTurnsTheSampleUnderTheHead)
+{
+    SimSceneParams film;
+    film.kind = SimSceneKind::Halftone;
+    film.dotArea = 0.3;
+    film.period = 40;
+    film.angleDeg = 15;
+    TheSampleStage().SetScene(film);
+    TheSampleStage().SetPlacement({});
+    const std::vector<SimScenePixel> still = RenderSimScene(TheSampleStage().Scene(), 200, 160);
+
+    TheSampleStage().SetPlacement({7, -3, 0});
+    TheSampleStage().SetScene(film); // a sample laid again lies at the same placement
+    EXPECT_EQ(TheSampleStage().Placement(), (SampleStage::TPlacement{7, -3, 0}));
+    const std::vector<SimScenePixel> moved = RenderSimScene(TheSampleStage().Scene(), 200, 160);
+    int differ = 0;
+    for (int y = 10; y < 150; ++y)
+        for (int x = 10; x < 190; ++x)
+            differ += moved[size_t(y) * 200 + size_t(x)].t[0] != still[size_t(y + 3) * 200 + size_t(x - 7)].t[0];
+    EXPECT_EQ(differ, 0);
+
+    TheSampleStage().SetPlacement({0, 0, 180});
+    const std::vector<SimScenePixel> turned = RenderSimScene(TheSampleStage().Scene(), 200, 160);
+    int far = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 200; ++x)
+            far += std::abs(turned[size_t(y) * 200 + size_t(x)].t[0] -
+                            still[size_t(159 - y) * 200 + size_t(199 - x)].t[0]) > 2;
+    EXPECT_EQ(far, 0);
+    TheSampleStage().SetPlacement({});
+    EXPECT_EQ(TheSampleStage().Scene(), film);
 }

@@ -1,0 +1,133 @@
+// A scanned code reaches the windows that act on codes: on the simulated QR
+// label, the main window's QR button twice reads "KAVR3PRO000001017" CR LF;
+// the report window on stand-by selects the material with code 017 and
+// takes the job, the material editor fills the code of the record it edits.
+// Two symbols in one picture give two lines.
+#include "ReportFixture.h"
+
+#include "../mainwindow/SimCameraRig.h"
+#include "BarcodeReader.h"
+#include "MatRefFrm.h"
+#include "QRCodeEditorLogic.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Notes what the material editor's record held when the report window came
+// up: the report window is served before the material editor.
+class ShowWatch : public QObject {
+public:
+    QString codeAtShow;
+    bool shown = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && !shown) {
+            shown = true;
+            codeAtShow = FrmMatRef->MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString();
+        }
+        return false;
+    }
+};
+
+class QRDispatch : public ReportFixture {
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        Mat plate{QStringLiteral("Plate P"), QStringLiteral("017")};
+        plate.ptIndex = 1;
+        addMaterial(plate);
+        Mat other{QStringLiteral("Plate Q"), QStringLiteral("018")};
+        other.ptIndex = 1;
+        addMaterial(other);
+        start();
+        dialogs.clear();
+    }
+};
+
+// A code of the editor drawn at 4 pixels per module on white.
+void DrawCode(TBitmap &b, const QString &text, int left, int top)
+{
+    const TQRSymbol s = EncodeQRCode(text, qeAuto, 3);
+    ASSERT_FALSE(s.Empty());
+    for (int r = 0; r < s.Rows * 4; ++r)
+        for (int c = 0; c < s.Columns * 4; ++c) {
+            const uint8_t v = s.IsBlack(r / 4, c / 4) ? 0 : 255;
+            uint8_t *p = b.ScanLine(top + r) + 3 * (left + c);
+            p[0] = p[1] = p[2] = v;
+        }
+}
+
+} // namespace
+
+TEST_F(QRDispatch, TheLabelsCodeReachesTheReportWindowTheShiftLogAndTheMaterialEditor)
+{
+    TFrmMain &m = *FrmMain;
+    m.Platecheckreport1->trigger();
+    FrmReports->StandBy();
+    ASSERT_TRUE(FrmReports->isHidden());
+    ASSERT_FALSE(m.ReportImg->isHidden());
+    // The material editor edits a new record.
+    m.ReportReference1->trigger();
+    ASSERT_TRUE(FrmMatRef->isVisible());
+    QTest::mouseClick(FrmMatRef->NavButtons[TFrmMatRef::nbInsert], Qt::LeftButton);
+    ASSERT_EQ(FrmMatRef->MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString(), QStringLiteral("***"));
+
+    ShowWatch watch;
+    FrmReports->installEventFilter(&watch);
+    SimCameraRig rig(head, SimSceneKind::QrLabel, "KAVR3PRO000001017");
+    m.QRCodeTestbtn->click(); // arms the read and starts the live picture
+    rig.trigger();
+    rig.trigger();
+    m.QRCodeTestbtn->click(); // takes the series
+    rig.runSeries();
+
+    EXPECT_EQ(ScannedCodeText, QStringLiteral("KAVR3PRO000001017\r\n"));
+    EXPECT_EQ(m.QRCodeLabel->text(), ScannedCodeText);
+    EXPECT_FALSE(m.isqrCode);
+    // The report window left stand-by with the material of code 017 and the job.
+    EXPECT_TRUE(FrmReports->isVisible());
+    EXPECT_TRUE(m.ReportImg->isHidden());
+    EXPECT_EQ(FrmReports->MaterialCombo2->currentText(), QStringLiteral("Plate P"));
+    EXPECT_EQ(FrmReports->JobIDEdit->text(), QStringLiteral("KAVR3PRO000001"));
+    // The material editor took the reference code into the record it edits.
+    EXPECT_EQ(FrmMatRef->MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString(), QStringLiteral("017"));
+    // In that order: the report window first, the material editor last.
+    EXPECT_TRUE(watch.shown);
+    EXPECT_EQ(watch.codeAtShow, QStringLiteral("***"));
+    FrmReports->removeEventFilter(&watch);
+    EXPECT_TRUE(dialogs.messages().empty());
+    FrmMatRef->MatTable->Cancel();
+}
+
+TEST_F(QRDispatch, TwoSymbolsGiveTwoLinesAndTheReceiversReadTheLast)
+{
+    TFrmMain &m = *FrmMain;
+    m.Platecheckreport1->trigger();
+    FrmReports->StandBy();
+    TBitmap picture(400, 200);
+    for (int y = 0; y < 200; ++y)
+        std::memset(picture.ScanLine(y), 255, 3 * 400);
+    DrawCode(picture, QStringLiteral("FIRSTJOB000001018"), 20, 40);
+    DrawCode(picture, QStringLiteral("KAVR3PRO000001017"), 220, 40);
+    m.FObr1->Picture.Assign(picture);
+    m.FObr1->SetActive(true);
+    ASSERT_EQ(m.FObr1->Scan(), 2);
+    const QStringList lines = ScannedCodeText.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << ScannedCodeText.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("FIRSTJOB000001018")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("KAVR3PRO000001017")));
+    EXPECT_TRUE(lines.last().isEmpty());
+    EXPECT_EQ(m.QRCodeLabel->text(), ScannedCodeText);
+    // The report window takes the last symbol's material.
+    const QString last = lines.at(1);
+    EXPECT_EQ(FrmReports->MaterialCombo2->currentText(),
+              last.endsWith(QStringLiteral("017")) ? QStringLiteral("Plate P") : QStringLiteral("Plate Q"));
+    m.FObr1->SetActive(false);
+}
