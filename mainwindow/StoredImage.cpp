@@ -105,3 +105,37 @@ int ScaleOfTags(const TImageTags &Tags, double Configured)
 {
     return Tags.PPI != 0 ? Tags.PPI : plat::RoundInt(Configured);
 }
+
+
+namespace {
+const QString NotAnalysed = QStringLiteral("Not analysed: ");
+const QString NoPlateType = QStringLiteral("Image without ");
+} // namespace
+
+QString UntaggedPlateTypeText(const QString &PlateType, bool Tagged)
+{
+    if (!Tagged)
+        return NoPlateType + QStringLiteral("capture tags: plate type \"") + PlateType +
+               QStringLiteral("\" assumed from the last shutter setting");
+    return NoPlateType + QStringLiteral("a plate type tag: plate type \"") + PlateType +
+           QStringLiteral("\" chosen by its shutter setting");
+}
+
+QString NotAnalysedText(ImgTypes Needed, ImgTypes Found)
+{
+    const QString page = Needed == colorprint ? QStringLiteral("4Color") : QStringLiteral("Reflection");
+    if (Found == unknown)
+        return NotAnalysed + QStringLiteral("the image has no capture tags; this page analyses only ") + page +
+               QStringLiteral(" captures");
+    return NotAnalysed + QStringLiteral("the image is not a ") + page + QStringLiteral(" capture");
+}
+
+bool IsNotAnalysedText(const QString &Text)
+{
+    return Text.startsWith(NotAnalysed);
+}
+
+bool IsStoredImageNotice(const QString &Text)
+{
+    return IsNotAnalysedText(Text) || Text.startsWith(NoPlateType);
+}

@@ -17,6 +17,7 @@
 #include "ResultTexts.h"
 #include "Runtime.h"
 #include "Settings.h"
+#include "StoredImage.h"
 #include "main_Peers.h"
 
 #include <QApplication>
@@ -261,8 +262,12 @@ void TFrmMain::AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isf
 
 void TFrmMain::Analyse4ColorPrint()
 {
-    if (TaggedType(iBild) != colorprint)
+    if (const ImgTypes found = TaggedType(iBild); found != colorprint) {
+        SetStatusPanel(8, NotAnalysedText(colorprint, found));
         return;
+    }
+    if (IsNotAnalysedText(StatusPanel(8)))
+        SetStatusPanel(8, QString());
     // The separated ink is smoothed back into the work copy, so both have the image's size.
     TBitmap work(iBild), separated(iBild);
     const int c = RGBGroup->currentIndex();
@@ -293,8 +298,13 @@ void TFrmMain::Analyse4ColorPrint()
         Smooth3x3(separated, work);
         rBild = iBild;
         int g = 0;
-        const int t = CalcGlobalThreshold(work, ChannelByte(MyColor), g);
-        const double e = factors[MyColor] * GDensity;
+        // The level in the ink's own channel: the key image is grey, and
+        // black takes the rule of the channels other than the first.
+        const int t = CalcGlobalThreshold(work, MyColor, g);
+        // The density offset follows the ink's own light only: with the
+        // other inks' density in it, a dense cyan and magenta pushed
+        // yellow's threshold to its floor.
+        const double e = factors[MyColor] * InkChannelDensity(iBild, InkGains, MyColor, substrate);
         const int p = DensTHbar->Position();
         GThreshold = CalcDensityThreshold(t, MyColor, linear, e, p);
         if (p < 0 && GThreshold < 180)
@@ -345,8 +355,12 @@ void TFrmMain::Analyse4ColorPrint()
 
 void TFrmMain::AnalyseOffsetPlate()
 {
-    if (TaggedType(iBild) != reflection)
+    if (const ImgTypes found = TaggedType(iBild); found != reflection) {
+        SetStatusPanel(8, NotAnalysedText(reflection, found));
         return;
+    }
+    if (IsNotAnalysedText(StatusPanel(8)))
+        SetStatusPanel(8, QString());
     plat::ProgressBarAdapter bar(MyProgressBar);
     if (rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
         rBild = iBild;
@@ -376,8 +390,12 @@ void TFrmMain::AnalyseOffsetPlate()
 
 void TFrmMain::AnalyseBlackElastomere()
 {
-    if (TaggedType(iBild) != reflection)
+    if (const ImgTypes found = TaggedType(iBild); found != reflection) {
+        SetStatusPanel(8, NotAnalysedText(reflection, found));
         return;
+    }
+    if (IsNotAnalysedText(StatusPanel(8)))
+        SetStatusPanel(8, QString());
     TFrmPreview::GetTHRGB(iBild, THr, THg, Thb);
     const int levels = ScaledLevel(THr) * 65536 + ScaledLevel(THg) * 256 + ScaledLevel(Thb);
     const bool fixed = LockScreenRuling == 1 && GScreenRuling > 0;
