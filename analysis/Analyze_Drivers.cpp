@@ -76,6 +76,13 @@ void AnalyseElastomerDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, i
     int fraction = 0, T = 0, dark = 0, bright = 0;
     HistThreshold(h, 255, fraction, T, dark, bright, 0);
     SetProgress(Bar, 100);
+    // Levels of 0 (an image without capture thresholds) would count every
+    // lit pixel as bright and grow bright dots over a black floor by a pixel
+    // each round: the split then takes the image's own threshold.
+    if (Levels == 0) {
+        const int level = std::clamp(T, 0, 255);
+        Levels = (level << 16) | (level << 8) | level;
+    }
     SplitMean3x3(C, Overlay, Count, Levels);
     SetProgress(Bar, 120);
     SetProgress(Bar, 130);

@@ -151,8 +151,13 @@ SimSceneParams reflectionSample(int type)
         return plateOf(1, true, 0.01, 0.01, 1, 0.3);
     case 10: // transparent polymer dots on bright steel, 1/50 s
         return plateOf(1, false, 0.01, 0.01, 1, 1);
-    case 11: // Lüsher plate, 1/15 s and 10 more gain
-        return plateOf(1, true, 0.01, 0.01, 1, 0.27);
+    case 11: { // Lüsher plate, 1/15 s and 10 more gain
+        // Its dots' tops show a pixel narrower than they print, the shoulder
+        // dark under the ring; the type's capture widens them by that pixel.
+        SimSceneParams p = plateOf(1, true, 0.01, 0.01, 1, 0.27);
+        p.shoulderPx = 1;
+        return p;
+    }
     case 9: // photopolymer on a metal back, 1/50 s
     case 4: // "empty" measures as the offset negative
     case 5: // offset plate, negative: bright image on the dark coating
