@@ -172,8 +172,13 @@ SimSceneParams reflectionSample(int type)
 SimSceneParams dotShapeSample(int type)
 {
     static const double reflect[7] = {1, 0.333, 0.16, 0.08, 0.04, 0.01, 0.00533};
+    // Types 0 to 4 are lit by the 32 degree LED. Type 5 adds two LEDs of
+    // the 90 degree ring (0.68 of the 32 degree LED's light into the lens
+    // instead of 0.6), the undercut type 6 takes the ring alone (0.12): the
+    // plate sends back as much more as it is lit less.
+    static const double light[7] = {1, 1, 1, 1, 1, 0.6 / 0.68, 0.6 / 0.12};
     SimSceneParams p = sceneOf(SimSceneKind::DotSide, 0.5, 100, 0);
-    p.reflectScale = type >= 0 && type < 7 ? reflect[type] : 1;
+    p.reflectScale = type >= 0 && type < 7 ? reflect[type] * light[type] : 1;
     return p;
 }
 

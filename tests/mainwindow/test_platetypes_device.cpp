@@ -179,6 +179,10 @@ TEST_F(PlateTypesOnDevice, EveryPlateTypeMeasuresItsSample)
         // The other pages: the frame the camera took for the capture (before
         // the page's filters) shows the sample, neither black nor burnt out.
         case Check::Picture: {
+            // Lit through Preview and Capture as the type's set-up lights it:
+            // the 32 degree LED, with two ring LEDs for type 5, the ring
+            // alone for the undercut type.
+            EXPECT_EQ(head.Light().Mask, r.type == 5 ? 0x1600 : r.type == 6 ? 0x0700 : 0x1000);
             // The dot's side view: its flank against the lit floor.
             const TPictureShares s = Shares(FrmPreview->bmp_cam);
             EXPECT_GT(s.max - s.min, 60) << s.min << ".." << s.max;
