@@ -48,6 +48,18 @@ ImgTypes TaggedType(const TBitmap &bmp)
     return type;
 }
 
+// Whether the image was captured in all three colours (BAL, 4C), so that its
+// key separation tells black ink from the coloured inks.
+bool LitInAllColours(const TBitmap &bmp)
+{
+    uint16_t ppi = 0;
+    uint8_t scs = 0, gain = 0, ptype = 0, gbr = 0, br = 0, ct = 0, sh = 0;
+    ImgTypes type = unknown;
+    int colour = -1;
+    return TFrmPreview::GetPPI(bmp, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour) &&
+           (colour == 4 || colour == 5);
+}
+
 // 1.2 times a capture threshold, kept within a byte.
 int ScaledLevel(int threshold)
 {
@@ -284,6 +296,7 @@ void TFrmMain::Analyse4ColorPrint()
     // Black ink shows in every ink's separation: the key image tells which
     // dots of a coloured ink a black dot joins.
     TBitmap key(iBild);
+    const bool keyFindsBlack = LitInAllColours(iBild);
     {
         double k1 = 0, k2 = 0, k3 = 0;
         SeparateInkChannel(iBild, key, InkGains, 3, substrate, linear, k1, k2, k3);
@@ -315,7 +328,8 @@ void TFrmMain::Analyse4ColorPrint()
             const int t2 = CalcDensityThreshold(t, MyColor, linear, e, p + 4);
             const int period = LockScreenRuling == 1 && GScreenRuling > 0 ? plat::RoundInt(GScreenRuling) : 0;
             GThreshold =
-                Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar, fuzzybx->isChecked(), &key);
+                Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar, fuzzybx->isChecked(), &key,
+                                  keyFindsBlack);
             CurrentClass = DotClasses;
             for (PSortedDotList k = DotClasses; k; k = k->next) {
                 k->isPos = c == 7 ? !printPos : printPos;
