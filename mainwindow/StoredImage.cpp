@@ -106,28 +106,25 @@ int ScaleOfTags(const TImageTags &Tags, double Configured)
     return Tags.PPI != 0 ? Tags.PPI : plat::RoundInt(Configured);
 }
 
-
 namespace {
 const QString NotAnalysed = QStringLiteral("Not analysed: ");
-const QString NoPlateType = QStringLiteral("Image without ");
+const QString NoTags = QStringLiteral("No tags: ");
+const QString NoTypeTag = QStringLiteral("No plate type tag: ");
 } // namespace
 
 QString UntaggedPlateTypeText(const QString &PlateType, bool Tagged)
 {
     if (!Tagged)
-        return NoPlateType + QStringLiteral("capture tags: plate type \"") + PlateType +
-               QStringLiteral("\" assumed from the last shutter setting");
-    return NoPlateType + QStringLiteral("a plate type tag: plate type \"") + PlateType +
-           QStringLiteral("\" chosen by its shutter setting");
+        return NoTags + QStringLiteral("plate type \"") + PlateType + QStringLiteral("\" assumed from the last shutter");
+    return NoTypeTag + QStringLiteral("\"") + PlateType + QStringLiteral("\" by its shutter");
 }
 
 QString NotAnalysedText(ImgTypes Needed, ImgTypes Found)
 {
     const QString page = Needed == colorprint ? QStringLiteral("4Color") : QStringLiteral("Reflection");
     if (Found == unknown)
-        return NotAnalysed + QStringLiteral("the image has no capture tags; this page analyses only ") + page +
-               QStringLiteral(" captures");
-    return NotAnalysed + QStringLiteral("the image is not a ") + page + QStringLiteral(" capture");
+        return NotAnalysed + QStringLiteral("no ") + page + QStringLiteral(" capture tags");
+    return NotAnalysed + QStringLiteral("not a ") + page + QStringLiteral(" capture");
 }
 
 bool IsNotAnalysedText(const QString &Text)
@@ -137,5 +134,5 @@ bool IsNotAnalysedText(const QString &Text)
 
 bool IsStoredImageNotice(const QString &Text)
 {
-    return IsNotAnalysedText(Text) || Text.startsWith(NoPlateType);
+    return IsNotAnalysedText(Text) || Text.startsWith(NoTags) || Text.startsWith(NoTypeTag);
 }

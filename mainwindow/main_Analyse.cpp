@@ -275,11 +275,11 @@ void TFrmMain::AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isf
 void TFrmMain::Analyse4ColorPrint()
 {
     if (const ImgTypes found = TaggedType(iBild); found != colorprint) {
-        SetStatusPanel(8, NotAnalysedText(colorprint, found));
+        SetStatusNotice(NotAnalysedText(colorprint, found));
         return;
     }
     if (IsNotAnalysedText(StatusPanel(8)))
-        SetStatusPanel(8, QString());
+        SetStatusNotice(QString());
     // The separated ink is smoothed back into the work copy, so both have the image's size.
     TBitmap work(iBild), separated(iBild);
     const int c = RGBGroup->currentIndex();
@@ -296,7 +296,9 @@ void TFrmMain::Analyse4ColorPrint()
     // Black ink shows in every ink's separation: the key image tells which
     // dots of a coloured ink a black dot joins.
     TBitmap key(iBild);
-    const bool keyFindsBlack = LitInAllColours(iBild);
+    // The linear model's key is the darkest ink at every pixel, whatever its
+    // colour: only the other models' neutral test tells black ink apart.
+    const bool keyFindsBlack = !linear && LitInAllColours(iBild);
     {
         double k1 = 0, k2 = 0, k3 = 0;
         SeparateInkChannel(iBild, key, InkGains, 3, substrate, linear, k1, k2, k3);
@@ -370,11 +372,11 @@ void TFrmMain::Analyse4ColorPrint()
 void TFrmMain::AnalyseOffsetPlate()
 {
     if (const ImgTypes found = TaggedType(iBild); found != reflection) {
-        SetStatusPanel(8, NotAnalysedText(reflection, found));
+        SetStatusNotice(NotAnalysedText(reflection, found));
         return;
     }
     if (IsNotAnalysedText(StatusPanel(8)))
-        SetStatusPanel(8, QString());
+        SetStatusNotice(QString());
     plat::ProgressBarAdapter bar(MyProgressBar);
     if (rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
         rBild = iBild;
@@ -405,11 +407,11 @@ void TFrmMain::AnalyseOffsetPlate()
 void TFrmMain::AnalyseBlackElastomere()
 {
     if (const ImgTypes found = TaggedType(iBild); found != reflection) {
-        SetStatusPanel(8, NotAnalysedText(reflection, found));
+        SetStatusNotice(NotAnalysedText(reflection, found));
         return;
     }
     if (IsNotAnalysedText(StatusPanel(8)))
-        SetStatusPanel(8, QString());
+        SetStatusNotice(QString());
     TFrmPreview::GetTHRGB(iBild, THr, THg, Thb);
     const int levels = ScaledLevel(THr) * 65536 + ScaledLevel(THg) * 256 + ScaledLevel(Thb);
     const bool fixed = LockScreenRuling == 1 && GScreenRuling > 0;

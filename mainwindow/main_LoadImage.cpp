@@ -347,9 +347,9 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
     // Without a plate type tag the type came from a shutter value: say so,
     // since a film then reads as that plate type (its complement, say).
     if (IsStoredImageNotice(StatusPanel(8)))
-        SetStatusPanel(8, QString());
+        SetStatusNotice(QString());
     if (tags.ptype >= PlateTypeTrans->count() && kind != TPageKind::DotShape)
-        SetStatusPanel(8, UntaggedPlateTypeText(PlateTypeTrans->currentText(), tags.Tagged));
+        SetStatusNotice(UntaggedPlateTypeText(PlateTypeTrans->currentText(), tags.Tagged));
     Analysebtn->setEnabled(true);
     if (LockScreenRuling < 2)
         Alternativebtn->setEnabled(true);

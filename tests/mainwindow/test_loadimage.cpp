@@ -116,9 +116,9 @@ TEST_F(LoadImageTest, WithoutAPlateTypeTagTheShutterChoosesTheType)
                   QStringLiteral("untyped.bmp")));
         EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), c.type);
         EXPECT_EQ(FrmMain->ImgInfo->text(), QStringLiteral("14500 ~ 1.8µm/Pixel"));
-        EXPECT_EQ(FrmMain->StatusPanel(8), QStringLiteral("Image without a plate type tag: plate type \"") +
+        EXPECT_EQ(FrmMain->StatusPanel(8), QStringLiteral("No plate type tag: \"") +
                                                FrmMain->PlateTypeTrans->currentText() +
-                                               QStringLiteral("\" chosen by its shutter setting"));
+                                               QStringLiteral("\" by its shutter"));
         EXPECT_TRUE(dialogs.messages().empty());
         dialogs.clear();
     }
@@ -138,9 +138,10 @@ TEST_F(LoadImageTest, AnUntaggedImageSaysWhatWasAssumedOrWhyItIsNotAnalysed)
     showPage(FrmMain->TransmissionTab);
     FrmMain->g_scs = 4;
     load(file);
-    EXPECT_EQ(FrmMain->StatusPanel(8), QStringLiteral("Image without capture tags: plate type \"") +
+    EXPECT_EQ(FrmMain->StatusPanel(8), QStringLiteral("No tags: plate type \"") +
                                            FrmMain->PlateTypeTrans->currentText() +
-                                           QStringLiteral("\" assumed from the last shutter setting"));
+                                           QStringLiteral("\" assumed from the last shutter"));
+    EXPECT_EQ(FrmMain->StatusPanels[8]->toolTip(), FrmMain->StatusPanel(8));
     EXPECT_NE(FrmMain->PlateTypeTrans->currentText(), film);
 
     struct Page {
@@ -154,15 +155,14 @@ TEST_F(LoadImageTest, AnUntaggedImageSaysWhatWasAssumedOrWhyItIsNotAnalysed)
         dialogs.clear();
         FrmMain->Analysebtn->click();
         EXPECT_EQ(FrmMain->StatusPanel(8),
-                  QStringLiteral("Not analysed: the image has no capture tags; this page analyses only ") +
-                      QLatin1String(p.why) + QStringLiteral(" captures"));
+                  QStringLiteral("Not analysed: no ") + QLatin1String(p.why) + QStringLiteral(" capture tags"));
         EXPECT_TRUE(dialogs.messages().empty());
     }
     // A transmission capture on the 4Color page is not one of its captures.
     load(save(TaggedCapture(1280, 1024, 14500, 4, 1, 20, 100, 30, transmission, 0), QStringLiteral("t.bmp")));
     EXPECT_EQ(FrmMain->StatusPanel(8), QString());
     FrmMain->Analysebtn->click();
-    EXPECT_EQ(FrmMain->StatusPanel(8), QStringLiteral("Not analysed: the image is not a 4Color capture"));
+    EXPECT_EQ(FrmMain->StatusPanel(8), QStringLiteral("Not analysed: not a 4Color capture"));
 }
 
 TEST_F(LoadImageTest, DifferingBrightnessOrContrastWarnsWithMessage12AndLoadingGoesOn)
