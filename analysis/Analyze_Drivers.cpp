@@ -76,6 +76,13 @@ void AnalyseElastomerDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, i
     int fraction = 0, T = 0, dark = 0, bright = 0;
     HistThreshold(h, 255, fraction, T, dark, bright, 0);
     SetProgress(Bar, 100);
+    // Levels of 0 (an image without capture thresholds) would count every
+    // lit pixel as bright and grow bright dots over a black floor by a pixel
+    // each round: the split then takes the image's own threshold.
+    if (Levels == 0) {
+        const int level = std::clamp(T, 0, 255);
+        Levels = (level << 16) | (level << 8) | level;
+    }
     SplitMean3x3(C, Overlay, Count, Levels);
     SetProgress(Bar, 120);
     SetProgress(Bar, 130);
@@ -154,10 +161,51 @@ void SizeFromDotsClearOfKey(PSortedDotList classes, const std::vector<char> &tou
     }
 }
 
+// Share of each dot's pixels (by number) that the key separation takes for black ink.
+std::vector<double> KeySharePerDot(const TBitmap &Key)
+{
+    std::vector<int64_t> all(size_t(MaxLabelID) + 1, 0), under(size_t(MaxLabelID) + 1, 0);
+    const int w = std::min(Key.Width(), WordMapWidth), h = std::min(Key.Height(), WordMapHeight);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *k = Key.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const size_t id = LabelMap[x][y] & LabelIDMask;
+            ++all[id];
+            under[id] += k[3 * x] < KeyLevel;
+        }
+    }
+    std::vector<double> share(all.size(), 0);
+    for (size_t i = 0; i < all.size(); ++i)
+        share[i] = all[i] ? double(under[i]) / double(all[i]) : 0;
+    return share;
+}
+
+// Black ink shows in every coloured ink's separation, and black dots the size
+// of the ink's own ones make one class with them: their two lattices read as
+// one of a shorter period. A dark dot lying (almost) wholly under the key is
+// black ink, not this ink: it is left out of the grouping (it stays in the
+// pool and on the label map).
+PDot WithoutKeyDots(PDot list, const std::vector<double> &share)
+{
+    constexpr double kBlackInk = 0.9;
+    PDot head = nullptr, tail = nullptr;
+    for (PDot d = list; d;) {
+        PDot n = d->next;
+        if (!(d->isblack && share[d->ID & LabelIDMask] >= kBlackInk)) {
+            (tail ? tail->next : head) = d;
+            tail = d;
+        }
+        d = n;
+    }
+    if (tail)
+        tail->next = nullptr;
+    return head;
+}
+
 } // namespace
 
 int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
-                      int &Coverage, plat::Progress *Bar, bool Colour, const TBitmap *Key)
+                      int &Coverage, plat::Progress *Bar, bool Colour, const TBitmap *Key, bool DropKeyDots)
 {
     // The black channel (3) has no byte of its own: it reads the grey byte.
     const int ch = ChannelByte(Channel);
@@ -171,6 +219,8 @@ int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
     DetectDots(Source, Overlay, ch, MinObjSize, 2 * MinObjSize, 0, 0, Bar, 640, 720);
     MarkInnerDots(AllDots, LabelMap);
     MeasureAllDots(Source, Level, ch, false);
+    if (Key && DropKeyDots && Channel <= 2)
+        AllDots = WithoutKeyDots(AllDots, KeySharePerDot(*Key));
     SetProgress(Bar, 800);
     DotClasses = Colour ? GroupDotsBySize3(AllDots, 500, 500, Ruling, Colour, Coverage)
                         : GroupDotsBySize2(AllDots, 100, 100, Ruling, false, Coverage);

@@ -21,8 +21,12 @@ int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
 // With a Key (the key separation of the same print), a coloured ink's class
 // takes its dot size from the members that no black dot joins (a member with
 // black ink in it, Key below KeyLevel, that is not round), when a few are left.
+// With DropKeyDots as well (a print lit in all three colours, so that the key
+// tells black ink from the others), dark dots lying almost wholly under the
+// key are black ink and are left out of a coloured ink's grouping.
 int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
-                      int &Coverage, plat::Progress *Bar, bool Colour, const TBitmap *Key = nullptr);
+                      int &Coverage, plat::Progress *Bar, bool Colour, const TBitmap *Key = nullptr,
+                      bool DropKeyDots = false);
 // The key level below which a pixel of the key separation is black ink.
 constexpr int KeyLevel = 128;
 // Centre-weighted dot area inside the measuring frame, in percent; the dark

@@ -267,6 +267,30 @@ double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains,
     return (n > 0 && sum > 0) ? double(sum / n) : 0;
 }
 
+double InkChannelDensity(const TBitmap &Source, TInkGains Gains, int Channel, int Substrate)
+{
+    RequireInkChannel(Channel);
+    const DensityModel dm(Gains, Substrate, false);
+    // Counts per level, then one weighted sum: the same mean as summing the
+    // table's densities pixel by pixel.
+    int64_t counts[3][256] = {};
+    for (int y = 0; y < Source.Height(); ++y) {
+        const uint8_t *s = Source.ScanLine(y);
+        for (int x = 0; x < Source.Width(); ++x, s += 3)
+            for (int k = 0; k < 3; ++k)
+                ++counts[k][s[k]];
+    }
+    long double sum = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (Channel <= 2 && k != Channel)
+            continue;
+        for (int v = 0; v < 256; ++v)
+            sum += dm.raw[v] * counts[k][v];
+    }
+    const long double n = static_cast<long double>(Source.Width()) * Source.Height();
+    return n > 0 ? double(sum / n) : 0;
+}
+
 void SeparateInkForMottle(const TBitmap &Source, TBitmap &Dest, TInkGains Gains, int Channel, int Substrate,
                           bool Linear)
 {

@@ -31,6 +31,12 @@ void CMYDensityImage(const TBitmap &Source, TBitmap &Dest, TInkGains Gains, int 
                      double &MeanBlue, double &MeanGreen, double &MeanRed);
 double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains, int Channel, int Substrate,
                           bool Linear, double &Out1, double &Out2, double &Out3);
+// Mean raw density of the light an ink absorbs: blue for yellow (Channel 0),
+// green for magenta (1), red for cyan (2); for the key (3 or more) the sum of
+// the three, as SeparateInkChannel returns it. The other inks of a print
+// hardly darken that light, so an ink's density threshold does not move with
+// how much of the paper they cover.
+double InkChannelDensity(const TBitmap &Source, TInkGains Gains, int Channel, int Substrate);
 void SeparateInkForMottle(const TBitmap &Source, TBitmap &Dest, TInkGains Gains, int Channel, int Substrate,
                           bool Linear);
 // Grey threshold 5..255 for a separated ink image.

@@ -105,3 +105,34 @@ int ScaleOfTags(const TImageTags &Tags, double Configured)
 {
     return Tags.PPI != 0 ? Tags.PPI : plat::RoundInt(Configured);
 }
+
+namespace {
+const QString NotAnalysed = QStringLiteral("Not analysed: ");
+const QString NoTags = QStringLiteral("No tags: ");
+const QString NoTypeTag = QStringLiteral("No plate type tag: ");
+} // namespace
+
+QString UntaggedPlateTypeText(const QString &PlateType, bool Tagged)
+{
+    if (!Tagged)
+        return NoTags + QStringLiteral("plate type \"") + PlateType + QStringLiteral("\" assumed from the last shutter");
+    return NoTypeTag + QStringLiteral("\"") + PlateType + QStringLiteral("\" by its shutter");
+}
+
+QString NotAnalysedText(ImgTypes Needed, ImgTypes Found)
+{
+    const QString page = Needed == colorprint ? QStringLiteral("4Color") : QStringLiteral("Reflection");
+    if (Found == unknown)
+        return NotAnalysed + QStringLiteral("no ") + page + QStringLiteral(" capture tags");
+    return NotAnalysed + QStringLiteral("not a ") + page + QStringLiteral(" capture");
+}
+
+bool IsNotAnalysedText(const QString &Text)
+{
+    return Text.startsWith(NotAnalysed);
+}
+
+bool IsStoredImageNotice(const QString &Text)
+{
+    return IsNotAnalysedText(Text) || Text.startsWith(NoTags) || Text.startsWith(NoTypeTag);
+}

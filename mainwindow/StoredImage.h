@@ -56,5 +56,15 @@ QString SettingsDifference(const TImageTags &Tags);
 
 // "14500 ~ 1.8µm/Pixel".
 QString ImgInfoText(int PPI);
+
+// Status texts for a stored image without capture tags: the plate type the
+// last shutter value chose for it, and why a page that analyses only its own
+// captures (Reflection, 4Color) leaves it unanalysed.
+QString UntaggedPlateTypeText(const QString &PlateType, bool Tagged);
+QString NotAnalysedText(ImgTypes Needed, ImgTypes Found);
+// Whether a status text is one of these notices (a later image or analysis
+// clears it; other texts of the panel stay).
+bool IsNotAnalysedText(const QString &Text);
+bool IsStoredImageNotice(const QString &Text);
 // The PPI a page works with: the tag, or the configured scale rounded.
 int ScaleOfTags(const TImageTags &Tags, double Configured);

@@ -372,6 +372,8 @@ public:
     static constexpr int StatusPanelCount = 12;
     QLabel *StatusPanels[StatusPanelCount] = {};
     void SetStatusPanel(int i, const QString &text);
+    // Status panel 8 with a notice that may be wider than the panel (also its tip).
+    void SetStatusNotice(const QString &text);
     QString StatusPanel(int i) const;
 
     // ---- display: page images, markers, rulers ----

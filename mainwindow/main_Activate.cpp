@@ -53,6 +53,14 @@ void TFrmMain::SetStatusPanel(int i, const QString &text)
         StatusPanels[i]->setText(text);
 }
 
+void TFrmMain::SetStatusNotice(const QString &text)
+{
+    // The panel is narrower than a notice: its tip holds the whole text.
+    SetStatusPanel(8, text);
+    if (StatusPanels[8])
+        StatusPanels[8]->setToolTip(text);
+}
+
 QString TFrmMain::StatusPanel(int i) const
 {
     return i >= 0 && i < StatusPanelCount && StatusPanels[i] ? StatusPanels[i]->text() : QString();

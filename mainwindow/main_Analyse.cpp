@@ -17,6 +17,7 @@
 #include "ResultTexts.h"
 #include "Runtime.h"
 #include "Settings.h"
+#include "StoredImage.h"
 #include "main_Peers.h"
 
 #include <QApplication>
@@ -45,6 +46,18 @@ ImgTypes TaggedType(const TBitmap &bmp)
     if (bmp.Empty() || !TFrmPreview::GetPPI(bmp, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour))
         return unknown;
     return type;
+}
+
+// Whether the image was captured in all three colours (BAL, 4C), so that its
+// key separation tells black ink from the coloured inks.
+bool LitInAllColours(const TBitmap &bmp)
+{
+    uint16_t ppi = 0;
+    uint8_t scs = 0, gain = 0, ptype = 0, gbr = 0, br = 0, ct = 0, sh = 0;
+    ImgTypes type = unknown;
+    int colour = -1;
+    return TFrmPreview::GetPPI(bmp, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour) &&
+           (colour == 4 || colour == 5);
 }
 
 // 1.2 times a capture threshold, kept within a byte.
@@ -261,8 +274,12 @@ void TFrmMain::AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isf
 
 void TFrmMain::Analyse4ColorPrint()
 {
-    if (TaggedType(iBild) != colorprint)
+    if (const ImgTypes found = TaggedType(iBild); found != colorprint) {
+        SetStatusNotice(NotAnalysedText(colorprint, found));
         return;
+    }
+    if (IsNotAnalysedText(StatusPanel(8)))
+        SetStatusNotice(QString());
     // The separated ink is smoothed back into the work copy, so both have the image's size.
     TBitmap work(iBild), separated(iBild);
     const int c = RGBGroup->currentIndex();
@@ -279,6 +296,9 @@ void TFrmMain::Analyse4ColorPrint()
     // Black ink shows in every ink's separation: the key image tells which
     // dots of a coloured ink a black dot joins.
     TBitmap key(iBild);
+    // The linear model's key is the darkest ink at every pixel, whatever its
+    // colour: only the other models' neutral test tells black ink apart.
+    const bool keyFindsBlack = !linear && LitInAllColours(iBild);
     {
         double k1 = 0, k2 = 0, k3 = 0;
         SeparateInkChannel(iBild, key, InkGains, 3, substrate, linear, k1, k2, k3);
@@ -293,8 +313,13 @@ void TFrmMain::Analyse4ColorPrint()
         Smooth3x3(separated, work);
         rBild = iBild;
         int g = 0;
-        const int t = CalcGlobalThreshold(work, ChannelByte(MyColor), g);
-        const double e = factors[MyColor] * GDensity;
+        // The level in the ink's own channel: the key image is grey, and
+        // black takes the rule of the channels other than the first.
+        const int t = CalcGlobalThreshold(work, MyColor, g);
+        // The density offset follows the ink's own light only: with the
+        // other inks' density in it, a dense cyan and magenta pushed
+        // yellow's threshold to its floor.
+        const double e = factors[MyColor] * InkChannelDensity(iBild, InkGains, MyColor, substrate);
         const int p = DensTHbar->Position();
         GThreshold = CalcDensityThreshold(t, MyColor, linear, e, p);
         if (p < 0 && GThreshold < 180)
@@ -305,7 +330,8 @@ void TFrmMain::Analyse4ColorPrint()
             const int t2 = CalcDensityThreshold(t, MyColor, linear, e, p + 4);
             const int period = LockScreenRuling == 1 && GScreenRuling > 0 ? plat::RoundInt(GScreenRuling) : 0;
             GThreshold =
-                Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar, fuzzybx->isChecked(), &key);
+                Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar, fuzzybx->isChecked(), &key,
+                                  keyFindsBlack);
             CurrentClass = DotClasses;
             for (PSortedDotList k = DotClasses; k; k = k->next) {
                 k->isPos = c == 7 ? !printPos : printPos;
@@ -345,8 +371,12 @@ void TFrmMain::Analyse4ColorPrint()
 
 void TFrmMain::AnalyseOffsetPlate()
 {
-    if (TaggedType(iBild) != reflection)
+    if (const ImgTypes found = TaggedType(iBild); found != reflection) {
+        SetStatusNotice(NotAnalysedText(reflection, found));
         return;
+    }
+    if (IsNotAnalysedText(StatusPanel(8)))
+        SetStatusNotice(QString());
     plat::ProgressBarAdapter bar(MyProgressBar);
     if (rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
         rBild = iBild;
@@ -376,8 +406,12 @@ void TFrmMain::AnalyseOffsetPlate()
 
 void TFrmMain::AnalyseBlackElastomere()
 {
-    if (TaggedType(iBild) != reflection)
+    if (const ImgTypes found = TaggedType(iBild); found != reflection) {
+        SetStatusNotice(NotAnalysedText(reflection, found));
         return;
+    }
+    if (IsNotAnalysedText(StatusPanel(8)))
+        SetStatusNotice(QString());
     TFrmPreview::GetTHRGB(iBild, THr, THg, Thb);
     const int levels = ScaledLevel(THr) * 65536 + ScaledLevel(THg) * 256 + ScaledLevel(Thb);
     const bool fixed = LockScreenRuling == 1 && GScreenRuling > 0;

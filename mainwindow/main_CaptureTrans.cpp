@@ -156,6 +156,10 @@ void ReflectionPage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
     }
     const int weight = (m.BRSpin ? m.BRSpin->Value() : 0);
     const bool hdrc = m.TRHDRCbx->isChecked(), maxBR = m.OverExposeBx->isChecked();
+    // Only the four-LED series finds per-channel thresholds; the tags say
+    // so, as the 4Color page's do, instead of leaving picture bytes where the
+    // analysis reads its split levels.
+    bool thresholds = false;
     TBitmap T;
     if (m.CapIndex < 0 || t >= 12 || t < 0) {
         const int k = m.CapIndex < 0 ? -m.CapIndex - 1 : m.CapIndex;
@@ -211,6 +215,7 @@ void ReflectionPage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
                 *th[c] = uint8_t(ElastomerCorrect(m.iBild, m.rBild, 0, c, 120, mx, mn, contrast));
             }
             CombineByChannelDistance(p.bmpscan[0], m.rBild, m.iBild, (m.THr << 16) | (m.THg << 8) | m.Thb);
+            thresholds = true;
         } else {
             // Mean of the four ring frames, grey.
             for (int y = 0; y < m.iBild.Height(); ++y) {
@@ -309,6 +314,12 @@ void ReflectionPage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
     WriteTags(m, p, m.iBild,
               TagShutter(t, ReflShutterTable, 12, m.CREFPlateTypes, m.CREFPlateTypesCount, m.CREFPlate), Gain, t,
               m.BRReflBar->Position() + 20, 100, 30, reflection, 0);
+    if (p.DriverStatus == 1 || p.DriverStatus == 2) {
+        if (thresholds)
+            TFrmPreview::SetTHRGB(m.iBild, m.THr, m.THg, m.Thb);
+        else
+            TFrmPreview::SetTHRGB(m.iBild, 0, 0, 0);
+    }
 }
 
 } // namespace capture

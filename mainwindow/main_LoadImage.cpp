@@ -344,6 +344,12 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
         break;
     }
     }
+    // Without a plate type tag the type came from a shutter value: say so,
+    // since a film then reads as that plate type (its complement, say).
+    if (IsStoredImageNotice(StatusPanel(8)))
+        SetStatusNotice(QString());
+    if (tags.ptype >= PlateTypeTrans->count() && kind != TPageKind::DotShape)
+        SetStatusNotice(UntaggedPlateTypeText(PlateTypeTrans->currentText(), tags.Tagged));
     Analysebtn->setEnabled(true);
     if (LockScreenRuling < 2)
         Alternativebtn->setEnabled(true);

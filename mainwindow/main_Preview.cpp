@@ -67,9 +67,13 @@ void TFrmMain::PreviewbtnClick(QObject *Sender)
             ShowLivePicture(Imgshape, ImgshapePicture);
         } else if (TransCheckBox->isChecked()) {
             FrmRS->SetLED(0x0040, 260);
-        } else {
+        } else if (const int t = PlateType3DCombo->currentIndex(); t >= 0 && t < 5) {
             FrmRS->SetLED(0x1000, LedPwr3D + 5 * BR3DTrack->Position());
         }
+        // The other types keep the light their set-up gave them as the
+        // preview started (32 degrees with the 90 degree LEDs, the undercut
+        // type's 90 degree LEDs, a customised type's own light): otherwise a
+        // capture after Preview would be lit otherwise than one without.
     } else if (page == Morvanetab) {
         StartPreview(1);
     } else {

@@ -167,8 +167,13 @@ SimSceneParams reflectionSample(int type)
         return plateOf(1, true, 0.01, 0.01, 1, 0.3);
     case 10: // transparent polymer dots on bright steel, 1/50 s
         return plateOf(1, false, 0.01, 0.01, 1, 1);
-    case 11: // Lüsher plate, 1/15 s and 10 more gain
-        return plateOf(1, true, 0.01, 0.01, 1, 0.27);
+    case 11: { // Lüsher plate, 1/15 s and 10 more gain
+        // Its dots' tops show a pixel narrower than they print, the shoulder
+        // dark under the ring; the type's capture widens them by that pixel.
+        SimSceneParams p = plateOf(1, true, 0.01, 0.01, 1, 0.27);
+        p.shoulderPx = 1;
+        return p;
+    }
     case 9: // photopolymer on a metal back, 1/50 s
     case 4: // "empty" measures as the offset negative
     case 5: // offset plate, negative: bright image on the dark coating
@@ -183,8 +188,13 @@ SimSceneParams reflectionSample(int type)
 SimSceneParams dotShapeSample(int type)
 {
     static const double reflect[7] = {1, 0.333, 0.16, 0.08, 0.04, 0.01, 0.00533};
+    // Types 0 to 4 are lit by the 32 degree LED. Type 5 adds two LEDs of
+    // the 90 degree ring (0.68 of the 32 degree LED's light into the lens
+    // instead of 0.6), the undercut type 6 takes the ring alone (0.12): the
+    // plate sends back as much more as it is lit less.
+    static const double light[7] = {1, 1, 1, 1, 1, 0.6 / 0.68, 0.6 / 0.12};
     SimSceneParams p = sceneOf(SimSceneKind::DotSide, 0.5, 100, 0);
-    p.reflectScale = type >= 0 && type < 7 ? reflect[type] : 1;
+    p.reflectScale = type >= 0 && type < 7 ? reflect[type] * light[type] : 1;
     return p;
 }
 

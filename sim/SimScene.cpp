@@ -194,6 +194,12 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
     std::vector<SimScenePixel> out(size_t(std::max(width, 0)) * size_t(std::max(height, 0)));
     const double cx = width / 2.0, cy = height / 2.0;
     const Screen screen = makeScreen(p.dotArea, p.period, p.angleDeg);
+    // What the camera sees of relief dots with a shoulder: tops narrower by it.
+    Screen visible = screen;
+    if (p.shoulderPx > 0 && !p.opaqueDots && screen.area <= 0.5) {
+        const double r = std::max(std::sqrt(screen.area / std::numbers::pi) * screen.period - p.shoulderPx, 0.0);
+        visible.area = std::numbers::pi * r * r / (screen.period * screen.period);
+    }
     const Screen inks[4] = {makeScreen(p.cmyk[0], p.period, 15), makeScreen(p.cmyk[1], p.period, 75),
                             makeScreen(p.cmyk[2], p.period, 0), makeScreen(p.cmyk[3], p.period, 45)};
     const QrLayout qr = p.kind == SimSceneKind::QrLabel ? layoutQr(p.qrText, width, height) : QrLayout{};
@@ -211,7 +217,7 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
             const double X = px0 * tc + py0 * ts, Y = -px0 * ts + py0 * tc;
             switch (p.kind) {
             case SimSceneKind::Halftone:
-                setHalftone(px, screen.Coverage(X, Y), p.opaqueDots, p);
+                setHalftone(px, visible.Coverage(X, Y), p.opaqueDots, p);
                 break;
             case SimSceneKind::Paper: {
                 const PaperGrain g = paperGrain(x, y, p.seed);

@@ -35,6 +35,11 @@ struct SimSceneParams {
     // (a dark plate, a black photopolymer) keeps its pattern but passes less
     // light, at full precision.
     double transmitScale = 1, reflectScale = 1;
+    // Relief dots of a halftone whose clear dots are their tops (opaqueDots
+    // false, up to half cover): the tops' rounded shoulder, this many pixels
+    // wide, sends the ring's light past the lens and reads as the floor. The
+    // dot area stays the printing top's.
+    double shoulderPx = 0;
     double cmyk[4] = {0.4, 0.3, 0.2, 0.1}; // ink coverages of a CMYK print
     uint32_t seed = 1;        // texture seed
     // Text of the QR label (UTF-8): a 14-character job ID and a 3-character

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -177,6 +178,34 @@ TEST_F(DriverTest, SurfaceModeWithFullLimitKeepsTheSizes)
     AnalyseDots(film, overlay, 0, &bar, 0, true);
     EXPECT_EQ(Sizes(), plain);
     MinObjSizeSurface = saveMin;
+}
+
+// Bright relief dots on a black floor, analysed without capture thresholds
+// (levels 0): the dots keep their size. Split at level 0, every lit pixel
+// counted as bright and the dots grew by a pixel each smoothing round.
+TEST_F(DriverTest, ElastomerDotsWithoutCaptureThresholdsKeepTheirSize)
+{
+    HalftoneSpec s;
+    s.area = 40;
+    s.period = 60;
+    s.ink = RGB(210, 210, 210);
+    s.paper = clBlack;
+    s.blur = 0.7;
+    const TBitmap plate = MakeHalftone(1280, 1024, s);
+    const double r = HalftoneRadius(s);
+    TBitmap overlay(plate);
+    for (const int levels : {0, 0x787878}) {
+        SCOPED_TRACE(levels);
+        ResetAnalysis();
+        AnalyseElastomerDots(plate, overlay, 0, 5, 2, levels, false, &bar);
+        ASSERT_NE(DotClasses, nullptr);
+        long double sum = 0;
+        int n = 0;
+        for (PDotList m = DotClasses->dots; m; m = m->next, ++n)
+            sum += m->dots->fsize + m->dots->fedge;
+        ASSERT_GT(n, 100);
+        EXPECT_NEAR(double(sum / n), std::numbers::pi * r * r, 0.02 * std::numbers::pi * r * r);
+    }
 }
 
 TEST_F(DriverTest, BiggestDotIsTheHoleNotTheBackground)

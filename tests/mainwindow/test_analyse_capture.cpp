@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -212,6 +213,38 @@ TEST_F(AnalyseCapture, FourColourPrint)
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(Number(text(labels[i])), 100 * truth[i], 3.0) << labels[i]->objectName().toStdString();
     EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
+}
+
+// Dense overprints: all four inks between 5 and 70 %, yellow under heavy
+// cyan and magenta; light prints where black dots are as large as the
+// coloured ones beside them. Every cell of the simulated print holds each ink's dot
+// of its coverage exactly, and an ink's reading is its dots' mean over their
+// cells, so the coverage is the truth. Heavy cyan and magenta once pushed
+// yellow's density threshold to its floor (yellow 4.5 points low), and
+// black dots of a light print joined a coloured ink's class (10 % read 35).
+TEST_F(AnalyseCapture, DenseFourColourPrints)
+{
+    QLabel *const labels[4] = {FrmMain->CyanRes, FrmMain->MagentaRes, FrmMain->YellowRes, FrmMain->BlackRes};
+    const double prints[][4] = {
+        {0.55, 0.30, 0.30, 0.05}, {0.70, 0.60, 0.45, 0.20}, {0.60, 0.45, 0.40, 0.10}, {0.65, 0.55, 0.35, 0.15},
+        {0.50, 0.50, 0.50, 0.10}, {0.20, 0.40, 0.60, 0.05}, {0.10, 0.10, 0.10, 0.00}, {0.10, 0.10, 0.10, 0.10},
+        {0.05, 0.05, 0.05, 0.05}, {0.05, 0.10, 0.70, 0.05}, {0.70, 0.05, 0.20, 0.05}};
+    for (const auto &cmyk : prints) {
+        SCOPED_TRACE(testing::Message() << cmyk[0] << "/" << cmyk[1] << "/" << cmyk[2] << "/" << cmyk[3]);
+        SimSceneParams print;
+        print.kind = SimSceneKind::CmykPrint;
+        print.period = 96;
+        std::copy(std::begin(cmyk), std::end(cmyk), print.cmyk);
+        ASSERT_NO_FATAL_FAILURE(measure(FrmMain->ColorTab, print, 0, 5)); // 4C: every ink
+        // Black is read but not held to the truth: where cyan, magenta and
+        // yellow overprint, the print is as dark and neutral as black ink in
+        // every light, and the key image takes those spots for black.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d\\d%$")).match(text(labels[i])).hasMatch())
+                << text(labels[i]).toStdString();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(Number(text(labels[i])), 100 * cmyk[i], 2.0) << labels[i]->objectName().toStdString();
+    }
 }
 
 } // namespace

@@ -116,9 +116,53 @@ TEST_F(LoadImageTest, WithoutAPlateTypeTagTheShutterChoosesTheType)
                   QStringLiteral("untyped.bmp")));
         EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), c.type);
         EXPECT_EQ(FrmMain->ImgInfo->text(), QStringLiteral("14500 ~ 1.8µm/Pixel"));
+        EXPECT_EQ(FrmMain->StatusPanel(8), QStringLiteral("No plate type tag: \"") +
+                                               FrmMain->PlateTypeTrans->currentText() +
+                                               QStringLiteral("\" by its shutter"));
         EXPECT_TRUE(dialogs.messages().empty());
         dialogs.clear();
     }
+}
+
+// An image without any tags: the status bar says which plate type the last
+// shutter value chose on Transmission, and why Reflection and 4Color, which
+// analyse only their own captures, leave it unanalysed. A tagged image
+// clears the notice.
+TEST_F(LoadImageTest, AnUntaggedImageSaysWhatWasAssumedOrWhyItIsNotAnalysed)
+{
+    TBitmap plain = TaggedCapture(1280, 1024, 14500, 4, 255, 20, 100, 30, transmission, 0);
+    std::memset(plain.ScanLine(1023), 128, 3 * 1280); // no tag row
+    const QString file = save(plain, QStringLiteral("plain.bmp"));
+    const QString film = FrmMain->PlateTypeTrans->itemText(5);
+
+    showPage(FrmMain->TransmissionTab);
+    FrmMain->g_scs = 4;
+    load(file);
+    EXPECT_EQ(FrmMain->StatusPanel(8), QStringLiteral("No tags: plate type \"") +
+                                           FrmMain->PlateTypeTrans->currentText() +
+                                           QStringLiteral("\" assumed from the last shutter"));
+    EXPECT_EQ(FrmMain->StatusPanels[8]->toolTip(), FrmMain->StatusPanel(8));
+    EXPECT_NE(FrmMain->PlateTypeTrans->currentText(), film);
+
+    struct Page {
+        QWidget *page;
+        const char *why;
+    };
+    for (const Page p : {Page{FrmMain->ReflectionTab, "Reflection"}, Page{FrmMain->ColorTab, "4Color"}}) {
+        SCOPED_TRACE(p.why);
+        showPage(p.page);
+        load(file);
+        dialogs.clear();
+        FrmMain->Analysebtn->click();
+        EXPECT_EQ(FrmMain->StatusPanel(8),
+                  QStringLiteral("Not analysed: no ") + QLatin1String(p.why) + QStringLiteral(" capture tags"));
+        EXPECT_TRUE(dialogs.messages().empty());
+    }
+    // A transmission capture on the 4Color page is not one of its captures.
+    load(save(TaggedCapture(1280, 1024, 14500, 4, 1, 20, 100, 30, transmission, 0), QStringLiteral("t.bmp")));
+    EXPECT_EQ(FrmMain->StatusPanel(8), QString());
+    FrmMain->Analysebtn->click();
+    EXPECT_EQ(FrmMain->StatusPanel(8), QStringLiteral("Not analysed: not a 4Color capture"));
 }
 
 TEST_F(LoadImageTest, DifferingBrightnessOrContrastWarnsWithMessage12AndLoadingGoesOn)

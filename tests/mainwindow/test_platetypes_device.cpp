@@ -128,12 +128,7 @@ TEST_F(PlateTypesOnDevice, EveryPlateTypeMeasuresItsSample)
     for (int t = 0; t < 8; ++t)
         rows.push_back({FrmMain->TransmissionTab, t, t == 7 ? Check::Stain : Check::Dots});
     for (int t = 0; t < 12; ++t)
-        // Two types' captures move the dots' edges on this sharp-edged
-        // sample: the Lüsher plate's chain dilates the bright dot tops by a
-        // pixel (its maximum filter, about 3.5 points more), the steel type's
-        // exposure-ladder merge compresses the bright steel, which widens the
-        // dark dots (about 3 points more).
-        rows.push_back({FrmMain->ReflectionTab, t, Check::Dots, t == 10 || t == 11 ? 4.0 : 1.5});
+        rows.push_back({FrmMain->ReflectionTab, t, Check::Dots});
     for (int t = 0; t < 4; ++t)
         rows.push_back({FrmMain->ColorTab, t, Check::Print});
     for (int t = 0; t < 7; ++t)
@@ -165,6 +160,13 @@ TEST_F(PlateTypesOnDevice, EveryPlateTypeMeasuresItsSample)
             const double ruling = CurPixelPerInch / screen.Period; // L/Inch
             EXPECT_NEAR(Number(FrmMain->LcmResult->text()), ruling, 0.005 * ruling);
             EXPECT_LT(AngleDiff(CurrentClass->alpha, screen.Angle), 0.5) << CurrentClass->alpha;
+            if (page == 1) {
+                // No four-LED series ran: the tags say the capture found no
+                // thresholds, rather than carrying picture bytes there.
+                uint8_t tr = 1, tg = 1, tb = 1;
+                TFrmPreview::GetTHRGB(FrmMain->iBild, tr, tg, tb);
+                EXPECT_EQ(tr + tg + tb, 0);
+            }
             break;
         }
         case Check::Print: {
@@ -177,6 +179,10 @@ TEST_F(PlateTypesOnDevice, EveryPlateTypeMeasuresItsSample)
         // The other pages: the frame the camera took for the capture (before
         // the page's filters) shows the sample, neither black nor burnt out.
         case Check::Picture: {
+            // Lit through Preview and Capture as the type's set-up lights it:
+            // the 32 degree LED, with two ring LEDs for type 5, the ring
+            // alone for the undercut type.
+            EXPECT_EQ(head.Light().Mask, r.type == 5 ? 0x1600 : r.type == 6 ? 0x0700 : 0x1000);
             // The dot's side view: its flank against the lit floor.
             const TPictureShares s = Shares(FrmPreview->bmp_cam);
             EXPECT_GT(s.max - s.min, 60) << s.min << ".." << s.max;
