@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameMs = 40; // the simulated camera's frame period on the fake clock
 
 QString PassFail(const QString &file)
 {
@@ -45,31 +44,17 @@ QString PassFail(const QString &file)
 class ShiftLogOnDevice : public MainWindowFixture {
 protected:
     std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-    uint32_t lastFrame = 0;
 
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         SimCameraSettings &s = *sim->Settings();
-        s.manualTrigger = true;
-        s.lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
         s.scene.kind = SimSceneKind::Halftone;
         s.scene.dotArea = 0.5;
         s.scene.period = 80;
         s.scene.angleDeg = 15;
         s.scene.opaqueDots = true;
-        plat::SetCameraProviders({sim});
-        clock.OnIdle.push_back([this] {
-            if (clock.Peek() - lastFrame < kFrameMs)
-                return;
-            lastFrame = clock.Peek();
-            if (SimCamera *c = sim->ActiveCamera())
-                c->Trigger();
-        });
-        start();
+        startOnLiveSimCamera(sim);
         FrmSettings->XMLHotFolderOutput->setText(dir.path() + QStringLiteral("/hot"));
         FrmSettings->StatPathEdit->setText(dir.path() + QStringLiteral("/stat"));
         FrmSettings->emptyop->SetItemIndex(1);
@@ -92,12 +77,7 @@ protected:
     // Preview, Capture and Analyse in the main window, then F6.
     void measureAndAdd()
     {
-        FrmMain->Previewbtn->click();
-        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
-        plat::WaitFor(3 * kFrameMs);
-        FrmMain->Capturebtn->click();
-        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
-        FrmMain->Analysebtn->click();
+        ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
         FrmMain->AddtoStatistics1->trigger();
     }
 };

@@ -5,12 +5,15 @@
 #pragma once
 #include "../acquisition/RSFixture.h"
 #include "Preview.h"
+#include "Pump.h"
 #include "SelectDevice.h"
 #include "SimCamera.h"
 #include "Settings.h"
+#include "main.h"
 #include "main_Peers.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <memory>
@@ -59,6 +62,8 @@ protected:
         FrmReports = new TFrmReports;
     }
     // Creates the windows and runs the first activation.
+    uint32_t simLastFrame = 0; // the fake clock's time of the last live frame
+
     void start()
     {
         createWindows();
@@ -79,6 +84,44 @@ protected:
         start();
         dialogs.clear();
     }
+    // The simulated camera's frame period on the fake clock.
+    static constexpr uint32_t kSimFrameMs = 40;
+    // As startOnSimCamera, the camera then running as a live one: whenever
+    // the pump lets time pass, a frame is due every kSimFrameMs.
+    void startOnLiveSimCamera(const std::shared_ptr<SimCameraProvider> &sim)
+    {
+        clock.OnIdle.push_back([this, cam = sim.get()] {
+            if (clock.Peek() - simLastFrame < kSimFrameMs)
+                return;
+            simLastFrame = clock.Peek();
+            if (SimCamera *c = cam->ActiveCamera())
+                c->Trigger();
+        });
+        startOnSimCamera(sim);
+    }
+    // Capture and Analyse in the main window once the live picture runs
+    // (Preview pressed, or a report panel that made it live).
+    static void captureAndAnalyseLive()
+    {
+        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
+        plat::WaitFor(3 * kSimFrameMs);
+        FrmMain->Capturebtn->click();
+        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
+        FrmMain->Analysebtn->click();
+    }
+    // Preview, Capture and Analyse in the main window.
+    static void previewCaptureAnalyse()
+    {
+        FrmMain->Previewbtn->click();
+        captureAndAnalyseLive();
+    }
+    // Every box shown so far is a failure (a measurement that should run quietly).
+    void expectNoBoxShown()
+    {
+        for (const auto &d : dialogs.shown())
+            ADD_FAILURE() << "box shown: " << d.text.toStdString();
+    }
+
     // One frame from the simulated camera the program has open now.
     static void triggerSimFrame(SimCameraProvider &sim)
     {

@@ -27,7 +27,6 @@
 namespace {
 
 // The frame period of the simulated camera on the fake clock (25 frames a second).
-constexpr uint32_t kFrameMs = 40;
 
 double Number(const QString &text)
 {
@@ -71,28 +70,11 @@ SimSceneParams Halftone(double area, double period, double angle)
 class AnalyseCapture : public MainWindowFixture {
 protected:
     std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-    uint32_t lastFrame = 0;
 
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        SimCameraSettings &s = *sim->Settings();
-        s.manualTrigger = true;
-        s.lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
-        // The camera runs at its frame rate on the fake clock: whenever the
-        // pump lets time pass, a frame is due every kFrameMs.
-        clock.OnIdle.push_back([this] {
-            if (clock.Peek() - lastFrame < kFrameMs)
-                return;
-            lastFrame = clock.Peek();
-            if (SimCamera *c = sim->ActiveCamera())
-                c->Trigger();
-        });
-        start();
+        startOnLiveSimCamera(sim);
         FrmSettings->XMLHotFolderOutput->setText(dir.path() + "/hot");
         dialogs.clear();
     }
@@ -112,14 +94,8 @@ protected:
         ASSERT_EQ(FrmMain->PlateTypeTrans->currentIndex(), plateType);
         if (channel >= 0)
             FrmMain->RGBGroup->setCurrentIndex(channel);
-        FrmMain->Previewbtn->click();
-        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
-        plat::WaitFor(3 * kFrameMs);
-        FrmMain->Capturebtn->click();
-        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
-        FrmMain->Analysebtn->click();
-        for (const auto &d : dialogs.shown())
-            ADD_FAILURE() << "box shown: " << d.text.toStdString();
+        ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+        expectNoBoxShown();
     }
     QString text(QLabel *l) const { return l->text(); }
     // The panel's area and ruling against the truth; the shown class's angle.

@@ -21,33 +21,16 @@
 #include <QTest>
 
 namespace {
-constexpr uint32_t kFrameMs = 40; // the simulated camera's frame period on the fake clock
 }
 
 class MenuOpeners : public MainWindowFixture {
 protected:
     std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-    uint32_t lastFrame = 0;
 
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        SimCameraSettings &s = *sim->Settings();
-        s.manualTrigger = true;
-        s.lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
-        clock.OnIdle.push_back([this] {
-            if (clock.Peek() - lastFrame < kFrameMs)
-                return;
-            lastFrame = clock.Peek();
-            if (SimCamera *c = sim->ActiveCamera())
-                c->Trigger();
-        });
-        start();
-        dialogs.clear();
+        startOnLiveSimCamera(sim);
     }
     void TearDown() override
     {
@@ -67,12 +50,7 @@ protected:
         FrmMain->SetActivePage(FrmMain->TransmissionTab);
         FrmMain->ImgPageControlChange(nullptr);
         FrmMain->PlateTypeTrans->setCurrentIndex(6); // film, positive: the area as laid
-        FrmMain->Previewbtn->click();
-        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
-        plat::WaitFor(3 * kFrameMs);
-        FrmMain->Capturebtn->click();
-        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
-        FrmMain->Analysebtn->click();
+        ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
         ASSERT_NE(CurrentClass, nullptr);
     }
 };

@@ -32,31 +32,14 @@
 
 namespace {
 
-constexpr uint32_t kFrameMs = 40;
-
 class StatisticsEndToEnd : public MainWindowFixture {
 protected:
     std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-    uint32_t lastFrame = 0;
 
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        SimCameraSettings &s = *sim->Settings();
-        s.manualTrigger = true;
-        s.lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
-        clock.OnIdle.push_back([this] {
-            if (clock.Peek() - lastFrame < kFrameMs)
-                return;
-            lastFrame = clock.Peek();
-            if (SimCamera *c = sim->ActiveCamera())
-                c->Trigger();
-        });
-        start();
+        startOnLiveSimCamera(sim);
         FrmSettings->PreviewReport->setChecked(false);
         FrmSettings->UseVOZAZuzevPath->setChecked(false);
         dialogs.clear();
@@ -78,12 +61,7 @@ protected:
         FrmMain->SetActivePage(FrmMain->TransmissionTab);
         FrmMain->ImgPageControlChange(nullptr);
         FrmMain->PlateTypeTrans->setCurrentIndex(6);
-        FrmMain->Previewbtn->click();
-        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
-        plat::WaitFor(3 * kFrameMs);
-        FrmMain->Capturebtn->click();
-        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
-        FrmMain->Analysebtn->click();
+        ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
         ASSERT_NE(CurrentClass, nullptr);
     }
 };

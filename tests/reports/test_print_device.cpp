@@ -25,33 +25,16 @@
 
 namespace {
 
-constexpr uint32_t kFrameMs = 40;
 
 class PrintOnDevice : public MainWindowFixture {
 protected:
     std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-    uint32_t lastFrame = 0;
     testsupport::FixedDate now{2024, 9, 13, 8, 5, 2};
 
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        SimCameraSettings &s = *sim->Settings();
-        s.manualTrigger = true;
-        s.lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
-        clock.OnIdle.push_back([this] {
-            if (clock.Peek() - lastFrame < kFrameMs)
-                return;
-            lastFrame = clock.Peek();
-            if (SimCamera *c = sim->ActiveCamera())
-                c->Trigger();
-        });
-        start();
-        dialogs.clear();
+        startOnLiveSimCamera(sim);
     }
     void TearDown() override
     {
@@ -72,14 +55,8 @@ protected:
         FrmMain->ImgPageControlChange(nullptr);
         FrmMain->PlateTypeTrans->setCurrentIndex(1); // Medium Flexo Plates
         FrmMain->PlateTypeTransChange(nullptr);
-        FrmMain->Previewbtn->click();
-        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
-        plat::WaitFor(3 * kFrameMs);
-        FrmMain->Capturebtn->click();
-        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
-        FrmMain->Analysebtn->click();
-        for (const auto &d : dialogs.shown())
-            ADD_FAILURE() << "box shown: " << d.text.toStdString();
+        ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+        expectNoBoxShown();
         ASSERT_TRUE(Analysed);
         ASSERT_EQ(FrmMain->PlateTypeTrans->currentText(), QStringLiteral("Medium Flexo Plates"));
     }

@@ -25,12 +25,10 @@
 
 namespace {
 
-constexpr uint32_t kFrameMs = 40;
 
 class ReportEndToEnd : public ReportFixture {
 protected:
     std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-    uint32_t lastFrame = 0;
     // The film under the head: 30 % dots (FILM POS shows 30 %), 150 L/Inch.
     static constexpr double kArea = 0.30, kPeriod = 100, kAngle = 15;
 
@@ -50,28 +48,14 @@ protected:
         plate.pd0Tol = 50; // any plausible dot area passes
         addMaterial(plate);
 
-        SimCameraSettings &s = *sim->Settings();
-        s.manualTrigger = true;
-        s.lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
         SimSceneParams film;
         film.kind = SimSceneKind::Halftone;
         film.dotArea = kArea;
         film.period = kPeriod;
         film.angleDeg = kAngle;
         film.opaqueDots = true;
-        s.scene = film;
-        plat::SetCameraProviders({sim});
-        clock.OnIdle.push_back([this] {
-            if (clock.Peek() - lastFrame < kFrameMs)
-                return;
-            lastFrame = clock.Peek();
-            if (SimCamera *c = sim->ActiveCamera())
-                c->Trigger();
-        });
-        start();
+        sim->Settings()->scene = film;
+        startOnLiveSimCamera(sim);
         FrmMain->Units = 1;
         dialogs.clear();
     }
@@ -83,13 +67,8 @@ protected:
     // Capture and Analyse in the main window once the panel made it live.
     void captureAndAnalyse()
     {
-        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
-        plat::WaitFor(3 * kFrameMs);
-        FrmMain->Capturebtn->click();
-        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
-        FrmMain->Analysebtn->click();
-        for (const auto &d : dialogs.shown())
-            ADD_FAILURE() << "box shown: " << d.text.toStdString();
+        ASSERT_NO_FATAL_FAILURE(captureAndAnalyseLive());
+        expectNoBoxShown();
     }
     void editLaser(double ld50, double tol)
     {
