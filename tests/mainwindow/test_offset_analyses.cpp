@@ -158,11 +158,11 @@ TEST_F(OffsetAnalyses, EdgeSweepOnACoarseBrightScreen)
     EXPECT_EQ(colour, 0);
 
     // Every step measured at the one ruling the coarse pass found, which is
-    // the screen's own within the end-to-end tolerance (its lattice fit
-    // lands a few hundredths of a line off 150.0, on either side of the
-    // text's rounding depending on the threshold); the screening restored.
+    // the screen's own to the text's last digit (its lattice fit lands a few
+    // hundredths of a line off 150.0, on either side of the text's rounding
+    // depending on the threshold); the screening restored.
     const QString held = cell(w().Resgrid, 2, 2).trimmed();
-    EXPECT_NEAR(ParseValueText(held), 150.0, 0.005 * 150.0);
+    EXPECT_NEAR(ParseValueText(held), 150.0, 0.1 + 1e-9);
     for (int r = 2; r <= 11; ++r) {
         EXPECT_EQ(cell(w().Resgrid, 2, r).trimmed(), held) << r;
         EXPECT_NEAR(ParseValueText(cell(w().Resgrid, 1, r)), 80, 3) << r;
