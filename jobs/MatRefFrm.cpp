@@ -868,10 +868,14 @@ void TFrmMatRef::DBTableGridCellClick()
     const int ref = IndexRefCombo->findText(t.FieldByName(QStringLiteral("D3Ref")).AsString());
     if (ref >= 0)
         IndexRefCombo->setCurrentIndex(ref);
-    // The record's units become the program's (the main window's captions follow at its next page change).
+    // The record's units become the program's, and the main window's unit
+    // captions say so at once: left as they were, they named the old unit
+    // beside results the program now reads in the new one.
     const int units = t.FieldByName(QStringLiteral("Units")).AsInteger();
-    if (FrmMain)
+    if (FrmMain && FrmMain->Units != units) {
         FrmMain->Units = units;
+        FrmMain->SetUnitsText();
+    }
     refreshing_ = true;
     Screenrulinggrp->SetItemIndex(units);
     refreshing_ = false;

@@ -6,6 +6,7 @@
 
 #include "DotShapeLogic.h"
 #include "MatRefFrm.h"
+#include "main_PageTable.h"
 
 #include "Paths.h"
 #include "mymath.h"
@@ -321,4 +322,29 @@ TEST_F(MatRefWindow, AScannedCodeGoesIntoTheShownEditorOnlyWhenItIsAPlainName)
     FrmMatRef->hide();
     FrmMatRef->HandleQRCode("REF-0B1\r\n");
     EXPECT_EQ(table().FieldByName("QRCodeID").AsString(), "***");
+}
+
+// Choosing a record in the grid makes its units the program's, and the main
+// window's unit captions follow at once (they named the old unit before).
+TEST_F(MatRefWindow, ARecordsUnitsRelabelTheMainWindow)
+{
+    start();
+    FrmMain->Units = 0;
+    FrmMain->SetUnitsText();
+    FrmMain->ReportReference1->trigger();
+    newMaterial("Metric");
+    newMaterial("Imperial");
+    table().Edit();
+    table().FieldByName("Units").SetAsInteger(1);
+    table().Post();
+    struct Case {
+        const char *name;
+        int units;
+    } cases[] = {{"Metric", 0}, {"Imperial", 1}, {"Metric", 0}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(table().Locate("Name", c.name));
+        FrmMatRef->DBTableGridCellClick();
+        EXPECT_EQ(FrmMain->Units, c.units) << c.name;
+        EXPECT_EQ(FrmMain->ScreenRulingLabel->text(), UnitsText(c.units).Ruling) << c.name;
+    }
 }
