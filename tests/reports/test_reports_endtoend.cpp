@@ -17,6 +17,9 @@
 #include "mymath.h"
 
 #include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLineSeries>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,6 +176,16 @@ TEST_F(ReportEndToEnd, LaserCheckArchivedWithXml)
     EXPECT_TRUE(xml.contains("<DOTAREA>" + r.DotAreaResult->text().toUtf8() + "</DOTAREA>"));
     EXPECT_TRUE(xml.contains("<DOTAREATOL>01</DOTAREATOL>"));
     EXPECT_EQ(dir.readFile(QStringLiteral("HOT/KAVR3PRO.xml")), xml);
+
+    // The history draws the archived check as one point, which names its PDF.
+    r.Reportspages->setCurrentWidget(r.StatTab);
+    r.ToDT->setDateTime(r.ToDT->dateTime().addDays(1));
+    r.Drawbtn->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    ASSERT_EQ(r.Series1->count(), 1);
+    EXPECT_DOUBLE_EQ(r.Series1->at(0).y(), ParseValueText(r.DotAreaResult->text()));
+    r.Chart1ClickSeries(r.Series1, 0);
+    EXPECT_EQ(r.Fnamelabel->text(), ExtractFileName(pdf));
 }
 
 } // namespace
