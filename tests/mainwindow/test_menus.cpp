@@ -7,6 +7,7 @@
 #include "Controls.h"
 #include "Paths.h"
 #include "Pump.h"
+#include "ResStat.h"
 #include "SimCamera.h"
 #include "Tintorra.h"
 #include "VCap.h"
@@ -82,6 +83,13 @@ TEST_F(MenuOpeners, ResultStatisticsAfterAnalyseShowsItsWindow)
     ASSERT_NO_FATAL_FAILURE(analyseFilm(0.30));
     FrmMain->ResultStatistics1->trigger();
     EXPECT_TRUE(FrmResStat->isVisible());
+    // The shown class's statistics: its population is its dot count.
+    int dots = 0;
+    for (PDotList e = CurrentClass->dots; e; e = e->next)
+        dots += e->dots != nullptr;
+    ASSERT_GT(dots, 1);
+    EXPECT_TRUE(FrmResStat->Memo1->toPlainText().contains(QStringLiteral("POPULATION SIZE: %1").arg(dots)))
+        << FrmResStat->Memo1->toPlainText().toStdString();
 }
 
 TEST_F(MenuOpeners, TintorraOpensOnePairAndF6AfterAnalyseFillsItsGrid)
