@@ -222,6 +222,11 @@ TFrmStatistics::TFrmStatistics(QWidget *parent) : QWidget(parent)
 
 TFrmStatistics::~TFrmStatistics()
 {
+    // The in-place editors lose the focus while the window's children are
+    // deleted; their handlers must not reach the window half torn down.
+    for (QLineEdit *e : {RefEdit, SeriesEdit, PCEdit})
+        if (e)
+            e->disconnect();
     delete banner_;
 }
 
