@@ -206,7 +206,7 @@ TIntRange IntFieldRange(const QString &field)
 
 namespace {
 
-// The part of the document the update reads: elements with their own text
+// What the update reads of the document: elements with their own text
 // and their element children; comments, processing instructions and the
 // text between elements are not kept.
 struct TNode {
