@@ -173,6 +173,24 @@ private:
     TFrmStatistics *w_;
 };
 
+// A series-like page: the job caption and name, the sample grid beside its
+// caption, and the statistics grid with its row names on its left.
+void LaySeriesPage(QWidget *page, QLabel *job, QLabel *jobName, QLabel *sample, TStringGrid *samples,
+                   TStringGrid *stats, QLabel *mean, QLabel *range, QLabel *std)
+{
+    auto *lay = new QGridLayout(page);
+    lay->addWidget(job, 0, 0);
+    lay->addWidget(jobName, 0, 1);
+    lay->addWidget(sample, 1, 0);
+    lay->addWidget(samples, 1, 1, 1, 2);
+    auto *names = new QVBoxLayout;
+    for (QLabel *l : {mean, range, std})
+        names->addWidget(l);
+    lay->addLayout(names, 2, 0);
+    lay->addWidget(stats, 2, 1, 1, 2);
+    lay->setColumnStretch(2, 1);
+}
+
 } // namespace
 
 TDialogParentScope::TDialogParentScope(TFrmStatistics *w)
@@ -324,7 +342,6 @@ void TFrmStatistics::buildSeriesPages()
 {
     SeriesPage = Named(new QWidget, "SeriesPage");
     StatPageControl->addTab(SeriesPage, QStringLiteral("Series"));
-    auto *lay = new QGridLayout(SeriesPage);
     JobLabel = label(SeriesPage, "JobLabel", QStringLiteral("Job:"));
     Jobnamelabel = label(SeriesPage, "Jobnamelabel", QStringLiteral("any JOB"));
     SeriesLabel = label(SeriesPage, "SeriesLabel", QStringLiteral("Sample"));
@@ -335,20 +352,11 @@ void TFrmStatistics::buildSeriesPages()
     MeanLabel1 = label(SeriesPage, "MeanLabel1", QStringLiteral("Mean"));
     RangeLabel1 = label(SeriesPage, "RangeLabel1", QStringLiteral("Range"));
     STDLabel1 = label(SeriesPage, "STDLabel1", QStringLiteral("StdDev"));
-    lay->addWidget(JobLabel, 0, 0);
-    lay->addWidget(Jobnamelabel, 0, 1);
-    lay->addWidget(SeriesLabel, 1, 0);
-    lay->addWidget(SeriesGrid, 1, 1, 1, 2);
-    auto *names = new QVBoxLayout;
-    for (QLabel *l : {MeanLabel1, RangeLabel1, STDLabel1})
-        names->addWidget(l);
-    lay->addLayout(names, 2, 0);
-    lay->addWidget(Statgrid, 2, 1, 1, 2);
-    lay->setColumnStretch(2, 1);
+    LaySeriesPage(SeriesPage, JobLabel, Jobnamelabel, SeriesLabel, SeriesGrid, Statgrid, MeanLabel1, RangeLabel1,
+                  STDLabel1);
 
     LinePage = Named(new QWidget, "LinePage");
     StatPageControl->addTab(LinePage, QStringLiteral("Lines"));
-    auto *ll = new QGridLayout(LinePage);
     LineJobLabel = label(LinePage, "LineJobLabel", QStringLiteral("Job:"));
     LineJobNameLabel = label(LinePage, "LineJobNameLabel", QStringLiteral("any JOB"));
     LineLabel = label(LinePage, "LineLabel", QStringLiteral("Sample"));
@@ -358,16 +366,8 @@ void TFrmStatistics::buildSeriesPages()
     MeanLabelLine = label(LinePage, "MeanLabelLine", QStringLiteral("Mean"));
     RangeLabelLine = label(LinePage, "RangeLabelLine", QStringLiteral("Range"));
     StdDevLabelLine = label(LinePage, "StdDevLabelLine", QStringLiteral("StdDev"));
-    ll->addWidget(LineJobLabel, 0, 0);
-    ll->addWidget(LineJobNameLabel, 0, 1);
-    ll->addWidget(LineLabel, 1, 0);
-    ll->addWidget(LineGrid, 1, 1, 1, 2);
-    auto *lnames = new QVBoxLayout;
-    for (QLabel *l : {MeanLabelLine, RangeLabelLine, StdDevLabelLine})
-        lnames->addWidget(l);
-    ll->addLayout(lnames, 2, 0);
-    ll->addWidget(LineStatGrid, 2, 1, 1, 2);
-    ll->setColumnStretch(2, 1);
+    LaySeriesPage(LinePage, LineJobLabel, LineJobNameLabel, LineLabel, LineGrid, LineStatGrid, MeanLabelLine,
+                  RangeLabelLine, StdDevLabelLine);
 }
 
 void TFrmStatistics::buildPCPage()
