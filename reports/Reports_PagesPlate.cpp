@@ -22,18 +22,11 @@
 
 namespace {
 
-// The text a control shows (a combo box its current entry).
-QString Shown(const QWidget *w)
+// A picker's date in the program's date format (the time of day is not printed).
+QString DateShown(const QDateTimeEdit *d)
 {
-    if (!w)
-        return QString();
-    if (const auto *c = qobject_cast<const QComboBox *>(w))
-        return c->currentText();
-    if (const auto *d = qobject_cast<const QDateTimeEdit *>(w)) {
-        const QDate v = d->date();
-        return plat::DateToStr(plat::EncodeDate(v.year(), v.month(), v.day()));
-    }
-    return w->property("text").toString();
+    const QDate v = d->date();
+    return plat::DateToStr(plat::EncodeDate(v.year(), v.month(), v.day()));
 }
 
 // A chart as it is drawn on the screen.
@@ -183,8 +176,8 @@ void ReportSummaryBody(TFrmReports &r, TPageWriter &p)
     p.Font(fsBold, 11);
     p.Text(150, 100, r.SMaterialList->currentText());
     p.Text(150, 114, r.SJobID->text());
-    p.Text(150, 128, Shown(r.FromDT));
-    p.Text(150, 142, Shown(r.ToDT));
+    p.Text(150, 128, DateShown(r.FromDT));
+    p.Text(150, 142, DateShown(r.ToDT));
     p.Image(ChartPicture(r.Chart1), 24, 200, 547, SummaryChartHeight(r.Chart1->width(), r.Chart1->height()));
 }
 
