@@ -49,16 +49,6 @@ bool AppendHistory(const QString &file, const QString &line)
     return false;
 }
 
-// The entry a history type selector shows (a combo box or a radio group).
-[[maybe_unused]] int SelectedType(const QComboBox *c)
-{
-    return c->currentIndex();
-}
-[[maybe_unused]] int SelectedType(const TRadioGroup *g)
-{
-    return g->ItemIndex();
-}
-
 } // namespace
 
 void TFrmReports::PDFbtnClick()
@@ -112,7 +102,7 @@ void TFrmReports::CreatePdf(bool withtol)
                       << plat::JoinPath(img, QStringLiteral("FV") + s + QStringLiteral(".bmp"));
                 l << plat::JoinPath(structDir, QStringLiteral("FPS") + s + QStringLiteral(".bmp"));
             } else if (stat) {
-                l << plat::JoinPath(reports, (SelectedType(CheckType) == 1 ? QStringLiteral("FCSummary")
+                l << plat::JoinPath(reports, (CheckType->ItemIndex() == 1 ? QStringLiteral("FCSummary")
                                                                               : QStringLiteral("LCSummary")) +
                                                  s + QStringLiteral(".pdf"));
             }
