@@ -1,5 +1,7 @@
 #include "HeadProtocol.h"
 
+#include "CaptureRecipes.h"
+
 #include "Pump.h"
 #include "Runtime.h"
 
@@ -215,8 +217,7 @@ void HeadProtocol::ParseString(const QString &s)
 
 QString HeadProtocol::LedString(int v, int p)
 {
-    p = qBound(0, p, 255);
-    return v == 0 ? QStringLiteral("00000000") : hex4(static_cast<unsigned>(v)) + hex4(static_cast<unsigned>(p));
+    return RecipeLed(v, p);
 }
 
 QString HeadProtocol::CheckBoxLight(unsigned mask, int edit, int def, int defpwr)

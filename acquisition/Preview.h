@@ -4,6 +4,7 @@
 // window as a live frame, a captured frame or one frame of a series. It also
 // writes and reads the capture tags and sends the camera settings.
 #pragma once
+#include "CaptureTags.h"
 #include "Graphics.h"
 #include "VCap.h"
 
@@ -12,8 +13,6 @@
 
 #include <cstdint>
 #include <functional>
-
-enum ImgTypes { unknown, transmission, reflection, shapeimg, colorprint, hole, ucimg, other };
 
 // Settings of one frame of an exposure series.
 struct TCamSetting {
@@ -32,7 +31,8 @@ struct TPreviewLinks {
 };
 extern TPreviewLinks PreviewLinks;
 
-class TFrmPreview : public QWidget {
+// The capture tags (CaptureTags) are reached as TFrmPreview::SetPPI and kin.
+class TFrmPreview : public QWidget, public CaptureTags {
     Q_OBJECT
 public:
     explicit TFrmPreview(QWidget *parent = nullptr);
@@ -74,16 +74,6 @@ public:
     void SetGain(int gain);
     void SetShutterGain(int shutter, int gain);
     void ResetCam();
-
-    // Capture tags in the last pixel row.
-    static void SetPPI(TBitmap &ToBit, uint16_t PPI, uint8_t SCS, uint8_t Gain, uint8_t ptype, uint8_t gbr,
-                       uint8_t br, uint8_t ct, uint8_t sh, ImgTypes aType, int aColor);
-    static bool GetPPI(const TBitmap &FromBit, uint16_t &PPI, uint8_t &SCS, uint8_t &Gain, uint8_t &ptype,
-                       uint8_t &gbr, uint8_t &br, uint8_t &ct, uint8_t &sh, ImgTypes &aType, int &aColor);
-    static void SetTHRGB(TBitmap &Tobit, uint8_t THR, uint8_t THG, uint8_t THB);
-    static int GetTHRGB(const TBitmap &FromBit, uint8_t &THR, uint8_t &THG, uint8_t &THB);
-    static void SetContrastRGB(TBitmap &Tobit, uint8_t THR, uint8_t THG, uint8_t THB);
-    static void GetContrastRGB(const TBitmap &FromBit, uint8_t &R, uint8_t &G, uint8_t &B);
 
 private:
     void OpenAndStart(int shutter, int gain, bool Mirror, bool Flip);

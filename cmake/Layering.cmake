@@ -1,5 +1,5 @@
 # The layers the build enforces. Dependencies point one way:
-#   platform core <- analysis <- ui <- app;  platform widgets <- ui;
+#   platform core <- analysis <- measuring <- ui <- app;  platform widgets <- ui;
 #   platform core <- sim <- ui.
 # kavr_assert_no_link(target forbidden...) stops the configure when one of the
 # forbidden targets is in target's link closure (direct or transitive).
@@ -57,3 +57,4 @@ endfunction()
 kavr_assert_no_link(kavr_platform_core Qt6::Widgets kavr_platform_widgets)
 kavr_assert_no_link(kavr_analysis Qt6::Widgets kavr_platform_widgets kavr_sim kavr_ui)
 kavr_assert_no_link(kavr_sim kavr_platform_widgets kavr_analysis kavr_ui)
+kavr_assert_no_link(kavr_measuring Qt6::Widgets kavr_platform_widgets kavr_sim kavr_ui)

@@ -14,7 +14,7 @@
 #include "Settings.h"
 #include "Analyze_Model.h"
 #include "main.h"
-#include "main_PageTable.h"
+#include "PageTable.h"
 #include "main_Peers.h"
 #include "mymath.h"
 

@@ -9,7 +9,7 @@
 #include "Paths.h"
 #include "Runtime.h"
 #include "main.h"
-#include "main_PageTable.h"
+#include "PageTable.h"
 #include "mymath.h"
 
 #include <QComboBox>

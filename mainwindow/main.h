@@ -3,12 +3,12 @@
 // activation, placement and shut-down (main_Life, main_Activate), the
 // measuring pages (main_Pages), captions, units and plate-type lists
 // (main_Language), the head link (main_Device), capture and display. What the
-// pages decide without widgets is in main_PageTable.h.
+// pages decide without widgets is in PageTable.h.
 #pragma once
 #include "Analyze_Model.h"
 #include "Graphics.h"
 #include "ImageControl.h"
-#include "main_PageTable.h"
+#include "PageTable.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -2,7 +2,7 @@
 
 #include "Reports_Material.h"
 #include "Runtime.h"
-#include "main_PageTable.h"
+#include "PageTable.h"
 #include "mymath.h"
 
 #include <QRegularExpression>

@@ -33,7 +33,7 @@ TVerdict StainVerdict(const QString &result, double target, double tol);
 int CheckIcon(const uint8_t *bytes, int count);
 
 // A record's rulings and relief values in the window's units choice: the
-// factor of UnitFactor (main_PageTable.h) from the record's choice.
+// factor of UnitFactor (PageTable.h) from the record's choice.
 double RulingFactor(int recUnits, int units);
 double ReliefFactor(int recUnits, int units);
 // Fixed-point with n decimals, 5 significant digits, the system's separator.

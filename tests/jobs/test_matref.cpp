@@ -6,7 +6,7 @@
 
 #include "DotShapeLogic.h"
 #include "MatRefFrm.h"
-#include "main_PageTable.h"
+#include "PageTable.h"
 
 #include "Paths.h"
 #include "mymath.h"

@@ -1,6 +1,6 @@
 // Values moved between the units choices: rulings L/cm (0) or L/Inch (1, 2),
 // lengths mm (0, 2) or inch (1), diameters µm (0, 2) or mil (1).
-#include "main_PageTable.h"
+#include "PageTable.h"
 
 #include <gtest/gtest.h>
 

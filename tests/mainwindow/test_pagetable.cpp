@@ -1,7 +1,7 @@
 // The main window's decisions without its widgets: the LEDs and flap of each
 // page, which controls a page shows, the screening-type cycle, units,
 // placement rules.
-#include "main_PageTable.h"
+#include "PageTable.h"
 
 #include <gtest/gtest.h>
 

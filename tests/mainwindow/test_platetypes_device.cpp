@@ -11,7 +11,7 @@
 #include "SimCamera.h"
 #include "Runtime.h"
 #include "SysUtils.h"
-#include "main_PageTable.h"
+#include "PageTable.h"
 
 #include <QComboBox>
 #include <QLabel>

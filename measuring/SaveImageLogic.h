@@ -8,7 +8,7 @@
 #include "Graphics.h"
 #include "Types.h"
 #include "StoredImage.h"
-#include "main_PageTable.h"
+#include "PageTable.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "main_PageTable.h"
+#include "PageTable.h"
 
 #include "Runtime.h"
 

@@ -1,5 +1,5 @@
 // The capture tags: capture parameters in the first bytes of the last pixel row.
-#include "Preview.h"
+#include "CaptureTags.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void put3(uint8_t *row, int at, uint8_t v)
 
 } // namespace
 
-void TFrmPreview::SetPPI(TBitmap &ToBit, uint16_t PPI, uint8_t SCS, uint8_t Gain, uint8_t ptype, uint8_t gbr,
+void CaptureTags::SetPPI(TBitmap &ToBit, uint16_t PPI, uint8_t SCS, uint8_t Gain, uint8_t ptype, uint8_t gbr,
                          uint8_t br, uint8_t ct, uint8_t sh, ImgTypes aType, int aColor)
 {
     uint8_t *r = tagRow(ToBit);
@@ -50,7 +50,7 @@ void TFrmPreview::SetPPI(TBitmap &ToBit, uint16_t PPI, uint8_t SCS, uint8_t Gain
     r[36] = sh;
 }
 
-bool TFrmPreview::GetPPI(const TBitmap &FromBit, uint16_t &PPI, uint8_t &SCS, uint8_t &Gain, uint8_t &ptype,
+bool CaptureTags::GetPPI(const TBitmap &FromBit, uint16_t &PPI, uint8_t &SCS, uint8_t &Gain, uint8_t &ptype,
                          uint8_t &gbr, uint8_t &br, uint8_t &ct, uint8_t &sh, ImgTypes &aType, int &aColor)
 {
     const uint8_t *r = tagRow(FromBit);
@@ -76,7 +76,7 @@ bool TFrmPreview::GetPPI(const TBitmap &FromBit, uint16_t &PPI, uint8_t &SCS, ui
     return true;
 }
 
-void TFrmPreview::SetTHRGB(TBitmap &Tobit, uint8_t THR, uint8_t THG, uint8_t THB)
+void CaptureTags::SetTHRGB(TBitmap &Tobit, uint8_t THR, uint8_t THG, uint8_t THB)
 {
     if (uint8_t *r = tagRow(Tobit)) {
         r[24] = THR;
@@ -85,7 +85,7 @@ void TFrmPreview::SetTHRGB(TBitmap &Tobit, uint8_t THR, uint8_t THG, uint8_t THB
     }
 }
 
-int TFrmPreview::GetTHRGB(const TBitmap &FromBit, uint8_t &THR, uint8_t &THG, uint8_t &THB)
+int CaptureTags::GetTHRGB(const TBitmap &FromBit, uint8_t &THR, uint8_t &THG, uint8_t &THB)
 {
     const uint8_t *r = tagRow(FromBit);
     if (!r)
@@ -106,7 +106,7 @@ int TFrmPreview::GetTHRGB(const TBitmap &FromBit, uint8_t &THR, uint8_t &THG, ui
     return 0;
 }
 
-void TFrmPreview::SetContrastRGB(TBitmap &Tobit, uint8_t THR, uint8_t THG, uint8_t THB)
+void CaptureTags::SetContrastRGB(TBitmap &Tobit, uint8_t THR, uint8_t THG, uint8_t THB)
 {
     if (uint8_t *r = tagRow(Tobit)) {
         r[27] = THR;
@@ -115,7 +115,7 @@ void TFrmPreview::SetContrastRGB(TBitmap &Tobit, uint8_t THR, uint8_t THG, uint8
     }
 }
 
-void TFrmPreview::GetContrastRGB(const TBitmap &FromBit, uint8_t &R, uint8_t &G, uint8_t &B)
+void CaptureTags::GetContrastRGB(const TBitmap &FromBit, uint8_t &R, uint8_t &G, uint8_t &B)
 {
     if (const uint8_t *r = tagRow(FromBit)) {
         R = r[27];

@@ -1,6 +1,5 @@
 #include "CaptureRecipes.h"
 
-#include "HeadProtocol.h"
 #include "PlateTables.h"
 
 #include <algorithm>
@@ -53,7 +52,13 @@ int ClampSkip(int skip, int count)
     return std::clamp(skip, 2, std::max(2, top));
 }
 
-QString RecipeLed(int mask, int power) { return HeadProtocol::LedString(mask, power); }
+QString RecipeLed(int mask, int power)
+{
+    // Eight hex digits: the LED mask, then the power (0-255); no LED is all zeros.
+    const auto hex4 = [](unsigned v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); };
+    power = std::clamp(power, 0, 255);
+    return mask == 0 ? QStringLiteral("00000000") : hex4(static_cast<unsigned>(mask)) + hex4(static_cast<unsigned>(power));
+}
 
 int RingMean() { return (LedPwrBlack + LedPwrBlackB + LedPwrBlackC) / 3; }
 

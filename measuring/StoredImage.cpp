@@ -11,7 +11,7 @@ TImageTags ReadImageTags(const TBitmap &Stored, int LastSCS, int LastGain)
     uint8_t scs = 0, gain = 0, ptype = 255, gbr = 20, br = 100, ct = 30, sh = 0;
     ImgTypes type = unknown;
     int colour = -1;
-    if (!TFrmPreview::GetPPI(Stored, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour))
+    if (!CaptureTags::GetPPI(Stored, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour))
         return t;
     t.Tagged = true;
     t.PPI = ppi;
@@ -24,7 +24,7 @@ TImageTags ReadImageTags(const TBitmap &Stored, int LastSCS, int LastGain)
     t.sh = sh;
     t.aType = type;
     t.aColor = colour;
-    TFrmPreview::GetTHRGB(Stored, t.THR, t.THG, t.THB);
+    CaptureTags::GetTHRGB(Stored, t.THR, t.THG, t.THB);
     return t;
 }
 

@@ -5,8 +5,8 @@
 #pragma once
 #include "Analyze_Model.h"
 #include "Graphics.h"
-#include "Preview.h"
-#include "main_PageTable.h"
+#include "CaptureTags.h"
+#include "PageTable.h"
 
 #include <QString>
 

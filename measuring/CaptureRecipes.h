@@ -6,7 +6,7 @@
 // the preview host and keeps the shutter list where the recipe gives one.
 #pragma once
 #include "Analyze_Model.h"
-#include "main_PageTable.h"
+#include "PageTable.h"
 
 #include <QChar>
 #include <QString>
