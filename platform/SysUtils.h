@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <exception>
+#include <source_location>
 #include <string>
 
 class Exception : public std::exception {
@@ -18,9 +19,24 @@ private:
 };
 
 // Index outside its declared bounds: checked, raised, never written past.
+// Message() is the user's text; a failed precondition raised through Failed()
+// also says which check failed and where (Check()), for whoever reads the log.
 class ERangeError : public Exception {
 public:
     explicit ERangeError(QString m = QStringLiteral("Range check error")) : Exception(std::move(m)) {}
+    static ERangeError Failed(const char *check, std::source_location at = std::source_location::current())
+    {
+        ERangeError e;
+        e.check_ = QStringLiteral("%1 failed in %2 (%3:%4)")
+                       .arg(QString::fromUtf8(check), QString::fromUtf8(at.function_name()),
+                            QString::fromUtf8(at.file_name()))
+                       .arg(at.line());
+        return e;
+    }
+    const QString &Check() const { return check_; }
+
+private:
+    QString check_;
 };
 // Integer arithmetic overflow.
 class EIntOverflow : public Exception {
