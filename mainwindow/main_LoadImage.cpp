@@ -13,14 +13,12 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Language.h"
-#include "MyFFT.h"
-#include "Myimage_Basic.h"
-#include "Myimage_Hist.h"
 #include "Paths.h"
 #include "Preview.h"
 #include "Profile.h"
 #include "ProgressBar.h"
 #include "RS.h"
+#include "LoadImageChain.h"
 #include "StoredImage.h"
 #include "main_Peers.h"
 #include "PlateTables.h"
@@ -199,157 +197,64 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
     const QString file = plat::FindFileCaseless(LoadBMPDlg->FileName);
     SetStatusPanel(7, ExtractFileName(file));
 
-    // The tags are read from the file as stored: a resize or a PNG stretch
-    // would move or blur its last row.
-    TBitmap stored;
-    stored.LoadFromFile(file);
-    const TImageTags tags = ReadImageTags(stored, g_scs, g_gain);
-    g_scs = tags.SCS;
-    g_gain = tags.Gain;
-    TBitmap &input = kind == TPageKind::DotShape ? ibild3D : iBild;
-    if (ExtractFileExt(file).toUpper() == QStringLiteral(".PNG")) {
-        LoadPngIntoBitmap(input, file);
-    } else {
-        input = std::move(stored);
-        iBild.SetSize(1280, 1024);
-    }
+    TLoadImageSettings s;
+    s.Kind = kind;
+    QComboBox *types = kind == TPageKind::DotShape ? PlateType3DCombo : PlateTypeTrans;
+    for (int i = 0; i < types->count(); ++i)
+        s.PlateTypes << types->itemText(i);
+    s.ChannelCount = RGBGroup->count();
+    s.Channel = RGBGroup->currentIndex();
+    s.LockScreenRuling = LockScreenRuling;
+    s.Surface = SuSTbx->isChecked();
+    s.Histogram = AnalysisFrm && AnalysisFrm->isVisible();
+    s.PixelPerInch = PixelPerInch;
+    s.PixelPerInch3D = PixelPerInch3D;
+    s.CustomTrans = &CTRPlateTypes;
+    s.CustomRefl = &CREFPlateTypes;
+    TLoadImageState state{.iBild = iBild, .rBild = rBild, .ibild3D = ibild3D, .rBild3D = rBild3D,
+                          .FFTBild = FFTBild, .mBild = mBild, .g_scs = g_scs, .g_gain = g_gain,
+                          .THr = THr, .THg = THg, .Thb = Thb};
+    plat::ProgressBarAdapter bar(MyProgressBar);
+    const TLoadImageResult r = LoadStoredImage(ReadStoredFile(file), s, state, &bar);
 
-    int contrast = 0, darkFraction = 0;
-    auto warnSettings = [&](int builtIn, const TPlateTypeList &custom) {
-        if (SettingsDiffer(tags, builtIn, PlateTypeTrans->count(), custom))
-            MessageBox(LangMessage(12) + SettingsDifference(tags), Application.GetTitle(), MB_OK);
-    };
-    auto setScale = [&] {
-        const int ppi = ScaleOfTags(tags, PixelPerInch);
-        CurPixelPerInch = ppi;
-        ImgInfo->setText(ImgInfoText(ppi));
-    };
-    auto cutFFT = [&](int x0) {
-        TBitmap t(1024, 1024);
-        TBitmap src(iBild);
-        t.Canvas().CopyRect(Rect(0, 0, 1024, 1024), src.Canvas(), Rect(x0, 0, x0 + 1024, 1024));
-        FFTBild = std::move(t);
-    };
-    auto reflectionTags = [&] {
-        THr = tags.THR;
-        THg = tags.THG;
-        Thb = tags.THB;
-        if (tags.ptype < PlateTypeTrans->count()) {
-            PlateTypeTrans->setCurrentIndex(tags.ptype);
-            if (tags.ptype == 6) {
-                cutFFT(128);
-                FFTBandFilter(FFTBild, FFTBild, 1024, 0, 200, 0, 0.0, true);
-            }
-        } else {
-            PlateTypeTrans->setCurrentIndex(ReflPlateTypeOfTags(tags.ptype, PlateTypeTrans->count(), tags.SCS));
-        }
-    };
-
-    switch (kind) {
-    case TPageKind::Reflection:
-        cutFFT(0);
-        iBild.SetSize(1280, 1024);
-        rBild.Assign(iBild);
-        BRReflBar->setValue(tags.gbr - 20);
-        warnSettings(12, CREFPlateTypes);
-        setScale();
-        DrawImg(iBild, 1);
-        reflectionTags();
-        break;
-    case TPageKind::DotShape: {
-        ibild3D.SetSize(1024, 1024);
-        rBild3D.Assign(ibild3D);
-        BR3DTrack->setValue(tags.gbr - 20);
-        const int ppi = ScaleOfTags(tags, PixelPerInch3D);
-        CurPixelPerInch3D = ppi;
-        ImgInfo->setText(ImgInfoText(ppi));
-        DrawImg(ibild3D, 2);
-        AdaptiveThreshold(ibild3D, 35, 0, 170, contrast, darkFraction, false, true, 256);
-        if (tags.ptype < PlateType3DCombo->count())
-            PlateType3DCombo->setCurrentIndex(tags.ptype);
-        break;
-    }
-    case TPageKind::Color4: {
+    // Shown in the order an operator sees a capture's: the brightness bar
+    // before the plate type, since moving the bar stores its position under
+    // the plate type selected then.
+    if (r.Histogram)
+        AnalysisFrm->DrawHist(r.Histogram->Hist, r.Histogram->T1, r.Histogram->T2);
+    if (kind == TPageKind::Color4)
         StainRes->hide();
-        iBild.SetSize(1280, 1024);
-        rBild.Assign(iBild);
-        setScale();
-        // A channel the combo does not have leaves the choice as it is.
-        if (tags.aColor >= 0 && tags.aColor < RGBGroup->count())
-            RGBGroup->setCurrentIndex(tags.aColor);
-        PlateTypeTrans->setCurrentIndex(PrintPlateTypeOfTags(tags.ptype, PlateTypeTrans->count(), tags.SCS));
-        DrawImg(iBild, 3);
-        mBild.Assign(iBild);
-        const int c = RGBGroup->currentIndex();
-        const bool ink = c >= 0 && c <= 3;
-        LineWidthbtn->setEnabled(ink);
-        CalcMultiLinebtn->setEnabled(ink);
-        CalcManbtn->setEnabled(LockScreenRuling <= 1 && ink);
-        Mottlebtn->setVisible(ink || (c >= 6 && c <= 9));
-        break;
+    if (r.Brightness)
+        (kind == TPageKind::DotShape ? BR3DTrack : BRReflBar)->setValue(*r.Brightness);
+    if (r.SettingsWarning)
+        MessageBox(LangMessage(12) + *r.SettingsWarning, Application.GetTitle(), MB_OK);
+    if (r.Scale) {
+        (kind == TPageKind::DotShape ? CurPixelPerInch3D : CurPixelPerInch) = *r.Scale;
+        ImgInfo->setText(ImgInfoText(*r.Scale));
     }
-    case TPageKind::Morvane:
-        rBild.Assign(iBild);
-        DrawImg(iBild, 5);
-        AdaptiveThreshold(iBild, 35, 0, 170, contrast, darkFraction, false, false, 256);
-        BRReflBar->setValue(tags.gbr - 20);
-        warnSettings(8, CTRPlateTypes);
-        PlateTypeTrans->setCurrentIndex(TransPlateTypeOfTags(tags.ptype, PlateTypeTrans->count(), tags.SCS));
-        break;
-    case TPageKind::QVD:
-        LineWidthbtn->setEnabled(true);
-        CalcMultiLinebtn->setEnabled(true);
-        cutFFT(0);
-        iBild.SetSize(1280, 1024);
-        rBild.Assign(iBild);
-        setScale();
+    if (r.Channel)
+        RGBGroup->setCurrentIndex(*r.Channel);
+    if (kind == TPageKind::QVD) {
         ImgReflPicture.Assign(iBild);
         ImgRefl->setPixmap(QPixmap::fromImage(ImgReflPicture.Image()));
-        DrawImg(iBild, 4);
-        reflectionTags();
-        break;
-    case TPageKind::Hole: {
-        rBild.Assign(iBild);
-        setScale();
-        DrawImg(iBild, 6);
-        int fraction = 0;
-        CalcGlobalThreshold(iBild, 0, fraction);
-        FillThresholdMap(GlobalHist.TH);
-        PlateTypeTrans->setCurrentIndex(TransPlateTypeOfTags(tags.ptype, PlateTypeTrans->count(), tags.SCS));
-        plat::ProgressBarAdapter bar(MyProgressBar);
-        AnalyseBiggestDot(iBild, rBild, &bar);
-        DrawImg(rBild, 6);
+    }
+    DrawImg(kind == TPageKind::DotShape ? ibild3D : iBild, page);
+    if (r.PlateType)
+        types->setCurrentIndex(*r.PlateType);
+    if (r.HoleAnalysed) {
+        DrawImg(rBild, page);
         SetHoleValues();
-        break;
     }
-    default: { // Transmission (and the relief page, which counts as page 0)
-        if (AnalysisFrm && AnalysisFrm->isVisible()) {
-            THist &hist = TileHists[0][0];
-            CalcHist(iBild, hist, Rect(320, 256, 960, 736), 0, 256);
-            int fraction = 0, dark = 0, bright = 0, spread = 0;
-            const int t1 = HistThresholdSearch(hist, 255, 170, fraction, dark, bright, spread);
-            const int t2 = HistThresholdSearch(hist, t1, 170, fraction, dark, bright, spread);
-            AnalysisFrm->DrawHist(hist, t1, t2);
-        }
-        rBild.Assign(iBild);
-        BRReflBar->setValue(tags.gbr - 20);
-        warnSettings(8, CTRPlateTypes);
-        setScale();
-        DrawImg(iBild, 0);
-        if (SuSTbx->isChecked())
-            CentreThreshold(iBild, 35, 0, 170, contrast, darkFraction, false, false, 256);
-        else
-            AdaptiveThreshold(iBild, 35, 0, 170, contrast, darkFraction, false, false, 256);
-        PlateTypeTrans->setCurrentIndex(TransPlateTypeOfTags(tags.ptype, PlateTypeTrans->count(), tags.SCS));
-        break;
+    if (r.InkButtons) {
+        LineWidthbtn->setEnabled(r.InkButtons->LineWidth);
+        CalcMultiLinebtn->setEnabled(r.InkButtons->MultiLine);
+        CalcManbtn->setEnabled(r.InkButtons->Manual);
+        Mottlebtn->setVisible(r.InkButtons->Mottle);
     }
-    }
-    // Without a plate type tag the type came from a shutter value: say so,
-    // since a film then reads as that plate type (its complement, say).
     if (IsStoredImageNotice(StatusPanel(8)))
         SetStatusNotice(QString());
-    if (tags.ptype >= PlateTypeTrans->count() && kind != TPageKind::DotShape)
-        SetStatusNotice(UntaggedPlateTypeText(PlateTypeTrans->currentText(), tags.Tagged));
+    if (!r.Notice.isEmpty())
+        SetStatusNotice(r.Notice);
     Analysebtn->setEnabled(true);
     if (LockScreenRuling < 2)
         Alternativebtn->setEnabled(true);

@@ -13,6 +13,7 @@
 #include "Language.h"
 #include "Myimage_Ink.h"
 #include "ProgressBar.h"
+#include "ReportHandOver.h"
 #include "ResultTexts.h"
 #include "Runtime.h"
 #include "Settings.h"

@@ -1,7 +1,7 @@
-// What the result panel, the alternatives list, the hole table, the result
-// XML and the report hand-over decide, without widgets: dot areas of a class
-// or a dot, the panel's texts in their fixed formats, the alternative lines,
-// the XML lines and their folder, and which report check takes a result.
+// What the result panel, the alternatives list, the hole table and the result
+// XML decide, without widgets: dot areas of a class or a dot, the panel's
+// texts in their fixed formats, the alternative lines, the XML lines and
+// their folder.
 #pragma once
 #include "Analyze_Model.h"
 #include "Graphics.h"
@@ -109,21 +109,3 @@ void MakeResultFolder(const QString &folder);
 // writing fails. Errors raise EFCreateError with the reason.
 void SaveResultXml(const QString &folder, const QStringList &lines,
                    const QString &fileName = QStringLiteral("KAVR3PRO.xml"));
-
-// ---- report hand-over ---------------------------------------------------------------
-
-enum class TReportCheck { Laser, FocusTest, Stain, Plate, MinDot };
-enum class TReportPage { None, LaserCheck, PlateCheck };
-
-struct TReportAction {
-    bool HandOver = false; // the report window takes the result
-    bool Show = false;     // the report window is shown and its icon hidden
-};
-// Which report check takes a result: the report window must be open (showing
-// or parked as its icon), the active report page must expect it, and the
-// laser and plate checks look at the Transmission plate-type index.
-TReportAction ReportAction(TReportCheck check, bool open, TReportPage page, int plateType);
-
-// The stain picture of the report: the image brightened by 50, stretched by
-// contrast 25, and its centre 320 x 256 at (480, 384).
-TBitmap StainPicture(const TBitmap &image);

@@ -1,6 +1,5 @@
 // The result panel's numbers and texts, the alternative lines, the hole
-// values, the result XML and its file, the report hand-over decisions and
-// the stain picture, without the window.
+// values, the result XML and its file, without the window.
 #include "FileSizeLimit.h"
 #include "ResultTexts.h"
 #include "SysUtils.h"
@@ -316,71 +315,6 @@ TEST(AnalyseResults, XmlFolderAndFile)
     EXPECT_TRUE(raised);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"KAVR3PRO.xml"});
     EXPECT_EQ(dir.readFile("hot/KAVR3PRO.xml"), QByteArray("<A>5\xC2\xB5m</A>\r\n"));
-}
-
-TEST(AnalyseResults, ReportHandOverTable)
-{
-    using C = TReportCheck;
-    using P = TReportPage;
-    struct Case {
-        C check;
-        bool open;
-        P page;
-        int type;
-        bool handOver, show;
-    };
-    const Case cases[] = {
-        // Closed: nothing, whatever the page.
-        {C::Laser, false, P::LaserCheck, 5, false, false},
-        {C::Plate, false, P::PlateCheck, 0, false, false},
-        {C::MinDot, false, P::PlateCheck, 0, false, false},
-        // Laser check: films and LAMS only.
-        {C::Laser, true, P::LaserCheck, 4, true, true},
-        {C::Laser, true, P::LaserCheck, 5, true, true},
-        {C::Laser, true, P::LaserCheck, 6, true, true},
-        {C::Laser, true, P::LaserCheck, 7, false, false},
-        {C::Laser, true, P::LaserCheck, 3, false, false},
-        {C::Laser, true, P::LaserCheck, 8, false, false},
-        {C::Laser, true, P::PlateCheck, 5, false, false},
-        // Plate check: plate types on its page, customised ones on any page;
-        // the window shows once it is open.
-        {C::Plate, true, P::LaserCheck, 5, false, true},
-        {C::Plate, true, P::PlateCheck, 3, true, true},
-        {C::Plate, true, P::PlateCheck, 4, false, true},
-        {C::Plate, true, P::PlateCheck, 5, false, true},
-        {C::Plate, true, P::PlateCheck, 6, false, true},
-        {C::Plate, true, P::None, 8, true, true},
-        {C::Plate, true, P::PlateCheck, 7, false, true},
-        {C::Plate, true, P::LaserCheck, 8, true, true},
-        {C::FocusTest, true, P::LaserCheck, 0, true, true},
-        {C::FocusTest, true, P::PlateCheck, 0, false, false},
-        {C::Stain, true, P::LaserCheck, 7, true, true},
-        {C::MinDot, true, P::LaserCheck, 0, false, true},
-        {C::MinDot, true, P::PlateCheck, 0, true, true},
-    };
-    for (const Case &k : cases) {
-        const TReportAction a = ReportAction(k.check, k.open, k.page, k.type);
-        EXPECT_EQ(a.HandOver, k.handOver) << int(k.check) << " " << int(k.page) << " " << k.type;
-        EXPECT_EQ(a.Show, k.show) << int(k.check) << " " << int(k.page) << " " << k.type;
-    }
-}
-
-TEST(AnalyseResults, StainPicture)
-{
-    // Grey 101 left of x = 640, 200 right of it: +50 then stretched by 3.5 about 127.
-    TBitmap img(1280, 1024);
-    for (int y = 0; y < 1024; ++y) {
-        uint8_t *row = img.ScanLine(y);
-        for (int x = 0; x < 1280; ++x)
-            row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = x < 640 ? 101 : 200;
-    }
-    img.ScanLine(384)[3 * 480] = 127 - 50; // the top-left corner of the cut maps to 127
-    const TBitmap s = StainPicture(img);
-    ASSERT_EQ(s.Width(), 320);
-    ASSERT_EQ(s.Height(), 256);
-    EXPECT_EQ(s.ScanLine(0)[0], 127);
-    EXPECT_EQ(s.ScanLine(10)[3 * 10], 211);   // (151 - 127) x 3.5 + 127
-    EXPECT_EQ(s.ScanLine(255)[3 * 319], 255); // 250 stretched: clamped
 }
 
 } // namespace
