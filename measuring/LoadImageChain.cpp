@@ -179,10 +179,10 @@ TLoadImageResult LoadStoredImage(TStoredFile File, const TLoadImageSettings &s, 
     }
 
     // Without a plate type tag the type came from a shutter value: say so,
-    // since a film then reads as that plate type (its complement, say).
-    if (tags.ptype >= items && kind != TPageKind::DotShape) {
-        const int t = r.PlateType.value_or(-1);
-        r.Notice = UntaggedPlateTypeText(t >= 0 && t < items ? s.PlateTypes[t] : QString(), tags.Tagged);
-    }
+    // since a film then reads as that plate type (its complement, say). A
+    // page whose list lacks the chosen type (Morvane, Hole) assumed nothing.
+    const int t = r.PlateType.value_or(-1);
+    if (tags.ptype >= items && kind != TPageKind::DotShape && t >= 0 && t < items)
+        r.Notice = UntaggedPlateTypeText(s.PlateTypes[t], tags.Tagged);
     return r;
 }

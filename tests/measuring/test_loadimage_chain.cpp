@@ -5,6 +5,7 @@
 // be read.
 #include "LoadImageChain.h"
 
+#include "../mainwindow/BitmapCompare.h"
 #include "Analyze_Model.h"
 #include "CaptureTags.h"
 #include "Canvas.h"
@@ -20,16 +21,6 @@
 #include <utility>
 
 namespace {
-
-bool SamePixels(const TBitmap &a, const TBitmap &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(a.Width()) * 3) != 0)
-            return false;
-    return true;
-}
 
 struct Tags {
     uint16_t ppi = 15000;
@@ -184,7 +175,7 @@ TEST(LoadImageChain, PlateTypeOfTheTags)
         int items;
         uint8_t ptype, scs;
         int type; // -1: the combo is left as it is
-        bool byShutter;
+        bool byShutter; // and the status bar says so
     };
     using K = TPageKind;
     const Case cases[] = {
@@ -202,6 +193,9 @@ TEST(LoadImageChain, PlateTypeOfTheTags)
         {K::Morvane, 8, 255, 7, 2, true},
         {K::Hole, 8, 255, 8, 1, true},
         {K::Hole, 8, 5, 8, 5, false},
+        // A page whose list lacks the type the shutter gives says nothing.
+        {K::Hole, 1, 2, 8, 1, false},
+        {K::Morvane, 0, 255, 12, 0, false},
         {K::Reflection, 12, 11, 0, 11, false},
         {K::Reflection, 12, 12, 1, 0, true},
         {K::Reflection, 12, 255, 2, 1, true},
