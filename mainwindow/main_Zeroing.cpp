@@ -247,67 +247,28 @@ void TFrmMain::ZeroBtnClick(QObject *Sender)
     MyProgressBar->setValue(0);
     if (!CameraPresent())
         return;
-    FrmPreview->SetShutterSpeed(TRShutterTable[7], Gain, PageMirror[0], PageFlip[0]);
-    const TRect window = Rect(320, 255, 320 + 640, 255 + 512);
-    auto saturated = [this, &window] {
-        THist h;
-        CalcHist(iBild, h, window, 0, 256);
-        long long s = 0;
-        for (int l = 250; l <= 255; ++l)
-            s += h.Hist[l];
-        return int(s / 255);
-    };
-    auto take = [this] {
-        iBild.Assign(FrmPreview->bmp_cam);
-        DrawImg(iBild, 0);
-    };
-    auto set = [this] { FrmPreview->SetShutterSpeed(14 - StainOffset, Gain + StainGOffset, PageMirror[0], PageFlip[0]); };
+    FrmPreview->SetShutterSpeed(TRShutterTable[TRStainType], Gain, PageMirror[0], PageFlip[0]);
     if (FrmSettings && FrmSettings->AutoStain && FrmSettings->AutoStain->isChecked()) {
-        StainOffset = -3;
-        StainGOffset = 20;
+        TStainCamera cam;
+        cam.Set = [this](int shutter, int gainOffset) {
+            FrmPreview->SetShutterSpeed(shutter, Gain + gainOffset, PageMirror[0], PageFlip[0]);
+        };
+        cam.Pause = [](int ms) { plat::WaitFor(ms); };
+        cam.Wait = [this](int skip) { return WaitForImage(1000, skip); };
+        cam.Take = [this]() -> const TBitmap & {
+            iBild.Assign(FrmPreview->bmp_cam);
+            DrawImg(iBild, 0);
+            return iBild;
+        };
+        cam.Status = [this](const QString &text) { SetStatusPanel(5, text); };
+        cam.Advance = [this](int by) { MyProgressBar->setValue(MyProgressBar->value() + by); };
+        cam.Progress = [this](int to) { MyProgressBar->setValue(to); };
         FrmPreview->VideoStatus = 1;
-        FrmPreview->SetShutterSpeed(TRShutterTable[7] - StainOffset, Gain + StainGOffset, PageMirror[0], PageFlip[0]);
-        plat::WaitFor(200);
-        if (!WaitForImage(1000, 1))
+        const TStainSearch found = StainSearch(cam, StainOffset, StainGOffset);
+        if (found == TStainSearch::FrameLost)
             return;
-        int s = 0;
-        do {
-            ++StainOffset;
-            set();
-            if (!WaitForImage(1000, 5))
-                return;
-            take();
-            s = saturated();
-            SetStatusPanel(5, QStringLiteral("SH:") + QString::number(StainOffset) + QLatin1Char('/') + QString::number(s));
-            MyProgressBar->setValue(MyProgressBar->value() + 50);
-        } while (StainOffset <= 2 && s <= 20);
-        MyProgressBar->setValue(100);
-        if (s > 20) {
-            if (s > 8160) {
-                --StainOffset;
-                StainGOffset = 30;
-            }
-            auto status = [this, &s] {
-                SetStatusPanel(5, QStringLiteral("SHG:") + QString::number(StainOffset) + QLatin1Char('/') +
-                                      QString::number(StainGOffset) + QLatin1Char('/') + QString::number(s));
-            };
-            do {
-                --StainGOffset;
-                set();
-                if (!WaitForImage(1000, 5))
-                    return;
-                take();
-                s = saturated();
-                status();
-                MyProgressBar->setValue(MyProgressBar->value() + 50);
-            } while (StainGOffset >= -10 && s > 20);
-            set();
-            take();
-            status();
-            if (!WaitForImage(1000, 1))
-                return;
+        if (found == TStainSearch::GainSet)
             CurPixelPerInch = PixelPerInch;
-        }
     } else {
         StainOffset = 0;
     }

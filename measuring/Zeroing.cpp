@@ -4,6 +4,7 @@
 #include "Myimage_Basic.h"
 #include "Myimage_Corrections.h"
 #include "Myimage_Filters.h"
+#include "Myimage_Hist.h"
 #include "PlateTables.h"
 #include "Runtime.h"
 
@@ -285,4 +286,73 @@ TZeroPaperResult ZeroPaperSearch(const TZeroCamera &cam, const TZeroPaperSetup &
     res.Colours = true;
     res.Ok = true;
     return res;
+}
+
+int StainSaturation(const TBitmap &frame)
+{
+    THist h;
+    CalcHist(frame, h, Rect(320, 255, 320 + 640, 255 + 512), 0, 256);
+    long long s = 0;
+    for (int l = 250; l <= 255; ++l)
+        s += h.Hist[l];
+    return int(s / 255);
+}
+
+TStainSearch StainSearch(const TStainCamera &cam, int &Offset, int &GainOffset)
+{
+    // Shutter 14 is the STAIN type's own; the loops step from it.
+    constexpr int StainShutter = 14;
+    auto status = [&](const QString &text) {
+        if (cam.Status)
+            cam.Status(text);
+    };
+    auto advance = [&] {
+        if (cam.Advance)
+            cam.Advance(50);
+    };
+    auto set = [&] { cam.Set(StainShutter - Offset, GainOffset); };
+    Offset = -3;
+    GainOffset = 20;
+    cam.Set(TRShutterTable[TRStainType] - Offset, GainOffset);
+    cam.Pause(200);
+    if (!cam.Wait(1))
+        return TStainSearch::FrameLost;
+    int s = 0;
+    do {
+        ++Offset;
+        set();
+        if (!cam.Wait(5))
+            return TStainSearch::FrameLost;
+        s = StainSaturation(cam.Take());
+        status(QStringLiteral("SH:") + QString::number(Offset) + QLatin1Char('/') + QString::number(s));
+        advance();
+    } while (Offset <= 2 && s <= StainSaturationLimit);
+    if (cam.Progress)
+        cam.Progress(100);
+    if (s <= StainSaturationLimit)
+        return TStainSearch::Exposed;
+    // Far too bright: one shutter step back and the gain search from higher up.
+    if (s > 8160) {
+        --Offset;
+        GainOffset = 30;
+    }
+    auto gainStatus = [&] {
+        status(QStringLiteral("SHG:") + QString::number(Offset) + QLatin1Char('/') + QString::number(GainOffset) +
+               QLatin1Char('/') + QString::number(s));
+    };
+    do {
+        --GainOffset;
+        set();
+        if (!cam.Wait(5))
+            return TStainSearch::FrameLost;
+        s = StainSaturation(cam.Take());
+        gainStatus();
+        advance();
+    } while (GainOffset >= -10 && s > StainSaturationLimit);
+    set();
+    cam.Take();
+    gainStatus();
+    if (!cam.Wait(1))
+        return TStainSearch::FrameLost;
+    return TStainSearch::GainSet;
 }

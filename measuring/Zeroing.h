@@ -2,7 +2,9 @@
 // search of one LED colour with its two reference frames, the zeroing of a
 // print type (three colours into the white reference, or the power of a
 // white channel) with the settings it stores, and the white reference's file
-// name. The window gives the camera and the head as a few callbacks.
+// name; and the STAIN zero's search for the exposure and gain at which a
+// plate is just short of saturation. The window gives the camera and the
+// head as a few callbacks.
 #pragma once
 #include "Graphics.h"
 
@@ -136,3 +138,32 @@ TBitmap ZeroWhiteReference();
 // brightnesses). A lost frame or a colour that stays 21 or more off its
 // target ends it: Ok false, Reference untouched.
 TZeroPaperResult ZeroPaperSearch(const TZeroCamera &cam, const TZeroPaperSetup &setup, const TZeroImages &img);
+
+// ---- STAIN zero ----
+// Pixels at level 250 or above in the 640 x 512 rectangle at (320, 255) of
+// byte 0, divided by 255.
+int StainSaturation(const TBitmap &frame);
+// A frame with more than this saturation is too bright.
+inline constexpr int StainSaturationLimit = 20;
+struct TStainCamera {
+    // Shutter index and gain offset (added to the page's gain).
+    std::function<void(int shutter, int gainOffset)> Set;
+    std::function<void(int ms)> Pause;     // waits, the messages pumped
+    std::function<bool(int skip)> Wait;    // skips frames, then up to 1000 ms for one; False: none came
+    std::function<const TBitmap &()> Take; // takes the frame and shows it
+    // Optional: status panel 5, progress steps, the progress set.
+    std::function<void(const QString &)> Status;
+    std::function<void(int by)> Advance;
+    std::function<void(int to)> Progress;
+};
+enum class TStainSearch {
+    FrameLost, // a wait failed: the zeroing ends there
+    Exposed,   // short of saturation up to the longest exposure tried
+    GainSet    // an exposure saturated the plate: the gain was lowered until it did not (or ran out)
+};
+// From offset -3 and gain offset 20: the exposure made longer, shutter
+// 14 - Offset for Offset -2..3, until a frame is too bright; then, while it
+// is, the gain offset lowered down to -10 (from 30 and one shutter step back
+// when it is far too bright). Offset and GainOffset hold each setting as it
+// is tried.
+TStainSearch StainSearch(const TStainCamera &cam, int &Offset, int &GainOffset);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -233,5 +234,72 @@ TEST(ZeroingSearch, ErrorsEndTheZeroingWithoutPowers)
         EXPECT_EQ(z.Error(), QString::fromLatin1(r.error));
         EXPECT_TRUE(z.Powers.empty());
         EXPECT_EQ(reference.ScanLine(255)[0], 255); // the reference is not replaced
+    }
+}
+
+namespace {
+
+// A plate that is saturated (white over the whole rectangle) or far from it
+// (grey 100) as a known function of the shutter index and the gain offset.
+struct FakeStain {
+    std::function<bool(int shutter, int gainOffset)> Saturated;
+    int LostAfter = -1; // waits that succeed, then none
+    int Shutter = 0, GainOffset = 0, Waits = 0;
+    std::vector<int> Shutters, Gains;
+    TBitmap Frame;
+
+    TStainCamera Camera()
+    {
+        TStainCamera cam;
+        cam.Set = [this](int shutter, int gainOffset) {
+            Shutter = shutter;
+            GainOffset = gainOffset;
+            Shutters.push_back(shutter);
+            Gains.push_back(gainOffset);
+        };
+        cam.Pause = [](int) {};
+        cam.Wait = [this](int) { return LostAfter < 0 || Waits++ < LostAfter; };
+        cam.Take = [this]() -> const TBitmap & {
+            Frame = Uniform(Saturated(Shutter, GainOffset) ? 255 : 100);
+            return Frame;
+        };
+        return cam;
+    }
+};
+
+} // namespace
+
+TEST(ZeroingSearch, StainExposureThenGain)
+{
+    struct Row {
+        const char *name;
+        std::function<bool(int, int)> saturated;
+        int lostAfter;
+        TStainSearch found;
+        int offset, gainOffset;
+        std::vector<int> shutters; // each shutter set, in order
+    } rows[] = {
+        {"dark plate: all six exposures", [](int, int) { return false; }, -1, TStainSearch::Exposed, 3, 20,
+         {17, 16, 15, 14, 13, 12, 11}},
+        // Saturated from shutter 14 on: the exposure loop stops there and the
+        // gain goes down from 19 until 10, then is set once more.
+        {"saturated at shutter 14", [](int sh, int g) { return sh <= 14 && g > 10; }, -1,
+         TStainSearch::GainSet, 0, 10, {17, 16, 15, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14}},
+        {"saturated at every setting: the gain runs out", [](int, int) { return true; }, -1, TStainSearch::GainSet,
+         -2, -11, {}},
+        {"no frame", [](int, int) { return false; }, 3, TStainSearch::FrameLost, 0, 20, {17, 16, 15, 14}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        FakeStain plate;
+        plate.Saturated = r.saturated;
+        plate.LostAfter = r.lostAfter;
+        int offset = 9, gainOffset = 9;
+        EXPECT_EQ(StainSearch(plate.Camera(), offset, gainOffset), r.found);
+        EXPECT_EQ(offset, r.offset);
+        EXPECT_EQ(gainOffset, r.gainOffset);
+        if (!r.shutters.empty()) {
+            EXPECT_EQ(plate.Shutters, r.shutters);
+        }
     }
 }
