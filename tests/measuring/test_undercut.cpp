@@ -76,10 +76,23 @@ TEST(UnderCut, RaisedStretchesOnBandsOfSeveralWidths)
         for (size_t i = 0; i < starts.size(); ++i) {
             EXPECT_GE(r.Counted[i].s, starts[i] * k) << i;
             EXPECT_LT(r.Counted[i].s, (starts[i] + 80) * k) << i;
-            EXPECT_GT(r.Counted[i].d, 5) << i;
-            EXPECT_LT(r.Counted[i].d, 15) << i;
+            // The raised flank lies 10 rows below the drawn surface; measured
+            // from the fitted line (two rows up) through the smoothed
+            // profile it reads 7 to 8 rows on every width.
+            EXPECT_NEAR(r.Counted[i].d, 7.75, 0.9) << i;
         }
-        EXPECT_GT(r.UCMean, 5);
-        EXPECT_LT(r.UCMean, 15);
+        EXPECT_NEAR(r.UCMean, 7.75, 0.9);
     }
+}
+
+TEST(UnderCut, FlatProfileAndRefusedBands)
+{
+    // A profile that never comes up towards the surface: no stretch, mean 0.
+    const TUnderCutResult flat = MeasureUnderCut(SideView(641, {}, true), 550);
+    EXPECT_TRUE(flat.Counted.empty());
+    EXPECT_EQ(flat.UCMean, 0);
+    // Too narrow for its end zones, or reaching below the image: refused before reading.
+    EXPECT_THROW(MeasureUnderCut(SideView(UnderCutMinColumns - 1, {}), 550), ERangeError);
+    EXPECT_THROW(MeasureUnderCut(SideView(1001, {}), 751), ERangeError); // rows 651..1000 of 1000
+    EXPECT_NO_THROW(MeasureUnderCut(SideView(UnderCutMinColumns, {}), 550));
 }
