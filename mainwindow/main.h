@@ -681,11 +681,9 @@ public:
     // Zeroes the 4Color set-up for print-type Index (-1: the calibration
     // window). False when it ended on an error (nothing written then).
     bool ZeroPaper(int Index, QProgressBar *aProgressbar);
-    // The power search of one LED colour and its two reference frames (in
-    // iBild, blended); returns the power found. Lost is set when a frame did
-    // not come (the result is then no power).
-    int ZeroChannel(int mask, int power, int shutter, int gain, int channel, int &Brightness, int &Deviation,
-                    int Index, QProgressBar *aProgressbar, bool &Lost);
+    // The camera and head as the zeroing of print-type Index uses them, its
+    // tries shown on the 4Color page or in the calibration window.
+    struct TZeroCamera ZeroingCamera(int Index, QProgressBar *aProgressbar);
     // Zero button of the STAIN type: exposure, gain and the zero image.
     void ZeroBtnClick(QObject *Sender = nullptr);
     // The factory entry (hidden item, Ctrl+Q): service log-in, serial number, calibration window.

@@ -33,20 +33,22 @@ void TFrmMain::UnderCutbtnClick()
     UCMean = 0;
 
     const int topViewPos = ini::UNDERCUT::TOPVIEWPOS.Read(cf_inifile);
-    const int y1 = topViewPos - 100;
+    const int y1 = topViewPos - UnderCutBandAbove;
     // A band outside the image raises the range error before anything is read.
     const TUnderCutResult r = MeasureUnderCut(ibild3D, topViewPos);
+    MeanThreshold = r.MeanThreshold;
 
     TCanvas &c = ImgshapePicture.Canvas();
     c.Pen = TPen{};
     c.Pen.Color = clRed;
     c.Pen.Width = 3;
     c.MoveTo(0, y1);
-    c.LineTo(0, y1 + 350);
+    c.LineTo(0, y1 + UnderCutBandRows);
     c.Pen.Color = clLime;
     c.Pen.Width = 1;
     c.MoveTo(0, plat::RoundInt(r.t + y1));
-    c.LineTo(1000, plat::RoundInt(1000 * r.m + r.t + y1));
+    const int last = r.Columns.Last, middle = r.Columns.Middle;
+    c.LineTo(last, plat::RoundInt(last * r.m + r.t + y1));
     c.Pen.Color = clAqua;
     for (int x = r.a; x <= r.b && x + 1 < int(r.P.size()); ++x) {
         c.MoveTo(x, r.P[x] + y1);
@@ -68,7 +70,7 @@ void TFrmMain::UnderCutbtnClick()
     }
     UCMean = r.UCMean;
     c.Font.SetHeight(42);
-    TextBottomCentre(c, 500, plat::RoundInt(500 * r.m + r.t - 100 + y1), label(UCMean));
+    TextBottomCentre(c, middle, plat::RoundInt(middle * r.m + r.t - 100 + y1), label(UCMean));
     c.Pen = TPen{};
     RefreshPageImage(ImgshapePicture);
     MyProgressBar->setValue(1000);

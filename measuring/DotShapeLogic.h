@@ -2,10 +2,11 @@
 // view in mil or µm, the structure index and its verdict against a 3-D
 // reference, the ruler angle, the undercut calibration angle, the manual dot
 // area from frozen diameters, the flank evaluation and its intersection area,
-// the 3-D reference file's value pixels and names, and the automatic undercut
-// measurement of a band of the side view.
+// the 3-D reference file's value pixels and names (the automatic undercut
+// measurement of a band of the side view is in UnderCut.h).
 #pragma once
 #include "Graphics.h"
+#include "UnderCut.h"
 
 #include <QString>
 #include <QStringList>
@@ -114,26 +115,5 @@ bool ReadRefPixels(const TBitmap &bmp, TRefPixels &r);
 bool ReadIndexText(const QString &text, int &value);
 TColor ColourValue(int v);
 int ValueOfColour(TColor c);
-
-// ---- automatic undercut ----
-struct TUnderCutResult {
-    long double m = 0, t = 0;  // surface line in band rows: L(x) = m x + t
-    double h = 0;              // offset level
-    int a = 0, b = 0;          // column bounds of the profile
-    std::vector<int> P;        // profile, band rows, columns 0..1000
-    struct Stretch {
-        double d;  // smallest distance, pixels
-        double s;  // its column
-    };
-    std::vector<Stretch> Counted;
-    double Table[6] = {};      // stretch table (counted, then the begun one)
-    double UCMean = 0;
-};
-// Measures rows y1..y1+349 of the side view (byte 0). Raises ERangeError
-// before reading when the band or a row window of the surface search would
-// leave the band or the image.
-TUnderCutResult MeasureUnderCut(const TBitmap &ibild3D, int topViewPos);
-// Mean of the second and third largest of the first four table entries.
-double UnderCutMean(const double table[4]);
 
 } // namespace dotshape
