@@ -50,10 +50,10 @@ void TFrmMain::CaptureImage(int Count, int von)
             capture::MorvanePage(*this, p, s);
             break;
         case TPageKind::QVD:
-            capture::QVDPage(*this, p);
+            capture::QVDPage(*this, p, s);
             break;
         case TPageKind::Hole:
-            capture::HolePage(*this, p);
+            capture::HolePage(*this, p, s);
             break;
         case TPageKind::Relief:
             break;
