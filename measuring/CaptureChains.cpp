@@ -127,6 +127,17 @@ void WriteTags(TMeasureState &m, const TCaptureInputs &in, TBitmap &image, int S
                         uint8_t(ptype), uint8_t(gbr), uint8_t(br), uint8_t(ct), 0, aType, aColor);
 }
 
+TFrameHistogram FrameHistogram(const TBitmap &frame)
+{
+    TFrameHistogram h;
+    CalcHist(frame, h.Hist, Rect(320, 256, 320 + 640, 256 + 480), 0, 256);
+    int f = 0, t = 0, d = 0, b = 0;
+    HistThreshold(h.Hist, 255, f, t, d, b, 0);
+    h.Bright = b;
+    h.Threshold = HistThreshold(h.Hist, h.Bright, f, t, d, b, 0);
+    return h;
+}
+
 TCaptureOutcome TransmissionCapture(TMeasureState &m, const TCaptureInputs &in)
 {
     TCaptureOutcome out;

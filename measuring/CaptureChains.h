@@ -104,6 +104,14 @@ TColor TransmissionIndicator(const THist &h, int L);
 // The Hole page's indicator: the same with bright 230..255 and white without dark pixels.
 TColor HoleIndicator(const THist &h);
 
+// The histogram of the frame's middle 640 x 480 with its threshold and its
+// bright level, as the analysis window shows them beside a capture.
+struct TFrameHistogram {
+    THist Hist;
+    int Threshold = 0, Bright = 0;
+};
+TFrameHistogram FrameHistogram(const TBitmap &frame);
+
 // The page chains. The state's iBild holds the newest frame on entry.
 TCaptureOutcome TransmissionCapture(TMeasureState &m, const TCaptureInputs &in);
 TCaptureOutcome ReflectionCapture(TMeasureState &m, const TCaptureInputs &in);

@@ -6,6 +6,7 @@
 #include "CaptureTags.h"
 #include "ImageBuilders.h"
 #include "PlateTables.h"
+#include "Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -364,6 +365,82 @@ TEST(CaptureChains, HoleIndicatorAndBiggestDot)
 
     Rig grey(Frame(300, 200, 128, 128, 128));
     EXPECT_EQ(*HoleCapture(grey.m, grey.in).Indicator, clSilver);
+}
+
+TEST(CaptureChains, DotShapeTagsByPlateTypeAndView)
+{
+    // Built-in types add their gain offset, customised ones take the list's
+    // shutter and the plain gain; type 6 with an undercut angle is an
+    // undercut picture; a side view carries the 3-D scale.
+    TPlateTypeList list{};
+    list[0].Shutter = 17;
+    struct Row {
+        int t;
+        QChar flap;
+        double angle;
+        int scs, gain;
+        ImgTypes type;
+        bool scale3D;
+    } rows[] = {
+        {3, QLatin1Char('1'), 0, D3ShutterTable[3], D3GainOffsetTable[3] + 4, shapeimg, false},
+        {6, QLatin1Char('1'), 0, D3ShutterTable[6], D3GainOffsetTable[6] + 4, shapeimg, false},
+        {6, QLatin1Char('1'), 5, D3ShutterTable[6], D3GainOffsetTable[6] + 4, ucimg, false},
+        {5, QLatin1Char('1'), 5, D3ShutterTable[5], D3GainOffsetTable[5] + 4, shapeimg, false},
+        {7, QLatin1Char('1'), 0, 17, 4, shapeimg, false},
+        {5, QLatin1Char('0'), 0, D3ShutterTable[5], D3GainOffsetTable[5] + 4, shapeimg, true},
+    };
+    // The side view sets the current 3-D scale; both scales are put back however the test ends.
+    struct Scales {
+        double ppi3D = PixelPerInch3D, cur3D = CurPixelPerInch3D;
+        ~Scales() { PixelPerInch3D = ppi3D, CurPixelPerInch3D = cur3D; }
+    } keep;
+    const double ppi = CurPixelPerInch;
+    PixelPerInch3D = 2 * ppi + 100;
+    for (const Row &row : rows) {
+        Rig r(Frame(1200, 1010, 128, 128, 128));
+        r.in.PlateType = row.t;
+        r.in.Flap = row.flap;
+        r.in.UCAngle = row.angle;
+        r.in.CameraOpen = true;
+        r.in.D3Gain = 4;
+        r.in.Brightness3D = 3;
+        r.in.Custom = {&list, 1, TPlatetype{}};
+        DotShapeCapture(r.m, r.in);
+        uint16_t tagPpi = 0;
+        uint8_t scs = 0, gain = 0, ptype = 0, gbr = 0, br = 0, ct = 0, sh = 0;
+        ImgTypes type = unknown;
+        int colour = -1;
+        ASSERT_TRUE(CaptureTags::GetPPI(r.m.ibild3D, tagPpi, scs, gain, ptype, gbr, br, ct, sh, type, colour));
+        EXPECT_EQ(scs, row.scs) << "type " << row.t;
+        EXPECT_EQ(gain, row.gain) << "type " << row.t;
+        EXPECT_EQ(type, row.type) << "type " << row.t;
+        EXPECT_EQ(gbr, 23) << "type " << row.t;
+        EXPECT_EQ(tagPpi, plat::RoundInt(row.scale3D ? PixelPerInch3D : ppi)) << "type " << row.t;
+    }
+}
+
+TEST(CaptureChains, TransmissionMergesTheLadderOnlyWhereAsked)
+{
+    // Over-exposure merges the ladder into a density image on type 4 only;
+    // a stored series (a recipe other than 0) merges it on any type.
+    const TBitmap frame = testsupport::MakeGradient(200, 120, clBlack, clWhite);
+    auto run = [&](int t, bool maxBR, int cap, int count) {
+        Rig r(frame);
+        int steps[19] = {4, 5, 6};
+        r.in.Series = SeriesFrom(r.cam, 4, r.scan.data(), steps, count, 4);
+        r.m.CapIndex = cap;
+        r.in.PlateType = t;
+        r.in.MaxBR = maxBR;
+        TransmissionCapture(r.m, r.in);
+        return r.m.iBild;
+    };
+    const TBitmap plain = run(3, false, 0, 0);
+    EXPECT_TRUE(SameBytes(run(3, true, 0, 0), plain));
+    EXPECT_TRUE(SameBytes(run(4, false, 0, 0), plain));
+    EXPECT_TRUE(SameBytes(run(12, false, 1, 0), plain)) << "a recipe without stored frames keeps the frame";
+    const TBitmap merged = run(4, true, 0, 0);
+    EXPECT_FALSE(SameBytes(merged, plain));
+    EXPECT_FALSE(SameBytes(run(3, false, 1, 3), plain));
 }
 
 } // namespace
