@@ -1,6 +1,5 @@
 // Capture completion of the Transmission and Reflection pages: the chains
 // run on the window's state; the handlers show what they found.
-#include "Controls.h"
 #include "main_CaptureSteps.h"
 
 #include <QLabel>

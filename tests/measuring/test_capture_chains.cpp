@@ -443,4 +443,33 @@ TEST(CaptureChains, TransmissionMergesTheLadderOnlyWhereAsked)
     EXPECT_FALSE(SameBytes(run(3, false, 1, 3), plain));
 }
 
+TEST(CaptureChains, SpectrumTypesMakeTheWindowThePageImage)
+{
+    // QVD types 0..2 and Reflection types 7 and 8: the band filter and the
+    // sharp filter without sharpness leave the frame as the page image; the
+    // other spectrum filters make the filtered 1024 x 1024 window the page image.
+    struct Row {
+        bool qvd;
+        int t;
+        double sharpness;
+        bool keepsFrame;
+    } rows[] = {{true, 0, 0.5, true},  {true, 1, 0.0, false},  {true, 2, 0.0, true}, {true, 2, 0.5, false},
+                {false, 7, 0.0, true}, {false, 7, 0.5, false}, {false, 8, 0.0, false}};
+    const TBitmap frame = testsupport::MakeGradient(1280, 1024, clBlack, clWhite);
+    for (const Row &row : rows) {
+        Rig r(frame);
+        r.in.PlateType = row.t;
+        r.in.Sharpness = row.sharpness;
+        row.qvd ? QVDCapture(r.m, r.in) : ReflectionCapture(r.m, r.in);
+        const char *page = row.qvd ? "QVD " : "Reflection ";
+        if (row.keepsFrame) {
+            EXPECT_TRUE(SameBytes(r.m.iBild, frame)) << page << row.t << " at " << row.sharpness;
+        } else {
+            EXPECT_EQ(r.m.iBild.Width(), 1024) << page << row.t << " at " << row.sharpness;
+            EXPECT_EQ(r.m.iBild.Height(), 1024) << page << row.t << " at " << row.sharpness;
+            EXPECT_TRUE(SameBytes(r.m.iBild, r.m.FFTBild)) << page << row.t << " at " << row.sharpness;
+        }
+    }
+}
+
 } // namespace
