@@ -8,6 +8,7 @@
 #include "Analyze_Model.h"
 #include "Graphics.h"
 #include "ImageControl.h"
+#include "MeasureState.h"
 #include "PageTable.h"
 
 #include <QImage>
@@ -51,7 +52,9 @@ class TTrackBar;
 extern const bool PlatePolarity[8];
 extern const bool ReflPlatePolarity[13];
 
-class TFrmMain : public QMainWindow {
+// The window owns the measuring state as its base: the chains get it as
+// State(), the window code uses its members by their names.
+class TFrmMain : public QMainWindow, public TMeasureState {
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget *parent = nullptr);
@@ -102,9 +105,9 @@ public:
     TPlateTypeList CTRPlateTypes{}, CREFPlateTypes{}, CDSPlateTypes{}, CDPPlateTypes{};
     int CTRPlateTypesCount = 0, CREFPlateTypesCount = 0, CDSPlateTypesCount = 0, CDPPlateTypesCount = 0;
 
-    // ---- working bitmaps ----
-    TBitmap PrevBild, iBild, rBild, mBild, bBild, bRGBBild;
-    TBitmap ibild3D, rBild3D, Prev3D, DSBild3D, FFTBild;
+    // ---- working bitmaps (the page images are in TMeasureState) ----
+    TMeasureState &State() { return *this; }
+    const TMeasureState &State() const { return *this; }
     // The bitmap last drawn on each page (not owned), its redraw source.
     TBitmap *LastBmp[7] = {};
 
@@ -463,13 +466,7 @@ public:
     // ---- capture ----
     void CaptureImage(int Count, int von);
     bool Capturing = false;
-    int CapIndex = 0;
-    // The shutter list of the last HDRC set.
-    int scam[19] = {};
-    // Capture tags: shutter index and gain; 4Color channel flags and channel.
-    uint8_t g_scs = 0, g_gain = 0, THr = 0, THg = 0, Thb = 0, MyColor = 0;
-    // The Ctrl key as read at the last Capture click; the completion uses it.
-    bool CaptureCtrl = false;
+    // CapIndex, CaptureCtrl, the shutter list scam and the tag values are in TMeasureState.
     // Reads the Ctrl key at a click (tests set it).
     static std::function<bool()> CtrlKeyHook;
     void CapturebtnClick(QObject *Sender = nullptr);
@@ -494,7 +491,6 @@ public:
     // The Morvane page's panels: the active one and which are measured.
     int MVActivePanel = 0;
     bool MVMeasured[6] = {};
-    TBitmap MVLineH, MVLineV;
 
     // ---- RGB series, QR read, calibration entry, stored images ----
     // Makes the reader, the QR panel's capture button, the scale caption and

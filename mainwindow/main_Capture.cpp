@@ -5,7 +5,6 @@
 
 #include "Analyseform.h"
 #include "Application.h"
-#include "Myimage.h"
 #include "RS.h"
 #include "main_CaptureSteps.h"
 
@@ -22,13 +21,8 @@ void TFrmMain::CaptureImage(int Count, int von)
     try {
         if (AnalysisFrm && AnalysisFrm->isVisible()) {
             iBild.Assign(p.bmp_cam);
-            THist H;
-            CalcHist(iBild, H, Rect(320, 256, 320 + 640, 256 + 480), 0, 256);
-            int f = 0, t = 0, d = 0, b = 0;
-            HistThreshold(H, 255, f, t, d, b, 0);
-            const int bright = b;
-            t = HistThreshold(H, bright, f, t, d, b, 0);
-            AnalysisFrm->DrawHist(H, t, bright);
+            const capture::TFrameHistogram h = capture::FrameHistogram(iBild);
+            AnalysisFrm->DrawHist(h.Hist, h.Threshold, h.Bright);
         }
         CurPixelPerInch = PixelPerInch;
         iBild.Assign(p.bmp_cam);
@@ -50,10 +44,10 @@ void TFrmMain::CaptureImage(int Count, int von)
             capture::MorvanePage(*this, p, s);
             break;
         case TPageKind::QVD:
-            capture::QVDPage(*this, p);
+            capture::QVDPage(*this, p, s);
             break;
         case TPageKind::Hole:
-            capture::HolePage(*this, p);
+            capture::HolePage(*this, p, s);
             break;
         case TPageKind::Relief:
             break;
