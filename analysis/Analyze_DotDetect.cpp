@@ -949,18 +949,138 @@ void MarkInnerDots(PDot list, const TWordMap &Labels)
     index.Clear();
 }
 
+namespace {
+
+// Where a number's edge words lie in the map's inner part (columns and rows
+// from 1 to the last): the first word along the rows, the columns of the
+// first and last words, the first row and a row no word lies below.
+struct EdgeExtent {
+    uint32_t first = UINT32_MAX;
+    int minX = 0, maxX = 0, minY = 0, maxYBound = 0;
+};
+
+// One walk down every column of the map. The walk reports an edge word
+// only where the column's previous report was another number, so every
+// number's topmost word of each column is reported, and its words further
+// down lie above the column's next report.
+void FindEdgeExtents(const TWordMap &Labels, std::vector<EdgeExtent> &extents, std::vector<int> &numbers)
+{
+    for (int x = 1; x <= LastMapColumn; ++x) {
+        int previous = -1;
+        auto hit = [&](int y, int n) {
+            if (previous >= 0)
+                extents[previous].maxYBound = std::max(extents[previous].maxYBound, y - 1);
+            previous = n;
+            EdgeExtent &e = extents[n];
+            const uint32_t key = uint32_t(y) * WordMapWidth + uint32_t(x);
+            if (e.first == UINT32_MAX) {
+                numbers.push_back(n);
+                e = EdgeExtent{key, x, x, y, y};
+                return;
+            }
+            e.first = std::min(e.first, key);
+            e.maxX = x;
+            e.minY = std::min(e.minY, y);
+        };
+        OtherEdges(Labels[x], 1, LastMapRow, -1, hit);
+        if (previous >= 0)
+            extents[previous].maxYBound = LastMapRow;
+    }
+}
+
+// The first edge word of number n, along the rows, within columns x0..x1 and
+// rows y0..y1 of the map's inner part; UINT32_MAX when there is none.
+uint32_t FirstEdgeIn(const TWordMap &Labels, const EdgeExtent &e, int n, int x0, int x1, int y0, int y1)
+{
+    if (e.minY > y1 || e.maxYBound < y0 || e.maxX < x0 || e.minX > x1)
+        return UINT32_MAX;
+    // Every word lies there: the number's first word is the first one.
+    if (e.minX >= x0 && e.maxX <= x1 && e.minY >= y0)
+        return e.first;
+    x0 = std::max(x0, e.minX);
+    x1 = std::min(x1, e.maxX);
+    y0 = std::max(y0, e.minY);
+    y1 = std::min(y1, e.maxYBound);
+    uint32_t best = UINT32_MAX;
+    for (int x = x0; x <= x1; ++x) {
+        const uint16_t *col = Labels[x];
+        // A word further right comes first only in a row above the best one.
+        for (int y = y0; y <= y1; ++y)
+            if (LabelID(col[y]) == n && IsEdge(col[y])) {
+                best = uint32_t(y) * WordMapWidth + uint32_t(x);
+                y1 = y - 1;
+                break;
+            }
+    }
+    return best;
+}
+
+// The dots indexed by the cell of their rectangle's upper-left corner, so
+// that the dots whose rectangles may lie inside one rectangle are found
+// without a look at the others.
+class CornerGrid {
+public:
+    static constexpr int Cell = 32;
+    void Build(const std::vector<PDot> &dots)
+    {
+        start_.assign(size_t(Columns * Rows + 1), 0);
+        for (PDot d : dots)
+            ++start_[size_t(CellOf(d->Outrect.Left, d->Outrect.Top)) + 1];
+        for (size_t i = 1; i < start_.size(); ++i)
+            start_[i] += start_[i - 1];
+        dots_.resize(dots.size());
+        std::vector<int> fill(start_.begin(), start_.end() - 1);
+        for (PDot d : dots)
+            dots_[size_t(fill[size_t(CellOf(d->Outrect.Left, d->Outrect.Top))]++)] = d;
+    }
+    // Calls f for every dot whose corner lies in columns x0..x1, rows y0..y1
+    // (and maybe a few more).
+    template <class F>
+    void ForCorners(int x0, int x1, int y0, int y1, F &&f) const
+    {
+        for (int cy = Clamp(y0, WordMapHeight) / Cell; cy <= Clamp(y1, WordMapHeight) / Cell; ++cy) {
+            const int row = cy * Columns;
+            const int a = start_[size_t(row + Clamp(x0, WordMapWidth) / Cell)];
+            const int b = start_[size_t(row + Clamp(x1, WordMapWidth) / Cell) + 1];
+            for (int i = a; i < b; ++i)
+                f(dots_[size_t(i)]);
+        }
+    }
+
+private:
+    static constexpr int Columns = (WordMapWidth + Cell - 1) / Cell, Rows = (WordMapHeight + Cell - 1) / Cell;
+    static int Clamp(int v, int size) { return std::clamp(v, 0, size - 1); }
+    static int CellOf(int x, int y) { return Clamp(y, WordMapHeight) / Cell * Columns + Clamp(x, WordMapWidth) / Cell; }
+    std::vector<int> start_;
+    std::vector<PDot> dots_;
+};
+
+} // namespace
+
 void MarkInnerDotsOpen(PDot list, const TWordMap &Labels)
 {
-    // Every dot found inside another one is searched as well, so searching
-    // the dots in list order gives the same lists as searching the enclosed
-    // ones first. A dot's rectangle is read column by column, as the map
-    // lies in memory; each number keeps the first place it has along the
-    // rows, and the numbers are taken in that order, as a row-by-row reading
-    // meets them.
+    // A dot takes every dot whose rectangle lies inside its own and that
+    // shows an edge word within its rectangle, in the order a row-by-row
+    // reading meets their first such word. Instead of reading each dot's
+    // rectangle (on ragged textures their areas add up to a hundred frames
+    // and more), the map is read once: where all of a number's edge words
+    // lie inside the rectangle, its first word overall is the one met;
+    // only numbers whose words reach beyond their dot's rectangle (pixels
+    // taken over from removed dots) are looked up there. Every dot found
+    // inside another one is searched as well, so searching the dots in list
+    // order gives the same lists as searching the enclosed ones first.
     dotindex::Table &index = ScratchIndex();
     index.Build(list);
-    static std::vector<uint32_t> first(MaxLabelID + 1, UINT32_MAX);
-    std::vector<int> found;
+    static std::vector<EdgeExtent> &extents = *new std::vector<EdgeExtent>(MaxLabelID + 1);
+    std::vector<int> numbers;
+    FindEdgeExtents(Labels, extents, numbers);
+    std::vector<PDot> candidates;
+    for (int n : numbers)
+        if (PDot e = index(n))
+            candidates.push_back(e);
+    CornerGrid grid;
+    grid.Build(candidates);
+    std::vector<std::pair<uint32_t, PDot>> found;
     for (PDot d = list; d; d = d->next) {
         if (d->IDSearch)
             continue;
@@ -969,27 +1089,23 @@ void MarkInnerDotsOpen(PDot list, const TWordMap &Labels)
         d->IDSearch = true;
         int x0, x1, y0, y1;
         ScanBounds(*d, x0, x1, y0, y1);
-        const int own = d->ID;
-        for (int x = x0; x <= x1; ++x) {
-            const uint16_t *col = Labels[x];
-            auto hit = [&](int y, int n) {
-                const uint32_t key = uint32_t(y) * WordMapWidth + uint32_t(x);
-                if (first[n] == UINT32_MAX)
-                    found.push_back(n);
-                if (key < first[n])
-                    first[n] = key;
-            };
-            OtherEdges(col, y0, y1, own, hit);
-        }
-        std::sort(found.begin(), found.end(), [](int a, int b) { return first[a] < first[b]; });
+        const TRect &r = d->Outrect;
+        if (r.Right <= r.Left || r.Bottom <= r.Top)
+            continue;
+        grid.ForCorners(r.Left, r.Right - 1, r.Top, r.Bottom - 1, [&](PDot e) {
+            if (e->ID == d->ID || !RectInside(r, e->Outrect))
+                return;
+            const uint32_t key = FirstEdgeIn(Labels, extents[e->ID], e->ID, x0, x1, y0, y1);
+            if (key != UINT32_MAX)
+                found.emplace_back(key, e);
+        });
+        std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         InnerListAppender inner(*d);
-        for (int n : found) {
-            first[n] = UINT32_MAX;
-            PDot e = index(n);
-            if (e && RectInside(d->Outrect, e->Outrect))
-                inner.Append(e);
-        }
+        for (const auto &f : found)
+            inner.Append(f.second);
         found.clear();
     }
+    for (int n : numbers)
+        extents[size_t(n)] = EdgeExtent{};
     index.Clear();
 }

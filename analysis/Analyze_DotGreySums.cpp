@@ -179,8 +179,11 @@ __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::
         gAcc = g2Acc = zero;
         gAcc2 = g2Acc2 = zero2;
         int i = 0;
+        // Steps without a marked pixel add nothing: a ragged dot's long
+        // rectangle is mostly such steps.
         for (; i + 32 <= n; i += 32)
-            step2(p + 3 * i, marks2(i));
+            if (const __m256i m = marks2(i); !_mm256_testz_si256(m, m))
+                step2(p + 3 * i, m);
         if (i < n) {
             if (n >= 32) {
                 // The last 32 pixels, those before i dropped.

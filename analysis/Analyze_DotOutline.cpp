@@ -5,14 +5,19 @@
 // arithmetic of the plain measurement is kept wherever a double or integer
 // shortcut could round otherwise; each shortcut says why it rounds alike.
 #include "Analyze_DotMeasurePasses.h"
+#include "CpuLevel.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 #include "mymath.h"
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <vector>
+#if defined(KAVR_CPU_X86)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -241,6 +246,87 @@ void SetCentreAndGrey(TDot &d, const TCounts &cnt)
     }
 }
 
+// The outline points of one row: its first and last pixel of the dot (or
+// where the scans for them end).
+struct RowEnds {
+    int left, right;
+};
+
+std::vector<RowEnds> &RowEndsBuffer()
+{
+    static std::vector<RowEnds> ends;
+    return ends;
+}
+
+// The row scans: from column r.Left + 1 right to the first pixel of the dot
+// (r.Right when there is none), from r.Right - 1 left to the last one, but
+// not past r.Left or the column after the first pixel. False when they
+// would read more words than the budget allows.
+template <class NumberAt>
+bool RowScanEnds(NumberAt numberAt, int id, TRect r, long long budget, std::vector<RowEnds> &ends)
+{
+    ends.clear();
+    for (int y = r.Top; y <= r.Bottom; ++y) {
+        int lx = r.Left + 1;
+        while (lx < r.Right && numberAt(lx, y) != id)
+            ++lx;
+        int rx = r.Right - 1;
+        while (rx > r.Left && rx > lx + 1 && numberAt(rx, y) != id)
+            --rx;
+        budget -= (lx - r.Left) + (r.Right - rx);
+        if (budget < 0)
+            return false;
+        ends.push_back(RowEnds{lx, rx});
+    }
+    return true;
+}
+
+// The row scans' ends from a walk down the columns, which reads the map in
+// the order of its memory: each row's first and last column of the dot.
+void ColumnScanEnds(const TWordMap &Labels, int id, TRect r, std::vector<RowEnds> &ends)
+{
+    const int h = r.Bottom - r.Top + 1;
+    static std::vector<int16_t> first, last;
+    first.assign(size_t(h), INT16_MAX);
+    last.assign(size_t(h), -1);
+    int16_t *const f = first.data(), *const l = last.data();
+    for (int x = r.Left + 1; x < r.Right; ++x) {
+        const uint16_t *const col = Labels[x] + r.Top;
+        const auto cx = static_cast<int16_t>(x);
+        int i = 0;
+#if defined(KAVR_CPU_X86)
+        if (cpu::Has(cpu::Level::SSE2)) {
+            const __m128i mask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+            const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), cxv = _mm_set1_epi16(cx);
+            const __m128i none = _mm_set1_epi16(INT16_MAX);
+            for (; i + 8 <= h; i += 8) {
+                const __m128i own = _mm_cmpeq_epi16(
+                    _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(col + i)), mask), idv);
+                __m128i *const fp = reinterpret_cast<__m128i *>(f + i);
+                __m128i *const lp = reinterpret_cast<__m128i *>(l + i);
+                const __m128i here = _mm_or_si128(_mm_and_si128(own, cxv), _mm_andnot_si128(own, none));
+                _mm_storeu_si128(fp, _mm_min_epi16(_mm_loadu_si128(fp), here));
+                _mm_storeu_si128(lp, _mm_or_si128(_mm_and_si128(own, cxv), _mm_andnot_si128(own, _mm_loadu_si128(lp))));
+            }
+        }
+#endif
+        for (; i < h; ++i) {
+            const bool own = (col[i] & LabelIDMask) == id;
+            f[i] = own ? std::min(f[i], cx) : f[i];
+            l[i] = own ? cx : l[i];
+        }
+    }
+    ends.resize(size_t(h));
+    for (int i = 0; i < h; ++i) {
+        // The left scan stops at the first pixel; the right one at the last,
+        // unless it reaches r.Left or the column after the first pixel.
+        const int lx = f[i] == INT16_MAX ? r.Right : f[i];
+        const int bound = std::max(r.Left, lx + 1);
+        const int rx = r.Right - 1 <= bound ? r.Right - 1 : l[i] > bound ? l[i] : bound;
+        ends[size_t(i)] = RowEnds{lx, rx};
+    }
+}
+
 // The sums of the outline points' distances from the centroid.
 struct TOutline {
     LD sum = 0;             // of the distances
@@ -278,22 +364,23 @@ TOutline OutlinePass(TDot &d, const TWordMap &Labels)
     };
     // The scans read columns r.Left + 1 .. r.Right - 1 of rows r.Top ..
     // r.Bottom: inside the map (as mostly) without the bounds test per word.
-    auto outline = [&](auto numberAt) {
-        for (int y = r.Top; y <= r.Bottom; ++y) {
-            int lx = r.Left + 1;
-            while (lx < r.Right && numberAt(lx, y) != id)
-                ++lx;
-            int rx = r.Right - 1;
-            while (rx > r.Left && rx > lx + 1 && numberAt(rx, y) != id)
-                --rx;
-            visit(TPoint{lx, y});
-            visit(TPoint{rx, y});
-        }
-    };
-    if (r.Left >= 0 && r.Right <= WordMapWidth && r.Top >= 0 && r.Bottom < WordMapHeight)
-        outline([&](int x, int y) { return Labels[x][y] & LabelIDMask; });
-    else
-        outline([&](int x, int y) { return NumberAt(Labels, x, y); });
+    // A row's scans end at its first and last pixel of the dot, mostly after
+    // a few words; a ragged dot (a slanted stripe across the frame) leaves
+    // long gaps, which the scans would cross one cache line per word.
+    // Such a dot's ends are read down the columns instead.
+    std::vector<RowEnds> &ends = RowEndsBuffer();
+    if (r.Left >= 0 && r.Right <= WordMapWidth && r.Top >= 0 && r.Bottom < WordMapHeight) {
+        // A few words per row and column, else the column scan.
+        const long long budget = 8LL * (r.Bottom - r.Top + 1) + 2LL * std::max(r.Right - r.Left, 0) + 64;
+        if (!RowScanEnds([&](int x, int y) { return Labels[x][y] & LabelIDMask; }, id, r, budget, ends))
+            ColumnScanEnds(Labels, id, r, ends);
+    } else
+        RowScanEnds([&](int x, int y) { return NumberAt(Labels, x, y); }, id, r, LLONG_MAX, ends);
+    for (int y = r.Top; y <= r.Bottom; ++y) {
+        const RowEnds &e = ends[size_t(y - r.Top)];
+        visit(TPoint{e.left, y});
+        visit(TPoint{e.right, y});
+    }
     o.farthest = farthest2 < SmallRootCount ? roots[farthest2] : std::sqrt(static_cast<LD>(farthest2));
     return o;
 }

@@ -112,6 +112,21 @@ void StripeGoal(benchmark::State &state)
     ResetAnalysis();
 }
 
+// The frame found slowest for the search of inner dots and the measurement:
+// a short cycle of grey levels over a 29 x 47 tile, slanted stripes joined
+// into a few hundred ragged dots whose rectangles add up to some 150
+// frames, beside the same analysis of a normal frame.
+void RaggedGoal(benchmark::State &state)
+{
+    const TBitmap &normal = Halftone(40);
+    TBitmap normalOverlay = normal;
+    static const TBitmap ragged = TileFrame(FrameWidth, FrameHeight, 29, 47, {32, 123, 96, 166, 36});
+    TBitmap overlay = ragged;
+    RunPaired(state, [&] { TransmissionAnalysis(normal, normalOverlay); },
+              [&] { TransmissionAnalysis(ragged, overlay); });
+    ResetAnalysis();
+}
+
 const bool registered = [] {
     const char *const dotsWhat = "threshold map + FindDots + MeasureDot of every dot vs Otsu + connected components";
     const char *const transWhat = "Transmission analysis (map, dots, classes) vs Otsu + connected components";
@@ -130,6 +145,12 @@ const bool registered = [] {
             {"Transmission analysis of the worst frame for small-dot removal vs the same analysis of the 40 px halftone",
              "diagonal stripes, period 8", 3.0},
             StripeGoal)
+        ->Iterations(11);
+    AddGoal("transmission/ragged",
+            {"Transmission analysis of the worst frame for the inner-dot search vs the same analysis of the 40 px "
+             "halftone",
+             "29 x 47 tile, 5 grey levels", 3.0},
+            RaggedGoal)
         ->Iterations(11);
     return true;
 }();

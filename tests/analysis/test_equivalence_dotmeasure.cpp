@@ -253,18 +253,23 @@ WindowOutcome MeasureOnWindow(const TDot &dot, const TBitmap &b, TWordMap &plain
     return o;
 }
 
-// A benchmark frame after the threshold map and the detection of its dots
-// into AllDots and LabelMap.
-TBitmap DetectOnBenchmarkFrame(int period)
+// A frame after the threshold map and the detection of its dots into
+// AllDots and LabelMap.
+void DetectOn(const TBitmap &frame)
 {
-    TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                              kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
     ResetAnalysis();
     int contrast = 0, dark = 0;
     AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
     TBitmap overlay = frame;
     AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
                        TRect{0, 0, frame.Width(), frame.Height()});
+}
+
+TBitmap DetectOnBenchmarkFrame(int period)
+{
+    TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
+                                              kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+    DetectOn(frame);
     return frame;
 }
 
@@ -541,6 +546,28 @@ TEST_P(EquivalenceDotMeasure, ListsOfBenchmarkFramesAsInTheDrivers)
             ExpectListMatchesPlain(AllDots, frame, LabelMap, 128, 2);
             ResetAnalysis();
         }
+}
+
+// Slanted stripes joined into ragged dots across the frame, with the long
+// gaps in their rows that the outline scans cross, and the small dots the
+// removal gave to them beyond their rectangles.
+TEST_P(EquivalenceDotMeasure, ListsOfRaggedFramesAsInTheDrivers)
+{
+    struct Texture {
+        int tw, th;
+        std::vector<uint8_t> levels;
+    };
+    const Texture textures[] = {{29, 47, {32, 123, 96, 166, 36}},
+                                {18, 16, {174, 170, 98, 24, 46, 184, 114, 107, 158, 146}}};
+    for (const Texture &t : textures) {
+        SCOPED_TRACE(t.tw);
+        const TBitmap frame = kbench::TileFrame(640, 512, t.tw, t.th, t.levels);
+        DetectOn(frame);
+        AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
+        MarkInnerDotsOpen(AllDots, LabelMap);
+        ExpectListMatchesPlain(AllDots, frame, LabelMap, 255, 0);
+        ResetAnalysis();
+    }
 }
 
 // Random maps of several dots: blocks of dot numbers over a background

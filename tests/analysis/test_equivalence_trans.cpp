@@ -6,6 +6,7 @@
 #include "Analyze_DotIndex.h"
 #include "Analyze_Dots.h"
 #include "Myimage_Hist.h"
+#include "Analyze_Drivers.h"
 #include "test_dots_images.h"
 #include "cpu_levels.h"
 
@@ -141,6 +142,26 @@ TEST_P(EquivalenceTransmission, InnerDotsOfNestedAndRandomShapes)
         for (int i = 0; i < w * h / 40; ++i)
             testimg::SetGrey(img, rng() % w, rng() % h, rng() % 2 ? 10 : 250);
         ExpectSameInnerDots(img, false, 20);
+    }
+}
+
+// Tiles repeated with a short cycle of grey levels: slanted stripes that
+// join into ragged dots whose rectangles overlap many times over, dots that
+// took over the pixels of removed ones beyond their rectangles, and small
+// dots inside many rectangles.
+TEST_P(EquivalenceTransmission, InnerDotsOfRaggedTextures)
+{
+    struct Texture {
+        int tw, th;
+        std::vector<uint8_t> levels;
+        size_t minInner;
+    };
+    const Texture textures[] = {{29, 47, {32, 123, 96, 166, 36}, 0},
+                                {10, 29, {152, 153, 176, 66, 242, 235, 28, 130, 151}, 1000},
+                                {18, 16, {174, 170, 98, 24, 46, 184, 114, 107, 158, 146}, 200}};
+    for (const Texture &t : textures) {
+        SCOPED_TRACE(t.tw);
+        ExpectSameInnerDots(kbench::TileFrame(640, 512, t.tw, t.th, t.levels), true, t.minInner);
     }
 }
 

@@ -4,8 +4,7 @@
 //
 // Input: two bytes giving the size of a tile (2..65 by 2..65 pixels), then
 // the tile's grey levels row by row (repeated when the input is shorter);
-// the tile repeats over a 320 x 256 frame, as a screen does (a quarter of
-// the camera's frame each way, so that a run stays within the time-out).
+// the tile repeats over a whole 1280 x 1024 frame, as a screen does.
 #include "FuzzSupport.h"
 
 #include "Analyze.h"
@@ -22,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int tw = 2 + data[0] % 64, th = 2 + data[1] % 64;
     const uint8_t *grey = data + 2;
     const size_t n = size - 2;
-    constexpr int W = 320, H = 256;
+    constexpr int W = 1280, H = 1024;
     TBitmap frame(W, H);
     for (int y = 0; y < H; ++y) {
         uint8_t *row = frame.ScanLine(y);

@@ -4,6 +4,9 @@
 #include "ImageBuilders.h"
 #include "Runtime.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace kbench {
 
 constexpr int FrameWidth = 1280;
@@ -59,6 +62,22 @@ inline TBitmap StripeFrame(const uint8_t (&levels)[8] = {255, 255, 255, 255, 0, 
         uint8_t *p = f.ScanLine(y);
         for (int x = 0; x < FrameWidth; ++x)
             p[3 * x] = p[3 * x + 1] = p[3 * x + 2] = levels[(x + y) % 8];
+    }
+    return f;
+}
+
+// A tile of tw x th pixels repeated over a frame, its grey levels taken
+// row by row from a cycle of levels (as the fuzzer's Transmission frames are
+// made from a short input): a cycle that does not fit the tile's width
+// draws slanted stripes that join into a few hundred ragged dots whose
+// rectangles each cover much of the frame.
+inline TBitmap TileFrame(int width, int height, int tw, int th, const std::vector<uint8_t> &levels)
+{
+    TBitmap f(width, height);
+    for (int y = 0; y < height; ++y) {
+        uint8_t *p = f.ScanLine(y);
+        for (int x = 0; x < width; ++x)
+            p[3 * x] = p[3 * x + 1] = p[3 * x + 2] = levels[size_t((y % th) * tw + x % tw) % levels.size()];
     }
     return f;
 }
