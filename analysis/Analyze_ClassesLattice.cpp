@@ -666,42 +666,80 @@ bool DominantLattice(PDotList members, double &period, double &alpha)
 
 } // namespace
 
+namespace {
+
+// The frame of the class's lattice placed where most members lie: at the
+// median of their misses from the nodes through the reference member.
+bool PlacedFrame(const TSortedDotList &cls, LatticeFrame &f)
+{
+    if (!f.Init(cls))
+        return false;
+    std::vector<double> ex, ey;
+    for (PDotList m = cls.dots; m; m = m->next)
+        if (m->dots) {
+            double x, y;
+            f.Miss(*m->dots, x, y);
+            ex.push_back(x);
+            ey.push_back(y);
+        }
+    if (ex.empty())
+        return false;
+    f.ox = Median(ex);
+    f.oy = Median(ey);
+    return true;
+}
+
+// Within an eighth of a period of a node, along x and y.
+bool OnNode(const LatticeFrame &f, const TDot &dot)
+{
+    const double tol = f.d / 8;
+    double x, y;
+    f.Miss(dot, x, y);
+    return std::fabs(x) <= tol && std::fabs(y) <= tol;
+}
+
+// The fit over the members on the nodes, from the class's period and angle
+// and once more from its result; returns how many members sit on the nodes
+// of the lattice it ends with.
+int FitOnNodesFrom(PSortedDotList cls)
+{
+    for (int round = 0; round < 2; ++round) {
+        LatticeFrame f;
+        if (!PlacedFrame(*cls, f) || !FitLatticeOver(cls, f, [&f](const TDot &dot) { return OnNode(f, dot); }))
+            break;
+    }
+    LatticeFrame f;
+    int n = 0;
+    if (PlacedFrame(*cls, f))
+        for (PDotList m = cls->dots; m; m = m->next)
+            n += m->dots && OnNode(f, *m->dots);
+    return n;
+}
+
+} // namespace
+
 // A class that keeps off-lattice members (dots of another screen that fell
-// into its size band) fits its lattice over the members on the nodes only:
-// those within an eighth of a period of a node of the lattice that most
-// members share. Refined once with the fitted period and angle.
+// into its size band) fits its lattice over the members on the nodes only.
+// The fit starts from the neighbours' period and angle and, where the
+// members repeat another offset, from that one too; the lattice with more
+// members on its nodes is kept (a node's box is a sixteenth of its cell at
+// any period, so dots that lie at random fall on either as often).
 void FitLatticeOnNodes(PSortedDotList cls)
 {
     if (!cls)
         return;
     double period = 0, alpha = 0;
-    if (DominantLattice(cls->dots, period, alpha)) {
-        cls->distance = period;
-        cls->alpha = alpha;
-    }
-    for (int round = 0; round < 2; ++round) {
-        LatticeFrame f;
-        if (!cls || !f.Init(*cls))
-            return;
-        std::vector<double> ex, ey;
-        for (PDotList m = cls->dots; m; m = m->next)
-            if (m->dots) {
-                double x, y;
-                f.Miss(*m->dots, x, y);
-                ex.push_back(x);
-                ey.push_back(y);
-            }
-        if (ex.empty())
-            return;
-        f.ox = Median(ex);
-        f.oy = Median(ey);
-        const double tol = f.d / 8;
-        if (!FitLatticeOver(cls, f, [&f, tol](const TDot &dot) {
-                double x, y;
-                f.Miss(dot, x, y);
-                return std::fabs(x) <= tol && std::fabs(y) <= tol;
-            }))
-            return;
+    const bool repeated = DominantLattice(cls->dots, period, alpha);
+    const int fromNeighbours = FitOnNodesFrom(cls);
+    if (!repeated)
+        return;
+    const double d = cls->distance, a = cls->alpha;
+    cls->distance = period;
+    cls->alpha = alpha;
+    const int fromRepeat = FitOnNodesFrom(cls);
+    if (fromRepeat <= fromNeighbours) {
+        cls->distance = d;
+        cls->alpha = a;
     }
 }
 
