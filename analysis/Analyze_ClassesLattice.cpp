@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -495,35 +496,250 @@ void FitLattice(PSortedDotList cls)
         FitLatticeOver(cls, f, [](const TDot &) { return true; });
 }
 
-// A class that keeps off-lattice members (dots of another screen that fell
-// into its size band) fits its lattice over the members on the nodes only:
-// those within an eighth of a period of a node of the lattice where most
-// members lie. Refined once with the fitted period and angle.
-void FitLatticeOnNodes(PSortedDotList cls)
+namespace {
+
+// An offset turned by quarter turns into the quadrant x > 0, y >= 0: a square
+// lattice's four neighbour offsets along one axis fall on one point there.
+struct Folded {
+    double x = 0, y = 0;
+};
+Folded FoldQuarter(double x, double y)
+{
+    for (int i = 0; i < 4 && !(x > 0 && y >= 0); ++i) {
+        const double t = x;
+        x = y;
+        y = -t;
+    }
+    return {x, y};
+}
+
+// Offsets between members, counted per whole pixel of the folded quadrant.
+// A window reaching past an axis goes on across it: an offset just below the
+// x axis is folded to just right of the y axis.
+class OffsetVotes {
+public:
+    static constexpr int kHalf = 3; // window half-width in pixels: centroid scatter
+    // Longer offsets are left out: a frame holds no more than a few periods
+    // of such a screen.
+    static constexpr int64_t kReach = 512;
+
+    explicit OffsetVotes(std::vector<Folded> offsets)
+    {
+        for (const Folded &o : offsets)
+            if (RoundDouble(o.x) < kReach && RoundDouble(o.y) < kReach)
+                offsets_.push_back(o);
+        for (const Folded &o : offsets_)
+            span_ = std::max<int64_t>({span_, RoundDouble(o.x) + 1, RoundDouble(o.y) + 1});
+        votes_.assign(size_t(span_ * span_), 0);
+        for (const Folded &o : offsets_)
+            ++votes_[size_t(RoundDouble(o.y) * span_ + RoundDouble(o.x))];
+    }
+    const std::vector<Folded> &Offsets() const { return offsets_; }
+    int Window(int64_t cx, int64_t cy) const
+    {
+        int sum = 0;
+        for (int64_t j = -kHalf; j <= kHalf; ++j)
+            for (int64_t i = -kHalf; i <= kHalf; ++i)
+                sum += At(cx + i, cy + j);
+        return sum;
+    }
+    // The mean of the offsets within the window around c, each taken in the
+    // quarter turn nearest c; returns how many there are.
+    int Mean(Folded c, Folded &mean) const
+    {
+        long double sx = 0, sy = 0;
+        int n = 0;
+        for (Folded o : offsets_)
+            for (int turn = 0; turn < 4; ++turn, o = Folded{o.y, -o.x})
+                if (std::fabs(o.x - c.x) <= kHalf + 0.5 && std::fabs(o.y - c.y) <= kHalf + 0.5) {
+                    sx += o.x;
+                    sy += o.y;
+                    ++n;
+                    break;
+                }
+        if (n)
+            mean = {static_cast<double>(sx / n), static_cast<double>(sy / n)};
+        return n;
+    }
+
+private:
+    int At(int64_t x, int64_t y) const
+    {
+        if (y < 0) { // (x, -e) is (e, x) folded
+            const int64_t t = x;
+            x = -y;
+            y = t;
+        }
+        if (x < 0) { // (-e, y) is (y, e) folded
+            const int64_t t = x;
+            x = y;
+            y = -t;
+        }
+        return x < span_ && y < span_ && x >= 0 && y >= 0 ? votes_[size_t(y * span_ + x)] : 0;
+    }
+
+    std::vector<Folded> offsets_;
+    int64_t span_ = 1;
+    std::vector<int> votes_;
+};
+
+// Period and angle of the lattice that most members share. Two screens with
+// dots of one size make one class, and their dots interleave: a dot's nearest
+// neighbours are as often dots of the other screen, so the mean neighbour
+// distance falls well short of either period, too far for the fit to find its
+// nodes. Only a screen's own lattice repeats one offset, its period along its
+// angle, from member after member; offsets to the other screen's dots
+// scatter. So the offsets to each member's six nearest others are counted in
+// the folded quadrant and the busiest window gives the lattice vector. Where
+// a screen has gaps, its diagonal or its double period can be as busy; half
+// of either is taken while it still holds half the votes. False when no
+// offset repeats for at least half the members.
+bool DominantLattice(PDotList members, double &period, double &alpha)
+{
+    constexpr size_t kNearest = 6;
+    std::vector<TPoint> pts;
+    for (PDotList m = members; m; m = m->next)
+        if (m->dots)
+            pts.push_back(m->dots->swp);
+    if (pts.size() < 4)
+        return false;
+    const double k = XYRatio;
+    const PointGrid grid(pts);
+    const double reach = std::min(1.0, std::fabs(k)) * grid.Cell();
+    std::vector<Folded> offsets;
+    offsets.reserve(pts.size() * kNearest);
+    std::vector<std::pair<double, int>> nearest;
+    for (size_t a = 0; a < pts.size(); ++a) {
+        nearest.clear();
+        auto consider = [&](int b) {
+            if (b == static_cast<int>(a))
+                return;
+            const double dx = double(pts[size_t(b)].X) - pts[a].X, dy = (double(pts[size_t(b)].Y) - pts[a].Y) * k;
+            const double q = dx * dx + dy * dy;
+            if (!(q > 0) || (nearest.size() == kNearest && q >= nearest.back().first))
+                return;
+            if (nearest.size() == kNearest)
+                nearest.pop_back();
+            nearest.insert(std::upper_bound(nearest.begin(), nearest.end(), std::make_pair(q, b)), {q, b});
+        };
+        for (int r = 0; grid.VisitRing(pts[a], r, consider); ++r)
+            if (nearest.size() == kNearest && std::sqrt(nearest.back().first) <= reach * r)
+                break; // every unseen point is farther than the sixth nearest
+        for (const auto &n : nearest) {
+            const TPoint q = pts[size_t(n.second)];
+            offsets.push_back(FoldQuarter(double(q.X) - pts[a].X, (double(q.Y) - pts[a].Y) * k));
+        }
+    }
+    const OffsetVotes votes(std::move(offsets));
+    Folded peak{};
+    int best = 0;
+    for (const Folded &o : votes.Offsets())
+        if (const int w = votes.Window(RoundDouble(o.x), RoundDouble(o.y)); w > best) {
+            best = w;
+            peak = o;
+        }
+    Folded v;
+    int held = votes.Mean(Folded{double(RoundDouble(peak.x)), double(RoundDouble(peak.y))}, v);
+    if (2 * size_t(held) < pts.size())
+        return false;
+    for (int step = 0; step < 3; ++step) {
+        const double r = 1 / std::sqrt(2.0);
+        const Folded shorter[3] = {Folded{v.x / 2, v.y / 2}, FoldQuarter((v.x - v.y) * r * r, (v.x + v.y) * r * r),
+                                   FoldQuarter((v.x + v.y) * r * r, (v.y - v.x) * r * r)};
+        bool found = false;
+        for (const Folded &c : shorter) {
+            Folded m;
+            const int n = votes.Mean(c, m);
+            if (2 * n >= held && (!found || std::hypot(m.x, m.y) < std::hypot(v.x, v.y))) {
+                v = m;
+                held = std::max(held, n);
+                found = true;
+            }
+        }
+        if (!found)
+            break;
+    }
+    period = std::hypot(v.x, v.y);
+    alpha = Fold90(std::atan2(v.y, v.x) * 180 / M_PI);
+    return period > 0;
+}
+
+} // namespace
+
+namespace {
+
+// The frame of the class's lattice placed where most members lie: at the
+// median of their misses from the nodes through the reference member.
+bool PlacedFrame(const TSortedDotList &cls, LatticeFrame &f)
+{
+    if (!f.Init(cls))
+        return false;
+    std::vector<double> ex, ey;
+    for (PDotList m = cls.dots; m; m = m->next)
+        if (m->dots) {
+            double x, y;
+            f.Miss(*m->dots, x, y);
+            ex.push_back(x);
+            ey.push_back(y);
+        }
+    if (ex.empty())
+        return false;
+    f.ox = Median(ex);
+    f.oy = Median(ey);
+    return true;
+}
+
+// Within an eighth of a period of a node, along x and y.
+bool OnNode(const LatticeFrame &f, const TDot &dot)
+{
+    const double tol = f.d / 8;
+    double x, y;
+    f.Miss(dot, x, y);
+    return std::fabs(x) <= tol && std::fabs(y) <= tol;
+}
+
+// The fit over the members on the nodes, from the class's period and angle
+// and once more from its result; returns how many members sit on the nodes
+// of the lattice it ends with.
+int FitOnNodesFrom(PSortedDotList cls)
 {
     for (int round = 0; round < 2; ++round) {
         LatticeFrame f;
-        if (!cls || !f.Init(*cls))
-            return;
-        std::vector<double> ex, ey;
+        if (!PlacedFrame(*cls, f) || !FitLatticeOver(cls, f, [&f](const TDot &dot) { return OnNode(f, dot); }))
+            break;
+    }
+    LatticeFrame f;
+    int n = 0;
+    if (PlacedFrame(*cls, f))
         for (PDotList m = cls->dots; m; m = m->next)
-            if (m->dots) {
-                double x, y;
-                f.Miss(*m->dots, x, y);
-                ex.push_back(x);
-                ey.push_back(y);
-            }
-        if (ex.empty())
-            return;
-        f.ox = Median(ex);
-        f.oy = Median(ey);
-        const double tol = f.d / 8;
-        if (!FitLatticeOver(cls, f, [&f, tol](const TDot &dot) {
-                double x, y;
-                f.Miss(dot, x, y);
-                return std::fabs(x) <= tol && std::fabs(y) <= tol;
-            }))
-            return;
+            n += m->dots && OnNode(f, *m->dots);
+    return n;
+}
+
+} // namespace
+
+// A class that keeps off-lattice members (dots of another screen that fell
+// into its size band) fits its lattice over the members on the nodes only.
+// The fit starts from the neighbours' period and angle and, where the
+// members repeat another offset, from that one too; the lattice with more
+// members on its nodes is kept (a node's box is a sixteenth of its cell at
+// any period, so dots that lie at random fall on either as often).
+void FitLatticeOnNodes(PSortedDotList cls)
+{
+    if (!cls)
+        return;
+    double period = 0, alpha = 0;
+    const bool repeated = DominantLattice(cls->dots, period, alpha);
+    const int fromNeighbours = FitOnNodesFrom(cls);
+    if (!repeated)
+        return;
+    const double d = cls->distance, a = cls->alpha;
+    cls->distance = period;
+    cls->alpha = alpha;
+    const int fromRepeat = FitOnNodesFrom(cls);
+    if (fromRepeat <= fromNeighbours) {
+        cls->distance = d;
+        cls->alpha = a;
     }
 }
 

@@ -27,7 +27,7 @@ TBitmap PrintImage(const SimSceneParams &p)
 
 // The dot analysis of one ink's separation (3 the key) with the window's
 // thresholds at the slider's rest position and no density offset.
-void AnalyseInk(const TBitmap &print, int channel, const TBitmap *key = nullptr)
+void AnalyseInk(const TBitmap &print, int channel, const TBitmap *key = nullptr, bool dropKeyDots = false)
 {
     ResetAnalysis();
     TBitmap sep(print), smooth(print);
@@ -38,7 +38,7 @@ void AnalyseInk(const TBitmap &print, int channel, const TBitmap *key = nullptr)
     const int t = CalcGlobalThreshold(smooth, ChannelByte(channel), coverage);
     TBitmap overlay = smooth;
     Analyse4ColorDots(smooth, overlay, 0, channel, std::min(180, CalcDensityThreshold(t, channel, false, 0, 0)),
-                      CalcDensityThreshold(t, channel, false, 0, 4), coverage, nullptr, false, key);
+                      CalcDensityThreshold(t, channel, false, 0, 4), coverage, nullptr, false, key, dropKeyDots);
 }
 
 // The dot area of a class in percent, as the result panel reads a dark class.
@@ -97,6 +97,30 @@ TEST(Classes4Color, MagentaSizeFromTheDotsNoBlackDotJoins)
     ASSERT_NE(DotClasses, nullptr);
     EXPECT_NEAR(ClassArea(*DotClasses), 100 * p.cmyk[1], 1.5);
     EXPECT_GT(joined, 100 * p.cmyk[1] + 3) << "the joined dots no longer inflate the class: the test shows nothing";
+    ResetAnalysis();
+}
+
+// Black dots of cyan's size that the key misses (black over magenta is not
+// neutral) join cyan's class, and the two screens' dots interleave: the mean
+// neighbour distance read cyan's period 62 pixels for 96, so 5 % read 12.2.
+// The lattice is the offset that member after member repeats.
+TEST(Classes4Color, PeriodOfTheScreenThatMostMembersShare)
+{
+    SimSceneParams p;
+    p.kind = SimSceneKind::CmykPrint;
+    p.period = 96;
+    const double cmyk[4] = {0.05, 0.70, 0.20, 0.05};
+    std::copy(std::begin(cmyk), std::end(cmyk), p.cmyk);
+    const TBitmap print = PrintImage(p);
+    TBitmap key(print);
+    double o1 = 0, o2 = 0, o3 = 0;
+    SeparateInkChannel(print, key, InkGains, 3, 0, false, o1, o2, o3);
+    AnalyseInk(print, 2, &key, true);
+    ASSERT_NE(DotClasses, nullptr);
+    EXPECT_GT(DotClasses->Count, 200) << "no black dots in cyan's class: the test shows nothing";
+    EXPECT_NEAR(DotClasses->distance, 96, 0.5);
+    EXPECT_LT(AngleDiff(DotClasses->alpha, 15), 0.5) << DotClasses->alpha;
+    EXPECT_NEAR(ClassArea(*DotClasses), 5, 1.0);
     ResetAnalysis();
 }
 

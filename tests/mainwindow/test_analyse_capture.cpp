@@ -196,15 +196,18 @@ TEST_F(AnalyseCapture, FourColourPrint)
 // coloured ones beside them. Every cell of the simulated print holds each ink's dot
 // of its coverage exactly, and an ink's reading is its dots' mean over their
 // cells, so the coverage is the truth. Heavy cyan and magenta once pushed
-// yellow's density threshold to its floor (yellow 4.5 points low), and
-// black dots of a light print joined a coloured ink's class (10 % read 35).
+// yellow's density threshold to its floor (yellow 4.5 points low), black
+// dots of a light print joined a coloured ink's class (10 % read 35), and
+// black dots that the key misses, interleaved with cyan's, shortened cyan's
+// period (5 % under 70 % magenta read 12.2, 15/15/15/15 read 18.8).
 TEST_F(AnalyseCapture, DenseFourColourPrints)
 {
     QLabel *const labels[4] = {FrmMain->CyanRes, FrmMain->MagentaRes, FrmMain->YellowRes, FrmMain->BlackRes};
     const double prints[][4] = {
         {0.55, 0.30, 0.30, 0.05}, {0.70, 0.60, 0.45, 0.20}, {0.60, 0.45, 0.40, 0.10}, {0.65, 0.55, 0.35, 0.15},
         {0.50, 0.50, 0.50, 0.10}, {0.20, 0.40, 0.60, 0.05}, {0.10, 0.10, 0.10, 0.00}, {0.10, 0.10, 0.10, 0.10},
-        {0.05, 0.05, 0.05, 0.05}, {0.05, 0.10, 0.70, 0.05}, {0.70, 0.05, 0.20, 0.05}};
+        {0.05, 0.05, 0.05, 0.05}, {0.05, 0.10, 0.70, 0.05}, {0.70, 0.05, 0.20, 0.05}, {0.05, 0.70, 0.20, 0.05},
+        {0.15, 0.15, 0.15, 0.15}};
     for (const auto &cmyk : prints) {
         SCOPED_TRACE(testing::Message() << cmyk[0] << "/" << cmyk[1] << "/" << cmyk[2] << "/" << cmyk[3]);
         SimSceneParams print;
