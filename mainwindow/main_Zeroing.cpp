@@ -250,7 +250,7 @@ void TFrmMain::ZeroBtnClick(QObject *Sender)
     FrmPreview->SetShutterSpeed(TRShutterTable[TRStainType], Gain, PageMirror[0], PageFlip[0]);
     if (FrmSettings && FrmSettings->AutoStain && FrmSettings->AutoStain->isChecked()) {
         TStainCamera cam;
-        cam.Set = [this](int shutter, int gainOffset) {
+        cam.Set = [](int shutter, int gainOffset) {
             FrmPreview->SetShutterSpeed(shutter, Gain + gainOffset, PageMirror[0], PageFlip[0]);
         };
         cam.Pause = [](int ms) { plat::WaitFor(ms); };
