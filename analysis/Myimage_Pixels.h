@@ -17,21 +17,26 @@
 namespace myimage {
 
 // The error every violated precondition of the library raises (ERangeError,
-// "Range check error"): it ends the operation before anything is written.
-[[noreturn]] inline void RangeError() { throw ERangeError(); }
+// "Range check error"): it ends the operation before anything is written,
+// naming the check that failed and where.
+[[noreturn]] inline void RangeError(const char *check, std::source_location at = std::source_location::current())
+{
+    throw ERangeError::Failed(check, at);
+}
 
 // Channel arguments that name one byte of a pixel.
-inline void RequireChannel(int channel)
+inline void RequireChannel(int channel, std::source_location at = std::source_location::current())
 {
     if (channel < 0 || channel > 2)
-        RangeError();
+        RangeError("channel in 0..2", at);
 }
 
 // Source must cover the area an operation reads (the loop bounds come from Dest).
-inline void RequireCovers(const TBitmap &source, int width, int height)
+inline void RequireCovers(const TBitmap &source, int width, int height,
+                          std::source_location at = std::source_location::current())
 {
     if (source.Width() < width || source.Height() < height)
-        RangeError();
+        RangeError("the source covers the area read", at);
 }
 
 // Row pointers of a whole bitmap, fetched once per call.
