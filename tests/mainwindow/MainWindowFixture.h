@@ -4,6 +4,7 @@
 // with the main window created in its program folder).
 #pragma once
 #include "../acquisition/RSFixture.h"
+#include "LongLivedWindows.h"
 #include "Preview.h"
 #include "Pump.h"
 #include "SelectDevice.h"
@@ -41,26 +42,7 @@ protected:
     }
 
     // The windows in the main block's order.
-    void createWindows()
-    {
-        FrmMain = new TFrmMain;
-        FrmResStat = new TFrmResStat;
-        FrmSettings = new TFrmSettings;
-        FrmStatistics = new TFrmStatistics;
-        JobStatFrm = new TJobStatFrm;
-        JobRefFrm = new TJobRefFrm;
-        FrmJobStatView = new TFrmJobStatView;
-        FrmConnect = new TFrmConnect;
-        CustomPlateSetting = new TCustomPlateSetting;
-        FrmMatRef = new TFrmMatRef;
-        PassConditionFrm = new TPassConditionFrm;
-        FrmZoom = new TFrmZoom;
-        FrmRS = new TFrmRS;
-        FrmPreview = new TFrmPreview;
-        FrmDriverList = new TFrmDriverList;
-        FrmHelp = new TFrmHelp;
-        FrmReports = new TFrmReports;
-    }
+    void createWindows() { CreateLongLivedWindows(); }
     // Creates the windows and runs the first activation.
     uint32_t simLastFrame = 0; // the fake clock's time of the last live frame
 
@@ -149,28 +131,7 @@ protected:
         delete w;
         w = nullptr;
     }
-    void freeWindows()
-    {
-        if (FrmMain)
-            FrmMain->ShutDownDevices();
-        freeOne(FrmMain);
-        freeOne(FrmResStat);
-        freeOne(FrmSettings);
-        freeOne(FrmStatistics);
-        freeOne(JobStatFrm);
-        freeOne(JobRefFrm);
-        freeOne(FrmJobStatView);
-        freeOne(FrmConnect);
-        freeOne(CustomPlateSetting);
-        freeOne(FrmMatRef);
-        freeOne(PassConditionFrm);
-        freeOne(FrmZoom);
-        freeOne(FrmRS);
-        freeOne(FrmPreview);
-        freeOne(FrmDriverList);
-        freeOne(FrmHelp);
-        freeOne(FrmReports);
-    }
+    void freeWindows() { FreeLongLivedWindows(); }
 
     QString iniText(const char *section, const char *key)
     {
