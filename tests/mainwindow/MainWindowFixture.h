@@ -9,6 +9,7 @@
 #include "Pump.h"
 #include "SelectDevice.h"
 #include "SimCamera.h"
+#include "SimDevice.h"
 #include "Settings.h"
 #include "main.h"
 #include "main_Peers.h"
@@ -57,12 +58,7 @@ protected:
     // virtual head, so the program's own LED commands light what it sees.
     void startOnSimCamera(const std::shared_ptr<SimCameraProvider> &sim)
     {
-        sim->Settings()->manualTrigger = true;
-        sim->Settings()->lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
+        testsupport::UseSimCamera(sim, head);
         start();
         dialogs.clear();
     }
