@@ -155,3 +155,33 @@ protected:
     }
     bool tabShown(QWidget *tab) const { return FrmMain->ImgPageControl->isTabVisible(FrmMain->ImgPageControl->indexOf(tab)); }
 };
+
+// The main window on a simulated camera of its own: a test triggers its
+// frames (startOnSimCamera) or the clock does (startOnLiveSimCamera); the
+// camera lists are cleared once the windows are gone.
+class SimCameraFixture : public MainWindowFixture {
+protected:
+    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
+
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        ClearDeviceLists();
+    }
+    void trigger() { triggerSimFrame(*sim); }
+    // The live picture after three triggered frames.
+    void liveByTrigger()
+    {
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NO_FATAL_FAILURE(trigger());
+        ASSERT_EQ(FrmPreview->VideoStatus, 2);
+    }
+    // Capture, fed frame by frame until it completes.
+    void captureByTrigger()
+    {
+        FrmMain->CapturebtnClick();
+        for (int n = 0; n < 300 && FrmMain->Capturing; ++n)
+            ASSERT_NO_FATAL_FAILURE(trigger());
+        ASSERT_FALSE(FrmMain->Capturing);
+    }
+};

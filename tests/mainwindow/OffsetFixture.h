@@ -17,9 +17,8 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
-class OffsetFixture : public MainWindowFixture {
+class OffsetFixture : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
     QTemporaryDir folder;
     static constexpr int Ppi = 15000;
 
@@ -31,14 +30,9 @@ protected:
     void TearDown() override
     {
         delete FrmOffset;
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
+        SimCameraFixture::TearDown();
     }
     SimCamera *cam() const { return sim->ActiveCamera(); }
-    void trigger()
-    {
-        triggerSimFrame(*sim);
-    }
     // Tools, Offset Special, then the picture standing still.
     void open(bool still = true)
     {

@@ -18,9 +18,8 @@
 
 namespace {
 
-class OnDevice : public MainWindowFixture {
+class OnDevice : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
     bool answerCaptures = true; // the camera delivers the frames a capture asks for
     bool triggering = false;
 
@@ -42,12 +41,7 @@ protected:
     void TearDown() override
     {
         clock.OnIdle.pop_back();
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
-    }
-    void trigger()
-    {
-        triggerSimFrame(*sim);
+        SimCameraFixture::TearDown();
     }
     void preview(QWidget *page, SimSceneKind scene, int type)
     {
