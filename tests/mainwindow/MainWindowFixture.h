@@ -185,3 +185,16 @@ protected:
         ASSERT_FALSE(FrmMain->Capturing);
     }
 };
+
+// The main window started with the picture standing still, so that
+// commands act on the image in place.
+class StillFixture : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        start();
+        dialogs.clear();
+        FrmPreview->VideoStatus = 4;
+    }
+};

@@ -105,16 +105,8 @@ private:
     plat::DialogProvider *previous_;
 };
 
-class Analyse : public MainWindowFixture {
+class Analyse : public StillFixture {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        start();
-        dialogs.clear();
-        // The picture stands still: Analyse analyses the image in place.
-        FrmPreview->VideoStatus = 4;
-    }
     void switchTo(QWidget *page)
     {
         FrmMain->SetActivePage(page);
