@@ -176,11 +176,13 @@ TEST_F(OnDevice, MottleWithoutItsCaptureMeasuresNothing)
 TEST_F(OnDevice, StainFromThreeFramesByTheChosenMethod)
 {
     TFrmMain &m = *FrmMain;
-    // The head's stray-light corrections off: the simulated optics have no
-    // stray light, so either method reads the film's own density.
+    // The head's stray-light corrections off (the simulated optics have no
+    // stray light), so the method of means reads the film's own density; the
+    // ratio method's gain halved, so it reads log10(2) more: each reading
+    // shows which method took it.
     setIni("KAVR3", "OFFL", "0");
     setIni("KAVR3", "OFFD", "0");
-    setIni("KAVR3", "STAINADJ6", "10000");
+    setIni("KAVR3", "STAINADJ6", "5000");
     setIni("KAVR3", "STAINOFF6", "0");
     // A film without dots whose clear base has a known density: the white
     // reference is the empty base's own frames, taken as the stain command takes them.
@@ -204,7 +206,7 @@ TEST_F(OnDevice, StainFromThreeFramesByTheChosenMethod)
                 bool ok = false;
                 const double d = m.StainRes->text().toDouble(&ok);
                 ASSERT_TRUE(ok) << m.StainRes->text().toStdString();
-                EXPECT_NEAR(d, stain, 0.005);
+                EXPECT_NEAR(d, stain + (ratio ? std::log10(2.0) : 0.0), 0.005);
                 EXPECT_EQ(m.LastBmp[0], show == 887 ? &m.rBild : &m.iBild);
             }
     }
