@@ -4,7 +4,6 @@
 #pragma once
 #include <QString>
 #include <exception>
-#include <source_location>
 #include <string>
 
 class Exception : public std::exception {
@@ -24,13 +23,15 @@ private:
 class ERangeError : public Exception {
 public:
     explicit ERangeError(QString m = QStringLiteral("Range check error")) : Exception(std::move(m)) {}
-    static ERangeError Failed(const char *check, std::source_location at = std::source_location::current())
+    // The place defaults to the caller's (the compilers' built-ins: the fuzz
+    // build's standard library has no std::source_location for clang).
+    static ERangeError Failed(const char *check, const char *function = __builtin_FUNCTION(),
+                              const char *file = __builtin_FILE(), int line = __builtin_LINE())
     {
         ERangeError e;
         e.check_ = QStringLiteral("%1 failed in %2 (%3:%4)")
-                       .arg(QString::fromUtf8(check), QString::fromUtf8(at.function_name()),
-                            QString::fromUtf8(at.file_name()))
-                       .arg(at.line());
+                       .arg(QString::fromUtf8(check), QString::fromUtf8(function), QString::fromUtf8(file))
+                       .arg(line);
         return e;
     }
     const QString &Check() const { return check_; }
