@@ -1,6 +1,7 @@
 #include "DriverList.h"
 
 #include "Controls.h"
+#include "DialogControls.h"
 #include "Dialogs.h"
 #include "Language.h"
 #include "Preview.h"
@@ -76,15 +77,8 @@ void MarkDialogs(QComboBox *box, TCaptureDialogs have)
         box->setCurrentIndex(first);
 }
 
-QLabel *Caption(QWidget *parent, const char *name, const QString &text)
-{
-    return Named(new QLabel(text, parent), name);
-}
-
-QPushButton *Button(QWidget *parent, const char *name, const QString &text)
-{
-    return Named(new QPushButton(text, parent), name);
-}
+using dlgctl::Button;
+using dlgctl::Label;
 
 } // namespace
 
@@ -93,10 +87,10 @@ TFrmDriverList::TFrmDriverList(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("FrmDriverList"));
     setWindowTitle(QStringLiteral("List of available Drivers"));
     auto *g = new QGridLayout(this);
-    Video = Caption(this, "Video", QStringLiteral("Video Source:"));
-    Resolution = Caption(this, "Resolution", QStringLiteral("Image Resolution"));
-    ShutterLabel = Caption(this, "ShutterLabel", QStringLiteral("Shutter"));
-    GainLabel = Caption(this, "GainLabel", QStringLiteral("Gain"));
+    Video = Label(this, "Video", QStringLiteral("Video Source:"));
+    Resolution = Label(this, "Resolution", QStringLiteral("Image Resolution"));
+    ShutterLabel = Label(this, "ShutterLabel", QStringLiteral("Shutter"));
+    GainLabel = Label(this, "GainLabel", QStringLiteral("Gain"));
     DriverList = Named(new QListWidget(this), "DriverList");
     RVList = Named(new QListWidget(this), "RVList");
     ShutterCombo = Named(new QComboBox(this), "ShutterCombo");

@@ -759,9 +759,9 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // Byte Channel of a pixel; 3 is the byte after it (the next pixel's
     // first byte), which stays inside the row for every scanned column.
     if (Channel < 0 || Channel > 3)
-        throw ERangeError();
+        throw ERangeError::Failed("Channel in 0..3");
     if (Overlay.Width() < Bitmap.Width() || Overlay.Height() < Bitmap.Height())
-        throw ERangeError();
+        throw ERangeError::Failed("the overlay covers the bitmap");
     ClipRectToBitmap(Bitmap, Rect);
     Rect.Right = std::min(Rect.Right, ImageWidth - 1);
     Rect.Bottom = std::min(Rect.Bottom, ImageHeight - 1);

@@ -650,7 +650,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     if (!Dot)
         return;
     if (Channel < 0 || Channel > 2)
-        throw ERangeError();
+        throw ERangeError::Failed("Channel in 0..2");
     TDot &d = *Dot;
     const int id = d.ID;
     const TRect r = d.Outrect;

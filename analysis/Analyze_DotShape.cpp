@@ -419,7 +419,7 @@ void DrawDotShape(TCanvas &Canvas, const TBitmap &Bitmap)
 void DrawTileHistogram(TCanvas &Canvas, int TX, int TY, TRect Rect)
 {
     if (TX < 0 || TY < 0 || TX > 4 || TY > 4)
-        throw ERangeError();
+        throw ERangeError::Failed("tile TX, TY in 0..4");
     const THist &h = TileHists[TX][TY];
     TBitmap inset(258, 105);
     TCanvas &c = inset.Canvas();

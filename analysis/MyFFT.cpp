@@ -279,7 +279,7 @@ inline int Frequency(int k, int n, int h) { return (k + h) % n - h; }
 void CheckArea(const TBitmap &bitmap, int n)
 {
     if (n < 0 || n > FFTMaxSize + 1 || n > bitmap.Width() || n > bitmap.Height())
-        throw ERangeError();
+        throw ERangeError::Failed("FFT size within the maximum and the bitmap");
 }
 
 void CopyInto(const TBitmap &Source, TBitmap &Dest)
@@ -345,7 +345,7 @@ void BitmapToFFT(const TBitmap &Bitmap, TFFTBuffer &Buffer, int n, int Channel)
 {
     CheckArea(Bitmap, n);
     if (Channel < 0 || Channel > 2)
-        throw ERangeError();
+        throw ERangeError::Failed("Channel in 0..2");
     for (int i = 0; i < n; ++i) {
         const uint8_t *row = Bitmap.ScanLine(i);
         TFFTComplex *e = Buffer[i];
@@ -490,7 +490,7 @@ void FFTToBitmap(TBitmap &Bitmap, TFFTBuffer &Buffer, int n)
 void FFT1D(int Direction, int M, double *Re, double *Im)
 {
     if (M < 0 || M > 10)
-        throw ERangeError();
+        throw ERangeError::Failed("M in 0..10");
     // Interleaving of one line is the line itself.
     TransformLines<1>(Re, Im, M, Direction == 1);
 }

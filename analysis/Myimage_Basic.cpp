@@ -45,9 +45,9 @@ void Transpose(const TBitmap &source, TBitmap &dest, int x0, int y0, int count, 
     if (count <= 0)
         return;
     if (x0 < 0 || int64_t(x0) + count > source.Width() || dest.Width() < count || dest.Height() < count)
-        RangeError();
+        RangeError("the columns read lie in the source and the destination holds them");
     if (invert && (int64_t(y0) + 1 < 0 || int64_t(y0) + count >= source.Height()))
-        RangeError();
+        RangeError("the rows read lie in the source");
     std::vector<uint8_t *> drow(static_cast<size_t>(count));
     for (int y = 0; y < count; ++y)
         drow[size_t(y)] = dest.ScanLine(turn ? count - 1 - y : y);
@@ -211,7 +211,7 @@ void RotateImage(const TBitmap &Source, TBitmap &Dest, int CX, int CY, double An
     const int w = Dest.Width(), h = Dest.Height();
     const int sw = Source.Width(), sh = Source.Height();
     if (w > 2 && h > 2 && (sw < 2 || sh < 2))
-        RangeError(); // no source pixel to take
+        RangeError("a source of at least 2 x 2 pixels"); // no source pixel to take
     for (int y = 0; y < h; ++y) {
         uint8_t *d = Dest.ScanLine(y);
         for (int x = 0; x < w; ++x)
@@ -244,7 +244,7 @@ void ZoomImage3x(const TBitmap &Source, TBitmap &Dest)
 {
     const int w = Source.Width(), h = Source.Height();
     if (int64_t(Dest.Width()) < 3 * int64_t(w) || int64_t(Dest.Height()) < 3 * int64_t(h))
-        RangeError();
+        RangeError("the destination holds three times the source");
     for (int y = 1; y <= h - 2; ++y) {
         const uint8_t *up = Source.ScanLine(y - 1);
         const uint8_t *mid = Source.ScanLine(y);

@@ -18,13 +18,13 @@ constexpr double ElastomerRowGain[4] = {0.8, 0.5, 0.8, 0.0};
 void RequireCovers(const TBitmap &source, const TBitmap &dest)
 {
     if (source.Width() < dest.Width() || source.Height() < dest.Height())
-        throw ERangeError();
+        throw ERangeError::Failed("the source covers the destination");
 }
 
 void RequireByteIndex(int i)
 {
     if (i < 0 || i > 2)
-        throw ERangeError();
+        throw ERangeError::Failed("byte index in 0..2");
 }
 
 void PaintDot(TBitmap &Bitmap, PDot Dot, const TWordMap &Labels, uint8_t Red, uint8_t Green, uint8_t Blue,
@@ -82,7 +82,7 @@ void FlatFieldCorrect(const TBitmap &Source, TBitmap &Dest, const TBitmap &White
     LD target = 255;
     if (Level < 255) {
         if (Level < 0 || Level > 2 || White.Height() <= 255)
-            throw ERangeError();
+            throw ERangeError::Failed("Level in 0..2 and a white table of 256 rows");
         target = White.ScanLine(255)[Pos] * static_cast<LD>(FlatFieldGain[Level][Index]);
     }
     for (int y = 0; y < Dest.Height(); ++y) {

@@ -287,7 +287,7 @@ void Convolve3x3(const TBitmap &Source, TBitmap &Dest, TKernel3 Kernel)
     if (a.w == 0 || a.h == 0)
         return;
     if (a.w < 2 || a.h < 2)
-        RangeError(); // no row or column to mirror
+        RangeError("an area of at least 2 x 2 pixels to mirror"); // no row or column to mirror
     const auto fast = std::make_unique<RationalKernel<9>>(Kernel);
     auto run = [&](auto conv) {
         for (int y = 0; y < a.h; ++y) {
@@ -507,7 +507,7 @@ void BinarizeByCount3x3(const TBitmap &Source, TBitmap &Dest, int Level, int Cha
     if (Rect.Right - 2 < Rect.Left + 1 || Rect.Bottom - 2 < Rect.Top + 1)
         return;
     if (Dest.Width() < Rect.Right - 1 || Dest.Height() < Rect.Bottom - 1)
-        RangeError();
+        RangeError("the destination covers the rectangle");
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 2; ++y) {
         const uint8_t *up = Source.ScanLine(y - 1) + Channel, *mid = Source.ScanLine(y) + Channel;
         const uint8_t *dn = Source.ScanLine(y + 1) + Channel;
@@ -603,7 +603,7 @@ void GaussBlur(const TBitmap &Source, TBitmap &Dest, const TGaussKernel2D &Kerne
                int Radius, int Channel)
 {
     if (Channel < 0)
-        RangeError();
+        RangeError("Channel >= 0");
     const Area a = DestArea(Source, Dest);
     const int r = std::clamp(Radius, 0, 5);
     const int c0 = Channel <= 2 ? Channel : 0, c1 = Channel <= 2 ? Channel : 2;
@@ -621,7 +621,7 @@ void GaussBlur(const TBitmap &Source, TBitmap &Dest, const TGaussKernel2D &Kerne
                         const int v = row[3 * (x + dx)];
                         const size_t idx = size_t(std::abs(v - vc));
                         if (idx >= Weights.size())
-                            RangeError();
+                            RangeError("grey difference within the weight table");
                         const long double u = static_cast<long double>(kr[size_t(5 + dx)]) * Weights[idx];
                         U += u;
                         V += u * v;

@@ -79,7 +79,7 @@ struct DensityModel {
     {
         if (substrate < 0 || substrate > 2 || CyanInkType < 0 || CyanInkType > 2 || MagentaInkType < 0 ||
             MagentaInkType > 2)
-            RangeError();
+            RangeError("substrate and ink types in 0..2");
         const long double g = gains[size_t(substrate)];
         raw[0] = 1.5L;
         for (int k = 0; k < 3; ++k)
@@ -132,7 +132,7 @@ uint8_t TransmittanceByte(long double density)
 void RequireInkChannel(int channel)
 {
     if (channel < 0)
-        RangeError();
+        RangeError("ink channel >= 0");
 }
 
 // Loops of the separations over Dest's size with the model densities of each pixel.
@@ -315,7 +315,7 @@ int CalcDensityThreshold(int Level, int Channel, bool Linear, double Offset, dou
     long double d;
     const bool finite = NegLog10(Level / 255.0L, d);
     if (Channel < 0 || Channel > 3)
-        RangeError();
+        RangeError("Channel in 0..3");
     if (!finite)
         return DarkestThreshold;
     d += Offset + 0.025L * Slider;

@@ -169,7 +169,7 @@ uint32_t Saturated(long double v)
 const TBitmap &Frame(TBitmapSeries images, int i)
 {
     if (i < 0 || size_t(i) >= images.size() || images[size_t(i)] == nullptr)
-        RangeError();
+        RangeError("frame index within the series");
     return *images[size_t(i)];
 }
 
@@ -177,7 +177,7 @@ const TBitmap &Frame(TBitmapSeries images, int i)
 std::vector<const TBitmap *> Frames(TBitmapSeries images, int count, int width, int height)
 {
     if (count > MaxMergeFrames)
-        RangeError();
+        RangeError("count within the series' maximum");
     std::vector<const TBitmap *> frames;
     for (int i = 0; i < count; ++i) {
         frames.push_back(&Frame(images, i));
@@ -520,7 +520,7 @@ long double NegLog10(long double v) { return -std::log10(v); }
 void BlendExposuresToLevel(TBitmap &Dest, TBitmapSeries Images, TRect Rect, int Last, int Target)
 {
     if (Last < 1 || Last > MaxMergeFrames)
-        RangeError();
+        RangeError("Last in 1..MaxMergeFrames");
     Frame(Images, Last); // Images must hold index Last
     int m[MaxMergeFrames + 1] = {};
     for (int k = Last - 1; k >= 0; --k)
@@ -558,7 +558,7 @@ uint32_t MergeExposures24(TBitmap &Dest, TBitmapSeries Images, int Index, int St
     RequireChannel(Channel);
     const TBitmap &base = Frame(Images, Index);
     if (StepStart < 0 || StepStart > 19 || WeightType < -1 || WeightType > 2 || base.Height() > RowSumRows)
-        RangeError();
+        RangeError("StepStart in 0..19, WeightType in -1..2 and the frame within the row sums");
     const int count = std::min(Count, 20 - StepStart);
     std::vector<const TBitmap *> frames;
     if (Count > 1)
@@ -607,7 +607,7 @@ uint32_t SumExposures24(TBitmap &Dest, TBitmapSeries Images, int Index, int Step
     RequireChannel(Channel);
     const TBitmap &base = Frame(Images, Index);
     if (StepStart < 0 || StepStart > 19 || (Count > 1 && StepStart + Count - 1 > 19))
-        RangeError();
+        RangeError("the steps StepStart..StepStart+Count-1 in 0..19");
     std::vector<const TBitmap *> frames;
     if (Count > 1)
         frames = Frames(Images, Count, base.Width(), base.Height());
@@ -665,10 +665,10 @@ void MergeExposuresHdr(TBitmap &Dest, TBitmap &Work, TBitmapSeries Images, int /
                        std::span<const int> Steps)
 {
     if (Count < 1 || Count > MaxMergeFrames || Steps.size() < size_t(Count))
-        RangeError();
+        RangeError("Count in 1..MaxMergeFrames with a step for each");
     for (int j = 0; j < Count; ++j)
         if (Steps[size_t(j)] < 0 || Steps[size_t(j)] > 19)
-            RangeError();
+            RangeError("every step in 0..19");
     const TBitmap &last = Frame(Images, Count - 1);
     const std::vector<const TBitmap *> frames = Frames(Images, Count, last.Width(), last.Height());
 

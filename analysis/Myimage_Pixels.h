@@ -17,21 +17,28 @@
 namespace myimage {
 
 // The error every violated precondition of the library raises (ERangeError,
-// "Range check error"): it ends the operation before anything is written.
-[[noreturn]] inline void RangeError() { throw ERangeError(); }
+// "Range check error"): it ends the operation before anything is written,
+// naming the check that failed and where.
+[[noreturn]] inline void RangeError(const char *check, const char *function = __builtin_FUNCTION(),
+                                    const char *file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    throw ERangeError::Failed(check, function, file, line);
+}
 
 // Channel arguments that name one byte of a pixel.
-inline void RequireChannel(int channel)
+inline void RequireChannel(int channel, const char *function = __builtin_FUNCTION(),
+                           const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
     if (channel < 0 || channel > 2)
-        RangeError();
+        RangeError("channel in 0..2", function, file, line);
 }
 
 // Source must cover the area an operation reads (the loop bounds come from Dest).
-inline void RequireCovers(const TBitmap &source, int width, int height)
+inline void RequireCovers(const TBitmap &source, int width, int height, const char *function = __builtin_FUNCTION(),
+                          const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
     if (source.Width() < width || source.Height() < height)
-        RangeError();
+        RangeError("the source covers the area read", function, file, line);
 }
 
 // Row pointers of a whole bitmap, fetched once per call.

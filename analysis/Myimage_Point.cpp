@@ -312,7 +312,7 @@ void FlatField(const TBitmap &image, const TBitmap &reference, TBitmap &dest, lo
 void FlatFieldByReference(const TBitmap &Image, const TBitmap &Reference, TBitmap &Dest, double Gain, double Offset)
 {
     if (&Dest == &Reference)
-        RangeError(); // Dest first becomes a copy of Image: the divisor would be lost
+        RangeError("Dest is not Reference"); // Dest first becomes a copy of Image: the divisor would be lost
     CopyInto(Image, Dest);
     FlatField(Image, Reference, Dest, Gain, Offset, [](uint8_t r) { return static_cast<long double>(r); });
 }

@@ -67,7 +67,7 @@ struct LevelMarks {
 double CalcMottle(const TBitmap &Source, TBitmap &Dest, int Channel, TRect Rect, double &Variance)
 {
     if (Dest.Width() > WordMapWidth || Dest.Height() > WordMapHeight)
-        RangeError(); // the threshold map holds no more
+        RangeError("the destination fits the threshold map"); // the threshold map holds no more
     RequireCovers(Source, Dest.Width(), Dest.Height());
     int densityChannel = Channel;
     if (Channel >= 0 && Channel <= 2) {

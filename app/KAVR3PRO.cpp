@@ -2,27 +2,14 @@
 // the message loop.
 #include "Application.h"
 #include "BuiltInDevice.h"
-#include "Preview.h"
-#include "RS.h"
+#include "LongLivedWindows.h"
 #include "SampleStage.h"
-#include "SelectDevice.h"
-#include "Settings.h"
 #include "main.h"
-#include "main_Peers.h"
 #include "mutex.h"
 
 #include "Dialogs.h"
 
 #include <QApplication>
-
-namespace {
-// Frees a window and clears its global.
-template <class T> void Free(T *&w)
-{
-    delete w;
-    w = nullptr;
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -38,53 +25,21 @@ int main(int argc, char **argv)
     if (SimulatorSwitchedOn(iniFile))
         StartBuiltInDevice(iniFile, &app);
 
-    // The long-lived windows, in this order; the main window's creation runs
+    // The long-lived windows, in their order; the main window's creation runs
     // before any other exists, its first activation after all of them.
-    FrmMain = new TFrmMain();
-    // With the built-in device, each page switch first lays the page's sample
-    // under the simulated head (it does nothing while the device is off).
-    FrmMain->LaySample = [](TPageKind kind, int PlateType) { LayPageSample(PageNumberOf(kind), PlateType); };
-    // The window opens on the Transmission page without a page switch: its
-    // film goes under the head now, not the stage's empty default.
-    LayPageSample(0);
-    FrmResStat = new TFrmResStat();
-    FrmSettings = new TFrmSettings();
-    FrmStatistics = new TFrmStatistics();
-    JobStatFrm = new TJobStatFrm();
-    JobRefFrm = new TJobRefFrm();
-    FrmJobStatView = new TFrmJobStatView();
-    FrmConnect = new TFrmConnect();
-    CustomPlateSetting = new TCustomPlateSetting();
-    FrmMatRef = new TFrmMatRef();
-    PassConditionFrm = new TPassConditionFrm();
-    FrmZoom = new TFrmZoom();
-    FrmRS = new TFrmRS();
-    FrmPreview = new TFrmPreview();
-    FrmDriverList = new TFrmDriverList();
-    FrmHelp = new TFrmHelp();
-    FrmReports = new TFrmReports();
+    CreateLongLivedWindows([] {
+        // With the built-in device, each page switch first lays the page's sample
+        // under the simulated head (it does nothing while the device is off).
+        FrmMain->LaySample = [](TPageKind kind, int PlateType) { LayPageSample(PageNumberOf(kind), PlateType); };
+        // The window opens on the Transmission page without a page switch: its
+        // film goes under the head now, not the stage's empty default.
+        LayPageSample(0);
+    });
     FrmMain->show();
     const int rc = app.exec();
 
     // The picture stops and the LEDs go off while the interface window still exists.
-    FrmMain->ShutDownDevices();
-    Free(FrmMain);
-    Free(FrmResStat);
-    Free(FrmSettings);
-    Free(FrmStatistics);
-    Free(JobStatFrm);
-    Free(JobRefFrm);
-    Free(FrmJobStatView);
-    Free(FrmConnect);
-    Free(CustomPlateSetting);
-    Free(FrmMatRef);
-    Free(PassConditionFrm);
-    Free(FrmZoom);
-    Free(FrmRS);
-    Free(FrmPreview);
-    Free(FrmDriverList);
-    Free(FrmHelp);
-    Free(FrmReports);
+    FreeLongLivedWindows();
     ReleaseSingleInstance();
     return rc;
 }

@@ -239,7 +239,7 @@ const TBitmap *TImgCompareModel::ThumbLeftUp(int n)
     case 1: {
         const TPoint p = at(ManPts[0]);
         if (p.X < 0 || p.X >= WordMapWidth || p.Y < 0 || p.Y >= WordMapHeight)
-            throw ERangeError();
+            throw ERangeError::Failed("the point lies in the label map");
         // Edge pixels carry their dot's number too, with the edge flags.
         const int id = s.map[p.X][p.Y] & ~LabelEdgeMask;
         PDot found = id ? FindDotByID(s.list, id) : nullptr;

@@ -801,6 +801,19 @@ public:
     void LineModeClick(int Page, TCanvas &Canvas, bool nearByImageX, bool multiExpert, bool stripCentre);
     // A hand-drawn dot measured at the release (the page's canvas, image and page number).
     void MeasureHandDrawn(TCanvas &Canvas, int X, int Y, int Page);
+    // The handler shape of the page images with mouse measuring; each page
+    // hands in its image, picture and numbers. A press or release returns
+    // whether it started or ended a left drag; a click whether the select
+    // mode measures the hole under it (ManPtsCount below PointsBelow), which
+    // SelectHoleAt does, false when no hand-made class is left.
+    void PageMouseEnter();
+    void PageMouseLeave(TBitmap &Picture);
+    void PageMouseMove(TBitmap &Picture, TShiftState Shift, int X, int Y);
+    bool PageMouseDown(TImage *Image, TBitmap &Picture, int SavePage, TMouseButton Button, TShiftState Shift, int X,
+                       int Y);
+    bool PageClick(TBitmap &Picture, int Page, bool nearByImageX, bool stripCentre, int PointsBelow);
+    bool SelectHoleAt(TCanvas &Canvas, int Level, int Channel, bool Sust, bool IsPos);
+    bool PageMouseUp(TBitmap &Picture, TMouseButton Button, TShiftState Shift, int X, int Y);
     void ImgTransMouseEnter();
     void ImgTransMouseLeave();
     void ImgTransMouseMove(TShiftState Shift, int X, int Y);

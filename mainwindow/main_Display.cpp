@@ -74,7 +74,7 @@ display::TDisplayScale ScaleOf(int zoom)
 void TFrmMain::DrawImg(TBitmap &abmp, int Page)
 {
     if (Page < 0 || Page > 6)
-        throw ERangeError();
+        throw ERangeError::Failed("Page in 0..6");
     LastBmp[Page] = &abmp;
     TBitmap &picture = this->*PageImages[Page].picture;
     if (Page == 2) {

@@ -4,6 +4,7 @@
 
 #include "Analyseform.h"
 #include "Controls.h"
+#include "DialogControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,35 +31,16 @@
 
 namespace {
 
-
-QPushButton *Button(QWidget *parent, const char *name, const QString &text)
-{
-    return Named(new QPushButton(text, parent), name);
-}
-
-QLabel *Label(QWidget *parent, const char *name, const QString &text = QString())
-{
-    return Named(new QLabel(text, parent), name);
-}
-
-QCheckBox *Check(QWidget *parent, const char *name, const QString &text)
-{
-    return Named(new QCheckBox(text, parent), name);
-}
+using dlgctl::Bar;
+using dlgctl::Box;
+using dlgctl::Button;
+using dlgctl::Label;
 
 QFrame *Panel(QWidget *parent, const char *name)
 {
     auto *f = Named(new QFrame(parent), name);
     f->setFrameShape(QFrame::StyledPanel);
     return f;
-}
-
-TTrackBar *Bar(QWidget *parent, const char *name, int min, int max)
-{
-    auto *b = new TTrackBar(parent, QString::fromLatin1(name));
-    b->setRange(min, max);
-    b->setValue(0);
-    return b;
 }
 
 // A page: a scroll box holding the page image of the given size.
@@ -226,9 +208,9 @@ void TFrmMain::BuildHeader(QWidget *parent)
     InvBWBtn = Button(tools, "InvBWBtn", QStringLiteral("B/W"));
     Sharpbtn = Button(tools, "Sharpbtn", QStringLiteral("Sharp"));
     CMYKbtn = Button(tools, "CMYKbtn", QStringLiteral("CMYK"));
-    ContrastCBX = Check(tools, "ContrastCBX", QStringLiteral("HDRC"));
-    TRHDRCbx = Check(tools, "TRHDRCbx", QStringLiteral("HDRC"));
-    TransCheckBox = Check(tools, "TransCheckBox", QStringLiteral("TR"));
+    ContrastCBX = Box(tools, "ContrastCBX", QStringLiteral("HDRC"));
+    TRHDRCbx = Box(tools, "TRHDRCbx", QStringLiteral("HDRC"));
+    TransCheckBox = Box(tools, "TransCheckBox", QStringLiteral("TR"));
     for (QWidget *w : std::initializer_list<QWidget *>{
              Previewbtn, Capturebtn, Zerobtn, Analysebtn, StainLevelBtn, Alternativebtn, AlternativeCBox, CalcManbtn,
              LineWidthbtn, CalcMultiLinebtn, Fokustestbtn, ZeroPaperbtn, Mottlebtn, UnderCutbtn, AddAlternativebtn,
@@ -273,7 +255,7 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
                         QStringLiteral("WA"), QStringLiteral("WK")});
     RGBGroup->setCurrentIndex(4);
     RGBGroup->hide();
-    MaxLEDPwrbx = Check(PlateTypePanel, "MaxLEDPwrbx", QStringLiteral("Max BR"));
+    MaxLEDPwrbx = Box(PlateTypePanel, "MaxLEDPwrbx", QStringLiteral("Max BR"));
     MaxLEDPwrbx->hide();
     for (QWidget *w : std::initializer_list<QWidget *>{PlateTypeLabel, SubstrateLabel, PlateTypeTrans, RGBGroup,
                                                        MaxLEDPwrbx})
@@ -282,11 +264,11 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
 
     TransResPanel = Panel(parent, "TransResPanel");
     auto *tr = new QGridLayout(TransResPanel);
-    fuzzybx = Check(TransResPanel, "fuzzybx", QStringLiteral("fuzzy"));
-    SuSTbx = Check(TransResPanel, "SuSTbx", QStringLiteral("SuST"));
-    FFTBx = Check(TransResPanel, "FFTBx", QStringLiteral("SMOOTH"));
-    OverExposeBx = Check(TransResPanel, "OverExposeBx", QStringLiteral("Max BR"));
-    PercDot = Check(TransResPanel, "PercDot", QStringLiteral("%"));
+    fuzzybx = Box(TransResPanel, "fuzzybx", QStringLiteral("fuzzy"));
+    SuSTbx = Box(TransResPanel, "SuSTbx", QStringLiteral("SuST"));
+    FFTBx = Box(TransResPanel, "FFTBx", QStringLiteral("SMOOTH"));
+    OverExposeBx = Box(TransResPanel, "OverExposeBx", QStringLiteral("Max BR"));
+    PercDot = Box(TransResPanel, "PercDot", QStringLiteral("%"));
     PercEdit = Named(new QLineEdit(TransResPanel), "PercEdit");
     BRGrayImage = Label(TransResPanel, "BRGrayImage");
     BRReflBar = Bar(TransResPanel, "BRReflBar", -20, 20);
@@ -493,7 +475,7 @@ void TFrmMain::BuildResultPanel(QWidget *parent)
     DistanceLabel = Label(Mottlepanel, "DistanceLabel");
     Distancebar = Bar(Mottlepanel, "Distancebar", 1, 100);
     Distancebar->setValue(30);
-    ShowEyeRes = Check(Mottlepanel, "ShowEyeRes", QStringLiteral("Eye"));
+    ShowEyeRes = Box(Mottlepanel, "ShowEyeRes", QStringLiteral("Eye"));
     for (QWidget *w : std::initializer_list<QWidget *>{MottleLabel, MottleImg, Periode, PeriodeEdit, DistanceLabel,
                                                        Distancebar, ShowEyeRes})
         mp->addWidget(w);

@@ -223,57 +223,99 @@ void TFrmMain::RightPress(TBitmap &Picture, TShiftState Shift, int X, int Y, int
     Img2Save = SavePage; // the popup opens at the release
 }
 
-// ---- Transmission page ---------------------------------------------------------------
+// ---- the handler shape every page image with mouse measuring shares ---------------------
 
-void TFrmMain::ImgTransMouseEnter()
+void TFrmMain::PageMouseEnter()
 {
     if (MouseIdle())
         ClearDragState();
 }
 
-void TFrmMain::ImgTransMouseLeave()
+void TFrmMain::PageMouseLeave(TBitmap &Picture)
 {
     if (MouseIdle())
-        MouseLeavePage(ImgTransPicture.Canvas());
+        MouseLeavePage(Picture.Canvas());
 }
 
-void TFrmMain::ImgTransMouseMove(TShiftState Shift, int X, int Y)
+void TFrmMain::PageMouseMove(TBitmap &Picture, TShiftState Shift, int X, int Y)
 {
     if (MouseIdle())
-        ShowMouseReadout(Shift, X, Y, ImgTransPicture.Canvas());
+        ShowMouseReadout(Shift, X, Y, Picture.Canvas());
 }
+
+bool TFrmMain::PageMouseDown(TImage *Image, TBitmap &Picture, int SavePage, TMouseButton Button, TShiftState Shift,
+                             int X, int Y)
+{
+    // The popup belongs to a right click alone; a right click during a drag adds an outline point.
+    Image->PopupMenu = MouseIdle() && !(Button == TMouseButton::mbRight && Shift.Left) ? ImagePopUp : nullptr;
+    if (!MouseIdle() || Button == TMouseButton::mbMiddle)
+        return false;
+    if (Button == TMouseButton::mbRight) {
+        RightPress(Picture, Shift, X, Y, SavePage);
+        return false;
+    }
+    BeginMouseMeasure(Button, Shift, X, Y, Picture.Canvas());
+    return true;
+}
+
+bool TFrmMain::PageClick(TBitmap &Picture, int Page, bool nearByImageX, bool stripCentre, int PointsBelow)
+{
+    if (!MouseIdle())
+        return false;
+    if (MessMode == MULTISTRIPMODE || MessMode == STRIPMODE) {
+        LineModeClick(Page, Picture.Canvas(), nearByImageX, false, stripCentre);
+        return false;
+    }
+    return MessMode == MANMODE && Analysed && InImage(iBild, ImagePoint(xs, ys, zoomon)) && ManPtsCount < PointsBelow;
+}
+
+bool TFrmMain::SelectHoleAt(TCanvas &Canvas, int Level, int Channel, bool Sust, bool IsPos)
+{
+    const TPoint a = ImagePoint(xs, ys, zoomon), m = ImagePoint(OldMark.X, OldMark.Y, zoomon);
+    const bool untouched = LabelMap[a.X][a.Y] == LabelMap2[a.X][a.Y];
+    ManualClass = MeasureHoleAt(Canvas, ManualClass, iBild, LabelMap, LabelMap2, a.X, a.Y, m.X, m.Y, Level, Channel,
+                                Sust);
+    if (untouched && ManualClass && ManualClass->dots) {
+        ManualClass->isPos = IsPos;
+        SetDotResult(ManualClass->dots->dots);
+    } else {
+        SetDotResult(nullptr);
+    }
+    return ManualClass != nullptr;
+}
+
+bool TFrmMain::PageMouseUp(TBitmap &Picture, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (!MouseIdle() || Button != TMouseButton::mbLeft)
+        return false;
+    EndMouseMeasure(Button, Shift, X, Y, Picture.Canvas());
+    return true;
+}
+
+// ---- Transmission page ---------------------------------------------------------------
+
+void TFrmMain::ImgTransMouseEnter() { PageMouseEnter(); }
+void TFrmMain::ImgTransMouseLeave() { PageMouseLeave(ImgTransPicture); }
+void TFrmMain::ImgTransMouseMove(TShiftState Shift, int X, int Y) { PageMouseMove(ImgTransPicture, Shift, X, Y); }
 
 void TFrmMain::ImgTransMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    // The popup belongs to a right click alone; a right click during a drag adds an outline point.
-    ImgTrans->PopupMenu = MouseIdle() && !(Button == TMouseButton::mbRight && Shift.Left) ? ImagePopUp : nullptr;
-    if (!MouseIdle())
-        return;
-    TCanvas &canvas = ImgTransPicture.Canvas();
-    if (Button == TMouseButton::mbMiddle) {
-        CurrentClass = nullptr;
-        ClickedDot = nullptr;
+    if (!PageMouseDown(ImgTrans, ImgTransPicture, 1, Button, Shift, X, Y)) {
+        // The middle button lets go of the shown class and the picked dot.
+        if (Button == TMouseButton::mbMiddle && MouseIdle()) {
+            CurrentClass = nullptr;
+            ClickedDot = nullptr;
+        }
         return;
     }
-    if (Button == TMouseButton::mbRight) {
-        RightPress(ImgTransPicture, Shift, X, Y, 1);
+    // Selecting and measuring lines only drag; otherwise the press edits a class.
+    if (MessMode == MANMODE || MessMode == STRIPMODE)
         return;
-    }
     const TPoint p = ImagePoint(X, Y, zoomon);
-    if (MessMode == MANMODE) {
-        xs = X;
-        ys = Y;
-        EndPos = TPoint{X, Y};
-        BeginMouseMeasure(Button, Shift, X, Y, canvas);
-    } else if (MessMode == STRIPMODE) {
-        BeginMouseMeasure(Button, Shift, X, Y, canvas);
-    } else if (LockScreenRuling < 2) {
-        BeginMouseMeasure(Button, Shift, X, Y, canvas);
+    if (LockScreenRuling < 2)
         EditResultClass(Shift, p, 0);
-    } else {
-        BeginMouseMeasure(Button, Shift, X, Y, canvas);
+    else
         EditFMClass(Shift, p);
-    }
 }
 
 void TFrmMain::EditResultClass(TShiftState Shift, TPoint p, int Page)
@@ -411,31 +453,13 @@ void TFrmMain::EndStripMode(int Page)
 
 void TFrmMain::ImgTransClick()
 {
-    if (!MouseIdle())
+    if (!PageClick(ImgTransPicture, 0, MessMode == MULTISTRIPMODE, false, 3) ||
+        !SelectHoleAt(ImgTransPicture.Canvas(), 255, 0, SuSTbx->isChecked(),
+                      TransPolarity(PlateTypeTrans->currentIndex())))
         return;
-    TCanvas &canvas = ImgTransPicture.Canvas();
-    if (MessMode == MULTISTRIPMODE || MessMode == STRIPMODE) {
-        LineModeClick(0, canvas, MessMode == MULTISTRIPMODE, false, false);
-        return;
-    }
-    const TPoint a = ImagePoint(xs, ys, zoomon), m = ImagePoint(OldMark.X, OldMark.Y, zoomon);
-    if (MessMode == MANMODE && Analysed && InImage(iBild, a) && ManPtsCount < 3) {
-        const bool untouched = LabelMap[a.X][a.Y] == LabelMap2[a.X][a.Y];
-        ManualClass = MeasureHoleAt(canvas, ManualClass, iBild, LabelMap, LabelMap2, a.X, a.Y, m.X, m.Y, 255, 0,
-                                    SuSTbx->isChecked());
-        if (untouched && ManualClass && ManualClass->dots) {
-            ManualClass->isPos = TransPolarity(PlateTypeTrans->currentIndex());
-            SetDotResult(ManualClass->dots->dots);
-        } else {
-            SetDotResult(nullptr);
-        }
-        if (ManualClass) {
-            plat::ProgressBarAdapter bar(MyProgressBar);
-            DrawDotClassOutline(AnalysisSource(), rBild, LabelMap2, ManualClass, &bar, ManualClass->isPos,
-                                GScreenRuling);
-            DrawImg(rBild, 0);
-        }
-    }
+    plat::ProgressBarAdapter bar(MyProgressBar);
+    DrawDotClassOutline(AnalysisSource(), rBild, LabelMap2, ManualClass, &bar, ManualClass->isPos, GScreenRuling);
+    DrawImg(rBild, 0);
 }
 
 void TFrmMain::MeasureHandDrawn(TCanvas &Canvas, int X, int Y, int Page)
@@ -502,9 +526,6 @@ void TFrmMain::MeasureHandDrawn(TCanvas &Canvas, int X, int Y, int Page)
 
 void TFrmMain::ImgTransMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    if (!MouseIdle() || Button != TMouseButton::mbLeft)
-        return;
-    TCanvas &canvas = ImgTransPicture.Canvas();
-    EndMouseMeasure(Button, Shift, X, Y, canvas);
-    MeasureHandDrawn(canvas, X, Y, 0);
+    if (PageMouseUp(ImgTransPicture, Button, Shift, X, Y))
+        MeasureHandDrawn(ImgTransPicture.Canvas(), X, Y, 0);
 }

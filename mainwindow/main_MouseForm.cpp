@@ -85,36 +85,30 @@ void TFrmMain::BuildMouseControls()
     LcmEdit->installEventFilter(new KeyHook(LcmEdit, [this](int k) { LcmEditKeyPress(k); }));
     PercEdit->installEventFilter(new KeyHook(PercEdit, [this](int k) { PercEditKeyPress(k); }));
 
-    using B = TMouseButton;
-    using S = TShiftState;
-    ImgTrans->OnMouseEnter = [this] { ImgTransMouseEnter(); };
-    ImgTrans->OnMouseLeave = [this] { ImgTransMouseLeave(); };
-    ImgTrans->OnMouseMove = [this](S s, int x, int y) { ImgTransMouseMove(s, x, y); };
-    ImgTrans->OnMouseDown = [this](B b, S s, int x, int y) { ImgTransMouseDown(b, s, x, y); };
-    ImgTrans->OnClick = [this] { ImgTransClick(); };
-    ImgTrans->OnMouseUp = [this](B b, S s, int x, int y) { ImgTransMouseUp(b, s, x, y); };
-    ImgRefl->OnMouseEnter = [this] { ImgReflMouseEnter(); };
-    ImgRefl->OnMouseLeave = [this] { ImgReflMouseLeave(); };
-    ImgRefl->OnMouseMove = [this](S s, int x, int y) { ImgReflMouseMove(s, x, y); };
-    ImgRefl->OnMouseDown = [this](B b, S s, int x, int y) { ImgReflMouseDown(b, s, x, y); };
-    ImgRefl->OnClick = [this] { ImgReflClick(); };
-    ImgRefl->OnMouseUp = [this](B b, S s, int x, int y) { ImgReflMouseUp(b, s, x, y); };
-    Img4Color->OnMouseEnter = [this] { Img4ColorMouseEnter(); };
-    Img4Color->OnMouseLeave = [this] { Img4ColorMouseLeave(); };
-    Img4Color->OnMouseMove = [this](S s, int x, int y) { Img4ColorMouseMove(s, x, y); };
-    Img4Color->OnMouseDown = [this](B b, S s, int x, int y) { Img4ColorMouseDown(b, s, x, y); };
-    Img4Color->OnClick = [this] { Img4ColorClick(); };
-    Img4Color->OnMouseUp = [this](B b, S s, int x, int y) { Img4ColorMouseUp(b, s, x, y); };
-    ImgQVD->OnMouseEnter = [this] { ImgQVDMouseEnter(); };
-    ImgQVD->OnMouseMove = [this](S s, int x, int y) { ImgQVDMouseMove(s, x, y); };
-    ImgQVD->OnMouseDown = [this](B b, S s, int x, int y) { ImgQVDMouseDown(b, s, x, y); };
-    ImgQVD->OnClick = [this] { ImgQVDClick(); };
-    ImgQVD->OnMouseUp = [this](B b, S s, int x, int y) { ImgQVDMouseUp(b, s, x, y); };
-    ImgHole->OnMouseEnter = [this] { ImgHoleMouseEnter(); };
-    ImgHole->OnMouseMove = [this](S s, int x, int y) { ImgHoleMouseMove(s, x, y); };
-    ImgHole->OnMouseDown = [this](B b, S s, int x, int y) { ImgHoleMouseDown(b, s, x, y); };
-    ImgHole->OnClick = [this] { ImgHoleClick(); };
-    ImgHole->OnMouseUp = [this](B b, S s, int x, int y) { ImgHoleMouseUp(b, s, x, y); };
+    // Each page image's events to its handlers (the QVD and Hole pages have no leave handler).
+    using M = TFrmMain;
+    const auto wire = [this](TImage *img, void (M::*enter)(), void (M::*leave)(),
+                             void (M::*move)(TShiftState, int, int),
+                             void (M::*down)(TMouseButton, TShiftState, int, int), void (M::*click)(),
+                             void (M::*up)(TMouseButton, TShiftState, int, int)) {
+        img->OnMouseEnter = [this, enter] { (this->*enter)(); };
+        if (leave)
+            img->OnMouseLeave = [this, leave] { (this->*leave)(); };
+        img->OnMouseMove = [this, move](TShiftState s, int x, int y) { (this->*move)(s, x, y); };
+        img->OnMouseDown = [this, down](TMouseButton b, TShiftState s, int x, int y) { (this->*down)(b, s, x, y); };
+        img->OnClick = [this, click] { (this->*click)(); };
+        img->OnMouseUp = [this, up](TMouseButton b, TShiftState s, int x, int y) { (this->*up)(b, s, x, y); };
+    };
+    wire(ImgTrans, &M::ImgTransMouseEnter, &M::ImgTransMouseLeave, &M::ImgTransMouseMove, &M::ImgTransMouseDown,
+         &M::ImgTransClick, &M::ImgTransMouseUp);
+    wire(ImgRefl, &M::ImgReflMouseEnter, &M::ImgReflMouseLeave, &M::ImgReflMouseMove, &M::ImgReflMouseDown,
+         &M::ImgReflClick, &M::ImgReflMouseUp);
+    wire(Img4Color, &M::Img4ColorMouseEnter, &M::Img4ColorMouseLeave, &M::Img4ColorMouseMove,
+         &M::Img4ColorMouseDown, &M::Img4ColorClick, &M::Img4ColorMouseUp);
+    wire(ImgQVD, &M::ImgQVDMouseEnter, nullptr, &M::ImgQVDMouseMove, &M::ImgQVDMouseDown, &M::ImgQVDClick,
+         &M::ImgQVDMouseUp);
+    wire(ImgHole, &M::ImgHoleMouseEnter, nullptr, &M::ImgHoleMouseMove, &M::ImgHoleMouseDown, &M::ImgHoleClick,
+         &M::ImgHoleMouseUp);
     // The image popup of the pages that save and copy their picture (the QVD
     // and Hole pages have none).
     for (TImage *img : {ImgTrans, ImgRefl, Img4Color})

@@ -65,7 +65,7 @@ void setLight(const QString &light, int mask, int power)
 const TPlatetype &customised(const TPlateTypeList &list, int i)
 {
     if (i < 0 || size_t(i) >= list.size())
-        throw ERangeError();
+        throw ERangeError::Failed("index within the customised plate types");
     return list[size_t(i)];
 }
 

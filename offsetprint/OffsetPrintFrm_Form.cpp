@@ -5,6 +5,7 @@
 
 #include "Canvas.h"
 #include "Controls.h"
+#include "DialogControls.h"
 #include "Dialogs.h"
 #include "Language.h"
 #include "OffsetLogic.h"
@@ -29,10 +30,7 @@ TFrmOffset *FrmOffset = nullptr;
 
 namespace {
 
-QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
-{
-    return Named(new QPushButton(caption, parent), name);
-}
+using dlgctl::Button;
 
 QLabel *Picture(QWidget *parent, const char *name, int w, int h)
 {

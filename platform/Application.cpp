@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 TApplication Application;
 
 QString TApplication::GetTitle() const
@@ -35,18 +37,28 @@ void TApplication::Terminate()
 
 void TApplication::ShowException(const std::exception &e)
 {
-    if (const auto *own = dynamic_cast<const Exception *>(&e))
-        ShowException(own->Message());
-    else
+    const auto *own = dynamic_cast<const Exception *>(&e);
+    if (!own) {
         ShowException(QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    // A failed precondition keeps the user's text in the box; the check and
+    // its place go where a developer looks: the box's details and stderr.
+    const auto *range = dynamic_cast<const ERangeError *>(own);
+    const QString check = range ? range->Check() : QString();
+    if (!check.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(own->Message()), qUtf8Printable(check));
+    ShowException(own->Message(), check);
 }
 
-void TApplication::ShowException(const QString &message)
+void TApplication::ShowException(const QString &message, const QString &detail)
 {
     QString msg = message;
     if (!msg.isEmpty() && msg.back() > QLatin1Char('.'))
         msg += QLatin1Char('.');
-    ::MessageBox(msg, GetTitle(), MB_OK | MB_ICONSTOP);
+    plat::MessageRequest r = plat::MessageRequestFromFlags(msg, GetTitle(), MB_OK | MB_ICONSTOP);
+    r.detail = detail;
+    plat::Dialogs().Message(r);
 }
 
 namespace plat {

@@ -24,9 +24,11 @@ public:
     bool Terminated = false;
     // Shows an error as the default handler does: the text (a final '.' added
     // when it ends in a character above '.', e.g. a letter or digit) in a box
-    // with the error icon and the title.
+    // with the error icon and the title. A range error raised by a failed
+    // check keeps the user's text in the box and gives the check and its
+    // place as the box's details (and on stderr).
     void ShowException(const std::exception &e);
-    void ShowException(const QString &message);
+    void ShowException(const QString &message, const QString &detail = QString());
 };
 
 extern TApplication Application;

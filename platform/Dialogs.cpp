@@ -56,6 +56,8 @@ public:
         QMessageBox box(dialogParent());
         box.setWindowTitle(r.caption);
         box.setText(r.text);
+        if (!r.detail.isEmpty())
+            box.setDetailedText(r.detail);
         static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
                                                   QMessageBox::Warning, QMessageBox::Critical,
                                                   QMessageBox::Question};

@@ -45,6 +45,7 @@ struct MessageRequest {
     std::vector<int> buttons{IDOK}; // answers offered, in order shown
     int defaultButton = IDOK;       // the answer of Enter
     MsgIcon icon = MsgIcon::None;
+    QString detail; // behind the box's details button (empty: none)
 };
 
 struct InputRequest {

@@ -15,7 +15,7 @@ namespace {
 void put16(QByteArray &out, qint64 v)
 {
     if (v < 0 || v > 0xFFFF)
-        throw ERangeError();
+        throw ERangeError::Failed("value fits 16 bits");
     char b[2];
     qToLittleEndian<quint16>(quint16(v), b);
     out.append(b, 2);
@@ -82,7 +82,7 @@ QByteArray MakeXlsLabelHeader(int ARow, int ACol, const QString &Text, int XF)
     // continuation records, which readers do not join for cells.
     const qint64 L = XlsCellTextOf(Text).size();
     if (L > XlsMaxLabelChars)
-        throw ERangeError();
+        throw ERangeError::Failed("label within the cell's character limit");
     QByteArray r = record(0x0204, 2 * L + 9);
     putCell(r, ARow, ACol, XF);
     put16(r, L);

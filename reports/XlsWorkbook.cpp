@@ -113,7 +113,7 @@ SheetCells ReadSheet(const QByteArray &sheet)
                 // A worksheet has 256 columns; a cell beyond them would be
                 // lost or refuse the whole file in a spreadsheet program.
                 if (col > 0xFF)
-                    throw ERangeError();
+                    throw ERangeError::Failed("column within the worksheet's 256");
                 if (s.lastRow < 0) {
                     s.firstRow = s.lastRow = row;
                     s.firstCol = s.lastCol = col;

@@ -240,10 +240,12 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
                 // Each ink absorbs its complementary channel: cyan red, magenta green, yellow blue, black all.
                 double refl[3] = {0.88, 0.88, 0.88};
                 static const double absorb[4][3] = {{0.05, 0.35, 0.85}, {0.45, 0.85, 0.10}, {0.85, 0.05, 0.0}, {0.9, 0.9, 0.9}};
+                const double strength =
+                    p.cmykMottle != 0 ? std::max(0.0, 1 + p.cmykMottle * OffsetMottleField(x, y, p.seed)) : 1.0;
                 for (int ink = 0; ink < 4; ++ink) {
                     const double cov = inks[ink].Coverage(X, Y);
                     for (int c = 0; c < 3; ++c)
-                        refl[c] *= 1 - cov * absorb[ink][c];
+                        refl[c] *= 1 - cov * std::min(1.0, absorb[ink][c] * strength);
                 }
                 for (int c = 0; c < 3; ++c) {
                     px.r[c] = toByte(refl[c]);

@@ -41,6 +41,9 @@ struct SimSceneParams {
     // dot area stays the printing top's.
     double shoulderPx = 0;
     double cmyk[4] = {0.4, 0.3, 0.2, 0.1}; // ink coverages of a CMYK print
+    // The CMYK print's ink films vary in strength by up to this fraction, in
+    // the offset solid's blotches (the print's mottle; 0: even).
+    double cmykMottle = 0;
     uint32_t seed = 1;        // texture seed
     // Text of the QR label (UTF-8): a 14-character job ID and a 3-character
     // material reference ID, as the QR-code editor prints them.

@@ -1,6 +1,7 @@
 // The motion detector: counting changed pixels, the hold time, the mask.
 #include "../analysis/cpu_levels.h"
 #include "SimCamera.h"
+#include "SimDevice.h"
 #include "motiondetect.h"
 
 #include <algorithm>
@@ -30,17 +31,6 @@ TBitmap changed(const TBitmap &src, int n, int delta)
     return b;
 }
 
-TBitmap simFrame(SimCamera &cam)
-{
-    std::vector<uint8_t> buf;
-    cam.RenderFrame(buf);
-    const plat::FrameFormat f = cam.Format();
-    TBitmap b(f.width, f.height);
-    for (int y = 0; y < f.height; ++y)
-        std::memcpy(b.ScanLine(y), buf.data() + size_t(y) * f.Stride(), size_t(f.width) * 3);
-    return b;
-}
-
 struct MotionFixture : ::testing::Test {
     TMotionDetect_bmp md;
     int64_t now = 100000;
@@ -62,10 +52,10 @@ TEST_F(MotionFixture, FiresOnAMovedSceneAndNotOnSensorNoise)
     SimCamera cam(settings);
     cam.SetMode(1);
     cam.SetShutter(12);
-    TBitmap first = simFrame(cam);
+    TBitmap first = testsupport::FrameBitmap(cam);
     md.initialize(first);
     for (int i = 0; i < 3; ++i) {
-        TBitmap next = simFrame(cam); // same scene, fresh noise
+        TBitmap next = testsupport::FrameBitmap(cam); // same scene, fresh noise
         ASSERT_TRUE(md.feedFrame(next));
         EXPECT_FALSE(md.hasMotion);
         EXPECT_LT(md.value, md.tolerance());
@@ -74,7 +64,7 @@ TEST_F(MotionFixture, FiresOnAMovedSceneAndNotOnSensorNoise)
         std::lock_guard<std::mutex> g(settings->lock);
         settings->scene.angleDeg += 7; // the sample moved
     }
-    TBitmap moved = simFrame(cam);
+    TBitmap moved = testsupport::FrameBitmap(cam);
     ASSERT_TRUE(md.feedFrame(moved));
     EXPECT_TRUE(md.hasMotion);
     EXPECT_EQ(begins, 1);

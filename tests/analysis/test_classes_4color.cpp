@@ -3,7 +3,7 @@
 // period squared) is not inflated by a short period.
 #include "Analyze.h"
 #include "Myimage.h"
-#include "SimScene.h"
+#include "SimDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,6 @@
 #include <cmath>
 
 namespace {
-
-TBitmap PrintImage(const SimSceneParams &p)
-{
-    const std::vector<SimScenePixel> px = RenderSimScene(p, ImageWidth, ImageHeight);
-    TBitmap b(ImageWidth, ImageHeight);
-    for (int y = 0; y < ImageHeight; ++y) {
-        uint8_t *row = b.ScanLine(y);
-        for (int x = 0; x < ImageWidth; ++x)
-            for (int c = 0; c < 3; ++c)
-                row[3 * x + c] = px[size_t(y) * ImageWidth + x].r[c];
-    }
-    return b;
-}
 
 // The dot analysis of one ink's separation (3 the key) with the window's
 // thresholds at the slider's rest position and no density offset.
@@ -70,7 +57,7 @@ TEST(Classes4Color, ScreensFromTheLatticeFitOverItsNodes)
         SimSceneParams p;
         p.kind = SimSceneKind::CmykPrint;
         p.period = c.period;
-        AnalyseInk(PrintImage(p), c.channel);
+        AnalyseInk(testsupport::SceneBitmap(p), c.channel);
         ASSERT_NE(DotClasses, nullptr);
         EXPECT_NEAR(DotClasses->distance, p.period, 0.01 * p.period);
         EXPECT_LT(AngleDiff(DotClasses->alpha, c.angle), c.angleTolerance) << DotClasses->alpha;
@@ -86,7 +73,7 @@ TEST(Classes4Color, MagentaSizeFromTheDotsNoBlackDotJoins)
     SimSceneParams p;
     p.kind = SimSceneKind::CmykPrint;
     p.period = 96;
-    const TBitmap print = PrintImage(p);
+    const TBitmap print = testsupport::SceneBitmap(p);
     TBitmap key(print);
     double o1 = 0, o2 = 0, o3 = 0;
     SeparateInkChannel(print, key, InkGains, 3, 0, false, o1, o2, o3);

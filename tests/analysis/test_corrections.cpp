@@ -1,5 +1,6 @@
 // Capture corrections and edge views.
 #include "Analyze.h"
+#include "BitmapCompare.h"
 #include "Myimage_Corrections.h"
 #include "SysUtils.h"
 #include "test_dots_images.h"
@@ -10,16 +11,6 @@
 using namespace testimg;
 
 namespace {
-
-bool SameBytes(const TBitmap &a, const TBitmap &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), 3 * a.Width()) != 0)
-            return false;
-    return true;
-}
 
 TEST(CombineExposures, EqualImagesGiveTheSameGreyAndZeroWins)
 {
@@ -93,7 +84,7 @@ TEST(EdgeViews, EdgeFlagsAndPaintedDots)
     ResetAnalysis();
     TBitmap src = Grey(20, 20, 100), dest;
     ShowEdgeFlags(src, dest, LabelMap);
-    EXPECT_TRUE(SameBytes(src, dest));
+    EXPECT_TRUE(SamePixels(src, dest));
 
     LabelMap[1][1] = LabelDarkEdge | 5;
     LabelMap[2][1] = LabelBrightEdge | 5;
@@ -112,7 +103,7 @@ TEST(EdgeViews, EdgeFlagsAndPaintedDots)
     dot.Outrect = TRect{0, 0, 6, 2};
     TBitmap img = src;
     PaintDotWithEdges(img, nullptr, LabelMap, 1, 2, 3);
-    EXPECT_TRUE(SameBytes(img, src));
+    EXPECT_TRUE(SamePixels(img, src));
     PaintDotPixels(img, &dot, LabelMap, 10, 20, 30);
     p = img.ScanLine(1);
     EXPECT_EQ((std::array<int, 3>{p[3], p[4], p[5]}), (std::array<int, 3>{30, 20, 10}));

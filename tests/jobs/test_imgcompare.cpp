@@ -10,6 +10,7 @@
 #include "Preview.h"
 #include "SampleStage.h"
 #include "SimCamera.h"
+#include "SimDevice.h"
 #include "SysUtils.h"
 
 #include <QTemporaryDir>
@@ -341,12 +342,7 @@ TEST_F(ImgCompareTest, TwoCapturesOfTheMovedAndTurnedFilmLineUp)
     cam.SetGain(32);
     cam.SetShutter(9);
     auto capture = [&] {
-        std::vector<uint8_t> px;
-        cam.RenderFrame(px);
-        const plat::FrameFormat f = cam.Format();
-        TBitmap b(f.width, f.height);
-        for (int y = 0; y < f.height; ++y)
-            std::memcpy(b.ScanLine(y), px.data() + size_t(y) * size_t(f.Stride()), size_t(f.width) * 3);
+        TBitmap b = testsupport::FrameBitmap(cam);
         Tag(b, 12700, transmission);
         return b;
     };

@@ -48,9 +48,8 @@ std::map<QString, QString> XmlElements(const QByteArray &bytes, bool *ok = nullp
 
 } // namespace
 
-class ShiftLog : public MainWindowFixture {
+class ShiftLog : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
     QStringList gauge; // the readings the gauge gives, in turn ("" gives none)
 
     void SetUp() override
@@ -70,8 +69,7 @@ protected:
     {
         TJobStatFrm::GaugeReading = nullptr;
         TPassConditionFrm::Script = nullptr;
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
+        SimCameraFixture::TearDown();
     }
     TJobStatFrm &js() { return *JobStatFrm; }
     TStringGrid &grid() { return *JobStatFrm->ValGrid; }

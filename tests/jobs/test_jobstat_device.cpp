@@ -41,10 +41,8 @@ QString PassFail(const QString &file)
     return verdict;
 }
 
-class ShiftLogOnDevice : public MainWindowFixture {
+class ShiftLogOnDevice : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-
     void SetUp() override
     {
         MainWindowFixture::SetUp();
@@ -66,8 +64,7 @@ protected:
     void TearDown() override
     {
         TPassConditionFrm::Script = nullptr;
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
+        SimCameraFixture::TearDown();
     }
     void gaugeReads(double mm)
     {

@@ -29,13 +29,7 @@ public:
         cam.SetGain(uint32_t(gain));
         cam.SetMirror(1);
         cam.SetFlip(1);
-        std::vector<uint8_t> px;
-        cam.RenderFrame(px);
-        const plat::FrameFormat f = cam.Format();
-        TBitmap b(f.width, f.height);
-        for (int y = 0; y < f.height; ++y)
-            std::memcpy(b.ScanLine(y), px.data() + size_t(y) * f.Stride(), size_t(f.width) * 3);
-        return b;
+        return testsupport::FrameBitmap(cam);
     }
 
 protected:
@@ -44,15 +38,7 @@ protected:
 
     void SetUp() override
     {
-        SimCameraSettings &s = *sim->Settings();
-        s.manualTrigger = true;
-        s.lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        s.flapSource = [this] { return head.Flap(); };
-        s.setFlap = [this](char c) { head.SetFlap(c); };
-        plat::SetCameraProviders({sim});
+        testsupport::UseSimCamera(sim, head, true);
         MainWindowFixture::SetUp();
         setIni("KAVR3", "NOACROBAT", QStringLiteral("1"));
         testsupport::SetServiceWords(dir.iniPath());

@@ -4,10 +4,12 @@
 // with the main window created in its program folder).
 #pragma once
 #include "../acquisition/RSFixture.h"
+#include "LongLivedWindows.h"
 #include "Preview.h"
 #include "Pump.h"
 #include "SelectDevice.h"
 #include "SimCamera.h"
+#include "SimDevice.h"
 #include "Settings.h"
 #include "main.h"
 #include "main_Peers.h"
@@ -41,26 +43,7 @@ protected:
     }
 
     // The windows in the main block's order.
-    void createWindows()
-    {
-        FrmMain = new TFrmMain;
-        FrmResStat = new TFrmResStat;
-        FrmSettings = new TFrmSettings;
-        FrmStatistics = new TFrmStatistics;
-        JobStatFrm = new TJobStatFrm;
-        JobRefFrm = new TJobRefFrm;
-        FrmJobStatView = new TFrmJobStatView;
-        FrmConnect = new TFrmConnect;
-        CustomPlateSetting = new TCustomPlateSetting;
-        FrmMatRef = new TFrmMatRef;
-        PassConditionFrm = new TPassConditionFrm;
-        FrmZoom = new TFrmZoom;
-        FrmRS = new TFrmRS;
-        FrmPreview = new TFrmPreview;
-        FrmDriverList = new TFrmDriverList;
-        FrmHelp = new TFrmHelp;
-        FrmReports = new TFrmReports;
-    }
+    void createWindows() { CreateLongLivedWindows(); }
     // Creates the windows and runs the first activation.
     uint32_t simLastFrame = 0; // the fake clock's time of the last live frame
 
@@ -75,12 +58,7 @@ protected:
     // virtual head, so the program's own LED commands light what it sees.
     void startOnSimCamera(const std::shared_ptr<SimCameraProvider> &sim)
     {
-        sim->Settings()->manualTrigger = true;
-        sim->Settings()->lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
+        testsupport::UseSimCamera(sim, head);
         start();
         dialogs.clear();
     }
@@ -149,28 +127,7 @@ protected:
         delete w;
         w = nullptr;
     }
-    void freeWindows()
-    {
-        if (FrmMain)
-            FrmMain->ShutDownDevices();
-        freeOne(FrmMain);
-        freeOne(FrmResStat);
-        freeOne(FrmSettings);
-        freeOne(FrmStatistics);
-        freeOne(JobStatFrm);
-        freeOne(JobRefFrm);
-        freeOne(FrmJobStatView);
-        freeOne(FrmConnect);
-        freeOne(CustomPlateSetting);
-        freeOne(FrmMatRef);
-        freeOne(PassConditionFrm);
-        freeOne(FrmZoom);
-        freeOne(FrmRS);
-        freeOne(FrmPreview);
-        freeOne(FrmDriverList);
-        freeOne(FrmHelp);
-        freeOne(FrmReports);
-    }
+    void freeWindows() { FreeLongLivedWindows(); }
 
     QString iniText(const char *section, const char *key)
     {
@@ -197,4 +154,47 @@ protected:
         return w && !w->isHidden();
     }
     bool tabShown(QWidget *tab) const { return FrmMain->ImgPageControl->isTabVisible(FrmMain->ImgPageControl->indexOf(tab)); }
+};
+
+// The main window on a simulated camera of its own: a test triggers its
+// frames (startOnSimCamera) or the clock does (startOnLiveSimCamera); the
+// camera lists are cleared once the windows are gone.
+class SimCameraFixture : public MainWindowFixture {
+protected:
+    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
+
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        ClearDeviceLists();
+    }
+    void trigger() { triggerSimFrame(*sim); }
+    // The live picture after three triggered frames.
+    void liveByTrigger()
+    {
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NO_FATAL_FAILURE(trigger());
+        ASSERT_EQ(FrmPreview->VideoStatus, 2);
+    }
+    // Capture, fed frame by frame until it completes.
+    void captureByTrigger()
+    {
+        FrmMain->CapturebtnClick();
+        for (int n = 0; n < 300 && FrmMain->Capturing; ++n)
+            ASSERT_NO_FATAL_FAILURE(trigger());
+        ASSERT_FALSE(FrmMain->Capturing);
+    }
+};
+
+// The main window started with the picture standing still, so that
+// commands act on the image in place.
+class StillFixture : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        start();
+        dialogs.clear();
+        FrmPreview->VideoStatus = 4;
+    }
 };

@@ -15,14 +15,11 @@
 #include <QMouseEvent>
 #include <QTest>
 
-class MouseFixture : public MainWindowFixture {
+class MouseFixture : public StillFixture {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        start();
-        dialogs.clear();
-        FrmPreview->VideoStatus = 4;
+        StillFixture::SetUp();
         XYRatio = 1;
         FrmMain->zoomon = 0;
     }

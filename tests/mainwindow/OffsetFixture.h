@@ -8,7 +8,7 @@
 #include "Controls.h"
 #include "Myimage.h"
 #include "SimCamera.h"
-#include "SimScene.h"
+#include "SimDevice.h"
 #include "OffsetPrintFrm.h"
 
 #include <QComboBox>
@@ -17,9 +17,8 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
-class OffsetFixture : public MainWindowFixture {
+class OffsetFixture : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
     QTemporaryDir folder;
     static constexpr int Ppi = 15000;
 
@@ -31,14 +30,9 @@ protected:
     void TearDown() override
     {
         delete FrmOffset;
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
+        SimCameraFixture::TearDown();
     }
     SimCamera *cam() const { return sim->ActiveCamera(); }
-    void trigger()
-    {
-        triggerSimFrame(*sim);
-    }
     // Tools, Offset Special, then the picture standing still.
     void open(bool still = true)
     {
@@ -55,19 +49,6 @@ protected:
         w().FileName->setText(base);
     }
 
-    // The scene's reflected light as a picture.
-    static TBitmap SceneImage(const SimSceneParams &p)
-    {
-        const std::vector<SimScenePixel> px = RenderSimScene(p, ImageWidth, ImageHeight);
-        TBitmap b(ImageWidth, ImageHeight);
-        for (int y = 0; y < ImageHeight; ++y) {
-            uint8_t *row = b.ScanLine(y);
-            for (int x = 0; x < ImageWidth; ++x)
-                for (int c = 0; c < 3; ++c)
-                    row[3 * x + c] = px[size_t(y) * ImageWidth + x].r[c];
-        }
-        return b;
-    }
     static SimSceneParams Patch(int patch, int ink)
     {
         SimSceneParams s;
@@ -79,7 +60,7 @@ protected:
     // A 4Color capture of the scene: tagged with the channel.
     static TBitmap Capture(const SimSceneParams &p, int channel)
     {
-        TBitmap b = SceneImage(p);
+        TBitmap b = testsupport::SceneBitmap(p);
         TFrmPreview::SetPPI(b, Ppi, 10, 32, 2, 20, 100, 30, 0, colorprint, channel);
         return b;
     }

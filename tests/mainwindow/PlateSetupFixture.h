@@ -22,10 +22,8 @@ protected:
     {
         providersWereSet = plat::CameraProvidersSet();
         savedProviders = plat::CameraProviders();
-        sim->Settings()->manualTrigger = true;
         sim->Settings()->noiseAmplitude = 0;
-        sim->Settings()->lightingSource = [this] { return SimLighting{head.LedMask(), head.LedPower()}; };
-        plat::SetCameraProviders({sim});
+        testsupport::UseSimCamera(sim, head);
         MainWindowFixture::SetUp();
         // Distinct gains and LED powers, so each table entry shows which one a set-up took.
         setIni("KAVR3", "GAIN", "40");

@@ -8,6 +8,7 @@
 #include "Preview.h"
 #include "RS.h"
 #include "SimCamera.h"
+#include "SimDevice.h"
 #include "VCap.h"
 #include "VirtualHead.h"
 
@@ -32,14 +33,9 @@ public:
     SimCameraRig(VirtualHead &head, SimSceneKind scene, const std::string &qrText = "KAVR3PRO000001017")
         : saved_(PreviewLinks)
     {
-        sim->Settings()->manualTrigger = true;
         sim->Settings()->scene.kind = scene;
         sim->Settings()->scene.qrText = qrText;
-        sim->Settings()->lightingSource = [&head] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        plat::SetCameraProviders({sim});
+        testsupport::UseSimCamera(sim, head);
         PreviewLinks.SetLEDString = [](const QString &s) { FrmRS->SetLEDString(s); };
         PreviewLinks.Light = [] { return FrmRS->Light; };
         const QStringList names = GetVCapDeviceNames(true);

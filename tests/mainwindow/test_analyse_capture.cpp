@@ -67,21 +67,14 @@ SimSceneParams Halftone(double area, double period, double angle)
     return s;
 }
 
-class AnalyseCapture : public MainWindowFixture {
+class AnalyseCapture : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         startOnLiveSimCamera(sim);
         FrmSettings->XMLHotFolderOutput->setText(dir.path() + "/hot");
         dialogs.clear();
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
     }
 
     // Preview, Capture and Analyse on a page with the sample and plate type.

@@ -13,7 +13,7 @@
 #include "ResultTexts.h"
 #include "Runtime.h"
 #include "SimCameraRig.h"
-#include "SimScene.h"
+#include "SimDevice.h"
 #include "SysUtils.h"
 
 #include <QAction>
@@ -36,22 +36,6 @@
 #include <random>
 
 namespace {
-
-// The scene as the camera sees it: transmitted or reflected light.
-TBitmap SceneImage(const SimSceneParams &p, bool reflected)
-{
-    const std::vector<SimScenePixel> px = RenderSimScene(p, ImageWidth, ImageHeight);
-    TBitmap b(ImageWidth, ImageHeight);
-    for (int y = 0; y < ImageHeight; ++y) {
-        uint8_t *row = b.ScanLine(y);
-        for (int x = 0; x < ImageWidth; ++x) {
-            const SimScenePixel &s = px[size_t(y) * ImageWidth + x];
-            for (int c = 0; c < 3; ++c)
-                row[3 * x + c] = reflected ? s.r[c] : s.t[c];
-        }
-    }
-    return b;
-}
 
 // A film or plate of round dots (opaque, dark in reflection).
 SimSceneParams Film(double area, double period, double angle)
@@ -121,16 +105,8 @@ private:
     plat::DialogProvider *previous_;
 };
 
-class Analyse : public MainWindowFixture {
+class Analyse : public StillFixture {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        start();
-        dialogs.clear();
-        // The picture stands still: Analyse analyses the image in place.
-        FrmPreview->VideoStatus = 4;
-    }
     void switchTo(QWidget *page)
     {
         FrmMain->SetActivePage(page);
@@ -170,7 +146,7 @@ TEST_F(Analyse, TransmissionFilms)
                                         << " units " << k.units);
         FrmMain->Units = k.units;
         FrmMain->PlateTypeTrans->setCurrentIndex(k.plateType);
-        place(SceneImage(Film(k.area, k.period, k.angle), false), transmission);
+        place(testsupport::SceneBitmap(Film(k.area, k.period, k.angle), false), transmission);
         FrmMain->Analysebtn->click();
 
         ASSERT_NE(CurrentClass, nullptr);
@@ -208,7 +184,7 @@ TEST_F(Analyse, AlternativesStepAndWrap)
 {
     FrmMain->PlateTypeTrans->setCurrentIndex(6);
     const SimSceneParams s = Film(0.30, 80, 15);
-    place(SceneImage(s, false), transmission);
+    place(testsupport::SceneBitmap(s, false), transmission);
     FrmMain->AnalysebtnClick(nullptr);
     const int n = FrmMain->AlternativeCBox->count();
     ASSERT_GT(n, 0);
@@ -235,7 +211,7 @@ TEST_F(Analyse, FixedWithoutRulingAnalysesAsAuto)
     ASSERT_EQ(FrmMain->LockScreenRuling, 1);
     ASSERT_LT(FrmMain->GScreenRuling, 0);
     const SimSceneParams s = Film(0.30, 100, 15);
-    place(SceneImage(s, false), transmission);
+    place(testsupport::SceneBitmap(s, false), transmission);
     FrmMain->AnalysebtnClick(nullptr);
     ASSERT_NE(CurrentClass, nullptr);
     EXPECT_NEAR(Number(text(FrmMain->LcmResult)), 150, 0.75);
@@ -250,7 +226,7 @@ TEST_F(Analyse, SettingsOkKeepsTheResult)
     FrmMain->PlateTypeTransChange(FrmMain->PlateTypeTrans);
     FrmPreview->VideoStatus = 4; // the picture stands still
     FrmMain->Units = 1;
-    place(SceneImage(Film(0.30, 100, 15), false), transmission);
+    place(testsupport::SceneBitmap(Film(0.30, 100, 15), false), transmission);
     FrmMain->AnalysebtnClick(nullptr);
     ASSERT_NE(CurrentClass, nullptr);
     const QString area = text(FrmMain->DotAreaResult);
@@ -273,7 +249,7 @@ TEST_F(Analyse, ReflectionOffsetPlate)
     FrmMain->PlateTypeTrans->setCurrentIndex(5);
     FrmMain->POSRbtn->setChecked(true);
     const SimSceneParams s = Film(0.30, 100, 15);
-    place(SceneImage(s, true), reflection);
+    place(testsupport::SceneBitmap(s, true), reflection);
     FrmMain->AnalysebtnClick(nullptr);
     ASSERT_NE(CurrentClass, nullptr);
     EXPECT_NEAR(Number(text(FrmMain->DotAreaResult)), 30, 1.5);
@@ -281,7 +257,7 @@ TEST_F(Analyse, ReflectionOffsetPlate)
     EXPECT_LT(AngleDiff(CurrentClass->alpha, 15), 0.5);
 
     // Untagged image: nothing analysed, the panel cleared.
-    FrmMain->iBild = SceneImage(s, true);
+    FrmMain->iBild = testsupport::SceneBitmap(s, true);
     FrmMain->AnalysebtnClick(nullptr);
     EXPECT_EQ(DotClasses, nullptr);
     EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
@@ -315,7 +291,7 @@ TEST_F(Analyse, FourColourPrint)
     for (QLabel *l : labels)
         l->setText(QStringLiteral("x"));
     FrmMain->RGBGroup->setCurrentIndex(5);
-    place(SceneImage(s, true), colorprint, 5);
+    place(testsupport::SceneBitmap(s, true), colorprint, 5);
     FrmMain->AnalysebtnClick(nullptr);
     for (QLabel *l : labels)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^ ?\\d\\d?\\.\\d\\d%$")).match(text(l)).hasMatch())
@@ -337,7 +313,7 @@ TEST_F(Analyse, FourColourPrint)
     // An untagged image: nothing analysed.
     for (QLabel *l : labels)
         l->setText(QStringLiteral("x"));
-    FrmMain->iBild = SceneImage(s, true);
+    FrmMain->iBild = testsupport::SceneBitmap(s, true);
     FrmMain->AnalysebtnClick(nullptr);
     EXPECT_EQ(text(FrmMain->CyanRes), "x");
     EXPECT_EQ(DotClasses, nullptr);
@@ -393,7 +369,7 @@ TEST_F(Analyse, CaptureTimeOutAnalysesNothingAndRestores)
 {
     FrmMain->PlateTypeTrans->setCurrentIndex(6);
     const SimSceneParams s = Film(0.30, 100, 45);
-    place(SceneImage(s, false), transmission);
+    place(testsupport::SceneBitmap(s, false), transmission);
     // A live picture on a camera that is never triggered: the capture Analyse
     // starts is still waiting for its frame when Analyse's wait ends.
     VirtualHead head;

@@ -24,9 +24,8 @@
 
 namespace {
 
-class CaptureOnDevice : public MainWindowFixture {
+class CaptureOnDevice : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
     // Per trigger of the last capture: the logged frame, and whether the host stored it.
     std::vector<SimFrameRecord> stored;
 
@@ -35,17 +34,8 @@ protected:
         MainWindowFixture::SetUp();
         startOnSimCamera(sim);
     }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
-    }
 
     SimCamera *cam() const { return sim->ActiveCamera(); }
-    void trigger()
-    {
-        triggerSimFrame(*sim);
-    }
     // The page's live picture with the scene under the head and plate type `type` chosen.
     void preview(QWidget *page, SimSceneKind scene, int type)
     {

@@ -21,14 +21,11 @@ namespace {
 
 QString ClipText() { return QGuiApplication::clipboard()->text(); }
 
-class Clipboard : public MainWindowFixture {
+class Clipboard : public StillFixture {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        start();
-        dialogs.clear();
-        FrmPreview->VideoStatus = 4;
+        StillFixture::SetUp();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
     void TearDown() override

@@ -22,10 +22,8 @@
 
 namespace {
 
-class DotShapeOnDevice : public MainWindowFixture {
+class DotShapeOnDevice : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-
     void SetUp() override
     {
         MainWindowFixture::SetUp();
@@ -35,15 +33,6 @@ protected:
         // the transmission gain, leaves even a white top below 128.)
         setIni("KAVR3", "D3GAIN", "64");
         startOnSimCamera(sim);
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
-    }
-    void trigger()
-    {
-        triggerSimFrame(*sim);
     }
     // The side view under the flap, live (started here unless it runs), then captured into ibild3D.
     void captureSideView(bool startLive = true)
@@ -56,13 +45,8 @@ protected:
             FrmMain->PlateType3DCombo->setCurrentIndex(0);
             FrmMain->PreviewbtnClick();
         }
-        for (int i = 0; i < 3; ++i)
-            ASSERT_NO_FATAL_FAILURE(trigger());
-        ASSERT_EQ(FrmPreview->VideoStatus, 2);
-        FrmMain->CapturebtnClick();
-        for (int n = 0; n < 300 && FrmMain->Capturing; ++n)
-            ASSERT_NO_FATAL_FAILURE(trigger());
-        ASSERT_FALSE(FrmMain->Capturing);
+        ASSERT_NO_FATAL_FAILURE(liveByTrigger());
+        ASSERT_NO_FATAL_FAILURE(captureByTrigger());
         ASSERT_EQ(FrmMain->ibild3D.Width(), 1000);
     }
     // A click on the dot's top centre.

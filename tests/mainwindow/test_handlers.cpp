@@ -11,7 +11,7 @@
 #include "Myimage_Point.h"
 #include "Analyze_Model.h"
 #include "NoteEditor.h"
-#include "SimScene.h"
+#include "SimDevice.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -145,12 +145,7 @@ TEST_F(Handlers, AfterAnAnalyseAcceptAndTheEdgeFlagView)
     scene.period = 100;
     scene.angleDeg = 45;
     scene.opaqueDots = true;
-    const std::vector<SimScenePixel> px = RenderSimScene(scene, ImageWidth, ImageHeight);
-    TBitmap film(ImageWidth, ImageHeight);
-    for (int y = 0; y < ImageHeight; ++y)
-        for (int x = 0; x < ImageWidth; ++x)
-            for (int k = 0; k < 3; ++k)
-                film.ScanLine(y)[3 * x + k] = px[size_t(y) * ImageWidth + x].t[k];
+    TBitmap film = testsupport::SceneBitmap(scene, false);
     TFrmPreview::SetPPI(film, 15000, 10, 32, 6, 20, 100, 30, 0, transmission, 0);
     m.iBild = film;
     m.rBild = film;

@@ -2,8 +2,6 @@
 // device: the commands start their own capture and wait for it.
 #include "MainWindowFixture.h"
 
-#include "Canvas.h"
-#include "Myimage_Ink.h"
 #include "Settings.h"
 #include "SimCamera.h"
 #include "VCap.h"
@@ -16,11 +14,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
-class OnDevice : public MainWindowFixture {
+class OnDevice : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
     bool answerCaptures = true; // the camera delivers the frames a capture asks for
     bool triggering = false;
 
@@ -42,12 +41,7 @@ protected:
     void TearDown() override
     {
         clock.OnIdle.pop_back();
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
-    }
-    void trigger()
-    {
-        triggerSimFrame(*sim);
+        SimCameraFixture::TearDown();
     }
     void preview(QWidget *page, SimSceneKind scene, int type)
     {
@@ -140,15 +134,24 @@ TEST_F(OnDevice, MottleOnTheCmykPrint)
     TFrmMain &m = *FrmMain;
     setIni("KAVR3", "ISOMOTTLE", "1");
     FrmSettings->ExpertMode->setChecked(true);
-    preview(m.ColorTab, SimSceneKind::CmykPrint, 0);
-    m.RGBGroup->setCurrentIndex(1);
-    m.Mottlebtn->click();
-    EXPECT_FALSE(m.Capturing);
-    EXPECT_TRUE(dialogs.messages().empty());
-    bool ok = false;
-    const double mottle = m.MottleRes->text().toDouble(&ok);
-    ASSERT_TRUE(ok) << m.MottleRes->text().toStdString();
-    EXPECT_GT(mottle, 0.0);
+    // The print's ink films even, then blotchy by two seeded amplitudes: the
+    // mottle read rises with the amplitude the scene was given.
+    double last = -1;
+    for (double amplitude : {0.0, 0.4, 0.8}) {
+        SCOPED_TRACE(testing::Message() << "amplitude " << amplitude);
+        sim->Settings()->scene.cmykMottle = amplitude;
+        preview(m.ColorTab, SimSceneKind::CmykPrint, 0);
+        m.RGBGroup->setCurrentIndex(1);
+        m.Mottlebtn->click();
+        EXPECT_FALSE(m.Capturing);
+        EXPECT_TRUE(dialogs.messages().empty());
+        bool ok = false;
+        const double mottle = m.MottleRes->text().toDouble(&ok);
+        ASSERT_TRUE(ok) << m.MottleRes->text().toStdString();
+        // The even print reads the same within 0.01 from capture to capture.
+        EXPECT_GT(mottle, last + 1.0);
+        last = mottle;
+    }
     EXPECT_FALSE(m.MottleDensRes->isHidden());
     EXPECT_FALSE(m.MottleHueRes->isHidden());
     EXPECT_FALSE(m.MottleImg->isHidden());
@@ -173,27 +176,40 @@ TEST_F(OnDevice, MottleWithoutItsCaptureMeasuresNothing)
 TEST_F(OnDevice, StainFromThreeFramesByTheChosenMethod)
 {
     TFrmMain &m = *FrmMain;
+    // The head's stray-light corrections off (the simulated optics have no
+    // stray light), so the method of means reads the film's own density; the
+    // ratio method's gain halved, so it reads log10(2) more: each reading
+    // shows which method took it.
+    setIni("KAVR3", "OFFL", "0");
+    setIni("KAVR3", "OFFD", "0");
+    setIni("KAVR3", "STAINADJ6", "5000");
+    setIni("KAVR3", "STAINOFF6", "0");
+    // A film without dots whose clear base has a known density: the white
+    // reference is the empty base's own frames, taken as the stain command takes them.
+    SimSceneParams &film = sim->Settings()->scene;
+    film.dotArea = 0;
+    film.clearT = 1;
     preview(m.TransmissionTab, SimSceneKind::Halftone, 6);
-    m.bBild = TBitmap(1280, 1024);
-    m.bBild.Canvas().Brush.Color = TColor(0x00E6E6E6);
-    m.bBild.Canvas().FillRect(TRect{0, 0, 1280, 1024});
-    const TBitmap reference = m.bBild;
-    for (bool ratio : {false, true})
-        for (int show : {0, 887}) {
-            SCOPED_TRACE(testing::Message() << "AutoStain " << ratio << " SHOWSTAIN " << show);
-            FrmSettings->AutoStain->setChecked(ratio);
-            setIni("KAVR3", "SHOWSTAIN", QString::number(show));
-            m.StainRes->setText(QStringLiteral("x"));
-            sim->Settings()->ClearFrameLog();
-            m.StainLevelbtnClick();
-            EXPECT_GE(sim->Settings()->FrameLog().size(), 3u);
-            TBitmap mask = m.rBild;
-            const double d = ratio ? StainDensityByRatio(m.iBild, reference, mask, 0.925, 0.085, 30)
-                                   : StainDensityByMeans(m.iBild, reference, mask, 0.065, 0.0, 30);
-            EXPECT_EQ(m.StainRes->text(), TFrmMain::StainText(d));
-            EXPECT_NE(m.StainRes->text(), QStringLiteral("- -.- "));
-            EXPECT_EQ(m.LastBmp[0], show == 887 ? &m.rBild : &m.iBild);
-        }
+    m.StainLevelbtnClick();
+    m.bBild = m.iBild;
+    for (double stain : {0.10, 0.30}) {
+        film.clearT = std::pow(10.0, -stain);
+        for (bool ratio : {false, true})
+            for (int show : {0, 887}) {
+                SCOPED_TRACE(testing::Message() << "stain " << stain << " AutoStain " << ratio << " SHOWSTAIN " << show);
+                FrmSettings->AutoStain->setChecked(ratio);
+                setIni("KAVR3", "SHOWSTAIN", QString::number(show));
+                m.StainRes->setText(QStringLiteral("x"));
+                sim->Settings()->ClearFrameLog();
+                m.StainLevelbtnClick();
+                EXPECT_GE(sim->Settings()->FrameLog().size(), 3u);
+                bool ok = false;
+                const double d = m.StainRes->text().toDouble(&ok);
+                ASSERT_TRUE(ok) << m.StainRes->text().toStdString();
+                EXPECT_NEAR(d, stain + (ratio ? std::log10(2.0) : 0.0), 0.005);
+                EXPECT_EQ(m.LastBmp[0], show == 887 ? &m.rBild : &m.iBild);
+            }
+    }
     // Without frames the result stays as it was.
     answerCaptures = false;
     m.StainRes->setText(QStringLiteral("x"));

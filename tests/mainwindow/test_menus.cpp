@@ -24,19 +24,12 @@
 namespace {
 }
 
-class MenuOpeners : public MainWindowFixture {
+class MenuOpeners : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         startOnLiveSimCamera(sim);
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
     }
     // Preview, Capture and Analyse of a halftone film on the Transmission page.
     void analyseFilm(double area)

@@ -7,7 +7,7 @@
 #include "MottleLogic.h"
 #include "MyFFT.h"
 #include "SimCameraRig.h"
-#include "SimScene.h"
+#include "SimDevice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,15 +88,7 @@ TBitmap CmykPrint()
 {
     SimSceneParams s;
     s.kind = SimSceneKind::CmykPrint;
-    const std::vector<SimScenePixel> px = RenderSimScene(s, ImageWidth, ImageHeight);
-    TBitmap b(ImageWidth, ImageHeight);
-    for (int y = 0; y < ImageHeight; ++y) {
-        uint8_t *row = b.ScanLine(y);
-        for (int x = 0; x < ImageWidth; ++x)
-            for (int c = 0; c < 3; ++c)
-                row[3 * x + c] = px[size_t(y) * ImageWidth + x].r[c];
-    }
-    return b;
+    return testsupport::SceneBitmap(s);
 }
 
 class Mottle : public MainWindowFixture {

@@ -5,7 +5,7 @@
 
 #include "ImageBuilders.h"
 #include "Settings.h"
-#include "SimScene.h"
+#include "SimDevice.h"
 #include "main_MouseLogic.h"
 
 #include <QLabel>
@@ -230,13 +230,7 @@ protected:
         s.dotArea = 0.3;
         s.period = 60;
         s.angleDeg = 15;
-        const std::vector<SimScenePixel> px = RenderSimScene(s, ImageWidth, ImageHeight);
-        TBitmap b(ImageWidth, ImageHeight);
-        for (int y = 0; y < ImageHeight; ++y)
-            for (int x = 0; x < ImageWidth; ++x)
-                for (int c = 0; c < 3; ++c)
-                    b.ScanLine(y)[3 * x + c] = px[size_t(y) * ImageWidth + x].t[c];
-        place(b, transmission, 15000, 0);
+        place(testsupport::SceneBitmap(s, false), transmission, 15000, 0);
         FrmMain->AnalysebtnClick(nullptr);
     }
     // A dot of the class away from the border.

@@ -65,7 +65,7 @@ TEST_F(OffsetAnalyses, EdgeSweepOnATaggedTint)
 
 TEST_F(OffsetAnalyses, EdgeSweepWithoutTagsOrInkChannel)
 {
-    place(SceneImage(Patch(1, 0)));
+    place(testsupport::SceneBitmap(Patch(1, 0)));
     w().DotSeries->append(1, 2);
     w().AnalysebtnClick();
     ASSERT_EQ(dialogs.messages().size(), 1u);

@@ -31,10 +31,8 @@ double AngleDiff(double a, double b)
     return std::min(d, 90 - d);
 }
 
-class PlateTypesOnDevice : public MainWindowFixture {
+class PlateTypesOnDevice : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-
     void SetUp() override
     {
         MainWindowFixture::SetUp();
@@ -53,10 +51,8 @@ protected:
     void TearDown() override
     {
         TheSampleStage().SetScene(SimSceneParams{});
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
+        SimCameraFixture::TearDown();
     }
-    void trigger() { triggerSimFrame(*sim); }
 
     // The page by its tab, the plate type by its list, as the operator chooses them.
     void choose(QWidget *page, int type)
@@ -73,13 +69,8 @@ protected:
     void previewCaptureAnalyse()
     {
         FrmMain->PreviewbtnClick();
-        for (int i = 0; i < 3; ++i)
-            ASSERT_NO_FATAL_FAILURE(trigger());
-        ASSERT_EQ(FrmPreview->VideoStatus, 2);
-        FrmMain->CapturebtnClick();
-        for (int n = 0; n < 300 && FrmMain->Capturing; ++n)
-            ASSERT_NO_FATAL_FAILURE(trigger());
-        ASSERT_FALSE(FrmMain->Capturing);
+        ASSERT_NO_FATAL_FAILURE(liveByTrigger());
+        ASSERT_NO_FATAL_FAILURE(captureByTrigger());
         FrmMain->AnalysebtnClick();
     }
 };

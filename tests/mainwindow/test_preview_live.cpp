@@ -50,15 +50,7 @@ protected:
     void SetUp() override
     {
         sim = std::make_shared<CountingProvider>();
-        SimCameraSettings &s = *sim->Settings();
-        s.manualTrigger = true;
-        s.lightingSource = [this] {
-            const THeadLight l = head.Light();
-            return SimLighting{l.Mask, l.Power};
-        };
-        s.flapSource = [this] { return head.Flap(); };
-        s.setFlap = [this](char c) { head.SetFlap(c); };
-        plat::SetCameraProviders({sim});
+        testsupport::UseSimCamera(sim, head, true);
         MainWindowFixture::SetUp();
         start();
         FrmMain->resize(1300, 1000);

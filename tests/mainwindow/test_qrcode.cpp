@@ -21,14 +21,6 @@ namespace {
 
 const std::string kLabelText = "KAVR3PRO000001017";
 
-TBitmap ToBitmap(const std::vector<uint8_t> &pixels, const plat::FrameFormat &f)
-{
-    TBitmap b(f.width, f.height);
-    for (int y = 0; y < f.height; ++y)
-        std::memcpy(b.ScanLine(y), pixels.data() + size_t(y) * size_t(f.Stride()), size_t(f.width) * 3);
-    return b;
-}
-
 // A frame of the simulated camera at the shutter index, lit from below.
 TBitmap SimFrame(SimSceneKind kind, int shutter)
 {
@@ -39,9 +31,7 @@ TBitmap SimFrame(SimSceneKind kind, int shutter)
     SimCamera cam(settings);
     cam.SetShutter(uint32_t(shutter));
     cam.SetGain(32);
-    std::vector<uint8_t> pixels;
-    cam.RenderFrame(pixels);
-    return ToBitmap(pixels, cam.Format());
+    return testsupport::FrameBitmap(cam);
 }
 
 class QRCodeTest : public MainWindowFixture {

@@ -61,15 +61,8 @@ int WhitePixels(const QImage &img, const QRect &r)
     return n;
 }
 
-class SaveImage : public MainWindowFixture {
+class SaveImage : public StillFixture {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        start();
-        dialogs.clear();
-        FrmPreview->VideoStatus = 4;
-    }
     // A dark halftone as input image, tagged as a capture leaves it, shown on its page.
     void place(int page, ImgTypes type, uint8_t ptype, int colour = 0)
     {

@@ -20,24 +20,13 @@
 
 namespace {
 
-class SaveOnDevice : public MainWindowFixture {
+class SaveOnDevice : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         sim->Settings()->scene.kind = SimSceneKind::Halftone;
         startOnSimCamera(sim);
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
-    }
-    void trigger()
-    {
-        triggerSimFrame(*sim);
     }
 };
 

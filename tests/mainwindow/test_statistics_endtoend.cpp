@@ -32,10 +32,8 @@
 
 namespace {
 
-class StatisticsEndToEnd : public MainWindowFixture {
+class StatisticsEndToEnd : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
-
     void SetUp() override
     {
         MainWindowFixture::SetUp();
@@ -43,11 +41,6 @@ protected:
         FrmSettings->PreviewReport->setChecked(false);
         FrmSettings->UseVOZAZuzevPath->setChecked(false);
         dialogs.clear();
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
     }
     void analyseFilm()
     {

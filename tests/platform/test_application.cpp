@@ -1,10 +1,13 @@
 #include "Application.h"
 #include "Dialogs.h"
+#include "MyFFT.h"
+#include "Myimage.h"
 #include "Pump.h"
 #include "ScriptedDialogs.h"
 #include "SysUtils.h"
 
 #include <QEvent>
+#include <QRegularExpression>
 #include <QTimer>
 #include "TestPrinters.h"
 
@@ -79,4 +82,53 @@ TEST(DefaultHandler, RunHandlerShowsAndReportsTheError)
     EXPECT_EQ(done, 1);
     ASSERT_EQ(dlg.messages().size(), 1u);
     EXPECT_EQ(dlg.messages()[0], "Arithmetic overflow.");
+}
+
+// A failed precondition deep in the analysis: the operator reads the plain
+// text; the check and the function it failed in travel with the error, and
+// the default handler puts them behind the box's details.
+TEST(DefaultHandler, AFailedCheckNamesItselfBesideTheUsersText)
+{
+    struct Case {
+        std::function<void()> raise;
+        const char *check, *function;
+    } cases[] = {
+        // Raised in the function itself.
+        {[] { FFT1D(1, 11, nullptr, nullptr); }, "M in 0..10", "FFT1D"},
+        // Raised by a shared argument check: the place is its caller's.
+        {[] {
+             TBitmap b(4, 4);
+             MeanChannelInRect(b, TRect{0, 0, 4, 4}, 3);
+         },
+         "channel in 0..2", "MeanChannelInRect"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.check);
+        try {
+            c.raise();
+            ADD_FAILURE() << "no range error";
+        } catch (const ERangeError &e) {
+            EXPECT_EQ(e.Message(), "Range check error");
+            EXPECT_TRUE(e.Check().startsWith(QString::fromLatin1(c.check) + " failed in ")) << e.Check().toStdString();
+            EXPECT_TRUE(e.Check().contains(c.function)) << e.Check().toStdString();
+            EXPECT_TRUE(e.Check().contains(QRegularExpression(R"(\.cpp:\d+\)$)"))) << e.Check().toStdString();
+        }
+
+        testsupport::ScriptedDialogs dlg;
+        Thrower t;
+        t.onEvent = c.raise;
+        QEvent sent(QEvent::User);
+        QCoreApplication::sendEvent(&t, &sent);
+        ASSERT_EQ(dlg.shown().size(), 1u);
+        EXPECT_EQ(dlg.shown()[0].text, "Range check error.");
+        EXPECT_TRUE(dlg.shown()[0].message.detail.startsWith(QString::fromLatin1(c.check) + " failed in "));
+    }
+    // An error without a check has no details.
+    testsupport::ScriptedDialogs dlg;
+    Thrower t;
+    t.onEvent = [] { throw ERangeError(); };
+    QEvent sent(QEvent::User);
+    QCoreApplication::sendEvent(&t, &sent);
+    ASSERT_EQ(dlg.shown().size(), 1u);
+    EXPECT_TRUE(dlg.shown()[0].message.detail.isEmpty());
 }

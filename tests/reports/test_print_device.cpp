@@ -26,20 +26,14 @@
 namespace {
 
 
-class PrintOnDevice : public MainWindowFixture {
+class PrintOnDevice : public SimCameraFixture {
 protected:
-    std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
     testsupport::FixedDate now{2024, 9, 13, 8, 5, 2};
 
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         startOnLiveSimCamera(sim);
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        ClearDeviceLists();
     }
 
     void measureTransmission()

@@ -1,5 +1,5 @@
-// Control makers of the settings and customised-plate dialogs: each control
-// is named after its field where it is made.
+// Control makers of every window: each control is named after its field
+// where it is made.
 #pragma once
 #include "Controls.h"
 
@@ -25,7 +25,7 @@ inline QLineEdit *Edit(QWidget *parent, const char *name, const QString &text = 
     return Named(new QLineEdit(text, parent), name);
 }
 
-// A button that Enter in the dialog does not press.
+// A button that Enter does not press (outside a dialog Enter presses none).
 inline QPushButton *Button(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = Named(new QPushButton(caption, parent), name);
@@ -45,8 +45,7 @@ inline TSpinEdit *Spin(QWidget *parent, const char *name, int min, int max, int 
 inline TTrackBar *Bar(QWidget *parent, const char *name, int min, int max, int position = 0)
 {
     auto *b = new TTrackBar(parent, QString::fromLatin1(name));
-    b->SetMin(min);
-    b->SetMax(max);
+    b->setRange(min, max);
     b->SetPosition(position);
     return b;
 }

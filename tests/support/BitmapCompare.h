@@ -1,4 +1,4 @@
-// Byte comparison of two bitmaps for the main-window tests.
+// Byte comparison of two bitmaps.
 #pragma once
 #include "Graphics.h"
 

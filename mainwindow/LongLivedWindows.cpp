@@ -1,0 +1,63 @@
+#include "LongLivedWindows.h"
+
+#include "Preview.h"
+#include "RS.h"
+#include "SelectDevice.h"
+#include "Settings.h"
+#include "main.h"
+#include "main_Peers.h"
+
+namespace {
+// Frees a window and clears its global.
+template <class T> void Free(T *&w)
+{
+    delete w;
+    w = nullptr;
+}
+} // namespace
+
+void CreateLongLivedWindows(const std::function<void()> &afterMain)
+{
+    FrmMain = new TFrmMain();
+    if (afterMain)
+        afterMain();
+    FrmResStat = new TFrmResStat();
+    FrmSettings = new TFrmSettings();
+    FrmStatistics = new TFrmStatistics();
+    JobStatFrm = new TJobStatFrm();
+    JobRefFrm = new TJobRefFrm();
+    FrmJobStatView = new TFrmJobStatView();
+    FrmConnect = new TFrmConnect();
+    CustomPlateSetting = new TCustomPlateSetting();
+    FrmMatRef = new TFrmMatRef();
+    PassConditionFrm = new TPassConditionFrm();
+    FrmZoom = new TFrmZoom();
+    FrmRS = new TFrmRS();
+    FrmPreview = new TFrmPreview();
+    FrmDriverList = new TFrmDriverList();
+    FrmHelp = new TFrmHelp();
+    FrmReports = new TFrmReports();
+}
+
+void FreeLongLivedWindows()
+{
+    if (FrmMain)
+        FrmMain->ShutDownDevices();
+    Free(FrmMain);
+    Free(FrmResStat);
+    Free(FrmSettings);
+    Free(FrmStatistics);
+    Free(JobStatFrm);
+    Free(JobRefFrm);
+    Free(FrmJobStatView);
+    Free(FrmConnect);
+    Free(CustomPlateSetting);
+    Free(FrmMatRef);
+    Free(PassConditionFrm);
+    Free(FrmZoom);
+    Free(FrmRS);
+    Free(FrmPreview);
+    Free(FrmDriverList);
+    Free(FrmHelp);
+    Free(FrmReports);
+}

@@ -1,0 +1,12 @@
+// The program's long-lived windows, made and freed in one order by the main
+// block and by the tests that start the program as it starts.
+#pragma once
+#include <functional>
+
+// Makes every long-lived window in the main block's order: the main window's
+// creation runs before any other exists. afterMain runs once the main window
+// exists and before the next is made.
+void CreateLongLivedWindows(const std::function<void()> &afterMain = {});
+// Stops the picture and the LEDs while the interface window still exists,
+// then frees every window that exists and clears its global.
+void FreeLongLivedWindows();
