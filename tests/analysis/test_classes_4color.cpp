@@ -98,7 +98,7 @@ TEST(Classes4Color, PeriodOfTheScreenThatMostMembersShare)
     p.period = 96;
     const double cmyk[4] = {0.05, 0.70, 0.20, 0.05};
     std::copy(std::begin(cmyk), std::end(cmyk), p.cmyk);
-    const TBitmap print = PrintImage(p);
+    const TBitmap print = testsupport::SceneBitmap(p);
     TBitmap key(print);
     double o1 = 0, o2 = 0, o3 = 0;
     SeparateInkChannel(print, key, InkGains, 3, 0, false, o1, o2, o3);

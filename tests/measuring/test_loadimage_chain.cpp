@@ -5,7 +5,7 @@
 // be read.
 #include "LoadImageChain.h"
 
-#include "../mainwindow/BitmapCompare.h"
+#include "BitmapCompare.h"
 #include "Analyze_Model.h"
 #include "CaptureTags.h"
 #include "Canvas.h"
