@@ -753,8 +753,12 @@ int64_t AbsorbScannedWords() { return ScannedWords; }
 
 } // namespace dotdetail
 
-PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
-              int MinSize, int GapWhite, int GapDark, TRect Rect)
+namespace {
+
+// The checked arguments and the scanned rectangle shared by the scan and the
+// later painting of its edges: the rows Top + 1 .. Bottom - 3, the columns
+// Left + 1 .. Right - 2 of the result.
+TRect ScannedRect(const TBitmap &Bitmap, const TBitmap &Overlay, int Channel, TRect Rect)
 {
     // Byte Channel of a pixel; 3 is the byte after it (the next pixel's
     // first byte), which stays inside the row for every scanned column.
@@ -765,6 +769,49 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     ClipRectToBitmap(Bitmap, Rect);
     Rect.Right = std::min(Rect.Right, ImageWidth - 1);
     Rect.Bottom = std::min(Rect.Bottom, ImageHeight - 1);
+    return Rect;
+}
+
+} // namespace
+
+void PaintDetectionEdges(const TBitmap &Bitmap, TBitmap &Overlay, const TWordMap &Thresholds, int Channel, TRect Rect)
+{
+    Rect = ScannedRect(Bitmap, Overlay, Channel, Rect);
+    const int xFirst = Rect.Left + 1, xLast = Rect.Right - 2;
+    if (xFirst > xLast)
+        return;
+    // The same rule as the scan's: a dark pixel with a pixel of its 3 x 3
+    // block at least the threshold is a dark edge, a bright one with a pixel
+    // below it a bright edge.
+    const size_t cols = size_t(std::max(Bitmap.Width(), 1)) + 1;
+    std::vector<uint8_t> grey[3] = {std::vector<uint8_t>(cols), std::vector<uint8_t>(cols), std::vector<uint8_t>(cols)};
+    std::vector<uint8_t> lo(cols), hi(cols), edges(cols);
+    auto greyOf = [&](int row) {
+        ChannelBytes(Bitmap.ScanLine(row), 3 * Bitmap.Width(), Channel, xFirst - 1, xLast + 1,
+                                grey[row % 3].data());
+    };
+    if (Rect.Top + 1 <= Rect.Bottom - 3) {
+        greyOf(Rect.Top);
+        greyOf(Rect.Top + 1);
+    }
+    for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
+        greyOf(y + 1);
+        const uint8_t *c = grey[y % 3].data();
+        ColumnsOfThree(grey[(y - 1) % 3].data(), c, grey[(y + 1) % 3].data(), xFirst - 1, xLast + 1,
+                                  lo.data(), hi.data());
+        for (int x = xFirst; x <= xLast; ++x) {
+            const int v = c[x], T = Thresholds[x][y];
+            const int h = std::max({hi[x - 1], hi[x], hi[x + 1]}), l = std::min({lo[x - 1], lo[x], lo[x + 1]});
+            edges[x] = uint8_t((v < T ? (h >= T ? LabelDarkEdge : 0) : (l < T ? LabelBrightEdge : 0)) >> 8);
+        }
+        PaintOverlay(edges.data(), Bitmap.ScanLine(y), Overlay.ScanLine(y), xFirst, xLast);
+    }
+}
+
+PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
+              int MinSize, int GapWhite, int GapDark, TRect Rect, bool PaintEdges)
+{
+    Rect = ScannedRect(Bitmap, Overlay, Channel, Rect);
     NextDotID = 1;
     ClosedDotCount = 0;
     ScannedWords = 0;
@@ -848,7 +895,8 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(), edgeBytes.data(),
                 changes, xFirst, xLast);
         // The overlay shows the picture with dark edges red, bright ones yellow.
-        PaintOverlay(edgeBytes.data(), src, ov, xFirst, xLast);
+        if (PaintEdges)
+            PaintOverlay(edgeBytes.data(), src, ov, xFirst, xLast);
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
         changes.push_back(xLast + 1);

@@ -14,10 +14,14 @@ constexpr int MaxClosedDots = 15000;
 
 // Segments Rect (clipped to the bitmap) of Bitmap against Thresholds in byte
 // Channel (0..3): labels edge pixels and dot numbers in Labels, paints the
-// edge pixels into Overlay (as large as Bitmap) and returns the dot list in
-// order of creation (nil when nothing was found).
+// edge pixels into Overlay (as large as Bitmap; its width bounds the last
+// run of a row) and returns the dot list in order of creation (nil when
+// nothing was found). Without PaintEdges Overlay is left as it was.
 PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
-              int MinSize, int GapWhite, int GapDark, TRect Rect);
+              int MinSize, int GapWhite, int GapDark, TRect Rect, bool PaintEdges = true);
+// Paints the edges FindDots with the same arguments paints, afterwards: for
+// callers that know only after the analysis whether the overlay is shown.
+void PaintDetectionEdges(const TBitmap &Bitmap, TBitmap &Overlay, const TWordMap &Thresholds, int Channel, TRect Rect);
 
 // True when a word of row y between columns x0 and x1 (inclusive, kept
 // inside the map) carries the number.

@@ -39,34 +39,47 @@ TRect WholeImage(const TBitmap &b)
 
 // Detection, removal of small dots and the inner-dot search shared by the drivers.
 void DetectDots(const TBitmap &Source, TBitmap &Overlay, int Channel, int MinSize, int RemoveBelow, int GapW,
-                int GapD, plat::Progress *Bar, int afterDetect, int afterRemove)
+                int GapD, plat::Progress *Bar, int afterDetect, int afterRemove, EdgeOverlay Edges)
 {
-    AllDots = FindDots(Source, Overlay, LabelMap, ThresholdMap, Channel, MinSize, GapW, GapD, WholeImage(Source));
+    AllDots = FindDots(Source, Overlay, LabelMap, ThresholdMap, Channel, MinSize, GapW, GapD, WholeImage(Source),
+                       Edges == EdgeOverlay::Always);
     SetProgress(Bar, afterDetect);
     AllDots = RemoveSmallDots(AllDots, LabelMap, RemoveBelow);
     SetProgress(Bar, afterRemove);
 }
 
+// The edges left out of the detection, once the classes tell that nothing
+// is drawn over them. Source, Overlay and the threshold map are as the
+// detection left them.
+void PaintEdgesWhenNoClass(const TBitmap &Source, TBitmap &Overlay, int Channel, EdgeOverlay Edges)
+{
+    if (Edges == EdgeOverlay::WhenNoClass && !DotClasses)
+        PaintDetectionEdges(Source, Overlay, ThresholdMap, Channel, WholeImage(Source));
+}
+
 } // namespace
 
-void AnalyseDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, plat::Progress *Bar, int Type, bool Surface)
+void AnalyseDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, plat::Progress *Bar, int Type, bool Surface,
+                 EdgeOverlay Edges)
 {
     SetProgress(Bar, 0);
     SetProgress(Bar, 100);
     const int minSize = Surface ? MinObjSizeSurface : MinObjSize;
-    DetectDots(Source, Overlay, 0, minSize, minSize, Surface ? GapWhite : 0, Surface ? GapDark : 0, Bar, 400, 600);
+    DetectDots(Source, Overlay, 0, minSize, minSize, Surface ? GapWhite : 0, Surface ? GapDark : 0, Bar, 400, 600,
+               Edges);
     MarkInnerDotsOpen(AllDots, LabelMap);
     SetProgress(Bar, 700);
     MeasureAllDots(Source, 255, 0, Surface);
     SetProgress(Bar, 800);
     DotClasses = GroupDotsBySize(AllDots, 15, 30, Type, Ruling);
+    PaintEdgesWhenNoClass(Source, Overlay, 0, Edges);
     SetProgress(Bar, 900);
     SetProgress(Bar, ProgressMax(Bar));
     Analysed = true;
 }
 
 void AnalyseElastomerDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Count, int Channel, int Levels,
-                          bool Kind, plat::Progress *Bar)
+                          bool Kind, plat::Progress *Bar, EdgeOverlay Edges)
 {
     const int ch = ChannelByte(Channel);
     SetProgress(Bar, 0);
@@ -91,29 +104,31 @@ void AnalyseElastomerDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, i
     SetProgress(Bar, 140);
     SetProgress(Bar, 300);
     FillThresholdMap(T);
-    DetectDots(C, Overlay, ch, MinObjSize, 2 * MinObjSize, 0, 0, Bar, 640, 720);
+    DetectDots(C, Overlay, ch, MinObjSize, 2 * MinObjSize, 0, 0, Bar, 640, 720, Edges);
     MarkInnerDots(AllDots, LabelMap);
     MeasureAllDots(C, 255, 0, false);
     SetProgress(Bar, 800);
     DotClasses = GroupDotsBySize(AllDots, 15, 30, Kind ? 1 : 0, Ruling);
+    PaintEdgesWhenNoClass(C, Overlay, ch, Edges);
     SetProgress(Bar, 880);
     SetProgress(Bar, ProgressMax(Bar));
     Analysed = true;
 }
 
 int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, bool Search, plat::Progress *Bar,
-                      bool Fine)
+                      bool Fine, EdgeOverlay Edges)
 {
     const int ch = ChannelByte(Channel);
     SetProgress(Bar, 0);
     int contrast = 0, darkFraction = 0;
     const int mean = AdaptiveThreshold(Source, 170, ch, 170, contrast, darkFraction, Search, false, 256);
     SetProgress(Bar, 100);
-    DetectDots(Source, Overlay, ch, MinObjSize, MinObjSize, 0, 0, Bar, 640, 720);
+    DetectDots(Source, Overlay, ch, MinObjSize, MinObjSize, 0, 0, Bar, 640, 720, Edges);
     MarkInnerDots(AllDots, LabelMap);
     MeasureAllDots(Source, 255, 0, false);
     SetProgress(Bar, 800);
     DotClasses = GroupDotsBySize2(AllDots, Fine ? 200 : 50, Fine ? 500 : 150, Ruling, Fine, darkFraction);
+    PaintEdgesWhenNoClass(Source, Overlay, ch, Edges);
     SetProgress(Bar, 880);
     SetProgress(Bar, ProgressMax(Bar));
     Analysed = true;
@@ -205,7 +220,8 @@ PDot WithoutKeyDots(PDot list, const std::vector<double> &share)
 } // namespace
 
 int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
-                      int &Coverage, plat::Progress *Bar, bool Colour, const TBitmap *Key, bool DropKeyDots)
+                      int &Coverage, plat::Progress *Bar, bool Colour, const TBitmap *Key, bool DropKeyDots,
+                      EdgeOverlay Edges)
 {
     // The black channel (3) has no byte of its own: it reads the grey byte.
     const int ch = ChannelByte(Channel);
@@ -216,7 +232,7 @@ int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
         int contrast = 0;
         Threshold = AdaptiveThreshold(Source, 200, ch, 170, contrast, Coverage, true, false, 256);
     }
-    DetectDots(Source, Overlay, ch, MinObjSize, 2 * MinObjSize, 0, 0, Bar, 640, 720);
+    DetectDots(Source, Overlay, ch, MinObjSize, 2 * MinObjSize, 0, 0, Bar, 640, 720, Edges);
     MarkInnerDots(AllDots, LabelMap);
     MeasureAllDots(Source, Level, ch, false);
     if (Key && DropKeyDots && Channel <= 2)
@@ -226,6 +242,7 @@ int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
                         : GroupDotsBySize2(AllDots, 100, 100, Ruling, false, Coverage);
     if (Key && Channel <= 2)
         SizeFromDotsClearOfKey(DotClasses, DotsUnderKey(*Key));
+    PaintEdgesWhenNoClass(Source, Overlay, ch, Edges);
     SetProgress(Bar, 880);
     SetProgress(Bar, ProgressMax(Bar));
     Analysed = true;
@@ -397,7 +414,7 @@ void AnalyseBiggestDot(const TBitmap &Source, TBitmap &Result, plat::Progress *B
         ManualClass = nullptr;
     }
     SetProgress(Bar, 100);
-    DetectDots(Source, Result, 0, MinObjSize, MinObjSize, 0, 0, Bar, 400, 600);
+    DetectDots(Source, Result, 0, MinObjSize, MinObjSize, 0, 0, Bar, 400, 600, EdgeOverlay::Always);
     MarkInnerDots(AllDots, LabelMap);
     MeasureAllDots(Source, 255, 0, false);
     // The hole is the largest bright region short of the background.

@@ -7,15 +7,21 @@
 #include "Graphics.h"
 #include "Progress.h"
 
+// Where the drivers paint the detection's edges (the picture with dark edges
+// red, bright ones yellow) into Overlay: always, or only when no class was
+// found, for a caller that draws the class over the whole overlay otherwise.
+enum class EdgeOverlay { Always, WhenNoClass };
+
 // Transmission page. Type 0, 1, 2 is the grouping type; Ruling the fixed
 // screen period (0 = automatic, -1 = FM); Surface the surface-screening mode.
-void AnalyseDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, plat::Progress *Bar, int Type, bool Surface);
+void AnalyseDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, plat::Progress *Bar, int Type, bool Surface,
+                 EdgeOverlay Edges = EdgeOverlay::Always);
 // Black elastomer and reflective plates. Levels: three packed bytes (blue, green, red).
 void AnalyseElastomerDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Count, int Channel, int Levels,
-                          bool Kind, plat::Progress *Bar);
+                          bool Kind, plat::Progress *Bar, EdgeOverlay Edges = EdgeOverlay::Always);
 // Offset plates; returns the mean threshold.
 int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, bool Search, plat::Progress *Bar,
-                      bool Fine);
+                      bool Fine, EdgeOverlay Edges = EdgeOverlay::Always);
 // 4-colour prints; Coverage in per mille (written when the threshold is found
 // here). Returns the threshold used.
 // With a Key (the key separation of the same print), a coloured ink's class
@@ -26,7 +32,7 @@ int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
 // key are black ink and are left out of a coloured ink's grouping.
 int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
                       int &Coverage, plat::Progress *Bar, bool Colour, const TBitmap *Key = nullptr,
-                      bool DropKeyDots = false);
+                      bool DropKeyDots = false, EdgeOverlay Edges = EdgeOverlay::Always);
 // The key level below which a pixel of the key separation is black ink.
 constexpr int KeyLevel = 128;
 // Centre-weighted dot area inside the measuring frame, in percent; the dark

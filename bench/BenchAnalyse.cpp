@@ -66,7 +66,7 @@ void AnalyseGoal(benchmark::State &state)
         [&] {
             ResetAnalysis();
             ThresholdMapOf(frame);
-            AnalyseDots(frame, overlay, 0, nullptr, 0, false);
+            AnalyseDots(frame, overlay, 0, nullptr, 0, false, EdgeOverlay::WhenNoClass);
         },
         [&] {
             // The capture's threshold map, then the command.

@@ -36,10 +36,12 @@ void ThresholdMapOf(const TBitmap &frame)
     AdaptiveThreshold(frame, 35, 0, 170, contrast, darkFraction, false, false, 256);
 }
 
+// (the halftone gives a class, which the page draws over the whole overlay:
+// the page leaves the detection's edges unpainted)
 PDot Detect(const TBitmap &frame, TBitmap &overlay)
 {
     return FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
-                    TRect{0, 0, frame.Width(), frame.Height()});
+                    TRect{0, 0, frame.Width(), frame.Height()}, false);
 }
 
 // Threshold map, detection and the measurement of every dot.
@@ -60,7 +62,7 @@ void TransmissionAnalysis(const TBitmap &frame, TBitmap &overlay)
 {
     ResetAnalysis();
     ThresholdMapOf(frame);
-    AnalyseDots(frame, overlay, 0, nullptr, 0, false);
+    AnalyseDots(frame, overlay, 0, nullptr, 0, false, EdgeOverlay::WhenNoClass);
 }
 
 bool StoppedAtDotLimit() { return NextDotID >= DetectionIDLimit || ClosedDotCount >= MaxClosedDots; }

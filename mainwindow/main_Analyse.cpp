@@ -229,7 +229,8 @@ void TFrmMain::AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isf
             period = plat::RoundInt(GScreenRuling);
             surface = SuSTbx->isChecked();
         }
-        AnalyseDots(iBild, rBild, period, &bar, fuzzy, surface);
+        // A class found is drawn over the whole result picture.
+        AnalyseDots(iBild, rBild, period, &bar, fuzzy, surface, EdgeOverlay::WhenNoClass);
         if (DotClasses) {
             DotClasses->isPos = platePos;
             DrawDotClass(AnalysisSource(), rBild, LabelMap, DotClasses, &bar, platePos, true, GScreenRuling, 0,
@@ -245,7 +246,7 @@ void TFrmMain::AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isf
         FillAlternatives(true, false);
         return;
     }
-    AnalyseDots(iBild, rBild, -1, &bar, 2, SuST);
+    AnalyseDots(iBild, rBild, -1, &bar, 2, SuST, EdgeOverlay::WhenNoClass);
     if (DotClasses) {
         DotClasses->isPos = isPos;
         DrawDotClass(AnalysisSource(), rBild, LabelMap, DotClasses, &bar, isPos, AllShapes, GScreenRuling, 0, Units);
@@ -331,7 +332,7 @@ void TFrmMain::Analyse4ColorPrint()
             const int period = LockScreenRuling == 1 && GScreenRuling > 0 ? plat::RoundInt(GScreenRuling) : 0;
             GThreshold =
                 Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar, fuzzybx->isChecked(), &key,
-                                  keyFindsBlack);
+                                  keyFindsBlack, c < 4 ? EdgeOverlay::WhenNoClass : EdgeOverlay::Always);
             CurrentClass = DotClasses;
             for (PSortedDotList k = DotClasses; k; k = k->next) {
                 k->isPos = c == 7 ? !printPos : printPos;
@@ -383,7 +384,7 @@ void TFrmMain::AnalyseOffsetPlate()
     if (LockScreenRuling < 2) {
         const int period = LockScreenRuling == 1 && GScreenRuling > 0 ? plat::RoundInt(GScreenRuling) : 0;
         GThreshold = AnalyseOffsetDots(iBild, rBild, period, 2, PlateTypeTrans->currentIndex() < 7, &bar,
-                                       fuzzybx->isChecked());
+                                       fuzzybx->isChecked(), EdgeOverlay::WhenNoClass);
         CurrentClass = DotClasses;
         for (PSortedDotList c = DotClasses; c; c = c->next)
             c->isPos = POSRbtn->isChecked();
@@ -419,7 +420,7 @@ void TFrmMain::AnalyseBlackElastomere()
     if (rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
         rBild = iBild;
     AnalyseElastomerDots(iBild, rBild, fixed ? plat::RoundInt(GScreenRuling) : 0, fixed ? 6 : 5, 2, levels,
-                         fuzzybx->isChecked(), &bar);
+                         fuzzybx->isChecked(), &bar, EdgeOverlay::WhenNoClass);
     CurrentClass = DotClasses;
     if (CurrentClass) {
         CurrentClass->isPos = POSRbtn->isChecked();

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -313,3 +316,66 @@ TEST_F(DriverTest, NTRPlateBinaryInBlueByte)
 }
 
 } // namespace
+
+namespace {
+
+bool SameBytes(const TBitmap &a, const TBitmap &b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (!std::equal(a.ScanLine(y), a.ScanLine(y) + 3 * a.Width(), b.ScanLine(y)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// A driver told that the caller draws a found class over the whole overlay
+// leaves the overlay alone when a class is found and paints the detection's
+// edges, byte for byte, when none is; each driver, a halftone (classes) and
+// a few scattered discs (none).
+TEST_F(DriverTest, EdgesPaintedOnlyWhenNoClassIsDrawnOverThem)
+{
+    using Driver = void (*)(const TBitmap &, TBitmap &, plat::Progress *, EdgeOverlay);
+    const std::pair<const char *, Driver> drivers[] = {
+        {"transmission", [](const TBitmap &s, TBitmap &o, plat::Progress *b,
+                            EdgeOverlay e) { AnalyseDots(s, o, 0, b, 0, false, e); }},
+        {"elastomer", [](const TBitmap &s, TBitmap &o, plat::Progress *b,
+                         EdgeOverlay e) { AnalyseElastomerDots(s, o, 0, 5, 2, 0x787878, false, b, e); }},
+        {"offset", [](const TBitmap &s, TBitmap &o, plat::Progress *b,
+                      EdgeOverlay e) { AnalyseOffsetDots(s, o, 0, 2, true, b, false, e); }},
+        {"4color", [](const TBitmap &s, TBitmap &o, plat::Progress *b, EdgeOverlay e) {
+             int coverage = 0;
+             Analyse4ColorDots(s, o, 0, 0, 120, 255, coverage, b, false, nullptr, false, e);
+         }},
+    };
+    TBitmap scattered = MakeUniform(1280, 1024, RGB(200, 200, 200));
+    DrawDisc(scattered, 300, 300, 40, clBlack);
+    DrawDisc(scattered, 900, 650, 25, clBlack);
+    AddNoise(scattered, 4, 5);
+    const TBitmap pictures[] = {Film30(), scattered};
+    bool sawClass = false, sawNone = false;
+    for (const auto &[name, analyse] : drivers)
+        for (const TBitmap &picture : pictures) {
+            SCOPED_TRACE(name);
+            // An overlay that is not the picture, as the elastomer split leaves it.
+            TBitmap always = MakeGradient(1280, 1024, clWhite, clBlue), unpainted = always;
+            const TBitmap before = always;
+            ResetAnalysis();
+            analyse(picture, always, &bar, EdgeOverlay::Always);
+            const bool classed = DotClasses != nullptr;
+            ResetAnalysis();
+            analyse(picture, unpainted, &bar, EdgeOverlay::WhenNoClass);
+            ASSERT_EQ(DotClasses != nullptr, classed);
+            // (the elastomer split works in the overlay: only the edges are left out)
+            if (classed) {
+                EXPECT_FALSE(SameBytes(always, unpainted));
+            }
+            if (!classed || std::string_view(name) != "elastomer") {
+                EXPECT_TRUE(SameBytes(unpainted, classed ? before : always));
+            }
+            (classed ? sawClass : sawNone) = true;
+        }
+    EXPECT_TRUE(sawClass && sawNone);
+}

@@ -58,6 +58,14 @@ Scan Detect(const TBitmap &img, int channel, TRect rect, int gap)
         s.labels.insert(s.labels.end(), LabelMap[x], LabelMap[x] + WordMapHeight);
     for (int y = 0; y < img.Height(); ++y)
         s.overlay.insert(s.overlay.end(), overlay.ScanLine(y), overlay.ScanLine(y) + 3 * img.Width());
+    // The edges painted after the analysis, for a caller that learns only
+    // then that the overlay is shown, are the scan's own.
+    TBitmap later(img.Width(), img.Height());
+    PaintDetectionEdges(img, later, ThresholdMap, channel, rect);
+    int differing = 0;
+    for (int y = 0; y < img.Height(); ++y)
+        differing += !std::equal(later.ScanLine(y), later.ScanLine(y) + 3 * img.Width(), overlay.ScanLine(y));
+    EXPECT_EQ(differing, 0);
     return s;
 }
 

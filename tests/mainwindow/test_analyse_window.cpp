@@ -7,6 +7,8 @@
 #include "MainWindowFixture.h"
 
 #include "Analyze.h"
+#include "Myimage_Hist.h"
+#include "Analyze_Dots.h"
 #include "Controls.h"
 #include "ImageBuilders.h"
 #include "Myimage.h"
@@ -33,6 +35,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace {
@@ -492,3 +495,73 @@ TEST_F(Analyse, InkSelectorsAndSliderLabels)
 }
 
 } // namespace
+
+// The result picture: with a class found, the class drawn over the analysed
+// image, the same whatever the result image held before (nothing of the
+// detection's edges shows); with none, the detection's edges over the image,
+// as the detection itself paints them.
+TEST_F(Analyse, ClassDrawnOverThePictureWhateverItHeldBefore)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> setUp;
+    };
+    const Case cases[] = {
+        {"transmission film",
+         [this] {
+             switchTo(FrmMain->TransmissionTab);
+             FrmMain->PlateTypeTrans->setCurrentIndex(6);
+             place(SceneImage(Film(0.30, 100, 15), false), transmission);
+         }},
+        {"offset plate",
+         [this] {
+             switchTo(FrmMain->ReflectionTab);
+             FrmMain->PlateTypeTrans->setCurrentIndex(5);
+             FrmMain->POSRbtn->setChecked(true);
+             place(SceneImage(Film(0.30, 100, 15), true), reflection);
+         }},
+        {"black elastomer",
+         [this] {
+             switchTo(FrmMain->ReflectionTab);
+             FrmMain->PlateTypeTrans->setCurrentIndex(3);
+             FrmMain->LockScreenRuling = 0;
+             FrmMain->POSRbtn->setChecked(true);
+             place(SceneImage(Film(0.40, 100, 15), true), reflection);
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        k.setUp();
+        FrmMain->AnalysebtnClick(nullptr);
+        ASSERT_NE(CurrentClass, nullptr);
+        const TBitmap shown = FrmMain->rBild;
+        EXPECT_FALSE(shown.Image() == FrmMain->iBild.Image());
+        k.setUp();
+        FrmMain->rBild.Canvas().Brush.Color = clRed;
+        FrmMain->rBild.Canvas().FillRect(TRect{0, 0, ImageWidth, ImageHeight});
+        FrmMain->AnalysebtnClick(nullptr);
+        ASSERT_NE(CurrentClass, nullptr);
+        EXPECT_TRUE(FrmMain->rBild.Image() == shown.Image());
+    }
+}
+
+TEST_F(Analyse, EdgesShownWhenNoClassIsFound)
+{
+    switchTo(FrmMain->TransmissionTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(6);
+    TBitmap img = testsupport::MakeUniform(ImageWidth, ImageHeight, RGB(200, 200, 200));
+    testsupport::DrawDisc(img, 300, 300, 40, clBlack);
+    testsupport::DrawDisc(img, 900, 650, 25, clBlack);
+    testsupport::AddNoise(img, 4, 5);
+    place(img, transmission);
+    FrmMain->AnalysebtnClick(nullptr);
+    ASSERT_EQ(DotClasses, nullptr);
+    const TBitmap shown = FrmMain->rBild;
+
+    TBitmap expected = FrmMain->iBild;
+    ResetAnalysis();
+    AllDots = FindDots(FrmMain->iBild, expected, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
+                       TRect{0, 0, ImageWidth, ImageHeight});
+    EXPECT_FALSE(expected.Image() == FrmMain->iBild.Image());
+    EXPECT_TRUE(shown.Image() == expected.Image());
+}
