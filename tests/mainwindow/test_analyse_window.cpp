@@ -511,14 +511,14 @@ TEST_F(Analyse, ClassDrawnOverThePictureWhateverItHeldBefore)
          [this] {
              switchTo(FrmMain->TransmissionTab);
              FrmMain->PlateTypeTrans->setCurrentIndex(6);
-             place(SceneImage(Film(0.30, 100, 15), false), transmission);
+             place(testsupport::SceneBitmap(Film(0.30, 100, 15), false), transmission);
          }},
         {"offset plate",
          [this] {
              switchTo(FrmMain->ReflectionTab);
              FrmMain->PlateTypeTrans->setCurrentIndex(5);
              FrmMain->POSRbtn->setChecked(true);
-             place(SceneImage(Film(0.30, 100, 15), true), reflection);
+             place(testsupport::SceneBitmap(Film(0.30, 100, 15), true), reflection);
          }},
         {"black elastomer",
          [this] {
@@ -526,7 +526,7 @@ TEST_F(Analyse, ClassDrawnOverThePictureWhateverItHeldBefore)
              FrmMain->PlateTypeTrans->setCurrentIndex(3);
              FrmMain->LockScreenRuling = 0;
              FrmMain->POSRbtn->setChecked(true);
-             place(SceneImage(Film(0.40, 100, 15), true), reflection);
+             place(testsupport::SceneBitmap(Film(0.40, 100, 15), true), reflection);
          }},
     };
     for (const Case &k : cases) {
