@@ -11,12 +11,12 @@
 #include "Dialogs.h"
 #include "SettingStore.h"
 #include "IniLayout.h"
+#include "MeasureHost.h"
 #include "Myimage.h"
 #include "Preview.h"
 #include "Profile.h"
 #include "RS.h"
 #include "WaitCursor.h"
-#include "main.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -33,7 +33,7 @@ bool CameraOpen()
 // The frame after one more, in bmp_cam; False without a camera or a frame.
 bool NextFrame()
 {
-    return CameraOpen() && FrmMain && FrmMain->WaitForImage(1000, 1);
+    return CameraOpen() && MeasureHost() && MeasureHost()->WaitForImage(1000, 1);
 }
 
 } // namespace
@@ -43,9 +43,10 @@ void TCalibFrm::Execute3DCalibration()
     if (!NextFrame())
         return;
     WaitCursor wait;
-    FrmMain->ibild3D.Assign(FrmPreview->bmp_cam);
-    FrmMain->rBild3D.Assign(FrmMain->ibild3D);
-    ShowInCalibImg(FrmMain->ibild3D);
+    TBitmap &image = MeasureHost()->Image3D();
+    image.Assign(FrmPreview->bmp_cam);
+    MeasureHost()->Result3D().Assign(image);
+    ShowInCalibImg(image);
     PPI3D->setText(QStringLiteral("PPI3D: ") + QString::number(plat::RoundInt(PixelPerInch3D)));
     Click3Dactive = 3;
 }
@@ -54,9 +55,10 @@ void TCalibFrm::Capture3DCalImg()
 {
     if (!NextFrame())
         return;
-    TransposeSquare(FrmPreview->bmp_cam, FrmMain->ibild3D, 1530 - Offset3DLed(), 0, 1000, true);
+    TBitmap &image = MeasureHost()->Image3D();
+    TransposeSquare(FrmPreview->bmp_cam, image, 1530 - Offset3DLed(), 0, 1000, true);
     TBitmap shown(500, 500);
-    shown.Canvas().StretchDraw(Rect(0, 0, 500, 500), FrmMain->ibild3D);
+    shown.Canvas().StretchDraw(Rect(0, 0, 500, 500), image);
     ShowInCalibImg(shown);
 }
 
@@ -64,16 +66,17 @@ void TCalibFrm::CaptureUCImg()
 {
     if (!NextFrame())
         return;
+    TBitmap &image = MeasureHost()->Image3D();
     if (FrmRS && FrmRS->GetKlappe() == QLatin1Char('1')) {
-        FrmMain->ibild3D.SetSize(1000, 1000);
-        FrmMain->ibild3D.Canvas().Draw(-140, 0, FrmPreview->bmp_cam);
+        image.SetSize(1000, 1000);
+        image.Canvas().Draw(-140, 0, FrmPreview->bmp_cam);
         UCtop = true;
     } else {
-        TransposeSquare(FrmPreview->bmp_cam, FrmMain->ibild3D, 1530 - Offset3DLed(), 0, 1000, true);
+        TransposeSquare(FrmPreview->bmp_cam, image, 1530 - Offset3DLed(), 0, 1000, true);
         UCtop = false;
     }
     TBitmap shown(500, 500);
-    shown.Canvas().StretchDraw(Rect(0, 0, 500, 500), FrmMain->ibild3D);
+    shown.Canvas().StretchDraw(Rect(0, 0, 500, 500), image);
     ShowInCalibImg(shown);
 }
 
@@ -117,9 +120,10 @@ void TCalibFrm::CalibImgMouseUp(TMouseButton Button, TShiftState, int, int)
         return;
     leftDown_ = false;
     DrawMark(EndPos);
-    if (Mode() != 10 || !FrmMain)
+    TMeasureHost *const host = MeasureHost();
+    if (Mode() != 10 || !host)
         return;
-    const QString ini = FrmMain->cf_inifile;
+    const QString ini = host->IniFile();
     const QString uc = QStringLiteral("UNDERCUT");
     if (UCtop) {
         const int a = std::min(StartPos.Y, EndPos.Y), b = std::max(StartPos.Y, EndPos.Y);
@@ -127,7 +131,7 @@ void TCalibFrm::CalibImgMouseUp(TMouseButton Button, TShiftState, int, int)
         if (!StoreSetting(ini, uc, QStringLiteral("TOPVIEWY1"), 2 * a) ||
             !StoreSetting(ini, uc, QStringLiteral("TOPVIEWY2"), 2 * b))
             return;
-        FrmMain->UCFrame = Point(2 * a, 2 * b);
+        host->SetUnderCutFrame(Point(2 * a, 2 * b));
         TV1Label->setText(QStringLiteral("TV1:") + QString::number(2 * a));
         TV2Label->setText(QStringLiteral("TV2:") + QString::number(2 * b));
         return;
@@ -135,7 +139,7 @@ void TCalibFrm::CalibImgMouseUp(TMouseButton Button, TShiftState, int, int)
     double angle = 0;
     int a = 0;
     const bool ok = UndercutAngleMark(StartPos, EndPos, angle, a);
-    FrmMain->UCAngle = angle;
+    host->SetUnderCutAngle(angle);
     if (!ok) {
         ShowMessage(QStringLiteral("ERROR: invalid Angle!"));
         return;
@@ -148,38 +152,40 @@ void TCalibFrm::CalibImgMouseUp(TMouseButton Button, TShiftState, int, int)
 
 void TCalibFrm::HandleMouseDown(int X, int Y)
 {
-    if (!FrmMain || FrmMain->ibild3D.Empty())
+    TMeasureHost *const host = MeasureHost();
+    if (!host || host->Image3D().Empty())
         return;
-    TFrmMain &m = *FrmMain;
+    TBitmap &image3D = host->Image3D(), &result3D = host->Result3D();
+    const TBitmap &page = host->PageImage();
     const int n = --Click3Dactive;
     const int w = std::max(1, CalibImg->width()), h = std::max(1, CalibImg->height());
     const int x = plat::RoundInt(static_cast<long double>(X) * 1280 / w);
     const int y = plat::RoundInt(static_cast<long double>(Y) * 1024 / h);
-    if (m.rBild3D.Width() != m.ibild3D.Width() || m.rBild3D.Height() != m.ibild3D.Height())
-        m.rBild3D.Assign(m.ibild3D);
-    TBitmap T(m.ibild3D);
+    if (result3D.Width() != image3D.Width() || result3D.Height() != image3D.Height())
+        result3D.Assign(image3D);
+    TBitmap T(image3D);
     for (int i = 0; i < 2; ++i) {
         for (int j = 0; j < 2; ++j) {
             TRect r{x - 60 * i, y - 100 * j, x - 60 * i + 60, y - 100 * j + 101};
-            ClipRectToBitmap(m.iBild.Empty() ? m.ibild3D : m.iBild, r);
+            ClipRectToBitmap(page.Empty() ? image3D : page, r);
             THist hist;
-            CalcHist(m.ibild3D, hist, r, 0, 255);
+            CalcHist(image3D, hist, r, 0, 255);
             int dark = 0, bright = 0;
             const int t = (UndercutThreshold(hist, dark, bright) + bright) / 2;
-            BinarizeByCount3x3(m.ibild3D, T, t, 0, 8, r);
-            BinarizeByCount3x3(T, m.rBild3D, t, 0, 8, r);
+            BinarizeByCount3x3(image3D, T, t, 0, 8, r);
+            BinarizeByCount3x3(T, result3D, t, 0, 8, r);
             for (int k = 0; k < 2; ++k) {
-                BinarizeByCount3x3(m.rBild3D, T, t, 0, 8, r);
-                BinarizeByCount3x3(T, m.rBild3D, t, 0, 8, r);
+                BinarizeByCount3x3(result3D, T, t, 0, 8, r);
+                BinarizeByCount3x3(T, result3D, t, 0, 8, r);
             }
-            T.Assign(m.rBild3D);
+            T.Assign(result3D);
         }
     }
     TRect r{x - 60, y - 100, x + 60, y + 100};
-    ClipRectToBitmap(m.rBild3D, r);
+    ClipRectToBitmap(result3D, r);
     int count = 0;
-    FloodFillCentroid(m.rBild3D, x, y, clBlack, clYellow, r, CAL3Ddots[std::clamp(n, 0, 2)], count);
-    ShowInCalibImg(m.rBild3D);
+    FloodFillCentroid(result3D, x, y, clBlack, clYellow, r, CAL3Ddots[std::clamp(n, 0, 2)], count);
+    ShowInCalibImg(result3D);
     if (n > 1)
         return; // the first click
     TPoint S[3];
@@ -193,7 +199,7 @@ void TCalibFrm::HandleMouseDown(int X, int Y)
         std::copy(CAL3Ddots, CAL3Ddots + 3, S);
     }
     std::stable_sort(S, S + 3, [](TPoint a, TPoint b) { return a.Y < b.Y; });
-    TCanvas &c = m.rBild3D.Canvas();
+    TCanvas &c = result3D.Canvas();
     c.Pen.Mode = pmCopy;
     c.Pen.Color = clRed;
     c.Pen.Width = 3;
@@ -203,11 +209,11 @@ void TCalibFrm::HandleMouseDown(int X, int Y)
     c.LineTo(S[2].X, S[2].Y);
     c.MoveTo(S[1].X, S[1].Y);
     c.LineTo(S[1].X + 100, S[1].Y);
-    ShowInCalibImg(m.rBild3D);
+    ShowInCalibImg(result3D);
     const double P = Calib3DScale(S[0], S[1], S[2]);
     PPI3D->setText(QStringLiteral("PPI3D: ") + QString::number(plat::RoundInt(PixelPerInch3D)) + QStringLiteral(" -> ") +
                    QString::number(plat::RoundInt(P)));
     PixelPerInch3D = P;
     CurPixelPerInch3D = P;
-    ini::KAVR3::PixelPerInch3D.Write(m.cf_inifile, plat::RoundInt(P));
+    ini::KAVR3::PixelPerInch3D.Write(host->IniFile(), plat::RoundInt(P));
 }

@@ -10,10 +10,10 @@
 #include "Dialogs.h"
 #include "HelpFrm.h"
 #include "IniLayout.h"
+#include "MeasureHost.h"
 #include "Paths.h"
 #include "PrintFrm.h"
 #include "SysUtils.h"
-#include "main.h"
 #include "mymath.h"
 
 #include <QCheckBox>
@@ -24,7 +24,8 @@
 
 void TCalibFrm::PDFbtnClick()
 {
-    if (!FrmMain)
+    TMeasureHost *const host = MeasureHost();
+    if (!host)
         return;
     // The page certifies a pass: without a passing run in this window there is nothing to certify.
     if (!RunPassed || ImgOK->isHidden()) {
@@ -40,13 +41,13 @@ void TCalibFrm::PDFbtnClick()
     }
     TCalCertificate d;
     d.Version = VersionText;
-    d.Serial = QStringLiteral("%1").arg(FrmMain->SerialNo, 5, 10, QLatin1Char('0'));
+    d.Serial = QStringLiteral("%1").arg(host->SerialNo(), 5, 10, QLatin1Char('0'));
     d.CalDate = LastCalDate->text();
     d.ValidUntil = DateTimeToStampText(false, CalibValidUntil(calDate));
     d.VeryDate = LastVeryDate->text();
     const int logo = LogoChoice->currentIndex();
-    if (logo >= 0 && logo < FrmMain->LogoImgs.size())
-        d.Logo = FrmMain->LogoImgs[logo];
+    if (logo >= 0 && logo < host->Logos().size())
+        d.Logo = host->Logos()[logo];
     d.Target = FullSizePrev->isChecked() ? CalibImgPicture.Image()
                                          : CalibImgPicture.Image().scaled(640, 512, Qt::IgnoreAspectRatio,
                                                                            Qt::SmoothTransformation);
@@ -56,16 +57,16 @@ void TCalibFrm::PDFbtnClick()
         d.Refs[i] = refs[i]->text();
         d.Results[i] = results[i]->text();
     }
-    d.Units = FrmMain->Units;
+    d.Units = host->Units();
     d.Ruling = LcmResult->text();
     d.Scale = PPILabel->text().right(6);
     d.Brightness = BSLabel->text();
 
-    QString serial = CaptionSerial(FrmMain->windowTitle());
+    QString serial = CaptionSerial(host->Caption());
     if (!plat::IsPlainName(serial))
         serial = d.Serial;
-    const QString file = CalCertificateFile(FrmMain->HomeDir, serial, plat::Now());
-    QDir().mkpath(FrmMain->HomeDir + QStringLiteral("/CALReports"));
+    const QString file = CalCertificateFile(host->HomeDir(), serial, plat::Now());
+    QDir().mkpath(host->HomeDir() + QStringLiteral("/CALReports"));
     QString error;
     if (!WriteCalCertificate(d, file, error)) {
         ShowMessage(QStringLiteral("File not available\n") + error);

@@ -9,10 +9,9 @@
 #include "Dialogs.h"
 #include "IniLayout.h"
 #include "Language.h"
+#include "MeasureHost.h"
 #include "PlateTables.h"
 #include "Profile.h"
-#include "SampleStage.h"
-#include "main.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -276,23 +275,24 @@ void TCalibFrm::FormCreate()
     CalibImgPicture.SetSize(640, 512);
     CalibImg->resize(640, 512);
     Calibbmp.SetSize(640, 512);
-    if (FrmMain) {
-        for (int i = 0; i < FrmMain->LogoImgs.size(); ++i)
+    if (const TMeasureHost *host = MeasureHost()) {
+        for (int i = 0; i < host->Logos().size(); ++i)
             LogoChoice->addItem(QString::number(i));
-        LogoChoice->setCurrentIndex(std::clamp(FrmMain->brand, 0, std::max<int>(0, LogoChoice->count() - 1)));
+        LogoChoice->setCurrentIndex(std::clamp(host->Brand(), 0, std::max<int>(0, LogoChoice->count() - 1)));
     }
     GradientPanelResize();
 }
 
 void TCalibFrm::GradientPanelResize()
 {
-    if (!FrmMain)
+    const TMeasureHost *host = MeasureHost();
+    if (!host)
         return;
-    const int b = FrmMain->brand;
-    if (b >= 0 && b < FrmMain->LogoImgs.size())
-        QUELTLogo->setPixmap(QPixmap::fromImage(FrmMain->LogoImgs[b].scaled(144, 73)));
-    if (b >= 0 && b < FrmMain->GradientImgs.size())
-        GradientImg->setPixmap(QPixmap::fromImage(FrmMain->GradientImgs[b]));
+    const int b = host->Brand();
+    if (b >= 0 && b < host->Logos().size())
+        QUELTLogo->setPixmap(QPixmap::fromImage(host->Logos()[b].scaled(144, 73)));
+    if (b >= 0 && b < host->Banners().size())
+        GradientImg->setPixmap(QPixmap::fromImage(host->Banners()[b]));
     GradientImg->resize(GradientPanel->width(), GradientPanel->height());
     QUELTLogo->move(GradientPanel->width() - 144 - 3, 3);
 }
@@ -327,18 +327,19 @@ void TCalibFrm::SetLanguage()
     const int f = LangSection(QStringLiteral("PRINTFRM"));
     if (f >= 0)
         Printbtn->setText(LangText(f + 2));
-    if (FrmMain && FrmMain->DotAreaLabel)
-        DotAreaLabel->setText(FrmMain->DotAreaLabel->text());
-    if (FrmMain && FrmMain->ScreenRulingLabel)
-        ScreenRulingLabel->setText(FrmMain->ScreenRulingLabel->text());
+    if (const TMeasureHost *host = MeasureHost()) {
+        DotAreaLabel->setText(host->DotAreaCaption());
+        ScreenRulingLabel->setText(host->ScreenRulingCaption());
+    }
 }
 
 void TCalibFrm::FormActivate()
 {
-    LayCalibSample(Mode());
+    if (TMeasureHost *host = MeasureHost())
+        host->LayCalibSample(Mode());
     SetLanguage();
     GradientPanelResize();
-    const QString ini = FrmMain ? FrmMain->cf_inifile : QString();
+    const QString ini = HostIniFile();
     QLineEdit *refs[4] = {DotRef1, DotRef2, DotRef3, DotRef4};
     for (int i = 0; i < 4; ++i)
         refs[i]->setText(ini::KAVR3::CALREF(i + 1).Read(ini).left(4));
@@ -399,7 +400,7 @@ void TCalibFrm::FormActivate()
     CALMANList->setVisible(GetPrivateProfileInt(QStringLiteral("KAVR3"), QStringLiteral("CALMANON"), 0, ini) ==
                            ini::ServiceValue);
     Click3Dactive = 0;
-    Label1->setText(QStringLiteral("%1").arg(FrmMain ? FrmMain->SerialNo : 0, 5, 10, QLatin1Char('0')));
+    Label1->setText(QStringLiteral("%1").arg(MeasureHost() ? MeasureHost()->SerialNo() : 0, 5, 10, QLatin1Char('0')));
 }
 
 void TCalibFrm::ShowCalibPicture()

@@ -8,12 +8,12 @@
 #include "CalibLogic.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "MeasureHost.h"
 #include "SettingStore.h"
 #include "PlateTables.h"
 #include "Preview.h"
 #include "Profile.h"
 #include "RS.h"
-#include "main.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -65,8 +65,8 @@ void TCalibFrm::LEDPowerGrpClick()
     CALMANList->setVisible(k == 0 && !CALMANList->isHidden());
     if (FrmPreview)
         FrmPreview->VideoStatus = 4;
-    if (FrmMain)
-        FrmMain->CamSelected = false;
+    if (TMeasureHost *host = MeasureHost())
+        host->SetCameraSelected(false);
     CalibImgPicture.Canvas().Brush.Color = clWhite;
     CalibImgPicture.Canvas().FillRect(Rect(0, 0, CalibImgPicture.Width(), CalibImgPicture.Height()));
     ShowCalibPicture();
@@ -174,7 +174,7 @@ void TCalibFrm::SaveRGBGainOffsetClick()
     const int ch = k == 6 ? 1 : (k == 7 ? 0 : 2);
     static const char *const keys[3] = {"GRGAINOFFSET", "GGGAINOFFSET", "GBGAINOFFSET"};
     const int v = RGBOffsetEdit->Value();
-    if (StoreSetting(FrmMain ? FrmMain->cf_inifile : QString(), QStringLiteral("KAVR3"), QString::fromLatin1(keys[ch]), v))
+    if (StoreSetting(HostIniFile(), QStringLiteral("KAVR3"), QString::fromLatin1(keys[ch]), v))
         RGBGainOffset[ch] = v;
 }
 

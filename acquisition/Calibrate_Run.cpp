@@ -14,17 +14,16 @@
 #include "DriverList.h"
 #include "IniLayout.h"
 #include "Language.h"
+#include "MeasureHost.h"
 #include "Myimage.h"
 #include "PlateTables.h"
 #include "Preview.h"
 #include "ProgressBar.h"
 #include "Profile.h"
 #include "RS.h"
-#include "SampleStage.h"
 #include "SysUtils.h"
 #include "VCap.h"
 #include "WaitCursor.h"
-#include "main.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -58,14 +57,16 @@ bool CameraOpen()
 
 void TCalibFrm::PreviewbtnClick()
 {
-    if (FrmMain)
-        FrmMain->MessMode = CALIBMODE;
+    TMeasureHost *const host = MeasureHost();
+    if (host)
+        host->SetMeasureMode(CALIBMODE);
     WaitCursor wait;
     ClearResults();
     if (!FrmPreview || !FrmPreview->gCap)
         return;
     const int k = Mode();
-    LayCalibSample(k);
+    if (host)
+        host->LayCalibSample(k);
     TCalibModeInputs in;
     in.GainEdit = GainEdit->Value();
     in.RGBGainEdit = RGBGain->Value();
@@ -81,8 +82,8 @@ void TCalibFrm::PreviewbtnClick()
             MessageBox(LangMessage(s.Message), Application.GetTitle(), MB_OK);
         FrmRS->SetLED(s.LedMask, s.LedPower);
     }
-    if (FrmMain)
-        FrmMain->CamSelected = FrmPreview->DriverStatus > 0;
+    if (TMeasureHost *host = MeasureHost())
+        host->SetCameraSelected(FrmPreview->DriverStatus > 0);
     if (FrmPreview->DriverStatus > 0) {
         FrmPreview->VideoStatus = 1;
         if (!FrmPreview->gCap->Previewing())
@@ -99,14 +100,14 @@ void TCalibFrm::CheckbtnClick()
 
 void TCalibFrm::AnalysebtnClick()
 {
-    ConvertOldToNew(FrmMain ? FrmMain->cf_inifile : QString());
+    ConvertOldToNew(HostIniFile());
     const int k = Mode();
     if (k == 0) {
         Gain = GainEdit->Value();
         ExecuteCalibration(true);
         return;
     }
-    const QString ini = FrmMain ? FrmMain->cf_inifile : QString();
+    const QString ini = HostIniFile();
     // A value takes effect only once it is stored; a store that fails tells
     // the operator and ends the step, the values in use stay as they were.
     auto write = [&ini](const char *key, int v) {
@@ -181,10 +182,10 @@ void TCalibFrm::ExecuteCalibration(bool save)
     ClearResults();
     ResetAnalysis();
     CurPixelPerInch = PixelPerInch;
-    if (CameraOpen() && FrmMain) {
+    if (TMeasureHost *host = MeasureHost(); CameraOpen() && host) {
         bool got = false;
         for (int i = 0; i < 4; ++i)
-            got = FrmMain->WaitForImage(1000, 1);
+            got = host->WaitForImage(1000, 1);
         // A run needs a frame of its own: without one nothing is measured.
         if (got && !FrmPreview->bmp_cam.Empty()) {
             A.Assign(FrmPreview->bmp_cam);
@@ -214,8 +215,8 @@ void TCalibFrm::CalcCalibration(TBitmap &abmp, TBitmap &rbmp, bool save)
     }
     ApplyRadialGain(abmp, rbmp, X0, Y0, 2e-6, 0.9);
     std::unique_ptr<plat::ProgressBarAdapter> bar;
-    if (FrmMain && FrmMain->MyProgressBar)
-        bar = std::make_unique<plat::ProgressBarAdapter>(FrmMain->MyProgressBar);
+    if (QProgressBar *own = MeasureHost() ? MeasureHost()->ProgressBar() : nullptr)
+        bar = std::make_unique<plat::ProgressBarAdapter>(own);
     if (!AnalyseCalibTarget(rbmp, abmp, bar.get()))
         return;
     ShowInCalibImg(abmp);
@@ -234,10 +235,10 @@ void TCalibFrm::CalcCalibration(TBitmap &abmp, TBitmap &rbmp, bool save)
     QLabel *results[4] = {DotAreaResult1, DotAreaResult2, DotAreaResult3, DotAreaResult4};
     for (int i = 0; i < 4; ++i)
         results[i]->setText(plat::FormatFixed(e.Dot[i], 0, 2) + QLatin1Char('%'));
-    const int units = FrmMain ? FrmMain->Units : 1;
+    const int units = MeasureHost() ? MeasureHost()->Units() : 1;
     LcmResult->setText(plat::FormatFixed(units != 0 ? e.Lpi : e.Lcm, 0, 1));
     PPILabel->setText(QStringLiteral("PPI: ") + QString::number(plat::RoundInt(PixelPerInch)));
-    const QString ini = FrmMain ? FrmMain->cf_inifile : QString();
+    const QString ini = HostIniFile();
     switch (e.Verdict) {
     case TCalibVerdict::Pass: {
         ImgOK->show();
@@ -337,11 +338,12 @@ void TCalibFrm::exitbtnClick()
 
 void TCalibFrm::loadimgClick()
 {
-    if (!FrmMain || !FrmMain->LoadBMPDlg || !FrmMain->LoadBMPDlg->Execute())
+    QString file;
+    if (!MeasureHost() || !MeasureHost()->AskImageFile(file))
         return;
     TBitmap A, B;
     try {
-        A.LoadFromFile(FrmMain->LoadBMPDlg->FileName);
+        A.LoadFromFile(file);
     } catch (const Exception &e) {
         ShowMessage(e.Message());
         return;

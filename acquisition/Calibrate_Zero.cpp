@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "SettingStore.h"
 #include "IniLayout.h"
+#include "MeasureHost.h"
 #include "Myimage.h"
 #include "PlateTables.h"
 #include "Preview.h"
@@ -16,7 +17,6 @@
 #include "SysUtils.h"
 #include "VCap.h"
 #include "WaitCursor.h"
-#include "main.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -30,9 +30,9 @@ namespace {
 
 QString ZeroFile(const QString &Suffix)
 {
-    const QString ini = FrmMain->cf_inifile;
+    const QString ini = MeasureHost()->IniFile();
     const QString serial = ini::KAVR3::SERIAL.Read(ini, QStringLiteral("ND"));
-    return CalibZeroFile(FrmMain->HomeDir, serial, Suffix);
+    return CalibZeroFile(MeasureHost()->HomeDir(), serial, Suffix);
 }
 
 // Saves a zero reference; a name that is not a file's or a failing write says so.
@@ -58,7 +58,7 @@ void StartPreviewIfStopped()
 
 bool CameraOpen()
 {
-    return FrmMain && FrmPreview && (FrmPreview->DriverStatus == 1 || FrmPreview->DriverStatus == 2);
+    return MeasureHost() && FrmPreview && (FrmPreview->DriverStatus == 1 || FrmPreview->DriverStatus == 2);
 }
 
 } // namespace
@@ -73,7 +73,7 @@ void TCalibFrm::ZEROTRBtnClick()
     std::array<TBitmap *, 8> series{};
     for (int i = 0; i < 8; ++i) {
         FrmPreview->SetShutterSpeed(9 + i, Gain, PageMirror[0], PageFlip[0]);
-        if (!FrmMain->WaitForImage(1000, 2))
+        if (!MeasureHost()->WaitForImage(1000, 2))
             return; // an incomplete series gives no reference
         frames[size_t(i)].Assign(FrmPreview->bmp_cam);
         series[size_t(i)] = &frames[size_t(i)];
@@ -103,12 +103,13 @@ void TCalibFrm::ZEROTRBtnClick()
 
 void TCalibFrm::ZeroPaperbtnClick()
 {
-    if (!FrmMain)
+    TMeasureHost *const host = MeasureHost();
+    if (!host)
         return;
-    TFrmMain &m = *FrmMain;
+    TMeasureHost &m = *host;
     MyProgressBar->show();
     Sharpnessbx->setChecked(false);
-    const int type = m.PlateTypeTrans->currentIndex();
+    const int type = m.TransPlateType();
     if (GainEdit->Value() != Gain) {
         ShowMessage(QStringLiteral("Gain has been changed from ") + QString::number(Gain) + QStringLiteral("in INI file to ") +
                     QString::number(GainEdit->Value()) + QLatin1Char('!'));
@@ -117,7 +118,7 @@ void TCalibFrm::ZeroPaperbtnClick()
     }
     const int k = Mode();
     if (k == 5) {
-        m.PlateTypeTrans->setCurrentIndex(std::min(5, m.PlateTypeTrans->count() - 1));
+        m.SetTransPlateType(std::min(5, m.TransPlateTypeCount() - 1));
         WaitCursor wait;
         if (CameraOpen() && m.WaitForImage(1000, 1)) {
             TBitmap A(FrmPreview->bmp_cam), B(A);
@@ -134,20 +135,14 @@ void TCalibFrm::ZeroPaperbtnClick()
         }
         MyProgressBar->hide();
     } else if (k >= 6 && k <= 9) {
-        m.PlateTypeTrans->setCurrentIndex(0);
-        if (!StoreSetting(m.cf_inifile, QStringLiteral("KAVR3"), QStringLiteral("RGBGain"), RGBGain->Value())) {
+        m.SetTransPlateType(0);
+        if (!StoreSetting(m.IniFile(), QStringLiteral("KAVR3"), QStringLiteral("RGBGain"), RGBGain->Value())) {
             MyProgressBar->hide();
-            m.PlateTypeTrans->setCurrentIndex(type);
+            m.SetTransPlateType(type);
             return;
         }
         ::RGBGain = RGBGain->Value();
-        m.SetActivePage(m.ColorTab);
-        m.ImgPageControlChange(nullptr);
-        m.PlateTypeTrans->setCurrentIndex(0);
-        m.PlateTypeTransChange(nullptr);
-        m.RGBGroup->setCurrentIndex(0);
-        m.ZeroPaper(-1, MyProgressBar);
-        ShowInCalibImg(m.bRGBBild);
+        ShowInCalibImg(m.ZeroColourPaper(MyProgressBar));
         MyProgressBar->hide();
         const auto caption = [](const char *c, int p, int cap, const char *nominal) {
             return QString::fromLatin1(c) + QString::number(p) + QLatin1Char('~') + QString::fromLatin1(nominal) +
@@ -157,7 +152,7 @@ void TCalibFrm::ZeroPaperbtnClick()
         LEDPowerGrp->Button(7)->setText(caption("R:", LedPwrR, 60, "45"));
         LEDPowerGrp->Button(8)->setText(caption("B:", LedPwrB, 34, "25"));
     }
-    m.PlateTypeTrans->setCurrentIndex(type);
+    m.SetTransPlateType(type);
 }
 
 void TCalibFrm::ZeroMPClick()
@@ -168,7 +163,7 @@ void TCalibFrm::ZeroMPClick()
     FrmPreview->VideoStatus = 4;
     FrmPreview->gbCaptured = false;
     FrmPreview->SetShutterSpeed(ReflShutterTable[9], ReflGainOffsetTable[9] + RefGain, PageMirror[1], PageFlip[1]);
-    FrmMain->CaptureMetalPlate();
-    SaveZero(FrmMain->rBild, QStringLiteral("_MBPBKR.bmp"));
-    ShowInCalibImg(FrmMain->iBild);
+    MeasureHost()->CaptureMetalPlate();
+    SaveZero(MeasureHost()->ResultImage(), QStringLiteral("_MBPBKR.bmp"));
+    ShowInCalibImg(MeasureHost()->PageImage());
 }

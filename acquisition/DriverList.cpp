@@ -4,12 +4,12 @@
 #include "DialogControls.h"
 #include "Dialogs.h"
 #include "Language.h"
+#include "MeasureHost.h"
 #include "Preview.h"
 #include "Pump.h"
 #include "SelectVDriver.h"
 #include "VCap.h"
 #include "Videology.h"
-#include "main.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -203,8 +203,8 @@ void TFrmDriverList::GetDriverName()
     }
     const bool found = choice >= 0 && choice < names.size();
     VideoDriverName = found ? names[choice] : QString();
-    if (FrmMain)
-        FrmMain->drvindex = choice;
+    if (TMeasureHost *host = MeasureHost())
+        host->SetDriverIndex(choice);
     if (FrmPreview) {
         FrmPreview->MyDrvIndex = choice;
         FrmPreview->camera = VideoDriverName;
@@ -261,8 +261,8 @@ void TFrmDriverList::ApplybtnClick()
     TVideoCapture *cap = FrmPreview->gCap;
     cap->Init();
     const int row = DriverList->currentRow();
-    if (FrmMain)
-        FrmMain->drvindex = row;
+    if (TMeasureHost *host = MeasureHost())
+        host->SetDriverIndex(row);
     if (row < 0)
         return;
     const int gain = GainEdit->Value();

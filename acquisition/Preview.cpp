@@ -1,10 +1,10 @@
 #include "Preview.h"
+#include "MeasureHost.h"
 #include "RS.h"
 
 #include "Profile.h"
 #include "Runtime.h"
 #include "Videology.h"
-#include "main.h"
 
 #include "Dialogs.h"
 #include "Language.h"
@@ -138,8 +138,8 @@ void TFrmPreview::OpenAndStart(int shutter, int gain, bool Mirror, bool Flip)
 
 void TFrmPreview::Refresh(int shutter, int gain, bool Mirror, bool Flip, bool check)
 {
-    if (FrmMain && FrmMain->onstart &&
-        GetPrivateProfileInt(QStringLiteral("KAVR3"), QStringLiteral("DefaultWindow"), 0, FrmMain->cf_inifile) != 0)
+    if (MeasureHost() && MeasureHost()->Starting() &&
+        GetPrivateProfileInt(QStringLiteral("KAVR3"), QStringLiteral("DefaultWindow"), 0, HostIniFile()) != 0)
         return;
     DriverStatus = 0;
     gbCaptured = false;
@@ -205,12 +205,12 @@ void TFrmPreview::gCapBitmapGrabbed(TCapturedBitmap &CapturedImage)
     if (s == 1) {
         VideoStatus = 2; // the first frame after a start is dropped
     } else if (s == 2) {
-        if (FrmMain)
-            FrmMain->PreviewImage(bmp_cam);
+        if (TMeasureHost *host = MeasureHost())
+            host->PreviewImage(bmp_cam);
     } else if (s == 3) {
         gbCaptured = true;
-        if (FrmMain)
-            FrmMain->CaptureImage(0, CaptureVon);
+        if (TMeasureHost *host = MeasureHost())
+            host->CaptureImage(0, CaptureVon);
         VideoStatus = 4;
     } else if (s == 4) {
         // idle: bmp_cam keeps the newest frame
@@ -228,9 +228,9 @@ void TFrmPreview::gCapBitmapGrabbed(TCapturedBitmap &CapturedImage)
 
 void TFrmPreview::SeriesStep(int s)
 {
-    if (FrmMain && FrmMain->MyProgressBar && SeriesFrameCount > 0)
-        FrmMain->MyProgressBar->setValue(
-            plat::RoundInt((long double)FrmMain->MyProgressBar->maximum() * bmpcount / SeriesFrameCount));
+    QProgressBar *const bar = MeasureHost() ? MeasureHost()->ProgressBar() : nullptr;
+    if (bar && SeriesFrameCount > 0)
+        bar->setValue(plat::RoundInt((long double)bar->maximum() * bmpcount / SeriesFrameCount));
     if (bmpcount < 19 && myskip > 0) {
         const int r = (s - 5) % myskip;
         if (r == 0) {
@@ -245,8 +245,8 @@ void TFrmPreview::SeriesStep(int s)
         }
     }
     if (s == 5) {
-        if (FrmMain)
-            FrmMain->CaptureImage(bmpcount, CaptureVon);
+        if (TMeasureHost *host = MeasureHost())
+            host->CaptureImage(bmpcount, CaptureVon);
         VideoStatus = 1;
     }
     gCap->CaptureFrame();

@@ -8,9 +8,9 @@
 #include "Dialogs.h"
 #include "IniLayout.h"
 #include "Language.h"
+#include "MeasureHost.h"
 #include "Runtime.h"
 #include "SysUtils.h"
-#include "main.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -227,8 +227,8 @@ void TFrmRS::FormCreate()
     ConnectTimer->setObjectName(QStringLiteral("ConnectTimer"));
     ConnectTimer->setInterval(1000);
     connect(ConnectTimer, &QTimer::timeout, this, [] {
-        if (FrmMain)
-            FrmMain->SetStatusPanel(8, FrmMain->StatusPanel(8) + QLatin1Char('.'));
+        if (TMeasureHost *host = MeasureHost())
+            host->SetStatusPanel(8, host->StatusPanel(8) + QLatin1Char('.'));
     });
     CheckKeyTimer = new QTimer(this);
     CheckKeyTimer->setObjectName(QStringLiteral("CheckKeyTimer"));
@@ -244,11 +244,12 @@ void TFrmRS::FormCreate()
     PageControl1->setCurrentIndex(0);
     SetMainStatus(8, LangMessage(7));
     FillEETable();
-    if (FrmMain && FrmMain->brand >= 0) {
-        if (FrmMain->brand < FrmMain->GradientImgs.size())
-            HeaderImg->setPixmap(QPixmap::fromImage(FrmMain->GradientImgs[FrmMain->brand]));
-        if (FrmMain->brand < FrmMain->LogoImgs.size())
-            LogoImg->setPixmap(QPixmap::fromImage(FrmMain->LogoImgs[FrmMain->brand]));
+    if (const TMeasureHost *host = MeasureHost(); host && host->Brand() >= 0) {
+        const int brand = host->Brand();
+        if (brand < host->Banners().size())
+            HeaderImg->setPixmap(QPixmap::fromImage(host->Banners()[brand]));
+        if (brand < host->Logos().size())
+            LogoImg->setPixmap(QPixmap::fromImage(host->Logos()[brand]));
     }
     CheckKeyTimer->start();
 }
@@ -369,7 +370,7 @@ void TFrmRS::BuildGaugePage()
     connect(RTSBx, &QCheckBox::toggled, this, [this](bool on) { RS2->ToggleRTS(on); });
     // Only a change the user makes is stored; the value the first activation sets is already the INI's.
     connect(TriggerEdit, &QSpinBox::valueChanged, this, [this](int v) {
-        if (FrmMain && !FrmMain->onstart)
+        if (MeasureHost() && !MeasureHost()->Starting())
             ini::KAVR3PRO::M_DELAY.Write(IniFile(), v);
     });
 }
@@ -421,11 +422,11 @@ QString TFrmRS::StatusText(int panel) const
 
 void TFrmRS::SetMainStatus(int panel, const QString &text)
 {
-    if (FrmMain)
-        FrmMain->SetStatusPanel(panel, text);
+    if (TMeasureHost *host = MeasureHost())
+        host->SetStatusPanel(panel, text);
 }
 
-QString TFrmRS::IniFile() const { return FrmMain ? FrmMain->cf_inifile : QString(); }
+QString TFrmRS::IniFile() const { return HostIniFile(); }
 
 // ---- EEPROM -------------------------------------------------------------------
 

@@ -1,10 +1,10 @@
 // The dial gauge link of TFrmRS: the window hands its port, speed and trigger
 // time to the gauge protocol (GaugeProtocol.cpp) and converts to the relief unit.
 #include "RS.h"
+#include "MeasureHost.h"
 #include "Pump.h"
 
 #include "Runtime.h"
-#include "main.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
@@ -29,5 +29,5 @@ QString TFrmRS::GetMessuhr(double &v, bool resetrs)
         if (!RS2->Connected())
             return {};
     }
-    return Gauge.Reading(v, TriggerEdit->value(), FrmMain && FrmMain->RUnits == 1);
+    return Gauge.Reading(v, TriggerEdit->value(), MeasureHost() && MeasureHost()->ReliefInInch());
 }

@@ -9,7 +9,6 @@
 #include "Language.h"
 #include "Preview.h"
 #include "Runtime.h"
-#include "main.h"
 
 #include <QCoreApplication>
 #include <QEvent>

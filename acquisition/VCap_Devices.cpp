@@ -2,8 +2,8 @@
 #include "VCap.h"
 
 #include "Profile.h"
+#include "MeasureHost.h"
 #include "SimCamera.h"
-#include "main.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -185,8 +185,8 @@ void EnsureCameraProviders()
 {
     if (plat::CameraProvidersSet())
         return;
-    QString ini = FrmMain ? FrmMain->cf_inifile
-                          : QCoreApplication::applicationDirPath() + QStringLiteral("/KAVR3PRO.ini");
+    QString ini = MeasureHost() ? MeasureHost()->IniFile()
+                                : QCoreApplication::applicationDirPath() + QStringLiteral("/KAVR3PRO.ini");
     InstallCameraProviders(GetPrivateProfileInt(QStringLiteral("SIMULATOR"), QStringLiteral("ON"), 0, ini) == 1);
 }
 

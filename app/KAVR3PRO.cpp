@@ -3,7 +3,6 @@
 #include "Application.h"
 #include "BuiltInDevice.h"
 #include "LongLivedWindows.h"
-#include "SampleStage.h"
 #include "main.h"
 #include "mutex.h"
 
@@ -28,12 +27,10 @@ int main(int argc, char **argv)
     // The long-lived windows, in their order; the main window's creation runs
     // before any other exists, its first activation after all of them.
     CreateLongLivedWindows([] {
-        // With the built-in device, each page switch first lays the page's sample
-        // under the simulated head (it does nothing while the device is off).
-        FrmMain->LaySample = [](TPageKind kind, int PlateType) { LayPageSample(PageNumberOf(kind), PlateType); };
         // The window opens on the Transmission page without a page switch: its
-        // film goes under the head now, not the stage's empty default.
-        LayPageSample(0);
+        // film goes under the head now, not the stage's empty default (the
+        // window's hook to the built-in device does nothing while it is off).
+        FrmMain->LaySample(TPageKind::Transmission, -1);
     });
     FrmMain->show();
     const int rc = app.exec();

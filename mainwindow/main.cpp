@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include "MeasureHost.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -18,11 +20,13 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     ConnectCaptureCommands();
     BuildQRLoadControls();
     FormCreate();
+    InstallHost();
 }
 
 TFrmMain::~TFrmMain()
 {
     FormDestroy();
+    RemoveHost();
 }
 
 // The brand logos and banners are drawn here rather than shipped as files:

@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -35,6 +36,7 @@ class QScrollArea;
 class QTabWidget;
 class QTimer;
 class QWidget;
+class TMeasureHost;
 class TMotionDetect_bmp;
 namespace live {
 const QVector<TBitmap> &VerdictIcons();
@@ -263,11 +265,23 @@ public:
     int GetPageIndex(QWidget *aPage) const;
     TPageKind PageKindOf(QWidget *aPage) const;
     void ImgPageControlChange(QObject *Sender = nullptr);
-    // Set by the main block on the built-in device: lays the sample of the
-    // page and plate type (its item index; -1 before the page's list is
-    // filled) and the page's flap, before the page switch reads the flap and
-    // again once a plate type is chosen.
+    // The one way to the built-in device, set when the window is created
+    // (main_Host.cpp); each does nothing on real hardware. LaySample lays the
+    // sample of the page and plate type (its item index; -1 before the page's
+    // list is filled) and the page's flap, before the page switch reads the
+    // flap and again once a plate type is chosen. LayCalib lays a calibration
+    // LED mode's sample (-1: a zeroing's paper), LayGauge moves the gauge's
+    // tip for a relief button (mode 1 zero, 2 thickness, 3 relief), LayPatch
+    // an offset-print patch (kind, ink channel, pixels per inch).
     std::function<void(TPageKind kind, int PlateType)> LaySample;
+    std::function<void(int Mode)> LayCalib;
+    std::function<void(int Mode)> LayGauge;
+    std::function<void(int kind, int channel, double ppi)> LayPatch;
+    // Installs the hooks above and makes this window the acquisition windows'
+    // host (MeasureHost.h); the destructor withdraws it.
+    void InstallHost();
+    void RemoveHost();
+    std::unique_ptr<TMeasureHost> Host;
     // Makes aPage the active page without running the page switch.
     void SetActivePage(QWidget *aPage);
     void CenterSB(QScrollArea *aBox);

@@ -6,7 +6,6 @@
 #include "Pump.h"
 #include "RS.h"
 #include "Runtime.h"
-#include "SampleStage.h"
 #include "Settings.h"
 #include "main_Peers.h"
 
@@ -113,7 +112,8 @@ void TFrmMain::GaugeButtonPress(int mode)
 
     if (SelvoMesstype <= 0) {
         // On the built-in device the operator's plate moves under the gauge.
-        LayGaugeSample(mode);
+        if (LayGauge)
+            LayGauge(mode);
         SelvoMesstype = mode;
         labels[mode - 1]->setStyleSheet(HotLight);
         SelvoTimer->start();

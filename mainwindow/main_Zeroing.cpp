@@ -22,7 +22,6 @@
 #include "Pump.h"
 #include "Runtime.h"
 #include "RS.h"
-#include "SampleStage.h"
 #include "Settings.h"
 #include "SysUtils.h"
 #include "VCap.h"
@@ -137,7 +136,8 @@ TZeroCamera TFrmMain::ZeroingCamera(int Index, QProgressBar *aProgressbar)
 bool TFrmMain::ZeroPaper(int Index, QProgressBar *aProgressbar)
 {
     WaitCursor wait;
-    LayCalibSample(-1);
+    if (LayCalib)
+        LayCalib(-1);
     // On the built-in device the paper leaves the head when the zeroing
     // ends, however it ends, and the page's own sample lies there again.
     // (A zeroing of the calibration window, Index below 0, leaves its sample.)

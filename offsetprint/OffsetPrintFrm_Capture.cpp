@@ -3,14 +3,12 @@
 #include "OffsetPrintFrm.h"
 
 #include "Application.h"
-#include "BuiltInDevice.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "OffsetLogic.h"
 #include "Paths.h"
 #include "Preview.h"
 #include "Pump.h"
-#include "SampleStage.h"
 #include "StoredImage.h"
 #include "SysUtils.h"
 #include "main.h"
@@ -100,8 +98,8 @@ void TFrmOffset::CapturebtnClick()
 
     TBusy busy(*this);
     // On the built-in device the patch asked for is what lies under the head.
-    if (SimulatorSwitchedOn(FrmMain->cf_inifile))
-        LayOffsetPatch(kind, RGBGrp->ItemIndex(), PixelPerInch);
+    if (FrmMain->LayPatch)
+        FrmMain->LayPatch(kind, RGBGrp->ItemIndex(), PixelPerInch);
     ChannelToMain();
     FrmMain->CapturebtnClick();
     plat::WaitUntil([] { return !FrmMain->Capturing; }, CaptureWaitMs);

@@ -1,5 +1,7 @@
 // The hourglass while a command runs, restored however the command ends.
 #pragma once
+#include "WidgetsLayer.h"
+
 #include <QApplication>
 
 struct WaitCursor {

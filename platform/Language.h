@@ -4,6 +4,8 @@
 // come from the MESSAGES section. A text that is missing shows its line number
 // followed by " not found" instead of failing.
 #pragma once
+#include "WidgetsLayer.h"
+
 #include <QString>
 #include <QStringList>
 
