@@ -6,6 +6,7 @@
 
 #include "CalibLogic.h"
 #include "Controls.h"
+#include "DialogControls.h"
 #include "Dialogs.h"
 #include "IniLayout.h"
 #include "Language.h"
@@ -34,35 +35,10 @@ TCalibFrm *CalibFrm = nullptr;
 
 namespace {
 
-template <class T> T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text = QString())
-{
-    return named(new QLabel(text, parent), name);
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    return named(new QPushButton(text, parent), name);
-}
-
-TSpinEdit *spin(QWidget *parent, const char *name, int lo, int hi, int v)
-{
-    auto *s = new TSpinEdit(parent, QString::fromLatin1(name));
-    s->SetMinValue(lo);
-    s->SetMaxValue(hi);
-    s->SetValue(v);
-    return s;
-}
-
 // A verdict picture: a filled disc of the verdict's colour.
 QLabel *verdictPicture(QWidget *parent, const char *name, Qt::GlobalColor colour)
 {
-    QLabel *l = label(parent, name);
+    QLabel *l = dlgctl::Label(parent, name);
     QImage img(33, 37, QImage::Format_ARGB32);
     img.fill(colour);
     l->setPixmap(QPixmap::fromImage(img));
@@ -88,16 +64,16 @@ TCalibFrm::~TCalibFrm() = default;
 void TCalibFrm::BuildControls()
 {
     auto *root = new QVBoxLayout(this);
-    GradientPanel = named(new QWidget(this), "GradientPanel");
+    GradientPanel = Named(new QWidget(this), "GradientPanel");
     GradientPanel->setFixedHeight(80);
-    GradientImg = label(GradientPanel, "GradientImg");
-    QUELTLogo = label(GradientPanel, "QUELTLogo");
+    GradientImg = dlgctl::Label(GradientPanel, "GradientImg");
+    QUELTLogo = dlgctl::Label(GradientPanel, "QUELTLogo");
     QUELTLogo->resize(144, 73);
     root->addWidget(GradientPanel);
 
     auto *body = new QHBoxLayout;
     root->addLayout(body, 1);
-    CalibScrollBox = named(new QScrollArea(this), "CalibScrollBox");
+    CalibScrollBox = Named(new QScrollArea(this), "CalibScrollBox");
     auto *img = new TImage(CalibScrollBox);
     img->setObjectName(QStringLiteral("CalibImg"));
     img->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -110,48 +86,48 @@ void TCalibFrm::BuildControls()
     img->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { CalibImgMouseDown(b, s, x, y); };
     img->OnMouseMove = [this](TShiftState s, int x, int y) { CalibImgMouseMove(s, x, y); };
     img->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { CalibImgMouseUp(b, s, x, y); };
-    CalibPopup = named(new QMenu(this), "CalibPopup");
-    CopyData1 = named(CalibPopup->addAction(QStringLiteral("Copy Data")), "CopyData1");
-    CopyImage1 = named(CalibPopup->addAction(QStringLiteral("Copy Image")), "CopyImage1");
+    CalibPopup = Named(new QMenu(this), "CalibPopup");
+    CopyData1 = Named(CalibPopup->addAction(QStringLiteral("Copy Data")), "CopyData1");
+    CopyImage1 = Named(CalibPopup->addAction(QStringLiteral("Copy Image")), "CopyImage1");
     img->PopupMenu = CalibPopup;
     connect(CopyData1, &QAction::triggered, this, [this] { CopyData1Click(); });
     connect(CopyImage1, &QAction::triggered, this, [this] { CopyImage1Click(); });
 
     // The data panel scrolls, so the window keeps the height its opener gives it.
-    auto *panelBox = named(new QScrollArea(this), "DataScrollBox");
-    auto *panel = named(new QWidget(panelBox), "DataPanel");
+    auto *panelBox = Named(new QScrollArea(this), "DataScrollBox");
+    auto *panel = Named(new QWidget(panelBox), "DataPanel");
     auto *form = new QFormLayout(panel);
     panelBox->setWidget(panel);
     panelBox->setWidgetResizable(true);
     panelBox->setMinimumWidth(300);
     body->addWidget(panelBox);
-    Label1 = label(panel, "Label1");
+    Label1 = dlgctl::Label(panel, "Label1");
     form->addRow(QStringLiteral("SN"), Label1);
-    LastCalLabel = label(panel, "LastCalLabel", QStringLiteral("Last Calibration"));
-    LastCalDate = label(panel, "LastCalDate");
+    LastCalLabel = dlgctl::Label(panel, "LastCalLabel", QStringLiteral("Last Calibration"));
+    LastCalDate = dlgctl::Label(panel, "LastCalDate");
     form->addRow(LastCalLabel, LastCalDate);
-    LastVeryLabel = label(panel, "LastVeryLabel", QStringLiteral("Last Verification"));
-    LastVeryDate = label(panel, "LastVeryDate");
+    LastVeryLabel = dlgctl::Label(panel, "LastVeryLabel", QStringLiteral("Last Verification"));
+    LastVeryDate = dlgctl::Label(panel, "LastVeryDate");
     form->addRow(LastVeryLabel, LastVeryDate);
-    RefLabel = label(panel, "RefLabel", QStringLiteral("Reference"));
-    DotAreaLabel = label(panel, "DotAreaLabel", QStringLiteral("Dot Area"));
+    RefLabel = dlgctl::Label(panel, "RefLabel", QStringLiteral("Reference"));
+    DotAreaLabel = dlgctl::Label(panel, "DotAreaLabel", QStringLiteral("Dot Area"));
     form->addRow(RefLabel, DotAreaLabel);
     QLineEdit **refs[4] = {&DotRef1, &DotRef2, &DotRef3, &DotRef4};
     QLabel **results[4] = {&DotAreaResult1, &DotAreaResult2, &DotAreaResult3, &DotAreaResult4};
     for (int i = 0; i < 4; ++i) {
         const QByteArray rn = "DotRef" + QByteArray::number(i + 1), an = "DotAreaResult" + QByteArray::number(i + 1);
-        *refs[i] = named(new QLineEdit(panel), rn.constData());
+        *refs[i] = Named(new QLineEdit(panel), rn.constData());
         (*refs[i])->setMaxLength(4);
-        *results[i] = label(panel, an.constData(), QStringLiteral("--.-%"));
+        *results[i] = dlgctl::Label(panel, an.constData(), QStringLiteral("--.-%"));
         form->addRow(*refs[i], *results[i]);
     }
-    ScreenRulingLabel = label(panel, "ScreenRulingLabel", QStringLiteral("Screen Ruling"));
-    LcmResult = label(panel, "LcmResult", QStringLiteral("--"));
+    ScreenRulingLabel = dlgctl::Label(panel, "ScreenRulingLabel", QStringLiteral("Screen Ruling"));
+    LcmResult = dlgctl::Label(panel, "LcmResult", QStringLiteral("--"));
     form->addRow(ScreenRulingLabel, LcmResult);
-    PPILabel = label(panel, "PPILabel");
+    PPILabel = dlgctl::Label(panel, "PPILabel");
     form->addRow(QString(), PPILabel);
-    Brightnesslabel = label(panel, "Brightnesslabel", QStringLiteral("Brightness"));
-    BSLabel = label(panel, "BSLabel");
+    Brightnesslabel = dlgctl::Label(panel, "Brightnesslabel", QStringLiteral("Brightness"));
+    BSLabel = dlgctl::Label(panel, "BSLabel");
     form->addRow(Brightnesslabel, BSLabel);
     auto *verdicts = new QHBoxLayout;
     ImgOK = verdictPicture(panel, "ImgOK", Qt::green);
@@ -162,27 +138,27 @@ void TCalibFrm::BuildControls()
     verdicts->addWidget(ImgFail);
     form->addRow(verdicts);
 
-    GainLabel = label(panel, "GainLabel", QStringLiteral("Gain"));
-    GainEdit = spin(panel, "GainEdit", 25, 180, 32);
+    GainLabel = dlgctl::Label(panel, "GainLabel", QStringLiteral("Gain"));
+    GainEdit = dlgctl::Spin(panel, "GainEdit", 25, 180, 32);
     form->addRow(GainLabel, GainEdit);
-    RGBGainLabel = label(panel, "RGBGainLabel", QStringLiteral("RGBGain"));
-    RGBGain = spin(panel, "RGBGain", 0, 180, 32);
+    RGBGainLabel = dlgctl::Label(panel, "RGBGainLabel", QStringLiteral("RGBGain"));
+    RGBGain = dlgctl::Spin(panel, "RGBGain", 0, 180, 32);
     form->addRow(RGBGainLabel, RGBGain);
-    RGBOffsetEdit = spin(panel, "RGBOffsetEdit", 0, 180, 0);
-    SaveRGBGainOffset = button(panel, "SaveRGBGainOffset", QStringLiteral("Save"));
+    RGBOffsetEdit = dlgctl::Spin(panel, "RGBOffsetEdit", 0, 180, 0);
+    SaveRGBGainOffset = dlgctl::Button(panel, "SaveRGBGainOffset", QStringLiteral("Save"));
     form->addRow(RGBOffsetEdit, SaveRGBGainOffset);
-    UCGainLabel = label(panel, "UCGainLabel", QStringLiteral("UC Gain"));
-    UCGainEdit = spin(panel, "UCGainEdit", 25, 180, 32);
+    UCGainLabel = dlgctl::Label(panel, "UCGainLabel", QStringLiteral("UC Gain"));
+    UCGainEdit = dlgctl::Spin(panel, "UCGainEdit", 25, 180, 32);
     form->addRow(UCGainLabel, UCGainEdit);
-    Power3D = spin(panel, "Power3D", 0, 260, 0);
-    LEDPWRb = spin(panel, "LEDPWRb", 0, 260, 0);
-    LEDPWRc = spin(panel, "LEDPWRc", 0, 260, 0);
+    Power3D = dlgctl::Spin(panel, "Power3D", 0, 260, 0);
+    LEDPWRb = dlgctl::Spin(panel, "LEDPWRb", 0, 260, 0);
+    LEDPWRc = dlgctl::Spin(panel, "LEDPWRc", 0, 260, 0);
     auto *powers = new QHBoxLayout;
     powers->addWidget(Power3D);
     powers->addWidget(LEDPWRb);
     powers->addWidget(LEDPWRc);
     form->addRow(QStringLiteral("LED"), powers);
-    POS3DOffset = named(new QScrollBar(Qt::Horizontal, panel), "POS3DOffset");
+    POS3DOffset = Named(new QScrollBar(Qt::Horizontal, panel), "POS3DOffset");
     POS3DOffset->setRange(0, 779);
     POS3DOffset->setValue(250);
     form->addRow(POS3DOffset);
@@ -195,54 +171,54 @@ void TCalibFrm::BuildControls()
     LEDPowerGrp->SetItemIndex(0);
     LEDPowerGrp->hide();
     form->addRow(LEDPowerGrp);
-    UCPanel = named(new QWidget(panel), "UCPanel");
+    UCPanel = Named(new QWidget(panel), "UCPanel");
     auto *uc = new QHBoxLayout(UCPanel);
-    TV1Label = label(UCPanel, "TV1Label");
-    TV2Label = label(UCPanel, "TV2Label");
-    TVALabel = label(UCPanel, "TVALabel");
+    TV1Label = dlgctl::Label(UCPanel, "TV1Label");
+    TV2Label = dlgctl::Label(UCPanel, "TV2Label");
+    TVALabel = dlgctl::Label(UCPanel, "TVALabel");
     uc->addWidget(TV1Label);
     uc->addWidget(TV2Label);
     uc->addWidget(TVALabel);
     UCPanel->hide();
     form->addRow(UCPanel);
-    CALMANList = named(new QListWidget(panel), "CALMANList");
+    CALMANList = Named(new QListWidget(panel), "CALMANList");
     CALMANList->addItem(QStringLiteral("DEFAULT"));
     for (const char *t : {"1/2", "1/4", "1/7.5", "1/15", "1/20", "1/30", "1/50", "1/60", "1/100", "1/120", "1/200",
                           "1/250", "1/500", "1/750", "1/1000", "1/2000", "1/3000", "1/4000", "1/5000"})
         CALMANList->addItem(QString::fromLatin1(t) + QStringLiteral(" second"));
     CALMANList->hide();
     form->addRow(CALMANList);
-    Ref3DImg = label(panel, "Ref3DImg");
+    Ref3DImg = dlgctl::Label(panel, "Ref3DImg");
     form->addRow(Ref3DImg);
-    PPI3D = label(panel, "PPI3D");
+    PPI3D = dlgctl::Label(panel, "PPI3D");
     form->addRow(PPI3D);
-    Sharpnessbx = named(new QCheckBox(QStringLiteral("Sharpness Index"), panel), "Sharpnessbx");
+    Sharpnessbx = Named(new QCheckBox(QStringLiteral("Sharpness Index"), panel), "Sharpnessbx");
     Sharpnessbx->setChecked(true);
-    FullSizePrev = named(new QCheckBox(QStringLiteral("Full Size Preview"), panel), "FullSizePrev");
+    FullSizePrev = Named(new QCheckBox(QStringLiteral("Full Size Preview"), panel), "FullSizePrev");
     form->addRow(Sharpnessbx, FullSizePrev);
-    LogoChoice = named(new QComboBox(panel), "LogoChoice");
+    LogoChoice = Named(new QComboBox(panel), "LogoChoice");
     form->addRow(QStringLiteral("Logo"), LogoChoice);
     Memo1 = new TMemo(panel, QStringLiteral("Memo1"));
     Memo1->setMaximumHeight(80);
     form->addRow(Memo1);
-    MyProgressBar = named(new QProgressBar(panel), "MyProgressBar");
+    MyProgressBar = Named(new QProgressBar(panel), "MyProgressBar");
     MyProgressBar->setRange(0, 1000);
     MyProgressBar->hide();
     form->addRow(MyProgressBar);
 
     auto *buttons = new QHBoxLayout;
-    Previewbtn = button(this, "Previewbtn", QStringLiteral("Preview"));
-    Checkbtn = button(this, "Checkbtn", QStringLiteral("Check"));
-    Analysebtn = button(this, "Analysebtn", QStringLiteral("Analyse"));
-    ZeroPaperbtn = button(this, "ZeroPaperbtn", QStringLiteral("&Zero paper"));
-    ZEROTRBtn = button(this, "ZEROTRBtn", QStringLiteral("Zero TR"));
-    ZeroMP = button(this, "ZeroMP", QStringLiteral("Zero MbP"));
+    Previewbtn = dlgctl::Button(this, "Previewbtn", QStringLiteral("Preview"));
+    Checkbtn = dlgctl::Button(this, "Checkbtn", QStringLiteral("Check"));
+    Analysebtn = dlgctl::Button(this, "Analysebtn", QStringLiteral("Analyse"));
+    ZeroPaperbtn = dlgctl::Button(this, "ZeroPaperbtn", QStringLiteral("&Zero paper"));
+    ZEROTRBtn = dlgctl::Button(this, "ZEROTRBtn", QStringLiteral("Zero TR"));
+    ZeroMP = dlgctl::Button(this, "ZeroMP", QStringLiteral("Zero MbP"));
     ZeroMP->hide();
-    loadimg = button(this, "loadimg", QStringLiteral("Load"));
+    loadimg = dlgctl::Button(this, "loadimg", QStringLiteral("Load"));
     loadimg->hide();
-    PDFbtn = button(this, "PDFbtn", QStringLiteral("CAL.ZERT"));
-    Printbtn = button(this, "Printbtn", QStringLiteral("&Print"));
-    exitbtn = button(this, "exitbtn", QStringLiteral("Close"));
+    PDFbtn = dlgctl::Button(this, "PDFbtn", QStringLiteral("CAL.ZERT"));
+    Printbtn = dlgctl::Button(this, "Printbtn", QStringLiteral("&Print"));
+    exitbtn = dlgctl::Button(this, "exitbtn", QStringLiteral("Close"));
     for (QPushButton *b : {Previewbtn, Checkbtn, Analysebtn, ZeroPaperbtn, ZEROTRBtn, ZeroMP, loadimg, PDFbtn, Printbtn,
                            exitbtn})
         buttons->addWidget(b);

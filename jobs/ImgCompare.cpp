@@ -35,16 +35,9 @@ TFrmImgCompare *FrmImgCompare = nullptr;
 
 namespace {
 
-template <class T>
-T *named(T *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QFrame *colourShape(QWidget *parent, const char *name, const char *colour, int w, int h)
 {
-    auto *f = named(new QFrame(parent), name);
+    auto *f = Named(new QFrame(parent), name);
     f->setFixedSize(w, h);
     f->setStyleSheet(QStringLiteral("background-color: %1;").arg(QLatin1String(colour)));
     return f;
@@ -52,7 +45,7 @@ QFrame *colourShape(QWidget *parent, const char *name, const char *colour, int w
 
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint = QString())
 {
-    auto *b = named(new QToolButton(parent), name);
+    auto *b = Named(new QToolButton(parent), name);
     b->setText(text);
     b->setToolTip(hint.isEmpty() ? text : hint);
     return b;
@@ -79,10 +72,10 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
     QUELTLogo = banner_.QUELTLogo;
     auto *head = new QHBoxLayout(GradientPanel);
     head->setContentsMargins(8, 8, 8, 8);
-    Comparebtn = named(new QPushButton(QStringLiteral("&Compare"), GradientPanel), "Comparebtn");
-    CMPBinbtn = named(new QPushButton(QStringLiteral("&Compare"), GradientPanel), "CMPBinbtn");
-    MotionCheckbtn = named(new QPushButton(QStringLiteral("&Motion"), GradientPanel), "MotionCheckbtn");
-    exitbtn = named(new QPushButton(QStringLiteral("E&xit"), GradientPanel), "exitbtn");
+    Comparebtn = Named(new QPushButton(QStringLiteral("&Compare"), GradientPanel), "Comparebtn");
+    CMPBinbtn = Named(new QPushButton(QStringLiteral("&Compare"), GradientPanel), "CMPBinbtn");
+    MotionCheckbtn = Named(new QPushButton(QStringLiteral("&Motion"), GradientPanel), "MotionCheckbtn");
+    exitbtn = Named(new QPushButton(QStringLiteral("E&xit"), GradientPanel), "exitbtn");
     Comparebtn->setToolTip(QStringLiteral("Overlay"));
     CMPBinbtn->setToolTip(QStringLiteral("Binary"));
     for (QPushButton *b : {Comparebtn, CMPBinbtn, MotionCheckbtn, exitbtn})
@@ -109,17 +102,17 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
     // Side panel and result picture.
     auto *body = new QHBoxLayout;
     auto *side = new QGridLayout;
-    Img1Openbtn = named(new QPushButton(QStringLiteral("Open 1"), this), "Img1Openbtn");
-    Img2Openbtn = named(new QPushButton(QStringLiteral("Open 2"), this), "Img2Openbtn");
-    Zoom1btn = named(new QPushButton(QStringLiteral("Zoom"), this), "Zoom1btn");
-    Zoom2btn = named(new QPushButton(QStringLiteral("Zoom"), this), "Zoom2btn");
+    Img1Openbtn = Named(new QPushButton(QStringLiteral("Open 1"), this), "Img1Openbtn");
+    Img2Openbtn = Named(new QPushButton(QStringLiteral("Open 2"), this), "Img2Openbtn");
+    Zoom1btn = Named(new QPushButton(QStringLiteral("Zoom"), this), "Zoom1btn");
+    Zoom2btn = Named(new QPushButton(QStringLiteral("Zoom"), this), "Zoom2btn");
     auto thumb = [this](const char *name, const char *frameName, const char *colour, QFrame *&frame) {
-        frame = named(new QFrame(this), frameName);
+        frame = Named(new QFrame(this), frameName);
         frame->setStyleSheet(QStringLiteral("QFrame#%1 { border: 3px solid %2; }")
                                  .arg(QLatin1String(frameName), QLatin1String(colour)));
         auto *l = new QVBoxLayout(frame);
         l->setContentsMargins(3, 3, 3, 3);
-        auto *img = named(new TImage(frame), name);
+        auto *img = Named(new TImage(frame), name);
         img->setFixedSize(ThumbSize, ThumbSize);
         img->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->addWidget(img);
@@ -127,16 +120,16 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
     };
     sImg1 = thumb("sImg1", "Shape1", "blue", Shape1);
     sImg2 = thumb("sImg2", "Shape2", "yellow", Shape2);
-    Img1Name = named(new QLabel(QStringLiteral("noname"), this), "Img1Name");
-    Img2Name = named(new QLabel(QStringLiteral("noname"), this), "Img2Name");
-    Img1Param = named(new QLabel(this), "Img1Param");
-    Img2Param = named(new QLabel(this), "Img2Param");
+    Img1Name = Named(new QLabel(QStringLiteral("noname"), this), "Img1Name");
+    Img2Name = Named(new QLabel(QStringLiteral("noname"), this), "Img2Name");
+    Img1Param = Named(new QLabel(this), "Img1Param");
+    Img2Param = Named(new QLabel(this), "Img2Param");
     for (QLabel *l : {Img1Name, Img2Name, Img1Param, Img2Param})
         l->setTextFormat(Qt::PlainText); // file names are shown as they are
     Shape3 = colourShape(this, "Shape3", "blue", 16, 16);
     Shape4 = colourShape(this, "Shape4", "yellow", 16, 16);
-    DIFFResBlue = named(new QLabel(QStringLiteral(" - -"), this), "DIFFResBlue");
-    DiffResYellow = named(new QLabel(QStringLiteral(" - -"), this), "DiffResYellow");
+    DIFFResBlue = Named(new QLabel(QStringLiteral(" - -"), this), "DIFFResBlue");
+    DiffResYellow = Named(new QLabel(QStringLiteral(" - -"), this), "DiffResYellow");
     side->addWidget(Img1Openbtn, 0, 0);
     side->addWidget(Zoom1btn, 0, 1);
     side->addWidget(Shape1, 1, 0, 1, 2);
@@ -154,8 +147,8 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
     side->setRowStretch(10, 1);
     body->addLayout(side);
 
-    ScrollBox1 = named(new QScrollArea(this), "ScrollBox1");
-    ResImage = named(new TImage, "ResImage");
+    ScrollBox1 = Named(new QScrollArea(this), "ScrollBox1");
+    ResImage = Named(new TImage, "ResImage");
     ResImage->setFixedSize(ImageWidth, ImageHeight);
     ResImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ScrollBox1->setWidget(ResImage);

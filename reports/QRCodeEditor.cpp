@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Bmp2Tiff.h"
+#include "Controls.h"
 #include "Dialogs.h"
 #include "Language.h"
 #include "QRCodeEditorLogic.h"
@@ -23,13 +24,6 @@ TQRCodeEditFrm *QRCodeEditFrm = nullptr;
 
 namespace {
 
-template <class T>
-T *named(T *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 } // namespace
 
 TQRCodeEditFrm::TQRCodeEditFrm(QWidget *parent) : QDialog(parent)
@@ -48,7 +42,7 @@ TQRCodeEditFrm::TQRCodeEditFrm(QWidget *parent) : QDialog(parent)
     body->setContentsMargins(8, 0, 8, 0);
     auto *grid = new QGridLayout;
     auto label = [this](const char *name, const char *text) {
-        auto *l = named(new QLabel(QString::fromUtf8(text), this), name);
+        auto *l = Named(new QLabel(QString::fromUtf8(text), this), name);
         l->setTextFormat(Qt::PlainText);
         return l;
     };
@@ -68,16 +62,16 @@ TQRCodeEditFrm::TQRCodeEditFrm(QWidget *parent) : QDialog(parent)
     SizeLabelInch = label("SizeLabelInch", "");
     // Up to 14 and 3 letters or digits, every position optional: typed from
     // wherever the operator clicks in the field.
-    JobIDEdit = named(new QLineEdit(this), "JobIDEdit");
+    JobIDEdit = Named(new QLineEdit(this), "JobIDEdit");
     JobIDEdit->setMaxLength(14);
     JobIDEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,14}")), JobIDEdit));
-    RefIDEdit = named(new QLineEdit(this), "RefIDEdit");
+    RefIDEdit = Named(new QLineEdit(this), "RefIDEdit");
     RefIDEdit->setMaxLength(3);
     RefIDEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,3}")), RefIDEdit));
-    DPIEdit = named(new QComboBox(this), "DPIEdit");
+    DPIEdit = Named(new QComboBox(this), "DPIEdit");
     DPIEdit->addItems({QStringLiteral("2400"), QStringLiteral("2540"), QStringLiteral("4000"), QStringLiteral("5080")});
     DPIEdit->setCurrentIndex(2);
-    cmbEncoding = named(new QComboBox(this), "cmbEncoding");
+    cmbEncoding = Named(new QComboBox(this), "cmbEncoding");
     cmbEncoding->addItems({QStringLiteral("Auto"), QStringLiteral("Numeric"), QStringLiteral("Alphanumeric"),
                            QStringLiteral("ISO-8859-1"), QStringLiteral("UTF-8 without BOM"),
                            QStringLiteral("UTF-8 with BOM")});
@@ -105,7 +99,7 @@ TQRCodeEditFrm::TQRCodeEditFrm(QWidget *parent) : QDialog(parent)
     grid->addWidget(SizeLabelInch, r++, 2);
     grid->setRowStretch(r, 1);
     body->addLayout(grid, 1);
-    QRCodeImage = named(new QLabel(this), "QRCodeImage");
+    QRCodeImage = Named(new QLabel(this), "QRCodeImage");
     QRCodeImage->setFixedSize(270, 270);
     QRCodeImage->setAlignment(Qt::AlignCenter);
     QRCodeImage->setStyleSheet(QStringLiteral("background: white;"));
@@ -114,10 +108,10 @@ TQRCodeEditFrm::TQRCodeEditFrm(QWidget *parent) : QDialog(parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
-    ExportTiffbtn = named(new QPushButton(QStringLiteral("Export to  TIFF File"), this), "ExportTiffbtn");
-    QRCodebtn = named(new QPushButton(QStringLiteral("QRCode"), this), "QRCodebtn");
+    ExportTiffbtn = Named(new QPushButton(QStringLiteral("Export to  TIFF File"), this), "ExportTiffbtn");
+    QRCodebtn = Named(new QPushButton(QStringLiteral("QRCode"), this), "QRCodebtn");
     QRCodebtn->hide();
-    exitbtn = named(new QPushButton(QStringLiteral("E&xit"), this), "exitbtn");
+    exitbtn = Named(new QPushButton(QStringLiteral("E&xit"), this), "exitbtn");
     buttons->addWidget(ExportTiffbtn);
     buttons->addWidget(QRCodebtn);
     buttons->addStretch(1);
