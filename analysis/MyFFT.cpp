@@ -50,20 +50,6 @@ const TwiddleTable &Twiddles()
 // (no contraction), so both leave the same bits; only the vector width differs.
 #define KAVR_FFT_INLINE inline __attribute__((always_inline))
 
-template <int B>
-KAVR_FFT_INLINE void Butterfly(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi,
-                      double wr, double wi)
-{
-    for (int b = 0; b < B; ++b) {
-        const double tr = wr * qr[b] - wi * qi[b];
-        const double ti = wr * qi[b] + wi * qr[b];
-        qr[b] = pr[b] - tr;
-        qi[b] = pi[b] - ti;
-        pr[b] += tr;
-        pi[b] += ti;
-    }
-}
-
 // The butterfly with w = 1.
 template <int B>
 KAVR_FFT_INLINE void ButterflyOne(double *__restrict pr, double *__restrict pi, double *__restrict qr, double *__restrict qi)
@@ -77,49 +63,149 @@ KAVR_FFT_INLINE void ButterflyOne(double *__restrict pr, double *__restrict pi, 
     }
 }
 
-// Radix-2 transform of B interleaved lines at once: entry k of line b is at
-// [k * B + b]. The innermost loop runs over the B lines, so it streams and
-// vectorises; B = 1 is a single line.
+// One twiddle factor.
+struct Twiddle {
+    double r, i;
+};
+
+// Two radix-2 stages in one pass over four rows 0..3 of B lines (rows l1
+// apart): the first stage pairs 0 with 1 and 2 with 3 by w, the second 0
+// with 2 by v0 and 1 with 3 by v1; the results are scaled by `scale` when
+// Scaled. Each element goes through exactly the operations of the two
+// stages run one after the other (t = w q; q = p - t; p = p + t), so the
+// pass leaves the bits they leave, with half the loads and stores; w = 1
+// (One) skips the multiplication, as the first stage always did.
+template <int B, bool One, bool Scaled>
+KAVR_FFT_INLINE void Butterfly4(double *__restrict r0, double *__restrict i0, double *__restrict r1, double *__restrict i1,
+                                double *__restrict r2, double *__restrict i2, double *__restrict r3,
+                                double *__restrict i3, Twiddle w, Twiddle v0, Twiddle v1, double scale)
+{
+    for (int b = 0; b < B; ++b) {
+        double t1r = r1[b], t1i = i1[b], t3r = r3[b], t3i = i3[b];
+        if constexpr (!One) {
+            const double ar = w.r * t1r - w.i * t1i, ai = w.r * t1i + w.i * t1r;
+            const double cr = w.r * t3r - w.i * t3i, ci = w.r * t3i + w.i * t3r;
+            t1r = ar;
+            t1i = ai;
+            t3r = cr;
+            t3i = ci;
+        }
+        const double x0r = r0[b] + t1r, x0i = i0[b] + t1i, x1r = r0[b] - t1r, x1i = i0[b] - t1i;
+        const double x2r = r2[b] + t3r, x2i = i2[b] + t3i, x3r = r2[b] - t3r, x3i = i2[b] - t3i;
+        const double u2r = v0.r * x2r - v0.i * x2i, u2i = v0.r * x2i + v0.i * x2r;
+        const double u3r = v1.r * x3r - v1.i * x3i, u3i = v1.r * x3i + v1.i * x3r;
+        double o[8] = {x0r + u2r, x0i + u2i, x1r + u3r, x1i + u3i, x0r - u2r, x0i - u2i, x1r - u3r, x1i - u3i};
+        if constexpr (Scaled)
+            for (double &e : o)
+                e *= scale;
+        r0[b] = o[0];
+        i0[b] = o[1];
+        r1[b] = o[2];
+        i1[b] = o[3];
+        r2[b] = o[4];
+        i2[b] = o[5];
+        r3[b] = o[6];
+        i3[b] = o[7];
+    }
+}
+
+// The stages l1 and 2 l1 of a transform of N points on B interleaved lines.
+template <int B, bool One, bool Scaled>
+KAVR_FFT_INLINE void FusedStage(double *re, double *im, int N, int l1, double sign, double scale)
+{
+    const TwiddleTable &tw = Twiddles();
+    const int l4 = 4 * l1, strideA = FFTMaxSize / (2 * l1), strideB = FFTMaxSize / l4;
+    for (int k = 0; k < l1; ++k) {
+        const Twiddle w{tw.c[k * strideA], sign * tw.s[k * strideA]};
+        const Twiddle v0{tw.c[k * strideB], sign * tw.s[k * strideB]};
+        const Twiddle v1{tw.c[(k + l1) * strideB], sign * tw.s[(k + l1) * strideB]};
+        for (int p = k; p < N; p += l4) {
+            double *r = re + p * B, *i = im + p * B;
+            const int s = l1 * B;
+            Butterfly4<B, One, Scaled>(r, i, r + s, i + s, r + 2 * s, i + 2 * s, r + 3 * s, i + 3 * s, w, v0, v1,
+                                       scale);
+        }
+    }
+}
+
+// The butterfly stages of a radix-2 transform of 2^M points on B interleaved
+// lines whose input is already in bit-reversed order: entry k of line b is
+// at [k * B + b]. The innermost loop runs over the B lines, so it streams
+// and vectorises; B = 1 is a single line. The stages run two at a time
+// (an odd first stage alone); the forward scaling by 1/N rides on the last.
+template <int B>
+KAVR_FFT_INLINE void TransformStages(double *re, double *im, int M, bool forward)
+{
+    const int N = 1 << M;
+    const double sign = forward ? -1.0 : 1.0;
+    const double scale = 1.0 / N;
+    int l1 = 1;
+    if (M % 2 == 1) {
+        // First stage: the only twiddle factor is 1.
+        for (int p = 0; p < N; p += 2)
+            ButterflyOne<B>(re + p * B, im + p * B, re + (p + 1) * B, im + (p + 1) * B);
+        if (M == 1 && forward)
+            for (int k = 0; k < N * B; ++k) {
+                re[k] *= scale;
+                im[k] *= scale;
+            }
+        l1 = 2;
+    }
+    for (; l1 < N; l1 *= 4) {
+        const bool last = 4 * l1 == N;
+        if (l1 == 1)
+            last && forward ? FusedStage<B, true, true>(re, im, N, l1, sign, scale)
+                            : FusedStage<B, true, false>(re, im, N, l1, sign, scale);
+        else
+            last && forward ? FusedStage<B, false, true>(re, im, N, l1, sign, scale)
+                            : FusedStage<B, false, false>(re, im, N, l1, sign, scale);
+    }
+}
+
+// Where element k of a line of 2^M points goes before the stages: k with its
+// M bits reversed (elements beyond 2^M stay where they are).
+struct BitReversal {
+    uint16_t r[FFTMaxSize];
+    BitReversal()
+    {
+        for (int k = 0; k < FFTMaxSize; ++k) {
+            int v = 0;
+            for (int b = 0; b < 10; ++b)
+                v |= ((k >> b) & 1) << (9 - b);
+            r[k] = static_cast<uint16_t>(v);
+        }
+    }
+};
+
+const BitReversal &Reversal()
+{
+    static const BitReversal table;
+    return table;
+}
+
+// The bit-reversed places of a transform of 2^M points (M at most 10).
+struct Places {
+    const uint16_t *r;
+    int shift, N;
+    explicit Places(int M) : r(Reversal().r), shift(10 - M), N(1 << M) {}
+    int operator()(int k) const { return k < N ? r[k] >> shift : k; }
+};
+
+// The whole radix-2 transform of B interleaved lines in place.
 template <int B>
 KAVR_FFT_INLINE void TransformLines(double *re, double *im, int M, bool forward)
 {
     const int N = 1 << M;
-    for (int i = 0, j = 0; i < N - 1; ++i) {
+    const Places place(M);
+    for (int i = 0; i < N; ++i) {
+        const int j = place(i);
         if (i < j)
             for (int b = 0; b < B; ++b) {
                 std::swap(re[i * B + b], re[j * B + b]);
                 std::swap(im[i * B + b], im[j * B + b]);
             }
-        int k = N >> 1;
-        while (k <= j) {
-            j -= k;
-            k >>= 1;
-        }
-        j += k;
     }
-    const TwiddleTable &tw = Twiddles();
-    const double sign = forward ? -1.0 : 1.0;
-    // First stage: the only twiddle factor is 1.
-    if (N >= 2)
-        for (int p = 0; p < N; p += 2)
-            ButterflyOne<B>(re + p * B, im + p * B, re + (p + 1) * B, im + (p + 1) * B);
-    for (int l1 = 2; l1 < N; l1 <<= 1) {
-        const int l2 = l1 << 1;
-        const int stride = FFTMaxSize / l2;
-        for (int k = 0; k < l1; ++k) {
-            const double wr = tw.c[k * stride];
-            const double wi = sign * tw.s[k * stride];
-            for (int p = k; p < N; p += l2)
-                Butterfly<B>(re + p * B, im + p * B, re + (p + l1) * B, im + (p + l1) * B, wr, wi);
-        }
-    }
-    if (forward) {
-        const double scale = 1.0 / N;
-        for (int k = 0; k < N * B; ++k) {
-            re[k] *= scale;
-            im[k] *= scale;
-        }
-    }
+    TransformStages<B>(re, im, M, forward);
 }
 
 // Lines transformed together. Scratch is static: nothing is allocated per call.
@@ -127,36 +213,54 @@ constexpr int Batch = 16;
 double ScratchRe[(FFTMaxSize + 1) * Batch];
 double ScratchIm[(FFTMaxSize + 1) * Batch];
 
+// The scratch lines, loaded in bit-reversed order, transformed at the best
+// level.
+KAVR_FFT_INLINE void TransformScratchBody(int M, bool forward) { TransformStages<Batch>(ScratchRe, ScratchIm, M, forward); }
+
+#if defined(KAVR_CPU_X86)
+__attribute__((target("avx2"))) void TransformScratchAvx2(int M, bool forward) { TransformScratchBody(M, forward); }
+#endif
+
+void TransformScratch(int M, bool forward)
+{
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::AVX2))
+        return TransformScratchAvx2(M, forward);
+#endif
+    TransformScratchBody(M, forward);
+}
+
 // Transforms `lanes` lines of the buffer together: element k of line b is
 // base[b * laneStep + k * indexStep]. Each line's first `count` values are
 // loaded (zero beyond, up to the transform length) and written back.
-KAVR_FFT_INLINE void TransformBatchBody(TFFTComplex *base, int laneStep, int indexStep, int lanes, int count, int M,
-                                        bool forward)
+void TransformBatch(TFFTComplex *base, int laneStep, int indexStep, int lanes, int count, int M, bool forward)
 {
     const int N = 1 << M;
     if (lanes < Batch || count < N) {
         std::fill_n(ScratchRe, std::max(count, N) * Batch, 0.0);
         std::fill_n(ScratchIm, std::max(count, N) * Batch, 0.0);
     }
+    const Places place(M);
     // Walk the buffer in memory order: along a row, whichever step that is.
     if (laneStep == 1) {
         for (int k = 0; k < count; ++k) {
             const TFFTComplex *e = base + k * indexStep;
+            const int q = place(k) * Batch;
             for (int b = 0; b < lanes; ++b) {
-                ScratchRe[k * Batch + b] = e[b].re;
-                ScratchIm[k * Batch + b] = e[b].im;
+                ScratchRe[q + b] = e[b].re;
+                ScratchIm[q + b] = e[b].im;
             }
         }
     } else {
         for (int b = 0; b < lanes; ++b) {
             const TFFTComplex *e = base + b * laneStep;
             for (int k = 0; k < count; ++k) {
-                ScratchRe[k * Batch + b] = e[k].re;
-                ScratchIm[k * Batch + b] = e[k].im;
+                ScratchRe[place(k) * Batch + b] = e[k].re;
+                ScratchIm[place(k) * Batch + b] = e[k].im;
             }
         }
     }
-    TransformLines<Batch>(ScratchRe, ScratchIm, M, forward);
+    TransformScratch(M, forward);
     if (laneStep == 1) {
         for (int k = 0; k < count; ++k) {
             TFFTComplex *e = base + k * indexStep;
@@ -172,40 +276,6 @@ KAVR_FFT_INLINE void TransformBatchBody(TFFTComplex *base, int laneStep, int ind
     }
 }
 
-#if defined(KAVR_CPU_X86)
-__attribute__((target("avx2"))) void TransformBatchAvx2(TFFTComplex *base, int laneStep, int indexStep, int lanes,
-                                                       int count, int M, bool forward)
-{
-    TransformBatchBody(base, laneStep, indexStep, lanes, count, M, forward);
-}
-#endif
-
-void TransformBatch(TFFTComplex *base, int laneStep, int indexStep, int lanes, int count, int M, bool forward)
-{
-#if defined(KAVR_CPU_X86)
-    if (cpu::Has(cpu::Level::AVX2))
-        return TransformBatchAvx2(base, laneStep, indexStep, lanes, count, M, forward);
-#endif
-    TransformBatchBody(base, laneStep, indexStep, lanes, count, M, forward);
-}
-
-// The scratch lines alone, at the best level: for the passes that load and
-// store the buffer their own way (the real-input passes below).
-KAVR_FFT_INLINE void TransformScratchBody(int M, bool forward) { TransformLines<Batch>(ScratchRe, ScratchIm, M, forward); }
-
-#if defined(KAVR_CPU_X86)
-__attribute__((target("avx2"))) void TransformScratchAvx2(int M, bool forward) { TransformScratchBody(M, forward); }
-#endif
-
-void TransformScratch(int M, bool forward)
-{
-#if defined(KAVR_CPU_X86)
-    if (cpu::Has(cpu::Level::AVX2))
-        return TransformScratchAvx2(M, forward);
-#endif
-    TransformScratchBody(M, forward);
-}
-
 // Lanes of a short batch are zeroed, so they never hold stale values that
 // could slow the arithmetic down; the lanes never mix.
 void ClearScratch(int lanes, int n)
@@ -216,25 +286,28 @@ void ClearScratch(int lanes, int n)
     }
 }
 
-// Forward transform of the n columns of a real picture (the imaginary
-// parts are not read): two columns ride in one complex transform, column
-// 2b as its real and 2b + 1 as its imaginary part, and are parted again by
-// the symmetry of a real line's spectrum, X[k] = conj X[n - k]. The parted
-// spectra hold that symmetry exactly, not only to rounding. n >= 2.
-void ForwardRealColumns(TFFTBuffer &Buffer, int n, int M)
+// Forward transform of the n columns of the channel of a real picture, read
+// straight from the bitmap: two columns ride in one complex transform,
+// column 2b as its real and 2b + 1 as its imaginary part, and are parted
+// again by the symmetry of a real line's spectrum, X[k] = conj X[n - k].
+// The parted spectra hold that symmetry exactly, not only to rounding. Only
+// the frequencies 0 .. rows - 1 are written back. n >= 2.
+void ForwardRealColumns(const TBitmap &Bitmap, int Channel, TFFTBuffer &Buffer, int n, int M, int rows)
 {
+    const Places place(M);
     for (int j0 = 0; j0 < n; j0 += 2 * Batch) {
         const int lanes = std::min(Batch, (n - j0) / 2);
         ClearScratch(lanes, n);
         for (int k = 0; k < n; ++k) {
-            const TFFTComplex *e = Buffer[k] + j0;
+            const uint8_t *px = Bitmap.ScanLine(k) + 3 * j0 + Channel;
+            const int q = place(k) * Batch;
             for (int b = 0; b < lanes; ++b) {
-                ScratchRe[k * Batch + b] = e[2 * b].re;
-                ScratchIm[k * Batch + b] = e[2 * b + 1].re;
+                ScratchRe[q + b] = px[6 * b];
+                ScratchIm[q + b] = px[6 * b + 3];
             }
         }
         TransformScratch(M, true);
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < rows; ++k) {
             const int m = (n - k) & (n - 1);
             TFFTComplex *e = Buffer[k] + j0;
             for (int b = 0; b < lanes; ++b) {
@@ -247,22 +320,100 @@ void ForwardRealColumns(TFFTBuffer &Buffer, int n, int M)
     }
 }
 
-// Inverse transform of the n rows of a spectrum whose rows each belong to
-// a real line: rows 2b and 2b + 1 ride in one complex transform as
-// X + iY, whose result is x + iy. Each row ends real (imaginary part 0).
-void InverseRealRows(TFFTBuffer &Buffer, int n, int M)
+// The spectrum of a real picture kept in the buffer's rows 0 .. top only:
+// a row of frequency -v (v <= reach) is the mirror image of row v,
+// F[-v][-u] = conj F[v][u], and the rows between (beyond the reach) are 0.
+struct HalfSpectrum {
+    int n, top, reach;
+    bool Stored(int i) const { return i <= top; }
+    bool Mirrored(int i) const { return i > n / 2 && i >= n - reach; }
+};
+
+// Inverse transform of the columns 0 .. top of a half spectrum, over all n
+// rows: the mirrored rows are read from their images, the rest loaded as 0.
+void InverseHalfColumns(TFFTBuffer &Buffer, const HalfSpectrum &s, int M)
 {
-    for (int i0 = 0; i0 < n; i0 += 2 * Batch) {
-        const int lanes = std::min(Batch, (n - i0) / 2);
+    const int n = s.n;
+    const Places place(M);
+    for (int j0 = 0; j0 <= s.top; j0 += Batch) {
+        const int lanes = std::min(Batch, s.top + 1 - j0);
         ClearScratch(lanes, n);
-        for (int b = 0; b < lanes; ++b) {
-            const TFFTComplex *x = Buffer[i0 + 2 * b], *y = Buffer[i0 + 2 * b + 1];
-            for (int k = 0; k < n; ++k) {
-                ScratchRe[k * Batch + b] = x[k].re - y[k].im;
-                ScratchIm[k * Batch + b] = x[k].im + y[k].re;
+        for (int k = 0; k < n; ++k) {
+            double *re = ScratchRe + place(k) * Batch, *im = ScratchIm + place(k) * Batch;
+            if (s.Stored(k)) {
+                const TFFTComplex *e = Buffer[k] + j0;
+                for (int b = 0; b < lanes; ++b) {
+                    re[b] = e[b].re;
+                    im[b] = e[b].im;
+                }
+            } else if (s.Mirrored(k)) {
+                const TFFTComplex *e = Buffer[n - k];
+                for (int b = 0; b < lanes; ++b) {
+                    const TFFTComplex &m = e[(n - j0 - b) & (n - 1)];
+                    re[b] = m.re;
+                    im[b] = -m.im;
+                }
+            } else {
+                std::fill_n(re, Batch, 0.0);
+                std::fill_n(im, Batch, 0.0);
             }
         }
         TransformScratch(M, false);
+        for (int k = 0; k < n; ++k) {
+            TFFTComplex *e = Buffer[k] + j0;
+            for (int b = 0; b < lanes; ++b)
+                e[b] = {ScratchRe[k * Batch + b], ScratchIm[k * Batch + b]};
+        }
+    }
+}
+
+// Inverse transform of the n rows of a spectrum whose rows each belong to
+// a real line and hold only the columns 0 .. top and, from `from` on, their
+// mirror images (X[u] = conj X[n - u]; 0 between): rows 2b and 2b + 1 ride in
+// one complex transform as X + iY, whose result is x + iy. Each row ends
+// real (imaginary part 0); lo and hi take in the range of the results.
+void InverseRealRows(TFFTBuffer &Buffer, int n, int M, int top, int from, double &lo, double &hi)
+{
+    const Places place(M);
+    for (int i0 = 0; i0 < n; i0 += 2 * Batch) {
+        const int lanes = std::min(Batch, (n - i0) / 2);
+        ClearScratch(lanes, n);
+        for (int k = top + 1; k < from; ++k) {
+            std::fill_n(ScratchRe + place(k) * Batch, Batch, 0.0);
+            std::fill_n(ScratchIm + place(k) * Batch, Batch, 0.0);
+        }
+        for (int b = 0; b < lanes; ++b) {
+            const TFFTComplex *x = Buffer[i0 + 2 * b], *y = Buffer[i0 + 2 * b + 1];
+            for (int k = 0; k <= top; ++k) {
+                ScratchRe[place(k) * Batch + b] = x[k].re - y[k].im;
+                ScratchIm[place(k) * Batch + b] = x[k].im + y[k].re;
+            }
+            for (int k = from; k < n; ++k) {
+                const TFFTComplex xm{x[n - k].re, -x[n - k].im}, ym{y[n - k].re, -y[n - k].im};
+                ScratchRe[place(k) * Batch + b] = xm.re - ym.im;
+                ScratchIm[place(k) * Batch + b] = xm.im + ym.re;
+            }
+        }
+        TransformScratch(M, false);
+        if (lanes == Batch) {
+            // Per lane, so the loop runs in vector registers.
+            double l[Batch], h[Batch];
+            std::fill_n(l, Batch, lo);
+            std::fill_n(h, Batch, hi);
+            for (int k = 0; k < n * Batch; k += Batch)
+                for (int b = 0; b < Batch; ++b) {
+                    l[b] = std::min(l[b], std::min(ScratchRe[k + b], ScratchIm[k + b]));
+                    h[b] = std::max(h[b], std::max(ScratchRe[k + b], ScratchIm[k + b]));
+                }
+            lo = *std::min_element(l, l + Batch);
+            hi = *std::max_element(h, h + Batch);
+        } else {
+            for (int k = 0; k < n; ++k)
+                for (int b = 0; b < lanes; ++b) {
+                    lo = std::min({lo, ScratchRe[k * Batch + b], ScratchIm[k * Batch + b]});
+                    hi = std::max({hi, ScratchRe[k * Batch + b], ScratchIm[k * Batch + b]});
+                }
+        }
         for (int b = 0; b < lanes; ++b) {
             TFFTComplex *x = Buffer[i0 + 2 * b], *y = Buffer[i0 + 2 * b + 1];
             for (int k = 0; k < n; ++k) {
@@ -462,17 +613,14 @@ __attribute__((target("ssse3"))) int StretchRowSsse3(const TFFTComplex *e, int n
 
 } // namespace
 
-void FFTToBitmap(TBitmap &Bitmap, TFFTBuffer &Buffer, int n)
+namespace {
+
+// Each real part stretched from lo .. hi to a grey byte.
+void StretchToBitmap(TBitmap &Bitmap, const TFFTBuffer &Buffer, int n, double lo, double hi)
 {
-    CheckArea(Bitmap, n);
-    double lo = 10000000.0, hi = -10000000.0;
 #if defined(KAVR_CPU_X86)
     const bool sse2 = cpu::Has(cpu::Level::SSE2), ssse3 = cpu::Has(cpu::Level::SSSE3);
-    if (sse2)
-        RealRangeSse2(Buffer, n, lo, hi);
-    else
 #endif
-        RealRangePlain(Buffer, n, lo, hi);
     const double scale = hi > lo ? 255.0 / (hi - lo) : 1.0;
     for (int i = 0; i < n; ++i) {
         uint8_t *row = Bitmap.ScanLine(i);
@@ -485,6 +633,24 @@ void FFTToBitmap(TBitmap &Bitmap, TFFTBuffer &Buffer, int n)
 #endif
         StretchRowPlain(Buffer[i], done, n, lo, scale, row);
     }
+}
+
+// The range the stretch starts from, before any element is seen.
+constexpr double NoLow = 10000000.0, NoHigh = -10000000.0;
+
+} // namespace
+
+void FFTToBitmap(TBitmap &Bitmap, TFFTBuffer &Buffer, int n)
+{
+    CheckArea(Bitmap, n);
+    double lo = NoLow, hi = NoHigh;
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::SSE2))
+        RealRangeSse2(Buffer, n, lo, hi);
+    else
+#endif
+        RealRangePlain(Buffer, n, lo, hi);
+    StretchToBitmap(Bitmap, Buffer, n, lo, hi);
 }
 
 void FFT1D(int Direction, int M, double *Re, double *Im)
@@ -633,19 +799,15 @@ int RingReach(double Outer, int n)
 // only by rounding, and the mirrored halves make the spectrum's symmetry
 // exact, so the ring keeps or drops each pair of mirror elements together
 // and the picture that comes back is real.
-void RealBandPass(TFFTBuffer &Buffer, int n, int reach, double Inner, double Outer, double Limit)
+void RealBandPass(const TBitmap &Bitmap, int Channel, TFFTBuffer &Buffer, int n, int reach, double Inner,
+                  double Outer, double Limit, double &lo, double &hi)
 {
     const int M = static_cast<int>(std::nearbyint(std::log2(static_cast<double>(n))));
     constexpr int RowStep = FFTMaxSize + 1;
     const int h = n / 2, top = std::min(reach, h);
-    ForwardRealColumns(Buffer, n, M);
+    ForwardRealColumns(Bitmap, Channel, Buffer, n, M, top + 1);
     for (int i0 = 0; i0 <= top; i0 += Batch)
         TransformBatch(&Buffer[i0][0], RowStep, 1, std::min(Batch, top + 1 - i0), n, M, true);
-    for (int i = std::max(h + 1, n - reach); i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            const TFFTComplex &m = Buffer[n - i][(n - j) & (n - 1)];
-            Buffer[i][j] = {m.re, -m.im};
-        }
     // Rows 0 and n / 2 are their own mirror images: their right halves
     // follow from their left ones, and their ends are real.
     for (const int i : {0, h})
@@ -654,19 +816,12 @@ void RealBandPass(TFFTBuffer &Buffer, int n, int reach, double Inner, double Out
                 Buffer[i][j] = {Buffer[i][n - j].re, -Buffer[i][n - j].im};
             Buffer[i][0].im = Buffer[i][h].im = 0;
         }
-    // A row beyond the ring's reach lies wholly outside it.
-    for (int i = 0; i < n; ++i)
-        if (i <= top || i >= n - reach)
-            KeepRingRow(Buffer, i, n, Inner, Outer, Limit);
-        else
-            std::fill_n(Buffer[i], n, TFFTComplex{0.0, 0.0});
-    for (int j0 = 0; j0 <= top; j0 += Batch)
-        TransformBatch(&Buffer[0][j0], 1, RowStep, std::min(Batch, top + 1 - j0), n, M, false);
-    const int from = std::max(h + 1, n - reach);
-    for (int i = 0; i < n; ++i)
-        for (int j = from; j < n; ++j)
-            Buffer[i][j] = {Buffer[i][n - j].re, -Buffer[i][n - j].im};
-    InverseRealRows(Buffer, n, M);
+    // The ring keeps or drops mirror elements alike (same distance, same
+    // amplitude), so the mirrored rows need no filtering of their own.
+    for (int i = 0; i <= top; ++i)
+        KeepRingRow(Buffer, i, n, Inner, Outer, Limit);
+    InverseHalfColumns(Buffer, HalfSpectrum{n, top, reach}, M);
+    InverseRealRows(Buffer, n, M, top, std::max(h + 1, n - reach), lo, hi);
 }
 
 } // namespace
@@ -688,15 +843,20 @@ void FFTBandFilter(const TBitmap &Source, TBitmap &Dest, int Req, int Inner, int
     if (n == 0)
         return;
     const int reach = RingReach(Outer, n);
-    BitmapToFFT(Dest, FFTBuffer, n, Channel);
     if (n < 2) {
+        BitmapToFFT(Dest, FFTBuffer, n, Channel);
         TransformPasses(FFTBuffer, n, true, AllLines, reach);
         FFTKeepRing(FFTBuffer, n, Inner, Outer, Limit);
         TransformPasses(FFTBuffer, n, false, reach, AllLines);
-    } else {
-        RealBandPass(FFTBuffer, n, reach, Inner, Outer, Limit);
+        FFTToBitmap(Dest, FFTBuffer, n);
+        return;
     }
-    FFTToBitmap(Dest, FFTBuffer, n);
+    CheckArea(Dest, n);
+    if (Channel < 0 || Channel > 2)
+        throw ERangeError::Failed("Channel in 0..2");
+    double lo = NoLow, hi = NoHigh;
+    RealBandPass(Dest, Channel, FFTBuffer, n, reach, Inner, Outer, Limit, lo, hi);
+    StretchToBitmap(Dest, FFTBuffer, n, lo, hi);
 }
 
 void FFTPeakFilter(const TBitmap &Source, TBitmap &Dest, int Req, int Channel, double Fraction)

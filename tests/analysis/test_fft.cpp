@@ -128,7 +128,8 @@ TEST(FFTSize, NearestPowerOfTwoCappedBySourceAnd1024)
 
 TEST(FFT1D, EqualsThePlainDft)
 {
-    for (int M : {0, 1, 4, 6}) {
+    // Odd and even stage counts: the stages run in pairs, an odd one alone.
+    for (int M : {0, 1, 2, 3, 4, 5, 6, 9}) {
         const int N = 1 << M;
         std::vector<double> re(N), im(N);
         std::vector<Cx> ref(N);
@@ -262,11 +263,15 @@ TEST(FFTFilters, BandAndPeakFiltersEqualTheReferenceWithinOneLevel)
     const TBitmap src = TestPicture(n, n, 3);
     TBitmap dst;
 
-    FFTBandFilter(src, dst, n, 2, 8, 0, 1.0, true);
-    ExpectWithinOneLevel(dst, ReferenceFilter(src, n, 0, [](int u, int v, long double a) {
-        const int d2 = u * u + v * v;
-        return 4 <= d2 && d2 <= 64 && (d2 <= 4 || a >= 1.0);
-    }), n);
+    // The kept ring reads its channel straight from the picture.
+    for (const int channel : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "channel " << channel);
+        FFTBandFilter(src, dst, n, 2, 8, channel, 1.0, true);
+        ExpectWithinOneLevel(dst, ReferenceFilter(src, n, channel, [](int u, int v, long double a) {
+            const int d2 = u * u + v * v;
+            return 4 <= d2 && d2 <= 64 && (d2 <= 4 || a >= 1.0);
+        }), n);
+    }
 
     FFTBandFilter(src, dst, n, 3, 10, 1, 0.5, false);
     ExpectWithinOneLevel(dst, ReferenceFilter(src, n, 1, [](int u, int v, long double a) {
