@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 #include <utility>
 
 #if defined(KAVR_CPU_X86)
@@ -210,8 +211,8 @@ KAVR_FFT_INLINE void TransformLines(double *re, double *im, int M, bool forward)
 
 // Lines transformed together. Scratch is static: nothing is allocated per call.
 constexpr int Batch = 16;
-double ScratchRe[(FFTMaxSize + 1) * Batch];
-double ScratchIm[(FFTMaxSize + 1) * Batch];
+alignas(64) double ScratchRe[(FFTMaxSize + 1) * Batch];
+alignas(64) double ScratchIm[(FFTMaxSize + 1) * Batch];
 
 // The scratch lines, loaded in bit-reversed order, transformed at the best
 // level.
@@ -295,6 +296,12 @@ void ClearScratch(int lanes, int n)
 void ForwardRealColumns(const TBitmap &Bitmap, int Channel, TFFTBuffer &Buffer, int n, int M, int rows)
 {
     const Places place(M);
+    // Bytes to doubles by a table: no conversion (and its dependency on
+    // the register's old contents) per element.
+    static const struct Levels {
+        double v[256];
+        Levels() { std::iota(v, v + 256, 0.0); }
+    } level;
     for (int j0 = 0; j0 < n; j0 += 2 * Batch) {
         const int lanes = std::min(Batch, (n - j0) / 2);
         ClearScratch(lanes, n);
@@ -302,8 +309,8 @@ void ForwardRealColumns(const TBitmap &Bitmap, int Channel, TFFTBuffer &Buffer, 
             const uint8_t *px = Bitmap.ScanLine(k) + 3 * j0 + Channel;
             const int q = place(k) * Batch;
             for (int b = 0; b < lanes; ++b) {
-                ScratchRe[q + b] = px[6 * b];
-                ScratchIm[q + b] = px[6 * b + 3];
+                ScratchRe[q + b] = level.v[px[6 * b]];
+                ScratchIm[q + b] = level.v[px[6 * b + 3]];
             }
         }
         TransformScratch(M, true);
@@ -367,6 +374,58 @@ void InverseHalfColumns(TFFTBuffer &Buffer, const HalfSpectrum &s, int M)
     }
 }
 
+// The rows of a batch of paired real lines written back from the scratch:
+// lane b's real parts are row i0 + 2b, its imaginary parts row i0 + 2b + 1,
+// each with imaginary parts 0; lo and hi take in their range.
+void StoreRealRowsPlain(TFFTBuffer &Buffer, int i0, int lanes, int n, double &lo, double &hi)
+{
+    for (int b = 0; b < lanes; ++b) {
+        TFFTComplex *x = Buffer[i0 + 2 * b], *y = Buffer[i0 + 2 * b + 1];
+        for (int k = 0; k < n; ++k) {
+            const double re = ScratchRe[k * Batch + b], im = ScratchIm[k * Batch + b];
+            lo = std::min({lo, re, im});
+            hi = std::max({hi, re, im});
+            x[k] = {re, 0.0};
+            y[k] = {im, 0.0};
+        }
+    }
+}
+
+#if defined(KAVR_CPU_X86)
+// The same for a full batch, two lanes at a time; the range is the same
+// whichever lane holds which element.
+void StoreRealRowsSse2(TFFTBuffer &Buffer, int i0, int n, double &lo, double &hi)
+{
+    __m128d l = _mm_set1_pd(lo), h = _mm_set1_pd(hi);
+    const __m128d zero = _mm_setzero_pd();
+    for (int k = 0; k < n; ++k) {
+        for (int b = 0; b < Batch; b += 2) {
+            const __m128d re = _mm_load_pd(ScratchRe + k * Batch + b), im = _mm_load_pd(ScratchIm + k * Batch + b);
+            l = _mm_min_pd(l, _mm_min_pd(re, im));
+            h = _mm_max_pd(h, _mm_max_pd(re, im));
+            _mm_storeu_pd(&Buffer[i0 + 2 * b][k].re, _mm_unpacklo_pd(re, zero));
+            _mm_storeu_pd(&Buffer[i0 + 2 * b + 1][k].re, _mm_unpacklo_pd(im, zero));
+            _mm_storeu_pd(&Buffer[i0 + 2 * b + 2][k].re, _mm_unpackhi_pd(re, zero));
+            _mm_storeu_pd(&Buffer[i0 + 2 * b + 3][k].re, _mm_unpackhi_pd(im, zero));
+        }
+    }
+    alignas(16) double a[2], c[2];
+    _mm_store_pd(a, l);
+    _mm_store_pd(c, h);
+    lo = std::min(a[0], a[1]);
+    hi = std::max(c[0], c[1]);
+}
+#endif
+
+void StoreRealRows(TFFTBuffer &Buffer, int i0, int lanes, int n, double &lo, double &hi)
+{
+#if defined(KAVR_CPU_X86)
+    if (lanes == Batch && cpu::Has(cpu::Level::SSE2))
+        return StoreRealRowsSse2(Buffer, i0, n, lo, hi);
+#endif
+    StoreRealRowsPlain(Buffer, i0, lanes, n, lo, hi);
+}
+
 // Inverse transform of the n rows of a spectrum whose rows each belong to
 // a real line and hold only the columns 0 .. top and, from `from` on, their
 // mirror images (X[u] = conj X[n - u]; 0 between): rows 2b and 2b + 1 ride in
@@ -395,32 +454,7 @@ void InverseRealRows(TFFTBuffer &Buffer, int n, int M, int top, int from, double
             }
         }
         TransformScratch(M, false);
-        if (lanes == Batch) {
-            // Per lane, so the loop runs in vector registers.
-            double l[Batch], h[Batch];
-            std::fill_n(l, Batch, lo);
-            std::fill_n(h, Batch, hi);
-            for (int k = 0; k < n * Batch; k += Batch)
-                for (int b = 0; b < Batch; ++b) {
-                    l[b] = std::min(l[b], std::min(ScratchRe[k + b], ScratchIm[k + b]));
-                    h[b] = std::max(h[b], std::max(ScratchRe[k + b], ScratchIm[k + b]));
-                }
-            lo = *std::min_element(l, l + Batch);
-            hi = *std::max_element(h, h + Batch);
-        } else {
-            for (int k = 0; k < n; ++k)
-                for (int b = 0; b < lanes; ++b) {
-                    lo = std::min({lo, ScratchRe[k * Batch + b], ScratchIm[k * Batch + b]});
-                    hi = std::max({hi, ScratchRe[k * Batch + b], ScratchIm[k * Batch + b]});
-                }
-        }
-        for (int b = 0; b < lanes; ++b) {
-            TFFTComplex *x = Buffer[i0 + 2 * b], *y = Buffer[i0 + 2 * b + 1];
-            for (int k = 0; k < n; ++k) {
-                x[k] = {ScratchRe[k * Batch + b], 0.0};
-                y[k] = {ScratchIm[k * Batch + b], 0.0};
-            }
-        }
+        StoreRealRows(Buffer, i0, lanes, n, lo, hi);
     }
 }
 
