@@ -253,11 +253,14 @@ void TransformBatch(TFFTComplex *base, int laneStep, int indexStep, int lanes, i
             }
         }
     } else {
-        for (int b = 0; b < lanes; ++b) {
-            const TFFTComplex *e = base + b * laneStep;
-            for (int k = 0; k < count; ++k) {
-                ScratchRe[place(k) * Batch + b] = e[k].re;
-                ScratchIm[place(k) * Batch + b] = e[k].im;
+        // Across the lines element by element: each scratch line is filled
+        // while it is in the cache.
+        for (int k = 0; k < count; ++k) {
+            const TFFTComplex *e = base + k * indexStep;
+            const int q = place(k) * Batch;
+            for (int b = 0; b < lanes; ++b) {
+                ScratchRe[q + b] = e[b * laneStep].re;
+                ScratchIm[q + b] = e[b * laneStep].im;
             }
         }
     }
@@ -307,6 +310,12 @@ void ForwardRealColumns(const TBitmap &Bitmap, int Channel, TFFTBuffer &Buffer, 
         ClearScratch(lanes, n);
         for (int k = 0; k < n; ++k) {
             const uint8_t *px = Bitmap.ScanLine(k) + 3 * j0 + Channel;
+            // The rows are far apart: ask for them well ahead.
+            if (k + 16 < n) {
+                const uint8_t *ahead = Bitmap.ScanLine(k + 16) + 3 * j0;
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 6 * lanes - 1);
+            }
             const int q = place(k) * Batch;
             for (int b = 0; b < lanes; ++b) {
                 ScratchRe[q + b] = level.v[px[6 * b]];
@@ -441,16 +450,26 @@ void InverseRealRows(TFFTBuffer &Buffer, int n, int M, int top, int from, double
             std::fill_n(ScratchRe + place(k) * Batch, Batch, 0.0);
             std::fill_n(ScratchIm + place(k) * Batch, Batch, 0.0);
         }
-        for (int b = 0; b < lanes; ++b) {
-            const TFFTComplex *x = Buffer[i0 + 2 * b], *y = Buffer[i0 + 2 * b + 1];
-            for (int k = 0; k <= top; ++k) {
-                ScratchRe[place(k) * Batch + b] = x[k].re - y[k].im;
-                ScratchIm[place(k) * Batch + b] = x[k].im + y[k].re;
+        // Element by element across the rows: each scratch line is filled
+        // while it is in the cache.
+        const TFFTComplex *rows[2 * Batch];
+        for (int r = 0; r < 2 * lanes; ++r)
+            rows[r] = Buffer[i0 + r];
+        for (int k = 0; k <= top; ++k) {
+            double *re = ScratchRe + place(k) * Batch, *im = ScratchIm + place(k) * Batch;
+            for (int b = 0; b < lanes; ++b) {
+                const TFFTComplex &x = rows[2 * b][k], &y = rows[2 * b + 1][k];
+                re[b] = x.re - y.im;
+                im[b] = x.im + y.re;
             }
-            for (int k = from; k < n; ++k) {
-                const TFFTComplex xm{x[n - k].re, -x[n - k].im}, ym{y[n - k].re, -y[n - k].im};
-                ScratchRe[place(k) * Batch + b] = xm.re - ym.im;
-                ScratchIm[place(k) * Batch + b] = xm.im + ym.re;
+        }
+        for (int k = from; k < n; ++k) {
+            double *re = ScratchRe + place(k) * Batch, *im = ScratchIm + place(k) * Batch;
+            for (int b = 0; b < lanes; ++b) {
+                const TFFTComplex &x = rows[2 * b][n - k], &y = rows[2 * b + 1][n - k];
+                const TFFTComplex xm{x.re, -x.im}, ym{y.re, -y.im};
+                re[b] = xm.re - ym.im;
+                im[b] = xm.im + ym.re;
             }
         }
         TransformScratch(M, false);
