@@ -261,25 +261,33 @@ KAVR_AT_EVERY_LEVEL(FFTToBitmapLevels);
 
 // The line transforms at every level leave the bits of the plain level: the
 // spectrum after the forward transform and the filtered window after the
-// band filter (a ring that skips lines, so short batches run too).
+// band filter (a ring that skips lines, so short batches run too), and the
+// band filter's picture, whose range is taken while the last pass stores.
 struct FFTLineLevels : testlevels::LevelTest {};
 
-std::vector<TFFTComplex> BufferAfter(const TBitmap &src, bool plain, bool filter)
+struct After {
+    std::vector<TFFTComplex> buffer;
+    std::vector<uint8_t> picture;
+};
+
+After BufferAfter(const TBitmap &src, bool plain, bool filter)
 {
     std::optional<cpu::ScopedLimit> limit;
     if (plain)
         limit.emplace(cpu::Level::Plain);
+    After a;
     if (filter) {
         TBitmap dst;
         FFTBandFilter(src, dst, 1024, 5, 37, 0, 0.25, true);
+        for (int y = 0; y < N; ++y)
+            a.picture.insert(a.picture.end(), dst.ScanLine(y), dst.ScanLine(y) + 3 * N);
     } else {
         BitmapToFFT(src, FFTBuffer, N, 0);
         FFT2D(FFTBuffer, N, 1);
     }
-    std::vector<TFFTComplex> b;
     for (int i = 0; i < N; ++i)
-        b.insert(b.end(), FFTBuffer[i], FFTBuffer[i] + N);
-    return b;
+        a.buffer.insert(a.buffer.end(), FFTBuffer[i], FFTBuffer[i] + N);
+    return a;
 }
 
 TEST_P(FFTLineLevels, SameBitsAsThePlainLevel)
@@ -287,11 +295,12 @@ TEST_P(FFTLineLevels, SameBitsAsThePlainLevel)
     const TBitmap src = HalftoneWindow();
     for (const bool filter : {false, true}) {
         SCOPED_TRACE(filter ? "band filter" : "forward transform");
-        const std::vector<TFFTComplex> here = BufferAfter(src, false, filter), plain = BufferAfter(src, true, filter);
+        const After here = BufferAfter(src, false, filter), plain = BufferAfter(src, true, filter);
         int differing = 0;
-        for (size_t k = 0; k < here.size(); ++k)
-            differing += std::memcmp(&here[k], &plain[k], sizeof(TFFTComplex)) != 0;
+        for (size_t k = 0; k < here.buffer.size(); ++k)
+            differing += std::memcmp(&here.buffer[k], &plain.buffer[k], sizeof(TFFTComplex)) != 0;
         EXPECT_EQ(differing, 0);
+        EXPECT_TRUE(here.picture == plain.picture);
     }
 }
 
