@@ -846,12 +846,14 @@ int RingReach(double Outer, int n)
 // The kept ring of a real picture's spectrum, using that a real picture's
 // spectrum is symmetric, F[v][u] = conj F[-v][-u]: real columns pair up on
 // the way in, only the rows and columns of non-negative frequency within the
-// ring's reach are transformed (the others are their mirror images), and the
-// rows pair up on the way out, where the picture is real again. About half
-// the line transforms of the complex passes; the result differs from them
-// only by rounding, and the mirrored halves make the spectrum's symmetry
-// exact, so the ring keeps or drops each pair of mirror elements together
-// and the picture that comes back is real.
+// ring's reach are transformed (the others are their mirror images, read
+// from them as the next pass loads its lines), and the rows pair up on the
+// way out, where the picture is real again. About half the line transforms
+// of the complex passes; the result differs from them only by rounding, and
+// the mirrored halves make the spectrum's symmetry exact, so the ring keeps
+// or drops each pair of mirror elements together and the picture that comes
+// back is real. The picture's channel is read straight from Bitmap, and lo
+// and hi take in the range of the filtered picture left in the buffer.
 void RealBandPass(const TBitmap &Bitmap, int Channel, TFFTBuffer &Buffer, int n, int reach, double Inner,
                   double Outer, double Limit, double &lo, double &hi)
 {
