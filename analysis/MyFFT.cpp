@@ -77,9 +77,10 @@ struct Twiddle {
 // pass leaves the bits they leave, with half the loads and stores; w = 1
 // (One) skips the multiplication, as the first stage always did.
 template <int B, bool One, bool Scaled>
-KAVR_FFT_INLINE void Butterfly4(double *__restrict r0, double *__restrict i0, double *__restrict r1, double *__restrict i1,
-                                double *__restrict r2, double *__restrict i2, double *__restrict r3,
-                                double *__restrict i3, Twiddle w, Twiddle v0, Twiddle v1, double scale)
+KAVR_FFT_INLINE void Butterfly4(double *__restrict r0, double *__restrict i0, double *__restrict r1,
+                                double *__restrict i1, double *__restrict r2, double *__restrict i2,
+                                double *__restrict r3, double *__restrict i3, Twiddle w, Twiddle v0, Twiddle v1,
+                                double scale)
 {
     for (int b = 0; b < B; ++b) {
         double t1r = r1[b], t1i = i1[b], t3r = r3[b], t3i = i3[b];
@@ -216,7 +217,10 @@ alignas(64) double ScratchIm[(FFTMaxSize + 1) * Batch];
 
 // The scratch lines, loaded in bit-reversed order, transformed at the best
 // level.
-KAVR_FFT_INLINE void TransformScratchBody(int M, bool forward) { TransformStages<Batch>(ScratchRe, ScratchIm, M, forward); }
+KAVR_FFT_INLINE void TransformScratchBody(int M, bool forward)
+{
+    TransformStages<Batch>(ScratchRe, ScratchIm, M, forward);
+}
 
 #if defined(KAVR_CPU_X86)
 __attribute__((target("avx2"))) void TransformScratchAvx2(int M, bool forward) { TransformScratchBody(M, forward); }
