@@ -18,7 +18,8 @@ constexpr double kNoNeighbour = 250000;
 // Folds an angle in degrees into [0, 90).
 double Fold90(double a)
 {
-    double f = std::fmod(a, 90.0);
+    // (fmod leaves a magnitude below 90 as it is, sign and all)
+    double f = a > -90.0 && a < 90.0 ? a : std::fmod(a, 90.0);
     if (f < 0)
         f += 90.0;
     return f >= 90.0 ? 0.0 : f;
@@ -77,6 +78,75 @@ private:
 
 } // namespace
 
+namespace {
+
+// With the pixel aspect 1 a member's scaled distance is the square root of
+// a whole number, its squared centroid offset. Below 2^50 the square roots
+// of two different whole numbers lie farther apart than the roundings of
+// the extended root and of the double can close, so the distances order
+// (and tie) exactly as the squares do: offsets below 2^24 along each axis
+// keep every square there.
+bool WholeSquaresOrderDistances(const std::vector<TPoint> &pts)
+{
+    constexpr int kMax = 1 << 23; // offsets between two points stay below 2^24
+    return std::all_of(pts.begin(), pts.end(),
+                       [](TPoint p) { return p.X > -kMax && p.X < kMax && p.Y > -kMax && p.Y < kMax; });
+}
+
+// FindNeighbours at the pixel aspect 1: the nearest two by whole squares,
+// ties to the first in the list; the distances and directions of the two
+// kept are then worked out as the general search gives them.
+void NeighboursByWholeSquares(const std::vector<PDotList> &items, const std::vector<int> &ids,
+                              const std::vector<TPoint> &pts)
+{
+    const PointGrid grid(pts);
+    OffsetCache<ScaledDistance> distance(1.0);
+    OffsetCache<ScaledAngleDeg> angle(1.0);
+    for (size_t a = 0; a < pts.size(); ++a) {
+        int best[2] = {-1, -1};
+        int64_t bestS[2] = {0, 0};
+        const TPoint p = pts[a];
+        auto consider = [&](int b) {
+            if (b == static_cast<int>(a))
+                return;
+            const int64_t dx = int64_t(p.X) - pts[size_t(b)].X, dy = int64_t(p.Y) - pts[size_t(b)].Y;
+            const int64_t sq = dx * dx + dy * dy;
+            if (best[0] < 0 || sq < bestS[0] || (sq == bestS[0] && b < best[0])) {
+                best[1] = best[0];
+                bestS[1] = bestS[0];
+                best[0] = b;
+                bestS[0] = sq;
+            } else if (best[1] < 0 || sq < bestS[1] || (sq == bestS[1] && b < best[1])) {
+                best[1] = b;
+                bestS[1] = sq;
+            }
+        };
+        for (int r = 0;; ++r) {
+            if (!grid.VisitRing(p, r, consider))
+                break; // the ring lies wholly outside the grid: everything was seen
+            if (best[1] < 0)
+                continue;
+            // Every unseen point lies at least `clear` away along an axis, so
+            // strictly farther than the second neighbour: it can take no place.
+            int64_t cx = 0, cy = 0;
+            grid.RingClearance(p, r, cx, cy);
+            const int64_t clear = std::min(cx, cy);
+            if (bestS[1] < clear * clear)
+                break;
+        }
+        PDotList m = items[size_t(ids[a])];
+        for (int i = 0; i < 2; ++i)
+            if (best[i] >= 0) {
+                const TPoint q = pts[size_t(best[i])];
+                (i == 0 ? m->NB1 : m->NB2) = items[size_t(ids[size_t(best[i])])]->dots;
+                (i == 0 ? m->NA1 : m->NA2) = distance(p, q);
+                (i == 0 ? m->NW1 : m->NW2) = angle(p, q);
+            }
+    }
+}
+
+} // namespace
+
 // The two nearest other members of every member. The lattice of a class can
 // hold thousands of dots, so candidates come from a grid of cells instead of
 // the whole list. Ties go to the member that comes first in the list, which is
@@ -102,6 +172,10 @@ void FindNeighbours(PSortedDotList cls)
     if (pts.size() < 2)
         return;
     const double k = XYRatio;
+    if (k == 1.0 && WholeSquaresOrderDistances(pts)) {
+        NeighboursByWholeSquares(items, ids, pts);
+        return;
+    }
     const PointGrid grid(pts);
     const double reach = std::min(1.0, std::fabs(k)) * grid.Cell();
     OffsetCache<ScaledDistance> distance(k);

@@ -479,6 +479,49 @@ TEST_P(EquivalenceClasses, EqualDistances)
     }
 }
 
+// The neighbours of a jittered lattice with twins and equal spacings, at the
+// pixel aspect 1 and beside it, placed in the frame and where centroid
+// offsets reach the bounds of whole-square distances (2^23 from the origin)
+// and beyond them: same neighbours, distances and directions as the walk
+// over all members.
+TEST_P(EquivalenceClasses, NeighboursAtAndPastTheWholeSquareRange)
+{
+    const double savedRatio = XYRatio;
+    constexpr int kEdge = 1 << 23;
+    std::mt19937 rng(5);
+    for (const double ratio : {1.0, 0.93})
+        for (const TPoint origin : {TPoint{40, 30}, TPoint{kEdge - 300, 200}, TPoint{-kEdge + 20, -kEdge + 20},
+                                    TPoint{kEdge - 100, kEdge - 100}, TPoint{1 << 28, -(1 << 28)}}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << " origin " << origin.X << "," << origin.Y);
+            XYRatio = ratio;
+            DotSet dots;
+            for (int j = 0; j < 12; ++j)
+                for (int i = 0; i < 15; ++i) {
+                    const int jitter = (j + i) % 3 == 0 ? 0 : static_cast<int>(rng() % 5) - 2;
+                    dots.Add(TPoint{origin.X + 17 * i + jitter, origin.Y + 17 * j}, 200, 50, true);
+                    if ((i * 7 + j) % 23 == 0) // a twin on the same centroid
+                        dots.Add(TPoint{origin.X + 17 * i + jitter, origin.Y + 17 * j}, 200, 50, true);
+                }
+            PSortedDotList fast = NewDotClass(true), plain = NewDotClass(true);
+            for (PDot d = dots.Head(); d; d = d->next) {
+                fast->dots = NewDotListItem(d, fast->dots);
+                plain->dots = NewDotListItem(d, plain->dots);
+            }
+            FindNeighbours(fast);
+            PlainFindNeighbours(plain);
+            int bad = 0;
+            for (PDotList a = fast->dots, b = plain->dots; a && b && bad < 5; a = a->next, b = b->next)
+                if (!(a->NB1 == b->NB1 && a->NB2 == b->NB2 && SameBits(a->NA1, b->NA1) && SameBits(a->NA2, b->NA2) &&
+                      SameBits(a->NW1, b->NW1) && SameBits(a->NW2, b->NW2))) {
+                    ++bad;
+                    ADD_FAILURE() << "neighbours of dot " << a->dots->ID << " differ";
+                }
+            FreeDotClass(fast);
+            FreeDotClass(plain);
+        }
+    XYRatio = savedRatio;
+}
+
 } // namespace
 
 namespace {
