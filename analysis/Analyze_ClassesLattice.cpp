@@ -15,16 +15,6 @@ namespace {
 
 constexpr double kNoNeighbour = 250000;
 
-// Folds an angle in degrees into [0, 90).
-double Fold90(double a)
-{
-    // (fmod leaves a magnitude below 90 as it is, sign and all)
-    double f = a > -90.0 && a < 90.0 ? a : std::fmod(a, 90.0);
-    if (f < 0)
-        f += 90.0;
-    return f >= 90.0 ? 0.0 : f;
-}
-
 // Signed difference a - b of two folded angles, taken the short way round (-45..45].
 double Diff90(double a, double b)
 {

@@ -522,6 +522,27 @@ TEST_P(EquivalenceClasses, NeighboursAtAndPastTheWholeSquareRange)
     XYRatio = savedRatio;
 }
 
+// The folding of angles without fmod where a subtraction is exact, beside
+// PlainFold90: zeros of both signs, the multiples of 90 and their
+// neighbours, the whole circle and beyond it, bit for bit.
+TEST_P(EquivalenceClasses, FoldedAnglesMatchTheRemainder)
+{
+    std::vector<double> values{0.0, -0.0, 1e-300, -1e-300, 1e300, -1e300, std::nan(""), INFINITY, -INFINITY};
+    for (int k = -5; k <= 6; ++k) {
+        const double m = 90.0 * k;
+        for (double v : {m, std::nextafter(m, 1e9), std::nextafter(m, -1e9), m + 45, m + 89.99999999999999})
+            values.push_back(v);
+    }
+    std::mt19937_64 rng(9);
+    std::uniform_real_distribution<double> circle(-400.0, 400.0);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(circle(rng));
+    for (const double v : values) {
+        const double fast = Fold90(v), plain = PlainFold90(v);
+        EXPECT_TRUE(SameBits(fast, plain) || (std::isnan(fast) && std::isnan(plain))) << v << ": " << fast << " vs " << plain;
+    }
+}
+
 } // namespace
 
 namespace {
