@@ -33,22 +33,31 @@ std::vector<PDotList> MemberItems(PDotList members)
 // Exact distances or directions by centroid offset. The members of a screen
 // repeat the same few offsets to their neighbours, so each value is worked
 // out in extended precision once per class. Offsets beyond 2^20 pixels, or a
-// full table, are computed each time.
+// half-full table, are computed each time. The table holds eight entries per
+// point of the class, 16 to 1024 (a cached value is the computed one, so its
+// size changes nothing else): the many small candidate classes do not each
+// clear a large one.
 template <double (*Exact)(TPoint, TPoint, double)> class OffsetCache {
 public:
-    explicit OffsetCache(double k) : k_(k), keys_(kSize, kEmpty), values_(kSize) {}
+    OffsetCache(double k, size_t points) : k_(k)
+    {
+        while (bits_ < 10 && (size_t{1} << bits_) < 8 * points)
+            ++bits_;
+        keys_.assign(size_t{1} << bits_, kEmpty);
+        values_.resize(keys_.size());
+    }
 
     double operator()(TPoint p, TPoint q)
     {
         const int64_t dx = int64_t(p.X) - q.X, dy = int64_t(p.Y) - q.Y;
-        if (dx <= -kReach || dx >= kReach || dy <= -kReach || dy >= kReach || used_ >= kSize / 2)
+        if (dx <= -kReach || dx >= kReach || dy <= -kReach || dy >= kReach || 2 * used_ >= keys_.size())
             return Exact(p, q, k_);
         const uint64_t key = (uint64_t(dx + kReach) << 21) | uint64_t(dy + kReach);
-        size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 54);
+        size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
         while (keys_[h] != kEmpty) {
             if (keys_[h] == key)
                 return values_[h];
-            h = (h + 1) & (kSize - 1);
+            h = (h + 1) & (keys_.size() - 1);
         }
         keys_[h] = key;
         ++used_;
@@ -56,11 +65,11 @@ public:
     }
 
 private:
-    static constexpr size_t kSize = 1024; // a power of two: the hash keeps the top 10 bits
     static constexpr uint64_t kEmpty = ~uint64_t{0};
     static constexpr int64_t kReach = int64_t{1} << 20;
 
     double k_;
+    int bits_ = 4; // the hash keeps the top bits_ bits
     size_t used_ = 0;
     std::vector<uint64_t> keys_;
     std::vector<double> values_;
@@ -90,8 +99,8 @@ void NeighboursByWholeSquares(const std::vector<PDotList> &items, const std::vec
                               const std::vector<TPoint> &pts)
 {
     const PointGrid grid(pts);
-    OffsetCache<ScaledDistance> distance(1.0);
-    OffsetCache<ScaledAngleDeg> angle(1.0);
+    OffsetCache<ScaledDistance> distance(1.0, pts.size());
+    OffsetCache<ScaledAngleDeg> angle(1.0, pts.size());
     for (size_t a = 0; a < pts.size(); ++a) {
         int best[2] = {-1, -1};
         int64_t bestS[2] = {0, 0};
@@ -168,8 +177,8 @@ void FindNeighbours(PSortedDotList cls)
     }
     const PointGrid grid(pts);
     const double reach = std::min(1.0, std::fabs(k)) * grid.Cell();
-    OffsetCache<ScaledDistance> distance(k);
-    OffsetCache<ScaledAngleDeg> angle(k);
+    OffsetCache<ScaledDistance> distance(k, pts.size());
+    OffsetCache<ScaledAngleDeg> angle(k, pts.size());
     // A candidate whose squared distance in double precision exceeds the
     // current second neighbour's by more than a relative 1e-12 is farther by
     // far more than the few ulps that separate the double and the extended
