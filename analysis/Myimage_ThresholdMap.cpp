@@ -95,10 +95,13 @@ public:
             const long long d2 = 2 * d_, m = 2 * n_ + d_;
             const long long v = m / d2, r = m - v * d2;
             if (r != 0) {
-                long long k = left; // rows until the value changes or meets a half
-                if (s_ > 0)
+                // Rows until the value changes or meets a half; where that is
+                // at least `left` (the product test, mostly so: the values
+                // change little over a block), the division is left out.
+                long long k = left;
+                if (s_ > 0 && d2 - r <= 2 * s_ * (left - 1))
                     k = (d2 - r + 2 * s_ - 1) / (2 * s_);
-                else if (s_ < 0)
+                else if (s_ < 0 && (v == 0 ? n_ < -s_ * (left - 1) : r <= -2 * s_ * (left - 1)))
                     k = v == 0 ? n_ / -s_ + 1 : (r - 2 * s_ - 1) / (-2 * s_);
                 len = std::min(k, left);
                 Advance(len);

@@ -332,6 +332,17 @@ TEST_P(EquivalenceHist, InterpolationOfAnyTileThresholdsAndImageSize)
                 ExpectInterpolationMatchesPlain(W, H, false, [&] { return InterpolateTileMap(W, H); });
             }
         }
+    // Blocks a few rows high whose values fall to zero and below: a run of
+    // zeros can end exactly at the block's last row.
+    std::uniform_int_distribution<int> small(-3, 3);
+    for (int H = 5; H < 20; ++H)
+        for (const int W : {5, 6, 11})
+            for (int draw = 0; draw < 8; ++draw) {
+                for (auto &column : TileThresholds)
+                    for (auto &tile : column)
+                        tile[0] = small(rng);
+                ExpectInterpolationMatchesPlain(W, H, false, [&] { return InterpolateTileMap(W, H); });
+            }
 }
 
 // The tile maps clear the image area of the map with the interpolation;
