@@ -126,6 +126,24 @@ inline int RoundDoubleInt(double v)
     return plat::RoundInt(v);
 }
 
+// Folds an angle in degrees into [0, 90), as fmod(a, 90) raised by 90 where
+// negative. fmod is exact: a magnitude below 90 stays as it is (sign and
+// all), and from 90 up to 360 the remainder is a less 90, 180 or 270, which
+// the subtraction gives exactly there (the two lie within a factor of two).
+inline double Fold90(double a)
+{
+    double f;
+    if (a > -90.0 && a < 90.0)
+        f = a;
+    else if (a >= 90.0 && a < 360.0)
+        f = a - (a < 180.0 ? 90.0 : a < 270.0 ? 180.0 : 270.0);
+    else
+        f = std::fmod(a, 90.0);
+    if (f < 0)
+        f += 90.0;
+    return f >= 90.0 ? 0.0 : f;
+}
+
 // A set of pointers in one flat table (open addressing), for the member tests
 // of the grouping: no allocation per entry.
 class PtrSet {

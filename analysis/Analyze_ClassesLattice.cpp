@@ -15,15 +15,6 @@ namespace {
 
 constexpr double kNoNeighbour = 250000;
 
-// Folds an angle in degrees into [0, 90).
-double Fold90(double a)
-{
-    double f = std::fmod(a, 90.0);
-    if (f < 0)
-        f += 90.0;
-    return f >= 90.0 ? 0.0 : f;
-}
-
 // Signed difference a - b of two folded angles, taken the short way round (-45..45].
 double Diff90(double a, double b)
 {
@@ -42,22 +33,31 @@ std::vector<PDotList> MemberItems(PDotList members)
 // Exact distances or directions by centroid offset. The members of a screen
 // repeat the same few offsets to their neighbours, so each value is worked
 // out in extended precision once per class. Offsets beyond 2^20 pixels, or a
-// full table, are computed each time.
+// half-full table, are computed each time. The table holds eight entries per
+// point of the class, 16 to 1024 (a cached value is the computed one, so its
+// size changes nothing else): the many small candidate classes do not each
+// clear a large one.
 template <double (*Exact)(TPoint, TPoint, double)> class OffsetCache {
 public:
-    explicit OffsetCache(double k) : k_(k), keys_(kSize, kEmpty), values_(kSize) {}
+    OffsetCache(double k, size_t points) : k_(k)
+    {
+        while (bits_ < 10 && (size_t{1} << bits_) < 8 * points)
+            ++bits_;
+        keys_.assign(size_t{1} << bits_, kEmpty);
+        values_.resize(keys_.size());
+    }
 
     double operator()(TPoint p, TPoint q)
     {
         const int64_t dx = int64_t(p.X) - q.X, dy = int64_t(p.Y) - q.Y;
-        if (dx <= -kReach || dx >= kReach || dy <= -kReach || dy >= kReach || used_ >= kSize / 2)
+        if (dx <= -kReach || dx >= kReach || dy <= -kReach || dy >= kReach || 2 * used_ >= keys_.size())
             return Exact(p, q, k_);
         const uint64_t key = (uint64_t(dx + kReach) << 21) | uint64_t(dy + kReach);
-        size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 54);
+        size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
         while (keys_[h] != kEmpty) {
             if (keys_[h] == key)
                 return values_[h];
-            h = (h + 1) & (kSize - 1);
+            h = (h + 1) & (keys_.size() - 1);
         }
         keys_[h] = key;
         ++used_;
@@ -65,15 +65,84 @@ public:
     }
 
 private:
-    static constexpr size_t kSize = 1024; // a power of two: the hash keeps the top 10 bits
     static constexpr uint64_t kEmpty = ~uint64_t{0};
     static constexpr int64_t kReach = int64_t{1} << 20;
 
     double k_;
+    int bits_ = 4; // the hash keeps the top bits_ bits
     size_t used_ = 0;
     std::vector<uint64_t> keys_;
     std::vector<double> values_;
 };
+
+} // namespace
+
+namespace {
+
+// With the pixel aspect 1 a member's scaled distance is the square root of
+// a whole number, its squared centroid offset. Below 2^50 the square roots
+// of two different whole numbers lie farther apart than the roundings of
+// the extended root and of the double can close, so the distances order
+// (and tie) exactly as the squares do: offsets below 2^24 along each axis
+// keep every square there.
+bool WholeSquaresOrderDistances(const std::vector<TPoint> &pts)
+{
+    constexpr int kMax = 1 << 23; // offsets between two points stay below 2^24
+    return std::all_of(pts.begin(), pts.end(),
+                       [](TPoint p) { return p.X > -kMax && p.X < kMax && p.Y > -kMax && p.Y < kMax; });
+}
+
+// FindNeighbours at the pixel aspect 1: the nearest two by whole squares,
+// ties to the first in the list; the distances and directions of the two
+// kept are then worked out as the general search gives them.
+void NeighboursByWholeSquares(const std::vector<PDotList> &items, const std::vector<int> &ids,
+                              const std::vector<TPoint> &pts)
+{
+    const PointGrid grid(pts);
+    OffsetCache<ScaledDistance> distance(1.0, pts.size());
+    OffsetCache<ScaledAngleDeg> angle(1.0, pts.size());
+    for (size_t a = 0; a < pts.size(); ++a) {
+        int best[2] = {-1, -1};
+        int64_t bestS[2] = {0, 0};
+        const TPoint p = pts[a];
+        auto consider = [&](int b) {
+            if (b == static_cast<int>(a))
+                return;
+            const int64_t dx = int64_t(p.X) - pts[size_t(b)].X, dy = int64_t(p.Y) - pts[size_t(b)].Y;
+            const int64_t sq = dx * dx + dy * dy;
+            if (best[0] < 0 || sq < bestS[0] || (sq == bestS[0] && b < best[0])) {
+                best[1] = best[0];
+                bestS[1] = bestS[0];
+                best[0] = b;
+                bestS[0] = sq;
+            } else if (best[1] < 0 || sq < bestS[1] || (sq == bestS[1] && b < best[1])) {
+                best[1] = b;
+                bestS[1] = sq;
+            }
+        };
+        for (int r = 0;; ++r) {
+            if (!grid.VisitRing(p, r, consider))
+                break; // the ring lies wholly outside the grid: everything was seen
+            if (best[1] < 0)
+                continue;
+            // Every unseen point lies at least `clear` away along an axis, so
+            // strictly farther than the second neighbour: it can take no place.
+            int64_t cx = 0, cy = 0;
+            grid.RingClearance(p, r, cx, cy);
+            const int64_t clear = std::min(cx, cy);
+            if (bestS[1] < clear * clear)
+                break;
+        }
+        PDotList m = items[size_t(ids[a])];
+        for (int i = 0; i < 2; ++i)
+            if (best[i] >= 0) {
+                const TPoint q = pts[size_t(best[i])];
+                (i == 0 ? m->NB1 : m->NB2) = items[size_t(ids[size_t(best[i])])]->dots;
+                (i == 0 ? m->NA1 : m->NA2) = distance(p, q);
+                (i == 0 ? m->NW1 : m->NW2) = angle(p, q);
+            }
+    }
+}
 
 } // namespace
 
@@ -102,10 +171,14 @@ void FindNeighbours(PSortedDotList cls)
     if (pts.size() < 2)
         return;
     const double k = XYRatio;
+    if (k == 1.0 && WholeSquaresOrderDistances(pts)) {
+        NeighboursByWholeSquares(items, ids, pts);
+        return;
+    }
     const PointGrid grid(pts);
     const double reach = std::min(1.0, std::fabs(k)) * grid.Cell();
-    OffsetCache<ScaledDistance> distance(k);
-    OffsetCache<ScaledAngleDeg> angle(k);
+    OffsetCache<ScaledDistance> distance(k, pts.size());
+    OffsetCache<ScaledAngleDeg> angle(k, pts.size());
     // A candidate whose squared distance in double precision exceeds the
     // current second neighbour's by more than a relative 1e-12 is farther by
     // far more than the few ulps that separate the double and the extended

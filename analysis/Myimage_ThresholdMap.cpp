@@ -95,10 +95,13 @@ public:
             const long long d2 = 2 * d_, m = 2 * n_ + d_;
             const long long v = m / d2, r = m - v * d2;
             if (r != 0) {
-                long long k = left; // rows until the value changes or meets a half
-                if (s_ > 0)
+                // Rows until the value changes or meets a half; where that is
+                // at least `left` (the product test, mostly so: the values
+                // change little over a block), the division is left out.
+                long long k = left;
+                if (s_ > 0 && d2 - r <= 2 * s_ * (left - 1))
                     k = (d2 - r + 2 * s_ - 1) / (2 * s_);
-                else if (s_ < 0)
+                else if (s_ < 0 && (v == 0 ? n_ < -s_ * (left - 1) : r <= -2 * s_ * (left - 1)))
                     k = v == 0 ? n_ / -s_ + 1 : (r - 2 * s_ - 1) / (-2 * s_);
                 len = std::min(k, left);
                 Advance(len);
@@ -253,7 +256,15 @@ std::array<MapBlock, MapBlockCount> MapBlocks(int W, int H)
 }
 
 // A block without width (a left or right strip, a corner) is the same in
-// every one of its columns: its column is worked out once, then copied.
+// every one of its columns, and so is a block whose corners are equal along
+// x (q10 = q00 and q11 = q01, as where neighbouring tiles share a
+// threshold): x then drops out of the interpolation, integer and extended
+// alike. Its column is worked out once, then copied.
+bool ColumnsAlike(const MapBlock &b)
+{
+    return b.w == 0 || (b.q10 == b.q00 && b.q11 == b.q01 && b.width < 65536);
+}
+
 class SameColumns {
 public:
     long long Put(int col, const MapBlock &b)
@@ -351,7 +362,7 @@ int InterpolateMap(int W, int H, bool clearFirst)
                     std::fill(ThresholdMap[col] + a, ThresholdMap[col] + e, uint16_t(0));
             for (const MapBlock *b : active) {
                 const long long s =
-                    b->w == 0 ? same[size_t(b - blocks.data())].Put(col, *b)
+                    ColumnsAlike(*b) ? same[size_t(b - blocks.data())].Put(col, *b)
                               : FillColumn(col, b->row, b->count,
                                            BilinearRuns(b->w, b->h, b->q00, col - b->x0, b->q11, b->q01, b->q10));
                 if (b->interior) {

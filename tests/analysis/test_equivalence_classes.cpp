@@ -479,6 +479,70 @@ TEST_P(EquivalenceClasses, EqualDistances)
     }
 }
 
+// The neighbours of a jittered lattice with twins and equal spacings, at the
+// pixel aspect 1 and beside it, placed in the frame and where centroid
+// offsets reach the bounds of whole-square distances (2^23 from the origin)
+// and beyond them: same neighbours, distances and directions as the walk
+// over all members.
+TEST_P(EquivalenceClasses, NeighboursAtAndPastTheWholeSquareRange)
+{
+    const double savedRatio = XYRatio;
+    constexpr int kEdge = 1 << 23;
+    std::mt19937 rng(5);
+    for (const double ratio : {1.0, 0.93})
+        for (const TPoint origin : {TPoint{40, 30}, TPoint{kEdge - 300, 200}, TPoint{-kEdge + 20, -kEdge + 20},
+                                    TPoint{kEdge - 100, kEdge - 100}, TPoint{1 << 28, -(1 << 28)}}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << " origin " << origin.X << "," << origin.Y);
+            XYRatio = ratio;
+            DotSet dots;
+            for (int j = 0; j < 12; ++j)
+                for (int i = 0; i < 15; ++i) {
+                    const int jitter = (j + i) % 3 == 0 ? 0 : static_cast<int>(rng() % 5) - 2;
+                    dots.Add(TPoint{origin.X + 17 * i + jitter, origin.Y + 17 * j}, 200, 50, true);
+                    if ((i * 7 + j) % 23 == 0) // a twin on the same centroid
+                        dots.Add(TPoint{origin.X + 17 * i + jitter, origin.Y + 17 * j}, 200, 50, true);
+                }
+            PSortedDotList fast = NewDotClass(true), plain = NewDotClass(true);
+            for (PDot d = dots.Head(); d; d = d->next) {
+                fast->dots = NewDotListItem(d, fast->dots);
+                plain->dots = NewDotListItem(d, plain->dots);
+            }
+            FindNeighbours(fast);
+            PlainFindNeighbours(plain);
+            int bad = 0;
+            for (PDotList a = fast->dots, b = plain->dots; a && b && bad < 5; a = a->next, b = b->next)
+                if (!(a->NB1 == b->NB1 && a->NB2 == b->NB2 && SameBits(a->NA1, b->NA1) && SameBits(a->NA2, b->NA2) &&
+                      SameBits(a->NW1, b->NW1) && SameBits(a->NW2, b->NW2))) {
+                    ++bad;
+                    ADD_FAILURE() << "neighbours of dot " << a->dots->ID << " differ";
+                }
+            FreeDotClass(fast);
+            FreeDotClass(plain);
+        }
+    XYRatio = savedRatio;
+}
+
+// The folding of angles without fmod where a subtraction is exact, beside
+// PlainFold90: zeros of both signs, the multiples of 90 and their
+// neighbours, the whole circle and beyond it, bit for bit.
+TEST_P(EquivalenceClasses, FoldedAnglesMatchTheRemainder)
+{
+    std::vector<double> values{0.0, -0.0, 1e-300, -1e-300, 1e300, -1e300, std::nan(""), INFINITY, -INFINITY};
+    for (int k = -5; k <= 6; ++k) {
+        const double m = 90.0 * k;
+        for (double v : {m, std::nextafter(m, 1e9), std::nextafter(m, -1e9), m + 45, m + 89.99999999999999})
+            values.push_back(v);
+    }
+    std::mt19937_64 rng(9);
+    std::uniform_real_distribution<double> circle(-400.0, 400.0);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(circle(rng));
+    for (const double v : values) {
+        const double fast = Fold90(v), plain = PlainFold90(v);
+        EXPECT_TRUE(SameBits(fast, plain) || (std::isnan(fast) && std::isnan(plain))) << v << ": " << fast << " vs " << plain;
+    }
+}
+
 } // namespace
 
 namespace {

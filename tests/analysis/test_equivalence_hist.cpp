@@ -301,7 +301,9 @@ TEST_P(EquivalenceHist, InterpolatedMapEqualsPlainRoundingAtEveryEntry)
 // negative ones and, where the products stay in range, values beyond the
 // map's word, both of which take the quotient itself) on the camera image,
 // on random sizes, on images a few pixels small whose blocks meet, and on
-// images larger than the map whose blocks are cut.
+// images larger than the map whose blocks are cut. Each set also comes with
+// neighbouring tiles alike along x (whole tile rows of one threshold, pairs
+// of tiles, one threshold everywhere), whose blocks repeat one column.
 TEST_P(EquivalenceHist, InterpolationOfAnyTileThresholdsAndImageSize)
 {
     std::mt19937 rng(11);
@@ -317,11 +319,30 @@ TEST_P(EquivalenceHist, InterpolationOfAnyTileThresholdsAndImageSize)
                 continue; // the quotient's integer products would overflow
             SCOPED_TRACE(testing::Message() << "thresholds " << lo << ".." << hi);
             std::uniform_int_distribution<int> level(lo, hi);
-            for (auto &column : TileThresholds)
-                for (auto &tile : column)
-                    tile[0] = level(rng);
-            ExpectInterpolationMatchesPlain(W, H, false, [&] { return InterpolateTileMap(W, H); });
+            for (int alike = 0; alike < 4; ++alike) {
+                SCOPED_TRACE(testing::Message() << "tiles alike along x: " << alike);
+                // 0: every tile its own; 1: each tile row one value; 2: tiles
+                // 0-1 and 2-3 of a row share theirs; 3: one value everywhere
+                for (int j = 0; j < 5; ++j)
+                    for (int i = 0; i < 5; ++i) {
+                        const int from = alike == 0 ? i : alike == 2 ? (i & ~1) : 0;
+                        const bool own = from == i && (alike != 3 || j == 0);
+                        TileThresholds[i][j][0] = own ? level(rng) : TileThresholds[from][alike == 3 ? 0 : j][0];
+                    }
+                ExpectInterpolationMatchesPlain(W, H, false, [&] { return InterpolateTileMap(W, H); });
+            }
         }
+    // Blocks a few rows high whose values fall to zero and below: a run of
+    // zeros can end exactly at the block's last row.
+    std::uniform_int_distribution<int> small(-3, 3);
+    for (int H = 5; H < 20; ++H)
+        for (const int W : {5, 6, 11})
+            for (int draw = 0; draw < 8; ++draw) {
+                for (auto &column : TileThresholds)
+                    for (auto &tile : column)
+                        tile[0] = small(rng);
+                ExpectInterpolationMatchesPlain(W, H, false, [&] { return InterpolateTileMap(W, H); });
+            }
 }
 
 // The tile maps clear the image area of the map with the interpolation;
