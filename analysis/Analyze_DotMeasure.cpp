@@ -12,7 +12,8 @@
 //   centroid sums, the interior and inner-dot areas and the outline words.
 //   The band walk (CountBands) serves every dot at the plain level; with
 //   SSE2, wide rectangles (CountWide) and low dots (CountLow) read eight
-//   words of a column at a time;
+//   words of a column at a time, and with AVX2 tall wide rectangles sixteen
+//   (WideChunkPairsAvx2);
 // - enclosure (EncloseWideColumn, EncloseLow): which edge words the own and
 //   inner numbers surround, from bits per row;
 // - grey sums (Analyze_DotGreySums.cpp): the pixels the vector walks mark,
@@ -158,6 +159,7 @@ struct DotCount {
     // inner[n]: n is the number of an enclosed dot.
     const std::vector<char> &inner;
     const bool hasInner;
+    const int innerCount; // of distinct inner numbers
     // The rectangle within the map and the bitmap.
     const int x0, x1, y0, y1;
     const std::ptrdiff_t stride; // of the image rows
@@ -401,6 +403,85 @@ int DotCount::LaneSums(int x, __m128i counts, __m128i chunkSums)
     return cnt;
 }
 
+// The fewest chunks of a column the wide walk takes in pairs.
+constexpr int PairedChunks = 8;
+// The least area per inner dot at which it does.
+constexpr long long SparseInnerArea = 512;
+
+// The lanes of a column's chunks as the wide walk sums them (see LaneSums).
+struct ColumnLanes {
+    __m128i counts, chunkSums, innerCounts, innerChunkSums;
+};
+
+// Chunks k0 .. k1 - 1 (an even number of them, all inside the map with the
+// rows around them) of the column col of a wide rectangle from row y0,
+// sixteen rows a step with AVX2: what the chunk steps of CountWide give
+// them, lane by lane (lane j of both chunks of a step goes to lane j), the
+// bits of their interior words at bits + k span, their cover and edge bytes
+// at k + 1.
+__attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int y0, int k0, int k1, int id,
+                                                       const char *inner, bool hasInner, uint8_t *bits, int span,
+                                                       uint8_t *covBytes, uint8_t *edgeBytes, ColumnLanes &acc)
+{
+    const __m256i idv = _mm256_set1_epi16(static_cast<short>(id)), maskv = _mm256_set1_epi16(LabelIDMask);
+    const __m256i lane = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
+                                           static_cast<short>(0x8000));
+    const __m256i two = _mm256_set1_epi16(2);
+    __m256i counts = _mm256_setzero_si256(), chunkSums = _mm256_setzero_si256();
+    __m256i innerCounts = _mm256_setzero_si256(), innerChunkSums = _mm256_setzero_si256();
+    // Lanes 0-7 hold chunk k, lanes 8-15 chunk k + 1.
+    __m256i kv = _mm256_setr_epi16(short(k0), short(k0), short(k0), short(k0), short(k0), short(k0), short(k0),
+                                   short(k0), short(k0 + 1), short(k0 + 1), short(k0 + 1), short(k0 + 1),
+                                   short(k0 + 1), short(k0 + 1), short(k0 + 1), short(k0 + 1));
+    // The bits of a compare's sixteen lanes, in lane order.
+    auto laneBits = [](__m256i m) __attribute__((target("avx2"))) {
+        const unsigned b = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(m, _mm256_setzero_si256())));
+        return (b & 0xFFu) | ((b >> 8) & 0xFF00u);
+    };
+    for (int k = k0; k < k1; k += 2, kv = _mm256_add_epi16(kv, two)) {
+        const __m256i W = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + y0 + 8 * k));
+        const __m256i N = _mm256_and_si256(W, maskv);
+        const __m256i interior = _mm256_cmpeq_epi16(W, idv), ownv = _mm256_cmpeq_epi16(N, idv);
+        // Bytes: interior of chunk k, own of k, interior of k + 1, own of k + 1.
+        const unsigned both = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(interior, ownv)));
+        const unsigned mInt = (both & 0xFFu) | ((both >> 8) & 0xFF00u);
+        const unsigned mOwn = ((both >> 8) & 0xFFu) | ((both >> 16) & 0xFF00u);
+        bits[std::size_t(k) * span] = static_cast<uint8_t>(both);
+        bits[std::size_t(k + 1) * span] = static_cast<uint8_t>(both >> 16);
+        counts = _mm256_sub_epi16(counts, interior);
+        chunkSums = _mm256_add_epi16(chunkSums, _mm256_and_si256(interior, kv));
+        unsigned mInner = 0;
+        if (const unsigned mOther = ~mOwn & 0xFFFFu; hasInner && mOther) {
+            alignas(32) uint16_t numbers[16];
+            _mm256_store_si256(reinterpret_cast<__m256i *>(numbers), N);
+            const uint16_t first = numbers[__builtin_ctz(mOther)];
+            if ((laneBits(_mm256_cmpeq_epi16(N, _mm256_set1_epi16(static_cast<short>(first)))) | mOwn) == 0xFFFFu)
+                mInner = inner[first] ? mOther : 0;
+            else
+                for (int j = 0; j < 16; ++j)
+                    mInner |= unsigned(inner[numbers[j]] != 0) << j;
+            mInner &= mOther;
+            if (mInner) {
+                const __m256i in =
+                    _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(static_cast<short>(mInner)), lane), lane);
+                innerCounts = _mm256_sub_epi16(innerCounts, in);
+                innerChunkSums = _mm256_add_epi16(innerChunkSums, _mm256_and_si256(in, kv));
+            }
+        }
+        covBytes[k + 1] = static_cast<uint8_t>(mOwn | mInner);
+        covBytes[k + 2] = static_cast<uint8_t>((mOwn | mInner) >> 8);
+        edgeBytes[k + 1] = static_cast<uint8_t>(mOwn & ~mInt);
+        edgeBytes[k + 2] = static_cast<uint8_t>((mOwn & ~mInt) >> 8);
+    }
+    auto fold = [](__m128i a, __m256i v) __attribute__((target("avx2"))) {
+        return _mm_add_epi16(a, _mm_add_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+    };
+    acc.counts = fold(acc.counts, counts);
+    acc.chunkSums = fold(acc.chunkSums, chunkSums);
+    acc.innerCounts = fold(acc.innerCounts, innerCounts);
+    acc.innerChunkSums = fold(acc.innerChunkSums, innerChunkSums);
+}
+
 // The wide rectangle is walked column by column over its whole height, which
 // reads the label map in the order of its memory, eight words at a time in
 // vector registers. Interior words only set a bit per row here; their grey
@@ -442,6 +523,19 @@ void DotCount::CountWide()
     // Short columns lie a few cache lines apart, which the hardware does
     // not foresee: they are asked for four columns ahead.
     const bool fetchColumns = y1 - y0 < 64;
+    // The chunks the AVX2 steps take in pairs: from the first whose row
+    // lies below the map's top row, an even number of them whose rows and
+    // the row after them lie inside the map.
+    const int pairFrom = y0 >= 1 ? 0 : 1;
+    const int lastInside = y0 <= WordMapHeight - 9 ? std::min(chunks - 1, (WordMapHeight - 9 - y0) / 8) : -1;
+    const int pairTo = pairFrom + std::max(0, lastInside - pairFrom + 1) / 2 * 2;
+    // A short column would spend more on the call than the pairs save, and
+    // where the inner dots lie closer than about 22 pixels (a fine screen
+    // under its background) sixteen rows hold more numbers than eight and
+    // need more look-ups: the chunks go one at a time there.
+    const long long area = static_cast<long long>(span) * (y1 - y0 + 1);
+    const bool pairs = pairTo - pairFrom >= PairedChunks && cpu::Has(cpu::Level::AVX2) &&
+                       static_cast<long long>(innerCount) * SparseInnerArea <= area;
     for (int x = x0; x <= x1; ++x) {
         uint16_t *const col = Labels[x];
         uint64_t *const cov = cols.Cover(x);
@@ -461,55 +555,73 @@ void DotCount::CountWide()
         const bool inside = x > 0 && x + 1 < WordMapWidth;
         if (y0 > 0)
             setCover(cov, col, y0 - 1);
-        __m128i counts = _mm_setzero_si128(), chunkSums = _mm_setzero_si128(), k16 = _mm_setzero_si128();
+        __m128i counts = _mm_setzero_si128(), chunkSums = _mm_setzero_si128();
         __m128i innerCounts = _mm_setzero_si128(), innerChunkSums = _mm_setzero_si128();
-        for (int k = 0; k < chunks; ++k, k16 = _mm_add_epi16(k16, ones)) {
-            const int y = y0 + 8 * k;
-            uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
-            // Words next to the map's border take the long way.
-            if (!inside || y < 1 || y + 8 >= WordMapHeight) {
-                for (int j = 0; j < 8; ++j)
-                    OnePixel(x, y + j);
-                covBytes[k + 1] = 0;
-                coverRows(cov, col, y, y + 7);
-                edgeBytes[k + 1] = 0;
-                bits = 0;
-                continue;
-            }
-            const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
-            const __m128i N = _mm_and_si128(W, maskv);
-            const __m128i interior = _mm_cmpeq_epi16(W, idv);
-            const unsigned both = unsigned(_mm_movemask_epi8(_mm_packs_epi16(interior, _mm_cmpeq_epi16(N, idv))));
-            const unsigned mInt = both & 0xFFu, mOwn = both >> 8;
-            bits = static_cast<uint8_t>(mInt);
-            counts = _mm_sub_epi16(counts, interior);
-            chunkSums = _mm_add_epi16(chunkSums, _mm_and_si128(interior, k16));
-            unsigned mInner = 0;
-            // The other words: one look-up when they all carry one
-            // number (mostly a single inner dot beside the own words),
-            // else eight without a branch. Their counts go into lanes
-            // as the interior ones do.
-            if (const unsigned mOther = ~mOwn & 0xFFu; hasInner && mOther) {
-                alignas(16) uint16_t numbers[8];
-                _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
-                const uint16_t first = numbers[__builtin_ctz(mOther)];
-                const __m128i same = _mm_cmpeq_epi16(N, _mm_set1_epi16(static_cast<short>(first)));
-                if ((LaneBits(same) | mOwn) == 0xFFu)
-                    mInner = inner[first] ? mOther : 0;
-                else
+        // The chunks from..to - 1 one at a time.
+        auto chunkRange = [&](int from, int to) __attribute__((always_inline)) {
+            __m128i k16 = _mm_set1_epi16(static_cast<short>(from));
+            for (int k = from; k < to; ++k, k16 = _mm_add_epi16(k16, ones)) {
+                const int y = y0 + 8 * k;
+                uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
+                // Words next to the map's border take the long way.
+                if (!inside || y < 1 || y + 8 >= WordMapHeight) {
                     for (int j = 0; j < 8; ++j)
-                        mInner |= unsigned(inner[numbers[j]] != 0) << j;
-                mInner &= mOther;
-                if (mInner) {
-                    const __m128i in =
-                        _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(static_cast<short>(mInner)), lane), lane);
-                    innerCounts = _mm_sub_epi16(innerCounts, in);
-                    innerChunkSums = _mm_add_epi16(innerChunkSums, _mm_and_si128(in, k16));
+                        OnePixel(x, y + j);
+                    covBytes[k + 1] = 0;
+                    coverRows(cov, col, y, y + 7);
+                    edgeBytes[k + 1] = 0;
+                    bits = 0;
+                    continue;
                 }
+                const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+                const __m128i N = _mm_and_si128(W, maskv);
+                const __m128i interior = _mm_cmpeq_epi16(W, idv);
+                const unsigned both = unsigned(_mm_movemask_epi8(_mm_packs_epi16(interior, _mm_cmpeq_epi16(N, idv))));
+                const unsigned mInt = both & 0xFFu, mOwn = both >> 8;
+                bits = static_cast<uint8_t>(mInt);
+                counts = _mm_sub_epi16(counts, interior);
+                chunkSums = _mm_add_epi16(chunkSums, _mm_and_si128(interior, k16));
+                unsigned mInner = 0;
+                // The other words: one look-up when they all carry one
+                // number (mostly a single inner dot beside the own words),
+                // else eight without a branch. Their counts go into lanes
+                // as the interior ones do.
+                if (const unsigned mOther = ~mOwn & 0xFFu; hasInner && mOther) {
+                    alignas(16) uint16_t numbers[8];
+                    _mm_store_si128(reinterpret_cast<__m128i *>(numbers), N);
+                    const uint16_t first = numbers[__builtin_ctz(mOther)];
+                    const __m128i same = _mm_cmpeq_epi16(N, _mm_set1_epi16(static_cast<short>(first)));
+                    if ((LaneBits(same) | mOwn) == 0xFFu)
+                        mInner = inner[first] ? mOther : 0;
+                    else
+                        for (int j = 0; j < 8; ++j)
+                            mInner |= unsigned(inner[numbers[j]] != 0) << j;
+                    mInner &= mOther;
+                    if (mInner) {
+                        const __m128i in =
+                            _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(static_cast<short>(mInner)), lane), lane);
+                        innerCounts = _mm_sub_epi16(innerCounts, in);
+                        innerChunkSums = _mm_add_epi16(innerChunkSums, _mm_and_si128(in, k16));
+                    }
+                }
+                covBytes[k + 1] = static_cast<uint8_t>(mOwn | mInner);
+                edgeBytes[k + 1] = static_cast<uint8_t>(mOwn & ~mInt);
             }
-            covBytes[k + 1] = static_cast<uint8_t>(mOwn | mInner);
-            edgeBytes[k + 1] = static_cast<uint8_t>(mOwn & ~mInt);
-        }
+        };
+        // With AVX2 the chunks inside the map go two at a time (out of
+        // the chunk loops, whose sums stay in registers).
+        if (pairs && inside) {
+            chunkRange(0, pairFrom);
+            ColumnLanes acc{counts, chunkSums, innerCounts, innerChunkSums};
+            WideChunkPairsAvx2(col, y0, pairFrom, pairTo, id, inner.data(), hasInner, laneBits.data() + (x - x0),
+                               span, covBytes, edgeBytes, acc);
+            counts = acc.counts;
+            chunkSums = acc.chunkSums;
+            innerCounts = acc.innerCounts;
+            innerChunkSums = acc.innerChunkSums;
+            chunkRange(pairTo, chunks);
+        } else
+            chunkRange(0, chunks);
         n += LaneSums(x, counts, chunkSums);
         if (hasInner)
             iarea += LaneSums(x, innerCounts, innerChunkSums);
@@ -668,7 +780,8 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
 
     const int x0 = std::max(r.Left, 0), x1 = std::min({r.Right, Bitmap.Width() - 1, WordMapWidth - 1});
     const int y0 = std::max(r.Top, 0), y1 = std::min({r.Bottom, Bitmap.Height() - 1, WordMapHeight - 1});
-    DotCount count{Labels, Bitmap, id, Level, Channel, inner, hasInner, x0, x1, y0, y1, Bitmap.RowStride()};
+    DotCount count{Labels, Bitmap, id, Level, Channel, inner, hasInner, static_cast<int>(innerIds.size()),
+                   x0, x1, y0, y1, Bitmap.RowStride()};
     if (x0 <= x1 && y0 <= y1) {
         const bool wide = x1 - x0 >= 32 && y1 - y0 >= 7;
         if (!wide && y1 - y0 < 64)

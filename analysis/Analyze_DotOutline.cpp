@@ -252,6 +252,10 @@ struct RowEnds {
     int left, right;
 };
 
+// Rectangles wider than this many columns find their row ends down the
+// columns straight away.
+constexpr int ColumnsFirstSpan = 256;
+
 std::vector<RowEnds> &RowEndsBuffer()
 {
     static std::vector<RowEnds> ends;
@@ -281,48 +285,102 @@ bool RowScanEnds(NumberAt numberAt, int id, TRect r, long long budget, std::vect
     return true;
 }
 
-// The row scans' ends from a walk down the columns, which reads the map in
-// the order of its memory: each row's first and last column of the dot.
-void ColumnScanEnds(const TWordMap &Labels, int id, TRect r, std::vector<RowEnds> &ends)
+// Whether no entry of e[0..h) is none.
+bool EveryRowHasEnd(const int16_t *e, int h, int16_t none)
 {
-    const int h = r.Bottom - r.Top + 1;
-    static std::vector<int16_t> first, last;
-    first.assign(size_t(h), INT16_MAX);
-    last.assign(size_t(h), -1);
-    int16_t *const f = first.data(), *const l = last.data();
-    for (int x = r.Left + 1; x < r.Right; ++x) {
-        const uint16_t *const col = Labels[x] + r.Top;
+    int i = 0;
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::SSE2)) {
+        const __m128i nv = _mm_set1_epi16(none);
+        __m128i any = _mm_setzero_si128();
+        for (; i + 8 <= h; i += 8)
+            any = _mm_or_si128(any, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(e + i)), nv));
+        if (_mm_movemask_epi8(any))
+            return false;
+    }
+#endif
+    return std::find(e + i, e + h, none) == e + h;
+}
+
+// One walk over columns x = from, from + Step, ... to `to` (inclusive), rows
+// top .. top + h - 1. With Step > 0, e becomes the least column where the
+// row carries the number (none: INT16_MAX) and, with AlsoLast, last the
+// greatest (none: -1); with Step < 0, e becomes the greatest. The walk stops
+// once e holds a column for every row, and returns the last column it read
+// (from - Step when it read none).
+template <int Step, bool AlsoLast>
+int WalkToRowEnds(const TWordMap &Labels, int id, int top, int h, int from, int to, int16_t *e, int16_t *last)
+{
+    constexpr int16_t None = Step > 0 ? INT16_MAX : -1;
+    // The walk asks whether every row has its end once per this many columns.
+    constexpr int CheckEvery = 16;
+    auto take = [](int16_t have, int16_t here) { return Step > 0 ? std::min(have, here) : std::max(have, here); };
+    int sinceCheck = 0;
+    int x = from;
+    for (; Step > 0 ? x <= to : x >= to; x += Step) {
+        const uint16_t *const col = Labels[x] + top;
         const auto cx = static_cast<int16_t>(x);
         int i = 0;
 #if defined(KAVR_CPU_X86)
         if (cpu::Has(cpu::Level::SSE2)) {
             const __m128i mask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
             const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), cxv = _mm_set1_epi16(cx);
-            const __m128i none = _mm_set1_epi16(INT16_MAX);
+            const __m128i none = _mm_set1_epi16(None), noLast = _mm_set1_epi16(-1);
             for (; i + 8 <= h; i += 8) {
                 const __m128i own = _mm_cmpeq_epi16(
                     _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(col + i)), mask), idv);
-                __m128i *const fp = reinterpret_cast<__m128i *>(f + i);
-                __m128i *const lp = reinterpret_cast<__m128i *>(l + i);
+                __m128i *const ep = reinterpret_cast<__m128i *>(e + i);
                 const __m128i here = _mm_or_si128(_mm_and_si128(own, cxv), _mm_andnot_si128(own, none));
-                _mm_storeu_si128(fp, _mm_min_epi16(_mm_loadu_si128(fp), here));
-                _mm_storeu_si128(lp, _mm_or_si128(_mm_and_si128(own, cxv), _mm_andnot_si128(own, _mm_loadu_si128(lp))));
+                const __m128i have = _mm_loadu_si128(ep);
+                _mm_storeu_si128(ep, Step > 0 ? _mm_min_epi16(have, here) : _mm_max_epi16(have, here));
+                if constexpr (AlsoLast) {
+                    __m128i *const lp = reinterpret_cast<__m128i *>(last + i);
+                    _mm_storeu_si128(lp, _mm_max_epi16(_mm_loadu_si128(lp), _mm_or_si128(_mm_and_si128(own, cxv),
+                                                                                         _mm_andnot_si128(own, noLast))));
+                }
             }
         }
 #endif
-        for (; i < h; ++i) {
-            const bool own = (col[i] & LabelIDMask) == id;
-            f[i] = own ? std::min(f[i], cx) : f[i];
-            l[i] = own ? cx : l[i];
+        for (; i < h; ++i)
+            if ((col[i] & LabelIDMask) == id) {
+                e[i] = take(e[i], cx);
+                if constexpr (AlsoLast)
+                    last[i] = std::max(last[i], cx);
+            }
+        if (++sinceCheck == CheckEvery) {
+            sinceCheck = 0;
+            if (EveryRowHasEnd(e, h, None))
+                return x;
         }
     }
+    return x - Step;
+}
+
+// The row scans' ends from walks down the columns, which read the map in
+// the order of its memory. The walk from the left gives each row its first
+// column of the dot and the last one among the columns it passed; it stops
+// once every row has its first column. The walk from the right gives the
+// last columns beyond those, and stops once every row has one. For a dot
+// with pixels near both sides of its rectangle (the background of a frame)
+// both stop after a few columns; together they never read a column twice.
+void ColumnScanEnds(const TWordMap &Labels, int id, TRect r, std::vector<RowEnds> &ends)
+{
+    const int h = r.Bottom - r.Top + 1;
+    static std::vector<int16_t> first, last, lastBeyond;
+    first.assign(size_t(h), INT16_MAX);
+    last.assign(size_t(h), -1);
+    lastBeyond.assign(size_t(h), -1);
+    int16_t *const f = first.data(), *const l = last.data(), *const lb = lastBeyond.data();
+    const int passed = WalkToRowEnds<1, true>(Labels, id, r.Top, h, r.Left + 1, r.Right - 1, f, l);
+    WalkToRowEnds<-1, false>(Labels, id, r.Top, h, r.Right - 1, passed + 1, lb, nullptr);
     ends.resize(size_t(h));
     for (int i = 0; i < h; ++i) {
         // The left scan stops at the first pixel; the right one at the last,
         // unless it reaches r.Left or the column after the first pixel.
         const int lx = f[i] == INT16_MAX ? r.Right : f[i];
+        const int li = std::max(l[i], lb[i]);
         const int bound = std::max(r.Left, lx + 1);
-        const int rx = r.Right - 1 <= bound ? r.Right - 1 : l[i] > bound ? l[i] : bound;
+        const int rx = r.Right - 1 <= bound ? r.Right - 1 : li > bound ? li : bound;
         ends[size_t(i)] = RowEnds{lx, rx};
     }
 }
@@ -367,12 +425,15 @@ TOutline OutlinePass(TDot &d, const TWordMap &Labels)
     // A row's scans end at its first and last pixel of the dot, mostly after
     // a few words; a ragged dot (a slanted stripe across the frame) leaves
     // long gaps, which the scans would cross one cache line per word.
-    // Such a dot's ends are read down the columns instead.
+    // Such a dot's ends are read down the columns instead, and so are those
+    // of a dot whose rectangle spans many columns (the background): its row
+    // scans would pass the budget after thousands of scattered reads.
     std::vector<RowEnds> &ends = RowEndsBuffer();
     if (r.Left >= 0 && r.Right <= WordMapWidth && r.Top >= 0 && r.Bottom < WordMapHeight) {
         // A few words per row and column, else the column scan.
         const long long budget = 8LL * (r.Bottom - r.Top + 1) + 2LL * std::max(r.Right - r.Left, 0) + 64;
-        if (!RowScanEnds([&](int x, int y) { return Labels[x][y] & LabelIDMask; }, id, r, budget, ends))
+        if (r.Right - r.Left > ColumnsFirstSpan ||
+            !RowScanEnds([&](int x, int y) { return Labels[x][y] & LabelIDMask; }, id, r, budget, ends))
             ColumnScanEnds(Labels, id, r, ends);
     } else
         RowScanEnds([&](int x, int y) { return NumberAt(Labels, x, y); }, id, r, LLONG_MAX, ends);

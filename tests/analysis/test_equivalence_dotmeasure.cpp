@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -445,6 +446,64 @@ TEST_P(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
                 }
 }
 
+
+// Dots whose rectangles span many columns find each row's first and last
+// pixel by walks down the columns from both sides, which stop once every row
+// has its ends: the background touching all four borders with dots inside
+// its holes, rows of the rectangle without a pixel of the dot, slanted
+// stripes whose ends lie far inside, and pixels only near one side.
+TEST_P(EquivalenceDotMeasure, RowEndsOfWideDotsFromBothSides)
+{
+    std::mt19937 rng(20261216);
+    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
+    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    const TBitmap b = RandomImage(rng, ImageWidth, ImageHeight);
+    const int id = 900, innerId = 901, otherId = 902;
+    TDot innerDot;
+    innerDot.ID = uint16_t(innerId);
+    TSDotList entry;
+    entry.aDot = &innerDot;
+    // Inside a disc of a 68-pixel lattice: a hole of the background holding
+    // an inner dot, or (every third) a dot of no list.
+    auto inDisc = [](int x, int y, int r) {
+        const int dx = (x % 68) - 34, dy = (y % 68) - 34;
+        return dx * dx + dy * dy <= r * r;
+    };
+    struct Case {
+        const char *what;
+        TRect rect;
+        std::function<uint16_t(int, int)> word;
+    };
+    const Case cases[] = {
+        {"background of the whole map with dots in its holes", TRect{0, 0, WordMapWidth - 1, WordMapHeight - 1},
+         [&](int x, int y) -> uint16_t {
+             if (inDisc(x, y, 20))
+                 return (x / 68 + y / 68) % 3 == 0 ? otherId : innerId;
+             return inDisc(x, y, 21) ? uint16_t(id | LabelEdgeMask) : uint16_t(id);
+         }},
+        {"background of the camera frame", TRect{1, 1, 1279, 1020},
+         [&](int x, int y) -> uint16_t { return inDisc(x, y, 30) ? innerId : id; }},
+        {"rows without a pixel", TRect{10, 100, 700, 300},
+         [&](int x, int y) -> uint16_t { return (y / 20) % 3 == 1 ? otherId : (x * 7 + y) % 11 == 0 ? id : 0; }},
+        {"slanted stripe", TRect{0, 200, 1100, 700},
+         [&](int x, int y) -> uint16_t { return std::abs(x - 2 * (y - 200)) < 6 ? id : (x + y) % 5 == 0 ? otherId : 0; }},
+        {"pixels near the right side only", TRect{50, 0, 1281, 90},
+         [&](int x, int y) -> uint16_t { return x >= 1270 - y % 7 ? (rng() % 4 == 0 ? uint16_t(id | 0x4000) : id) : 0; }},
+        {"pixels near the left side only", TRect{300, 900, 900, 1025},
+         [&](int x, int y) -> uint16_t { return x <= 310 + y % 5 ? id : innerId; }},
+    };
+    for (const Case &c : cases)
+        for (bool withInner : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (withInner ? " with inner dots" : ""));
+            TDot dot;
+            dot.ID = uint16_t(id);
+            dot.Outrect = c.rect;
+            dot.InnerDots = withInner ? &entry : nullptr;
+            const WindowOutcome o = MeasureOnWindow(dot, b, plainMap, fastMap, c.word, 255, 0);
+            ASSERT_EQ(o.plain, o.fast);
+            ASSERT_TRUE(o.sameMap);
+        }
+}
 
 // The grey spread takes the integer quotient where it is provably the
 // extended one: every fraction of small dots, halves among them, exact
