@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -196,6 +197,12 @@ public:
         // made and read only for dots of this detection.
     }
     PDot Head() const { return head_; }
+    // The scan row's edge bytes, from..scannedTo, before its runs are joined.
+    void BeginRow(const uint8_t *edges, int scannedTo)
+    {
+        edges_ = edges;
+        scannedTo_ = scannedTo;
+    }
     // The first row the rest of the detection can write: a row above all
     // open dots' words and the row above them (a removal reaches one row
     // around a dot's words). Only open dots grow, merge or are removed, and
@@ -280,6 +287,18 @@ public:
     {
         size_t keep = 0;
         openTop_ = INT_MAX;
+        // The open dots are in the order of their numbers (new dots come
+        // last), so the first open dot of a colour met below has the lowest
+        // number of that colour. A dot merges only into an open dot of its
+        // colour with a lower number, and dots made later get higher ones:
+        // that dot is never merged into another, and its words change only
+        // inside the words of a dot that merges into it or is given to it.
+        // It holds no row back, so the paper around the dots (open from the
+        // first row to the last, whether or not it is the first dot of the
+        // list) lets the rows go back into the map as the scan passes them.
+        // Should it be removed when it closes, the removal writes its words
+        // back (see below). The first dot of the list is never removed.
+        bool lowestMet[2] = {false, false};
         for (PDot d : open_) {
             if (d->freed_)
                 continue; // merged into another dot in this row
@@ -288,13 +307,7 @@ public:
             if (d->changed) {
                 d->changed = false;
                 open_[keep++] = d;
-                // The first dot of the list (mostly the paper around the
-                // dots, open from the first row to the last) is never
-                // removed and has the lowest number, so it is never merged
-                // into another dot: its words change only inside the words
-                // of another open dot that merges into it or is given to it.
-                // It holds no row back.
-                if (d != head_)
+                if (std::exchange(lowestMet[d->isblack], true))
                     openTop_ = std::min(openTop_, WordExtent(*d).Top);
                 continue;
             }
@@ -331,7 +344,7 @@ private:
             return;
         PDot d = dotpool::Alloc();
         d->ID = ++NextDotID;
-        LabelRun(*d, map_.Row(y), x0, x1);
+        LabelScannedRun(*d, map_.Row(y), edges_, x0, x1, scannedTo_);
         d->MinGray = static_cast<uint8_t>(std::min(meanStep, 255));
         d->MaxGray = static_cast<uint8_t>(maxStep);
         d->Outrect = TRect{x0, y, x1 + 1, y};
@@ -349,7 +362,7 @@ private:
     // An open dot takes the run.
     __attribute__((always_inline)) void Take(TDot &d, int x0, int x1, int y, int meanStep, int maxStep)
     {
-        LabelRun(d, map_.Row(y), x0, x1);
+        LabelScannedRun(d, map_.Row(y), edges_, x0, x1, scannedTo_);
         const int len = x1 - x0;
         // The mean step of the run blends into the dot's mean by pixels;
         // the result is a byte, so it is kept within 0..255.
@@ -479,6 +492,8 @@ private:
     int minSize_ = 0;
     AbsorbBudget budget_;
     int openTop_ = INT_MAX;
+    const uint8_t *edges_ = nullptr;
+    int scannedTo_ = -1;
     PDot head_ = nullptr;
     PDot tail_ = nullptr;
     std::vector<PDot> open_;
@@ -884,6 +899,23 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
                           band.data() + x0, size_t(xLast + 2));
         }
         const uint16_t *thresholdRow = band.data() + size_t(y - bandTop) * size_t(xLast + 2);
+        // The next band's entries and the map's words of the next block of
+        // rows to go back are asked for a slice of columns per row ahead:
+        // read or written in one go they would come in one after another.
+        {
+            const int k = y - bandTop, per = (WordMapWidth + Band - 1) / Band;
+            const int next = std::min(bandTop + Band, WordMapHeight - 1), nextEnd = std::min(next + Band - 1, WordMapHeight - 1);
+            for (int x = k * per, e = std::min(x + per, WordMapWidth); x < e; ++x) {
+                __builtin_prefetch(&Thresholds[x][next]);
+                __builtin_prefetch(&Thresholds[x][nextEnd]);
+            }
+            const int kf = y % FlushRows, perf = (WordMapWidth + FlushRows - 1) / FlushRows;
+            const int f0 = std::min(flushed, WordMapHeight - 1), f1 = std::min(flushed + FlushRows - 1, WordMapHeight - 1);
+            for (int x = kf * perf, e = std::min(x + perf, WordMapWidth); x < e; ++x) {
+                __builtin_prefetch(&Labels[x][f0], 1);
+                __builtin_prefetch(&Labels[x][f1], 1);
+            }
+        }
         const uint8_t *g0 = grey[(y - 1) % 3].data(), *g1 = grey[y % 3].data(), *g2 = greyOf(y + 1);
         uint8_t *ov = Overlay.ScanLine(y);
         const uint8_t *src = Bitmap.ScanLine(y);
@@ -900,6 +932,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
         changes.push_back(xLast + 1);
+        det.BeginRow(edgeBytes.data(), xLast);
         int s = xFirst;
         for (const int e : changes) {
             const uint8_t isDark = dark[s];
