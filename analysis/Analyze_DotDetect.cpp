@@ -877,7 +877,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // The threshold map keeps a column's words together; the scan runs along
     // rows. Bands of rows are copied out row by row once, so the scan reads
     // one cache line per 16 rows of a column instead of one per pixel.
-    constexpr int Band = 16;
+    constexpr int Band = 32;
     std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
     int bandTop = -Band;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {

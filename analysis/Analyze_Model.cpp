@@ -272,6 +272,25 @@ PDot FindDotByID(PDot list, int ID)
 
 // ---------------------------------------------------------------- reset
 
+namespace {
+// Clears the image area of a word map (columns 0 .. ImageWidth - 1, rows 0
+// .. ImageHeight - 1). It is one stretch of memory but for the spare rows at
+// the foot of each column: those are kept aside and put back, so that the
+// stretch is cleared in one call instead of one per column (each starting
+// off a cache line's boundary).
+void ClearImageArea(TWordMap &map)
+{
+    constexpr int Spare = WordMapHeight - ImageHeight;
+    static_assert(Spare >= 0, "the image fits the map");
+    uint16_t kept[ImageWidth - 1][Spare];
+    for (int x = 0; x + 1 < ImageWidth; ++x)
+        std::copy_n(map[x] + ImageHeight, Spare, kept[x]);
+    std::memset(map[0], 0, (size_t(ImageWidth - 1) * WordMapHeight + ImageHeight) * sizeof(uint16_t));
+    for (int x = 0; x + 1 < ImageWidth; ++x)
+        std::copy_n(kept[x], Spare, map[x] + ImageHeight);
+}
+} // namespace
+
 void ResetAnalysis()
 {
     DisposeDots(AllDots);
@@ -290,8 +309,7 @@ void ResetAnalysis()
     }
     ClickedDot = nullptr;
     BiggestDot = nullptr;
-    for (int x = 0; x < ImageWidth; ++x)
-        std::memset(LabelMap[x], 0, ImageHeight * sizeof(uint16_t));
+    ClearImageArea(LabelMap);
     Analysed = false;
     dotpool::Reclaim();
 }
