@@ -1063,6 +1063,10 @@ void FindEdgeExtents(const TWordMap &Labels, std::vector<EdgeExtent> &extents, s
             e.maxX = x;
             e.minY = std::min(e.minY, y);
         };
+        // (the column after next is asked for while this one is walked)
+        if (x + 2 <= LastMapColumn)
+            for (int y = 0; y < WordMapHeight; y += 32)
+                __builtin_prefetch(&Labels[x + 2][y]);
         OtherEdges(Labels[x], 1, LastMapRow, -1, hit);
         if (previous >= 0)
             extents[previous].maxYBound = LastMapRow;
