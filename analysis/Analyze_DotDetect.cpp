@@ -881,6 +881,11 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
     int bandTop = -Band;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
+        // (the row copy's lines a few rows on are asked for ahead: the copy
+        // is larger than the cache, and each frame writes it afresh)
+        if (y + 4 < WordMapHeight)
+            for (int x = 0; x < WordMapWidth; x += 32)
+                __builtin_prefetch(rows.Row(y + 4) + x, 1);
         // The scan writes the row's words xFirst..xLast before anything
         // reads them there: only the words beside them come from the map.
         {
