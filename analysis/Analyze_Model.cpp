@@ -107,7 +107,15 @@ PDot Alloc()
         }
         current->used = 0;
     }
-    TDot *d = new (current->chunks.back()->bytes + current->used++ * sizeof(TDot)) TDot();
+    std::byte *const place = current->chunks.back()->bytes + current->used++ * sizeof(TDot);
+    // A detection makes thousands of dots one after the other: the place of
+    // a dot a few on is asked for now, so that it is at hand when its dot
+    // is made (a hint only: nothing beyond the chunk is read).
+    constexpr size_t Ahead = 6;
+    if (current->used + Ahead <= ChunkDots)
+        for (size_t b = 0; b < sizeof(TDot); b += 64)
+            __builtin_prefetch(place + Ahead * sizeof(TDot) + b, 1);
+    TDot *d = new (place) TDot();
     d->arena_ = current;
     ++current->live;
     return d;
