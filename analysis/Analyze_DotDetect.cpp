@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -862,7 +863,8 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     std::vector<uint8_t> grey[3] = {std::vector<uint8_t>(cols), std::vector<uint8_t>(cols), std::vector<uint8_t>(cols)};
     // (step is read 16 bytes at a time, up to 15 past the last column)
     std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols + 16), step(cols + 16), edgeBytes(cols);
-    std::vector<int> changes;
+    // (one change at most per column, and the end of the row)
+    std::vector<int> changes(cols + 1);
     const int gx0 = xFirst - 1, gx1 = xLast + 1;
     auto greyOf = [&](int row) -> uint8_t * {
         uint8_t *g = grey[row % 3].data();
@@ -929,17 +931,17 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // The words of the row: every word the scan reaches is written before
         // any run is joined; joining reads the row above and relabels runs
         // left of the scan, so it sees the same words as pixel by pixel.
-        ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(), edgeBytes.data(),
-                changes, xFirst, xLast);
+        int changeCount = ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(),
+                                  edgeBytes.data(), changes.data(), xFirst, xLast);
         // The overlay shows the picture with dark edges red, bright ones yellow.
         if (PaintEdges)
             PaintOverlay(edgeBytes.data(), src, ov, xFirst, xLast);
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
-        changes.push_back(xLast + 1);
+        changes[size_t(changeCount++)] = xLast + 1;
         det.BeginRow(edgeBytes.data(), xLast);
         int s = xFirst;
-        for (const int e : changes) {
+        for (const int e : std::span(changes.data(), size_t(changeCount))) {
             const uint8_t isDark = dark[s];
             int stepSum = 0, stepMax = 0;
             SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, stepMax);

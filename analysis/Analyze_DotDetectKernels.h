@@ -570,14 +570,15 @@ void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int t
 // scan row's words.
 void PaintOverlay(const uint8_t *edges, const uint8_t *src, uint8_t *ov, int from, int to);
 // One scan row from..to: edge bits, darkness and steps of each pixel, and
-// the columns where the darkness changes (see the plain twin ScanRowPlain).
-void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
-             uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to);
+// the columns where the darkness changes (see the plain twin ScanRowPlain),
+// written to changes (room for one per column) in order; returns how many.
+int ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
+            uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int *changes, int from, int to);
 #if defined(KAVR_CPU_X86)
 // ScanRow 32 pixels at a time, for processors with AVX2
 // (Analyze_DotDetectScanAvx2.cpp); returns the first column it left.
 int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
-                uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to);
+                uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int *changes, int &count, int from, int to);
 #endif
 
 } // namespace dotkernel
