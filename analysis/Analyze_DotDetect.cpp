@@ -887,7 +887,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // is larger than the cache, and each frame writes it afresh)
         if (y + 4 < WordMapHeight)
             for (int x = 0; x < WordMapWidth; x += 32)
-                __builtin_prefetch(rows.Row(y + 4) + x, 1);
+                __builtin_prefetch(rows.Row(y + 4) + x, 1, 2);
         // The scan writes the row's words xFirst..xLast before anything
         // reads them there: only the words beside them come from the map.
         {
@@ -909,18 +909,19 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // The next band's entries and the map's words of the next block of
         // rows to go back are asked for a slice of columns per row ahead:
         // read or written in one go they would come in one after another.
+        // (into the second-level cache: they are used a band later)
         {
             const int k = y - bandTop, per = (WordMapWidth + Band - 1) / Band;
             const int next = std::min(bandTop + Band, WordMapHeight - 1), nextEnd = std::min(next + Band - 1, WordMapHeight - 1);
             for (int x = k * per, e = std::min(x + per, WordMapWidth); x < e; ++x) {
-                __builtin_prefetch(&Thresholds[x][next]);
-                __builtin_prefetch(&Thresholds[x][nextEnd]);
+                __builtin_prefetch(&Thresholds[x][next], 0, 2);
+                __builtin_prefetch(&Thresholds[x][nextEnd], 0, 2);
             }
             const int kf = y % FlushRows, perf = (WordMapWidth + FlushRows - 1) / FlushRows;
             const int f0 = std::min(flushed, WordMapHeight - 1), f1 = std::min(flushed + FlushRows - 1, WordMapHeight - 1);
             for (int x = kf * perf, e = std::min(x + perf, WordMapWidth); x < e; ++x) {
-                __builtin_prefetch(&Labels[x][f0], 1);
-                __builtin_prefetch(&Labels[x][f1], 1);
+                __builtin_prefetch(&Labels[x][f0], 1, 2);
+                __builtin_prefetch(&Labels[x][f1], 1, 2);
             }
         }
         const uint8_t *g0 = grey[(y - 1) % 3].data(), *g1 = grey[y % 3].data(), *g2 = greyOf(y + 1);
