@@ -878,7 +878,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
 
     // The threshold map keeps a column's words together; the scan runs along
     // rows. Bands of rows are copied out row by row once, so the scan reads
-    // one cache line per 16 rows of a column instead of one per pixel.
+    // a column's lines once per band of 32 rows instead of once per pixel.
     constexpr int Band = 32;
     std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
     int bandTop = -Band;
@@ -911,15 +911,15 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // read or written in one go they would come in one after another.
         // (into the second-level cache: they are used a band later)
         {
-            const int k = y - bandTop, per = (WordMapWidth + Band - 1) / Band;
-            const int next = std::min(bandTop + Band, WordMapHeight - 1), nextEnd = std::min(next + Band - 1, WordMapHeight - 1);
-            for (int x = k * per, e = std::min(x + per, WordMapWidth); x < e; ++x) {
-                __builtin_prefetch(&Thresholds[x][next], 0, 2);
-                __builtin_prefetch(&Thresholds[x][nextEnd], 0, 2);
+            const int perBand = (WordMapWidth + Band - 1) / Band, from = (y - bandTop) * perBand;
+            const int top = std::min(bandTop + Band, LastMapRow), bottom = std::min(top + Band - 1, LastMapRow);
+            for (int x = from; x < std::min(from + perBand, WordMapWidth); ++x) {
+                __builtin_prefetch(&Thresholds[x][top], 0, 2);
+                __builtin_prefetch(&Thresholds[x][bottom], 0, 2);
             }
-            const int kf = y % FlushRows, perf = (WordMapWidth + FlushRows - 1) / FlushRows;
-            const int f0 = std::min(flushed, WordMapHeight - 1), f1 = std::min(flushed + FlushRows - 1, WordMapHeight - 1);
-            for (int x = kf * perf, e = std::min(x + perf, WordMapWidth); x < e; ++x) {
+            const int perBlock = (WordMapWidth + FlushRows - 1) / FlushRows, first = y % FlushRows * perBlock;
+            const int f0 = std::min(flushed, LastMapRow), f1 = std::min(flushed + FlushRows - 1, LastMapRow);
+            for (int x = first; x < std::min(first + perBlock, WordMapWidth); ++x) {
                 __builtin_prefetch(&Labels[x][f0], 1, 2);
                 __builtin_prefetch(&Labels[x][f1], 1, 2);
             }
