@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -196,6 +198,12 @@ public:
         // made and read only for dots of this detection.
     }
     PDot Head() const { return head_; }
+    // The scan row's edge bytes, from..scannedTo, before its runs are joined.
+    void BeginRow(const uint8_t *edges, int scannedTo)
+    {
+        edges_ = edges;
+        scannedTo_ = scannedTo;
+    }
     // The first row the rest of the detection can write: a row above all
     // open dots' words and the row above them (a removal reaches one row
     // around a dot's words). Only open dots grow, merge or are removed, and
@@ -280,6 +288,18 @@ public:
     {
         size_t keep = 0;
         openTop_ = INT_MAX;
+        // The open dots are in the order of their numbers (new dots come
+        // last), so the first open dot of a colour met below has the lowest
+        // number of that colour. A dot merges only into an open dot of its
+        // colour with a lower number, and dots made later get higher ones:
+        // that dot is never merged into another, and its words change only
+        // inside the words of a dot that merges into it or is given to it.
+        // It holds no row back, so the paper around the dots (open from the
+        // first row to the last, whether or not it is the first dot of the
+        // list) lets the rows go back into the map as the scan passes them.
+        // Should it be removed when it closes, the removal writes its words
+        // back (see below). The first dot of the list is never removed.
+        bool lowestMet[2] = {false, false};
         for (PDot d : open_) {
             if (d->freed_)
                 continue; // merged into another dot in this row
@@ -288,13 +308,7 @@ public:
             if (d->changed) {
                 d->changed = false;
                 open_[keep++] = d;
-                // The first dot of the list (mostly the paper around the
-                // dots, open from the first row to the last) is never
-                // removed and has the lowest number, so it is never merged
-                // into another dot: its words change only inside the words
-                // of another open dot that merges into it or is given to it.
-                // It holds no row back.
-                if (d != head_)
+                if (std::exchange(lowestMet[d->isblack], true))
                     openTop_ = std::min(openTop_, WordExtent(*d).Top);
                 continue;
             }
@@ -331,7 +345,7 @@ private:
             return;
         PDot d = dotpool::Alloc();
         d->ID = ++NextDotID;
-        LabelRun(*d, map_.Row(y), x0, x1);
+        LabelScannedRun(*d, map_.Row(y), edges_, x0, x1, scannedTo_);
         d->MinGray = static_cast<uint8_t>(std::min(meanStep, 255));
         d->MaxGray = static_cast<uint8_t>(maxStep);
         d->Outrect = TRect{x0, y, x1 + 1, y};
@@ -349,7 +363,7 @@ private:
     // An open dot takes the run.
     __attribute__((always_inline)) void Take(TDot &d, int x0, int x1, int y, int meanStep, int maxStep)
     {
-        LabelRun(d, map_.Row(y), x0, x1);
+        LabelScannedRun(d, map_.Row(y), edges_, x0, x1, scannedTo_);
         const int len = x1 - x0;
         // The mean step of the run blends into the dot's mean by pixels;
         // the result is a byte, so it is kept within 0..255.
@@ -479,6 +493,8 @@ private:
     int minSize_ = 0;
     AbsorbBudget budget_;
     int openTop_ = INT_MAX;
+    const uint8_t *edges_ = nullptr;
+    int scannedTo_ = -1;
     PDot head_ = nullptr;
     PDot tail_ = nullptr;
     std::vector<PDot> open_;
@@ -847,7 +863,8 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     std::vector<uint8_t> grey[3] = {std::vector<uint8_t>(cols), std::vector<uint8_t>(cols), std::vector<uint8_t>(cols)};
     // (step is read 16 bytes at a time, up to 15 past the last column)
     std::vector<uint8_t> colMin(cols), colMax(cols), dark(cols + 16), step(cols + 16), edgeBytes(cols);
-    std::vector<int> changes;
+    // (one change at most per column, and the end of the row)
+    std::vector<int> changes(cols + 1);
     const int gx0 = xFirst - 1, gx1 = xLast + 1;
     auto greyOf = [&](int row) -> uint8_t * {
         uint8_t *g = grey[row % 3].data();
@@ -861,11 +878,16 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
 
     // The threshold map keeps a column's words together; the scan runs along
     // rows. Bands of rows are copied out row by row once, so the scan reads
-    // one cache line per 16 rows of a column instead of one per pixel.
-    constexpr int Band = 16;
+    // a column's lines once per band of 32 rows instead of once per pixel.
+    constexpr int Band = 32;
     std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
     int bandTop = -Band;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
+        // (the row copy's lines a few rows on are asked for ahead: the copy
+        // is larger than the cache, and each frame writes it afresh)
+        if (y + 4 < WordMapHeight)
+            for (int x = 0; x < WordMapWidth; x += 32)
+                __builtin_prefetch(rows.Row(y + 4) + x, 1, 2);
         // The scan writes the row's words xFirst..xLast before anything
         // reads them there: only the words beside them come from the map.
         {
@@ -884,6 +906,24 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
                           band.data() + x0, size_t(xLast + 2));
         }
         const uint16_t *thresholdRow = band.data() + size_t(y - bandTop) * size_t(xLast + 2);
+        // The next band's entries and the map's words of the next block of
+        // rows to go back are asked for a slice of columns per row ahead:
+        // read or written in one go they would come in one after another.
+        // (into the second-level cache: they are used a band later)
+        {
+            const int perBand = (WordMapWidth + Band - 1) / Band, from = (y - bandTop) * perBand;
+            const int top = std::min(bandTop + Band, LastMapRow), bottom = std::min(top + Band - 1, LastMapRow);
+            for (int x = from; x < std::min(from + perBand, WordMapWidth); ++x) {
+                __builtin_prefetch(&Thresholds[x][top], 0, 2);
+                __builtin_prefetch(&Thresholds[x][bottom], 0, 2);
+            }
+            const int perBlock = (WordMapWidth + FlushRows - 1) / FlushRows, first = y % FlushRows * perBlock;
+            const int f0 = std::min(flushed, LastMapRow), f1 = std::min(flushed + FlushRows - 1, LastMapRow);
+            for (int x = first; x < std::min(first + perBlock, WordMapWidth); ++x) {
+                __builtin_prefetch(&Labels[x][f0], 1, 2);
+                __builtin_prefetch(&Labels[x][f1], 1, 2);
+            }
+        }
         const uint8_t *g0 = grey[(y - 1) % 3].data(), *g1 = grey[y % 3].data(), *g2 = greyOf(y + 1);
         uint8_t *ov = Overlay.ScanLine(y);
         const uint8_t *src = Bitmap.ScanLine(y);
@@ -892,16 +932,17 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // The words of the row: every word the scan reaches is written before
         // any run is joined; joining reads the row above and relabels runs
         // left of the scan, so it sees the same words as pixel by pixel.
-        ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(), edgeBytes.data(),
-                changes, xFirst, xLast);
+        int changeCount = ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(),
+                                  edgeBytes.data(), changes.data(), xFirst, xLast);
         // The overlay shows the picture with dark edges red, bright ones yellow.
         if (PaintEdges)
             PaintOverlay(edgeBytes.data(), src, ov, xFirst, xLast);
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
-        changes.push_back(xLast + 1);
+        changes[size_t(changeCount++)] = xLast + 1;
+        det.BeginRow(edgeBytes.data(), xLast);
         int s = xFirst;
-        for (const int e : changes) {
+        for (const int e : std::span(changes.data(), size_t(changeCount))) {
             const uint8_t isDark = dark[s];
             int stepSum = 0, stepMax = 0;
             SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, stepMax);
@@ -1030,6 +1071,10 @@ void FindEdgeExtents(const TWordMap &Labels, std::vector<EdgeExtent> &extents, s
             e.maxX = x;
             e.minY = std::min(e.minY, y);
         };
+        // (the column after next is asked for while this one is walked)
+        if (x + 2 <= LastMapColumn)
+            for (int y = 0; y < WordMapHeight; y += 32)
+                __builtin_prefetch(&Labels[x + 2][y]);
         OtherEdges(Labels[x], 1, LastMapRow, -1, hit);
         if (previous >= 0)
             extents[previous].maxYBound = LastMapRow;

@@ -209,22 +209,23 @@ void PaintOverlay(const uint8_t *edges, const uint8_t *src, uint8_t *ov, int fro
     PaintOverlayPlain(edges, src, ov, from, to);
 }
 
-void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
-             uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to)
+int ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
+            uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int *changes, int from, int to)
 {
-    changes.clear();
+    int count = 0;
     int x = from;
 #if defined(KAVR_CPU_X86)
     if (cpu::Has(cpu::Level::AVX2))
-        x = ScanRowAvx2(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, from, to);
+        x = ScanRowAvx2(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, from, to);
     if (cpu::Has(cpu::Level::SSE2))
-        x = ScanRowLanes<Lanes16>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, x, from, to);
+        x = ScanRowLanes<Lanes16>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, x, from, to);
 #endif
     const int rest = x;
     ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, rest, to);
     for (x = std::max(rest, from + 1); x <= to; ++x)
         if (dark[x] != dark[x - 1])
-            changes.push_back(x);
+            changes[count++] = x;
+    return count;
 }
 
 } // namespace dotkernel

@@ -329,6 +329,52 @@ inline __attribute__((always_inline)) void LabelRun(TDot &d, uint16_t *row, int 
     d.area += std::max(x1 - x0 + 1, 0) - edges;
 }
 
+// LabelRun for a run of the scan row whose words hold only what the scan
+// wrote (its edge bits, no number): the row's words from..scannedTo are
+// edgeBytes[x] << 8 until a run labels them. The words come from the edge
+// bytes rather than from the row, so a run does not read the words the run
+// before it has just written (a load that overlaps an earlier store only in
+// part waits for that store); the words past the run's end within its last
+// block of sixteen are written as the scan left them. Runs whose last block
+// reaches past scannedTo are labelled by LabelRun.
+inline __attribute__((always_inline)) void LabelScannedRun(TDot &d, uint16_t *row, const uint8_t *edgeBytes, int x0,
+                                                           int x1, int scannedTo)
+{
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::SSE2) && x0 <= x1 && x0 + ((x1 - x0) | 15) <= scannedTo) {
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+        const __m128i id = _mm_set1_epi16(static_cast<short>(d.ID));
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        __m128i counted = zero; // edge words as bytes of 1 per lane (at most 81 blocks)
+        int x = x0;
+        for (; x + 15 <= x1; x += 16) {
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(edgeBytes + x));
+            __m128i *p = reinterpret_cast<__m128i *>(row + x);
+            _mm_storeu_si128(p, _mm_or_si128(_mm_unpacklo_epi8(zero, e), id));
+            _mm_storeu_si128(p + 1, _mm_or_si128(_mm_unpackhi_epi8(zero, e), id));
+            counted = _mm_add_epi8(counted, _mm_andnot_si128(_mm_cmpeq_epi8(e, zero), one));
+        }
+        if (x <= x1) {
+            const __m128i in = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(x1 - x + 1)), lanes);
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(edgeBytes + x));
+            __m128i *p = reinterpret_cast<__m128i *>(row + x);
+            _mm_storeu_si128(p, _mm_or_si128(_mm_unpacklo_epi8(zero, e), _mm_and_si128(_mm_unpacklo_epi8(in, in), id)));
+            _mm_storeu_si128(p + 1,
+                             _mm_or_si128(_mm_unpackhi_epi8(zero, e), _mm_and_si128(_mm_unpackhi_epi8(in, in), id)));
+            counted = _mm_add_epi8(counted, _mm_and_si128(in, _mm_andnot_si128(_mm_cmpeq_epi8(e, zero), one)));
+        }
+        const __m128i sums = _mm_sad_epu8(counted, zero);
+        const int edges = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        d.edgelen += edges;
+        d.area += (x1 - x0 + 1) - edges;
+        return;
+    }
+#endif
+    (void)edgeBytes;
+    (void)scannedTo;
+    LabelRun(d, row, x0, x1);
+}
+
 // The first x from x up to end whose word, within mask, differs from
 // label, or end + 1: a dot's run of words passes eight at a time.
 inline int SkipLabel(const uint16_t *row, int x, int end, int label, uint16_t mask16 = LabelIDMask)
@@ -524,14 +570,15 @@ void ChannelBytes(const uint8_t *row, int rowBytes, int channel, int from, int t
 // scan row's words.
 void PaintOverlay(const uint8_t *edges, const uint8_t *src, uint8_t *ov, int from, int to);
 // One scan row from..to: edge bits, darkness and steps of each pixel, and
-// the columns where the darkness changes (see the plain twin ScanRowPlain).
-void ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
-             uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to);
+// the columns where the darkness changes (see the plain twin ScanRowPlain),
+// written to changes (room for one per column) in order; returns how many.
+int ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
+            uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int *changes, int from, int to);
 #if defined(KAVR_CPU_X86)
 // ScanRow 32 pixels at a time, for processors with AVX2
 // (Analyze_DotDetectScanAvx2.cpp); returns the first column it left.
 int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
-                uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to);
+                uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int *changes, int &count, int from, int to);
 #endif
 
 } // namespace dotkernel

@@ -5,22 +5,23 @@
 // (Analyze_DotDetectKernels.cpp, Analyze_DotDetectScanAvx2.cpp).
 #pragma once
 #include <cstdint>
-#include <vector>
 
 namespace dotkernel {
 
 // Pixels x.. of the row, L::Width at a time while a whole step fits before
 // `to`; returns the first column left to the narrower ways. The left
 // neighbours of the first column come from the words and darkness before
-// it (none before `from`). What each pixel gets is what ScanRowPlain gives
+// it (none before `from`). The columns where the darkness changes are
+// written from changes[count] on, count raised past them. What each pixel gets is what ScanRowPlain gives
 // it: a threshold above 255 makes every pixel dark and no pixel reach it;
 // below, the comparisons are the bytes' own.
 template <class L>
 [[gnu::always_inline]] inline int ScanRowLanes(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3,
                                                const uint16_t *thresholds, uint16_t *words, uint8_t *dark,
-                                               uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int x,
+                                               uint8_t *step, uint8_t *edgeBytes, int *changes, int &count, int x,
                                                int from, int to)
 {
+    int n = count;
     using V = typename L::V;
     const V zero = L::Zero(), ones = L::Bytes(-1), lowByte = L::Words(0xFF);
     V lastEdges = L::Bytes(static_cast<char>(x > 0 && words[x - 1] != 0 ? 0x80 : 0));
@@ -47,7 +48,7 @@ template <class L>
         const V leftDark = L::LeftNeighbours(isDark, lastDark);
         lastDark = isDark;
         for (unsigned m = L::ByteBits(L::Xor(isDark, leftDark)) & firstBlock; m != 0; m &= m - 1)
-            changes.push_back(x + __builtin_ctz(m));
+            changes[n++] = x + __builtin_ctz(m);
         firstBlock = ~0u;
         const V leftEdges = L::LeftNeighbours(edges, lastEdges);
         lastEdges = edges;
@@ -55,6 +56,7 @@ template <class L>
         const V d = L::Or(L::SubtractBytesSaturated(v, left), L::SubtractBytesSaturated(left, v));
         L::Store(step + x, L::And(d, plain));
     }
+    count = n;
     return x;
 }
 

@@ -8,7 +8,6 @@
 #if defined(KAVR_CPU_X86)
 #include <cstdint>
 #include <immintrin.h>
-#include <vector>
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -60,9 +59,10 @@ struct Lanes32 {
 } // namespace
 
 int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
-                uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, std::vector<int> &changes, int from, int to)
+                uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int *changes, int &count, int from, int to)
 {
-    return ScanRowLanes<Lanes32>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, from, from, to);
+    return ScanRowLanes<Lanes32>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, from, from,
+                                 to);
 }
 
 } // namespace dotkernel

@@ -107,7 +107,15 @@ PDot Alloc()
         }
         current->used = 0;
     }
-    TDot *d = new (current->chunks.back()->bytes + current->used++ * sizeof(TDot)) TDot();
+    std::byte *const place = current->chunks.back()->bytes + current->used++ * sizeof(TDot);
+    // A detection makes thousands of dots one after the other: the place of
+    // a dot a few on is asked for now, so that it is at hand when its dot
+    // is made (a hint only: nothing beyond the chunk is read).
+    constexpr size_t Ahead = 6;
+    if (current->used + Ahead <= ChunkDots)
+        for (size_t b = 0; b < sizeof(TDot); b += 64)
+            __builtin_prefetch(place + Ahead * sizeof(TDot) + b, 1);
+    TDot *d = new (place) TDot();
     d->arena_ = current;
     ++current->live;
     return d;
@@ -272,6 +280,25 @@ PDot FindDotByID(PDot list, int ID)
 
 // ---------------------------------------------------------------- reset
 
+namespace {
+// Clears the image area of a word map (columns 0 .. ImageWidth - 1, rows 0
+// .. ImageHeight - 1). It is one stretch of memory but for the spare rows at
+// the foot of each column: those are kept aside and put back, so that the
+// stretch is cleared in one call instead of one per column (each starting
+// off a cache line's boundary).
+void ClearImageArea(TWordMap &map)
+{
+    constexpr int Spare = WordMapHeight - ImageHeight;
+    static_assert(Spare >= 0, "the image fits the map");
+    uint16_t kept[ImageWidth - 1][Spare];
+    for (int x = 0; x + 1 < ImageWidth; ++x)
+        std::copy_n(map[x] + ImageHeight, Spare, kept[x]);
+    std::memset(map[0], 0, (size_t(ImageWidth - 1) * WordMapHeight + ImageHeight) * sizeof(uint16_t));
+    for (int x = 0; x + 1 < ImageWidth; ++x)
+        std::copy_n(kept[x], Spare, map[x] + ImageHeight);
+}
+} // namespace
+
 void ResetAnalysis()
 {
     DisposeDots(AllDots);
@@ -290,8 +317,7 @@ void ResetAnalysis()
     }
     ClickedDot = nullptr;
     BiggestDot = nullptr;
-    for (int x = 0; x < ImageWidth; ++x)
-        std::memset(LabelMap[x], 0, ImageHeight * sizeof(uint16_t));
+    ClearImageArea(LabelMap);
     Analysed = false;
     dotpool::Reclaim();
 }

@@ -15,7 +15,9 @@
 #include <climits>
 #include <cmath>
 #include <random>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace dotdetail {
@@ -208,6 +210,88 @@ TEST_P(EquivalenceDetect, RandomRowsOfEveryRemainder)
         EXPECT_TRUE(plain == Detect(img, channel, rect, 1));
         ResetAnalysis();
     }
+}
+
+// Drawn frames where the rows go back into the map early and are written
+// again later: the paper not the first dot (a dark spot in the first
+// corner), long thin lines that are the lowest-numbered open dot of their
+// colour and are removed, or kept, when they close far below their first
+// row; paper split by bars from the top edge that joins further down, both
+// ways round; dots cut by every border of the picture and of a rectangle
+// inside it; and a grid of dots past the dot limit, whose runs are left
+// without a number once it is reached.
+TEST_P(EquivalenceDetect, DrawnFramesPaperLinesBordersAndTheDotLimit)
+{
+    constexpr int Dark = 40, Bright = 210;
+    auto rectOf = [](const TBitmap &b) { return TRect{0, 0, b.Width(), b.Height()}; };
+    auto fill = [](TBitmap &b, int x0, int y0, int x1, int y1, int v) {
+        for (int y = std::max(y0, 0); y <= std::min(y1, b.Height() - 1); ++y)
+            for (int x = std::max(x0, 0); x <= std::min(x1, b.Width() - 1); ++x)
+                testimg::SetGrey(b, x, y, v);
+    };
+    auto dots = [&](TBitmap &b, int period, double r, int v) {
+        for (int y = period / 2; y < b.Height(); y += period)
+            for (int x = period / 2 + (y / period % 2) * period / 3; x < b.Width(); x += period)
+                testimg::Disc(b, x, y, r, v);
+    };
+    auto invert = [](TBitmap b) {
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < 3 * b.Width(); ++x)
+                b.ScanLine(y)[x] = uint8_t(255 - b.ScanLine(y)[x]);
+        return b;
+    };
+
+    TBitmap paperSecond = testimg::Grey(600, 500, Bright);
+    testimg::Disc(paperSecond, 3, 3, 7, Dark);
+    dots(paperSecond, 37, 9, Dark);
+    for (const int x : {20, 300, 451})
+        fill(paperSecond, x - 12, 10, x + 12, 499, Bright);
+    fill(paperSecond, 300, 12, 301, 430, Dark); // all edge: removed when it closes
+    fill(paperSecond, 451, 25, 453, 470, Dark); // kept
+    fill(paperSecond, 20, 200, 21, 480, Dark);  // removed, opened below the others
+
+    TBitmap split = testimg::Grey(500, 400, Bright);
+    fill(split, 100, 0, 104, 250, Dark);
+    fill(split, 300, 0, 304, 330, Dark);
+    fill(split, 200, 40, 200, 200, Dark);
+    dots(split, 29, 6, Dark);
+
+    TBitmap borders = testimg::Grey(400, 300, Bright);
+    for (const auto &[x, y] : {std::pair{0, 150}, {399, 150}, {200, 0}, {200, 299}, {0, 0}, {399, 0}, {0, 299},
+                               {399, 299}, {5, 60}, {394, 240}, {120, 4}, {280, 296}})
+        testimg::Disc(borders, x, y, 9, Dark);
+    dots(borders, 45, 7, Dark);
+
+    TBitmap grid = testimg::Grey(1280, 1024, Bright);
+    for (int y = 2; y + 3 < 1024; y += 7)
+        for (int x = 2; x + 3 < 1280; x += 7)
+            fill(grid, x, y, x + 3, y + 3, Dark);
+
+    const std::tuple<const char *, TBitmap, TRect> cases[] = {
+        {"paper second", paperSecond, rectOf(paperSecond)},
+        {"paper second, bright dots", invert(paperSecond), rectOf(paperSecond)},
+        {"split paper", split, rectOf(split)},
+        {"split paper, bright dots", invert(split), rectOf(split)},
+        {"split paper, rectangle from row 60", split, TRect{0, 60, 500, 400}},
+        {"borders", borders, rectOf(borders)},
+        {"borders, rectangle inside", borders, TRect{5, 4, 390, 290}},
+        {"dot limit", grid, rectOf(grid)},
+    };
+    ResetAnalysis();
+    for (int x = 0; x < WordMapWidth; ++x)
+        std::fill_n(ThresholdMap[x], WordMapHeight, uint16_t(128));
+    for (const auto &[name, img, rect] : cases) {
+        SCOPED_TRACE(name);
+        for (const int gap : {0, 2}) {
+            const Scan plain = DetectPlain(img, 0, rect, gap);
+            ExpectColumnsBesideKept(img, rect, plain);
+            EXPECT_TRUE(plain == Detect(img, 0, rect, gap));
+            if (std::string(name) == "dot limit") {
+                EXPECT_TRUE(plain.closed >= MaxClosedDots || plain.nextID >= DetectionIDLimit);
+            }
+        }
+    }
+    ResetAnalysis();
 }
 
 } // namespace

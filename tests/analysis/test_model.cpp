@@ -22,17 +22,28 @@ TEST(AnalysisModel, ResetOnEmptyStateClearsLabelMapAndAnalysed)
 {
     ResetAnalysis();
     LabelMap[5][7] = 0x8003;
+    LabelMap[0][0] = 1;
+    LabelMap[1][0] = 2;
     LabelMap[1279][1023] = 9;
-    LabelMap[1280][3] = 4; // outside the image: kept
+    // outside the image: kept (spare rows of the first, an inner and the last column)
+    LabelMap[1280][3] = 4;
+    LabelMap[0][1024] = 5;
+    LabelMap[700][1025] = 6;
+    LabelMap[1279][1024] = 7;
     Analysed = true;
     ResetAnalysis();
     EXPECT_EQ(LabelMap[5][7], 0);
+    EXPECT_EQ(LabelMap[0][0], 0);
+    EXPECT_EQ(LabelMap[1][0], 0);
     EXPECT_EQ(LabelMap[1279][1023], 0);
     EXPECT_EQ(LabelMap[1280][3], 4);
+    EXPECT_EQ(LabelMap[0][1024], 5);
+    EXPECT_EQ(LabelMap[700][1025], 6);
+    EXPECT_EQ(LabelMap[1279][1024], 7);
     EXPECT_FALSE(Analysed);
     EXPECT_EQ(AllDots, nullptr);
     EXPECT_EQ(DotClasses, nullptr);
-    LabelMap[1280][3] = 0;
+    LabelMap[1280][3] = LabelMap[0][1024] = LabelMap[700][1025] = LabelMap[1279][1024] = 0;
 }
 
 TEST(AnalysisModel, ResetFreesManualDotsAndSharedDotsOnce)
