@@ -355,19 +355,21 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
     for (int d : dash)
         period += d;
     const int w = bmp_.Width(), h = bmp_.Height();
-    if (w <= 0 || h <= 0)
+    // The rows drawn: the bitmap's, or the band SetLineRows chose.
+    const int top = std::max(0, lineTop_), bottom = std::min(h, lineBottom_);
+    if (w <= 0 || top >= bottom)
         return;
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    if (std::max(x0, x1) < 0 || std::min(x0, x1) >= w || std::max(y0, y1) < 0 || std::min(y0, y1) >= h)
+    if (std::max(x0, x1) < 0 || std::min(x0, x1) >= w || std::max(y0, y1) < top || std::min(y0, y1) >= bottom)
         return;
     // Both coordinates only move towards the end point: once the line has
-    // left the bitmap in its direction of travel it cannot come back.
-    const int xEnd = sx > 0 ? w : -1, yEnd = sy > 0 ? h : -1;
+    // left the rows in its direction of travel it cannot come back.
+    const int xEnd = sx > 0 ? w : -1, yEnd = sy > 0 ? bottom : top - 1;
     uint8_t *const bits = bmp_.ScanLine(0);
     const ptrdiff_t stride = bmp_.RowStride();
     int err = dx + dy, x = x0, y = y0;
-    const int first = StepsBeforeBitmap(x0, y0, dx, -dy, sx, sy, w, h);
+    const int first = StepsBeforeBitmap(x0, y0 - top, dx, -dy, sx, sy, w, bottom - top);
     if (first < 0)
         return;
     if (first > 0) {
@@ -377,7 +379,7 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
         y = y0 + sy * at.dy;
         err = at.err;
     }
-    if (period == 0 && Pen.Mode == pmCopy && x >= 0 && y >= 0 && x < w && y < h) {
+    if (period == 0 && Pen.Mode == pmCopy && x >= 0 && y >= top && x < w && y < bottom) {
         // A solid pen copying its colour, as the overlays' long lines draw:
         // once inside, the line stays inside until it reaches the far edge,
         // so each pixel needs neither a bounds test nor a dash. The step goes
@@ -417,7 +419,7 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
                 k -= dash[seg++];
             on = seg % 2 == 0;
         }
-        if (on && x >= 0 && y >= 0 && x < w && y < h)
+        if (on && x >= 0 && y >= top && x < w && y < bottom)
             plot(bits + stride * y + 3 * x, c, Pen.Mode);
         const int e2 = 2 * err;
         if (e2 >= dy) {
@@ -429,6 +431,12 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
             y += sy;
         }
     }
+}
+
+void TCanvas::SetLineRows(int Top, int Bottom)
+{
+    lineTop_ = Top;
+    lineBottom_ = Bottom;
 }
 
 void TCanvas::LineTo(int X, int Y)

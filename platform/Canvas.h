@@ -11,6 +11,7 @@
 #include "Types.h"
 
 #include <QString>
+#include <climits>
 #include <vector>
 
 class TBitmap;
@@ -69,6 +70,10 @@ public:
     TPoint PenPos;
 
     void MoveTo(int X, int Y) { PenPos = TPoint{X, Y}; }
+    // Thin lines draw only rows Top..Bottom-1 from now on (all rows again
+    // with SetLineRows(0, INT_MAX)): a figure drawn once per band of rows
+    // gives the pixels of the figure drawn whole.
+    void SetLineRows(int Top, int Bottom);
     // From the pen position to (X, Y), without the end pixel; the pen moves there.
     void LineTo(int X, int Y);
     void Polyline(const std::vector<TPoint> &Points);
@@ -126,4 +131,5 @@ private:
     void brushBox(int l, int t, int r, int b);
 
     TBitmap &bmp_;
+    int lineTop_ = 0, lineBottom_ = INT_MAX;
 };
