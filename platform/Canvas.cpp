@@ -290,6 +290,11 @@ long long FloorDiv(long long a, long long b)
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
+long long CeilDiv(long long a, long long b)
+{
+    return -FloorDiv(-a, b);
+}
+
 // Where the line's steps have got to after k of them. The major coordinate
 // moves every step; the error term stays within a window one major length
 // wide, which fixes how often the minor coordinate has moved.
@@ -318,17 +323,29 @@ int StepsBeforeBitmap(int x0, int y0, int dx, int ady, int sx, int sy, int w, in
     if (needX == 0 && needY == 0)
         return 0;
     const long long n = std::max(dx, ady);
-    // Both counts grow with the steps: the first step that has both.
-    long long lo = 0, hi = n + 1;
-    while (lo < hi) {
-        const long long mid = (lo + hi) / 2;
-        const BresenhamState s = BresenhamAfter(dx, ady, mid);
-        if (s.dx >= needX && s.dy >= needY)
-            hi = mid;
-        else
-            lo = mid + 1;
+    // Both counts grow with the steps: the first step that has both. The
+    // major count is the step itself; the minor one reaches a count c at the
+    // first step k whose error window has moved c times (BresenhamAfter).
+    const long long X = dx, D = ady;
+    long long k = 0;
+    if (X >= D) {
+        // y after k steps: floor((2kD - X) / 2X) + 1 >= needY
+        k = needX;
+        if (needY > 0) {
+            if (D == 0)
+                return -1;
+            k = std::max(k, CeilDiv(X * (2 * needY - 1), 2 * D));
+        }
+    } else {
+        // x after k steps: floor((2kX + D) / 2D) >= needX
+        k = needY;
+        if (needX > 0) {
+            if (X == 0)
+                return -1;
+            k = std::max(k, CeilDiv(D * (2 * needX - 1), 2 * X));
+        }
     }
-    return lo > n ? -1 : static_cast<int>(lo);
+    return k > n ? -1 : static_cast<int>(k);
 }
 
 } // namespace
