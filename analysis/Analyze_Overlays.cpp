@@ -382,12 +382,6 @@ TPoint LatticePoint(TPoint c, double dx, double dy)
 
 constexpr double kDeg = M_PI / 180;
 
-void Line(TCanvas &cv, TPoint a, TPoint b)
-{
-    cv.MoveTo(a.X, a.Y);
-    cv.LineTo(b.X, b.Y);
-}
-
 // Grid lines parallel to both lattice directions at offsets f = first, first + m, ...
 void GridLines(TCanvas &cv, TPoint C, double m, double a, double first)
 {
@@ -395,16 +389,18 @@ void GridLines(TCanvas &cv, TPoint C, double m, double a, double first)
         return;
     const double ux = std::cos(a * kDeg), uy = std::sin(a * kDeg);
     const double vx = std::cos((a + 90) * kDeg), vy = std::sin((a + 90) * kDeg);
+    std::vector<std::pair<TPoint, TPoint>> lines;
     for (double f = first; f < 1280; f += m) {
-        Line(cv, LatticePoint(C, f * ux + 1280 * vx, f * uy + 1280 * vy),
-             LatticePoint(C, f * ux - 1280 * vx, f * uy - 1280 * vy));
-        Line(cv, LatticePoint(C, -f * ux + 1280 * vx, -f * uy + 1280 * vy),
-             LatticePoint(C, -f * ux - 1280 * vx, -f * uy - 1280 * vy));
-        Line(cv, LatticePoint(C, f * vx + 1280 * ux, f * vy + 1280 * uy),
-             LatticePoint(C, f * vx - 1280 * ux, f * vy - 1280 * uy));
-        Line(cv, LatticePoint(C, -f * vx + 1280 * ux, -f * vy + 1280 * uy),
-             LatticePoint(C, -f * vx - 1280 * ux, -f * vy - 1280 * uy));
+        lines.emplace_back(LatticePoint(C, f * ux + 1280 * vx, f * uy + 1280 * vy),
+                           LatticePoint(C, f * ux - 1280 * vx, f * uy - 1280 * vy));
+        lines.emplace_back(LatticePoint(C, -f * ux + 1280 * vx, -f * uy + 1280 * vy),
+                           LatticePoint(C, -f * ux - 1280 * vx, -f * uy - 1280 * vy));
+        lines.emplace_back(LatticePoint(C, f * vx + 1280 * ux, f * vy + 1280 * uy),
+                           LatticePoint(C, f * vx - 1280 * ux, f * vy - 1280 * uy));
+        lines.emplace_back(LatticePoint(C, -f * vx + 1280 * ux, -f * vy + 1280 * uy),
+                           LatticePoint(C, -f * vx - 1280 * ux, -f * vy - 1280 * uy));
     }
+    cv.Lines(lines);
 }
 
 // Whether a closed member's pixels are painted: always on the outline, else

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <climits>
+#include <utility>
 #include <vector>
 
 class TBitmap;
@@ -77,6 +78,9 @@ public:
     // From the pen position to (X, Y), without the end pixel; the pen moves there.
     void LineTo(int X, int Y);
     void Polyline(const std::vector<TPoint> &Points);
+    // Each segment as MoveTo(first) and LineTo(second) would draw it; the
+    // pen ends at the last segment's end.
+    void Lines(const std::vector<std::pair<TPoint, TPoint>> &Segments);
     // Filled with the brush, outlined with the pen, closed.
     void Polygon(const std::vector<TPoint> &Points);
     // The box covers X1..X2-1, Y1..Y2-1: outlined with the pen, filled with the brush.

@@ -130,3 +130,50 @@ TEST(CanvasLinesOutside, LinesDrawnBandByBandEqualTheLineDrawnWhole)
                     ASSERT_TRUE(std::equal(whole.ScanLine(y), whole.ScanLine(y) + 3 * W, banded.ScanLine(y))) << "row " << y;
             }
 }
+
+// Lines draws what the same segments drawn one after the other with MoveTo
+// and LineTo draw, also band by band, with every pen; the pen ends at the
+// last segment's end.
+TEST(CanvasLinesOutside, LinesDrawsWhatTheSegmentsOneByOneDraw)
+{
+    uint32_t seed = 4242;
+    const auto next = [&seed](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    std::vector<std::pair<TPoint, TPoint>> segments = {{{5, 5}, {5, 5}}, {{-10, 3}, {60, 3}}, {{3, 40}, {3, -9}},
+                                                       {{-100, -5}, {-5, 100}}, {{45, -2}, {-3, 33}}};
+    for (int i = 0; i < 150; ++i)
+        segments.push_back({{next(-60, 100), next(-60, 90)}, {next(-60, 100), next(-60, 90)}});
+    struct Pen {
+        TPenStyle style;
+        TPenMode mode;
+        int width;
+    };
+    for (const Pen pen : {Pen{psSolid, pmCopy, 1}, Pen{psInsideFrame, pmCopy, 3}, Pen{psSolid, pmNot, 1},
+                          Pen{psDash, pmCopy, 1}, Pen{psSolid, pmCopy, 3}, Pen{psClear, pmCopy, 1}})
+        for (const int band : {H, 9}) {
+            SCOPED_TRACE(testing::Message() << "style " << pen.style << " mode " << pen.mode << " width " << pen.width
+                                            << " band " << band);
+            TBitmap one = Patterned(W, H), all = Patterned(W, H);
+            for (TBitmap *b : {&one, &all}) {
+                b->Canvas().Pen.Style = pen.style;
+                b->Canvas().Pen.Mode = pen.mode;
+                b->Canvas().Pen.Width = pen.width;
+                b->Canvas().Pen.Color = RGB(250, 20, 90);
+            }
+            for (int top = 0; top < H; top += band) {
+                one.Canvas().SetLineRows(top, top + band);
+                all.Canvas().SetLineRows(top, top + band);
+                for (const auto &[a, b] : segments) {
+                    one.Canvas().MoveTo(a.X, a.Y);
+                    one.Canvas().LineTo(b.X, b.Y);
+                }
+                all.Canvas().Lines(segments);
+            }
+            EXPECT_EQ(all.Canvas().PenPos.X, segments.back().second.X);
+            EXPECT_EQ(all.Canvas().PenPos.Y, segments.back().second.Y);
+            for (int y = 0; y < H; ++y)
+                ASSERT_TRUE(std::equal(one.ScanLine(y), one.ScanLine(y) + 3 * W, all.ScanLine(y))) << "row " << y;
+        }
+}
