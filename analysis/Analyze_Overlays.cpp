@@ -484,6 +484,25 @@ bool DrawsByBands(const TBitmap &Source, TBitmap &Dest, PSortedDotList Class, bo
     return true;
 }
 
+// Copies n bytes that nothing reads soon: on x86 the stores go past the
+// cache, so the destination's old bytes are not fetched first.
+void CopyPast(uint8_t *to, const uint8_t *from, size_t n)
+{
+#if KAVR_CPU_X86
+    size_t i = 0;
+    for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i)
+        to[i] = from[i];
+    for (; i + 64 <= n; i += 64)
+        for (size_t k = 0; k < 64; k += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i *>(to + i + k),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i + k)));
+    _mm_sfence();
+    std::memcpy(to + i, from + i, n - i);
+#else
+    std::memcpy(to, from, n);
+#endif
+}
+
 // Rows copied and painted together: a band of the bitmap stays in the
 // cache while the members that end in it are painted.
 constexpr int kBandRows = 32;
@@ -547,7 +566,7 @@ void DrawClassByBands(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const
         lattice(cv);
         cv.SetLineRows(0, INT_MAX);
         if (copy)
-            std::memcpy(copy + finished * stride, to + finished * stride, size_t(upTo - finished) * size_t(stride));
+            CopyPast(copy + finished * stride, to + finished * stride, size_t(upTo - finished) * size_t(stride));
         finished = upTo;
     };
     try {
