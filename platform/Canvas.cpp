@@ -314,18 +314,12 @@ BresenhamState BresenhamAfter(int dx, int ady, long long k)
     return BresenhamState{m, k, static_cast<int>(X - D + k * X - m * D)};
 }
 
-// The steps of a line from (x0, y0) before both coordinates have reached the
-// bitmap's range in their direction of travel; -1 when the line never gets there.
-int StepsBeforeBitmap(int x0, int y0, int dx, int ady, int sx, int sy, int w, int h)
+// The first step of a line at which it has moved needX columns and needY
+// rows; LLONG_MAX when it never does. The major count is the step itself;
+// the minor one reaches a count c at the first step k whose error window has
+// moved c times (BresenhamAfter).
+long long StepsToMove(int dx, int ady, long long needX, long long needY)
 {
-    const long long needX = sx > 0 ? std::max(0, -x0) : std::max(0, x0 - (w - 1));
-    const long long needY = sy > 0 ? std::max(0, -y0) : std::max(0, y0 - (h - 1));
-    if (needX == 0 && needY == 0)
-        return 0;
-    const long long n = std::max(dx, ady);
-    // Both counts grow with the steps: the first step that has both. The
-    // major count is the step itself; the minor one reaches a count c at the
-    // first step k whose error window has moved c times (BresenhamAfter).
     const long long X = dx, D = ady;
     long long k = 0;
     if (X >= D) {
@@ -333,7 +327,7 @@ int StepsBeforeBitmap(int x0, int y0, int dx, int ady, int sx, int sy, int w, in
         k = needX;
         if (needY > 0) {
             if (D == 0)
-                return -1;
+                return LLONG_MAX;
             k = std::max(k, CeilDiv(X * (2 * needY - 1), 2 * D));
         }
     } else {
@@ -341,34 +335,39 @@ int StepsBeforeBitmap(int x0, int y0, int dx, int ady, int sx, int sy, int w, in
         k = needY;
         if (needX > 0) {
             if (X == 0)
-                return -1;
+                return LLONG_MAX;
             k = std::max(k, CeilDiv(D * (2 * needX - 1), 2 * X));
         }
     }
-    return k > n ? -1 : static_cast<int>(k);
+    return k;
 }
 
-} // namespace
-
-namespace {
+// The steps of a line from (x0, y0) before both coordinates have reached the
+// bitmap's range in their direction of travel; -1 when the line never gets there.
+int StepsBeforeBitmap(int x0, int y0, int dx, int ady, int sx, int sy, int w, int h)
+{
+    const long long needX = sx > 0 ? std::max(0, -x0) : std::max(0, x0 - (w - 1));
+    const long long needY = sy > 0 ? std::max(0, -y0) : std::max(0, y0 - (h - 1));
+    const long long k = StepsToMove(dx, ady, needX, needY);
+    return k > std::max(dx, ady) ? -1 : static_cast<int>(k);
+}
 
 // A thin line's walk from its first step inside the drawn area to where it
 // ends or leaves: both coordinates only move towards the end point, so once
 // the line has left the area in its direction of travel it cannot come back.
 struct LineWalk {
     int x, y, err, first; // the state at step `first`
+    int last;             // the step at which it ends or leaves
     int dx, dy, sx, sy;   // dy negative
     int x1, y1, xEnd, yEnd;
-    bool Done() const { return (x == x1 && y == y1) || x == xEnd || y == yEnd; }
     // One step, without branches: on a slanted line which coordinate moves
-    // changes from pixel to pixel and defeats prediction; returns the byte offset.
+    // changes from pixel to pixel and defeats prediction; returns the byte
+    // offset. Walks counted by their steps need no coordinates.
     ptrdiff_t Step(ptrdiff_t stepX, ptrdiff_t stepY)
     {
         const int e2 = 2 * err;
         const bool mx = e2 >= dy, my = e2 <= dx;
         err += (mx ? dy : 0) + (my ? dx : 0);
-        x += mx ? sx : 0;
-        y += my ? sy : 0;
         return (mx ? stepX : 0) + (my ? stepY : 0);
     }
 };
@@ -395,6 +394,9 @@ bool StartLine(int x0, int y0, int x1, int y1, int w, int top, int bottom, LineW
     s.first = StepsBeforeBitmap(x0, y0 - top, s.dx, -s.dy, s.sx, s.sy, w, bottom - top);
     if (s.first < 0)
         return false;
+    // The end point, or the far column or row of the area, whichever comes first.
+    s.last = int(std::min({(long long)std::max(s.dx, -s.dy), StepsToMove(s.dx, -s.dy, std::abs(s.xEnd - x0), 0),
+                           StepsToMove(s.dx, -s.dy, 0, std::abs(s.yEnd - y0))}));
     if (s.first > 0) {
         // The state after `first` steps, as the steps would leave it.
         const BresenhamState at = BresenhamAfter(s.dx, -s.dy, s.first);
@@ -448,7 +450,7 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
         const int steps = std::max(s.dx, -s.dy);
         const ptrdiff_t ahead = 16 * (stepX * ptrdiff_t(s.dx) + stepY * ptrdiff_t(-s.dy)) / std::max(1, steps);
         const uintptr_t lo = reinterpret_cast<uintptr_t>(bits), span = uintptr_t(stride) * uintptr_t(h);
-        while (!s.Done()) {
+        for (int k = s.first; k < s.last; ++k) {
             const uintptr_t next = reinterpret_cast<uintptr_t>(p) + uintptr_t(ahead) - lo;
             if (next < span)
                 __builtin_prefetch(bits + next, 1);
@@ -524,18 +526,18 @@ void TCanvas::Lines(const std::vector<std::pair<TPoint, TPoint>> &Segments)
         lanes.push_back(l);
     }
     const auto walk = [&c](Lane &l) {
-        if (l.s.Done())
+        if (l.s.first >= l.s.last)
             return false;
         l.p[0] = c.b;
         l.p[1] = c.g;
         l.p[2] = c.r;
         l.p += l.s.Step(l.stepX, l.stepY);
+        ++l.s.first;
         return true;
     };
     for (size_t i = 0; i < lanes.size(); i += 4) {
         Lane idle = lanes[i];
-        idle.s.x = idle.s.x1;
-        idle.s.y = idle.s.y1;
+        idle.s.first = idle.s.last;
         Lane l0 = lanes[i];
         Lane l1 = i + 1 < lanes.size() ? lanes[i + 1] : idle;
         Lane l2 = i + 2 < lanes.size() ? lanes[i + 2] : idle;
