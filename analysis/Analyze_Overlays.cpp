@@ -465,8 +465,8 @@ bool DrawsByBands(const TBitmap &Source, TBitmap &Dest, PSortedDotList Class, bo
     if (!cpu::Has(cpu::Level::SSE2) || &Source == &Dest || Source.Empty() || Dest.Width() != Source.Width() ||
         Dest.Height() != Source.Height() || Dest.RowStride() != Source.RowStride())
         return false;
-    const TPen &pen = Dest.Canvas().Pen;
-    if (pen.Width > 1 && pen.Style != psInsideFrame)
+    // The lattice is drawn with a solid pen: only a thin one keeps to the band.
+    if (Dest.Canvas().Pen.Width > 1)
         return false;
     for (PDotList m = Class->dots; m; m = m->next) {
         const PDot d = m->dots;

@@ -226,35 +226,50 @@ TEST_F(EquivalenceOverlays, HandMadeDots)
 // The class overlay at the level in force into a picture that held another
 // image of its size, with a copy of that size and one of another size,
 // against the plain reference into an empty bitmap: the same bytes in all
-// three, the same figures written back.
+// three, the same figures written back. Also with an inverting pen left on
+// the pictures' canvas, thin and wide (the lattice then inverts what it
+// crosses, and draws wide lines).
 void ExpectClassAsPlain(const TBitmap &src, PSortedDotList classes)
 {
     int n = 0;
     for (PSortedDotList c = classes; c && n < 4; c = c->next, ++n)
         for (int channel : {0, 1, 2})
-            for (bool all : {true, false}) {
-                SCOPED_TRACE("class " + std::to_string(n) + " channel " + std::to_string(channel) +
-                             (all ? " all" : " round"));
-                const bool positive = channel == 1;
-                const double period = channel == 2 ? 40 : -1;
-                TBitmap plain;
-                {
-                    cpu::ScopedLimit limit(cpu::Level::Plain);
-                    DrawDotClass(src, plain, LabelMap, c, nullptr, positive, all, period, channel, 1);
+            for (bool all : {true, false})
+                for (const int penWidth : {0, 1, 3}) {
+                    if (penWidth > 0 && (channel != 0 || !all))
+                        continue;
+                    SCOPED_TRACE("class " + std::to_string(n) + " channel " + std::to_string(channel) +
+                                 (all ? " all" : " round") + " pen " + std::to_string(penWidth));
+                    // 0: the canvas's own pen; else an inverting one of that width.
+                    const auto pen = [penWidth](TBitmap &b) {
+                        if (penWidth == 0)
+                            return;
+                        b.Canvas().Pen.Width = penWidth;
+                        b.Canvas().Pen.Style = penWidth > 1 ? psInsideFrame : psSolid;
+                        b.Canvas().Pen.Mode = pmNot;
+                    };
+                    const bool positive = channel == 1;
+                    const double period = channel == 2 ? 40 : -1;
+                    TBitmap plain;
+                    pen(plain);
+                    {
+                        cpu::ScopedLimit limit(cpu::Level::Plain);
+                        DrawDotClass(src, plain, LabelMap, c, nullptr, positive, all, period, channel, 1);
+                    }
+                    const unsigned iarea = c->iarea;
+                    const double alpha = c->alpha;
+                    TBitmap held = testsupport::MakeUniform(src.Width(), src.Height(), RGB(1, 2, 3));
+                    pen(held);
+                    TBitmap copy = testsupport::MakeUniform(src.Width(), src.Height(), RGB(4, 5, 6));
+                    TBitmap other(7, 5);
+                    DrawDotClass(src, held, LabelMap, c, nullptr, positive, all, period, channel, 1, &copy);
+                    EXPECT_EQ(FirstDifference(held, plain), -1);
+                    EXPECT_EQ(FirstDifference(copy, plain), -1);
+                    EXPECT_EQ(c->iarea, iarea);
+                    EXPECT_EQ(c->alpha, alpha);
+                    DrawDotClass(src, held, LabelMap, c, nullptr, positive, all, period, channel, 1, &other);
+                    EXPECT_EQ(FirstDifference(other, plain), -1);
                 }
-                const unsigned iarea = c->iarea;
-                const double alpha = c->alpha;
-                TBitmap held = testsupport::MakeUniform(src.Width(), src.Height(), RGB(1, 2, 3));
-                TBitmap copy = testsupport::MakeUniform(src.Width(), src.Height(), RGB(4, 5, 6));
-                TBitmap other(7, 5);
-                DrawDotClass(src, held, LabelMap, c, nullptr, positive, all, period, channel, 1, &copy);
-                EXPECT_EQ(FirstDifference(held, plain), -1);
-                EXPECT_EQ(FirstDifference(copy, plain), -1);
-                EXPECT_EQ(c->iarea, iarea);
-                EXPECT_EQ(c->alpha, alpha);
-                DrawDotClass(src, held, LabelMap, c, nullptr, positive, all, period, channel, 1, &other);
-                EXPECT_EQ(FirstDifference(other, plain), -1);
-            }
 }
 
 struct EquivalenceClassOverlay : testlevels::LevelTest {
