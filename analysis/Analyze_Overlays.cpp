@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <bitset>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #if KAVR_CPU_X86
 #include <immintrin.h>
@@ -348,11 +351,11 @@ bool ClipWindow(const TBitmap &b, TRect &r)
 
 // The first columns of the next member's window, fetched while this member
 // is painted: the maps' words and the bitmap's bytes of each row.
-void PrefetchWindowStart(const TBitmap &b, const TWordMap &Map, PDotList next)
+void PrefetchWindowStart(const TBitmap &b, const TWordMap &Map, const TDot *next)
 {
-    if (!next || !next->dots)
+    if (!next)
         return;
-    TRect win = next->dots->Outrect;
+    TRect win = next->Outrect;
     if (!ClipWindow(b, win))
         return;
     for (int x = win.Left; x < std::min(win.Left + kPrefetchColumns, win.Right + 1); ++x)
@@ -379,12 +382,6 @@ TPoint LatticePoint(TPoint c, double dx, double dy)
 
 constexpr double kDeg = M_PI / 180;
 
-void Line(TCanvas &cv, TPoint a, TPoint b)
-{
-    cv.MoveTo(a.X, a.Y);
-    cv.LineTo(b.X, b.Y);
-}
-
 // Grid lines parallel to both lattice directions at offsets f = first, first + m, ...
 void GridLines(TCanvas &cv, TPoint C, double m, double a, double first)
 {
@@ -392,25 +389,242 @@ void GridLines(TCanvas &cv, TPoint C, double m, double a, double first)
         return;
     const double ux = std::cos(a * kDeg), uy = std::sin(a * kDeg);
     const double vx = std::cos((a + 90) * kDeg), vy = std::sin((a + 90) * kDeg);
+    std::vector<std::pair<TPoint, TPoint>> lines;
     for (double f = first; f < 1280; f += m) {
-        Line(cv, LatticePoint(C, f * ux + 1280 * vx, f * uy + 1280 * vy),
-             LatticePoint(C, f * ux - 1280 * vx, f * uy - 1280 * vy));
-        Line(cv, LatticePoint(C, -f * ux + 1280 * vx, -f * uy + 1280 * vy),
-             LatticePoint(C, -f * ux - 1280 * vx, -f * uy - 1280 * vy));
-        Line(cv, LatticePoint(C, f * vx + 1280 * ux, f * vy + 1280 * uy),
-             LatticePoint(C, f * vx - 1280 * ux, f * vy - 1280 * uy));
-        Line(cv, LatticePoint(C, -f * vx + 1280 * ux, -f * vy + 1280 * uy),
-             LatticePoint(C, -f * vx - 1280 * ux, -f * vy - 1280 * uy));
+        lines.emplace_back(LatticePoint(C, f * ux + 1280 * vx, f * uy + 1280 * vy),
+                           LatticePoint(C, f * ux - 1280 * vx, f * uy - 1280 * vy));
+        lines.emplace_back(LatticePoint(C, -f * ux + 1280 * vx, -f * uy + 1280 * vy),
+                           LatticePoint(C, -f * ux - 1280 * vx, -f * uy - 1280 * vy));
+        lines.emplace_back(LatticePoint(C, f * vx + 1280 * ux, f * vy + 1280 * uy),
+                           LatticePoint(C, f * vx - 1280 * ux, f * vy - 1280 * uy));
+        lines.emplace_back(LatticePoint(C, -f * vx + 1280 * ux, -f * vy + 1280 * uy),
+                           LatticePoint(C, -f * vx - 1280 * ux, -f * vy - 1280 * uy));
+    }
+    cv.Lines(lines);
+}
+
+// Whether a closed member's pixels are painted: always on the outline, else
+// round dots unless every shape is asked for.
+bool PaintsMember(const TDot &d, bool AllShapes, bool outline)
+{
+    return outline || AllShapes || d.roundness < 1.5;
+}
+
+// The class's lattice (its cell and the screen grid through the dot nearest
+// the centre), drawn over the painted members; on the outline also the
+// lattice nodes.
+void DrawLattice(TCanvas &cv, PSortedDotList Class, bool Positive, double Period, bool outline)
+{
+    const PDotList R = NearestCentreDot(Class->dots);
+    if (!R || !R->dots)
+        return;
+    cv.Pen.Color = clRed;
+    cv.Pen.Style = psSolid;
+    double period = Class->distance;
+    if (Period > 0) {
+        const PDotList first = Class->dots;
+        const PDotList second = first ? first->next : nullptr;
+        if (Class->Count == 2 && first && second && first->dots && second->dots) {
+            const double D = ScaledDistance(first->dots->swp, second->dots->swp, XYRatio);
+            if (0.2 * Period > std::fabs(D - Period))
+                Class->alpha = ScaledAngleDeg(first->dots->swp, second->dots->swp, XYRatio);
+        }
+        if (outline && Class->Count > 1 && first && first->dots)
+            DrawLatticeNodes(cv, first->dots->swp, Period, Class->alpha);
+        period = Period;
+    }
+    if (period > 0) {
+        const double s = std::sqrt(2.0) * period / 2;
+        const TPoint C = R->dots->swp;
+        const bool centred = outline ? !Positive : Positive == Class->isBlack;
+        cv.Pen.Color = clRed;
+        if (centred) {
+            DrawCellCentred(cv, C, s, Class->alpha);
+            DrawScreenGrid(cv, C, period, Class->alpha);
+        } else {
+            DrawCellCornered(cv, C, s, Class->alpha);
+            DrawScreenGridOnNodes(cv, C, period, Class->alpha);
+        }
+    }
+    cv.Pen.Color = clYellow;
+}
+
+// Whether the class overlay can be made band by band instead of painting
+// the members one after the other over the whole copy and drawing the
+// lattice over the whole bitmap after them. Each pixel of a member is then
+// painted by its own number's rule alone, which depends only on the
+// pixel's words, so the order of the members does not matter as long as
+// every row is copied before a member paints it, and the lattice's thin
+// lines drawn band by band give the lines drawn whole. That holds when no
+// painted member encloses another (the enclosed dots' pixels are painted by
+// the encloser, which another member may paint again) and no open member
+// draws its circle (which later members paint over). The plain level keeps
+// the whole-bitmap order as the reference.
+bool DrawsByBands(const TBitmap &Source, TBitmap &Dest, PSortedDotList Class, bool AllShapes)
+{
+    if (!cpu::Has(cpu::Level::SSE2) || &Source == &Dest || Source.Empty() || Dest.Width() != Source.Width() ||
+        Dest.Height() != Source.Height() || Dest.RowStride() != Source.RowStride())
+        return false;
+    // The lattice is drawn with a solid pen: only a thin one keeps to the band.
+    if (Dest.Canvas().Pen.Width > 1)
+        return false;
+    for (PDotList m = Class->dots; m; m = m->next) {
+        const PDot d = m->dots;
+        if (!d)
+            continue;
+        if (!d->closed) {
+            if (d->radius != 0)
+                return false;
+        } else if (PaintsMember(*d, AllShapes, false)) {
+            for (PSDotList e = d->InnerDots; e; e = e->next)
+                if (e->aDot)
+                    return false;
+        }
+    }
+    return true;
+}
+
+// Copies n bytes that nothing reads soon: on x86 the stores go past the
+// cache, so the destination's old bytes are not fetched first.
+void CopyPast(uint8_t *to, const uint8_t *from, size_t n)
+{
+#if KAVR_CPU_X86
+    size_t i = 0;
+    for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i)
+        to[i] = from[i];
+    for (; i + 64 <= n; i += 64)
+        for (size_t k = 0; k < 64; k += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i *>(to + i + k),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i + k)));
+    _mm_sfence();
+    std::memcpy(to + i, from + i, n - i);
+#else
+    std::memcpy(to, from, n);
+#endif
+}
+
+// Rows copied and painted together: a band of the bitmap stays in the
+// cache while the members that end in it are painted.
+constexpr int kBandRows = 32;
+// Rows finished together (lattice and copy): each finishing draws every
+// lattice line again, clipped to the rows.
+constexpr int kFinishRows = 128;
+
+// Dest := Source with the painted members' pixels and the lattice, band by
+// band: the rows of a band are copied, then the members whose window ends in
+// the band are painted (their upper rows were copied with the bands before).
+// Rows that no member still to come reaches are finished: the lattice is
+// drawn over them, and they are copied to Copy when one is given.
+template <class Lattice>
+void DrawClassByBands(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const TWordMap &Map,
+                      PSortedDotList Class, plat::Progress *Bar, bool AllShapes, int Channel, Lattice lattice)
+{
+    const int H = Dest.Height();
+    const int bands = (H + kBandRows - 1) / kBandRows;
+    // The windows to paint, sorted by the band of their bottom row.
+    struct Job {
+        const TDot *dot;
+        TRect win;
+    };
+    std::vector<Job> jobs;
+    std::vector<int> first(size_t(bands) + 1, 0);
+    int j = 0;
+    for (PDotList m = Class->dots; m; m = m->next, ++j) {
+        SetMemberProgress(Bar, j, Class->Count);
+        const PDot d = m->dots;
+        if (!d || !d->closed || !PaintsMember(*d, AllShapes, false))
+            continue;
+        TRect win = d->Outrect;
+        if (!ClipWindow(Dest, win))
+            continue;
+        jobs.push_back(Job{d, win});
+        ++first[size_t(win.Bottom / kBandRows) + 1];
+    }
+    for (int b = 0; b < bands; ++b)
+        first[size_t(b) + 1] += first[size_t(b)];
+    std::vector<Job> sorted(jobs.size());
+    // The highest row a window of a later band reaches, by band.
+    std::vector<int> reachAfter(size_t(bands) + 1, H);
+    {
+        std::vector<int> at(first.begin(), first.end() - 1);
+        for (const Job &job : jobs) {
+            const size_t band = size_t(job.win.Bottom / kBandRows);
+            sorted[size_t(at[band]++)] = job;
+            reachAfter[band] = std::min(reachAfter[band], job.win.Top);
+        }
+        for (int b = bands - 1; b >= 0; --b)
+            reachAfter[size_t(b)] = std::min(reachAfter[size_t(b)], reachAfter[size_t(b) + 1]);
+    }
+    const ptrdiff_t stride = Dest.RowStride();
+    uint8_t *const to = Dest.ScanLine(0);
+    const uint8_t *const from = Source.ScanLine(0);
+    uint8_t *const copy = Copy ? Copy->ScanLine(0) : nullptr;
+    TCanvas &cv = Dest.Canvas();
+    int finished = 0;
+    const auto finish = [&](int upTo) {
+        cv.SetLineRows(finished, upTo);
+        lattice(cv);
+        cv.SetLineRows(0, INT_MAX);
+        if (copy)
+            CopyPast(copy + finished * stride, to + finished * stride, size_t(upTo - finished) * size_t(stride));
+        finished = upTo;
+    };
+    try {
+        for (int b = 0; b < bands; ++b) {
+            const int top = b * kBandRows, rows = std::min(kBandRows, H - top);
+            std::memcpy(to + top * stride, from + top * stride, size_t(rows) * size_t(stride));
+            for (int k = first[size_t(b)]; k < first[size_t(b) + 1]; ++k) {
+                const Job &job = sorted[size_t(k)];
+                if (k + 1 < first[size_t(b) + 1])
+                    PrefetchWindowStart(Dest, Map, sorted[size_t(k) + 1].dot);
+                PaintCounts n;
+                PaintDotPixels(Dest, Map, *job.dot, nullptr, Overlay::Class, Channel, job.win, n);
+            }
+            // Rows above the next band's windows are final.
+            const int done = std::min(top + rows, reachAfter[size_t(b) + 1]);
+            if (done - finished >= kFinishRows)
+                finish(done);
+        }
+        if (finished < H)
+            finish(H);
+    } catch (...) {
+        cv.SetLineRows(0, INT_MAX);
+        throw;
     }
 }
 
 // Steps 1 to 7 shared by DrawDotClass and DrawDotClassOutline.
-void DrawClass(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSortedDotList Class, plat::Progress *Bar,
-               bool Positive, bool AllShapes, double Period, int Channel, int Units, bool outline)
+void DrawClass(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const TWordMap &Map, PSortedDotList Class,
+               plat::Progress *Bar, bool Positive, bool AllShapes, double Period, int Channel, int Units, bool outline)
 {
+    // A copy written band by band has the source's rows; any other is assigned at the end.
+    const bool copyByBands = Copy && Copy != &Dest && Copy != &Source && Copy->Width() == Source.Width() &&
+                             Copy->Height() == Source.Height() && Copy->RowStride() == Source.RowStride();
+    const bool members = Class && Class->Count > 0;
+    if (members && !outline && DrawsByBands(Source, Dest, Class, AllShapes)) {
+        SetProgress(Bar, 0);
+        DrawClassByBands(Source, Dest, copyByBands ? Copy : nullptr, Map, Class, Bar, AllShapes, Channel, [&](TCanvas &cv) {
+            DrawLattice(cv, Class, Positive, Period, false);
+        });
+        int64_t iareaSum = 0;
+        int counted = 0;
+        for (PDotList m = Class->dots; m; m = m->next)
+            if (m->dots) {
+                iareaSum += m->dots->iarea;
+                ++counted;
+            }
+        Class->iarea = counted ? static_cast<unsigned>(iareaSum / counted) : 0;
+        if (Copy && !copyByBands)
+            Copy->Assign(Dest);
+        SetProgress(Bar, ProgressMax(Bar) - 1);
+        SetProgress(Bar, ProgressMax(Bar));
+        return;
+    }
     Dest = Source;
     SetProgress(Bar, 0);
-    if (!Class || Class->Count <= 0) {
+    if (!members) {
+        if (Copy)
+            Copy->Assign(Dest);
         SetProgress(Bar, ProgressMax(Bar));
         return;
     }
@@ -431,10 +645,10 @@ void DrawClass(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSorte
                 cv.Pen.Color = clBlack;
                 DotDiameterLabel(cv, d->swp, outline ? 0 : Units, d->radius);
             }
-        } else if (outline || AllShapes || d->roundness < 1.5) {
+        } else if (PaintsMember(*d, AllShapes, outline)) {
             TRect win = d->Outrect;
             if (ClipWindow(Dest, win)) {
-                PrefetchWindowStart(Dest, Map, m->next);
+                PrefetchWindowStart(Dest, Map, m->next ? m->next->dots : nullptr);
                 inner->Load(*d);
                 PaintCounts n;
                 PaintDotPixels(Dest, Map, *d, inner.get(), outline ? Overlay::Outline : Overlay::Class, Channel, win,
@@ -445,40 +659,10 @@ void DrawClass(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSorte
         ++counted;
     }
     SetProgress(Bar, ProgressMax(Bar) - 1);
-
-    const PDotList R = NearestCentreDot(Class->dots);
-    if (R && R->dots) {
-        cv.Pen.Color = clRed;
-        cv.Pen.Style = psSolid;
-        double period = Class->distance;
-        if (Period > 0) {
-            const PDotList first = Class->dots;
-            const PDotList second = first ? first->next : nullptr;
-            if (Class->Count == 2 && first && second && first->dots && second->dots) {
-                const double D = ScaledDistance(first->dots->swp, second->dots->swp, XYRatio);
-                if (0.2 * Period > std::fabs(D - Period))
-                    Class->alpha = ScaledAngleDeg(first->dots->swp, second->dots->swp, XYRatio);
-            }
-            if (outline && Class->Count > 1 && first && first->dots)
-                DrawLatticeNodes(cv, first->dots->swp, Period, Class->alpha);
-            period = Period;
-        }
-        if (period > 0) {
-            const double s = std::sqrt(2.0) * period / 2;
-            const TPoint C = R->dots->swp;
-            const bool centred = outline ? !Positive : Positive == Class->isBlack;
-            cv.Pen.Color = clRed;
-            if (centred) {
-                DrawCellCentred(cv, C, s, Class->alpha);
-                DrawScreenGrid(cv, C, period, Class->alpha);
-            } else {
-                DrawCellCornered(cv, C, s, Class->alpha);
-                DrawScreenGridOnNodes(cv, C, period, Class->alpha);
-            }
-        }
-        cv.Pen.Color = clYellow;
-    }
+    DrawLattice(cv, Class, Positive, Period, outline);
     Class->iarea = counted ? static_cast<unsigned>(iareaSum / counted) : 0;
+    if (Copy)
+        Copy->Assign(Dest);
     SetProgress(Bar, ProgressMax(Bar));
 }
 
@@ -507,15 +691,15 @@ void PaintDotZoom(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PDo
 }
 
 void DrawDotClass(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSortedDotList Class, plat::Progress *Bar,
-                  bool Positive, bool AllShapes, double Period, int Channel, int Units)
+                  bool Positive, bool AllShapes, double Period, int Channel, int Units, TBitmap *Copy)
 {
-    DrawClass(Source, Dest, Map, Class, Bar, Positive, AllShapes, Period, Channel, Units, false);
+    DrawClass(Source, Dest, Copy, Map, Class, Bar, Positive, AllShapes, Period, Channel, Units, false);
 }
 
 void DrawDotClassOutline(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSortedDotList Class,
                          plat::Progress *Bar, bool Positive, double Period)
 {
-    DrawClass(Source, Dest, Map, Class, Bar, Positive, true, Period, 0, 0, true);
+    DrawClass(Source, Dest, nullptr, Map, Class, Bar, Positive, true, Period, 0, 0, true);
 }
 
 int DrawFMResult(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSortedDotList Class, plat::Progress *Bar)

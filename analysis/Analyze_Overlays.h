@@ -20,8 +20,11 @@ inline int ProgressMax(plat::Progress *Bar)
 }
 
 void PaintDotZoom(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PDot Dot);
+// Dest := Source with the class's members painted and its lattice drawn.
+// Copy, when given, ends with Dest's pixels too: written while they are at
+// hand where it has Source's size, else assigned at the end.
 void DrawDotClass(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSortedDotList Class, plat::Progress *Bar,
-                  bool Positive, bool AllShapes, double Period, int Channel, int Units);
+                  bool Positive, bool AllShapes, double Period, int Channel, int Units, TBitmap *Copy = nullptr);
 void DrawDotClassOutline(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSortedDotList Class,
                          plat::Progress *Bar, bool Positive, double Period);
 int DrawFMResult(const TBitmap &Source, TBitmap &Dest, const TWordMap &Map, PSortedDotList Class, plat::Progress *Bar);

@@ -394,8 +394,13 @@ public:
     QString StatusPanel(int i) const;
 
     // ---- display: page images, markers, rulers ----
-    // Shows a bitmap on page 0..6 with the page's zoom, the logo and the scale bar.
-    void DrawImg(TBitmap &abmp, int Page);
+    // Shows a bitmap on page 0..6 with the page's zoom, the logo and the scale
+    // bar. Holds: the picture already has abmp's pixels (it was written as
+    // PictureCoveredBy handed it out).
+    void DrawImg(TBitmap &abmp, int Page, bool Holds = false);
+    // The picture of page Page, ready to be written whole, when DrawImg shows
+    // abmp over all of it; else nullptr.
+    TBitmap *PictureCoveredBy(const TBitmap &abmp, int Page);
     // Draws a bitmap unscaled on the active page's image, without logo or zoom.
     void ShowImg(TBitmap &abmp);
     // The logo band with the Dot Shape scale bar, logo top-left at (llx, lly).

@@ -229,14 +229,18 @@ void TFrmMain::AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isf
             period = plat::RoundInt(GScreenRuling);
             surface = SuSTbx->isChecked();
         }
-        // A class found is drawn over the whole result picture.
+        // A class found is drawn over the whole result picture, and into the
+        // page's picture while its rows are at hand.
         AnalyseDots(iBild, rBild, period, &bar, fuzzy, surface, EdgeOverlay::WhenNoClass);
+        TBitmap *page = nullptr;
         if (DotClasses) {
             DotClasses->isPos = platePos;
-            DrawDotClass(AnalysisSource(), rBild, LabelMap, DotClasses, &bar, platePos, true, GScreenRuling, 0,
-                         Units);
+            const TBitmap &source = AnalysisSource();
+            if (source.Width() == rBild.Width() && source.Height() == rBild.Height())
+                page = PictureCoveredBy(rBild, 0);
+            DrawDotClass(source, rBild, LabelMap, DotClasses, &bar, platePos, true, GScreenRuling, 0, Units, page);
         }
-        DrawImg(rBild, 0);
+        DrawImg(rBild, 0, page != nullptr);
         CurrentClass = DotClasses;
         SetAltResult(CurrentClass);
         SetLaserCheck();

@@ -71,7 +71,22 @@ display::TDisplayScale ScaleOf(int zoom)
 }
 } // namespace
 
-void TFrmMain::DrawImg(TBitmap &abmp, int Page)
+TBitmap *TFrmMain::PictureCoveredBy(const TBitmap &abmp, int Page)
+{
+    if (Page < 0 || Page > 6 || Page == 2 || zoomon > 0)
+        return nullptr;
+    TBitmap &picture = this->*PageImages[Page].picture;
+    // Unzoomed, an image of the picture's size covers all of it (the pages
+    // that take a fixed size only when the picture has it already).
+    const bool fixedSize = Page == 3 || Page == 4 || Page == 6;
+    if (&abmp == &picture || abmp.Width() != picture.Width() || abmp.Height() != picture.Height() ||
+        (fixedSize && (picture.Width() != 1280 || picture.Height() != 1024)))
+        return nullptr;
+    FreshPicture(picture, PictureSpare[Page]);
+    return &picture;
+}
+
+void TFrmMain::DrawImg(TBitmap &abmp, int Page, bool Holds)
 {
     if (Page < 0 || Page > 6)
         throw ERangeError::Failed("Page in 0..6");
@@ -82,10 +97,12 @@ void TFrmMain::DrawImg(TBitmap &abmp, int Page)
     } else {
         // The QVD page's white background takes the Reflection image's size.
         const int qvdW = ImgRefl ? ImgRefl->width() : 1280, qvdH = ImgRefl ? ImgRefl->height() : 1024;
+        Holds = Holds && zoomon <= 0;
         // Unzoomed, an image of the picture's size covers all of it.
-        if (zoomon <= 0 && &abmp != &picture && abmp.Width() == picture.Width() && abmp.Height() == picture.Height())
+        if (!Holds && zoomon <= 0 && &abmp != &picture && abmp.Width() == picture.Width() &&
+            abmp.Height() == picture.Height())
             FreshPicture(picture, PictureSpare[Page]);
-        display::DrawPage2D(picture, abmp, Page, ScaleOf(zoomon), KAVR3PROLOGOPicture, qvdW, qvdH);
+        display::DrawPage2D(picture, abmp, Page, ScaleOf(zoomon), KAVR3PROLOGOPicture, qvdW, qvdH, Holds);
     }
     ShowPicture(this->*PageImages[Page].image, picture);
 }

@@ -155,7 +155,7 @@ TRect ZoomSource(int zoom)
 int DotShapeSize(int zoom) { return 1000 * (std::clamp(zoom, 0, 2) + 1); }
 
 void DrawPage2D(TBitmap &picture, const TBitmap &abmp, int Page, const TDisplayScale &scale, const TBitmap &logo,
-                int qvdWidth, int qvdHeight)
+                int qvdWidth, int qvdHeight, bool Drawn)
 {
     if (Page == 3 || Page == 4 || Page == 6)
         picture.SetSize(1280, 1024);
@@ -184,7 +184,8 @@ void DrawPage2D(TBitmap &picture, const TBitmap &abmp, int Page, const TDisplayS
     }
 
     if (z <= 0) {
-        c.Draw(0, 0, abmp);
+        if (!Drawn)
+            c.Draw(0, 0, abmp);
     } else {
         // A plain stretch of the centre: the source is only read.
         TBitmap &source = const_cast<TBitmap &>(abmp);

@@ -32,9 +32,10 @@ struct TDisplayScale {
 
 // Draws abmp onto the picture of 2-D page Page (0, 1, 3..6) at the scale's
 // zoom, with the logo and the scale bar. qvdSize is the size the QVD page's
-// white background covers.
+// white background covers. Drawn: unzoomed, the picture holds abmp's pixels
+// already, so only the logo and the scale bar are drawn.
 void DrawPage2D(TBitmap &picture, const TBitmap &abmp, int Page, const TDisplayScale &scale, const TBitmap &logo,
-                int qvdWidth, int qvdHeight);
+                int qvdWidth, int qvdHeight, bool Drawn = false);
 // Draws abmp onto the Dot Shape picture, sized by the zoom, with the logo band.
 void DrawPageDotShape(TBitmap &picture, const TBitmap &abmp, const TDisplayScale &scale, const TBitmap &logo);
 // The logo at (llx, lly) with the Dot Shape scale bar and its caption above it.

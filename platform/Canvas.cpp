@@ -290,6 +290,11 @@ long long FloorDiv(long long a, long long b)
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
+long long CeilDiv(long long a, long long b)
+{
+    return -FloorDiv(-a, b);
+}
+
 // Where the line's steps have got to after k of them. The major coordinate
 // moves every step; the error term stays within a window one major length
 // wide, which fixes how often the minor coordinate has moved.
@@ -309,26 +314,97 @@ BresenhamState BresenhamAfter(int dx, int ady, long long k)
     return BresenhamState{m, k, static_cast<int>(X - D + k * X - m * D)};
 }
 
+// The first step of a line at which it has moved needX columns and needY
+// rows; LLONG_MAX when it never does. The major count is the step itself;
+// the minor one reaches a count c at the first step k whose error window has
+// moved c times (BresenhamAfter).
+long long StepsToMove(int dx, int ady, long long needX, long long needY)
+{
+    const long long X = dx, D = ady;
+    long long k = 0;
+    if (X >= D) {
+        // y after k steps: floor((2kD - X) / 2X) + 1 >= needY
+        k = needX;
+        if (needY > 0) {
+            if (D == 0)
+                return LLONG_MAX;
+            k = std::max(k, CeilDiv(X * (2 * needY - 1), 2 * D));
+        }
+    } else {
+        // x after k steps: floor((2kX + D) / 2D) >= needX
+        k = needY;
+        if (needX > 0) {
+            if (X == 0)
+                return LLONG_MAX;
+            k = std::max(k, CeilDiv(D * (2 * needX - 1), 2 * X));
+        }
+    }
+    return k;
+}
+
 // The steps of a line from (x0, y0) before both coordinates have reached the
 // bitmap's range in their direction of travel; -1 when the line never gets there.
 int StepsBeforeBitmap(int x0, int y0, int dx, int ady, int sx, int sy, int w, int h)
 {
     const long long needX = sx > 0 ? std::max(0, -x0) : std::max(0, x0 - (w - 1));
     const long long needY = sy > 0 ? std::max(0, -y0) : std::max(0, y0 - (h - 1));
-    if (needX == 0 && needY == 0)
-        return 0;
-    const long long n = std::max(dx, ady);
-    // Both counts grow with the steps: the first step that has both.
-    long long lo = 0, hi = n + 1;
-    while (lo < hi) {
-        const long long mid = (lo + hi) / 2;
-        const BresenhamState s = BresenhamAfter(dx, ady, mid);
-        if (s.dx >= needX && s.dy >= needY)
-            hi = mid;
-        else
-            lo = mid + 1;
+    const long long k = StepsToMove(dx, ady, needX, needY);
+    return k > std::max(dx, ady) ? -1 : static_cast<int>(k);
+}
+
+// A thin line's walk from its first step inside the drawn area to where it
+// ends or leaves: both coordinates only move towards the end point, so once
+// the line has left the area in its direction of travel it cannot come back.
+struct LineWalk {
+    int x, y, err, first; // the state at step `first`
+    int last;             // the step at which it ends or leaves
+    int dx, dy, sx, sy;   // dy negative
+    int x1, y1, xEnd, yEnd;
+    // One step, without branches: on a slanted line which coordinate moves
+    // changes from pixel to pixel and defeats prediction; returns the byte
+    // offset. Walks counted by their steps need no coordinates.
+    ptrdiff_t Step(ptrdiff_t stepX, ptrdiff_t stepY)
+    {
+        const int e2 = 2 * err;
+        const bool mx = e2 >= dy, my = e2 <= dx;
+        err += (mx ? dy : 0) + (my ? dx : 0);
+        return (mx ? stepX : 0) + (my ? stepY : 0);
     }
-    return lo > n ? -1 : static_cast<int>(lo);
+};
+
+// The walk of the line from (x0, y0) to (x1, y1) over columns 0..w-1 and
+// rows top..bottom-1; false when it has no pixel there.
+bool StartLine(int x0, int y0, int x1, int y1, int w, int top, int bottom, LineWalk &s)
+{
+    if (w <= 0 || top >= bottom)
+        return false;
+    s.dx = std::abs(x1 - x0);
+    s.dy = -std::abs(y1 - y0);
+    s.sx = x0 < x1 ? 1 : -1;
+    s.sy = y0 < y1 ? 1 : -1;
+    if (std::max(x0, x1) < 0 || std::min(x0, x1) >= w || std::max(y0, y1) < top || std::min(y0, y1) >= bottom)
+        return false;
+    s.x1 = x1;
+    s.y1 = y1;
+    s.xEnd = s.sx > 0 ? w : -1;
+    s.yEnd = s.sy > 0 ? bottom : top - 1;
+    s.err = s.dx + s.dy;
+    s.x = x0;
+    s.y = y0;
+    s.first = StepsBeforeBitmap(x0, y0 - top, s.dx, -s.dy, s.sx, s.sy, w, bottom - top);
+    if (s.first < 0)
+        return false;
+    // The end point, or the far column or row of the area, whichever comes first.
+    s.last = int(std::min({(long long)std::max(s.dx, -s.dy), StepsToMove(s.dx, -s.dy, std::abs(s.xEnd - x0), 0),
+                           StepsToMove(s.dx, -s.dy, 0, std::abs(s.yEnd - y0))}));
+    if (s.first > 0) {
+        // The state after `first` steps, as the steps would leave it.
+        const BresenhamState at = BresenhamAfter(s.dx, -s.dy, s.first);
+        s.x = x0 + s.sx * int(at.dx);
+        s.y = y0 + s.sy * int(at.dy);
+        s.err = at.err;
+    }
+    return true;
 }
 
 } // namespace
@@ -355,60 +431,38 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
     for (int d : dash)
         period += d;
     const int w = bmp_.Width(), h = bmp_.Height();
-    if (w <= 0 || h <= 0)
+    // The rows drawn: the bitmap's, or the band SetLineRows chose.
+    const int top = std::max(0, lineTop_), bottom = std::min(h, lineBottom_);
+    LineWalk s;
+    if (!StartLine(x0, y0, x1, y1, w, top, bottom, s))
         return;
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    if (std::max(x0, x1) < 0 || std::min(x0, x1) >= w || std::max(y0, y1) < 0 || std::min(y0, y1) >= h)
-        return;
-    // Both coordinates only move towards the end point: once the line has
-    // left the bitmap in its direction of travel it cannot come back.
-    const int xEnd = sx > 0 ? w : -1, yEnd = sy > 0 ? h : -1;
     uint8_t *const bits = bmp_.ScanLine(0);
     const ptrdiff_t stride = bmp_.RowStride();
-    int err = dx + dy, x = x0, y = y0;
-    const int first = StepsBeforeBitmap(x0, y0, dx, -dy, sx, sy, w, h);
-    if (first < 0)
-        return;
-    if (first > 0) {
-        // The state after `first` steps, as the steps would leave it.
-        const BresenhamState at = BresenhamAfter(dx, -dy, first);
-        x = x0 + sx * at.dx;
-        y = y0 + sy * at.dy;
-        err = at.err;
-    }
-    if (period == 0 && Pen.Mode == pmCopy && x >= 0 && y >= 0 && x < w && y < h) {
+    if (period == 0 && Pen.Mode == pmCopy && s.x >= 0 && s.y >= top && s.x < w && s.y < bottom) {
         // A solid pen copying its colour, as the overlays' long lines draw:
         // once inside, the line stays inside until it reaches the far edge,
-        // so each pixel needs neither a bounds test nor a dash. The step goes
-        // without branches: on a slanted line which coordinate moves changes
-        // from pixel to pixel and defeats prediction.
-        uint8_t *p = bits + stride * y + 3 * x;
-        const ptrdiff_t stepX = 3 * sx, stepY = stride * sy;
+        // so each pixel needs neither a bounds test nor a dash.
+        uint8_t *p = bits + stride * s.y + 3 * s.x;
+        const ptrdiff_t stepX = 3 * s.sx, stepY = stride * s.sy;
         // A long line over a large bitmap meets a row that is not in the
         // cache at nearly every pixel: the pixel some steps on is fetched
         // ahead, by the line's mean step through memory.
-        const int steps = std::max(dx, -dy);
-        const ptrdiff_t ahead = 16 * (stepX * ptrdiff_t(dx) + stepY * ptrdiff_t(-dy)) / std::max(1, steps);
+        const int steps = std::max(s.dx, -s.dy);
+        const ptrdiff_t ahead = 16 * (stepX * ptrdiff_t(s.dx) + stepY * ptrdiff_t(-s.dy)) / std::max(1, steps);
         const uintptr_t lo = reinterpret_cast<uintptr_t>(bits), span = uintptr_t(stride) * uintptr_t(h);
-        while (!(x == x1 && y == y1) && x != xEnd && y != yEnd) {
+        for (int k = s.first; k < s.last; ++k) {
             const uintptr_t next = reinterpret_cast<uintptr_t>(p) + uintptr_t(ahead) - lo;
             if (next < span)
                 __builtin_prefetch(bits + next, 1);
             p[0] = c.b;
             p[1] = c.g;
             p[2] = c.r;
-            const int e2 = 2 * err;
-            const bool mx = e2 >= dy, my = e2 <= dx;
-            err += (mx ? dy : 0) + (my ? dx : 0);
-            x += mx ? sx : 0;
-            y += my ? sy : 0;
-            p += (mx ? stepX : 0) + (my ? stepY : 0);
+            p += s.Step(stepX, stepY);
         }
         return;
     }
-    for (int i = first; !(x == x1 && y == y1); ++i) {
-        if (x == xEnd || y == yEnd)
+    for (int i = s.first; !(s.x == x1 && s.y == y1); ++i) {
+        if (s.x == s.xEnd || s.y == s.yEnd)
             break;
         bool on = true;
         if (period > 0) {
@@ -417,18 +471,91 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
                 k -= dash[seg++];
             on = seg % 2 == 0;
         }
-        if (on && x >= 0 && y >= 0 && x < w && y < h)
-            plot(bits + stride * y + 3 * x, c, Pen.Mode);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
+        if (on && s.x >= 0 && s.y >= top && s.x < w && s.y < bottom)
+            plot(bits + stride * s.y + 3 * s.x, c, Pen.Mode);
+        const int e2 = 2 * s.err;
+        if (e2 >= s.dy) {
+            s.err += s.dy;
+            s.x += s.sx;
         }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
+        if (e2 <= s.dx) {
+            s.err += s.dx;
+            s.y += s.sy;
         }
     }
+}
+
+void TCanvas::Lines(const std::vector<std::pair<TPoint, TPoint>> &Segments)
+{
+    const bool thin = Pen.Width <= 1 || Pen.Style == psInsideFrame;
+    const int w = bmp_.Width(), h = bmp_.Height();
+    const int top = std::max(0, lineTop_), bottom = std::min(h, lineBottom_);
+    if (!thin || Pen.Mode != pmCopy || !dashPattern(Pen.Style).empty() || Pen.Style == psClear || w <= 0 ||
+        top >= bottom) {
+        for (const auto &[a, b] : Segments) {
+            MoveTo(a.X, a.Y);
+            LineTo(b.X, b.Y);
+        }
+        return;
+    }
+    // One colour copied: the lines' order does not matter, so four walk at
+    // once, each one's steps between the others' (a single walk waits on
+    // its own error term at every pixel).
+    const Bgr c = bgr(Pen.Color);
+    uint8_t *const bits = bmp_.ScanLine(0);
+    const ptrdiff_t stride = bmp_.RowStride();
+    struct Lane {
+        LineWalk s;
+        uint8_t *p;
+        ptrdiff_t stepX, stepY;
+    };
+    std::vector<Lane> lanes;
+    lanes.reserve(Segments.size() + 3);
+    for (const auto &[a, b] : Segments) {
+        Lane l;
+        if (a.X == b.X && a.Y == b.Y)
+            continue;
+        if (!StartLine(a.X, a.Y, b.X, b.Y, w, top, bottom, l.s))
+            continue;
+        // A line that passes the area by is past it at its first step.
+        if (l.s.x < 0 || l.s.x >= w || l.s.y < top || l.s.y >= bottom)
+            continue;
+        l.p = bits + stride * l.s.y + 3 * l.s.x;
+        l.stepX = 3 * l.s.sx;
+        l.stepY = stride * l.s.sy;
+        lanes.push_back(l);
+    }
+    const auto walk = [&c](Lane &l) {
+        if (l.s.first >= l.s.last)
+            return false;
+        l.p[0] = c.b;
+        l.p[1] = c.g;
+        l.p[2] = c.r;
+        l.p += l.s.Step(l.stepX, l.stepY);
+        ++l.s.first;
+        return true;
+    };
+    for (size_t i = 0; i < lanes.size(); i += 4) {
+        Lane idle = lanes[i];
+        idle.s.first = idle.s.last;
+        Lane l0 = lanes[i];
+        Lane l1 = i + 1 < lanes.size() ? lanes[i + 1] : idle;
+        Lane l2 = i + 2 < lanes.size() ? lanes[i + 2] : idle;
+        Lane l3 = i + 3 < lanes.size() ? lanes[i + 3] : idle;
+        bool more = true;
+        while (more) {
+            const bool a = walk(l0), b = walk(l1), d = walk(l2), e = walk(l3);
+            more = a || b || d || e;
+        }
+    }
+    if (!Segments.empty())
+        PenPos = Segments.back().second;
+}
+
+void TCanvas::SetLineRows(int Top, int Bottom)
+{
+    lineTop_ = Top;
+    lineBottom_ = Bottom;
 }
 
 void TCanvas::LineTo(int X, int Y)

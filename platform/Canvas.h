@@ -11,6 +11,8 @@
 #include "Types.h"
 
 #include <QString>
+#include <climits>
+#include <utility>
 #include <vector>
 
 class TBitmap;
@@ -69,9 +71,16 @@ public:
     TPoint PenPos;
 
     void MoveTo(int X, int Y) { PenPos = TPoint{X, Y}; }
+    // Thin lines draw only rows Top..Bottom-1 from now on (all rows again
+    // with SetLineRows(0, INT_MAX)): a figure drawn once per band of rows
+    // gives the pixels of the figure drawn whole.
+    void SetLineRows(int Top, int Bottom);
     // From the pen position to (X, Y), without the end pixel; the pen moves there.
     void LineTo(int X, int Y);
     void Polyline(const std::vector<TPoint> &Points);
+    // Each segment as MoveTo(first) and LineTo(second) would draw it; the
+    // pen ends at the last segment's end.
+    void Lines(const std::vector<std::pair<TPoint, TPoint>> &Segments);
     // Filled with the brush, outlined with the pen, closed.
     void Polygon(const std::vector<TPoint> &Points);
     // The box covers X1..X2-1, Y1..Y2-1: outlined with the pen, filled with the brush.
@@ -126,4 +135,5 @@ private:
     void brushBox(int l, int t, int r, int b);
 
     TBitmap &bmp_;
+    int lineTop_ = 0, lineBottom_ = INT_MAX;
 };

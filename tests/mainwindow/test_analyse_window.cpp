@@ -565,3 +565,29 @@ TEST_F(Analyse, EdgesShownWhenNoClassIsFound)
     EXPECT_FALSE(expected.Image() == FrmMain->iBild.Image());
     EXPECT_TRUE(shown.Image() == expected.Image());
 }
+
+// The Transmission page's picture after Analyse is the result picture with
+// the logo and the scale bar, as drawing the result on the page shows it,
+// and the page image shows that picture: whatever the picture held before,
+// whether the page image still showed it, and at every zoom.
+TEST_F(Analyse, PagePictureIsTheResultAsThePageDrawsIt)
+{
+    switchTo(FrmMain->TransmissionTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(6);
+    const TBitmap film = testsupport::SceneBitmap(Film(0.30, 100, 15), false);
+    for (int zoom : {0, 0, 1}) {
+        SCOPED_TRACE(zoom);
+        FrmMain->zoomon = zoom;
+        place(film, transmission);
+        TBitmap &picture = FrmMain->ImgTransPicture;
+        picture.Canvas().Brush.Color = clRed;
+        picture.Canvas().FillRect(TRect{0, 0, picture.Width(), picture.Height()});
+        FrmMain->AnalysebtnClick(nullptr);
+        ASSERT_NE(CurrentClass, nullptr);
+        const TBitmap shown = picture;
+        EXPECT_TRUE(FrmMain->ImgTrans->pixmap().toImage().convertToFormat(QImage::Format_BGR888) == shown.Image());
+        FrmMain->DrawImg(FrmMain->rBild, 0);
+        EXPECT_TRUE(picture.Image() == shown.Image());
+    }
+    FrmMain->zoomon = 0;
+}
