@@ -45,24 +45,28 @@ struct ColumnWords {
 };
 
 // The label words a row's words together, as detection scans them.
-// The rows above the scan are copied in at the start; a scanned row is
-// taken over as the scan comes to it. Rows not taken over yet are read and
-// written in the map itself (only the removal of a small dot reaches below
-// the scan row), so a row always takes the map's words as they are then.
+// The rows just above the scan are copied in at the start; a scanned row is
+// taken over as the scan comes to it. The copy holds a ring of the last Ring
+// rows, so that it stays in the cache: a row that falls out of it goes back
+// into the map first, and from then on is read and written in the map, as
+// are the rows not taken over yet (only the removal of a small dot reaches
+// below the scan row), so a row always takes the map's words as they are then.
 struct RowWords {
     static constexpr bool ColumnMajor = false;
     static constexpr int Slack = 16; // readable words past the last row
+    static constexpr int Ring = 128; // rows the copy holds (whole blocks of 32)
     uint16_t *words;
     TWordMap *map = nullptr;
-    const int *copied = nullptr; // rows 0 .. *copied - 1 are in words
-    const int *flushed = nullptr; // rows 0 .. *flushed - 1 are back in the map too
+    const int *copied = nullptr; // rows *first .. *copied - 1 are in words
+    const int *flushed = nullptr; // rows *first .. *flushed - 1 are back in the map too
+    const int *first = nullptr; // rows above it are only in the map
     uint16_t &operator()(int x, int y) const
     {
-        return y < *copied ? words[size_t(y) * WordMapWidth + size_t(x)] : (*map)[x][y];
+        return Copied(y) ? Row(y)[x] : (*map)[x][y];
     }
     // A copied row.
-    uint16_t *Row(int y) const { return words + size_t(y) * WordMapWidth; }
-    bool Copied(int y) const { return y < *copied; }
+    uint16_t *Row(int y) const { return words + size_t(y % Ring) * WordMapWidth; }
+    bool Copied(int y) const { return y >= *first && y < *copied; }
 };
 
 // The first index i in from..to where words[i] carries number id, or
@@ -427,7 +431,20 @@ private:
         // this row, then the rows above until a row holds none of them.
         const TRect words = WordExtent(e);
         const int c0 = std::max(1, words.Left), c1 = std::min(1278, words.Right);
-        auto renumberRow = [&](int row) { return Renumber(map_.Row(row), c0, c1, e.ID, d.ID); };
+        auto renumberRow = [&](int row) {
+            if (map_.Copied(row))
+                return Renumber(map_.Row(row), c0, c1, e.ID, d.ID);
+            // (a row out of the copy: its words are the map's)
+            bool any = false;
+            for (int x = c0; x <= c1; ++x) {
+                uint16_t &w = (*map_.map)[x][row];
+                if (LabelID(w) == e.ID) {
+                    w = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
+                    any = true;
+                }
+            }
+            return any;
+        };
         renumberRow(y);
         for (int row = y - 1; row >= 1; --row) {
             if (!renumberRow(row))
@@ -443,7 +460,8 @@ private:
     // where their row is back there already.
     void WriteBack(int x0, int x1, int y0, int y1)
     {
-        for (int row = y0; row <= std::min(y1, *map_.flushed - 1); ++row) {
+        // (rows out of the copy were written in the map itself)
+        for (int row = std::max(y0, *map_.first); row <= std::min(y1, *map_.flushed - 1); ++row) {
             const uint16_t *words = map_.Row(row);
             for (int x = x0; x <= x1; ++x)
                 (*map_.map)[x][row] = words[x];
@@ -837,19 +855,32 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // which goes back into the map at the end.
     // (16 words more: short runs are read and written back sixteen words at a time)
     static std::vector<uint16_t> &rowWords =
-        *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight + RowWords::Slack);
-    int copied = 0, flushed = 0;
-    const RowWords rows{rowWords.data(), &Labels, &copied, &flushed};
+        *new std::vector<uint16_t>(size_t(WordMapWidth) * RowWords::Ring + RowWords::Slack);
     // Rows no later step can write go back into the map while they are
     // still in the cache, in blocks of whole cache lines of a column.
     constexpr int FlushRows = 32;
+    static_assert(RowWords::Ring % FlushRows == 0, "a block of rows never wraps round the ring");
+    // The rows above the scan are read when runs join and dots merge: the
+    // last ones are copied, those above them are read in the map.
+    int copied = std::min(std::max(Rect.Top + 1, 0), WordMapHeight);
+    int first = std::max(copied - FlushRows, 0) / FlushRows * FlushRows, flushed = first;
+    const RowWords rows{rowWords.data(), &Labels, &copied, &flushed, &first};
+    // Rows from..to - 1 of the copy to the map, or back, in pieces that do not wrap round the ring.
+    auto ringRows = [&](int from, int to, bool toMap) {
+        for (int r = from; r < to;) {
+            const int n = std::min(to - r, RowWords::Ring - r % RowWords::Ring);
+            if (toMap)
+                Transpose(rows.Row(r), WordMapWidth, n, WordMapWidth, &Labels[0][r], WordMapHeight);
+            else
+                Transpose(&Labels[0][r], WordMapHeight, WordMapWidth, n, rows.Row(r), WordMapWidth);
+            r += n;
+        }
+    };
     auto flushUpTo = [&](int end) {
         for (; flushed + FlushRows <= end; flushed += FlushRows)
-            Transpose(rows.Row(flushed), WordMapWidth, FlushRows, WordMapWidth, &Labels[0][flushed], WordMapHeight);
+            ringRows(flushed, flushed + FlushRows, true);
     };
-    // The rows above the scan are read when runs join and dots merge.
-    copied = std::min(std::max(Rect.Top + 1, 0), WordMapHeight);
-    Transpose(&Labels[0][0], WordMapHeight, WordMapWidth, copied, rows.words, WordMapWidth);
+    ringRows(first, copied, false);
     Detection &det = TheDetection();
     det.Start(rows, MinSize);
 
@@ -883,11 +914,13 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
     int bandTop = -Band;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
-        // (the row copy's lines a few rows on are asked for ahead: the copy
-        // is larger than the cache, and each frame writes it afresh)
-        if (y + 4 < WordMapHeight)
-            for (int x = 0; x < WordMapWidth; x += 32)
-                __builtin_prefetch(rows.Row(y + 4) + x, 1, 2);
+        // The ring is full: its oldest block of rows goes back into the
+        // map (unless it is there already) and leaves the copy.
+        if (copied - first >= RowWords::Ring) {
+            if (flushed == first)
+                flushUpTo(flushed + FlushRows);
+            first += FlushRows;
+        }
         // The scan writes the row's words xFirst..xLast before anything
         // reads them there: only the words beside them come from the map.
         {
@@ -959,7 +992,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         if (cpu::Has(cpu::Level::SSE2))
             flushUpTo(std::min(det.FirstWritableRow(), y));
     }
-    Transpose(rows.Row(flushed), WordMapWidth, copied - flushed, WordMapWidth, &Labels[0][flushed], WordMapHeight);
+    ringRows(flushed, copied, true);
     SweepDropped(Labels, det.Budget());
     return det.Head();
 }
