@@ -167,6 +167,17 @@ TRect WordExtent(const TDot &d)
     return r;
 }
 
+// WordExtent(d).Top, without building the extent.
+int WordTop(const TDot &d)
+{
+    const TRect &o = d.Outrect, &l = d.labels_;
+    if (l.Right < l.Left || l.Bottom < l.Top)
+        return o.Top;
+    if (o.Right < o.Left || o.Bottom < o.Top)
+        return l.Top;
+    return std::min(o.Top, l.Top);
+}
+
 bool TouchesBorder(int x0, int x1, int y) { return (x0 <= 1) | (y <= 1) | (x1 >= 1278) | (y >= 1021); }
 
 // The size rule of the removal: too small, too few interior pixels or too
@@ -303,7 +314,8 @@ public:
         // list) lets the rows go back into the map as the scan passes them.
         // Should it be removed when it closes, the removal writes its words
         // back (see below). The first dot of the list is never removed.
-        bool lowestMet[2] = {false, false};
+        // (one bit per colour, kept in a register)
+        unsigned lowestMet = 0;
         for (PDot d : open_) {
             if (d->freed_)
                 continue; // merged into another dot in this row
@@ -312,8 +324,10 @@ public:
             if (d->changed) {
                 d->changed = false;
                 open_[keep++] = d;
-                if (std::exchange(lowestMet[d->isblack], true))
-                    openTop_ = std::min(openTop_, WordExtent(*d).Top);
+                const unsigned colour = 1u << unsigned(d->isblack);
+                if (lowestMet & colour)
+                    openTop_ = std::min(openTop_, WordTop(*d));
+                lowestMet |= colour;
                 continue;
             }
             const int w = d->Outrect.Right - d->Outrect.Left, h = d->Outrect.Bottom - d->Outrect.Top;
