@@ -230,7 +230,9 @@ public:
     // What the removals during the scan have spent, and whether they dropped dots.
     AbsorbBudget &Budget() { return budget_; }
 
-    __attribute__((always_inline)) void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
+    // (sse2: cpu::Has(cpu::Level::SSE2), asked once for the whole scan)
+    __attribute__((always_inline)) void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap,
+                                                bool sse2)
     {
         // The numbers of the row above within the join window, read once:
         // the lowest-numbered dot among them that takes the run grows by it,
@@ -241,7 +243,7 @@ public:
         // their dots that may take the run does, and the other one merges
         // into it where it meets the run's own columns.
         WindowNumbers w;
-        if (a <= b && TwoNumbersAtMost(up, a, b, w)) {
+        if (a <= b && TwoNumbersAtMost(up, a, b, w, sse2)) {
             // (0 is no dot's number)
             PDot d1 = w.n[0] != 0 ? index_(w.n[0]) : nullptr, d2 = w.n[1] != 0 ? index_(w.n[1]) : nullptr;
             auto takes = [&](PDot d) {
@@ -256,7 +258,7 @@ public:
                 return;
             }
             if (!best->closed)
-                Take(*best, x0, x1, y, meanStep, maxStep);
+                Take(*best, x0, x1, y, meanStep, maxStep, sse2);
             // The other number merges where it is met within the run's own
             // columns (looked for last: it is seldom asked).
             PDot e = best == d1 ? d2 : d1;
@@ -379,14 +381,15 @@ private:
     }
 
     // An open dot takes the run.
-    __attribute__((always_inline)) void Take(TDot &d, int x0, int x1, int y, int meanStep, int maxStep)
+    __attribute__((always_inline)) void Take(TDot &d, int x0, int x1, int y, int meanStep, int maxStep,
+                                             bool sse2 = cpu::Has(cpu::Level::SSE2))
     {
-        LabelScannedRun(d, map_.Row(y), edges_, x0, x1, scannedTo_);
+        LabelScannedRun(d, map_.Row(y), edges_, x0, x1, scannedTo_, sse2);
         const int len = x1 - x0;
         // The mean step of the run blends into the dot's mean by pixels;
         // the result is a byte, so it is kept within 0..255.
         const int mean =
-            d.area > 0 ? BlendedMean(d.area, len, d.MinGray, meanStep) : meanStep;
+            d.area > 0 ? BlendedMean(d.area, len, d.MinGray, meanStep, sse2) : meanStep;
         d.MinGray = plat::ClampByte(mean);
         d.MaxGray = static_cast<uint8_t>(std::max<int>(d.MaxGray, maxStep));
         d.Outrect.Left = std::min(d.Outrect.Left, x0);
@@ -989,15 +992,17 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         changes[size_t(changeCount++)] = xLast + 1;
         det.BeginRow(edgeBytes.data(), xLast);
         int s = xFirst;
+        const bool sse2 = cpu::Has(cpu::Level::SSE2);
         for (const int e : std::span(changes.data(), size_t(changeCount))) {
             const uint8_t isDark = dark[s];
             int stepSum = 0, stepMax = 0;
-            SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, stepMax);
+            SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, stepMax, sse2);
             stepSum *= 10;
             if (e <= xLast)
-                det.JoinRun(s, e - 1, y, isDark, Quotient(stepSum, e - s), stepMax, isDark ? GapDark : GapWhite);
+                det.JoinRun(s, e - 1, y, isDark, Quotient(stepSum, e - s, sse2), stepMax, isDark ? GapDark : GapWhite,
+                            sse2);
             else if (s != W && s <= rowEnd)
-                det.JoinRun(s, rowEnd, y, isDark, stepSum / (W - s), stepMax, isDark ? GapDark : GapWhite);
+                det.JoinRun(s, rowEnd, y, isDark, stepSum / (W - s), stepMax, isDark ? GapDark : GapWhite, sse2);
             s = e;
         }
         det.CloseDots();
