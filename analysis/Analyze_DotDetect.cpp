@@ -45,24 +45,28 @@ struct ColumnWords {
 };
 
 // The label words a row's words together, as detection scans them.
-// The rows above the scan are copied in at the start; a scanned row is
-// taken over as the scan comes to it. Rows not taken over yet are read and
-// written in the map itself (only the removal of a small dot reaches below
-// the scan row), so a row always takes the map's words as they are then.
+// The rows just above the scan are copied in at the start; a scanned row is
+// taken over as the scan comes to it. The copy holds a ring of the last Ring
+// rows, so that it stays in the cache: a row that falls out of it goes back
+// into the map first, and from then on is read and written in the map, as
+// are the rows not taken over yet (only the removal of a small dot reaches
+// below the scan row), so a row always takes the map's words as they are then.
 struct RowWords {
     static constexpr bool ColumnMajor = false;
     static constexpr int Slack = 16; // readable words past the last row
+    static constexpr int Ring = 128; // rows the copy holds (whole blocks of 32)
     uint16_t *words;
     TWordMap *map = nullptr;
-    const int *copied = nullptr; // rows 0 .. *copied - 1 are in words
-    const int *flushed = nullptr; // rows 0 .. *flushed - 1 are back in the map too
+    const int *copied = nullptr; // rows *first .. *copied - 1 are in words
+    const int *flushed = nullptr; // rows *first .. *flushed - 1 are back in the map too
+    const int *first = nullptr; // rows above it are only in the map
     uint16_t &operator()(int x, int y) const
     {
-        return y < *copied ? words[size_t(y) * WordMapWidth + size_t(x)] : (*map)[x][y];
+        return Copied(y) ? Row(y)[x] : (*map)[x][y];
     }
     // A copied row.
-    uint16_t *Row(int y) const { return words + size_t(y) * WordMapWidth; }
-    bool Copied(int y) const { return y < *copied; }
+    uint16_t *Row(int y) const { return words + size_t(y % Ring) * WordMapWidth; }
+    bool Copied(int y) const { return y >= *first && y < *copied; }
 };
 
 // The first index i in from..to where words[i] carries number id, or
@@ -163,6 +167,17 @@ TRect WordExtent(const TDot &d)
     return r;
 }
 
+// WordExtent(d).Top, without building the extent.
+int WordTop(const TDot &d)
+{
+    const TRect &o = d.Outrect, &l = d.labels_;
+    if (l.Right < l.Left || l.Bottom < l.Top)
+        return o.Top;
+    if (o.Right < o.Left || o.Bottom < o.Top)
+        return l.Top;
+    return std::min(o.Top, l.Top);
+}
+
 bool TouchesBorder(int x0, int x1, int y) { return (x0 <= 1) | (y <= 1) | (x1 >= 1278) | (y >= 1021); }
 
 // The size rule of the removal: too small, too few interior pixels or too
@@ -215,7 +230,9 @@ public:
     // What the removals during the scan have spent, and whether they dropped dots.
     AbsorbBudget &Budget() { return budget_; }
 
-    __attribute__((always_inline)) void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap)
+    // (sse2: cpu::Has(cpu::Level::SSE2), asked once for the whole scan)
+    __attribute__((always_inline)) void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap,
+                                                bool sse2)
     {
         // The numbers of the row above within the join window, read once:
         // the lowest-numbered dot among them that takes the run grows by it,
@@ -226,7 +243,7 @@ public:
         // their dots that may take the run does, and the other one merges
         // into it where it meets the run's own columns.
         WindowNumbers w;
-        if (a <= b && TwoNumbersAtMost(up, a, b, w)) {
+        if (a <= b && TwoNumbersAtMost(up, a, b, w, sse2)) {
             // (0 is no dot's number)
             PDot d1 = w.n[0] != 0 ? index_(w.n[0]) : nullptr, d2 = w.n[1] != 0 ? index_(w.n[1]) : nullptr;
             auto takes = [&](PDot d) {
@@ -241,7 +258,7 @@ public:
                 return;
             }
             if (!best->closed)
-                Take(*best, x0, x1, y, meanStep, maxStep);
+                Take(*best, x0, x1, y, meanStep, maxStep, sse2);
             // The other number merges where it is met within the run's own
             // columns (looked for last: it is seldom asked).
             PDot e = best == d1 ? d2 : d1;
@@ -299,7 +316,8 @@ public:
         // list) lets the rows go back into the map as the scan passes them.
         // Should it be removed when it closes, the removal writes its words
         // back (see below). The first dot of the list is never removed.
-        bool lowestMet[2] = {false, false};
+        // (one bit per colour, kept in a register)
+        unsigned lowestMet = 0;
         for (PDot d : open_) {
             if (d->freed_)
                 continue; // merged into another dot in this row
@@ -308,8 +326,10 @@ public:
             if (d->changed) {
                 d->changed = false;
                 open_[keep++] = d;
-                if (std::exchange(lowestMet[d->isblack], true))
-                    openTop_ = std::min(openTop_, WordExtent(*d).Top);
+                const unsigned colour = 1u << unsigned(d->isblack);
+                if (lowestMet & colour)
+                    openTop_ = std::min(openTop_, WordTop(*d));
+                lowestMet |= colour;
                 continue;
             }
             const int w = d->Outrect.Right - d->Outrect.Left, h = d->Outrect.Bottom - d->Outrect.Top;
@@ -361,14 +381,15 @@ private:
     }
 
     // An open dot takes the run.
-    __attribute__((always_inline)) void Take(TDot &d, int x0, int x1, int y, int meanStep, int maxStep)
+    __attribute__((always_inline)) void Take(TDot &d, int x0, int x1, int y, int meanStep, int maxStep,
+                                             bool sse2 = cpu::Has(cpu::Level::SSE2))
     {
-        LabelScannedRun(d, map_.Row(y), edges_, x0, x1, scannedTo_);
+        LabelScannedRun(d, map_.Row(y), edges_, x0, x1, scannedTo_, sse2);
         const int len = x1 - x0;
         // The mean step of the run blends into the dot's mean by pixels;
         // the result is a byte, so it is kept within 0..255.
         const int mean =
-            d.area > 0 ? BlendedMean(d.area, len, d.MinGray, meanStep) : meanStep;
+            d.area > 0 ? BlendedMean(d.area, len, d.MinGray, meanStep, sse2) : meanStep;
         d.MinGray = plat::ClampByte(mean);
         d.MaxGray = static_cast<uint8_t>(std::max<int>(d.MaxGray, maxStep));
         d.Outrect.Left = std::min(d.Outrect.Left, x0);
@@ -427,7 +448,20 @@ private:
         // this row, then the rows above until a row holds none of them.
         const TRect words = WordExtent(e);
         const int c0 = std::max(1, words.Left), c1 = std::min(1278, words.Right);
-        auto renumberRow = [&](int row) { return Renumber(map_.Row(row), c0, c1, e.ID, d.ID); };
+        auto renumberRow = [&](int row) {
+            if (map_.Copied(row))
+                return Renumber(map_.Row(row), c0, c1, e.ID, d.ID);
+            // (a row out of the copy: its words are the map's)
+            bool any = false;
+            for (int x = c0; x <= c1; ++x) {
+                uint16_t &w = (*map_.map)[x][row];
+                if (LabelID(w) == e.ID) {
+                    w = static_cast<uint16_t>((w & LabelEdgeMask) | d.ID);
+                    any = true;
+                }
+            }
+            return any;
+        };
         renumberRow(y);
         for (int row = y - 1; row >= 1; --row) {
             if (!renumberRow(row))
@@ -443,7 +477,8 @@ private:
     // where their row is back there already.
     void WriteBack(int x0, int x1, int y0, int y1)
     {
-        for (int row = y0; row <= std::min(y1, *map_.flushed - 1); ++row) {
+        // (rows out of the copy were written in the map itself)
+        for (int row = std::max(y0, *map_.first); row <= std::min(y1, *map_.flushed - 1); ++row) {
             const uint16_t *words = map_.Row(row);
             for (int x = x0; x <= x1; ++x)
                 (*map_.map)[x][row] = words[x];
@@ -837,19 +872,32 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     // which goes back into the map at the end.
     // (16 words more: short runs are read and written back sixteen words at a time)
     static std::vector<uint16_t> &rowWords =
-        *new std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight + RowWords::Slack);
-    int copied = 0, flushed = 0;
-    const RowWords rows{rowWords.data(), &Labels, &copied, &flushed};
+        *new std::vector<uint16_t>(size_t(WordMapWidth) * RowWords::Ring + RowWords::Slack);
     // Rows no later step can write go back into the map while they are
     // still in the cache, in blocks of whole cache lines of a column.
     constexpr int FlushRows = 32;
+    static_assert(RowWords::Ring % FlushRows == 0, "a block of rows never wraps round the ring");
+    // The rows above the scan are read when runs join and dots merge: the
+    // last ones are copied, those above them are read in the map.
+    int copied = std::min(std::max(Rect.Top + 1, 0), WordMapHeight);
+    int first = std::max(copied - FlushRows, 0) / FlushRows * FlushRows, flushed = first;
+    const RowWords rows{rowWords.data(), &Labels, &copied, &flushed, &first};
+    // Rows from..to - 1 of the copy to the map, or back, in pieces that do not wrap round the ring.
+    auto ringRows = [&](int from, int to, bool toMap) {
+        for (int r = from; r < to;) {
+            const int n = std::min(to - r, RowWords::Ring - r % RowWords::Ring);
+            if (toMap)
+                Transpose(rows.Row(r), WordMapWidth, n, WordMapWidth, &Labels[0][r], WordMapHeight);
+            else
+                Transpose(&Labels[0][r], WordMapHeight, WordMapWidth, n, rows.Row(r), WordMapWidth);
+            r += n;
+        }
+    };
     auto flushUpTo = [&](int end) {
         for (; flushed + FlushRows <= end; flushed += FlushRows)
-            Transpose(rows.Row(flushed), WordMapWidth, FlushRows, WordMapWidth, &Labels[0][flushed], WordMapHeight);
+            ringRows(flushed, flushed + FlushRows, true);
     };
-    // The rows above the scan are read when runs join and dots merge.
-    copied = std::min(std::max(Rect.Top + 1, 0), WordMapHeight);
-    Transpose(&Labels[0][0], WordMapHeight, WordMapWidth, copied, rows.words, WordMapWidth);
+    ringRows(first, copied, false);
     Detection &det = TheDetection();
     det.Start(rows, MinSize);
 
@@ -883,11 +931,13 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
     std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
     int bandTop = -Band;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
-        // (the row copy's lines a few rows on are asked for ahead: the copy
-        // is larger than the cache, and each frame writes it afresh)
-        if (y + 4 < WordMapHeight)
-            for (int x = 0; x < WordMapWidth; x += 32)
-                __builtin_prefetch(rows.Row(y + 4) + x, 1, 2);
+        // The ring is full: its oldest block of rows goes back into the
+        // map (unless it is there already) and leaves the copy.
+        if (copied - first >= RowWords::Ring) {
+            if (flushed == first)
+                flushUpTo(flushed + FlushRows);
+            first += FlushRows;
+        }
         // The scan writes the row's words xFirst..xLast before anything
         // reads them there: only the words beside them come from the map.
         {
@@ -942,15 +992,17 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         changes[size_t(changeCount++)] = xLast + 1;
         det.BeginRow(edgeBytes.data(), xLast);
         int s = xFirst;
+        const bool sse2 = cpu::Has(cpu::Level::SSE2);
         for (const int e : std::span(changes.data(), size_t(changeCount))) {
             const uint8_t isDark = dark[s];
             int stepSum = 0, stepMax = 0;
-            SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, stepMax);
+            SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, stepMax, sse2);
             stepSum *= 10;
             if (e <= xLast)
-                det.JoinRun(s, e - 1, y, isDark, Quotient(stepSum, e - s), stepMax, isDark ? GapDark : GapWhite);
+                det.JoinRun(s, e - 1, y, isDark, Quotient(stepSum, e - s, sse2), stepMax, isDark ? GapDark : GapWhite,
+                            sse2);
             else if (s != W && s <= rowEnd)
-                det.JoinRun(s, rowEnd, y, isDark, stepSum / (W - s), stepMax, isDark ? GapDark : GapWhite);
+                det.JoinRun(s, rowEnd, y, isDark, stepSum / (W - s), stepMax, isDark ? GapDark : GapWhite, sse2);
             s = e;
         }
         det.CloseDots();
@@ -959,7 +1011,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         if (cpu::Has(cpu::Level::SSE2))
             flushUpTo(std::min(det.FirstWritableRow(), y));
     }
-    Transpose(rows.Row(flushed), WordMapWidth, copied - flushed, WordMapWidth, &Labels[0][flushed], WordMapHeight);
+    ringRows(flushed, copied, true);
     SweepDropped(Labels, det.Budget());
     return det.Head();
 }

@@ -167,9 +167,11 @@ inline constexpr ReciprocalTable reciprocals{};
 // The plain level divides (the tests compare both).
 inline bool ReciprocalAllowed() { return cpu::Has(cpu::Level::SSE2); }
 
-inline bool ReciprocalExact(int n, int d)
+// (allowed: ReciprocalAllowed(), which a caller in a loop may ask once and
+// pass on; so do the kernels below with sse2, cpu::Has(cpu::Level::SSE2))
+inline bool ReciprocalExact(int n, int d, bool allowed = ReciprocalAllowed())
 {
-    return ReciprocalAllowed() & (unsigned(n) < unsigned(ReciprocalNumerators)) &
+    return allowed & (unsigned(n) < unsigned(ReciprocalNumerators)) &
            (unsigned(d - 1) < unsigned(ReciprocalLimit));
 }
 
@@ -177,9 +179,9 @@ inline bool ReciprocalExact(int n, int d)
 inline int ReciprocalQuotient(int n, int d) { return int((uint64_t(n) * reciprocals.m[d]) >> ReciprocalShift); }
 
 // n / d truncated, for n >= 0 and d > 0.
-inline int Quotient(int n, int d)
+inline int Quotient(int n, int d, bool allowed = ReciprocalAllowed())
 {
-    if (ReciprocalExact(n, d)) [[likely]]
+    if (ReciprocalExact(n, d, allowed)) [[likely]]
         return ReciprocalQuotient(n, d);
     return n / d;
 }
@@ -187,13 +189,13 @@ inline int Quotient(int n, int d)
 // n / d (d > 0) rounded to the nearest integer, ties to even: the same as
 // rounding the extended quotient, whose error is far below the 1 / 2d that
 // separates any other quotient from a half.
-inline int DivideRoundingToEven(int n, int d)
+inline int DivideRoundingToEven(int n, int d, bool allowed = ReciprocalAllowed())
 {
     // Rounding to the nearest, ties to even, is the same on both sides of
     // 0: a negative n rounds as its magnitude does, the sign put back (the
     // least int's magnitude stays out of range and is divided).
     const unsigned sign = unsigned(n >> 31), magnitude = (unsigned(n) ^ sign) - sign;
-    if (ReciprocalExact(int(magnitude), d)) [[likely]] {
+    if (ReciprocalExact(int(magnitude), d, allowed)) [[likely]] {
         const int a = int(magnitude), q = ReciprocalQuotient(a, d), r = a - q * d;
         const unsigned rounded = unsigned(q + ((2 * r > d) | ((2 * r == d) & (q & 1))));
         return int((rounded ^ sign) - sign);
@@ -212,21 +214,23 @@ inline int DivideRoundingToEven(int n, int d)
 // strictly within -1/2 .. 1/2, as for nearly every run of a large dot (the
 // background), the nearest integer is mean itself, no tie possible, and
 // the division is left out.
-inline int BlendedMean(int area, int len, int mean, int step)
+inline int BlendedMean(int area, int len, int mean, int step, bool allowed = ReciprocalAllowed())
 {
     const long long t = static_cast<long long>(len) * (step - mean);
-    if (ReciprocalAllowed() & (2 * std::llabs(t) < area)) [[likely]]
+    if (allowed & (2 * std::llabs(t) < area)) [[likely]]
         return mean;
-    return DivideRoundingToEven((area - len) * mean + len * step, area);
+    return DivideRoundingToEven((area - len) * mean + len * step, area, allowed);
 }
 
 // The sum and the largest of v[from..to] (both 0 when to < from); v must
 // be readable for 15 bytes past to.
-inline void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest)
+inline void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest,
+                      bool sse2 = cpu::Has(cpu::Level::SSE2))
 {
     int n = to - from + 1;
+    (void)sse2;
 #if defined(KAVR_CPU_X86)
-    if (cpu::Has(cpu::Level::SSE2)) {
+    if (sse2) {
         // The first n bytes of sixteen kept: sixteen ones then sixteen zeros,
         // read from 16 - n on.
         alignas(32) static constexpr uint8_t keepFirst[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
@@ -274,11 +278,13 @@ inline void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest
 // and interior pixels. The number replaces whatever number the word held.
 // The run lies within the dot's rectangle (Right included), which with the
 // bookkeeping extent covers every word of the dot: see WordExtent.
-inline __attribute__((always_inline)) void LabelRun(TDot &d, uint16_t *row, int x0, int x1)
+inline __attribute__((always_inline)) void LabelRun(TDot &d, uint16_t *row, int x0, int x1,
+                                                    bool sse2 = cpu::Has(cpu::Level::SSE2))
 {
     int edges = 0;
+    (void)sse2;
 #if defined(KAVR_CPU_X86)
-    if (cpu::Has(cpu::Level::SSE2)) {
+    if (sse2) {
         // Sixteen words at a time; the words past the run's end are written
         // back as they were read (the rows carry slack words past the last one).
         const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
@@ -338,10 +344,11 @@ inline __attribute__((always_inline)) void LabelRun(TDot &d, uint16_t *row, int 
 // block of sixteen are written as the scan left them. Runs whose last block
 // reaches past scannedTo are labelled by LabelRun.
 inline __attribute__((always_inline)) void LabelScannedRun(TDot &d, uint16_t *row, const uint8_t *edgeBytes, int x0,
-                                                           int x1, int scannedTo)
+                                                           int x1, int scannedTo,
+                                                           bool sse2 = cpu::Has(cpu::Level::SSE2))
 {
 #if defined(KAVR_CPU_X86)
-    if (cpu::Has(cpu::Level::SSE2) && x0 <= x1 && x0 + ((x1 - x0) | 15) <= scannedTo) {
+    if (sse2 && x0 <= x1 && x0 + ((x1 - x0) | 15) <= scannedTo) {
         const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
         const __m128i id = _mm_set1_epi16(static_cast<short>(d.ID));
         const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -372,7 +379,7 @@ inline __attribute__((always_inline)) void LabelScannedRun(TDot &d, uint16_t *ro
 #endif
     (void)edgeBytes;
     (void)scannedTo;
-    LabelRun(d, row, x0, x1);
+    LabelRun(d, row, x0, x1, sse2);
 }
 
 // The first x from x up to end whose word, within mask, differs from
@@ -414,12 +421,14 @@ struct WindowNumbers {
 // Fills w for the window row[a..b] (a <= b); false, with w undefined, where
 // the window holds a third number. Sixteen words at a time; the words past
 // b are read, not used (the rows carry slack words past the last one).
-inline __attribute__((always_inline)) bool TwoNumbersAtMost(const uint16_t *row, int a, int b, WindowNumbers &w)
+inline __attribute__((always_inline)) bool TwoNumbersAtMost(const uint16_t *row, int a, int b, WindowNumbers &w,
+                                                            bool sse2 = cpu::Has(cpu::Level::SSE2))
 {
     const int n1 = LabelID(row[a]);
     int n2 = -1;
+    (void)sse2;
 #if defined(KAVR_CPU_X86)
-    if (cpu::Has(cpu::Level::SSE2)) {
+    if (sse2) {
         const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
         // (one bit per word)
         auto bits = [](__m128i m0, __m128i m1) { return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1))); };

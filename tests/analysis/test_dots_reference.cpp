@@ -329,6 +329,46 @@ TEST_P(DotDetectionReference, SameDotsWithWideJoinWindows)
     }
 }
 
+// Shapes taller than the rows the detection keeps copied: dark bars that
+// split the paper from the top edge and join far below (both ways round),
+// a tall U whose right leg merges into the left one at its foot, thin
+// lines that are removed when they close hundreds of rows below their top,
+// and dots around them; the merges renumber, and the removals relabel,
+// rows that have long gone back into the map.
+TEST_P(DotDetectionReference, SameDotsWithShapesTallerThanTheCopiedRows)
+{
+    auto fill = [](TBitmap &b, int x0, int y0, int x1, int y1, int v) {
+        for (int y = std::max(y0, 0); y <= std::min(y1, b.Height() - 1); ++y)
+            for (int x = std::max(x0, 0); x <= std::min(x1, b.Width() - 1); ++x)
+                SetGrey(b, x, y, v);
+    };
+    std::mt19937 rng(3);
+    TBitmap img = Grey(520, 700, 220);
+    for (int i = 0; i < 260; ++i)
+        Disc(img, rng() % 520, rng() % 700, 2 + rng() % 5, 30);
+    fill(img, 60, 0, 64, 420, 30);   // splits the paper from the top
+    fill(img, 150, 0, 154, 600, 30); // a second split, joining later
+    fill(img, 200, 40, 206, 560, 30); // the tall U: left leg,
+    fill(img, 300, 40, 306, 560, 30); // right leg,
+    fill(img, 200, 561, 306, 566, 30); // and its foot
+    fill(img, 240, 100, 266, 500, 220); // paper inside the U
+    fill(img, 400, 10, 401, 650, 30); // all edge: removed when it closes
+    fill(img, 440, 150, 440, 690, 30);
+    fill(img, 470, 5, 474, 640, 30); // kept
+    for (const bool bright : {false, true}) {
+        TBitmap b = img;
+        for (int y = 0; bright && y < b.Height(); ++y)
+            for (int x = 0; x < 3 * b.Width(); ++x)
+                b.ScanLine(y)[x] = uint8_t(255 - b.ScanLine(y)[x]);
+        for (const int gap : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "bright " << bright << " gap " << gap);
+            ResetAnalysis();
+            FillThresholdMap(128);
+            ExpectSameDetection(b, 12, gap, 3, gap == 2);
+        }
+    }
+}
+
 } // namespace
 
 KAVR_AT_EVERY_LEVEL(DotDetectionReference);
