@@ -593,6 +593,19 @@ void DrawClassByBands(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const
     }
 }
 
+// The class's inner area: the mean over its members.
+unsigned MeanInnerArea(PSortedDotList Class)
+{
+    int64_t sum = 0;
+    int counted = 0;
+    for (PDotList m = Class->dots; m; m = m->next)
+        if (m->dots) {
+            sum += m->dots->iarea;
+            ++counted;
+        }
+    return counted ? static_cast<unsigned>(sum / counted) : 0;
+}
+
 // Steps 1 to 7 shared by DrawDotClass and DrawDotClassOutline.
 void DrawClass(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const TWordMap &Map, PSortedDotList Class,
                plat::Progress *Bar, bool Positive, bool AllShapes, double Period, int Channel, int Units, bool outline)
@@ -606,14 +619,7 @@ void DrawClass(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const TWordM
         DrawClassByBands(Source, Dest, copyByBands ? Copy : nullptr, Map, Class, Bar, AllShapes, Channel, [&](TCanvas &cv) {
             DrawLattice(cv, Class, Positive, Period, false);
         });
-        int64_t iareaSum = 0;
-        int counted = 0;
-        for (PDotList m = Class->dots; m; m = m->next)
-            if (m->dots) {
-                iareaSum += m->dots->iarea;
-                ++counted;
-            }
-        Class->iarea = counted ? static_cast<unsigned>(iareaSum / counted) : 0;
+        Class->iarea = MeanInnerArea(Class);
         if (Copy && !copyByBands)
             Copy->Assign(Dest);
         SetProgress(Bar, ProgressMax(Bar) - 1);
@@ -630,8 +636,7 @@ void DrawClass(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const TWordM
     }
     TCanvas &cv = Dest.Canvas();
     auto inner = std::make_unique<InnerSet>();
-    int64_t iareaSum = 0;
-    int counted = 0, j = 0;
+    int j = 0;
     for (PDotList m = Class->dots; m; m = m->next, ++j) {
         SetMemberProgress(Bar, j, Class->Count);
         const PDot d = m->dots;
@@ -655,12 +660,10 @@ void DrawClass(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const TWordM
                                n);
             }
         }
-        iareaSum += d->iarea;
-        ++counted;
     }
     SetProgress(Bar, ProgressMax(Bar) - 1);
     DrawLattice(cv, Class, Positive, Period, outline);
-    Class->iarea = counted ? static_cast<unsigned>(iareaSum / counted) : 0;
+    Class->iarea = MeanInnerArea(Class);
     if (Copy)
         Copy->Assign(Dest);
     SetProgress(Bar, ProgressMax(Bar));

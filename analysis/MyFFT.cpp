@@ -490,6 +490,14 @@ void CheckArea(const TBitmap &bitmap, int n)
         throw ERangeError::Failed("FFT size within the maximum and the bitmap");
 }
 
+// What reading a channel of the bitmap's n x n corner needs.
+void CheckChannelArea(const TBitmap &bitmap, int n, int Channel)
+{
+    CheckArea(bitmap, n);
+    if (Channel < 0 || Channel > 2)
+        throw ERangeError::Failed("Channel in 0..2");
+}
+
 void CopyInto(const TBitmap &Source, TBitmap &Dest)
 {
     if (&Source != &Dest)
@@ -551,9 +559,7 @@ int FFTSize(int Req, const TBitmap &Source)
 
 void BitmapToFFT(const TBitmap &Bitmap, TFFTBuffer &Buffer, int n, int Channel)
 {
-    CheckArea(Bitmap, n);
-    if (Channel < 0 || Channel > 2)
-        throw ERangeError::Failed("Channel in 0..2");
+    CheckChannelArea(Bitmap, n, Channel);
     for (int i = 0; i < n; ++i) {
         const uint8_t *row = Bitmap.ScanLine(i);
         TFFTComplex *e = Buffer[i];
@@ -910,9 +916,7 @@ void FFTBandFilter(const TBitmap &Source, TBitmap &Dest, int Req, int Inner, int
         FFTToBitmap(Dest, FFTBuffer, n);
         return;
     }
-    CheckArea(Dest, n);
-    if (Channel < 0 || Channel > 2)
-        throw ERangeError::Failed("Channel in 0..2");
+    CheckChannelArea(Dest, n, Channel);
     double lo = NoLow, hi = NoHigh;
     RealBandPass(Dest, Channel, FFTBuffer, n, reach, Inner, Outer, Limit, lo, hi);
     StretchToBitmap(Dest, FFTBuffer, n, lo, hi);
