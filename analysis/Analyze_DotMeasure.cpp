@@ -166,6 +166,9 @@ struct DotCount {
 
     int size = 0, edge = 0, iarea = 0, iedge = 0;
     long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
+    // The own-number bits a low dot's count read, for the outline and cross
+    // walks (own nil when the count read none).
+    dotmeasure::TOwnTile tile = {};
 
     TCounts Counts() const { return TCounts{size, edge, iarea, iedge, sx, sy, gsum, g2sum, n}; }
 
@@ -715,6 +718,7 @@ void DotCount::CountLow(int loads)
     if (alongRows)
         SumRows(row0 + 3 * x0, lowBits.data(), span, y1 - y0 + 1);
     EncloseLow(own, edgeBits.data());
+    tile = dotmeasure::TOwnTile{own, x0 - 1, x1 + 1, top, 8 * loads};
 }
 
 // An edge word of a low dot is enclosed when its own number covers the three
@@ -806,7 +810,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     for (int i : innerIds)
         inner[i] = 0;
 
-    dotmeasure::FinishDot(d, Labels, cnt);
+    dotmeasure::FinishDot(d, Labels, cnt, count.tile.own ? &count.tile : nullptr);
 }
 
 void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface)

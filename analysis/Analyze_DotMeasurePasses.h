@@ -17,10 +17,21 @@ struct TCounts {
     long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
 };
 
+// Which words of a small dot's neighbourhood carry its number, as its
+// counting pass read them: bit i of own[x] for row top + i (rows <= 64) and
+// columns x0 .. x1; own[x] is 0 for a column outside the map.
+struct TOwnTile {
+    const uint64_t *own = nullptr;
+    int x0 = 0, x1 = -1, top = 0, rows = 0;
+    bool Holds(int x, int y) const { return x >= x0 && x <= x1 && y >= top && y - top < rows; }
+    bool Own(int x, int y) const { return (own[x] >> (y - top)) & 1; }
+};
+
 // Everything after the counting pass: the counts into the dot, centroid and
 // grey statistics, the outline pass, roundness, the nearest point across
-// the dot and slur.
-void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt);
+// the dot and slur. With a tile (else nil) the outline and cross walks read
+// the words it holds from it instead of the map.
+void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt, const TOwnTile *tile = nullptr);
 
 #if defined(KAVR_CPU_X86)
 // The grey sums of the pixels the vector walks mark: `rows` image rows from

@@ -159,15 +159,16 @@ struct FastLine {
 // The two walks across the dot: from the left side toward c along Left, from
 // the right side along Right, each only when its first row lies in 1..1022.
 // Slurk becomes the point the left walk stops at, or the right one's when
-// nearer; cross is the rounded distance. False when the line was unsure.
-template <class Line>
-bool CrossWalk(const TWordMap &Labels, int id, TRect r, TPoint c, Line &&line, TPoint &slurk, int &cross)
+// nearer; cross is the rounded distance. own(x, y) tells whether the word at
+// x, y carries the dot's number. False when the line was unsure.
+template <class Line, class Own>
+bool CrossWalk(Own own, TRect r, TPoint c, Line &&line, TPoint &slurk, int &cross)
 {
     cross = 0;
     const TCrossRoots &roots = CrossRoots();
     if (const int ys = line.Left(c, r.Left); ys > 0 && ys < 1023) {
         int x = r.Left;
-        while (x < c.X && NumberAt(Labels, x, line.Left(c, x)) != id)
+        while (x < c.X && !own(x, line.Left(c, x)))
             ++x;
         slurk = TPoint{x, line.Left(c, x)};
         const long long d2 = DistanceSquared(slurk, c);
@@ -175,7 +176,7 @@ bool CrossWalk(const TWordMap &Labels, int id, TRect r, TPoint c, Line &&line, T
     }
     if (const int ys = line.Right(c, r.Right); ys > 0 && ys < 1023) {
         int x = r.Right;
-        while (x > c.X && NumberAt(Labels, x, line.Right(c, x)) != id)
+        while (x > c.X && !own(x, line.Right(c, x)))
             --x;
         const TPoint p{x, line.Right(c, x)};
         const long long d2 = DistanceSquared(p, c);
@@ -385,6 +386,53 @@ void ColumnScanEnds(const TWordMap &Labels, int id, TRect r, std::vector<RowEnds
     }
 }
 
+// The row scans' ends from a tile that holds every word they would read:
+// the first column of the dot among r.Left + 1 .. r.Right - 1 of each row
+// (where the left scan stops, else at r.Left + 1 or r.Right, whichever is
+// greater), and the last one, which the right scan stops at when it lies
+// beyond both r.Left and the column after the first (else the scan ends at
+// the greater of those, or at r.Right - 1 when it starts there). A walk from
+// each side takes the rows whose end it has not found yet, so each column
+// is a word and each row's end a bit taken once.
+void TileScanEnds(const dotmeasure::TOwnTile &t, TRect r, RowEnds *ends)
+{
+    const int h = r.Bottom - r.Top + 1;
+    const int shift = r.Top - t.top;
+    const uint64_t rows = (h == 64 ? ~uint64_t(0) : (uint64_t(1) << h) - 1) << shift;
+    int16_t first[64], last[64];
+    uint64_t pending = rows;
+    for (int x = r.Left + 1; x <= r.Right - 1 && pending; ++x) {
+        uint64_t hit = t.own[x] & pending;
+        pending &= ~hit;
+        for (; hit; hit &= hit - 1)
+            first[__builtin_ctzll(hit)] = static_cast<int16_t>(x);
+    }
+    for (uint64_t b = pending; b; b &= b - 1)
+        first[__builtin_ctzll(b)] = static_cast<int16_t>(std::max(r.Left + 1, r.Right));
+    pending = rows;
+    for (int x = r.Right - 1; x >= r.Left + 1 && pending; --x) {
+        uint64_t hit = t.own[x] & pending;
+        pending &= ~hit;
+        for (; hit; hit &= hit - 1)
+            last[__builtin_ctzll(hit)] = static_cast<int16_t>(x);
+    }
+    for (uint64_t b = pending; b; b &= b - 1)
+        last[__builtin_ctzll(b)] = -1;
+    for (int i = 0; i < h; ++i) {
+        const int lx = first[i + shift], li = last[i + shift];
+        const int bound = std::max(r.Left, lx + 1);
+        const int rx = r.Right - 1 <= bound ? r.Right - 1 : li > bound ? li : bound;
+        ends[i] = RowEnds{lx, rx};
+    }
+}
+
+// Whether a tile holds every word the row scans of r read.
+bool TileHoldsScans(const dotmeasure::TOwnTile *t, TRect r)
+{
+    return t && r.Top <= r.Bottom && r.Top >= t->top && r.Bottom - t->top < t->rows &&
+           (r.Right - r.Left < 2 || (r.Left + 1 >= t->x0 && r.Right - 1 <= t->x1));
+}
+
 // The sums of the outline points' distances from the centroid.
 struct TOutline {
     LD sum = 0;             // of the distances
@@ -397,7 +445,7 @@ struct TOutline {
 // Distances are compared by their squares, which sort alike: a square root
 // is strictly increasing, and the roots of whole numbers this small lie far
 // more than a rounding step apart. Only their sum needs the roots.
-TOutline OutlinePass(TDot &d, const TWordMap &Labels)
+TOutline OutlinePass(TDot &d, const TWordMap &Labels, const dotmeasure::TOwnTile *tile)
 {
     const int id = d.ID;
     const TRect r = d.Outrect;
@@ -429,7 +477,11 @@ TOutline OutlinePass(TDot &d, const TWordMap &Labels)
     // of a dot whose rectangle spans many columns (the background): its row
     // scans would pass the budget after thousands of scattered reads.
     std::vector<RowEnds> &ends = RowEndsBuffer();
-    if (r.Left >= 0 && r.Right <= WordMapWidth && r.Top >= 0 && r.Bottom < WordMapHeight) {
+    RowEnds tileEnds[64];
+    const bool fromTile = TileHoldsScans(tile, r);
+    if (fromTile)
+        TileScanEnds(*tile, r, tileEnds);
+    else if (r.Left >= 0 && r.Right <= WordMapWidth && r.Top >= 0 && r.Bottom < WordMapHeight) {
         // A few words per row and column, else the column scan.
         const long long budget = 8LL * (r.Bottom - r.Top + 1) + 2LL * std::max(r.Right - r.Left, 0) + 64;
         if (r.Right - r.Left > ColumnsFirstSpan ||
@@ -437,10 +489,10 @@ TOutline OutlinePass(TDot &d, const TWordMap &Labels)
             ColumnScanEnds(Labels, id, r, ends);
     } else
         RowScanEnds([&](int x, int y) { return NumberAt(Labels, x, y); }, id, r, LLONG_MAX, ends);
-    for (int y = r.Top; y <= r.Bottom; ++y) {
-        const RowEnds &e = ends[size_t(y - r.Top)];
-        visit(TPoint{e.left, y});
-        visit(TPoint{e.right, y});
+    const RowEnds *e = fromTile ? tileEnds : ends.data();
+    for (int y = r.Top; y <= r.Bottom; ++y, ++e) {
+        visit(TPoint{e->left, y});
+        visit(TPoint{e->right, y});
     }
     o.farthest = farthest2 < SmallRootCount ? roots[farthest2] : std::sqrt(static_cast<LD>(farthest2));
     return o;
@@ -460,15 +512,16 @@ double Roundness(const TOutline &o)
 // first with double trigonometry; when a row of the walk or the side of the
 // angle could come out otherwise than with the extended one, again with
 // that. Slur is the farthest distance when the walk crossed the dot.
-void CrossAndSlur(TDot &d, const TWordMap &Labels, LD farthest)
+template <class Own>
+void CrossAndSlur(TDot &d, Own own, LD farthest)
 {
     const TPoint c = d.swp;
     int cross = 0;
     TPoint slurk = d.Slurk;
     FastLine fast(d.Slurp, c);
-    if (!CrossWalk(Labels, d.ID, d.Outrect, c, fast, slurk, cross)) {
+    if (!CrossWalk(own, d.Outrect, c, fast, slurk, cross)) {
         slurk = d.Slurk;
-        CrossWalk(Labels, d.ID, d.Outrect, c, ExactLine(d.Slurp, c), slurk, cross);
+        CrossWalk(own, d.Outrect, c, ExactLine(d.Slurp, c), slurk, cross);
     }
     d.Slurk = slurk;
     d.Slur = cross > 0 ? RoundToInt(farthest) : 0;
@@ -478,14 +531,21 @@ void CrossAndSlur(TDot &d, const TWordMap &Labels, LD farthest)
 
 namespace dotmeasure {
 
-void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt)
+void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt, const TOwnTile *tile)
 {
     SetCentreAndGrey(d, cnt);
-    const TOutline o = OutlinePass(d, Labels);
+    const TOutline o = OutlinePass(d, Labels, tile);
     // The roundness comes first: its extended divisions and root take long
     // and need nothing of the walk, which can run meanwhile.
     d.roundness = Roundness(o);
-    CrossAndSlur(d, Labels, o.farthest);
+    const int id = d.ID;
+    if (tile)
+        CrossAndSlur(
+            d,
+            [&](int x, int y) { return tile->Holds(x, y) ? tile->Own(x, y) : NumberAt(Labels, x, y) == id; },
+            o.farthest);
+    else
+        CrossAndSlur(d, [&](int x, int y) { return NumberAt(Labels, x, y) == id; }, o.farthest);
 }
 
 } // namespace dotmeasure

@@ -222,7 +222,7 @@ std::unique_ptr<HeapMap> CopyOf(const TWordMap &m)
 bool SameMap(const TWordMap &a, const TWordMap &b) { return std::memcmp(a, b, sizeof(TWordMap)) == 0; }
 
 // One dot measured the plain way on plainMap and the fast way (at the level
-// in force) on fastMap, both holding word(x, y) in a window two words
+// in force) on fastMap, both holding word(x, y) in a window margin words
 // beyond each side of the dot's rectangle (inside the map) and zero outside
 // it; both windows are cleared again for the next round.
 struct WindowOutcome {
@@ -231,11 +231,11 @@ struct WindowOutcome {
 };
 template <class Word>
 WindowOutcome MeasureOnWindow(const TDot &dot, const TBitmap &b, TWordMap &plainMap, TWordMap &fastMap, Word word,
-                              int level, int channel)
+                              int level, int channel, int margin = 2)
 {
     const TRect &r = dot.Outrect;
-    const int xa = std::max(r.Left - 2, 0), xb = std::min(r.Right + 2, WordMapWidth - 1);
-    const int ya = std::max(r.Top - 2, 0), yb = std::min(r.Bottom + 2, WordMapHeight - 1);
+    const int xa = std::max(r.Left - margin, 0), xb = std::min(r.Right + margin, WordMapWidth - 1);
+    const int ya = std::max(r.Top - margin, 0), yb = std::min(r.Bottom + margin, WordMapHeight - 1);
     for (int x = xa; x <= xb; ++x)
         for (int y = ya; y <= yb; ++y)
             plainMap[x][y] = word(x, y);
@@ -735,6 +735,51 @@ TEST_P(EquivalenceDotMeasure, ListsOnRandomMapsWithInnerDots)
         const int level = levels[pick(5)], channel = pick(3);
         ExpectListMatchesPlain(&dots[0], b, map, level, channel);
     }
+}
+
+// Small dots whose outline scans and cross walks read the words their
+// counting pass read, and beyond them: flat, tall and one-word rectangles,
+// words of the dot's number far outside its rectangle (where a steep or
+// flat cross line runs), at the map's top rows, its sides and bottom, and
+// images that end inside the rectangle.
+TEST_P(EquivalenceDotMeasure, SmallDotsWalkedBeyondTheWordsTheyCounted)
+{
+    std::mt19937 rng(20261215);
+    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
+    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    const TBitmap full = RandomImage(rng, ImageWidth, ImageHeight);
+    const int id = 901, otherId = 902;
+    struct Shape {
+        int w, h;
+    };
+    for (const Shape s : {Shape{1, 1}, Shape{2, 1}, Shape{1, 2}, Shape{3, 2}, Shape{31, 1}, Shape{31, 3},
+                          Shape{2, 30}, Shape{7, 7}, Shape{12, 5}, Shape{20, 61}})
+        for (int top : {1, 2, 500, WordMapHeight - s.h - 1})
+            for (int left : {0, 1, 640, WordMapWidth - s.w})
+                for (int stray : {0, 5, 25}) {
+                    SCOPED_TRACE(::testing::Message() << "w " << s.w << " h " << s.h << " top " << top << " left "
+                                                      << left << " stray " << stray);
+                    TDot dot;
+                    dot.ID = uint16_t(id);
+                    dot.Outrect = TRect{left, top, left + s.w - 1, top + s.h - 1};
+                    auto word = [&](int x, int y) {
+                        const bool in = x >= left && x < left + s.w && y >= top && y < top + s.h;
+                        const unsigned pick = rng() % 100;
+                        uint16_t v = in ? (pick < 75 ? id : pick < 90 ? otherId : 0)
+                                        : (pick < unsigned(stray) ? id : pick < 40 ? otherId : 0);
+                        if (v && rng() % 3 == 0)
+                            v |= uint16_t(rng() % 4) << 14;
+                        return v;
+                    };
+                    // Now and then an image that ends inside the rectangle.
+                    const bool cut = rng() % 4 == 0;
+                    const TBitmap b = cut ? RandomImage(rng, left + (s.w + 1) / 2, ImageHeight) : TBitmap();
+                    const int level = int(rng() % 256), channel = int(rng() % 3);
+                    const WindowOutcome o =
+                        MeasureOnWindow(dot, cut ? b : full, plainMap, fastMap, word, level, channel, 40);
+                    ASSERT_EQ(o.plain, o.fast);
+                    ASSERT_TRUE(o.sameMap);
+                }
 }
 
 } // namespace
