@@ -741,19 +741,35 @@ void DotCount::EncloseLow(const uint64_t *own, const uint64_t *edgeBits)
 }
 #endif
 
+// The columns and rows of a dot's rectangle inside the map and the bitmap.
+struct TSpan {
+    int x0, x1, y0, y1;
+    bool Empty() const { return x0 > x1 || y0 > y1; }
+    // Wide rectangles (the background of a frame) take the wide walk.
+    bool Wide() const { return x1 - x0 >= 32 && y1 - y0 >= 7; }
+    bool Small() const { return !Empty() && !Wide() && y1 - y0 < 64; }
+};
+// (of a bitmap width x height)
+TSpan SpanOf(const TRect &r, int width, int height)
+{
+    return TSpan{std::max(r.Left, 0), std::min({r.Right, width - 1, WordMapWidth - 1}), std::max(r.Top, 0),
+                 std::min({r.Bottom, height - 1, WordMapHeight - 1})};
+}
+
 // A small dot: its columns and image rows are asked for at once, so that
 // their fetches overlap instead of following the walk.
-void FetchSmallDot(const TBitmap &Bitmap, const TWordMap &Labels, int x0, int x1, int y0, int y1)
+void FetchSmallDot(const TBitmap &Bitmap, const TWordMap &Labels, const TSpan &s)
 {
-    const int ya = std::max(y0 - 1, 0), yb = std::min(y1 + 1, WordMapHeight - 1);
-    for (int x = std::max(x0 - 1, 0); x <= std::min(x1 + 1, WordMapWidth - 1); ++x) {
+    const int ya = std::max(s.y0 - 1, 0), yb = std::min(s.y1 + 1, WordMapHeight - 1);
+    for (int x = std::max(s.x0 - 1, 0); x <= std::min(s.x1 + 1, WordMapWidth - 1); ++x) {
         __builtin_prefetch(Labels[x] + ya);
         __builtin_prefetch(Labels[x] + yb);
     }
-    for (int y = y0; y <= y1; ++y) {
-        const uint8_t *const row = Bitmap.ScanLine(y);
-        __builtin_prefetch(row + 3 * x0);
-        __builtin_prefetch(row + 3 * x1 + 2);
+    const std::ptrdiff_t stride = Bitmap.RowStride();
+    const uint8_t *row = Bitmap.ScanLine(s.y0);
+    for (int y = s.y0; y <= s.y1; ++y, row += stride) {
+        __builtin_prefetch(row + 3 * s.x0);
+        __builtin_prefetch(row + 3 * s.x1 + 2);
     }
 }
 
@@ -782,14 +798,21 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         }
     const bool hasInner = !innerIds.empty();
 
-    const int x0 = std::max(r.Left, 0), x1 = std::min({r.Right, Bitmap.Width() - 1, WordMapWidth - 1});
-    const int y0 = std::max(r.Top, 0), y1 = std::min({r.Bottom, Bitmap.Height() - 1, WordMapHeight - 1});
+    const int width = Bitmap.Width(), height = Bitmap.Height();
+    const TSpan span = SpanOf(r, width, height);
+    const int x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
     DotCount count{Labels, Bitmap, id, Level, Channel, inner, hasInner, static_cast<int>(innerIds.size()),
                    x0, x1, y0, y1, Bitmap.RowStride()};
-    if (x0 <= x1 && y0 <= y1) {
-        const bool wide = x1 - x0 >= 32 && y1 - y0 >= 7;
-        if (!wide && y1 - y0 < 64)
-            FetchSmallDot(Bitmap, Labels, x0, x1, y0, y1);
+    if (!span.Empty()) {
+        const bool wide = span.Wide();
+        // The drivers measure a list in its order: the next dot's words and
+        // rows are asked for now, so that they arrive while this one is
+        // measured, and so is the dot after it.
+        if (const PDot next = d.next) {
+            __builtin_prefetch(next->next);
+            if (const TSpan s = SpanOf(next->Outrect, width, height); s.Small())
+                FetchSmallDot(Bitmap, Labels, s);
+        }
 #if defined(KAVR_CPU_X86)
         // The vector walks need SSE2; at the plain level (and on other
         // processors) the band walk measures every dot.
@@ -810,7 +833,10 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     for (int i : innerIds)
         inner[i] = 0;
 
-    dotmeasure::FinishDot(d, Labels, cnt, count.tile.own ? &count.tile : nullptr);
+    // (a copy: the count's address stays unknown to the call, so that its
+    // sums stay in registers)
+    const dotmeasure::TOwnTile tile = count.tile;
+    dotmeasure::FinishDot(d, Labels, cnt, tile.own ? &tile : nullptr);
 }
 
 void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface)
