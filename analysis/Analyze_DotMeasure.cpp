@@ -809,7 +809,10 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         // rows are asked for now, so that they arrive while this one is
         // measured, and so is the dot after it.
         if (const PDot next = d.next) {
-            __builtin_prefetch(next->next);
+            if (const PDot after = next->next) {
+                __builtin_prefetch(&after->Outrect);
+                __builtin_prefetch(&after->next);
+            }
             if (const TSpan s = SpanOf(next->Outrect, width, height); s.Small())
                 FetchSmallDot(Bitmap, Labels, s);
         }

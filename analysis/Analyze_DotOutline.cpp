@@ -450,23 +450,25 @@ TOutline OutlinePass(TDot &d, const TWordMap &Labels, const dotmeasure::TOwnTile
     const int id = d.ID;
     const TRect r = d.Outrect;
     const TPoint c = d.swp;
-    d.Slurp = c;
     const LD *const roots = SmallRoots();
     long long nearest2 = 1280LL * 1280, farthest2 = 0;
+    // Kept in registers and chosen without a branch: which point is nearer
+    // or farther than those before follows the outline's shape, which the
+    // processor cannot foresee.
+    TPoint nearest = d.Slurk, farthest = c;
     TOutline o;
     auto visit = [&](TPoint p) {
         const long long d2 = DistanceSquared(p, c);
         o.sum += d2 < SmallRootCount ? roots[d2] : std::sqrt(static_cast<LD>(d2));
         o.sq += d2;
         ++o.k;
-        if (d2 < nearest2) {
-            nearest2 = d2;
-            d.Slurk = p;
-        }
-        if (d2 > farthest2) {
-            farthest2 = d2;
-            d.Slurp = p;
-        }
+        const bool nearer = d2 < nearest2, farther = d2 > farthest2;
+        nearest2 = nearer ? d2 : nearest2;
+        nearest.X = nearer ? p.X : nearest.X;
+        nearest.Y = nearer ? p.Y : nearest.Y;
+        farthest2 = farther ? d2 : farthest2;
+        farthest.X = farther ? p.X : farthest.X;
+        farthest.Y = farther ? p.Y : farthest.Y;
     };
     // The scans read columns r.Left + 1 .. r.Right - 1 of rows r.Top ..
     // r.Bottom: inside the map (as mostly) without the bounds test per word.
@@ -494,6 +496,8 @@ TOutline OutlinePass(TDot &d, const TWordMap &Labels, const dotmeasure::TOwnTile
         visit(TPoint{e->left, y});
         visit(TPoint{e->right, y});
     }
+    d.Slurk = nearest;
+    d.Slurp = farthest;
     o.farthest = farthest2 < SmallRootCount ? roots[farthest2] : std::sqrt(static_cast<LD>(farthest2));
     return o;
 }
