@@ -1175,9 +1175,10 @@ inline int FirstEdgeRow(const uint16_t *col, int y0, int y1, int n)
 
 // The first edge word of number n, along the rows, within columns x0..x1 and
 // rows y0..y1 of the map's inner part; UINT32_MAX when there is none. The
-// words read are added to `read`.
+// words read are added to `read`; once that passes `limit` the search stops
+// short (its answer is then of no use).
 uint32_t FirstEdgeIn(const TWordMap &Labels, const EdgeExtent &e, int n, int x0, int x1, int y0, int y1,
-                     int64_t &read)
+                     int64_t &read, int64_t limit)
 {
     if (e.minY > y1 || e.maxYBound < y0 || e.maxX < x0 || e.minX > x1)
         return UINT32_MAX;
@@ -1188,12 +1189,13 @@ uint32_t FirstEdgeIn(const TWordMap &Labels, const EdgeExtent &e, int n, int x0,
     x1 = std::min(x1, e.maxX);
     y0 = std::max(y0, e.minY);
     y1 = std::min(y1, e.maxYBound);
-    // (each column's first words lie in a cache line of their own: all are
-    // asked for at once rather than waited for one after another)
-    for (int x = x0; x <= x1; ++x)
+    // (each column's first words lie in a cache line of their own: those of
+    // a dot's width are asked for at once rather than waited for one after
+    // another)
+    for (int x = x0; x <= std::min(x1, x0 + 63); ++x)
         __builtin_prefetch(&Labels[x][y0]);
     uint32_t best = UINT32_MAX;
-    for (int x = x0; x <= x1 && y0 <= y1; ++x) {
+    for (int x = x0; x <= x1 && y0 <= y1 && read <= limit; ++x) {
         const uint16_t *col = Labels[x];
         // A word further right comes first only in a row above the best one.
         const int y = FirstEdgeRow(col, y0, y1, n);
@@ -1308,7 +1310,8 @@ void MarkInnerDotsOpen(PDot list, const TWordMap &Labels, const TRect *Rewritten
     //
     // Right after a detection (Rewritten given), the extents come from the
     // dots' own rectangles instead, and only the words there are read; a
-    // frame where that reads more than half a map's words is walked after all.
+    // frame where that reads more than a quarter of a map's words (some ten
+    // times a halftone's) is walked after all.
     dotindex::Table &index = ScratchIndex();
     index.Build(list);
     static std::vector<EdgeExtent> &extents = *new std::vector<EdgeExtent>(MaxLabelID + 1);
@@ -1332,9 +1335,9 @@ void MarkInnerDotsOpen(PDot list, const TWordMap &Labels, const TRect *Rewritten
                 int x0, x1, y0, y1;
                 ScanBounds(*d, x0, x1, y0, y1);
                 grid.ForCorners(r.Left, r.Right - 1, r.Top, r.Bottom - 1, [&](PDot e) {
-                    if (e->ID == d->ID || !RectInside(r, e->Outrect))
+                    if (e->ID == d->ID || !RectInside(r, e->Outrect) || read > budget)
                         return;
-                    const uint32_t key = FirstEdgeIn(Labels, extents[e->ID], e->ID, x0, x1, y0, y1, read);
+                    const uint32_t key = FirstEdgeIn(Labels, extents[e->ID], e->ID, x0, x1, y0, y1, read, budget);
                     if (key != UINT32_MAX)
                         found.emplace_back(key, e);
                 });
@@ -1355,7 +1358,7 @@ void MarkInnerDotsOpen(PDot list, const TWordMap &Labels, const TRect *Rewritten
     bool done = false;
     if (Rewritten) {
         BoundEdgeExtents(list, Labels, *Rewritten, index, extents, numbers);
-        done = collect(int64_t(WordMapWidth) * WordMapHeight / 2);
+        done = collect(int64_t(WordMapWidth) * WordMapHeight / 4);
         if (!done)
             forget();
     }
