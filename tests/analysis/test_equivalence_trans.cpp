@@ -100,10 +100,12 @@ void ExpectSameSearch(PDot list, size_t minInner, const TRect *rewritten = nullp
     }
 }
 
-// Detects and removes small dots in a frame, then compares the searches.
-// Without a reset the map keeps the words of the detection before outside
-// the frame, numbers the new dots carry too.
-void ExpectSameInnerDots(const TBitmap &frame, bool adaptive, size_t minInner, bool reset = true)
+// Detects and removes small dots in a frame (runs joined across gaps of
+// gapWhite and gapDark pixels), then compares the searches. Without a reset
+// the map keeps the words of the detection before outside the frame,
+// numbers the new dots carry too.
+void ExpectSameInnerDots(const TBitmap &frame, bool adaptive, size_t minInner, bool reset = true, int gapWhite = 0,
+                         int gapDark = 0)
 {
     if (reset)
         ResetAnalysis();
@@ -114,7 +116,7 @@ void ExpectSameInnerDots(const TBitmap &frame, bool adaptive, size_t minInner, b
         FillThresholdMap(128);
     TBitmap overlay = frame;
     TRect rewritten;
-    AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
+    AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, gapWhite, gapDark,
                        TRect{0, 0, frame.Width(), frame.Height()}, true, &rewritten);
     AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
     // What the search after a detection relies on: in the rewritten area a
@@ -144,6 +146,11 @@ TEST_P(EquivalenceTransmission, InnerDotsOfTheBenchmarkFrames)
                                                       kbench::HalftoneSpecOf(period, kbench::StandardNoise(period))),
                             true, 200);
     }
+    // Runs joined across gaps, as the surface mode joins them.
+    SCOPED_TRACE("gaps");
+    ExpectSameInnerDots(testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
+                                                  kbench::HalftoneSpecOf(40, kbench::StandardNoise(40))),
+                        true, 200, true, 3, 2);
     ResetAnalysis();
 }
 
