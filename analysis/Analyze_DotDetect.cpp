@@ -860,9 +860,12 @@ void PaintDetectionEdges(const TBitmap &Bitmap, TBitmap &Overlay, const TWordMap
 }
 
 PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
-              int MinSize, int GapWhite, int GapDark, TRect Rect, bool PaintEdges)
+              int MinSize, int GapWhite, int GapDark, TRect Rect, bool PaintEdges, TRect *Rewritten)
 {
     Rect = ScannedRect(Bitmap, Overlay, Channel, Rect);
+    // The scan writes the words xFirst..xLast of its rows before it reads them.
+    if (Rewritten)
+        *Rewritten = TRect{Rect.Left + 1, Rect.Top + 1, Rect.Right - 2, Rect.Bottom - 3};
     NextDotID = 1;
     ClosedDotCount = 0;
     ScannedWords = 0;
@@ -1096,6 +1099,8 @@ namespace {
 // from 1 to the last): the first word along the rows, the columns of the
 // first and last words, the first row and a row no word lies below.
 struct EdgeExtent {
+    // (Unsearched: the extent bounds the words, the first one is not known)
+    static constexpr uint32_t Unsearched = UINT32_MAX - 1;
     uint32_t first = UINT32_MAX;
     int minX = 0, maxX = 0, minY = 0, maxYBound = 0;
 };
@@ -1133,31 +1138,119 @@ void FindEdgeExtents(const TWordMap &Labels, std::vector<EdgeExtent> &extents, s
     }
 }
 
+// The first row y0..y1 where col holds an edge word of number n; y1 + 1
+// where none does.
+int FirstEdgeRowPlain(const uint16_t *col, int y0, int y1, int n)
+{
+    for (int y = y0; y <= y1; ++y)
+        if (LabelID(col[y]) == n && IsEdge(col[y]))
+            return y;
+    return y1 + 1;
+}
+
+#if defined(KAVR_CPU_X86)
+// Eight words per step (a word carries edge bits exactly when it differs from its number).
+int FirstEdgeRowSse2(const uint16_t *col, int y0, int y1, int n)
+{
+    const __m128i idMask = _mm_set1_epi16(short(LabelIDMask)), nv = _mm_set1_epi16(short(n));
+    int y = y0;
+    for (; y + 8 <= y1 + 1; y += 8) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+        const __m128i hit = _mm_andnot_si128(_mm_cmpeq_epi16(w, nv), _mm_cmpeq_epi16(_mm_and_si128(w, idMask), nv));
+        if (const int bits = _mm_movemask_epi8(hit))
+            return y + __builtin_ctz(unsigned(bits)) / 2;
+    }
+    return FirstEdgeRowPlain(col, y, y1, n);
+}
+#endif
+
+inline int FirstEdgeRow(const uint16_t *col, int y0, int y1, int n)
+{
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::SSE2))
+        return FirstEdgeRowSse2(col, y0, y1, n);
+#endif
+    return FirstEdgeRowPlain(col, y0, y1, n);
+}
+
 // The first edge word of number n, along the rows, within columns x0..x1 and
-// rows y0..y1 of the map's inner part; UINT32_MAX when there is none.
-uint32_t FirstEdgeIn(const TWordMap &Labels, const EdgeExtent &e, int n, int x0, int x1, int y0, int y1)
+// rows y0..y1 of the map's inner part; UINT32_MAX when there is none. The
+// words read are added to `read`; once that passes `limit` the search stops
+// short (its answer is then of no use).
+uint32_t FirstEdgeIn(const TWordMap &Labels, const EdgeExtent &e, int n, int x0, int x1, int y0, int y1,
+                     int64_t &read, int64_t limit)
 {
     if (e.minY > y1 || e.maxYBound < y0 || e.maxX < x0 || e.minX > x1)
         return UINT32_MAX;
     // Every word lies there: the number's first word is the first one.
-    if (e.minX >= x0 && e.maxX <= x1 && e.minY >= y0)
+    if (e.first != EdgeExtent::Unsearched && e.minX >= x0 && e.maxX <= x1 && e.minY >= y0)
         return e.first;
     x0 = std::max(x0, e.minX);
     x1 = std::min(x1, e.maxX);
     y0 = std::max(y0, e.minY);
     y1 = std::min(y1, e.maxYBound);
+    // (each column's first words lie in a cache line of their own: those of
+    // a dot's width are asked for at once rather than waited for one after
+    // another)
+    for (int x = x0; x <= std::min(x1, x0 + 63); ++x)
+        __builtin_prefetch(&Labels[x][y0]);
     uint32_t best = UINT32_MAX;
-    for (int x = x0; x <= x1; ++x) {
+    for (int x = x0; x <= x1 && y0 <= y1 && read <= limit; ++x) {
         const uint16_t *col = Labels[x];
         // A word further right comes first only in a row above the best one.
-        for (int y = y0; y <= y1; ++y)
-            if (LabelID(col[y]) == n && IsEdge(col[y])) {
-                best = uint32_t(y) * WordMapWidth + uint32_t(x);
-                y1 = y - 1;
-                break;
-            }
+        const int y = FirstEdgeRow(col, y0, y1, n);
+        if (y <= y1)
+            best = uint32_t(y) * WordMapWidth + uint32_t(x);
+        read += std::min(y, y1) - y0 + 1;
+        y1 = std::min(y1, y - 1);
     }
     return best;
+}
+
+// The extents as a detection leaves them, without a walk over the map: in
+// the area the detection rewrote, a number of a dot in the list lies only
+// within the dot's words' extent; outside it, the words are read. Each
+// extent bounds its number's edge words, and the first one is left to be
+// searched. The numbers of the list's dots go to `numbers`.
+void BoundEdgeExtents(PDot list, const TWordMap &Labels, const TRect &rewritten, const dotindex::Table &index,
+                      std::vector<EdgeExtent> &extents, std::vector<int> &numbers)
+{
+    for (PDot d = list; d; d = d->next) {
+        const TRect w = WordExtent(*d);
+        EdgeExtent &e = extents[d->ID];
+        e.first = EdgeExtent::Unsearched;
+        e.minX = std::max(w.Left, 1);
+        e.maxX = std::min(w.Right, LastMapColumn);
+        e.minY = std::max(w.Top, 1);
+        e.maxYBound = std::min(w.Bottom, LastMapRow);
+        numbers.push_back(d->ID);
+    }
+    // The words outside the rewritten area (a few rows and columns at the
+    // map's edges when the whole frame was scanned).
+    const int rx0 = std::max(rewritten.Left, 1), rx1 = std::min(rewritten.Right, LastMapColumn);
+    const int ry0 = std::max(rewritten.Top, 1), ry1 = std::min(rewritten.Bottom, LastMapRow);
+    auto readRows = [&](int x, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) {
+            const uint16_t w = Labels[x][y];
+            if (!IsEdge(w) || !index(LabelID(w)))
+                continue;
+            EdgeExtent &e = extents[LabelID(w)];
+            if (e.minX > e.maxX || e.minY > e.maxYBound)
+                e = EdgeExtent{EdgeExtent::Unsearched, x, x, y, y};
+            e.minX = std::min(e.minX, x);
+            e.maxX = std::max(e.maxX, x);
+            e.minY = std::min(e.minY, y);
+            e.maxYBound = std::max(e.maxYBound, y);
+        }
+    };
+    for (int x = 1; x <= LastMapColumn; ++x) {
+        if (x < rx0 || x > rx1 || ry0 > ry1) {
+            readRows(x, 1, LastMapRow);
+            continue;
+        }
+        readRows(x, 1, ry0 - 1);
+        readRows(x, ry1 + 1, LastMapRow);
+    }
 }
 
 // The dots indexed by the cell of their rectangle's upper-left corner, so
@@ -1202,7 +1295,7 @@ private:
 
 } // namespace
 
-void MarkInnerDotsOpen(PDot list, const TWordMap &Labels)
+void MarkInnerDotsOpen(PDot list, const TWordMap &Labels, const TRect *Rewritten)
 {
     // A dot takes every dot whose rectangle lies inside its own and that
     // shows an edge word within its rectangle, in the order a row-by-row
@@ -1214,43 +1307,79 @@ void MarkInnerDotsOpen(PDot list, const TWordMap &Labels)
     // taken over from removed dots) are looked up there. Every dot found
     // inside another one is searched as well, so searching the dots in list
     // order gives the same lists as searching the enclosed ones first.
+    //
+    // Right after a detection (Rewritten given), the extents come from the
+    // dots' own rectangles instead, and only the words there are read; a
+    // frame where that reads more than a quarter of a map's words (some ten
+    // times a halftone's) is walked after all.
     dotindex::Table &index = ScratchIndex();
     index.Build(list);
     static std::vector<EdgeExtent> &extents = *new std::vector<EdgeExtent>(MaxLabelID + 1);
     std::vector<int> numbers;
-    FindEdgeExtents(Labels, extents, numbers);
-    std::vector<PDot> candidates;
-    for (int n : numbers)
-        if (PDot e = index(n))
-            candidates.push_back(e);
-    CornerGrid grid;
-    grid.Build(candidates);
+    // The dots found inside each dot searched, in list order: (first word, dot).
     std::vector<std::pair<uint32_t, PDot>> found;
+    std::vector<size_t> ends;
+    auto collect = [&](int64_t budget) {
+        std::vector<PDot> candidates;
+        for (int n : numbers)
+            if (PDot e = index(n))
+                candidates.push_back(e);
+        CornerGrid grid;
+        grid.Build(candidates);
+        int64_t read = 0;
+        for (PDot d = list; d; d = d->next) {
+            if (d->IDSearch)
+                continue;
+            const TRect &r = d->Outrect;
+            if (r.Right > r.Left && r.Bottom > r.Top) {
+                int x0, x1, y0, y1;
+                ScanBounds(*d, x0, x1, y0, y1);
+                grid.ForCorners(r.Left, r.Right - 1, r.Top, r.Bottom - 1, [&](PDot e) {
+                    if (e->ID == d->ID || !RectInside(r, e->Outrect) || read > budget)
+                        return;
+                    const uint32_t key = FirstEdgeIn(Labels, extents[e->ID], e->ID, x0, x1, y0, y1, read, budget);
+                    if (key != UINT32_MAX)
+                        found.emplace_back(key, e);
+                });
+                if (read > budget)
+                    return false;
+            }
+            ends.push_back(found.size());
+        }
+        return true;
+    };
+    auto forget = [&] {
+        for (int n : numbers)
+            extents[size_t(n)] = EdgeExtent{};
+        numbers.clear();
+        found.clear();
+        ends.clear();
+    };
+    bool done = false;
+    if (Rewritten) {
+        BoundEdgeExtents(list, Labels, *Rewritten, index, extents, numbers);
+        done = collect(int64_t(WordMapWidth) * WordMapHeight / 4);
+        if (!done)
+            forget();
+    }
+    if (!done) {
+        FindEdgeExtents(Labels, extents, numbers);
+        collect(INT64_MAX);
+    }
+    size_t k = 0, from = 0;
     for (PDot d = list; d; d = d->next) {
         if (d->IDSearch)
             continue;
         DisposeSDotList(d->InnerDots);
         d->InnerDots = nullptr;
         d->IDSearch = true;
-        int x0, x1, y0, y1;
-        ScanBounds(*d, x0, x1, y0, y1);
-        const TRect &r = d->Outrect;
-        if (r.Right <= r.Left || r.Bottom <= r.Top)
-            continue;
-        grid.ForCorners(r.Left, r.Right - 1, r.Top, r.Bottom - 1, [&](PDot e) {
-            if (e->ID == d->ID || !RectInside(r, e->Outrect))
-                return;
-            const uint32_t key = FirstEdgeIn(Labels, extents[e->ID], e->ID, x0, x1, y0, y1);
-            if (key != UINT32_MAX)
-                found.emplace_back(key, e);
-        });
-        std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        const auto a = found.begin() + std::ptrdiff_t(from), b = found.begin() + std::ptrdiff_t(ends[k++]);
+        std::sort(a, b, [](const auto &p, const auto &q) { return p.first < q.first; });
         InnerListAppender inner(*d);
-        for (const auto &f : found)
-            inner.Append(f.second);
-        found.clear();
+        for (auto f = a; f != b; ++f)
+            inner.Append(f->second);
+        from = size_t(b - found.begin());
     }
-    for (int n : numbers)
-        extents[size_t(n)] = EdgeExtent{};
+    forget();
     index.Clear();
 }

@@ -18,7 +18,13 @@ constexpr int MaxClosedDots = 15000;
 // run of a row) and returns the dot list in order of creation (nil when
 // nothing was found). Without PaintEdges Overlay is left as it was.
 PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
-              int MinSize, int GapWhite, int GapDark, TRect Rect, bool PaintEdges = true);
+              int MinSize, int GapWhite, int GapDark, TRect Rect, bool PaintEdges = true,
+              TRect *Rewritten = nullptr);
+// (Rewritten, when given, receives the words the detection wrote anew,
+// inclusive: there a word carries no number, or one this detection gave,
+// and the number of a dot of its list only within the dot's rectangle or
+// the words it took over from removed dots. RemoveSmallDots and AbsorbDot
+// keep that.)
 // Paints the edges FindDots with the same arguments paints, afterwards: for
 // callers that know only after the analysis whether the overlay is shown.
 void PaintDetectionEdges(const TBitmap &Bitmap, TBitmap &Overlay, const TWordMap &Thresholds, int Channel, TRect Rect);
@@ -37,7 +43,10 @@ PDot RemoveSmallDots(PDot list, TWordMap &Labels, int MinSize);
 void MarkInnerDots(PDot list, const TWordMap &Labels);
 // Fills InnerDots of every dot not searched yet with every dot whose
 // rectangle lies inside its own and that shows an edge pixel there.
-void MarkInnerDotsOpen(PDot list, const TWordMap &Labels);
+// Rewritten: the area FindDots reported for this list and map, when nothing
+// but RemoveSmallDots and AbsorbDot has written the map since; the search
+// then reads the dots' rectangles instead of the whole map.
+void MarkInnerDotsOpen(PDot list, const TWordMap &Labels, const TRect *Rewritten = nullptr);
 // The single-dot step of MarkInnerDots.
 void FindInnerDots(PDot list, PDot Dot, const TWordMap &Labels);
 

@@ -39,10 +39,11 @@ TRect WholeImage(const TBitmap &b)
 
 // Detection, removal of small dots and the inner-dot search shared by the drivers.
 void DetectDots(const TBitmap &Source, TBitmap &Overlay, int Channel, int MinSize, int RemoveBelow, int GapW,
-                int GapD, plat::Progress *Bar, int afterDetect, int afterRemove, EdgeOverlay Edges)
+                int GapD, plat::Progress *Bar, int afterDetect, int afterRemove, EdgeOverlay Edges,
+                TRect *Rewritten = nullptr)
 {
     AllDots = FindDots(Source, Overlay, LabelMap, ThresholdMap, Channel, MinSize, GapW, GapD, WholeImage(Source),
-                       Edges == EdgeOverlay::Always);
+                       Edges == EdgeOverlay::Always, Rewritten);
     SetProgress(Bar, afterDetect);
     AllDots = RemoveSmallDots(AllDots, LabelMap, RemoveBelow);
     SetProgress(Bar, afterRemove);
@@ -65,9 +66,10 @@ void AnalyseDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, plat::Prog
     SetProgress(Bar, 0);
     SetProgress(Bar, 100);
     const int minSize = Surface ? MinObjSizeSurface : MinObjSize;
+    TRect rewritten;
     DetectDots(Source, Overlay, 0, minSize, minSize, Surface ? GapWhite : 0, Surface ? GapDark : 0, Bar, 400, 600,
-               Edges);
-    MarkInnerDotsOpen(AllDots, LabelMap);
+               Edges, &rewritten);
+    MarkInnerDotsOpen(AllDots, LabelMap, &rewritten);
     SetProgress(Bar, 700);
     MeasureAllDots(Source, 255, 0, Surface);
     SetProgress(Bar, 800);

@@ -79,8 +79,9 @@ void ForgetSearch(PDot list)
 }
 
 // The search at the level in force against the plain one; the plain lists
-// hold at least minInner entries.
-void ExpectSameSearch(PDot list, size_t minInner)
+// hold at least minInner entries. With the area a detection rewrote, the
+// search that reads only the dots' rectangles there gives them too.
+void ExpectSameSearch(PDot list, size_t minInner, const TRect *rewritten = nullptr)
 {
     ForgetSearch(list);
     PlainMarkInnerDotsOpen(list, LabelMap);
@@ -92,23 +93,46 @@ void ExpectSameSearch(PDot list, size_t minInner)
     ForgetSearch(list);
     MarkInnerDotsOpen(list, LabelMap);
     EXPECT_TRUE(ListsOf(list) == plain);
+    if (rewritten) {
+        ForgetSearch(list);
+        MarkInnerDotsOpen(list, LabelMap, rewritten);
+        EXPECT_TRUE(ListsOf(list) == plain) << "after the detection";
+    }
 }
 
-// Detects and removes small dots in a frame, then compares both searches.
-void ExpectSameInnerDots(const TBitmap &frame, bool adaptive, size_t minInner)
+// Detects and removes small dots in a frame (runs joined across gaps of
+// gapWhite and gapDark pixels), then compares the searches. Without a reset
+// the map keeps the words of the detection before outside the frame,
+// numbers the new dots carry too.
+void ExpectSameInnerDots(const TBitmap &frame, bool adaptive, size_t minInner, bool reset = true, int gapWhite = 0,
+                         int gapDark = 0)
 {
-    ResetAnalysis();
+    if (reset)
+        ResetAnalysis();
     if (adaptive) {
         int contrast = 0, dark = 0;
         AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
     } else
         FillThresholdMap(128);
     TBitmap overlay = frame;
-    AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
-                       TRect{0, 0, frame.Width(), frame.Height()});
+    TRect rewritten;
+    AllDots = FindDots(frame, overlay, LabelMap, ThresholdMap, 0, MinObjSize, gapWhite, gapDark,
+                       TRect{0, 0, frame.Width(), frame.Height()}, true, &rewritten);
     AllDots = RemoveSmallDots(AllDots, LabelMap, MinObjSize);
-    ExpectSameSearch(AllDots, minInner);
-    ResetAnalysis();
+    // What the search after a detection relies on: in the rewritten area a
+    // dot's number lies only within its rectangle and the words it took over.
+    dotindex::Table index;
+    index.Build(AllDots);
+    int outside = 0;
+    for (int x = rewritten.Left; x <= rewritten.Right; ++x)
+        for (int y = rewritten.Top; y <= rewritten.Bottom; ++y)
+            if (const PDot d = index(LabelMap[x][y] & LabelIDMask)) {
+                const TRect &o = d->Outrect, &l = d->labels_;
+                outside += !(x >= o.Left && x <= o.Right && y >= o.Top && y <= o.Bottom) &&
+                           !(x >= l.Left && x <= l.Right && y >= l.Top && y <= l.Bottom);
+            }
+    EXPECT_EQ(outside, 0);
+    ExpectSameSearch(AllDots, minInner, &rewritten);
 }
 
 // Every test of the suite at every processor level.
@@ -122,6 +146,12 @@ TEST_P(EquivalenceTransmission, InnerDotsOfTheBenchmarkFrames)
                                                       kbench::HalftoneSpecOf(period, kbench::StandardNoise(period))),
                             true, 200);
     }
+    // Runs joined across gaps, as the surface mode joins them.
+    SCOPED_TRACE("gaps");
+    ExpectSameInnerDots(testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
+                                                  kbench::HalftoneSpecOf(40, kbench::StandardNoise(40))),
+                        true, 200, true, 3, 2);
+    ResetAnalysis();
 }
 
 // Rings, dots in holes and random specks: inner dots nested several deep,
@@ -143,6 +173,31 @@ TEST_P(EquivalenceTransmission, InnerDotsOfNestedAndRandomShapes)
             testimg::SetGrey(img, rng() % w, rng() % h, rng() % 2 ? 10 : 250);
         ExpectSameInnerDots(img, false, 20);
     }
+    ResetAnalysis();
+}
+
+// A map that holds other words around the frame a detection scans (words
+// left from before, carrying the numbers of the new dots too): the search
+// after the detection reads them where the detection did not write.
+TEST_P(EquivalenceTransmission, InnerDotsWithOtherWordsAroundTheFrame)
+{
+    std::mt19937 rng(7);
+    const uint16_t edges[] = {0, LabelBrightEdge, LabelDarkEdge, LabelEdgeMask};
+    ResetAnalysis();
+    for (int x = 0; x < WordMapWidth; ++x)
+        for (int y = 0; y < WordMapHeight; ++y)
+            if ((x < 3 || y < 3 || x > ImageWidth - 5 || y > ImageHeight - 6) && rng() % 3 == 0)
+                LabelMap[x][y] = static_cast<uint16_t>((2 + rng() % 900) | edges[rng() % 4]);
+    ExpectSameInnerDots(testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
+                                                  kbench::HalftoneSpecOf(40, kbench::StandardNoise(40))),
+                        true, 200, false);
+    // A smaller frame over the words of the whole one.
+    TBitmap img = testimg::Grey(300, 200, 230);
+    for (int i = 0; i < 20; ++i)
+        for (int k = 6 + int(rng() % 30), v = 20; k > 2; k -= 4, v = 250 - v)
+            testimg::Disc(img, int(rng() % 300), int(rng() % 200), k, v);
+    ExpectSameInnerDots(img, false, 10, false);
+    ResetAnalysis();
 }
 
 // Tiles repeated with a short cycle of grey levels: slanted stripes that
@@ -163,6 +218,7 @@ TEST_P(EquivalenceTransmission, InnerDotsOfRaggedTextures)
         SCOPED_TRACE(t.tw);
         ExpectSameInnerDots(kbench::TileFrame(640, 512, t.tw, t.th, t.levels), true, t.minInner);
     }
+    ResetAnalysis();
 }
 
 // Random words in random rectangles: owners of every height up to a few
@@ -209,6 +265,23 @@ TEST_P(EquivalenceTransmission, InnerDotsOfRandomWords)
         }
     }
     ExpectSameSearch(head, 500);
+    // As a detection leaves them, the words a dot's number carries outside
+    // its rectangle are words it took over, within the extent it keeps of
+    // them: the search that trusts those extents gives the same lists.
+    for (int x = 0; x < WordMapWidth; ++x)
+        for (int y = 0; y < WordMapHeight; ++y) {
+            const size_t n = LabelMap[x][y] & LabelIDMask;
+            if (n < 2 || n >= 2 + dots.size())
+                continue;
+            TDot &d = *dots[n - 2];
+            TRect &l = d.labels_;
+            if (x >= d.Outrect.Left && x <= d.Outrect.Right && y >= d.Outrect.Top && y <= d.Outrect.Bottom)
+                continue;
+            l = l.Right < l.Left ? TRect{x, y, x, y}
+                                 : TRect{std::min(l.Left, x), std::min(l.Top, y), std::max(l.Right, x), std::max(l.Bottom, y)};
+        }
+    const TRect whole{0, 0, WordMapWidth - 1, WordMapHeight - 1};
+    ExpectSameSearch(head, 500, &whole);
     ForgetSearch(head);
     ResetAnalysis();
 }
