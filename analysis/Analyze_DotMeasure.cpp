@@ -488,6 +488,14 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
 // sums follow afterwards row by row along the image's memory.
 void DotCount::CountWide()
 {
+    // A low rectangle without inner dots (a dot of a coarse screen) fits the
+    // column masks of the low walk whole: no cover and edge words, and no
+    // rows left over below its last chunk to be taken one pixel at a time.
+    if (const int loads = (y1 - y0 + 10) / 8;
+        !hasInner && y1 - y0 < 62 && y0 > 0 && y0 - 1 + 8 * loads <= WordMapHeight) {
+        CountLow(loads);
+        return;
+    }
     const int span = x1 - x0 + 1;
     const int chunks = (y1 - y0 + 1) / 8;
     static std::vector<uint8_t> laneBits(WordMapHeight / 8 * WordMapWidth);
