@@ -12,8 +12,8 @@
 //   centroid sums, the interior and inner-dot areas and the outline words.
 //   The band walk (CountBands) serves every dot at the plain level; with
 //   SSE2, wide rectangles (CountWide) and low dots (CountLow) read eight
-//   words of a column at a time, and with AVX2 tall wide rectangles sixteen
-//   (WideChunkPairsAvx2);
+//   words of a column at a time, and with AVX2 tall wide rectangles 64
+//   (WideChunkOctetsAvx2) and sixteen (WideChunkPairsAvx2);
 // - enclosure (EncloseWideColumn, EncloseLow): which edge words the own and
 //   inner numbers surround, from bits per row;
 // - grey sums (Analyze_DotGreySums.cpp): the pixels the vector walks mark,
@@ -413,8 +413,28 @@ struct ColumnLanes {
     __m128i counts, chunkSums, innerCounts, innerChunkSums;
 };
 
-// Chunks k0 .. k1 - 1 (an even number of them, all inside the map with the
-// rows around them) of the column col of a wide rectangle from row y0,
+// Which of sixteen words, their numbers N, carry an inner number, among
+// those whose bit in own (the own number) is clear: one look-up when they
+// all carry one number (mostly a single inner dot beside the own words),
+// else sixteen.
+__attribute__((target("avx2"))) inline unsigned InnerLanes16(__m256i N, unsigned own, const char *inner)
+{
+    const unsigned other = ~own & 0xFFFFu;
+    alignas(32) uint16_t numbers[16];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(numbers), N);
+    const uint16_t first = numbers[__builtin_ctz(other)];
+    const __m256i same = _mm256_cmpeq_epi16(N, _mm256_set1_epi16(static_cast<short>(first)));
+    const unsigned b = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(same, _mm256_setzero_si256())));
+    if (((b & 0xFFu) | ((b >> 8) & 0xFF00u) | own) == 0xFFFFu)
+        return inner[first] ? other : 0;
+    unsigned m = 0;
+    for (int j = 0; j < 16; ++j)
+        m |= unsigned(inner[numbers[j]] != 0) << j;
+    return m & other;
+}
+
+// Chunks k0 .. k1 - 1 (an even number of them, whose rows and the row after
+// them lie inside the map) of the column col of a wide rectangle from row y0,
 // sixteen rows a step with AVX2: what the chunk steps of CountWide give
 // them, lane by lane (lane j of both chunks of a step goes to lane j), the
 // bits of their interior words at bits + k span, their cover and edge bytes
@@ -433,11 +453,6 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
     __m256i kv = _mm256_setr_epi16(short(k0), short(k0), short(k0), short(k0), short(k0), short(k0), short(k0),
                                    short(k0), short(k0 + 1), short(k0 + 1), short(k0 + 1), short(k0 + 1),
                                    short(k0 + 1), short(k0 + 1), short(k0 + 1), short(k0 + 1));
-    // The bits of a compare's sixteen lanes, in lane order.
-    auto laneBits = [](__m256i m) __attribute__((target("avx2"))) {
-        const unsigned b = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(m, _mm256_setzero_si256())));
-        return (b & 0xFFu) | ((b >> 8) & 0xFF00u);
-    };
     for (int k = k0; k < k1; k += 2, kv = _mm256_add_epi16(kv, two)) {
         const __m256i W = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + y0 + 8 * k));
         const __m256i N = _mm256_and_si256(W, maskv);
@@ -451,16 +466,8 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
         counts = _mm256_sub_epi16(counts, interior);
         chunkSums = _mm256_add_epi16(chunkSums, _mm256_and_si256(interior, kv));
         unsigned mInner = 0;
-        if (const unsigned mOther = ~mOwn & 0xFFFFu; hasInner && mOther) {
-            alignas(32) uint16_t numbers[16];
-            _mm256_store_si256(reinterpret_cast<__m256i *>(numbers), N);
-            const uint16_t first = numbers[__builtin_ctz(mOther)];
-            if ((laneBits(_mm256_cmpeq_epi16(N, _mm256_set1_epi16(static_cast<short>(first)))) | mOwn) == 0xFFFFu)
-                mInner = inner[first] ? mOther : 0;
-            else
-                for (int j = 0; j < 16; ++j)
-                    mInner |= unsigned(inner[numbers[j]] != 0) << j;
-            mInner &= mOther;
+        if (hasInner && mOwn != 0xFFFFu) {
+            mInner = InnerLanes16(N, mOwn, inner);
             if (mInner) {
                 const __m256i in =
                     _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(static_cast<short>(mInner)), lane), lane);
@@ -480,6 +487,81 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
     acc.chunkSums = fold(acc.chunkSums, chunkSums);
     acc.innerCounts = fold(acc.innerCounts, innerCounts);
     acc.innerChunkSums = fold(acc.innerChunkSums, innerChunkSums);
+}
+
+// Chunks k0 .. k1 - 1 (a multiple of eight of them, as WideChunkPairsAvx2
+// takes them) 64 rows a step: the bits of the step's rows in one word each
+// for the interior and the own words, eight bytes of cover and edge bits
+// written at once. Lane j of load i of step s holds row j % 8 of chunk
+// k0 + 8 s + 2 i + j / 8; the lanes count per load and sum their step
+// numbers, and fold into the chunk lanes once at the end.
+__attribute__((target("avx2"))) void WideChunkOctetsAvx2(const uint16_t *col, int y0, int k0, int k1, int id,
+                                                        const char *inner, bool hasInner, uint8_t *bits, int span,
+                                                        uint8_t *covBytes, uint8_t *edgeBytes, ColumnLanes &acc)
+{
+    const __m256i idv = _mm256_set1_epi16(static_cast<short>(id)), maskv = _mm256_set1_epi16(LabelIDMask);
+    const __m256i lane = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
+                                           static_cast<short>(0x8000));
+    const __m256i one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
+    __m256i counts[4] = {zero, zero, zero, zero}, innerCounts[4] = {zero, zero, zero, zero};
+    __m256i steps = zero, innerSteps = zero, sv = zero;
+    // The 64 bits of four compares, in row order.
+    auto rowBits = [](const __m256i m[4]) __attribute__((target("avx2"))) {
+        auto half = [](__m256i a, __m256i b) __attribute__((target("avx2"))) {
+            return unsigned(_mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8)));
+        };
+        return uint64_t(half(m[0], m[1])) | uint64_t(half(m[2], m[3])) << 32;
+    };
+    for (int k = k0; k < k1; k += 8, sv = _mm256_add_epi16(sv, one)) {
+        const uint16_t *const p = col + y0 + 8 * k;
+        __m256i N[4], interior[4], own[4];
+        for (int i = 0; i < 4; ++i) {
+            const __m256i W = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 16 * i));
+            N[i] = _mm256_and_si256(W, maskv);
+            interior[i] = _mm256_cmpeq_epi16(W, idv);
+            own[i] = _mm256_cmpeq_epi16(N[i], idv);
+            counts[i] = _mm256_sub_epi16(counts[i], interior[i]);
+            steps = _mm256_add_epi16(steps, _mm256_and_si256(interior[i], sv));
+        }
+        const uint64_t mInt = rowBits(interior), mOwn = rowBits(own);
+        uint64_t mInner = 0;
+        if (hasInner && ~mOwn)
+            for (int i = 0; i < 4; ++i)
+                if (const unsigned own16 = unsigned(mOwn >> (16 * i)) & 0xFFFFu; own16 != 0xFFFFu)
+                    if (const unsigned m = InnerLanes16(N[i], own16, inner)) {
+                        const __m256i in =
+                            _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(static_cast<short>(m)), lane), lane);
+                        innerCounts[i] = _mm256_sub_epi16(innerCounts[i], in);
+                        innerSteps = _mm256_add_epi16(innerSteps, _mm256_and_si256(in, sv));
+                        mInner |= uint64_t(m) << (16 * i);
+                    }
+        for (int b = 0; b < 8; ++b)
+            bits[std::size_t(k + b) * span] = static_cast<uint8_t>(mInt >> (8 * b));
+        const uint64_t cover = mOwn | mInner, edges = mOwn & ~mInt;
+        std::memcpy(covBytes + k + 1, &cover, sizeof cover);
+        std::memcpy(edgeBytes + k + 1, &edges, sizeof edges);
+    }
+    // Into the chunk lanes: row j % 8 of chunk k0 + 2 i + j / 8 + 8 s. The
+    // counts and the sums of the chunk numbers stay below those of a
+    // column's lanes (see LaneSums), so no product overflows.
+    auto fold = [&](const __m256i c[4], __m256i s, __m128i &laneCounts, __m128i &chunkSums)
+                    __attribute__((target("avx2"))) {
+        const __m256i all = _mm256_add_epi16(_mm256_add_epi16(c[0], c[1]), _mm256_add_epi16(c[2], c[3]));
+        // 2 i per load, one more for the upper eight lanes, k0 and 8 s for all.
+        const __m256i byLoad = _mm256_add_epi16(_mm256_add_epi16(c[1], _mm256_slli_epi16(c[2], 1)),
+                                                _mm256_add_epi16(c[3], _mm256_slli_epi16(c[3], 1)));
+        const __m256i upper = _mm256_setr_epi16(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+        const __m256i first = _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(k0)), upper);
+        const __m256i sums = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(all, first), _mm256_slli_epi16(byLoad, 1)), _mm256_slli_epi16(s, 3));
+        auto halves = [](__m256i v) __attribute__((target("avx2"))) {
+            return _mm_add_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+        };
+        laneCounts = _mm_add_epi16(laneCounts, halves(all));
+        chunkSums = _mm_add_epi16(chunkSums, halves(sums));
+    };
+    fold(counts, steps, acc.counts, acc.chunkSums);
+    fold(innerCounts, innerSteps, acc.innerCounts, acc.innerChunkSums);
 }
 
 // The wide rectangle is walked column by column over its whole height, which
@@ -531,18 +613,17 @@ void DotCount::CountWide()
     // Short columns lie a few cache lines apart, which the hardware does
     // not foresee: they are asked for four columns ahead.
     const bool fetchColumns = y1 - y0 < 64;
-    // The chunks the AVX2 steps take in pairs: from the first whose row
-    // lies below the map's top row, an even number of them whose rows and
-    // the row after them lie inside the map.
-    const int pairFrom = y0 >= 1 ? 0 : 1;
+    // The chunks the AVX2 steps take: from the first, an even number of
+    // them whose rows and the row after them lie inside the map, by eights
+    // and the last of them in pairs.
     const int lastInside = y0 <= WordMapHeight - 9 ? std::min(chunks - 1, (WordMapHeight - 9 - y0) / 8) : -1;
-    const int pairTo = pairFrom + std::max(0, lastInside - pairFrom + 1) / 2 * 2;
+    const int pairTo = std::max(0, lastInside + 1) / 2 * 2, octetTo = pairTo / 8 * 8;
     // A short column would spend more on the call than the pairs save, and
     // where the inner dots lie closer than about 22 pixels (a fine screen
     // under its background) sixteen rows hold more numbers than eight and
     // need more look-ups: the chunks go one at a time there.
     const long long area = static_cast<long long>(span) * (y1 - y0 + 1);
-    const bool pairs = pairTo - pairFrom >= PairedChunks && cpu::Has(cpu::Level::AVX2) &&
+    const bool pairs = pairTo >= PairedChunks && cpu::Has(cpu::Level::AVX2) &&
                        static_cast<long long>(innerCount) * SparseInnerArea <= area;
     for (int x = x0; x <= x1; ++x) {
         uint16_t *const col = Labels[x];
@@ -560,7 +641,6 @@ void DotCount::CountWide()
             cov[firstTail + 1] = edg[firstTail + 1] = 0;
         if (firstTail + 2 < coverStride)
             cov[firstTail + 2] = edg[firstTail + 2] = 0;
-        const bool inside = x > 0 && x + 1 < WordMapWidth;
         if (y0 > 0)
             setCover(cov, col, y0 - 1);
         __m128i counts = _mm_setzero_si128(), chunkSums = _mm_setzero_si128();
@@ -571,8 +651,10 @@ void DotCount::CountWide()
             for (int k = from; k < to; ++k, k16 = _mm_add_epi16(k16, ones)) {
                 const int y = y0 + 8 * k;
                 uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
-                // Words next to the map's border take the long way.
-                if (!inside || y < 1 || y + 8 >= WordMapHeight) {
+                // A chunk holding the map's last row takes the long way. (The
+                // rows and columns beyond the map's other sides cover
+                // nothing: no edge word beside them is enclosed.)
+                if (y + 8 >= WordMapHeight) {
                     for (int j = 0; j < 8; ++j)
                         OnePixel(x, y + j);
                     covBytes[k + 1] = 0;
@@ -616,13 +698,16 @@ void DotCount::CountWide()
                 edgeBytes[k + 1] = static_cast<uint8_t>(mOwn & ~mInt);
             }
         };
-        // With AVX2 the chunks inside the map go two at a time (out of
-        // the chunk loops, whose sums stay in registers).
-        if (pairs && inside) {
-            chunkRange(0, pairFrom);
+        // With AVX2 the chunks inside the map go eight or two at a time
+        // (out of the chunk loops, whose sums stay in registers).
+        if (pairs) {
             ColumnLanes acc{counts, chunkSums, innerCounts, innerChunkSums};
-            WideChunkPairsAvx2(col, y0, pairFrom, pairTo, id, inner.data(), hasInner, laneBits.data() + (x - x0),
-                               span, covBytes, edgeBytes, acc);
+            uint8_t *const bits = laneBits.data() + (x - x0);
+            WideChunkOctetsAvx2(col, y0, 0, octetTo, id, inner.data(), hasInner, bits, span, covBytes, edgeBytes,
+                                acc);
+            if (octetTo < pairTo)
+                WideChunkPairsAvx2(col, y0, octetTo, pairTo, id, inner.data(), hasInner, bits, span, covBytes,
+                                   edgeBytes, acc);
             counts = acc.counts;
             chunkSums = acc.chunkSums;
             innerCounts = acc.innerCounts;
