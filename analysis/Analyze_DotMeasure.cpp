@@ -413,6 +413,14 @@ struct ColumnLanes {
     __m128i counts, chunkSums, innerCounts, innerChunkSums;
 };
 
+// The sixteen lanes of a compare whose bits are set in m.
+__attribute__((target("avx2"))) inline __m256i LanesOf(unsigned m)
+{
+    const __m256i lane = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
+                                           static_cast<short>(0x8000));
+    return _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(static_cast<short>(m)), lane), lane);
+}
+
 // Which of sixteen words, their numbers N, carry an inner number, among
 // those whose bit in own (the own number) is clear: one look-up when they
 // all carry one number (mostly a single inner dot beside the own words),
@@ -444,8 +452,6 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
                                                        uint8_t *covBytes, uint8_t *edgeBytes, ColumnLanes &acc)
 {
     const __m256i idv = _mm256_set1_epi16(static_cast<short>(id)), maskv = _mm256_set1_epi16(LabelIDMask);
-    const __m256i lane = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
-                                           static_cast<short>(0x8000));
     const __m256i two = _mm256_set1_epi16(2);
     __m256i counts = _mm256_setzero_si256(), chunkSums = _mm256_setzero_si256();
     __m256i innerCounts = _mm256_setzero_si256(), innerChunkSums = _mm256_setzero_si256();
@@ -469,8 +475,7 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
         if (hasInner && mOwn != 0xFFFFu) {
             mInner = InnerLanes16(N, mOwn, inner);
             if (mInner) {
-                const __m256i in =
-                    _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(static_cast<short>(mInner)), lane), lane);
+                const __m256i in = LanesOf(mInner);
                 innerCounts = _mm256_sub_epi16(innerCounts, in);
                 innerChunkSums = _mm256_add_epi16(innerChunkSums, _mm256_and_si256(in, kv));
             }
@@ -500,8 +505,6 @@ __attribute__((target("avx2"))) void WideChunkOctetsAvx2(const uint16_t *col, in
                                                         uint8_t *covBytes, uint8_t *edgeBytes, ColumnLanes &acc)
 {
     const __m256i idv = _mm256_set1_epi16(static_cast<short>(id)), maskv = _mm256_set1_epi16(LabelIDMask);
-    const __m256i lane = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
-                                           static_cast<short>(0x8000));
     const __m256i one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
     __m256i counts[4] = {zero, zero, zero, zero}, innerCounts[4] = {zero, zero, zero, zero};
     __m256i steps = zero, innerSteps = zero, sv = zero;
@@ -529,8 +532,7 @@ __attribute__((target("avx2"))) void WideChunkOctetsAvx2(const uint16_t *col, in
             for (int i = 0; i < 4; ++i)
                 if (const unsigned own16 = unsigned(mOwn >> (16 * i)) & 0xFFFFu; own16 != 0xFFFFu)
                     if (const unsigned m = InnerLanes16(N[i], own16, inner)) {
-                        const __m256i in =
-                            _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(static_cast<short>(m)), lane), lane);
+                        const __m256i in = LanesOf(m);
                         innerCounts[i] = _mm256_sub_epi16(innerCounts[i], in);
                         innerSteps = _mm256_add_epi16(innerSteps, _mm256_and_si256(in, sv));
                         mInner |= uint64_t(m) << (16 * i);
