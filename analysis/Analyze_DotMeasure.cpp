@@ -357,22 +357,27 @@ struct TEnclosure {
         if (const uint64_t edges = E[w]) {
             const uint64_t enc = edges & s & ((s << 1) | (above >> 63)) & ((s >> 1) | (below << 63));
             e.edge += BitCount(edges & ~enc);
-            for (int q = 0; q < 8; ++q)
-                if (const unsigned b = unsigned(enc >> (8 * q)) & 0xFFu) {
-                    const int y = y0 - 8 + 64 * w + 8 * q;
-                    const int cnt = LaneCount[b];
-                    e.iedge += cnt;
-                    e.sx += static_cast<long long>(x) * cnt;
-                    e.sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
-                    const __m128i sel = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(short(b)), lane), lane);
-                    __m128i *const at = reinterpret_cast<__m128i *>(col + y);
-                    _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at),
-                                                      _mm_and_si128(sel, _mm_set1_epi16(short(LabelEdgeMask)))));
-                }
+            // Only the bytes holding enclosed words, found by their first
+            // bit: around inner dots most words hold a few, in no order a
+            // branch per byte could foresee.
+            for (uint64_t rest = enc; rest;) {
+                const int q = __builtin_ctzll(rest) >> 3;
+                const unsigned b = unsigned(enc >> (8 * q)) & 0xFFu;
+                rest &= ~(uint64_t(0xFF) << (8 * q));
+                const int y = y0 - 8 + 64 * w + 8 * q;
+                const int cnt = LaneCount[b];
+                e.iedge += cnt;
+                e.sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
+                const __m128i sel = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(short(b)), lane), lane);
+                __m128i *const at = reinterpret_cast<__m128i *>(col + y);
+                _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at),
+                                                  _mm_and_si128(sel, _mm_set1_epi16(short(LabelEdgeMask)))));
+            }
         }
         above = s;
         s = below;
     }
+    e.sx = static_cast<long long>(x) * e.iedge;
     return e;
 }
 
