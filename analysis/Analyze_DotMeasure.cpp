@@ -144,6 +144,9 @@ private:
 };
 #endif
 
+// Asks for a small dot's columns and image rows (below).
+void FetchSmallDot(const TBitmap &Bitmap, const TWordMap &Labels, int x0, int x1, int y0, int y1);
+
 // The counting pass of one dot. The label map holds one column per x, so the
 // pass walks down the columns: a column of the dot is a few cache lines,
 // where a walk along the rows would touch one line per pixel. Every sum and
@@ -580,8 +583,10 @@ void DotCount::CountWide()
     // A low rectangle without inner dots (a dot of a coarse screen) fits the
     // column masks of the low walk whole: no cover and edge words, and no
     // rows left over below its last chunk to be taken one pixel at a time.
+    // Its columns and image rows are asked for first, as a small dot's are.
     if (const int loads = (y1 - y0 + 10) / 8;
         !hasInner && y1 - y0 < 62 && y0 > 0 && y0 - 1 + 8 * loads <= WordMapHeight) {
+        FetchSmallDot(Bitmap, Labels, x0, x1, y0, y1);
         CountLow(loads);
         return;
     }
