@@ -108,7 +108,10 @@ inline int HorizontalSum(__m128i v)
 // and the rows beside the rectangle fit too; one zero word follows for the
 // enclosure test. Cover: the row's word carries the own or an inner number
 // (0 outside the map); edges: the edge words the column walk left for the
-// enclosure test. Cover(x) for x0 - 1 .. x1 + 1, Edges(x) for x0 .. x1.
+// enclosure test. Cover(x) for x0 - 1 .. x1 + 1, Edges(x) for x0 .. x1. The
+// enclosure of column x, which reads the bits of x - 1 .. x + 1, follows the
+// walk of x + 1: a ring of four columns holds every bit still to be read and
+// stays in the first-level cache.
 class WideColumns {
 public:
     static constexpr int MaxStride = (WordMapHeight + 10 + 63) / 64 + 1;
@@ -119,8 +122,8 @@ public:
     }
     int Words() const { return words_; }
     int Stride() const { return stride_; }
-    uint64_t *Cover(int x) const { return CoverBuf().data() + std::size_t(x - x0_ + 1) * stride_; }
-    uint64_t *Edges(int x) const { return EdgeBuf().data() + std::size_t(x - x0_) * stride_; }
+    uint64_t *Cover(int x) const { return CoverBuf().data() + std::size_t((x - x0_ + 1) % Ring) * stride_; }
+    uint64_t *Edges(int x) const { return EdgeBuf().data() + std::size_t((x - x0_) % Ring) * stride_; }
     // Sets the cover bit of row y from whether it is covered.
     void SetCover(uint64_t *cov, int y, uint64_t covered) const
     {
@@ -129,14 +132,15 @@ public:
     }
 
 private:
+    static constexpr int Ring = 4;
     static std::vector<uint64_t> &CoverBuf()
     {
-        static std::vector<uint64_t> buf((WordMapWidth + 2) * MaxStride);
+        static std::vector<uint64_t> buf(Ring * MaxStride);
         return buf;
     }
     static std::vector<uint64_t> &EdgeBuf()
     {
-        static std::vector<uint64_t> buf(WordMapWidth * MaxStride);
+        static std::vector<uint64_t> buf(Ring * MaxStride);
         return buf;
     }
 
@@ -607,13 +611,14 @@ void DotCount::CountWide()
             setCover(cov, c, y);
     };
     const int ya = std::max(y0 - 1, 0), yb = std::min(y1 + 1, WordMapHeight - 1);
-    // The columns beside the rectangle only cover.
-    std::memset(cols.Cover(x0 - 1), 0, sizeof(uint64_t) * std::size_t(coverStride));
-    std::memset(cols.Cover(x1 + 1), 0, sizeof(uint64_t) * std::size_t(coverStride));
-    if (x0 > 0)
-        coverRows(cols.Cover(x0 - 1), Labels[x0 - 1], ya, yb);
-    if (x1 + 1 < WordMapWidth)
-        coverRows(cols.Cover(x1 + 1), Labels[x1 + 1], ya, yb);
+    // The columns beside the rectangle only cover (the right one is made
+    // when its place in the ring is free, after the walk).
+    auto besideColumn = [&](int x) {
+        std::memset(cols.Cover(x), 0, sizeof(uint64_t) * std::size_t(coverStride));
+        if (x >= 0 && x < WordMapWidth)
+            coverRows(cols.Cover(x), Labels[x], ya, yb);
+    };
+    besideColumn(x0 - 1);
     const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
     const __m128i ones = _mm_set1_epi16(1);
     // The bytes of chunks 0 .. chunks - 1 are written for every column;
@@ -740,6 +745,7 @@ void DotCount::CountWide()
         if (x > x0)
             Enclose(cols, x - 1);
     }
+    besideColumn(x1 + 1);
     Enclose(cols, x1);
     if (chunks > 0)
         SumRows(Bitmap.ScanLine(y0) + 3 * x0, laneBits.data(), span, 8 * chunks);
