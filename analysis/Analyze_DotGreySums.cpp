@@ -112,11 +112,15 @@ __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::
     const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i index2 = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                                             21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    // The 16-bit grey lanes of a row: at most 40 steps of 32 and one more,
-    // 41 x 2 x 255 < 2^16; the 32-bit square lanes of a row: at most 1282 x
-    // 255^2 < 2^32. Both go into 64-bit sums after every row.
-    __m128i gAcc, g2Acc, aAcc = zero;
-    __m256i gAcc2, g2Acc2, aAcc2 = zero2;
+    // The 16-bit grey lanes: a step adds at most 2 x 255 to a lane, so 128
+    // steps fit (128 x 510 < 2^16); a row takes at most n / 32 + 2 steps
+    // (40 of 32 and one more; two of 16 below 32), so the lanes go into the
+    // 64-bit sums after every rowsPerFold rows, and after the last. The
+    // 32-bit square lanes take at most 2 x 2 x 255^2 a step, far below 2^32
+    // over 128 steps.
+    const int rowsPerFold = 128 / (n / 32 + 2);
+    __m128i gAcc = zero, g2Acc = zero, aAcc = zero;
+    __m256i gAcc2 = zero2, g2Acc2 = zero2, aAcc2 = zero2;
     __m256i gTotal = zero2, g2Total = zero2;
     auto step = [&](const uint8_t *q, __m128i m8) __attribute__((target("avx2"))) {
         const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
@@ -176,8 +180,6 @@ __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::
             return _mm256_cmpeq_epi8(
                 _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(bits + i)), bit2), bit2);
         };
-        gAcc = g2Acc = zero;
-        gAcc2 = g2Acc2 = zero2;
         int i = 0;
         // Steps without a marked pixel add nothing: a ragged dot's long
         // rectangle is mostly such steps.
@@ -214,14 +216,18 @@ __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::
                 }
             }
         }
-        // The row's lanes into the 64-bit sums.
-        const __m256i g16 = _mm256_add_epi16(gAcc2, _mm256_zextsi128_si256(gAcc)); // at most 2 steps of 16 in gAcc
+        if ((r + 1) % rowsPerFold != 0 && r + 1 < rows)
+            continue;
+        // The lanes into the 64-bit sums.
+        const __m256i g16 = _mm256_add_epi16(gAcc2, _mm256_zextsi128_si256(gAcc));
         const __m256i g32 = _mm256_add_epi32(_mm256_unpacklo_epi16(g16, zero2), _mm256_unpackhi_epi16(g16, zero2));
         gTotal = _mm256_add_epi64(gTotal, _mm256_add_epi64(_mm256_unpacklo_epi32(g32, zero2),
                                                            _mm256_unpackhi_epi32(g32, zero2)));
         const __m256i s32 = _mm256_add_epi32(g2Acc2, _mm256_zextsi128_si256(g2Acc));
         g2Total = _mm256_add_epi64(g2Total, _mm256_add_epi64(_mm256_unpacklo_epi32(s32, zero2),
                                                              _mm256_unpackhi_epi32(s32, zero2)));
+        gAcc = g2Acc = zero;
+        gAcc2 = g2Acc2 = zero2;
     }
     alignas(32) uint64_t g64[4], s64[4], a64[4];
     _mm256_store_si256(reinterpret_cast<__m256i *>(g64), gTotal);

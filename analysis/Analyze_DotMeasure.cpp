@@ -12,8 +12,8 @@
 //   centroid sums, the interior and inner-dot areas and the outline words.
 //   The band walk (CountBands) serves every dot at the plain level; with
 //   SSE2, wide rectangles (CountWide) and low dots (CountLow) read eight
-//   words of a column at a time, and with AVX2 tall wide rectangles sixteen
-//   (WideChunkPairsAvx2);
+//   words of a column at a time, and with AVX2 tall wide rectangles 64
+//   (WideChunkOctetsAvx2) and sixteen (WideChunkPairsAvx2);
 // - enclosure (EncloseWideColumn, EncloseLow): which edge words the own and
 //   inner numbers surround, from bits per row;
 // - grey sums (Analyze_DotGreySums.cpp): the pixels the vector walks mark,
@@ -108,7 +108,10 @@ inline int HorizontalSum(__m128i v)
 // and the rows beside the rectangle fit too; one zero word follows for the
 // enclosure test. Cover: the row's word carries the own or an inner number
 // (0 outside the map); edges: the edge words the column walk left for the
-// enclosure test. Cover(x) for x0 - 1 .. x1 + 1, Edges(x) for x0 .. x1.
+// enclosure test. Cover(x) for x0 - 1 .. x1 + 1, Edges(x) for x0 .. x1. The
+// enclosure of column x, which reads the bits of x - 1 .. x + 1, follows the
+// walk of x + 1: a ring of four columns holds every bit still to be read and
+// stays in the first-level cache.
 class WideColumns {
 public:
     static constexpr int MaxStride = (WordMapHeight + 10 + 63) / 64 + 1;
@@ -119,8 +122,8 @@ public:
     }
     int Words() const { return words_; }
     int Stride() const { return stride_; }
-    uint64_t *Cover(int x) const { return CoverBuf().data() + std::size_t(x - x0_ + 1) * stride_; }
-    uint64_t *Edges(int x) const { return EdgeBuf().data() + std::size_t(x - x0_) * stride_; }
+    uint64_t *Cover(int x) const { return CoverBuf().data() + std::size_t((x - x0_ + 1) % Ring) * stride_; }
+    uint64_t *Edges(int x) const { return EdgeBuf().data() + std::size_t((x - x0_) % Ring) * stride_; }
     // Sets the cover bit of row y from whether it is covered.
     void SetCover(uint64_t *cov, int y, uint64_t covered) const
     {
@@ -129,20 +132,39 @@ public:
     }
 
 private:
+    static constexpr int Ring = 4;
     static std::vector<uint64_t> &CoverBuf()
     {
-        static std::vector<uint64_t> buf((WordMapWidth + 2) * MaxStride);
+        static std::vector<uint64_t> buf(Ring * MaxStride);
         return buf;
     }
     static std::vector<uint64_t> &EdgeBuf()
     {
-        static std::vector<uint64_t> buf(WordMapWidth * MaxStride);
+        static std::vector<uint64_t> buf(Ring * MaxStride);
         return buf;
     }
 
     int x0_, y0_, words_, stride_;
 };
 #endif
+
+// The columns and rows of a dot's rectangle inside the map and the bitmap.
+struct TSpan {
+    int x0, x1, y0, y1;
+    bool Empty() const { return x0 > x1 || y0 > y1; }
+    // Wide rectangles (the background of a frame) take the wide walk.
+    bool Wide() const { return x1 - x0 >= 32 && y1 - y0 >= 7; }
+    bool Small() const { return !Empty() && !Wide() && y1 - y0 < 64; }
+};
+// (of a bitmap width x height)
+TSpan SpanOf(const TRect &r, int width, int height)
+{
+    return TSpan{std::max(r.Left, 0), std::min({r.Right, width - 1, WordMapWidth - 1}), std::max(r.Top, 0),
+                 std::min({r.Bottom, height - 1, WordMapHeight - 1})};
+}
+
+// Asks for a small dot's columns and image rows (below).
+void FetchSmallDot(const TBitmap &Bitmap, const TWordMap &Labels, const TSpan &s);
 
 // The counting pass of one dot. The label map holds one column per x, so the
 // pass walks down the columns: a column of the dot is a few cache lines,
@@ -360,22 +382,27 @@ struct TEnclosure {
         if (const uint64_t edges = E[w]) {
             const uint64_t enc = edges & s & ((s << 1) | (above >> 63)) & ((s >> 1) | (below << 63));
             e.edge += BitCount(edges & ~enc);
-            for (int q = 0; q < 8; ++q)
-                if (const unsigned b = unsigned(enc >> (8 * q)) & 0xFFu) {
-                    const int y = y0 - 8 + 64 * w + 8 * q;
-                    const int cnt = LaneCount[b];
-                    e.iedge += cnt;
-                    e.sx += static_cast<long long>(x) * cnt;
-                    e.sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
-                    const __m128i sel = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(short(b)), lane), lane);
-                    __m128i *const at = reinterpret_cast<__m128i *>(col + y);
-                    _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at),
-                                                      _mm_and_si128(sel, _mm_set1_epi16(short(LabelEdgeMask)))));
-                }
+            // Only the bytes holding enclosed words, found by their first
+            // bit: around inner dots most words hold a few, in no order a
+            // branch per byte could foresee.
+            for (uint64_t rest = enc; rest;) {
+                const int q = __builtin_ctzll(rest) >> 3;
+                const unsigned b = unsigned(enc >> (8 * q)) & 0xFFu;
+                rest &= ~(uint64_t(0xFF) << (8 * q));
+                const int y = y0 - 8 + 64 * w + 8 * q;
+                const int cnt = LaneCount[b];
+                e.iedge += cnt;
+                e.sy += static_cast<long long>(y) * cnt + LaneIndexSum[b];
+                const __m128i sel = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(short(b)), lane), lane);
+                __m128i *const at = reinterpret_cast<__m128i *>(col + y);
+                _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at),
+                                                  _mm_and_si128(sel, _mm_set1_epi16(short(LabelEdgeMask)))));
+            }
         }
         above = s;
         s = below;
     }
+    e.sx = static_cast<long long>(x) * e.iedge;
     return e;
 }
 
@@ -416,8 +443,36 @@ struct ColumnLanes {
     __m128i counts, chunkSums, innerCounts, innerChunkSums;
 };
 
-// Chunks k0 .. k1 - 1 (an even number of them, all inside the map with the
-// rows around them) of the column col of a wide rectangle from row y0,
+// The sixteen lanes of a compare whose bits are set in m.
+__attribute__((target("avx2"))) inline __m256i LanesOf(unsigned m)
+{
+    const __m256i lane = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
+                                           static_cast<short>(0x8000));
+    return _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(static_cast<short>(m)), lane), lane);
+}
+
+// Which of sixteen words, their numbers N, carry an inner number, among
+// those whose bit in own (the own number) is clear: one look-up when they
+// all carry one number (mostly a single inner dot beside the own words),
+// else sixteen.
+__attribute__((target("avx2"))) inline unsigned InnerLanes16(__m256i N, unsigned own, const char *inner)
+{
+    const unsigned other = ~own & 0xFFFFu;
+    alignas(32) uint16_t numbers[16];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(numbers), N);
+    const uint16_t first = numbers[__builtin_ctz(other)];
+    const __m256i same = _mm256_cmpeq_epi16(N, _mm256_set1_epi16(static_cast<short>(first)));
+    const unsigned b = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(same, _mm256_setzero_si256())));
+    if (((b & 0xFFu) | ((b >> 8) & 0xFF00u) | own) == 0xFFFFu)
+        return inner[first] ? other : 0;
+    unsigned m = 0;
+    for (int j = 0; j < 16; ++j)
+        m |= unsigned(inner[numbers[j]] != 0) << j;
+    return m & other;
+}
+
+// Chunks k0 .. k1 - 1 (an even number of them, whose rows and the row after
+// them lie inside the map) of the column col of a wide rectangle from row y0,
 // sixteen rows a step with AVX2: what the chunk steps of CountWide give
 // them, lane by lane (lane j of both chunks of a step goes to lane j), the
 // bits of their interior words at bits + k span, their cover and edge bytes
@@ -427,8 +482,6 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
                                                        uint8_t *covBytes, uint8_t *edgeBytes, ColumnLanes &acc)
 {
     const __m256i idv = _mm256_set1_epi16(static_cast<short>(id)), maskv = _mm256_set1_epi16(LabelIDMask);
-    const __m256i lane = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
-                                           static_cast<short>(0x8000));
     const __m256i two = _mm256_set1_epi16(2);
     __m256i counts = _mm256_setzero_si256(), chunkSums = _mm256_setzero_si256();
     __m256i innerCounts = _mm256_setzero_si256(), innerChunkSums = _mm256_setzero_si256();
@@ -436,11 +489,6 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
     __m256i kv = _mm256_setr_epi16(short(k0), short(k0), short(k0), short(k0), short(k0), short(k0), short(k0),
                                    short(k0), short(k0 + 1), short(k0 + 1), short(k0 + 1), short(k0 + 1),
                                    short(k0 + 1), short(k0 + 1), short(k0 + 1), short(k0 + 1));
-    // The bits of a compare's sixteen lanes, in lane order.
-    auto laneBits = [](__m256i m) __attribute__((target("avx2"))) {
-        const unsigned b = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(m, _mm256_setzero_si256())));
-        return (b & 0xFFu) | ((b >> 8) & 0xFF00u);
-    };
     for (int k = k0; k < k1; k += 2, kv = _mm256_add_epi16(kv, two)) {
         const __m256i W = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + y0 + 8 * k));
         const __m256i N = _mm256_and_si256(W, maskv);
@@ -454,19 +502,10 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
         counts = _mm256_sub_epi16(counts, interior);
         chunkSums = _mm256_add_epi16(chunkSums, _mm256_and_si256(interior, kv));
         unsigned mInner = 0;
-        if (const unsigned mOther = ~mOwn & 0xFFFFu; hasInner && mOther) {
-            alignas(32) uint16_t numbers[16];
-            _mm256_store_si256(reinterpret_cast<__m256i *>(numbers), N);
-            const uint16_t first = numbers[__builtin_ctz(mOther)];
-            if ((laneBits(_mm256_cmpeq_epi16(N, _mm256_set1_epi16(static_cast<short>(first)))) | mOwn) == 0xFFFFu)
-                mInner = inner[first] ? mOther : 0;
-            else
-                for (int j = 0; j < 16; ++j)
-                    mInner |= unsigned(inner[numbers[j]] != 0) << j;
-            mInner &= mOther;
+        if (hasInner && mOwn != 0xFFFFu) {
+            mInner = InnerLanes16(N, mOwn, inner);
             if (mInner) {
-                const __m256i in =
-                    _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(static_cast<short>(mInner)), lane), lane);
+                const __m256i in = LanesOf(mInner);
                 innerCounts = _mm256_sub_epi16(innerCounts, in);
                 innerChunkSums = _mm256_add_epi16(innerChunkSums, _mm256_and_si256(in, kv));
             }
@@ -485,12 +524,94 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
     acc.innerChunkSums = fold(acc.innerChunkSums, innerChunkSums);
 }
 
+// Chunks k0 .. k1 - 1 (a multiple of eight of them, as WideChunkPairsAvx2
+// takes them) 64 rows a step: the bits of the step's rows in one word each
+// for the interior and the own words, eight bytes of cover and edge bits
+// written at once. Lane j of load i of step s holds row j % 8 of chunk
+// k0 + 8 s + 2 i + j / 8; the lanes count per load and sum their step
+// numbers, and fold into the chunk lanes once at the end.
+__attribute__((target("avx2"))) void WideChunkOctetsAvx2(const uint16_t *col, int y0, int k0, int k1, int id,
+                                                        const char *inner, bool hasInner, uint8_t *bits, int span,
+                                                        uint8_t *covBytes, uint8_t *edgeBytes, ColumnLanes &acc)
+{
+    const __m256i idv = _mm256_set1_epi16(static_cast<short>(id)), maskv = _mm256_set1_epi16(LabelIDMask);
+    const __m256i one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
+    __m256i counts[4] = {zero, zero, zero, zero}, innerCounts[4] = {zero, zero, zero, zero};
+    __m256i steps = zero, innerSteps = zero, sv = zero;
+    // The 64 bits of four compares, in row order.
+    auto rowBits = [](const __m256i m[4]) __attribute__((target("avx2"))) {
+        auto half = [](__m256i a, __m256i b) __attribute__((target("avx2"))) {
+            return unsigned(_mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8)));
+        };
+        return uint64_t(half(m[0], m[1])) | uint64_t(half(m[2], m[3])) << 32;
+    };
+    for (int k = k0; k < k1; k += 8, sv = _mm256_add_epi16(sv, one)) {
+        const uint16_t *const p = col + y0 + 8 * k;
+        __m256i N[4], interior[4], own[4];
+        for (int i = 0; i < 4; ++i) {
+            const __m256i W = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 16 * i));
+            N[i] = _mm256_and_si256(W, maskv);
+            interior[i] = _mm256_cmpeq_epi16(W, idv);
+            own[i] = _mm256_cmpeq_epi16(N[i], idv);
+            counts[i] = _mm256_sub_epi16(counts[i], interior[i]);
+            steps = _mm256_add_epi16(steps, _mm256_and_si256(interior[i], sv));
+        }
+        const uint64_t mInt = rowBits(interior), mOwn = rowBits(own);
+        uint64_t mInner = 0;
+        if (hasInner && ~mOwn)
+            for (int i = 0; i < 4; ++i)
+                if (const unsigned own16 = unsigned(mOwn >> (16 * i)) & 0xFFFFu; own16 != 0xFFFFu)
+                    if (const unsigned m = InnerLanes16(N[i], own16, inner)) {
+                        const __m256i in = LanesOf(m);
+                        innerCounts[i] = _mm256_sub_epi16(innerCounts[i], in);
+                        innerSteps = _mm256_add_epi16(innerSteps, _mm256_and_si256(in, sv));
+                        mInner |= uint64_t(m) << (16 * i);
+                    }
+        for (int b = 0; b < 8; ++b)
+            bits[std::size_t(k + b) * span] = static_cast<uint8_t>(mInt >> (8 * b));
+        const uint64_t cover = mOwn | mInner, edges = mOwn & ~mInt;
+        std::memcpy(covBytes + k + 1, &cover, sizeof cover);
+        std::memcpy(edgeBytes + k + 1, &edges, sizeof edges);
+    }
+    // Into the chunk lanes: row j % 8 of chunk k0 + 2 i + j / 8 + 8 s. The
+    // counts and the sums of the chunk numbers stay below those of a
+    // column's lanes (see LaneSums), so no product overflows.
+    auto fold = [&](const __m256i c[4], __m256i s, __m128i &laneCounts, __m128i &chunkSums)
+                    __attribute__((target("avx2"))) {
+        const __m256i all = _mm256_add_epi16(_mm256_add_epi16(c[0], c[1]), _mm256_add_epi16(c[2], c[3]));
+        // 2 i per load, one more for the upper eight lanes, k0 and 8 s for all.
+        const __m256i byLoad = _mm256_add_epi16(_mm256_add_epi16(c[1], _mm256_slli_epi16(c[2], 1)),
+                                                _mm256_add_epi16(c[3], _mm256_slli_epi16(c[3], 1)));
+        const __m256i upper = _mm256_setr_epi16(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+        const __m256i first = _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(k0)), upper);
+        const __m256i sums = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(all, first), _mm256_slli_epi16(byLoad, 1)), _mm256_slli_epi16(s, 3));
+        auto halves = [](__m256i v) __attribute__((target("avx2"))) {
+            return _mm_add_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+        };
+        laneCounts = _mm_add_epi16(laneCounts, halves(all));
+        chunkSums = _mm_add_epi16(chunkSums, halves(sums));
+    };
+    fold(counts, steps, acc.counts, acc.chunkSums);
+    fold(innerCounts, innerSteps, acc.innerCounts, acc.innerChunkSums);
+}
+
 // The wide rectangle is walked column by column over its whole height, which
 // reads the label map in the order of its memory, eight words at a time in
 // vector registers. Interior words only set a bit per row here; their grey
 // sums follow afterwards row by row along the image's memory.
 void DotCount::CountWide()
 {
+    // A low rectangle without inner dots (a dot of a coarse screen) fits the
+    // column masks of the low walk whole: no cover and edge words, and no
+    // rows left over below its last chunk to be taken one pixel at a time.
+    // Its columns and image rows are asked for first, as a small dot's are.
+    if (const int loads = (y1 - y0 + 10) / 8;
+        !hasInner && y1 - y0 < 62 && y0 > 0 && y0 - 1 + 8 * loads <= WordMapHeight) {
+        FetchSmallDot(Bitmap, Labels, TSpan{x0, x1, y0, y1});
+        CountLow(loads);
+        return;
+    }
     const int span = x1 - x0 + 1;
     const int chunks = (y1 - y0 + 1) / 8;
     static std::vector<uint8_t> laneBits(WordMapHeight / 8 * WordMapWidth);
@@ -508,13 +629,14 @@ void DotCount::CountWide()
             setCover(cov, c, y);
     };
     const int ya = std::max(y0 - 1, 0), yb = std::min(y1 + 1, WordMapHeight - 1);
-    // The columns beside the rectangle only cover.
-    std::memset(cols.Cover(x0 - 1), 0, sizeof(uint64_t) * std::size_t(coverStride));
-    std::memset(cols.Cover(x1 + 1), 0, sizeof(uint64_t) * std::size_t(coverStride));
-    if (x0 > 0)
-        coverRows(cols.Cover(x0 - 1), Labels[x0 - 1], ya, yb);
-    if (x1 + 1 < WordMapWidth)
-        coverRows(cols.Cover(x1 + 1), Labels[x1 + 1], ya, yb);
+    // The columns beside the rectangle only cover (the right one is made
+    // when its place in the ring is free, after the walk).
+    auto besideColumn = [&](int x) {
+        std::memset(cols.Cover(x), 0, sizeof(uint64_t) * std::size_t(coverStride));
+        if (x >= 0 && x < WordMapWidth)
+            coverRows(cols.Cover(x), Labels[x], ya, yb);
+    };
+    besideColumn(x0 - 1);
     const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
     const __m128i ones = _mm_set1_epi16(1);
     // The bytes of chunks 0 .. chunks - 1 are written for every column;
@@ -526,18 +648,17 @@ void DotCount::CountWide()
     // Short columns lie a few cache lines apart, which the hardware does
     // not foresee: they are asked for four columns ahead.
     const bool fetchColumns = y1 - y0 < 64;
-    // The chunks the AVX2 steps take in pairs: from the first whose row
-    // lies below the map's top row, an even number of them whose rows and
-    // the row after them lie inside the map.
-    const int pairFrom = y0 >= 1 ? 0 : 1;
+    // The chunks the AVX2 steps take: from the first, an even number of
+    // them whose rows and the row after them lie inside the map, by eights
+    // and the last of them in pairs.
     const int lastInside = y0 <= WordMapHeight - 9 ? std::min(chunks - 1, (WordMapHeight - 9 - y0) / 8) : -1;
-    const int pairTo = pairFrom + std::max(0, lastInside - pairFrom + 1) / 2 * 2;
+    const int pairTo = std::max(0, lastInside + 1) / 2 * 2, octetTo = pairTo / 8 * 8;
     // A short column would spend more on the call than the pairs save, and
     // where the inner dots lie closer than about 22 pixels (a fine screen
     // under its background) sixteen rows hold more numbers than eight and
     // need more look-ups: the chunks go one at a time there.
     const long long area = static_cast<long long>(span) * (y1 - y0 + 1);
-    const bool pairs = pairTo - pairFrom >= PairedChunks && cpu::Has(cpu::Level::AVX2) &&
+    const bool pairs = pairTo >= PairedChunks && cpu::Has(cpu::Level::AVX2) &&
                        static_cast<long long>(innerCount) * SparseInnerArea <= area;
     for (int x = x0; x <= x1; ++x) {
         uint16_t *const col = Labels[x];
@@ -555,7 +676,6 @@ void DotCount::CountWide()
             cov[firstTail + 1] = edg[firstTail + 1] = 0;
         if (firstTail + 2 < coverStride)
             cov[firstTail + 2] = edg[firstTail + 2] = 0;
-        const bool inside = x > 0 && x + 1 < WordMapWidth;
         if (y0 > 0)
             setCover(cov, col, y0 - 1);
         __m128i counts = _mm_setzero_si128(), chunkSums = _mm_setzero_si128();
@@ -566,8 +686,10 @@ void DotCount::CountWide()
             for (int k = from; k < to; ++k, k16 = _mm_add_epi16(k16, ones)) {
                 const int y = y0 + 8 * k;
                 uint8_t &bits = laneBits[std::size_t(k) * span + (x - x0)];
-                // Words next to the map's border take the long way.
-                if (!inside || y < 1 || y + 8 >= WordMapHeight) {
+                // A chunk holding the map's last row takes the long way. (The
+                // rows and columns beyond the map's other sides cover
+                // nothing: no edge word beside them is enclosed.)
+                if (y + 8 >= WordMapHeight) {
                     for (int j = 0; j < 8; ++j)
                         OnePixel(x, y + j);
                     covBytes[k + 1] = 0;
@@ -611,13 +733,16 @@ void DotCount::CountWide()
                 edgeBytes[k + 1] = static_cast<uint8_t>(mOwn & ~mInt);
             }
         };
-        // With AVX2 the chunks inside the map go two at a time (out of
-        // the chunk loops, whose sums stay in registers).
-        if (pairs && inside) {
-            chunkRange(0, pairFrom);
+        // With AVX2 the chunks inside the map go eight or two at a time
+        // (out of the chunk loops, whose sums stay in registers).
+        if (pairs) {
             ColumnLanes acc{counts, chunkSums, innerCounts, innerChunkSums};
-            WideChunkPairsAvx2(col, y0, pairFrom, pairTo, id, inner.data(), hasInner, laneBits.data() + (x - x0),
-                               span, covBytes, edgeBytes, acc);
+            uint8_t *const bits = laneBits.data() + (x - x0);
+            WideChunkOctetsAvx2(col, y0, 0, octetTo, id, inner.data(), hasInner, bits, span, covBytes, edgeBytes,
+                                acc);
+            if (octetTo < pairTo)
+                WideChunkPairsAvx2(col, y0, octetTo, pairTo, id, inner.data(), hasInner, bits, span, covBytes,
+                                   edgeBytes, acc);
             counts = acc.counts;
             chunkSums = acc.chunkSums;
             innerCounts = acc.innerCounts;
@@ -638,6 +763,7 @@ void DotCount::CountWide()
         if (x > x0)
             Enclose(cols, x - 1);
     }
+    besideColumn(x1 + 1);
     Enclose(cols, x1);
     if (chunks > 0)
         SumRows(Bitmap.ScanLine(y0) + 3 * x0, laneBits.data(), span, 8 * chunks);
@@ -740,21 +866,6 @@ void DotCount::EncloseLow(const uint64_t *own, const uint64_t *edgeBits)
     }
 }
 #endif
-
-// The columns and rows of a dot's rectangle inside the map and the bitmap.
-struct TSpan {
-    int x0, x1, y0, y1;
-    bool Empty() const { return x0 > x1 || y0 > y1; }
-    // Wide rectangles (the background of a frame) take the wide walk.
-    bool Wide() const { return x1 - x0 >= 32 && y1 - y0 >= 7; }
-    bool Small() const { return !Empty() && !Wide() && y1 - y0 < 64; }
-};
-// (of a bitmap width x height)
-TSpan SpanOf(const TRect &r, int width, int height)
-{
-    return TSpan{std::max(r.Left, 0), std::min({r.Right, width - 1, WordMapWidth - 1}), std::max(r.Top, 0),
-                 std::min({r.Bottom, height - 1, WordMapHeight - 1})};
-}
 
 // A small dot: its columns and image rows are asked for at once, so that
 // their fetches overlap instead of following the walk.

@@ -505,6 +505,41 @@ TEST_P(EquivalenceDotMeasure, RowEndsOfWideDotsFromBothSides)
         }
 }
 
+// The grey sums of white pixels, the largest a step can add, over rows of
+// every width class the vector sums take (a padded copy, steps of 16, of 32
+// and the step back at the row's end) and over as many rows as the narrow
+// lanes hold between their folds into the wide sums, and more: a lane that
+// overflowed would lose whole multiples of 2^16.
+TEST_P(EquivalenceDotMeasure, GreySumsOfWhiteDotsUpToTheLaneLimits)
+{
+    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
+    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    TBitmap white;
+    white.SetSize(ImageWidth, ImageHeight);
+    for (int y = 0; y < ImageHeight; ++y)
+        std::memset(white.ScanLine(y), 255, std::size_t(3 * ImageWidth));
+    const int id = 300;
+    struct Case {
+        int w, h, left, top;
+    };
+    const Case cases[] = {
+        {12, 60, 5, 1},   {15, 61, 100, 3},    {16, 40, 7, 900},     {31, 61, 0, 500},        {33, 61, 40, 2},
+        {63, 58, 1, 700}, {64, 61, 300, 1},    {65, 60, 900, 960},   {200, 61, 1000, 100},    {1280, 61, 0, 1},
+        {40, 700, 20, 0}, {97, 1024, 600, 0},  {1280, 1024, 0, 0},   {WordMapWidth, WordMapHeight, 0, 0},
+    };
+    for (const Case &c : cases)
+        for (int level : {-1, 254, 255}) {
+            SCOPED_TRACE(testing::Message() << "w " << c.w << " h " << c.h << " level " << level);
+            TDot dot;
+            dot.ID = uint16_t(id);
+            dot.Outrect = TRect{c.left, c.top, c.left + c.w - 1, c.top + c.h - 1};
+            const WindowOutcome o =
+                MeasureOnWindow(dot, white, plainMap, fastMap, [&](int, int) { return uint16_t(id); }, level, 1);
+            ASSERT_EQ(o.plain, o.fast);
+            ASSERT_TRUE(o.sameMap);
+        }
+}
+
 // The grey spread takes the integer quotient where it is provably the
 // extended one: every fraction of small dots, halves among them, exact
 // squares, sizes beyond the interior count, and sums whose divisor or
