@@ -978,7 +978,6 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
             }
         }
         const uint8_t *g0 = grey[(y - 1) % 3].data(), *g1 = grey[y % 3].data(), *g2 = greyOf(y + 1);
-        uint8_t *ov = Overlay.ScanLine(y);
         const uint8_t *src = Bitmap.ScanLine(y);
         uint16_t *labelRow = rows.Row(y);
         ColumnsOfThree(g0, g1, g2, gx0, gx1, colMin.data(), colMax.data());
@@ -987,9 +986,10 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // left of the scan, so it sees the same words as pixel by pixel.
         int changeCount = ScanRow(g1, colMin.data(), colMax.data(), thresholdRow, labelRow, dark.data(), step.data(),
                                   edgeBytes.data(), changes.data(), xFirst, xLast);
-        // The overlay shows the picture with dark edges red, bright ones yellow.
+        // The overlay shows the picture with dark edges red, bright ones yellow;
+        // unpainted, its rows are not reached for (a shared one stays shared).
         if (PaintEdges)
-            PaintOverlay(edgeBytes.data(), src, ov, xFirst, xLast);
+            PaintOverlay(edgeBytes.data(), src, Overlay.ScanLine(y), xFirst, xLast);
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
         changes[size_t(changeCount++)] = xLast + 1;

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #if KAVR_CPU_X86
@@ -383,10 +385,25 @@ TPoint LatticePoint(TPoint c, double dx, double dy)
 constexpr double kDeg = M_PI / 180;
 
 // Grid lines parallel to both lattice directions at offsets f = first, first + m, ...
+// The banded class overlay draws the same grid once per band of rows: the
+// segments of the last grid are kept and drawn again while its figures stay.
 void GridLines(TCanvas &cv, TPoint C, double m, double a, double first)
 {
     if (!(m > 0))
         return;
+    struct Grid {
+        TPoint C;
+        double m, a, first, ratio;
+        bool operator==(const Grid &) const = default;
+    };
+    static std::optional<Grid> last;
+    static std::vector<std::pair<TPoint, TPoint>> lastLines;
+    const Grid grid{C, m, a, first, XYRatio};
+    if (last == grid) {
+        cv.Lines(lastLines);
+        return;
+    }
+    last.reset();
     const double ux = std::cos(a * kDeg), uy = std::sin(a * kDeg);
     const double vx = std::cos((a + 90) * kDeg), vy = std::sin((a + 90) * kDeg);
     std::vector<std::pair<TPoint, TPoint>> lines;
@@ -401,6 +418,8 @@ void GridLines(TCanvas &cv, TPoint C, double m, double a, double first)
                            LatticePoint(C, -f * vx - 1280 * ux, -f * vy - 1280 * uy));
     }
     cv.Lines(lines);
+    lastLines = std::move(lines);
+    last = grid;
 }
 
 // Whether a closed member's pixels are painted: always on the outline, else

@@ -209,8 +209,9 @@ public:
     TBitmap ImgTransPicture, ImgReflPicture, ImgshapePicture, Img4ColorPicture, ImgQVDPicture, MorvaneImgPicture,
         ImgHolePicture;
     // Per page, the picture's second buffer for a redraw while the page
-    // image still shows the first (see DrawImg).
-    QImage PictureSpare[7];
+    // image still shows the first (see DrawImg); and the same for a result
+    // picture that a page picture shares (see FreshResult).
+    QImage PictureSpare[7], ResultSpare;
 
     // Relief page.
     QFrame *SelvoResPanel = nullptr;
@@ -395,12 +396,12 @@ public:
 
     // ---- display: page images, markers, rulers ----
     // Shows a bitmap on page 0..6 with the page's zoom, the logo and the scale
-    // bar. Holds: the picture already has abmp's pixels (it was written as
-    // PictureCoveredBy handed it out).
-    void DrawImg(TBitmap &abmp, int Page, bool Holds = false);
-    // The picture of page Page, ready to be written whole, when DrawImg shows
-    // abmp over all of it; else nullptr.
-    TBitmap *PictureCoveredBy(const TBitmap &abmp, int Page);
+    // bar. Unzoomed, a picture that abmp covers whole shares abmp's pixels
+    // and keeps the corner with the logo and the bar aside (TBitmap::SetLayered).
+    void DrawImg(TBitmap &abmp, int Page);
+    // Before a redraw that writes every pixel of Result: a result picture
+    // that a page picture still shares takes a buffer of its own instead of a copy.
+    void FreshResult(TBitmap &Result);
     // Draws a bitmap unscaled on the active page's image, without logo or zoom.
     void ShowImg(TBitmap &abmp);
     // The logo band with the Dot Shape scale bar, logo top-left at (llx, lly).

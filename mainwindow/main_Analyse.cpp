@@ -229,18 +229,15 @@ void TFrmMain::AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isf
             period = plat::RoundInt(GScreenRuling);
             surface = SuSTbx->isChecked();
         }
-        // A class found is drawn over the whole result picture, and into the
-        // page's picture while its rows are at hand.
+        // A class found is drawn over the whole result picture, which the
+        // page's picture then shares.
         AnalyseDots(iBild, rBild, period, &bar, fuzzy, surface, EdgeOverlay::WhenNoClass);
-        TBitmap *page = nullptr;
         if (DotClasses) {
             DotClasses->isPos = platePos;
-            const TBitmap &source = AnalysisSource();
-            if (source.Width() == rBild.Width() && source.Height() == rBild.Height())
-                page = PictureCoveredBy(rBild, 0);
-            DrawDotClass(source, rBild, LabelMap, DotClasses, &bar, platePos, true, GScreenRuling, 0, Units, page);
+            FreshResult(rBild);
+            DrawDotClass(AnalysisSource(), rBild, LabelMap, DotClasses, &bar, platePos, true, GScreenRuling, 0, Units);
         }
-        DrawImg(rBild, 0, page != nullptr);
+        DrawImg(rBild, 0);
         CurrentClass = DotClasses;
         SetAltResult(CurrentClass);
         SetLaserCheck();

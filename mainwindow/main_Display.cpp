@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "main.h"
 #include "main_DisplayDraw.h"
+#include "ImageControl.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -19,19 +20,26 @@ namespace {
 // picture's pixels, kept 24 bit as they are (painting converts what it
 // paints, where it shows), so showing a picture writes no copy of it. The
 // picture's next change copies it once, unless a redraw covers it whole
-// (see FreshPicture).
-void ShowPicture(QLabel *image, const TBitmap &picture)
+// (see FreshPicture). A picture that keeps its corner aside shows its base
+// with the corner painted over it.
+void ShowPicture(TImage *image, const TBitmap &picture)
 {
     if (!image)
         return;
-    image->setPixmap(picture.Empty() ? QPixmap() : QPixmap::fromImage(picture.Image(), Qt::NoFormatConversion));
+    if (const auto layers = picture.Layered()) {
+        image->setPixmap(QPixmap::fromImage(layers->Base, Qt::NoFormatConversion));
+        image->SetCorner(QPixmap::fromImage(layers->Patch, Qt::NoFormatConversion), layers->At);
+    } else {
+        image->setPixmap(picture.Empty() ? QPixmap() : QPixmap::fromImage(picture.Image(), Qt::NoFormatConversion));
+    }
     image->resize(picture.Width(), picture.Height());
 }
 
-// Before a redraw that writes every pixel of the picture: a picture that its
-// page image still shows takes the spare buffer instead of being copied. The
-// spare is the buffer the page image let go at the last showing; it is made
-// anew only when its size differs or something else still holds it.
+// Before a redraw that writes every pixel of the picture: a picture that
+// something else still shares (a page image, a page picture) takes the
+// spare buffer instead of being copied. The spare is the buffer let go at
+// the last such redraw; it is made anew only when its size differs or
+// something else still holds it.
 void FreshPicture(TBitmap &picture, QImage &spare)
 {
     QImage &img = picture.Image();
@@ -71,38 +79,39 @@ display::TDisplayScale ScaleOf(int zoom)
 }
 } // namespace
 
-TBitmap *TFrmMain::PictureCoveredBy(const TBitmap &abmp, int Page)
+void TFrmMain::FreshResult(TBitmap &Result)
 {
-    if (Page < 0 || Page > 6 || Page == 2 || zoomon > 0)
-        return nullptr;
-    TBitmap &picture = this->*PageImages[Page].picture;
-    // Unzoomed, an image of the picture's size covers all of it (the pages
-    // that take a fixed size only when the picture has it already).
-    const bool fixedSize = Page == 3 || Page == 4 || Page == 6;
-    if (&abmp == &picture || abmp.Width() != picture.Width() || abmp.Height() != picture.Height() ||
-        (fixedSize && (picture.Width() != 1280 || picture.Height() != 1024)))
-        return nullptr;
-    FreshPicture(picture, PictureSpare[Page]);
-    return &picture;
+    FreshPicture(Result, ResultSpare);
 }
 
-void TFrmMain::DrawImg(TBitmap &abmp, int Page, bool Holds)
+void TFrmMain::DrawImg(TBitmap &abmp, int Page)
 {
     if (Page < 0 || Page > 6)
         throw ERangeError::Failed("Page in 0..6");
     LastBmp[Page] = &abmp;
     TBitmap &picture = this->*PageImages[Page].picture;
+    const display::TDisplayScale scale = ScaleOf(zoomon);
+    TBitmap corner;
+    TPoint at;
     if (Page == 2) {
-        display::DrawPageDotShape(picture, abmp, ScaleOf(zoomon), KAVR3PROLOGOPicture);
+        display::DrawPageDotShape(picture, abmp, scale, KAVR3PROLOGOPicture);
+    } else if (&abmp != &picture && (Page == 3 || Page == 6 || (abmp.Width() == picture.Width() && abmp.Height() == picture.Height())) &&
+               display::PageCorner(abmp, Page, scale, KAVR3PROLOGOPicture, corner, at)) {
+        // Unzoomed, an image that covers the picture whole: the picture is
+        // the image's pixels with the corner laid over them, without a copy.
+        picture.SetLayered(abmp.Image(), corner.Image(), QPoint(at.X, at.Y));
+        TCanvas &to = picture.Canvas(), &from = corner.Canvas();
+        to.Pen = from.Pen;
+        to.Brush = from.Brush;
+        to.Font = from.Font;
+        to.PenPos = TPoint{from.PenPos.X + at.X, from.PenPos.Y + at.Y};
     } else {
         // The QVD page's white background takes the Reflection image's size.
         const int qvdW = ImgRefl ? ImgRefl->width() : 1280, qvdH = ImgRefl ? ImgRefl->height() : 1024;
-        Holds = Holds && zoomon <= 0;
         // Unzoomed, an image of the picture's size covers all of it.
-        if (!Holds && zoomon <= 0 && &abmp != &picture && abmp.Width() == picture.Width() &&
-            abmp.Height() == picture.Height())
+        if (zoomon <= 0 && &abmp != &picture && abmp.Width() == picture.Width() && abmp.Height() == picture.Height())
             FreshPicture(picture, PictureSpare[Page]);
-        display::DrawPage2D(picture, abmp, Page, ScaleOf(zoomon), KAVR3PROLOGOPicture, qvdW, qvdH, Holds);
+        display::DrawPage2D(picture, abmp, Page, scale, KAVR3PROLOGOPicture, qvdW, qvdH);
     }
     ShowPicture(this->*PageImages[Page].image, picture);
 }

@@ -155,7 +155,7 @@ TRect ZoomSource(int zoom)
 int DotShapeSize(int zoom) { return 1000 * (std::clamp(zoom, 0, 2) + 1); }
 
 void DrawPage2D(TBitmap &picture, const TBitmap &abmp, int Page, const TDisplayScale &scale, const TBitmap &logo,
-                int qvdWidth, int qvdHeight, bool Drawn)
+                int qvdWidth, int qvdHeight)
 {
     if (Page == 3 || Page == 4 || Page == 6)
         picture.SetSize(1280, 1024);
@@ -184,14 +184,19 @@ void DrawPage2D(TBitmap &picture, const TBitmap &abmp, int Page, const TDisplayS
     }
 
     if (z <= 0) {
-        if (!Drawn)
-            c.Draw(0, 0, abmp);
+        c.Draw(0, 0, abmp);
     } else {
         // A plain stretch of the centre: the source is only read.
         TBitmap &source = const_cast<TBitmap &>(abmp);
         c.CopyRect(Rect(0, 0, 1280, 1024), source.Canvas(), ZoomSource(z));
     }
-    c.Draw(1145, 1005, logo);
+    DrawPageMarks(c, Page, scale, logo, TPoint{0, 0});
+}
+
+void DrawPageMarks(TCanvas &c, int Page, const TDisplayScale &scale, const TBitmap &logo, TPoint origin)
+{
+    const int z = scale.Zoom, ox = origin.X, oy = origin.Y;
+    c.Draw(1145 - ox, 1005 - oy, logo);
 
     const int L = ScaleBarLength(scale.PixelPerInch, z);
     if (Page == 3) {
@@ -200,14 +205,47 @@ void DrawPage2D(TBitmap &picture, const TBitmap &abmp, int Page, const TDisplayS
         c.Brush.Color = clWhite;
         c.Brush.Style = bsSolid;
         if (z <= 0)
-            c.Rectangle(1276 - L, 975, 1278, 1001);
+            c.Rectangle(1276 - L - ox, 975 - oy, 1278 - ox, 1001 - oy);
         else
-            c.Rectangle(1277 - RoundInt((long double)scale.PixelPerInch * 2 * z / 254 - 3), 975, 1278, 1001);
+            c.Rectangle(1277 - RoundInt((long double)scale.PixelPerInch * 2 * z / 254 - 3) - ox, 975 - oy, 1278 - ox,
+                        1001 - oy);
     }
     c.Pen.Color = clAqua;
-    c.Rectangle(1277 - L, 998, 1277, 1000);
+    c.Rectangle(1277 - L - ox, 998 - oy, 1277 - ox, 1000 - oy);
     c.Pen.Color = clBlack;
-    AquaCaption(c, 1247, 985);
+    AquaCaption(c, 1247 - ox, 985 - oy);
+}
+
+bool PageCorner(const TBitmap &abmp, int Page, const TDisplayScale &scale, const TBitmap &logo, TBitmap &corner,
+                TPoint &at)
+{
+    // The QVD page's background may reach beyond the image, and the pages
+    // of a fixed size take it only at that size.
+    const bool fixedSize = Page == 3 || Page == 6;
+    if (scale.Zoom > 0 || Page < 0 || Page > 6 || Page == 2 || Page == 4 || abmp.Empty() ||
+        (fixedSize && (abmp.Width() != 1280 || abmp.Height() != 1024)))
+        return false;
+    // Everything the marks draw lies right of the logo, the bar's white box
+    // and the caption, and below row 975.
+    const int L = ScaleBarLength(scale.PixelPerInch, 0);
+    const int left = std::max(std::min(1145, 1276 - L) - 1, 0), top = 974;
+    if (left >= abmp.Width() || top >= abmp.Height())
+        return false;
+    at = TPoint{left, top};
+    corner.SetImage(abmp.Image().copy(left, top, abmp.Width() - left, abmp.Height() - top));
+    TCanvas &c = corner.Canvas();
+    c.Pen.Mode = pmCopy;
+    c.Pen.Style = psSolid;
+    c.Pen.Width = 1;
+    // The colours the page's background leaves on the canvas.
+    if (Page == 0 || Page == 1 || Page == 5) {
+        const TColor colour = Page == 1 ? clWhite : clSilver;
+        c.Pen.Color = colour;
+        c.Brush.Color = colour;
+        c.Brush.Style = bsSolid;
+    }
+    DrawPageMarks(c, Page, scale, logo, at);
+    return true;
 }
 
 void DrawPageDotShape(TBitmap &picture, const TBitmap &abmp, const TDisplayScale &scale, const TBitmap &logo)

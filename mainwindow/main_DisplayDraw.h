@@ -32,10 +32,19 @@ struct TDisplayScale {
 
 // Draws abmp onto the picture of 2-D page Page (0, 1, 3..6) at the scale's
 // zoom, with the logo and the scale bar. qvdSize is the size the QVD page's
-// white background covers. Drawn: unzoomed, the picture holds abmp's pixels
-// already, so only the logo and the scale bar are drawn.
+// white background covers.
 void DrawPage2D(TBitmap &picture, const TBitmap &abmp, int Page, const TDisplayScale &scale, const TBitmap &logo,
-                int qvdWidth, int qvdHeight, bool Drawn = false);
+                int qvdWidth, int qvdHeight);
+// The logo, the scale bar and its caption of 2-D page Page, drawn with every
+// coordinate less origin (the canvas's pixel (0, 0) is the picture's origin).
+void DrawPageMarks(TCanvas &c, int Page, const TDisplayScale &scale, const TBitmap &logo, TPoint origin);
+// What DrawPage2D makes of a picture that abmp covers whole, unzoomed, as
+// abmp's pixels and a corner that differs: corner gets the bottom-right
+// part of the picture from at on, and its canvas the pens, brush and font
+// the picture's would have. False where the page draws more than the
+// marks (zoomed, the QVD page's background, a fixed-size page of another size).
+bool PageCorner(const TBitmap &abmp, int Page, const TDisplayScale &scale, const TBitmap &logo, TBitmap &corner,
+                TPoint &at);
 // Draws abmp onto the Dot Shape picture, sized by the zoom, with the logo band.
 void DrawPageDotShape(TBitmap &picture, const TBitmap &abmp, const TDisplayScale &scale, const TBitmap &logo);
 // The logo at (llx, lly) with the Dot Shape scale bar and its caption above it.

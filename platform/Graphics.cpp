@@ -116,8 +116,8 @@ void SaveBmp24(const QImage &source, const QString &fileName)
 
 TBitmap::TBitmap() = default;
 TBitmap::TBitmap(int width, int height) : img_(blank(width, height)) {}
-TBitmap::TBitmap(const TBitmap &other) : img_(other.img_.copy()) {}
-TBitmap::TBitmap(TBitmap &&other) noexcept : img_(std::move(other.img_)) {}
+TBitmap::TBitmap(const TBitmap &other) : img_(other.Image().copy()) {}
+TBitmap::TBitmap(TBitmap &&other) noexcept : img_(std::move(other.img_)), patch_(std::move(other.patch_)) {}
 TBitmap::~TBitmap() = default;
 
 TBitmap &TBitmap::operator=(const TBitmap &other)
@@ -131,6 +131,7 @@ TBitmap &TBitmap::operator=(TBitmap &&other) noexcept
 {
     if (this != &other) {
         img_ = std::move(other.img_);
+        patch_ = std::move(other.patch_);
         other.img_ = QImage();
     }
     return *this;
@@ -140,6 +141,7 @@ void TBitmap::SetSize(int width, int height)
 {
     if (width == Width() && height == Height())
         return;
+    Settle();
     QImage next = blank(width, height);
     if (!next.isNull() && !img_.isNull()) {
         const int cw = std::min(width, Width()) * 3;
@@ -154,6 +156,7 @@ uint8_t *TBitmap::ScanLine(int y)
 {
     if (y < 0 || y >= Height())
         throw ERangeError(QStringLiteral("Scan line index out of range"));
+    Settle();
     return img_.scanLine(y);
 }
 
@@ -161,6 +164,7 @@ const uint8_t *TBitmap::ScanLine(int y) const
 {
     if (y < 0 || y >= Height())
         throw ERangeError(QStringLiteral("Scan line index out of range"));
+    Settle();
     return img_.constScanLine(y);
 }
 
@@ -168,6 +172,9 @@ void TBitmap::Assign(const TBitmap &source)
 {
     if (this == &source)
         return;
+    source.Settle();
+    // The old pixels are replaced whole: a patch kept aside goes with them.
+    patch_.reset();
     if (!img_.isNull() && img_.size() == source.img_.size() && img_.format() == source.img_.format()) {
         // The same size: the pixels go into the buffer this bitmap already
         // owns (bits() detaches it first should anything still share it).
@@ -184,11 +191,12 @@ void TBitmap::Assign(const TBitmap &source)
 void TBitmap::LoadFromFile(const QString &fileName)
 {
     img_ = plat::LoadImage24(fileName);
+    patch_.reset();
 }
 
 void TBitmap::SaveToFile(const QString &fileName) const
 {
-    plat::SaveBmp24(img_, fileName);
+    plat::SaveBmp24(Image(), fileName);
 }
 
 TCanvas &TBitmap::Canvas()
@@ -200,10 +208,41 @@ TCanvas &TBitmap::Canvas()
 
 QImage &TBitmap::Image()
 {
+    Settle();
     return img_;
 }
 
 void TBitmap::SetImage(const QImage &image)
 {
     img_ = image.format() == QImage::Format_BGR888 ? image.copy() : image.convertToFormat(QImage::Format_BGR888);
+    patch_.reset();
+}
+
+void TBitmap::SetLayered(const QImage &Base, const QImage &Patch, QPoint At)
+{
+    img_ = Base.format() == QImage::Format_BGR888 ? Base : Base.convertToFormat(QImage::Format_BGR888);
+    const QRect r = QRect(At, Patch.size()).intersected(img_.rect());
+    if (r.isEmpty()) {
+        patch_.reset();
+        return;
+    }
+    QImage p = Patch.format() == QImage::Format_BGR888 ? Patch : Patch.convertToFormat(QImage::Format_BGR888);
+    if (r != QRect(At, Patch.size()))
+        p = p.copy(r.translated(-At));
+    patch_ = std::make_unique<Aside>(Aside{std::move(p), r.topLeft()});
+}
+
+std::optional<TBitmap::Layers> TBitmap::Layered() const
+{
+    if (!patch_)
+        return std::nullopt;
+    return Layers{img_, patch_->image, patch_->at};
+}
+
+void TBitmap::LayIn() const
+{
+    const std::unique_ptr<Aside> p = std::move(patch_);
+    const int w = p->image.width() * 3;
+    for (int y = 0; y < p->image.height(); ++y)
+        std::memcpy(img_.scanLine(p->at.y() + y) + 3 * p->at.x(), p->image.constScanLine(y), size_t(w));
 }

@@ -4,9 +4,11 @@
 #pragma once
 #include "Types.h"
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TCanvas;
 
@@ -53,12 +55,43 @@ public:
     TCanvas &Canvas();
 
     // Interop with Qt: the pixels as a QImage (Format_BGR888).
-    const QImage &Image() const { return img_; }
+    const QImage &Image() const
+    {
+        Settle();
+        return img_;
+    }
     QImage &Image();
     void SetImage(const QImage &image); // converts to 24 bit and takes the size
 
+    // The pixels of Base (24 bit) with Patch's pixels in its place at At,
+    // without a copy of Base: the bitmap shares Base's buffer and keeps the
+    // patch aside until anything reaches for its pixels (rows, the image,
+    // the canvas, a copy, a file), which copies Base once and lays the patch
+    // in. Meanwhile a view can show Base and lay the patch over it itself.
+    void SetLayered(const QImage &Base, const QImage &Patch, QPoint At);
+    // While the patch is aside: the shared base, the patch and where it lies.
+    struct Layers {
+        const QImage &Base;
+        const QImage &Patch;
+        QPoint At;
+    };
+    std::optional<Layers> Layered() const;
+
 private:
-    QImage img_;
+    struct Aside {
+        QImage image;
+        QPoint at;
+    };
+    // Lays a patch kept aside into a copy of its own.
+    void Settle() const
+    {
+        if (patch_)
+            LayIn();
+    }
+    void LayIn() const;
+
+    mutable QImage img_;
+    mutable std::unique_ptr<Aside> patch_;
     std::unique_ptr<TCanvas> canvas_;
 };
 

@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 
 TShiftState TShiftState::From(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons)
 {
@@ -37,6 +38,47 @@ TImage::TImage(QWidget *parent) : QLabel(parent)
     setMouseTracking(true);
     // The popup opens on the right release, after the release handler.
     setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void TImage::setPixmap(const QPixmap &Picture)
+{
+    corner_ = QPixmap();
+    QLabel::setPixmap(Picture);
+}
+
+void TImage::SetCorner(const QPixmap &Corner, QPoint At)
+{
+    if (!cornerShown() && Corner.isNull())
+        return;
+    const QRect before(cornerAt_, corner_.size());
+    corner_ = Corner;
+    cornerAt_ = At;
+    cornerOf_ = pixmap().cacheKey();
+    update(before.united(QRect(At, Corner.size())));
+}
+
+bool TImage::cornerShown() const
+{
+    return !corner_.isNull() && pixmap().cacheKey() == cornerOf_;
+}
+
+QImage TImage::Shown() const
+{
+    QImage shown = pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    if (cornerShown()) {
+        QPainter p(&shown);
+        p.drawPixmap(cornerAt_, corner_);
+    }
+    return shown;
+}
+
+void TImage::paintEvent(QPaintEvent *e)
+{
+    QLabel::paintEvent(e);
+    if (!cornerShown())
+        return;
+    QPainter p(this);
+    p.drawPixmap(cornerAt_, corner_);
 }
 
 void TImage::mousePressEvent(QMouseEvent *e)

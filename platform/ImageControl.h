@@ -10,10 +10,15 @@
 //   - entering and leaving run OnMouseEnter and OnMouseLeave;
 //   - a right release shows PopupMenu (if set) with popup() after OnMouseUp.
 // Coordinates are the control's pixels, which are the shown picture's.
+// A corner picture, when set, is painted over the label's picture at its
+// place, so a small change to a large picture shows without a copy of it;
+// it belongs to the picture shown when it was set and goes with it.
 #pragma once
 #include "WidgetsLayer.h"
 
 #include <QLabel>
+#include <QPixmap>
+#include <QPoint>
 #include <functional>
 
 class QMenu;
@@ -40,11 +45,28 @@ public:
     std::function<void()> OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
     QMenu *PopupMenu = nullptr;
 
+    // The picture shown; a corner set before goes with the picture it was set for.
+    void setPixmap(const QPixmap &Picture);
+    // The picture painted over the label's present picture at At (a null
+    // one paints nothing). Another picture set on the label drops it, also
+    // one set through QLabel.
+    void SetCorner(const QPixmap &Corner, QPoint At);
+    // What the control shows (32 bit): its picture with the corner laid in.
+    QImage Shown() const;
+
 protected:
+    void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;
+
+private:
+    bool cornerShown() const;
+
+    QPixmap corner_;
+    QPoint cornerAt_;
+    qint64 cornerOf_ = 0; // the picture's cache key
 };

@@ -11,6 +11,8 @@
 #include "Analyze_Dots.h"
 #include "Controls.h"
 #include "ImageBuilders.h"
+#include "ImageControl.h"
+#include "main_DisplayDraw.h"
 #include "Myimage.h"
 #include "ResultTexts.h"
 #include "Runtime.h"
@@ -37,6 +39,8 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -569,7 +573,9 @@ TEST_F(Analyse, EdgesShownWhenNoClassIsFound)
 // The Transmission page's picture after Analyse is the result picture with
 // the logo and the scale bar, as drawing the result on the page shows it,
 // and the page image shows that picture: whatever the picture held before,
-// whether the page image still showed it, and at every zoom.
+// whether the page image still showed it, and at every zoom. Unzoomed the
+// page image holds the result's pixels and paints the corner with the logo
+// and the bar over them, so what it shows is compared, not its pixmap.
 TEST_F(Analyse, PagePictureIsTheResultAsThePageDrawsIt)
 {
     switchTo(FrmMain->TransmissionTab);
@@ -585,9 +591,35 @@ TEST_F(Analyse, PagePictureIsTheResultAsThePageDrawsIt)
         FrmMain->AnalysebtnClick(nullptr);
         ASSERT_NE(CurrentClass, nullptr);
         const TBitmap shown = picture;
-        EXPECT_TRUE(FrmMain->ImgTrans->pixmap().toImage().convertToFormat(QImage::Format_BGR888) == shown.Image());
+        EXPECT_TRUE(FrmMain->ImgTrans->Shown().convertToFormat(QImage::Format_BGR888) == shown.Image());
         FrmMain->DrawImg(FrmMain->rBild, 0);
         EXPECT_TRUE(picture.Image() == shown.Image());
     }
     FrmMain->zoomon = 0;
+}
+
+// Each Analyse writes the result picture into a buffer of its own: the
+// page image shown after one Analyse keeps its pixels through the next
+// ones, wherever it is still held, and the result picture, the page's
+// picture and what the page shows agree after each.
+TEST_F(Analyse, EarlierPageImagesKeepTheirPixelsThroughLaterAnalyses)
+{
+    switchTo(FrmMain->TransmissionTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(6);
+    std::vector<std::pair<QPixmap, QImage>> held;
+    for (double area : {0.30, 0.55, 0.30, 0.70}) {
+        SCOPED_TRACE(area);
+        place(testsupport::SceneBitmap(Film(area, 100, 15), false), transmission);
+        FrmMain->AnalysebtnClick(nullptr);
+        ASSERT_NE(CurrentClass, nullptr);
+        TBitmap drawn(FrmMain->ImgTransPicture.Width(), FrmMain->ImgTransPicture.Height());
+        display::DrawPage2D(drawn, FrmMain->rBild, 0, display::TDisplayScale{CurPixelPerInch, CurPixelPerInch3D, XYRatio, 0},
+                            FrmMain->KAVR3PROLOGOPicture, 1280, 1024);
+        EXPECT_TRUE(FrmMain->ImgTrans->Shown().convertToFormat(QImage::Format_BGR888) == drawn.Image());
+        const QPixmap shown = FrmMain->ImgTrans->pixmap();
+        held.emplace_back(shown, shown.toImage().copy());
+        for (const auto &[pixmap, pixels] : held)
+            EXPECT_TRUE(pixmap.toImage() == pixels);
+    }
+    EXPECT_TRUE(FrmMain->ImgTransPicture.Image() == FrmMain->ImgTrans->Shown().convertToFormat(QImage::Format_BGR888));
 }

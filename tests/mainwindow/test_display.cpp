@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "main.h"
 #include "main_DisplayDraw.h"
+#include "ImageControl.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -169,6 +171,54 @@ TEST_F(DisplayTest, ScaleBarLogoAndCaptionOnEveryTwoDimensionalPageAndZoom)
             } else {
                 EXPECT_EQ(At(pic, 1278 - L + 2, 976), RGB(10, 10, 10));
             }
+        }
+}
+
+// Unzoomed, a picture that the image covers whole shares the image's pixels
+// and keeps the corner with the logo and the bar aside: the picture, what
+// its page image shows and its canvas's pens are those of the picture drawn
+// whole, on every page that takes it and for bars short and long.
+TEST_F(DisplayTest, SharedPictureIsThePictureDrawnWhole)
+{
+    const TBitmap img = Positions(1280, 1024);
+    TImage *const images[] = {main->ImgTrans, main->ImgRefl, nullptr, main->Img4Color, nullptr, main->MorvaneImg,
+                              main->ImgHole};
+    for (int page : {0, 1, 3, 5, 6})
+        for (double ppi : {15000.0, 60000.0, 400000.0}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " ppi " << ppi);
+            CurPixelPerInch = ppi;
+            TBitmap &pic = Picture(page);
+            pic.SetSize(1280, 1024);
+            TBitmap drawn(1280, 1024);
+            display::DrawPage2D(drawn, img, page, display::TDisplayScale{ppi, CurPixelPerInch3D, XYRatio, 0},
+                                main->KAVR3PROLOGOPicture, 1280, 1024);
+            TBitmap source = img;
+            main->DrawImg(source, page);
+            const auto layers = std::as_const(pic).Layered();
+            ASSERT_TRUE(layers.has_value());
+            EXPECT_EQ(layers->Base.constBits(), std::as_const(source).Image().constBits());
+            EXPECT_TRUE(images[page]->Shown().convertToFormat(QImage::Format_BGR888) == drawn.Image());
+            const TCanvas &a = pic.Canvas(), &b = drawn.Canvas();
+            EXPECT_EQ(a.Pen.Color, b.Pen.Color);
+            EXPECT_EQ(a.Pen.Width, b.Pen.Width);
+            EXPECT_EQ(a.Pen.Style, b.Pen.Style);
+            EXPECT_EQ(a.Pen.Mode, b.Pen.Mode);
+            EXPECT_EQ(a.Brush.Color, b.Brush.Color);
+            EXPECT_EQ(a.Brush.Style, b.Brush.Style);
+            EXPECT_EQ(a.Font.Name, b.Font.Name);
+            EXPECT_EQ(a.Font.Color, b.Font.Color);
+            EXPECT_EQ(a.Font.Style, b.Font.Style);
+            EXPECT_EQ(a.Font.Height(), b.Font.Height());
+            EXPECT_EQ(a.PenPos, b.PenPos);
+            // A mark on the picture changes neither the image nor what the
+            // page showed before it.
+            const QImage shownBefore = images[page]->Shown();
+            pic.Canvas().Pixels(10, 10) = clRed;
+            EXPECT_TRUE(pic.Image() != drawn.Image());
+            pic.Canvas().Pixels(10, 10) = At(drawn, 10, 10);
+            EXPECT_TRUE(pic.Image() == drawn.Image());
+            EXPECT_TRUE(source.Image() == img.Image());
+            EXPECT_EQ(shownBefore, images[page]->Shown());
         }
 }
 

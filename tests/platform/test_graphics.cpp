@@ -2,6 +2,8 @@
 #include "SysUtils.h"
 
 #include <QTemporaryDir>
+#include <cstring>
+#include <utility>
 #include <gtest/gtest.h>
 
 TEST(TBitmap, CopyIsDeepAndScanLineIsBGR)
@@ -75,4 +77,72 @@ TEST(TBitmap, BadFilesRaiseClearErrors)
     f.close();
     EXPECT_THROW(b.LoadFromFile(dir.filePath("junk.bmp")), EInvalidGraphic);
     EXPECT_EQ(b.Width(), 2); // untouched on failure
+}
+
+// A layered bitmap is its base with the patch laid in, through every way
+// its pixels are reached, and the base it shares stays as it was.
+TEST(TBitmap, LayeredBitmapIsItsBaseWithThePatchWhereverItsPixelsAreReached)
+{
+    QImage base(40, 30, QImage::Format_BGR888);
+    for (int y = 0; y < base.height(); ++y)
+        for (int x = 0; x < base.width(); ++x)
+            base.setPixelColor(x, y, QColor(x * 6, y * 8, 100));
+    QImage patch(12, 9, QImage::Format_BGR888);
+    patch.fill(QColor(250, 10, 20));
+    const QImage untouched = base.copy();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("layered.bmp"));
+    using Read = QImage (*)(TBitmap &, const QString &);
+    const struct {
+        const char *route;
+        Read read;
+    } routes[] = {
+        {"const image", [](TBitmap &b, const QString &) { return std::as_const(b).Image(); }},
+        {"image", [](TBitmap &b, const QString &) { return b.Image(); }},
+        {"copy", [](TBitmap &b, const QString &) { return TBitmap(b).Image(); }},
+        {"assign", [](TBitmap &b, const QString &) {
+             TBitmap other(40, 30);
+             other.Assign(b);
+             return other.Image();
+         }},
+        {"moved", [](TBitmap &b, const QString &) { return TBitmap(std::move(b)).Image(); }},
+        {"rows", [](TBitmap &b, const QString &) {
+             QImage out(b.Width(), b.Height(), QImage::Format_BGR888);
+             for (int y = 0; y < b.Height(); ++y)
+                 std::memcpy(out.scanLine(y), std::as_const(b).ScanLine(y), size_t(3 * b.Width()));
+             return out;
+         }},
+        {"written row", [](TBitmap &b, const QString &) {
+             b.ScanLine(0)[0] ^= 0xFF;
+             QImage out = b.Image().copy();
+             out.scanLine(0)[0] ^= 0xFF;
+             return out;
+         }},
+        {"file", [](TBitmap &b, const QString &f) {
+             b.SaveToFile(f);
+             TBitmap loaded;
+             loaded.LoadFromFile(f);
+             return loaded.Image();
+         }},
+    };
+    // Inside, and over the right and bottom edges (the part outside is dropped).
+    for (const QPoint at : {QPoint(5, 4), QPoint(34, 25)}) {
+        QImage expected = base.copy();
+        for (int y = 0; y < patch.height(); ++y)
+            for (int x = 0; x < patch.width(); ++x)
+                if (expected.rect().contains(at + QPoint(x, y)))
+                    expected.setPixelColor(at + QPoint(x, y), patch.pixelColor(x, y));
+        for (const auto &r : routes) {
+            SCOPED_TRACE(testing::Message() << r.route << " at " << at.x() << "," << at.y());
+            TBitmap b;
+            b.SetLayered(base, patch, at);
+            const auto layers = b.Layered();
+            ASSERT_TRUE(layers.has_value());
+            EXPECT_EQ(layers->Base.constBits(), base.constBits()); // shared, not copied
+            EXPECT_EQ(r.read(b, file), expected);
+            EXPECT_FALSE(b.Layered().has_value());
+            EXPECT_EQ(base, untouched);
+        }
+    }
 }

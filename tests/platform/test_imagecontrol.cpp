@@ -86,3 +86,27 @@ TEST(ImageControl, DoubleClickAndReleaseOutsideGiveNoClick)
     EXPECT_TRUE(r.calls.contains("down L ld 12,14"));
     EXPECT_LT(r.calls.indexOf("dblclick"), r.calls.indexOf("down L ld 12,14"));
 }
+
+// The corner is painted over the picture at its place, in what the control
+// paints and in Shown(); another picture set on the control drops it.
+TEST(ImageControl, CornerIsPaintedOverItsPictureOnly)
+{
+    TImage image;
+    image.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(QColor(10, 20, 30));
+    QImage corner(8, 6, QImage::Format_RGB32);
+    corner.fill(QColor(200, 100, 50));
+    QImage expected = picture.copy();
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            expected.setPixelColor(50 + x, 30 + y, QColor(200, 100, 50));
+    image.setPixmap(QPixmap::fromImage(picture));
+    image.resize(60, 40);
+    image.SetCorner(QPixmap::fromImage(corner), QPoint(50, 30));
+    EXPECT_EQ(image.Shown(), expected);
+    EXPECT_EQ(image.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+    image.setPixmap(QPixmap::fromImage(picture));
+    EXPECT_EQ(image.Shown(), picture);
+    EXPECT_EQ(image.grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
+}
