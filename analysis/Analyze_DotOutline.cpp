@@ -286,6 +286,16 @@ bool RowScanEnds(NumberAt numberAt, int id, TRect r, long long budget, std::vect
     return true;
 }
 
+// Where a row's scans end, from its first column of the dot lx (where the
+// left scan stops) and its last one li (-1 when none): the right scan stops
+// at li unless it reaches r.Left or the column after lx first, and ends at
+// r.Right - 1 when it starts there.
+RowEnds EndsOfRow(TRect r, int lx, int li)
+{
+    const int bound = std::max(r.Left, lx + 1);
+    return RowEnds{lx, r.Right - 1 <= bound ? r.Right - 1 : li > bound ? li : bound};
+}
+
 // Whether no entry of e[0..h) is none.
 bool EveryRowHasEnd(const int16_t *e, int h, int16_t none)
 {
@@ -375,15 +385,8 @@ void ColumnScanEnds(const TWordMap &Labels, int id, TRect r, std::vector<RowEnds
     const int passed = WalkToRowEnds<1, true>(Labels, id, r.Top, h, r.Left + 1, r.Right - 1, f, l);
     WalkToRowEnds<-1, false>(Labels, id, r.Top, h, r.Right - 1, passed + 1, lb, nullptr);
     ends.resize(size_t(h));
-    for (int i = 0; i < h; ++i) {
-        // The left scan stops at the first pixel; the right one at the last,
-        // unless it reaches r.Left or the column after the first pixel.
-        const int lx = f[i] == INT16_MAX ? r.Right : f[i];
-        const int li = std::max(l[i], lb[i]);
-        const int bound = std::max(r.Left, lx + 1);
-        const int rx = r.Right - 1 <= bound ? r.Right - 1 : li > bound ? li : bound;
-        ends[size_t(i)] = RowEnds{lx, rx};
-    }
+    for (int i = 0; i < h; ++i)
+        ends[size_t(i)] = EndsOfRow(r, f[i] == INT16_MAX ? r.Right : f[i], std::max(l[i], lb[i]));
 }
 
 // The row scans' ends from a tile that holds every word they would read:
@@ -418,12 +421,8 @@ void TileScanEnds(const dotmeasure::TOwnTile &t, TRect r, RowEnds *ends)
     }
     for (uint64_t b = pending; b; b &= b - 1)
         last[__builtin_ctzll(b)] = -1;
-    for (int i = 0; i < h; ++i) {
-        const int lx = first[i + shift], li = last[i + shift];
-        const int bound = std::max(r.Left, lx + 1);
-        const int rx = r.Right - 1 <= bound ? r.Right - 1 : li > bound ? li : bound;
-        ends[i] = RowEnds{lx, rx};
-    }
+    for (int i = 0; i < h; ++i)
+        ends[i] = EndsOfRow(r, first[i + shift], last[i + shift]);
 }
 
 // Whether a tile holds every word the row scans of r read.

@@ -95,7 +95,8 @@ void TFrmMain::DrawImg(TBitmap &abmp, int Page)
     TPoint at;
     if (Page == 2) {
         display::DrawPageDotShape(picture, abmp, scale, KAVR3PROLOGOPicture);
-    } else if (&abmp != &picture && (Page == 3 || Page == 6 || (abmp.Width() == picture.Width() && abmp.Height() == picture.Height())) &&
+    } else if (&abmp != &picture &&
+               (Page == 3 || Page == 6 || (abmp.Width() == picture.Width() && abmp.Height() == picture.Height())) &&
                display::PageCorner(abmp, Page, scale, KAVR3PROLOGOPicture, corner, at)) {
         // Unzoomed, an image that covers the picture whole: the picture is
         // the image's pixels with the corner laid over them, without a copy.

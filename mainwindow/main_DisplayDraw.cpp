@@ -47,13 +47,27 @@ __attribute__((target("ssse3"))) void ToScreenShuffled(const uint8_t *s, uint32_
 }
 #endif
 
-// The whole box in one colour, frame and fill alike, but for the top-left
-// coveredW x coveredH pixels, which the page's image overwrites anyway.
-void Background(TCanvas &c, TColor colour, int w, int h, int coveredW, int coveredH)
+// The pen a 2-D page's picture is drawn with.
+void PagePen(TCanvas &c)
+{
+    c.Pen.Mode = pmCopy;
+    c.Pen.Style = psSolid;
+    c.Pen.Width = 1;
+}
+
+// The pen and brush a page's background is painted with.
+void BackgroundColour(TCanvas &c, TColor colour)
 {
     c.Pen.Color = colour;
     c.Brush.Color = colour;
     c.Brush.Style = bsSolid;
+}
+
+// The whole box in one colour, frame and fill alike, but for the top-left
+// coveredW x coveredH pixels, which the page's image overwrites anyway.
+void Background(TCanvas &c, TColor colour, int w, int h, int coveredW, int coveredH)
+{
+    BackgroundColour(c, colour);
     if (coveredW <= 0 || coveredH <= 0) {
         c.Rectangle(0, 0, w, h);
         return;
@@ -160,9 +174,7 @@ void DrawPage2D(TBitmap &picture, const TBitmap &abmp, int Page, const TDisplayS
     if (Page == 3 || Page == 4 || Page == 6)
         picture.SetSize(1280, 1024);
     TCanvas &c = picture.Canvas();
-    c.Pen.Mode = pmCopy;
-    c.Pen.Style = psSolid;
-    c.Pen.Width = 1;
+    PagePen(c);
     const int z = scale.Zoom;
     // Unzoomed, the image covers its own size from the top-left corner
     // (unless it is the picture itself, which the background paints over first).
@@ -234,16 +246,10 @@ bool PageCorner(const TBitmap &abmp, int Page, const TDisplayScale &scale, const
     at = TPoint{left, top};
     corner.SetImage(abmp.Image().copy(left, top, abmp.Width() - left, abmp.Height() - top));
     TCanvas &c = corner.Canvas();
-    c.Pen.Mode = pmCopy;
-    c.Pen.Style = psSolid;
-    c.Pen.Width = 1;
+    PagePen(c);
     // The colours the page's background leaves on the canvas.
-    if (Page == 0 || Page == 1 || Page == 5) {
-        const TColor colour = Page == 1 ? clWhite : clSilver;
-        c.Pen.Color = colour;
-        c.Brush.Color = colour;
-        c.Brush.Style = bsSolid;
-    }
+    if (Page == 0 || Page == 1 || Page == 5)
+        BackgroundColour(c, Page == 1 ? clWhite : clSilver);
     DrawPageMarks(c, Page, scale, logo, at);
     return true;
 }

@@ -221,6 +221,25 @@ std::unique_ptr<HeapMap> CopyOf(const TWordMap &m)
 
 bool SameMap(const TWordMap &a, const TWordMap &b) { return std::memcmp(a, b, sizeof(TWordMap)) == 0; }
 
+// The plain and the fast side's label maps, all zero.
+struct MapPair {
+    std::unique_ptr<HeapMap> plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
+    TWordMap &plain = plainHeap->m, &fast = fastHeap->m;
+};
+
+// An enclosed dot of a number and the list entry naming it.
+struct InnerEntry {
+    TDot dot;
+    TSDotList entry;
+    explicit InnerEntry(int id)
+    {
+        dot.ID = uint16_t(id);
+        entry.aDot = &dot;
+    }
+    InnerEntry(const InnerEntry &) = delete;
+    InnerEntry &operator=(const InnerEntry &) = delete;
+};
+
 // One dot measured the plain way on plainMap and the fast way (at the level
 // in force) on fastMap, both holding word(x, y) in a window margin words
 // beyond each side of the dot's rectangle (inside the map) and zero outside
@@ -317,8 +336,8 @@ TBitmap RandomImage(std::mt19937 &rng, int w, int h)
 TEST_P(EquivalenceDotMeasure, RandomMapsAndRectsAtTheEdges)
 {
     std::mt19937 rng(20261213);
-    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
-    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    MapPair maps;
+    TWordMap &plainMap = maps.plain, &fastMap = maps.fast;
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         const bool full = round % 25 == 0;
@@ -340,14 +359,11 @@ TEST_P(EquivalenceDotMeasure, RandomMapsAndRectsAtTheEdges)
                 (plainMap)[x][y] = v;
             }
         std::memcpy(fastMap, plainMap, sizeof(TWordMap));
-        TDot inner;
-        inner.ID = uint16_t(innerId);
-        TSDotList entry;
-        entry.aDot = &inner;
+        InnerEntry inner(innerId);
         TDot plainDot;
         plainDot.ID = uint16_t(id);
         plainDot.Outrect = r;
-        plainDot.InnerDots = rng() % 2 ? &entry : nullptr;
+        plainDot.InnerDots = rng() % 2 ? &inner.entry : nullptr;
         TDot fastDot = plainDot;
         const int level = int(rng() % 256), channel = int(rng() % 3);
         const Result plain = Measured(&plainDot, PlainMeasureDot, b, plainMap, level, channel);
@@ -364,8 +380,8 @@ TEST_P(EquivalenceDotMeasure, RandomMapsAndRectsAtTheEdges)
 TEST_P(EquivalenceDotMeasure, TallNarrowDotsAroundTheColumnMaskLimit)
 {
     std::mt19937 rng(20261214);
-    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
-    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    MapPair maps;
+    TWordMap &plainMap = maps.plain, &fastMap = maps.fast;
     const TBitmap b = RandomImage(rng, ImageWidth, ImageHeight);
     const int id = 77, otherId = 78;
     for (int h : {29, 30, 31, 32, 33, 40, 47, 55, 61, 62, 63, 64, 70}) {
@@ -411,14 +427,12 @@ TEST_P(EquivalenceDotMeasure, TallNarrowDotsAroundTheColumnMaskLimit)
 TEST_P(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
 {
     std::mt19937 rng(20261215);
-    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
-    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    MapPair maps;
+    TWordMap &plainMap = maps.plain, &fastMap = maps.fast;
     const TBitmap b = RandomImage(rng, ImageWidth, ImageHeight);
     const int id = 501, innerId = 502, otherId = 503;
-    TDot innerDot;
-    innerDot.ID = uint16_t(innerId);
-    TSDotList entry;
-    entry.aDot = &innerDot;
+    InnerEntry inner(innerId);
+    TSDotList &entry = inner.entry;
     int round = 0;
     for (int h : {8, 9, 17, 54, 55, 56, 118, 119, 120, WordMapHeight})
         for (int w : {33, 97, WordMapWidth})
@@ -455,14 +469,12 @@ TEST_P(EquivalenceDotMeasure, WideDotsAroundTheColumnWordSeams)
 TEST_P(EquivalenceDotMeasure, RowEndsOfWideDotsFromBothSides)
 {
     std::mt19937 rng(20261216);
-    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
-    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    MapPair maps;
+    TWordMap &plainMap = maps.plain, &fastMap = maps.fast;
     const TBitmap b = RandomImage(rng, ImageWidth, ImageHeight);
     const int id = 900, innerId = 901, otherId = 902;
-    TDot innerDot;
-    innerDot.ID = uint16_t(innerId);
-    TSDotList entry;
-    entry.aDot = &innerDot;
+    InnerEntry inner(innerId);
+    TSDotList &entry = inner.entry;
     // Inside a disc of a 68-pixel lattice: a hole of the background holding
     // an inner dot, or (every third) a dot of no list.
     auto inDisc = [](int x, int y, int r) {
@@ -512,8 +524,8 @@ TEST_P(EquivalenceDotMeasure, RowEndsOfWideDotsFromBothSides)
 // overflowed would lose whole multiples of 2^16.
 TEST_P(EquivalenceDotMeasure, GreySumsOfWhiteDotsUpToTheLaneLimits)
 {
-    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
-    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    MapPair maps;
+    TWordMap &plainMap = maps.plain, &fastMap = maps.fast;
     TBitmap white;
     white.SetSize(ImageWidth, ImageHeight);
     for (int y = 0; y < ImageHeight; ++y)
@@ -780,8 +792,8 @@ TEST_P(EquivalenceDotMeasure, ListsOnRandomMapsWithInnerDots)
 TEST_P(EquivalenceDotMeasure, SmallDotsWalkedBeyondTheWordsTheyCounted)
 {
     std::mt19937 rng(20261215);
-    auto plainHeap = std::make_unique<HeapMap>(), fastHeap = std::make_unique<HeapMap>();
-    TWordMap &plainMap = plainHeap->m, &fastMap = fastHeap->m;
+    MapPair maps;
+    TWordMap &plainMap = maps.plain, &fastMap = maps.fast;
     const TBitmap full = RandomImage(rng, ImageWidth, ImageHeight);
     const int id = 901, otherId = 902;
     struct Shape {

@@ -126,7 +126,7 @@ TEST(TBitmap, LayeredBitmapIsItsBaseWithThePatchWhereverItsPixelsAreReached)
              return loaded.Image();
          }},
     };
-    // Inside, and over the right and bottom edges (the part outside is dropped).
+    // Inside, and over the right and bottom edges (what lies outside is dropped).
     for (const QPoint at : {QPoint(5, 4), QPoint(34, 25)}) {
         QImage expected = base.copy();
         for (int y = 0; y < patch.height(); ++y)
