@@ -270,7 +270,7 @@ constexpr uint32_t DenseValues = 1u << 16;
 
 class DenseCounts {
 public:
-    DenseCounts() : counts_(DenseValues, 0) {}
+    DenseCounts() : counts_(Lanes * DenseValues, 0) {}
 
     // Counts v when it is small enough; false otherwise.
     bool Count(uint32_t v)
@@ -281,25 +281,50 @@ public:
         return true;
     }
 
+    // Counts the small values of v[0 .. n-1]. Neighbouring pixels often have
+    // the same value, and increments of one counter wait for each other, so
+    // neighbours go to separate tables, added up in Into.
+    void CountRow(const uint32_t *v, int n)
+    {
+        uint32_t *t = counts_.data();
+        int x = 0;
+        for (; x + Lanes <= n; x += Lanes)
+            for (int k = 0; k < Lanes; ++k)
+                if (v[x + k] < DenseValues)
+                    ++t[size_t(k) * DenseValues + v[x + k]];
+        for (; x < n; ++x)
+            Count(v[x]);
+    }
+
     // Hands the counted values to the lists; every counted value lies in min..max.
     void Into(RobustList &largest, RobustList &smallest, uint32_t max, uint32_t min) const
     {
         const uint32_t top = std::min(max, DenseValues - 1);
         int added = 0;
         for (uint32_t v = top + 1; v-- > min && added < RobustLength;)
-            if (counts_[v] != 0) {
-                largest.Add(v, counts_[v]);
+            if (const uint32_t n = Total(v); n != 0) {
+                largest.Add(v, n);
                 ++added;
             }
         added = 0;
         for (uint32_t v = min; v <= top && added < RobustLength; ++v)
-            if (counts_[v] != 0) {
-                smallest.Add(v, counts_[v]);
+            if (const uint32_t n = Total(v); n != 0) {
+                smallest.Add(v, n);
                 ++added;
             }
     }
 
 private:
+    static constexpr int Lanes = 4;
+
+    uint32_t Total(uint32_t v) const
+    {
+        uint32_t n = 0;
+        for (int k = 0; k < Lanes; ++k)
+            n += counts_[size_t(k) * DenseValues + v];
+        return n;
+    }
+
     std::vector<uint32_t> counts_;
 };
 
@@ -456,8 +481,7 @@ void Merge24(TBitmap &dest, const std::vector<const TBitmap *> &frames, const st
                 largest.Add(values[size_t(candidates[size_t(k)])]);
                 smallest.Add(values[size_t(candidates[size_t(k)])]);
             }
-            for (int x = 0; x < done; ++x)
-                dense.Count(values[size_t(x)]);
+            dense.CountRow(values.data(), done);
         }
 #endif
         if (!simd)
