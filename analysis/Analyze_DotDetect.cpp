@@ -163,24 +163,27 @@ struct AbsorbBudget {
     bool dropped = false;
 };
 
-// The numbers dropped in the running pass.
-std::vector<uint8_t> &DroppedNumbers()
+// What a word of each number keeps in the sweep: everything, or only its
+// edge bits where the number was dropped in the running pass.
+std::vector<uint16_t> &KeptBits()
 {
-    static std::vector<uint8_t> *dropped = new std::vector<uint8_t>(MaxLabelID + 1, 0);
-    return *dropped;
+    static std::vector<uint16_t> *kept = new std::vector<uint16_t>(MaxLabelID + 1, uint16_t(0xFFFF));
+    return *kept;
 }
 
 // The words that carry a dropped number lose it; the table is cleared.
+// (Every word is masked and written: which words carry a dropped number
+// follows no pattern a branch could predict.)
 void SweepDropped(TWordMap &Labels, AbsorbBudget &budget)
 {
     if (!budget.dropped)
         return;
-    std::vector<uint8_t> &dropped = DroppedNumbers();
+    std::vector<uint16_t> &kept = KeptBits();
+    const uint16_t *keep = kept.data();
     for (int x = 0; x < WordMapWidth; ++x)
         for (uint16_t &w : Labels[x])
-            if (dropped[LabelID(w)])
-                w &= LabelEdgeMask;
-    std::fill(dropped.begin(), dropped.end(), 0);
+            w = uint16_t(w & keep[LabelID(w)]);
+    std::fill(kept.begin(), kept.end(), uint16_t(0xFFFF));
     budget = AbsorbBudget{};
 }
 
@@ -806,7 +809,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     const int64_t words = int64_t(std::max(xe - xs + 1, 0)) * std::max(ye - ys + 1, 0);
     if (budget && words > AbsorbBudget::SmallRect) {
         if (words > budget->left) {
-            DroppedNumbers()[size_t(id)] = 1;
+            KeptBits()[size_t(id)] = LabelEdgeMask;
             budget->dropped = true;
             return;
         }
