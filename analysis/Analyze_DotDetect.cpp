@@ -1164,7 +1164,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         const bool sse2 = cpu::Has(cpu::Level::SSE2);
         for (const int e : std::span(changes.data(), size_t(changeCount))) {
             const uint8_t isDark = dark[s];
-            auto steps = [&](int &meanStep, int &maxStep) {
+            auto steps = [&](int &meanStep, int &maxStep) __attribute__((always_inline)) {
                 int stepSum = 0;
                 SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, maxStep, sse2);
                 stepSum *= 10;
