@@ -82,33 +82,31 @@ int NextCandidatePlain(const uint16_t *words, int from, int to, uint16_t id, uin
     return to + 1;
 }
 
-#if defined(KAVR_CPU_X86)
-// Eight words per step.
-int NextCandidateSse2(const uint16_t *words, int from, int to, uint16_t id, uint16_t n)
+// visit(i) for every such index i of from..to, in order. A visit may
+// change words[i] itself, never a later word: the vector branch decides
+// sixteen words at once and then visits its hits.
+template <class Visit>
+inline void EachCandidate(const uint16_t *words, int from, int to, uint16_t id, uint16_t n, Visit &&visit)
 {
-    const __m128i idMask = _mm_set1_epi16(short(LabelIDMask)), edgeMask = _mm_set1_epi16(short(LabelEdgeMask));
-    const __m128i ids = _mm_set1_epi16(short(id)), ns = _mm_set1_epi16(short(n)), zero = _mm_setzero_si128();
     int i = from;
-    for (; i + 8 <= to + 1; i += 8) {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + i));
-        const __m128i m = _mm_and_si128(w, idMask);
-        const __m128i edge = _mm_cmpeq_epi16(_mm_and_si128(w, edgeMask), zero); // no edge flag
-        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(m, ids), _mm_andnot_si128(edge, _mm_cmpeq_epi16(m, ns)));
-        const int bits = _mm_movemask_epi8(hit);
-        if (bits)
-            return i + __builtin_ctz(unsigned(bits)) / 2;
-    }
-    return NextCandidatePlain(words, i, to, id, n);
-}
-#endif
-
-inline int NextCandidate(const uint16_t *words, int from, int to, uint16_t id, uint16_t n)
-{
 #if defined(KAVR_CPU_X86)
-    if (cpu::Has(cpu::Level::SSE2))
-        return NextCandidateSse2(words, from, to, id, n);
+    if (cpu::Has(cpu::Level::SSE2)) {
+        const __m128i idMask = _mm_set1_epi16(short(LabelIDMask)), edgeMask = _mm_set1_epi16(short(LabelEdgeMask));
+        const __m128i ids = _mm_set1_epi16(short(id)), ns = _mm_set1_epi16(short(n)), zero = _mm_setzero_si128();
+        auto hits = [&](const uint16_t *p) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i m = _mm_and_si128(w, idMask);
+            const __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(w, edgeMask), zero);
+            return _mm_or_si128(_mm_cmpeq_epi16(m, ids), _mm_andnot_si128(plain, _mm_cmpeq_epi16(m, ns)));
+        };
+        for (; i + 16 <= to + 1; i += 16)
+            for (unsigned bits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(hits(words + i), hits(words + i + 8))));
+                 bits != 0; bits &= bits - 1)
+                visit(i + __builtin_ctz(bits));
+    }
 #endif
-    return NextCandidatePlain(words, from, to, id, n);
+    for (i = NextCandidatePlain(words, i, to, id, n); i <= to; i = NextCandidatePlain(words, i + 1, to, id, n))
+        visit(i);
 }
 
 // The first index y0..y1 where words (a column of the map, or a copied
@@ -829,10 +827,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
         const auto n = static_cast<uint16_t>(match);
         if constexpr (Words::ColumnMajor) {
             for (int x = xs; x <= xe; ++x) {
-                const uint16_t *col = &Labels(x, 0);
-                for (int y = NextCandidate(col, ys, ye, uint16_t(id), n); y <= ye;
-                     y = NextCandidate(col, y + 1, ye, uint16_t(id), n))
-                    visit(x, y);
+                EachCandidate(&Labels(x, 0), ys, ye, uint16_t(id), n, [&](int y) { visit(x, y); });
             }
         } else {
             // The rows in the map (above the copy and below it) column by
@@ -841,10 +836,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
             const bool byColumns = cpu::Has(cpu::Level::SSE2);
             auto mapRows = [&](int y0, int y1) {
                 for (int x = xs; x <= xe && y0 <= y1; ++x) {
-                    const uint16_t *col = (*Labels.map)[x];
-                    for (int y = NextCandidate(col, y0, y1, uint16_t(id), n); y <= y1;
-                         y = NextCandidate(col, y + 1, y1, uint16_t(id), n))
-                        visit(x, y);
+                    EachCandidate((*Labels.map)[x], y0, y1, uint16_t(id), n, [&](int y) { visit(x, y); });
                 }
             };
             if (byColumns) {
@@ -858,10 +850,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
                             visit(x, y);
                     continue;
                 }
-                const uint16_t *row = &Labels(0, y);
-                for (int x = NextCandidate(row, xs, xe, uint16_t(id), n); x <= xe;
-                     x = NextCandidate(row, x + 1, xe, uint16_t(id), n))
-                    visit(x, y);
+                EachCandidate(&Labels(0, y), xs, xe, uint16_t(id), n, [&](int x) { visit(x, y); });
             }
         }
     };
