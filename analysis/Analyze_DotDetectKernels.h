@@ -224,7 +224,7 @@ inline int BlendedMean(int area, int len, int mean, int step, bool allowed = Rec
 
 // The sum and the largest of v[from..to] (both 0 when to < from); v must
 // be readable for 15 bytes past to.
-inline void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest,
+inline __attribute__((always_inline)) void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest,
                       bool sse2 = cpu::Has(cpu::Level::SSE2))
 {
     int n = to - from + 1;
