@@ -84,7 +84,8 @@ int NextCandidatePlain(const uint16_t *words, int from, int to, uint16_t id, uin
 
 // visit(i) for every such index i of from..to, in order. A visit may
 // change words[i] itself, never a later word: the vector branch decides
-// sixteen words at once and then visits its hits.
+// sixteen words at once and then visits its hits. (words is the start of
+// a column or a row: a block that ends at `to` lies within it from 15 on.)
 template <class Visit>
 inline void EachCandidate(const uint16_t *words, int from, int to, uint16_t id, uint16_t n, Visit &&visit)
 {
@@ -99,10 +100,19 @@ inline void EachCandidate(const uint16_t *words, int from, int to, uint16_t id, 
             const __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(w, edgeMask), zero);
             return _mm_or_si128(_mm_cmpeq_epi16(m, ids), _mm_andnot_si128(plain, _mm_cmpeq_epi16(m, ns)));
         };
+        auto block = [&](int start, int skip) {
+            unsigned bits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(hits(words + start), hits(words + start + 8))));
+            for (bits = bits >> skip << skip; bits != 0; bits &= bits - 1)
+                visit(start + __builtin_ctz(bits));
+        };
         for (; i + 16 <= to + 1; i += 16)
-            for (unsigned bits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(hits(words + i), hits(words + i + 8))));
-                 bits != 0; bits &= bits - 1)
-                visit(i + __builtin_ctz(bits));
+            block(i, 0);
+        // The rest in a block that ends at `to`, the words before i left out
+        // (a short row or column of a small dot is mostly all rest).
+        if (i <= to && to >= 15) {
+            block(to - 15, i - (to - 15));
+            return;
+        }
     }
 #endif
     for (i = NextCandidatePlain(words, i, to, id, n); i <= to; i = NextCandidatePlain(words, i + 1, to, id, n))
