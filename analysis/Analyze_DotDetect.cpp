@@ -776,14 +776,16 @@ int AbsorbingNumberInMap(const Words &Labels, const TWordMap &map, int id, int x
 }
 
 // AbsorbingNumberPlain, the rows in the map by bands of columns and the
-// copied rows eight words at a time.
+// copied rows eight words at a time. (Most removed dots are specks whose
+// first word hands its pixels on: their few words are read one by one.)
 template <class Words>
 int AbsorbingNumber(const Words &Labels, int id, const TRect &r)
 {
-    if (!cpu::Has(cpu::Level::SSE2))
-        return AbsorbingNumberPlain(Labels, id, r);
+    constexpr int SmallRect = 16 * 16;
     const int x0 = std::max(r.Left, 0), x1 = std::min(r.Right, LastMapColumn);
     const int y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, LastMapRow);
+    if (!cpu::Has(cpu::Level::SSE2) || (x1 - x0 + 1) * (y1 - y0 + 1) <= SmallRect)
+        return AbsorbingNumberPlain(Labels, id, r);
     if (x0 > x1)
         return 0;
     if constexpr (Words::ColumnMajor) {
