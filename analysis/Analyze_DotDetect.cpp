@@ -82,33 +82,76 @@ int NextCandidatePlain(const uint16_t *words, int from, int to, uint16_t id, uin
     return to + 1;
 }
 
-#if defined(KAVR_CPU_X86)
-// Eight words per step.
-int NextCandidateSse2(const uint16_t *words, int from, int to, uint16_t id, uint16_t n)
+// visit(i) for every such index i of from..to, in order. A visit may
+// change words[i] itself, never a later word: the vector branch decides
+// sixteen words at once and then visits its hits. (words is the start of
+// a column or a row: a block that ends at `to` lies within it from 15 on.)
+template <class Visit>
+inline void EachCandidate(const uint16_t *words, int from, int to, uint16_t id, uint16_t n, Visit &&visit)
 {
-    const __m128i idMask = _mm_set1_epi16(short(LabelIDMask)), edgeMask = _mm_set1_epi16(short(LabelEdgeMask));
-    const __m128i ids = _mm_set1_epi16(short(id)), ns = _mm_set1_epi16(short(n)), zero = _mm_setzero_si128();
     int i = from;
-    for (; i + 8 <= to + 1; i += 8) {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words + i));
-        const __m128i m = _mm_and_si128(w, idMask);
-        const __m128i edge = _mm_cmpeq_epi16(_mm_and_si128(w, edgeMask), zero); // no edge flag
-        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(m, ids), _mm_andnot_si128(edge, _mm_cmpeq_epi16(m, ns)));
-        const int bits = _mm_movemask_epi8(hit);
-        if (bits)
-            return i + __builtin_ctz(unsigned(bits)) / 2;
+#if defined(KAVR_CPU_X86)
+    if (cpu::Has(cpu::Level::SSE2)) {
+        const __m128i idMask = _mm_set1_epi16(short(LabelIDMask)), edgeMask = _mm_set1_epi16(short(LabelEdgeMask));
+        const __m128i ids = _mm_set1_epi16(short(id)), ns = _mm_set1_epi16(short(n)), zero = _mm_setzero_si128();
+        auto hits = [&](const uint16_t *p) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i m = _mm_and_si128(w, idMask);
+            const __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(w, edgeMask), zero);
+            return _mm_or_si128(_mm_cmpeq_epi16(m, ids), _mm_andnot_si128(plain, _mm_cmpeq_epi16(m, ns)));
+        };
+        auto block = [&](int start, int skip) {
+            unsigned bits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(hits(words + start), hits(words + start + 8))));
+            for (bits = bits >> skip << skip; bits != 0; bits &= bits - 1)
+                visit(start + __builtin_ctz(bits));
+        };
+        for (; i + 16 <= to + 1; i += 16)
+            block(i, 0);
+        // The rest in a block that ends at `to`, the words before i left out
+        // (a short row or column of a small dot is mostly all rest).
+        if (i <= to && to >= 15) {
+            block(to - 15, i - (to - 15));
+            return;
+        }
     }
-    return NextCandidatePlain(words, i, to, id, n);
+#endif
+    for (i = NextCandidatePlain(words, i, to, id, n); i <= to; i = NextCandidatePlain(words, i + 1, to, id, n))
+        visit(i);
+}
+
+// The first index y0..y1 where words (a column of the map, or a copied
+// row) hold an edge word of number n; y1 + 1 where none does.
+int FirstEdgeRowPlain(const uint16_t *col, int y0, int y1, int n)
+{
+    for (int y = y0; y <= y1; ++y)
+        if (LabelID(col[y]) == n && IsEdge(col[y]))
+            return y;
+    return y1 + 1;
+}
+
+#if defined(KAVR_CPU_X86)
+// Eight words per step (a word carries edge bits exactly when it differs from its number).
+int FirstEdgeRowSse2(const uint16_t *col, int y0, int y1, int n)
+{
+    const __m128i idMask = _mm_set1_epi16(short(LabelIDMask)), nv = _mm_set1_epi16(short(n));
+    int y = y0;
+    for (; y + 8 <= y1 + 1; y += 8) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+        const __m128i hit = _mm_andnot_si128(_mm_cmpeq_epi16(w, nv), _mm_cmpeq_epi16(_mm_and_si128(w, idMask), nv));
+        if (const int bits = _mm_movemask_epi8(hit))
+            return y + __builtin_ctz(unsigned(bits)) / 2;
+    }
+    return FirstEdgeRowPlain(col, y, y1, n);
 }
 #endif
 
-inline int NextCandidate(const uint16_t *words, int from, int to, uint16_t id, uint16_t n)
+inline int FirstEdgeRow(const uint16_t *col, int y0, int y1, int n)
 {
 #if defined(KAVR_CPU_X86)
     if (cpu::Has(cpu::Level::SSE2))
-        return NextCandidateSse2(words, from, to, id, n);
+        return FirstEdgeRowSse2(col, y0, y1, n);
 #endif
-    return NextCandidatePlain(words, from, to, id, n);
+    return FirstEdgeRowPlain(col, y0, y1, n);
 }
 
 // What a pass of removals (a detection, or the removal of small dots) may
@@ -128,24 +171,27 @@ struct AbsorbBudget {
     bool dropped = false;
 };
 
-// The numbers dropped in the running pass.
-std::vector<uint8_t> &DroppedNumbers()
+// What a word of each number keeps in the sweep: everything, or only its
+// edge bits where the number was dropped in the running pass.
+std::vector<uint16_t> &KeptBits()
 {
-    static std::vector<uint8_t> *dropped = new std::vector<uint8_t>(MaxLabelID + 1, 0);
-    return *dropped;
+    static std::vector<uint16_t> *kept = new std::vector<uint16_t>(MaxLabelID + 1, uint16_t(0xFFFF));
+    return *kept;
 }
 
 // The words that carry a dropped number lose it; the table is cleared.
+// (Every word is masked and written: which words carry a dropped number
+// follows no pattern a branch could predict.)
 void SweepDropped(TWordMap &Labels, AbsorbBudget &budget)
 {
     if (!budget.dropped)
         return;
-    std::vector<uint8_t> &dropped = DroppedNumbers();
+    std::vector<uint16_t> &kept = KeptBits();
+    const uint16_t *keep = kept.data();
     for (int x = 0; x < WordMapWidth; ++x)
         for (uint16_t &w : Labels[x])
-            if (dropped[LabelID(w)])
-                w &= LabelEdgeMask;
-    std::fill(dropped.begin(), dropped.end(), 0);
+            w = uint16_t(w & keep[LabelID(w)]);
+    std::fill(kept.begin(), kept.end(), uint16_t(0xFFFF));
     budget = AbsorbBudget{};
 }
 
@@ -230,9 +276,12 @@ public:
     // What the removals during the scan have spent, and whether they dropped dots.
     AbsorbBudget &Budget() { return budget_; }
 
-    // (sse2: cpu::Has(cpu::Level::SSE2), asked once for the whole scan)
-    __attribute__((always_inline)) void JoinRun(int x0, int x1, int y, bool dark, int meanStep, int maxStep, int gap,
-                                                bool sse2)
+    // (sse2: cpu::Has(cpu::Level::SSE2), asked once for the whole scan;
+    // steps(meanStep, maxStep) gives the run's mean and largest step, asked
+    // only for a run that makes or grows a dot: many runs, single pixels
+    // above all, do neither)
+    template <class Steps>
+    __attribute__((always_inline)) void JoinRun(int x0, int x1, int y, bool dark, const Steps &steps, int gap, bool sse2)
     {
         // The numbers of the row above within the join window, read once:
         // the lowest-numbered dot among them that takes the run grows by it,
@@ -253,12 +302,18 @@ public:
             PDot best = takes(d1) ? d1 : nullptr;
             if (takes(d2) && (!best || d2->ID < best->ID))
                 best = d2;
+            int meanStep = 0, maxStep = 0;
             if (!best) {
-                NewDot(x0, x1, y, dark, meanStep, maxStep);
+                if (MayMakeDot(x0, x1, y)) {
+                    steps(meanStep, maxStep);
+                    NewDot(x0, x1, y, dark, meanStep, maxStep);
+                }
                 return;
             }
-            if (!best->closed)
+            if (!best->closed) {
+                steps(meanStep, maxStep);
                 Take(*best, x0, x1, y, meanStep, maxStep, sse2);
+            }
             // The other number merges where it is met within the run's own
             // columns (looked for last: it is seldom asked).
             PDot e = best == d1 ? d2 : d1;
@@ -267,6 +322,8 @@ public:
                 Merge(*best, *e, y);
             return;
         }
+        int meanStep = 0, maxStep = 0;
+        steps(meanStep, maxStep);
         JoinMixedRun(up, a, b, x0, x1, y, dark, meanStep, maxStep, gap);
     }
 
@@ -358,10 +415,17 @@ public:
     }
 
 private:
+    // Whether a run that no dot takes makes a new one: not a single pixel,
+    // and the dots and numbers not used up.
+    static bool MayMakeDot(int x0, int x1, int y)
+    {
+        return !(ClosedDotCount >= MaxClosedDots || NextDotID >= DetectionIDLimit || x0 < 0 || x1 >= ImageWidth ||
+                 x1 <= x0 || y < 0 || y >= ImageHeight);
+    }
+
     __attribute__((noinline)) void NewDot(int x0, int x1, int y, bool dark, int meanStep, int maxStep)
     {
-        if (ClosedDotCount >= MaxClosedDots || NextDotID >= DetectionIDLimit || x0 < 0 || x1 >= ImageWidth ||
-            x1 <= x0 || y < 0 || y >= ImageHeight)
+        if (!MayMakeDot(x0, x1, y))
             return;
         PDot d = dotpool::Alloc();
         d->ID = ++NextDotID;
@@ -649,6 +713,98 @@ void FindInnerDotsWith(TDot &dot, const TWordMap &labels, const dotindex::Table 
 
 namespace {
 
+// The number an edge word (x, y) of number id hands its dot's pixels to:
+// its first neighbour (left, above, right, below) that carries another
+// number, or 0 where that is no number.
+template <class Words>
+int NeighbourNumber(const Words &Labels, int x, int y, int id)
+{
+    int n = id;
+    if (x > 2 && LabelID(Labels(x - 1, y)) != id)
+        n = LabelID(Labels(x - 1, y));
+    else if (y > 2 && LabelID(Labels(x, y - 1)) != id)
+        n = LabelID(Labels(x, y - 1));
+    else if (x < 1278 && LabelID(Labels(x + 1, y)) != id)
+        n = LabelID(Labels(x + 1, y));
+    else if (y < ImageHeight - 2 && LabelID(Labels(x, y + 1)) != id)
+        n = LabelID(Labels(x, y + 1));
+    return n == id ? 0 : n;
+}
+
+// The absorbing region of a removed dot: the number its first edge word
+// within rectangle r, row by row, hands its pixels to (0: none). Word by
+// word along the rows (the tests compare the faster walk below with it).
+template <class Words>
+int AbsorbingNumberPlain(const Words &Labels, int id, const TRect &r)
+{
+    for (int y = std::max(r.Top, 0); y <= std::min(r.Bottom, LastMapRow); ++y)
+        for (int x = std::max(r.Left, 0); x <= std::min(r.Right, LastMapColumn); ++x) {
+            const uint16_t w = Labels(x, y);
+            if (LabelID(w) != id || !IsEdge(w))
+                continue;
+            if (const int n = NeighbourNumber(Labels, x, y, id))
+                return n;
+        }
+    return 0;
+}
+
+// The same for rows y0..y1 that lie in the map: a row along a column-ordered
+// map reads a cache line per word, and a removed dot's first edge words
+// often hand nothing on (their neighbours are its own or no number), so the
+// rows are taken in bands of a few, each band column by column, eight words
+// at a time. The first edge word of a band along its rows is the one in the
+// highest row of any column: a column after a hit is read only above it.
+template <class Words>
+int AbsorbingNumberInMap(const Words &Labels, const TWordMap &map, int id, int x0, int x1, int y0, int y1)
+{
+    constexpr int Band = 16;
+    for (int top = y0; top <= y1; top += Band) {
+        int bound = std::min(top + Band - 1, y1), found = 0;
+        for (int x = x0; x <= x1 && bound >= top; ++x) {
+            const uint16_t *col = map[x];
+            for (int y = FirstEdgeRow(col, top, bound, id); y <= bound; y = FirstEdgeRow(col, y + 1, bound, id))
+                if (const int n = NeighbourNumber(Labels, x, y, id)) {
+                    found = n;
+                    bound = y - 1;
+                    break;
+                }
+        }
+        if (found)
+            return found;
+    }
+    return 0;
+}
+
+// AbsorbingNumberPlain, the rows in the map by bands of columns and the
+// copied rows eight words at a time. (Most removed dots are specks whose
+// first word hands its pixels on: their few words are read one by one.)
+template <class Words>
+int AbsorbingNumber(const Words &Labels, int id, const TRect &r)
+{
+    constexpr int SmallRect = 16 * 16;
+    const int x0 = std::max(r.Left, 0), x1 = std::min(r.Right, LastMapColumn);
+    const int y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, LastMapRow);
+    if (!cpu::Has(cpu::Level::SSE2) || (x1 - x0 + 1) * (y1 - y0 + 1) <= SmallRect)
+        return AbsorbingNumberPlain(Labels, id, r);
+    if (x0 > x1)
+        return 0;
+    if constexpr (Words::ColumnMajor) {
+        return AbsorbingNumberInMap(Labels, Labels.map, id, x0, x1, y0, y1);
+    } else {
+        // The rows above the copy, the copied rows, the rows below it.
+        const int first = *Labels.first, copied = *Labels.copied;
+        if (const int n = AbsorbingNumberInMap(Labels, *Labels.map, id, x0, x1, y0, std::min(y1, first - 1)))
+            return n;
+        for (int y = std::max(y0, first); y <= std::min(y1, copied - 1); ++y) {
+            const uint16_t *row = Labels.Row(y);
+            for (int x = FirstEdgeRow(row, x0, x1, id); x <= x1; x = FirstEdgeRow(row, x + 1, x1, id))
+                if (const int n = NeighbourNumber(Labels, x, y, id))
+                    return n;
+        }
+        return AbsorbingNumberInMap(Labels, *Labels.map, id, x0, x1, std::max(y0, copied), y1);
+    }
+}
+
 template <class Words>
 void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, AbsorbBudget *budget)
 {
@@ -663,7 +819,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     const int64_t words = int64_t(std::max(xe - xs + 1, 0)) * std::max(ye - ys + 1, 0);
     if (budget && words > AbsorbBudget::SmallRect) {
         if (words > budget->left) {
-            DroppedNumbers()[size_t(id)] = 1;
+            KeptBits()[size_t(id)] = LabelEdgeMask;
             budget->dropped = true;
             return;
         }
@@ -671,28 +827,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     }
     ScannedWords += words;
 
-    // The absorbing region: the first neighbour of an edge pixel (left,
-    // above, right, below) that carries another number.
-    int a = 0;
-    for (int y = std::max(r.Top, 0); y <= std::min(r.Bottom, LastMapRow) && a == 0; ++y)
-        for (int x = std::max(r.Left, 0); x <= std::min(r.Right, LastMapColumn); ++x) {
-            const uint16_t w = Labels(x, y);
-            if (LabelID(w) != id || !IsEdge(w))
-                continue;
-            int n = id;
-            if (x > 2 && LabelID(Labels(x - 1, y)) != id)
-                n = LabelID(Labels(x - 1, y));
-            else if (y > 2 && LabelID(Labels(x, y - 1)) != id)
-                n = LabelID(Labels(x, y - 1));
-            else if (x < 1278 && LabelID(Labels(x + 1, y)) != id)
-                n = LabelID(Labels(x + 1, y));
-            else if (y < ImageHeight - 2 && LabelID(Labels(x, y + 1)) != id)
-                n = LabelID(Labels(x, y + 1));
-            if (n != id && n != 0) {
-                a = n;
-                break;
-            }
-        }
+    const int a = AbsorbingNumber(Labels, id, r);
 
     PDot A = a ? find(a) : nullptr;
     // Each word below changes by its own number and its neighbours' numbers
@@ -704,22 +839,30 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
         const auto n = static_cast<uint16_t>(match);
         if constexpr (Words::ColumnMajor) {
             for (int x = xs; x <= xe; ++x) {
-                const uint16_t *col = &Labels(x, 0);
-                for (int y = NextCandidate(col, ys, ye, uint16_t(id), n); y <= ye;
-                     y = NextCandidate(col, y + 1, ye, uint16_t(id), n))
-                    visit(x, y);
+                EachCandidate(&Labels(x, 0), ys, ye, uint16_t(id), n, [&](int y) { visit(x, y); });
             }
         } else {
+            // The rows in the map (above the copy and below it) column by
+            // column, as the map keeps them; the plain level walks them
+            // along the rows, word by word (the tests compare both).
+            const bool byColumns = cpu::Has(cpu::Level::SSE2);
+            auto mapRows = [&](int y0, int y1) {
+                for (int x = xs; x <= xe && y0 <= y1; ++x) {
+                    EachCandidate((*Labels.map)[x], y0, y1, uint16_t(id), n, [&](int y) { visit(x, y); });
+                }
+            };
+            if (byColumns) {
+                mapRows(ys, std::min(ye, *Labels.first - 1));
+                mapRows(std::max(ys, *Labels.copied), ye);
+            }
             for (int y = ys; y <= ye; ++y) {
                 if (!Labels.Copied(y)) {
-                    for (int x = xs; x <= xe; ++x)
-                        visit(x, y);
+                    if (!byColumns)
+                        for (int x = xs; x <= xe; ++x)
+                            visit(x, y);
                     continue;
                 }
-                const uint16_t *row = &Labels(0, y);
-                for (int x = NextCandidate(row, xs, xe, uint16_t(id), n); x <= xe;
-                     x = NextCandidate(row, x + 1, xe, uint16_t(id), n))
-                    visit(x, y);
+                EachCandidate(&Labels(0, y), xs, xe, uint16_t(id), n, [&](int x) { visit(x, y); });
             }
         }
     };
@@ -823,6 +966,40 @@ TRect ScannedRect(const TBitmap &Bitmap, const TBitmap &Overlay, int Channel, TR
     return Rect;
 }
 
+// The threshold map keeps a column's words together; the scan runs along
+// rows. Bands of rows are copied out row by row once, so the scan reads
+// a column's lines once per band of Band rows instead of once per pixel.
+class ThresholdRows {
+public:
+    static constexpr int Band = 32;
+    ThresholdRows(const TWordMap &thresholds, int xFirst, int xLast)
+        : thresholds_(thresholds), xFirst_(xFirst), xLast_(xLast), stride_(size_t(std::max(xLast + 2, 1))),
+          band_(size_t(Band) * stride_)
+    {
+    }
+    // The entries xFirst..xLast of row y (rows asked in order).
+    const uint16_t *Row(int y)
+    {
+        if (y >= top_ + Band) {
+            top_ = y;
+            const int x0 = std::max(xFirst_, 0);
+            if (x0 <= xLast_)
+                Transpose(&thresholds_[x0][y], WordMapHeight, xLast_ - x0 + 1, std::min(Band, WordMapHeight - y),
+                          band_.data() + x0, stride_);
+        }
+        return band_.data() + size_t(y - top_) * stride_;
+    }
+    // The row of the band in use that y is in.
+    int Top() const { return top_; }
+
+private:
+    const TWordMap &thresholds_;
+    int xFirst_, xLast_;
+    size_t stride_;
+    std::vector<uint16_t> band_;
+    int top_ = -Band;
+};
+
 } // namespace
 
 void PaintDetectionEdges(const TBitmap &Bitmap, TBitmap &Overlay, const TWordMap &Thresholds, int Channel, TRect Rect)
@@ -831,12 +1008,15 @@ void PaintDetectionEdges(const TBitmap &Bitmap, TBitmap &Overlay, const TWordMap
     const int xFirst = Rect.Left + 1, xLast = Rect.Right - 2;
     if (xFirst > xLast)
         return;
-    // The same rule as the scan's: a dark pixel with a pixel of its 3 x 3
-    // block at least the threshold is a dark edge, a bright one with a pixel
-    // below it a bright edge.
+    // The scan's own rule, by the scan's row kernel (its words, darkness,
+    // steps and changes are left unused).
     const size_t cols = size_t(std::max(Bitmap.Width(), 1)) + 1;
     std::vector<uint8_t> grey[3] = {std::vector<uint8_t>(cols), std::vector<uint8_t>(cols), std::vector<uint8_t>(cols)};
-    std::vector<uint8_t> lo(cols), hi(cols), edges(cols);
+    // (step is read 16 bytes at a time, up to 15 past the last column)
+    std::vector<uint8_t> lo(cols), hi(cols), edges(cols), dark(cols + 16), step(cols + 16);
+    std::vector<uint16_t> words(cols);
+    std::vector<int> changes(cols + 1);
+    ThresholdRows thresholdRows(Thresholds, xFirst, xLast);
     auto greyOf = [&](int row) {
         ChannelBytes(Bitmap.ScanLine(row), 3 * Bitmap.Width(), Channel, xFirst - 1, xLast + 1,
                                 grey[row % 3].data());
@@ -850,11 +1030,8 @@ void PaintDetectionEdges(const TBitmap &Bitmap, TBitmap &Overlay, const TWordMap
         const uint8_t *c = grey[y % 3].data();
         ColumnsOfThree(grey[(y - 1) % 3].data(), c, grey[(y + 1) % 3].data(), xFirst - 1, xLast + 1,
                                   lo.data(), hi.data());
-        for (int x = xFirst; x <= xLast; ++x) {
-            const int v = c[x], T = Thresholds[x][y];
-            const int h = std::max({hi[x - 1], hi[x], hi[x + 1]}), l = std::min({lo[x - 1], lo[x], lo[x + 1]});
-            edges[x] = uint8_t((v < T ? (h >= T ? LabelDarkEdge : 0) : (l < T ? LabelBrightEdge : 0)) >> 8);
-        }
+        ScanRow(c, lo.data(), hi.data(), thresholdRows.Row(y), words.data(), dark.data(), step.data(), edges.data(),
+                changes.data(), xFirst, xLast);
         PaintOverlay(edges.data(), Bitmap.ScanLine(y), Overlay.ScanLine(y), xFirst, xLast);
     }
 }
@@ -927,12 +1104,8 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         greyOf(Rect.Top + 1);
     }
 
-    // The threshold map keeps a column's words together; the scan runs along
-    // rows. Bands of rows are copied out row by row once, so the scan reads
-    // a column's lines once per band of 32 rows instead of once per pixel.
-    constexpr int Band = 32;
-    std::vector<uint16_t> band(size_t(Band) * size_t(std::max(xLast + 2, 1)));
-    int bandTop = -Band;
+    ThresholdRows thresholdRows(Thresholds, xFirst, xLast);
+    constexpr int Band = ThresholdRows::Band;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
         // The ring is full: its oldest block of rows goes back into the
         // map (unless it is there already) and leaves the copy.
@@ -951,14 +1124,8 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
                 r[x] = Labels[x][y];
             copied = y + 1;
         }
-        if (y >= bandTop + Band) {
-            bandTop = y;
-            const int x0 = std::max(xFirst, 0);
-            if (x0 <= xLast)
-                Transpose(&Thresholds[x0][y], WordMapHeight, xLast - x0 + 1, std::min(Band, WordMapHeight - y),
-                          band.data() + x0, size_t(xLast + 2));
-        }
-        const uint16_t *thresholdRow = band.data() + size_t(y - bandTop) * size_t(xLast + 2);
+        const uint16_t *thresholdRow = thresholdRows.Row(y);
+        const int bandTop = thresholdRows.Top();
         // The next band's entries and the map's words of the next block of
         // rows to go back are asked for a slice of columns per row ahead:
         // read or written in one go they would come in one after another.
@@ -998,14 +1165,16 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         const bool sse2 = cpu::Has(cpu::Level::SSE2);
         for (const int e : std::span(changes.data(), size_t(changeCount))) {
             const uint8_t isDark = dark[s];
-            int stepSum = 0, stepMax = 0;
-            SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, stepMax, sse2);
-            stepSum *= 10;
+            auto steps = [&](int &meanStep, int &maxStep) __attribute__((always_inline)) {
+                int stepSum = 0;
+                SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, maxStep, sse2);
+                stepSum *= 10;
+                meanStep = e <= xLast ? Quotient(stepSum, e - s, sse2) : stepSum / (W - s);
+            };
             if (e <= xLast)
-                det.JoinRun(s, e - 1, y, isDark, Quotient(stepSum, e - s, sse2), stepMax, isDark ? GapDark : GapWhite,
-                            sse2);
+                det.JoinRun(s, e - 1, y, isDark, steps, isDark ? GapDark : GapWhite, sse2);
             else if (s != W && s <= rowEnd)
-                det.JoinRun(s, rowEnd, y, isDark, stepSum / (W - s), stepMax, isDark ? GapDark : GapWhite, sse2);
+                det.JoinRun(s, rowEnd, y, isDark, steps, isDark ? GapDark : GapWhite, sse2);
             s = e;
         }
         det.CloseDots();
@@ -1136,41 +1305,6 @@ void FindEdgeExtents(const TWordMap &Labels, std::vector<EdgeExtent> &extents, s
         if (previous >= 0)
             extents[previous].maxYBound = LastMapRow;
     }
-}
-
-// The first row y0..y1 where col holds an edge word of number n; y1 + 1
-// where none does.
-int FirstEdgeRowPlain(const uint16_t *col, int y0, int y1, int n)
-{
-    for (int y = y0; y <= y1; ++y)
-        if (LabelID(col[y]) == n && IsEdge(col[y]))
-            return y;
-    return y1 + 1;
-}
-
-#if defined(KAVR_CPU_X86)
-// Eight words per step (a word carries edge bits exactly when it differs from its number).
-int FirstEdgeRowSse2(const uint16_t *col, int y0, int y1, int n)
-{
-    const __m128i idMask = _mm_set1_epi16(short(LabelIDMask)), nv = _mm_set1_epi16(short(n));
-    int y = y0;
-    for (; y + 8 <= y1 + 1; y += 8) {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
-        const __m128i hit = _mm_andnot_si128(_mm_cmpeq_epi16(w, nv), _mm_cmpeq_epi16(_mm_and_si128(w, idMask), nv));
-        if (const int bits = _mm_movemask_epi8(hit))
-            return y + __builtin_ctz(unsigned(bits)) / 2;
-    }
-    return FirstEdgeRowPlain(col, y, y1, n);
-}
-#endif
-
-inline int FirstEdgeRow(const uint16_t *col, int y0, int y1, int n)
-{
-#if defined(KAVR_CPU_X86)
-    if (cpu::Has(cpu::Level::SSE2))
-        return FirstEdgeRowSse2(col, y0, y1, n);
-#endif
-    return FirstEdgeRowPlain(col, y0, y1, n);
 }
 
 // The first edge word of number n, along the rows, within columns x0..x1 and

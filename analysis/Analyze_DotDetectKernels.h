@@ -224,7 +224,7 @@ inline int BlendedMean(int area, int len, int mean, int step, bool allowed = Rec
 
 // The sum and the largest of v[from..to] (both 0 when to < from); v must
 // be readable for 15 bytes past to.
-inline void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest,
+inline __attribute__((always_inline)) void SumAndMax(const uint8_t *v, int from, int to, int &sum, int &largest,
                       bool sse2 = cpu::Has(cpu::Level::SSE2))
 {
     int n = to - from + 1;
@@ -433,8 +433,15 @@ inline __attribute__((always_inline)) bool TwoNumbersAtMost(const uint16_t *row,
         // (one bit per word)
         auto bits = [](__m128i m0, __m128i m1) { return unsigned(_mm_movemask_epi8(_mm_packs_epi16(m0, m1))); };
         const __m128i want1 = Broadcast16(n1);
-        // No word's number is all ones until the second number is met.
-        __m128i want2 = _mm_set1_epi16(-1);
+        // The last word's number, where it differs from the first, is the
+        // second one (a third makes the answer false whichever is second):
+        // read along with the first, it spares most windows of two numbers
+        // the wait for a word found in the loop. Otherwise no word's number
+        // is all ones until the second number is met.
+        const int nb = LabelID(row[b]);
+        const __m128i last = Broadcast16(nb);
+        __m128i want2 = _mm_or_si128(last, _mm_cmpeq_epi16(last, want1));
+        n2 = nb != n1 ? nb : -1;
         for (int c = a; c <= b; c += 16) {
             const __m128i *p = reinterpret_cast<const __m128i *>(row + c);
             const __m128i v0 = _mm_and_si128(_mm_loadu_si128(p), idMask);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -424,6 +425,82 @@ TEST_P(EquivalenceDetect, RunStepSums)
                 wrong += gotSum != sum || gotLargest != largest;
             }
     EXPECT_EQ(wrong, 0);
+}
+
+// The removal of one dot against the plain level: the region that takes
+// its pixels is the first neighbour, row by row, of its edge words that
+// carries another number. Rectangles from a word to beyond the whole map,
+// the dot's words scattered or in stretches among words of no number, so
+// that its first edge words often hand nothing on and the region is met
+// far down (or nowhere, when its words lose their number).
+TEST_P(EquivalenceDetect, AbsorbedDotsGoWhereThePlainLevelSends)
+{
+    std::mt19937 rng(61);
+    constexpr int Own = 9, Others[3] = {5, 6, 7};
+    struct Case {
+        TRect rect;
+        int ownPercent, othersPerMille; // of the words in and around the rectangle
+    };
+    const Case cases[] = {
+        {{100, 100, 100, 100}, 100, 0},       {{40, 30, 41, 60}, 60, 5},
+        {{0, 0, 30, 40}, 70, 2},              {{300, 200, 700, 900}, 20, 1},
+        {{-3, -5, 1300, 1040}, 10, 0},        {{-3, -5, 1300, 1040}, 15, 1},
+        {{1200, 990, 1281, 1025}, 50, 3},     {{600, 5, 607, 1020}, 40, 2},
+        {{10, 500, 1270, 517}, 30, 1},        {{500, 500, 563, 531}, 90, 20},
+    };
+    std::vector<uint16_t> before(size_t(WordMapWidth) * WordMapHeight);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.Left << ", " << c.rect.Top << " .. " << c.rect.Right << ", "
+                                        << c.rect.Bottom);
+        for (int x = 0; x < WordMapWidth; ++x)
+            for (int y = 0; y < WordMapHeight; ++y) {
+                const bool inside = x >= c.rect.Left - 1 && x <= c.rect.Right + 1 && y >= c.rect.Top - 1 &&
+                                    y <= c.rect.Bottom + 1;
+                const int n = !inside                                   ? (rng() % 50 == 0 ? Others[rng() % 3] : 0)
+                              : int(rng() % 100) < c.ownPercent         ? Own
+                              : int(rng() % 1000) < c.othersPerMille ? Others[rng() % 3]
+                                                                        : 0;
+                const uint16_t edge = rng() % 3 == 0 ? 0 : rng() % 2 ? LabelDarkEdge : LabelBrightEdge;
+                before[size_t(x) * WordMapHeight + size_t(y)] = uint16_t(n | edge);
+            }
+        // The dot and the others, their counts as the removal leaves them.
+        auto absorb = [&](bool plain) {
+            std::optional<cpu::ScopedLimit> limit;
+            if (plain)
+                limit.emplace(cpu::Level::Plain);
+            for (int x = 0; x < WordMapWidth; ++x)
+                std::copy_n(&before[size_t(x) * WordMapHeight], WordMapHeight, LabelMap[x]);
+            dotpool::NewArena();
+            PDot list = nullptr;
+            for (const int id : {Own, Others[2], Others[1], Others[0]}) {
+                PDot d = dotpool::Alloc();
+                d->ID = id;
+                d->Outrect = id == Own ? c.rect : TRect{0, 0, WordMapWidth - 1, WordMapHeight - 1};
+                d->area = 1000;
+                d->next = list;
+                list = d;
+            }
+            PDot own = list;
+            while (own->ID != Own)
+                own = own->next;
+            AbsorbDot(list, own, LabelMap);
+            std::vector<int> left;
+            for (PDot d = list; d; d = d->next)
+                if (d != own)
+                    left.insert(left.end(), {d->area, d->edgelen, d->labels_.Left, d->labels_.Top, d->labels_.Right,
+                                             d->labels_.Bottom});
+            DisposeDots(list);
+            std::vector<uint16_t> words;
+            for (int x = 0; x < WordMapWidth; ++x)
+                words.insert(words.end(), LabelMap[x], LabelMap[x] + WordMapHeight);
+            return std::pair(words, left);
+        };
+        const auto plain = absorb(true);
+        const auto got = absorb(false);
+        EXPECT_TRUE(plain.first == got.first);
+        EXPECT_EQ(plain.second, got.second);
+    }
+    ResetAnalysis();
 }
 
 } // namespace
