@@ -153,14 +153,12 @@ private:
 // The bits of the thin walk (DotCount::CountThin), all zero between dots:
 // each dot clears what it set. Own and interior bits of the columns x0 - 1
 // .. x1 + 1 (MaxOwnWords words each, bit i of word w for row y0 - 8 + 64 w
-// + i), the words each column set, and the interior bits of the rectangle's
-// rows for the grey sums (as the wide walk's laneBits).
+// + i), and the words each column set.
 struct ThinBits {
     std::vector<uint64_t> own = std::vector<uint64_t>(std::size_t(WordMapWidth + 2) * dotmeasure::MaxOwnWords);
     std::vector<uint64_t> interior = own;
     std::vector<int16_t> wordFrom = std::vector<int16_t>(WordMapWidth + 2);
     std::vector<int16_t> wordTo = wordFrom;
-    std::vector<uint8_t> laneBits = std::vector<uint8_t>(std::size_t(WordMapHeight + 7) / 8 * WordMapWidth);
 };
 ThinBits &Thin()
 {
@@ -1026,7 +1024,7 @@ inline uint64_t ThinRectRows(int w, int y0, int y1)
 void DotCount::CountThin(const int16_t *lo, const int16_t *hi)
 {
     ThinBits &tb = Thin();
-    const int anchor = y0 - 8, words = (y1 - y0 + 73) / 64, span = x1 - x0 + 1;
+    const int anchor = y0 - 8, words = (y1 - y0 + 73) / 64;
     // Column x at (x - x0) words: x0 - 1 at the buffers' start.
     uint64_t *const own = tb.own.data() + words, *const in = tb.interior.data() + words;
     int16_t *const wf = tb.wordFrom.data() + 1, *const wt = tb.wordTo.data() + 1;
@@ -1062,28 +1060,35 @@ void DotCount::CountThin(const int16_t *lo, const int16_t *hi)
             put(t, y - anchor, col[y] == id);
         }
     };
-    // The interior words of column x: counts, and bits for the grey sums.
+    // The interior words of column x with their greys. A ragged dot's
+    // pixels in neighbouring columns lie in neighbouring rows, so the image
+    // lines they read mostly serve the next columns too.
+    const uint8_t *const row0 = Bitmap.ScanLine(y0);
     auto count = [&](int x) {
         const int i = x - x0;
         const uint64_t *const t = in + std::ptrdiff_t(i) * words;
-        for (int w = wf[i]; w <= wt[i]; ++w) {
-            const uint64_t m = t[w] & ThinRectRows(w, y0, y1);
-            if (!m)
-                continue;
-            // Byte q of word w holds chunk 8 w + q - 1 (rows y0 + 8 k ..).
-            for (int q = 0; q < 8; ++q) {
-                const unsigned b = unsigned(m >> (8 * q)) & 0xFFu;
-                if (!b)
-                    continue;
-                const int k = 8 * w + q - 1;
-                tb.laneBits[std::size_t(k) * span + i] = static_cast<uint8_t>(b);
-                const int cnt = LaneCount[b];
-                size += cnt;
-                n += cnt;
-                sx += static_cast<long long>(x) * cnt;
-                sy += static_cast<long long>(y0 + 8 * k) * cnt + LaneIndexSum[b];
+        // At most the map's rows: the unsigned sums cannot overflow
+        // (1026 x 255^2 < 2^32).
+        unsigned gs = 0, g2 = 0, above = 0, cnt = 0;
+        long long ys = 0;
+        for (int w = wf[i]; w <= wt[i]; ++w)
+            for (uint64_t m = t[w] & ThinRectRows(w, y0, y1); m; m &= m - 1) {
+                const int y = anchor + 64 * w + __builtin_ctzll(m);
+                const uint8_t *const p = row0 + (y - y0) * stride + 3 * x;
+                const unsigned g = (p[0] + p[1] + p[2]) / 3u;
+                gs += g;
+                g2 += g * g;
+                above += p[Channel] > Level;
+                ys += y;
+                ++cnt;
             }
-        }
+        size += int(cnt);
+        n += cnt;
+        sx += static_cast<long long>(x) * cnt;
+        sy += ys;
+        gsum += gs;
+        g2sum += g2;
+        iarea += int(above);
     };
     // The edge words of column x, enclosed when the own bits cover the three
     // rows around them in the column and both neighbours.
@@ -1113,37 +1118,18 @@ void DotCount::CountThin(const int16_t *lo, const int16_t *hi)
         enclose(x);
     }
     columns = dotmeasure::TOwnColumns{own, x0, x1, y0, y1, anchor, words, wf, wt};
-    // A row's interior pixels lie within its own words: the grey sums take
-    // only the span between its first and last one.
-    const int h = y1 - y0 + 1;
-    static std::vector<int16_t> first(64 * dotmeasure::MaxOwnWords), last(64 * dotmeasure::MaxOwnWords);
-    static std::vector<int16_t> from(WordMapHeight), to(WordMapHeight);
-    dotmeasure::OwnColumnEnds(columns, x0, x1, 8, h + 7, first.data(), last.data());
-    for (int r = 0; r < h; ++r) {
-        const bool any = last[std::size_t(r + 8)] >= 0;
-        from[std::size_t(r)] = static_cast<int16_t>(any ? first[std::size_t(r + 8)] - x0 : 0);
-        to[std::size_t(r)] = static_cast<int16_t>(any ? last[std::size_t(r + 8)] + 1 - x0 : 0);
-    }
-    SumRows(Bitmap.ScanLine(y0) + 3 * x0, tb.laneBits.data(), span, h, from.data(), to.data());
 }
 
 void DotCount::ClearThin()
 {
     ThinBits &tb = Thin();
-    const int words = columns.words, span = x1 - x0 + 1;
+    const int words = columns.words;
     for (int x = x0 - 1; x <= x1 + 1; ++x) {
         const int i = x - x0;
         uint64_t *const o = tb.own.data() + std::ptrdiff_t(i + 1) * words;
         uint64_t *const t = tb.interior.data() + std::ptrdiff_t(i + 1) * words;
-        for (int w = columns.wordFrom[i]; w <= columns.wordTo[i]; ++w) {
-            if (x >= x0 && x <= x1 && t[w])
-                for (int q = 0; q < 8; ++q) {
-                    const int k = 8 * w + q - 1;
-                    if (k >= 0 && 8 * k < y1 - y0 + 1)
-                        tb.laneBits[std::size_t(k) * span + i] = 0;
-                }
+        for (int w = columns.wordFrom[i]; w <= columns.wordTo[i]; ++w)
             o[w] = t[w] = 0;
-        }
     }
 }
 #endif
