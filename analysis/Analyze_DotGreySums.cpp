@@ -83,8 +83,8 @@ constexpr PixelShuffles Shuffles;
 
 template <int Ch>
 __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::ptrdiff_t stride, const uint8_t *bits0,
-                                                        int n, int rows, int level, uint64_t &gs, uint64_t &g2,
-                                                        uint64_t &above)
+                                                        int n, int rows, const int16_t *from, const int16_t *to,
+                                                        int level, uint64_t &gs, uint64_t &g2, uint64_t &above)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i third = _mm_set1_epi16(21846), one8 = _mm_set1_epi8(1);
@@ -180,13 +180,16 @@ __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::
             return _mm256_cmpeq_epi8(
                 _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(bits + i)), bit2), bit2);
         };
-        int i = 0;
         // Steps without a marked pixel add nothing: a ragged dot's long
-        // rectangle is mostly such steps.
-        for (; i + 32 <= n; i += 32)
+        // rectangle is mostly such steps, and those outside the row's
+        // marked span are not taken. Any step may cover unmarked pixels,
+        // as long as it covers no pixel twice.
+        int i = from ? from[r] : 0;
+        const int end = to ? to[r] : n;
+        for (; i + 32 <= n && i < end; i += 32)
             if (const __m256i m = marks2(i); !_mm256_testz_si256(m, m))
                 step2(p + 3 * i, m);
-        if (i < n) {
+        if (i < end) {
             if (n >= 32) {
                 // The last 32 pixels, those before i dropped.
                 const int back = n - 32;
@@ -240,31 +243,34 @@ __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::
 
 // The grey sums of `rows` image rows from p0 (stride apart) over n pixels,
 // row r marked by bit r % 8 of the bytes at bits0 + (r / 8) n.
-void MaskedRowsAvx2(int ch, const uint8_t *p0, std::ptrdiff_t stride, const uint8_t *bits0, int n, int rows, int level,
-                    uint64_t &gs, uint64_t &g2, uint64_t &above)
+void MaskedRowsAvx2(int ch, const uint8_t *p0, std::ptrdiff_t stride, const uint8_t *bits0, int n, int rows,
+                    const int16_t *from, const int16_t *to, int level, uint64_t &gs, uint64_t &g2, uint64_t &above)
 {
     if (ch == 0)
-        MaskedRowsAvx2Body<0>(p0, stride, bits0, n, rows, level, gs, g2, above);
+        MaskedRowsAvx2Body<0>(p0, stride, bits0, n, rows, from, to, level, gs, g2, above);
     else if (ch == 1)
-        MaskedRowsAvx2Body<1>(p0, stride, bits0, n, rows, level, gs, g2, above);
+        MaskedRowsAvx2Body<1>(p0, stride, bits0, n, rows, from, to, level, gs, g2, above);
     else
-        MaskedRowsAvx2Body<2>(p0, stride, bits0, n, rows, level, gs, g2, above);
+        MaskedRowsAvx2Body<2>(p0, stride, bits0, n, rows, from, to, level, gs, g2, above);
 }
 
 
 } // namespace
 
 void MarkedRowSums(int channel, const uint8_t *row0, std::ptrdiff_t stride, const uint8_t *bits, int n, int rows,
-                   int level, uint64_t &gs, uint64_t &g2, uint64_t &above)
+                   int level, uint64_t &gs, uint64_t &g2, uint64_t &above, const int16_t *from, const int16_t *to)
 {
     if (cpu::Has(cpu::Level::AVX2)) {
-        MaskedRowsAvx2(channel, row0, stride, bits, n, rows, level, gs, g2, above);
+        MaskedRowsAvx2(channel, row0, stride, bits, n, rows, from, to, level, gs, g2, above);
         return;
     }
     for (int r = 0; r < rows; ++r) {
+        const int a = from ? from[r] : 0, b = to ? to[r] : n;
+        if (a >= b)
+            continue;
         uint32_t rowGs = 0, rowG2 = 0, rowAbove = 0;
-        MaskedRowPlain(channel, row0 + r * stride, bits + std::size_t(r / 8) * n, n, r % 8, level, rowGs, rowG2,
-                       rowAbove);
+        MaskedRowPlain(channel, row0 + r * stride + 3 * a, bits + std::size_t(r / 8) * n + a, b - a, r % 8, level,
+                       rowGs, rowG2, rowAbove);
         gs += rowGs;
         g2 += rowG2;
         above += rowAbove;

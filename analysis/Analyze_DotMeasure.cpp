@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 #if defined(KAVR_CPU_X86)
 #include <immintrin.h>
@@ -148,6 +149,24 @@ private:
 };
 #endif
 
+#if defined(KAVR_CPU_X86)
+// The bits of the thin walk (DotCount::CountThin), all zero between dots:
+// each dot clears what it set. Own and interior bits of the columns x0 - 1
+// .. x1 + 1 (MaxOwnWords words each, bit i of word w for row y0 - 8 + 64 w
+// + i), and the words each column set.
+struct ThinBits {
+    std::vector<uint64_t> own = std::vector<uint64_t>(std::size_t(WordMapWidth + 2) * dotmeasure::MaxOwnWords);
+    std::vector<uint64_t> interior = own;
+    std::vector<int16_t> wordFrom = std::vector<int16_t>(WordMapWidth + 2);
+    std::vector<int16_t> wordTo = wordFrom;
+};
+ThinBits &Thin()
+{
+    static ThinBits t;
+    return t;
+}
+#endif
+
 // The columns and rows of a dot's rectangle inside the map and the bitmap.
 struct TSpan {
     int x0, x1, y0, y1;
@@ -165,6 +184,81 @@ TSpan SpanOf(const TRect &r, int width, int height)
 
 // Asks for a small dot's columns and image rows (below).
 void FetchSmallDot(const TBitmap &Bitmap, const TWordMap &Labels, const TSpan &s);
+
+// Whether a dot's rectangle takes the low walk (CountLow) when it has no
+// inner dots.
+bool LowFits(const TSpan &s) { return s.y1 - s.y0 < 62 && s.y0 > 0 && s.y0 - 1 + 8 * ((s.y1 - s.y0 + 10) / 8) <= WordMapHeight; }
+
+// Where the words of the dots MeasureDots measures lie: for the numbers of
+// its wide dots without inner dots (those the wide walk would read whole),
+// the least and the greatest row of each column of the map holding a word
+// of the number. Read from the map once for all of them, as the walks along
+// its columns would read it for each.
+struct TOwnRows {
+    const TWordMap *labels = nullptr; // the map they were read from; nil: none
+    std::vector<int16_t> slot = std::vector<int16_t>(MaxLabelID + 1, -1);
+    std::vector<int> numbers;
+    std::vector<int16_t> lo, hi; // [slot * WordMapWidth + x]
+    // The rows of number id on Labels, or false.
+    bool Of(const TWordMap &Labels, int id, const int16_t *&l, const int16_t *&h) const
+    {
+        if (labels != &Labels || id > MaxLabelID || slot[std::size_t(id)] < 0)
+            return false;
+        l = lo.data() + std::size_t(slot[std::size_t(id)]) * WordMapWidth;
+        h = hi.data() + std::size_t(slot[std::size_t(id)]) * WordMapWidth;
+        return true;
+    }
+};
+TOwnRows &OwnRows()
+{
+    static TOwnRows t;
+    return t;
+}
+// The most numbers noted at once (each takes 5 KB).
+constexpr std::size_t MaxNotedNumbers = 2048;
+
+void NoteOwnRows(PDot list, const TWordMap &Labels, int width, int height)
+{
+    TOwnRows &t = OwnRows();
+    t.labels = nullptr;
+    for (int num : t.numbers)
+        t.slot[std::size_t(num)] = -1;
+    t.numbers.clear();
+    for (PDot d = list; d && t.numbers.size() < MaxNotedNumbers; d = d->next) {
+        const int id = d->ID;
+        if (d->InnerDots || id == 0 || id > MaxLabelID || t.slot[std::size_t(id)] >= 0)
+            continue;
+        const TSpan s = SpanOf(d->Outrect, width, height);
+        if (s.Empty() || !s.Wide() || LowFits(s))
+            continue;
+        t.slot[std::size_t(id)] = static_cast<int16_t>(t.numbers.size());
+        t.numbers.push_back(id);
+    }
+    if (t.numbers.empty())
+        return;
+    const std::size_t cells = t.numbers.size() * WordMapWidth;
+    t.lo.assign(cells, INT16_MAX);
+    t.hi.assign(cells, -1);
+    const int16_t *const slot = t.slot.data();
+    // Each run of one number down a column sets its rows once.
+    for (int x = 0; x < WordMapWidth; ++x) {
+        const uint16_t *const col = Labels[x];
+        int prev = col[0] & LabelIDMask, from = 0;
+        for (int y = 1; y <= WordMapHeight; ++y) {
+            const int num = y < WordMapHeight ? col[y] & LabelIDMask : -1;
+            if (num == prev)
+                continue;
+            if (const int sl = slot[prev]; sl >= 0) {
+                const std::size_t at = std::size_t(sl) * WordMapWidth + std::size_t(x);
+                t.lo[at] = std::min(t.lo[at], static_cast<int16_t>(from));
+                t.hi[at] = static_cast<int16_t>(y - 1);
+            }
+            prev = num;
+            from = y;
+        }
+    }
+    t.labels = &Labels;
+}
 
 // The counting pass of one dot. The label map holds one column per x, so the
 // pass walks down the columns: a column of the dot is a few cache lines,
@@ -191,6 +285,9 @@ struct DotCount {
     // The own-number bits a low dot's count read, for the outline and cross
     // walks (own nil when the count read none).
     dotmeasure::TOwnTile tile = {};
+    // The own-number bits of a wide count's columns (bits nil when it read
+    // none), for the same walks.
+    dotmeasure::TOwnColumns columns = {};
 
     TCounts Counts() const { return TCounts{size, edge, iarea, iedge, sx, sy, gsum, g2sum, n}; }
 
@@ -234,8 +331,10 @@ struct DotCount {
     // One pixel the long way, for the rows the vector walks leave.
     [[gnu::always_inline]] inline void OnePixel(int x, int y);
     // The grey sums of interior pixels marked in bytes of bits, row r of
-    // `rows` image rows from row0 by bit r % 8 of the bytes at bits + (r / 8) span.
-    [[gnu::always_inline]] inline void SumRows(const uint8_t *row0, const uint8_t *bits, int span, int rows);
+    // `rows` image rows from row0 by bit r % 8 of the bytes at bits + (r / 8) span
+    // (row r marked only in from[r] .. to[r] - 1 when they are given).
+    [[gnu::always_inline]] inline void SumRows(const uint8_t *row0, const uint8_t *bits, int span, int rows,
+                                               const int16_t *from = nullptr, const int16_t *to = nullptr);
     // A wide rectangle (the background of a frame).
     [[gnu::always_inline]] inline void CountWide();
     // The enclosure of column x's edge words from the cover bits.
@@ -246,6 +345,11 @@ struct DotCount {
     [[gnu::always_inline]] inline void CountLow(int loads);
     // The enclosure of the edge words of a low dot.
     [[gnu::always_inline]] inline void EncloseLow(const uint64_t *own, const uint64_t *edgeBits);
+    // A wide dot without inner dots whose words lie in rows lo[x] .. hi[x]
+    // of each column x of the map; ClearThin after its outline and cross
+    // walks.
+    void CountThin(const int16_t *lo, const int16_t *hi);
+    void ClearThin();
 #endif
 };
 
@@ -350,10 +454,12 @@ void DotCount::OnePixel(int x, int y)
         CountEdge(col, x, y, Surrounded(x, y));
 }
 
-void DotCount::SumRows(const uint8_t *row0, const uint8_t *bits, int span, int rows)
+void DotCount::SumRows(const uint8_t *row0, const uint8_t *bits, int span, int rows, const int16_t *from,
+                       const int16_t *to)
 {
     uint64_t gs = 0, g2 = 0, above = 0;
-    dotmeasure::MarkedRowSums(Channel, row0, stride, bits, span, rows, std::clamp(Level, -1, 255), gs, g2, above);
+    dotmeasure::MarkedRowSums(Channel, row0, stride, bits, span, rows, std::clamp(Level, -1, 255), gs, g2, above,
+                              from, to);
     gsum += static_cast<long long>(gs);
     g2sum += static_cast<long long>(g2);
     iarea += static_cast<int>(above);
@@ -476,10 +582,11 @@ __attribute__((target("avx2"))) inline unsigned InnerLanes16(__m256i N, unsigned
 // sixteen rows a step with AVX2: what the chunk steps of CountWide give
 // them, lane by lane (lane j of both chunks of a step goes to lane j), the
 // bits of their interior words at bits + k span, their cover and edge bytes
-// at k + 1.
+// at k + 1, the bits of their own words at ownBytes + k.
 __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int y0, int k0, int k1, int id,
                                                        const char *inner, bool hasInner, uint8_t *bits, int span,
-                                                       uint8_t *covBytes, uint8_t *edgeBytes, ColumnLanes &acc)
+                                                       uint8_t *covBytes, uint8_t *edgeBytes, uint8_t *ownBytes,
+                                                       ColumnLanes &acc)
 {
     const __m256i idv = _mm256_set1_epi16(static_cast<short>(id)), maskv = _mm256_set1_epi16(LabelIDMask);
     const __m256i two = _mm256_set1_epi16(2);
@@ -514,6 +621,8 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
         covBytes[k + 2] = static_cast<uint8_t>((mOwn | mInner) >> 8);
         edgeBytes[k + 1] = static_cast<uint8_t>(mOwn & ~mInt);
         edgeBytes[k + 2] = static_cast<uint8_t>((mOwn & ~mInt) >> 8);
+        ownBytes[k] = static_cast<uint8_t>(mOwn);
+        ownBytes[k + 1] = static_cast<uint8_t>(mOwn >> 8);
     }
     auto fold = [](__m128i a, __m256i v) __attribute__((target("avx2"))) {
         return _mm_add_epi16(a, _mm_add_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
@@ -526,13 +635,14 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
 
 // Chunks k0 .. k1 - 1 (a multiple of eight of them, as WideChunkPairsAvx2
 // takes them) 64 rows a step: the bits of the step's rows in one word each
-// for the interior and the own words, eight bytes of cover and edge bits
-// written at once. Lane j of load i of step s holds row j % 8 of chunk
+// for the interior and the own words, eight bytes of cover, edge and own
+// bits written at once. Lane j of load i of step s holds row j % 8 of chunk
 // k0 + 8 s + 2 i + j / 8; the lanes count per load and sum their step
 // numbers, and fold into the chunk lanes once at the end.
 __attribute__((target("avx2"))) void WideChunkOctetsAvx2(const uint16_t *col, int y0, int k0, int k1, int id,
                                                         const char *inner, bool hasInner, uint8_t *bits, int span,
-                                                        uint8_t *covBytes, uint8_t *edgeBytes, ColumnLanes &acc)
+                                                        uint8_t *covBytes, uint8_t *edgeBytes, uint8_t *ownBytes,
+                                                        ColumnLanes &acc)
 {
     const __m256i idv = _mm256_set1_epi16(static_cast<short>(id)), maskv = _mm256_set1_epi16(LabelIDMask);
     const __m256i one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
@@ -572,6 +682,7 @@ __attribute__((target("avx2"))) void WideChunkOctetsAvx2(const uint16_t *col, in
         const uint64_t cover = mOwn | mInner, edges = mOwn & ~mInt;
         std::memcpy(covBytes + k + 1, &cover, sizeof cover);
         std::memcpy(edgeBytes + k + 1, &edges, sizeof edges);
+        std::memcpy(ownBytes + k, &mOwn, sizeof mOwn);
     }
     // Into the chunk lanes: row j % 8 of chunk k0 + 2 i + j / 8 + 8 s. The
     // counts and the sums of the chunk numbers stay below those of a
@@ -615,6 +726,10 @@ void DotCount::CountWide()
     const int span = x1 - x0 + 1;
     const int chunks = (y1 - y0 + 1) / 8;
     static std::vector<uint8_t> laneBits(WordMapHeight / 8 * WordMapWidth);
+    // Chunk k's own bits are byte k of the column's words; the rows after
+    // the last chunk go into the byte after it.
+    static std::vector<uint64_t> ownWords(std::size_t(dotmeasure::MaxOwnWords) * WordMapWidth);
+    const int words = (y1 - y0 + 64) / 64;
     const WideColumns cols(x0, y0, y1);
     const int coverStride = cols.Stride();
     const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
@@ -666,6 +781,12 @@ void DotCount::CountWide()
         uint64_t *const edg = cols.Edges(x);
         uint8_t *const covBytes = reinterpret_cast<uint8_t *>(cov);
         uint8_t *const edgeBytes = reinterpret_cast<uint8_t *>(edg);
+        uint64_t *const ownCol = ownWords.data() + std::size_t(x - x0) * words;
+        uint8_t *const ownBytes = reinterpret_cast<uint8_t *>(ownCol);
+        // (the word of the last chunks and the rows after them, which the
+        // chunks write bytewise)
+        if (chunks / 8 < words)
+            ownCol[chunks / 8] = 0;
         if (fetchColumns && x + 4 < WordMapWidth) {
             __builtin_prefetch(Labels[x + 4] + ya);
             __builtin_prefetch(Labels[x + 4] + yb);
@@ -690,8 +811,12 @@ void DotCount::CountWide()
                 // rows and columns beyond the map's other sides cover
                 // nothing: no edge word beside them is enclosed.)
                 if (y + 8 >= WordMapHeight) {
-                    for (int j = 0; j < 8; ++j)
+                    unsigned own = 0;
+                    for (int j = 0; j < 8; ++j) {
                         OnePixel(x, y + j);
+                        own |= unsigned((col[y + j] & LabelIDMask) == id) << j;
+                    }
+                    ownBytes[k] = static_cast<uint8_t>(own);
                     covBytes[k + 1] = 0;
                     coverRows(cov, col, y, y + 7);
                     edgeBytes[k + 1] = 0;
@@ -731,6 +856,7 @@ void DotCount::CountWide()
                 }
                 covBytes[k + 1] = static_cast<uint8_t>(mOwn | mInner);
                 edgeBytes[k + 1] = static_cast<uint8_t>(mOwn & ~mInt);
+                ownBytes[k] = static_cast<uint8_t>(mOwn);
             }
         };
         // With AVX2 the chunks inside the map go eight or two at a time
@@ -739,10 +865,10 @@ void DotCount::CountWide()
             ColumnLanes acc{counts, chunkSums, innerCounts, innerChunkSums};
             uint8_t *const bits = laneBits.data() + (x - x0);
             WideChunkOctetsAvx2(col, y0, 0, octetTo, id, inner.data(), hasInner, bits, span, covBytes, edgeBytes,
-                                acc);
+                                ownBytes, acc);
             if (octetTo < pairTo)
                 WideChunkPairsAvx2(col, y0, octetTo, pairTo, id, inner.data(), hasInner, bits, span, covBytes,
-                                   edgeBytes, acc);
+                                   edgeBytes, ownBytes, acc);
             counts = acc.counts;
             chunkSums = acc.chunkSums;
             innerCounts = acc.innerCounts;
@@ -756,6 +882,8 @@ void DotCount::CountWide()
         for (int y = y0 + 8 * chunks; y <= y1; ++y) {
             OnePixel(x, y);
             setCover(cov, col, y);
+            ownBytes[chunks] = static_cast<uint8_t>(ownBytes[chunks] |
+                                                    unsigned((col[y] & LabelIDMask) == id) << (y - y0 - 8 * chunks));
         }
         if (y1 + 1 < WordMapHeight)
             setCover(cov, col, y1 + 1);
@@ -765,8 +893,21 @@ void DotCount::CountWide()
     }
     besideColumn(x1 + 1);
     Enclose(cols, x1);
-    if (chunks > 0)
-        SumRows(Bitmap.ScanLine(y0) + 3 * x0, laneBits.data(), span, 8 * chunks);
+    columns = dotmeasure::TOwnColumns{ownWords.data(), x0, x1, y0, y1, y0, words};
+    if (chunks > 0) {
+        // A row's marked (interior) pixels lie within its own words: the
+        // sums along a ragged dot's rows take only the span between its
+        // first and last one.
+        static std::vector<int16_t> from(WordMapHeight), to(WordMapHeight);
+        const int rows = 8 * chunks;
+        dotmeasure::OwnColumnEnds(columns, x0, x1, 0, rows - 1, from.data(), to.data());
+        for (int r = 0; r < rows; ++r) {
+            const bool any = to[std::size_t(r)] >= 0;
+            from[std::size_t(r)] = static_cast<int16_t>(any ? from[std::size_t(r)] - x0 : 0);
+            to[std::size_t(r)] = static_cast<int16_t>(any ? to[std::size_t(r)] + 1 - x0 : 0);
+        }
+        SumRows(Bitmap.ScanLine(y0) + 3 * x0, laneBits.data(), span, rows, from.data(), to.data());
+    }
 }
 
 // Bits of the words of a low dot's column from row top on: own for the own
@@ -865,6 +1006,132 @@ void DotCount::EncloseLow(const uint64_t *own, const uint64_t *edgeBits)
         }
     }
 }
+
+// The rows y0 .. y1 among bits 64 w .. 64 w + 63 of a thin walk's column.
+inline uint64_t ThinRectRows(int w, int y0, int y1)
+{
+    const int from = std::max(8 - 64 * w, 0), to = std::min(y1 - y0 + 8 - 64 * w, 63);
+    if (from > to)
+        return 0;
+    return (to == 63 ? ~uint64_t(0) : (uint64_t(2) << to) - 1) & ~((uint64_t(1) << from) - 1);
+}
+
+// The thin walk reads only the rows of each column where the dot has words
+// (and the rows above and below the rectangle where they lie there), so a
+// ragged dot whose rectangle spans the frame costs what its words cost.
+// With no inner dots, a word's cover is its own bit: the enclosure and
+// the outline read the own bits the walk keeps for all columns.
+void DotCount::CountThin(const int16_t *lo, const int16_t *hi)
+{
+    ThinBits &tb = Thin();
+    const int anchor = y0 - 8, words = (y1 - y0 + 73) / 64;
+    // Column x at (x - x0) words: x0 - 1 at the buffers' start.
+    uint64_t *const own = tb.own.data() + words, *const in = tb.interior.data() + words;
+    int16_t *const wf = tb.wordFrom.data() + 1, *const wt = tb.wordTo.data() + 1;
+    const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
+    auto put = [](uint64_t *bits, int pos, unsigned m) {
+        bits[pos >> 6] |= uint64_t(m) << (pos & 63);
+        if ((pos & 63) > 56 && (uint64_t(m) >> (64 - (pos & 63))))
+            bits[(pos >> 6) + 1] |= uint64_t(m) >> (64 - (pos & 63));
+    };
+    // The own and interior bits of column x in rows a .. b (inside the map).
+    auto load = [&](int x) {
+        const int i = x - x0;
+        wf[i] = 1;
+        wt[i] = 0;
+        if (x < 0 || x >= WordMapWidth)
+            return;
+        const int a = std::max({int(lo[x]), y0 - 1, 0}), b = std::min({int(hi[x]), y1 + 1, WordMapHeight - 1});
+        if (a > b)
+            return;
+        wf[i] = static_cast<int16_t>((a - anchor) >> 6);
+        wt[i] = static_cast<int16_t>((b - anchor) >> 6);
+        uint64_t *const o = own + std::ptrdiff_t(i) * words, *const t = in + std::ptrdiff_t(i) * words;
+        const uint16_t *const col = Labels[x];
+        int y = a;
+        for (; y <= b && y + 8 <= WordMapHeight; y += 8) {
+            const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+            const unsigned keep = b - y >= 7 ? 0xFFu : (1u << (b - y + 1)) - 1;
+            put(o, y - anchor, LaneBits(_mm_cmpeq_epi16(_mm_and_si128(W, maskv), idv)) & keep);
+            put(t, y - anchor, LaneBits(_mm_cmpeq_epi16(W, idv)) & keep);
+        }
+        for (; y <= b; ++y) {
+            put(o, y - anchor, (col[y] & LabelIDMask) == id);
+            put(t, y - anchor, col[y] == id);
+        }
+    };
+    // The interior words of column x with their greys. A ragged dot's
+    // pixels in neighbouring columns lie in neighbouring rows, so the image
+    // lines they read mostly serve the next columns too.
+    const uint8_t *const row0 = Bitmap.ScanLine(y0);
+    auto count = [&](int x) {
+        const int i = x - x0;
+        const uint64_t *const t = in + std::ptrdiff_t(i) * words;
+        // At most the map's rows: the unsigned sums cannot overflow
+        // (1026 x 255^2 < 2^32).
+        unsigned gs = 0, g2 = 0, above = 0, cnt = 0;
+        long long ys = 0;
+        for (int w = wf[i]; w <= wt[i]; ++w)
+            for (uint64_t m = t[w] & ThinRectRows(w, y0, y1); m; m &= m - 1) {
+                const int y = anchor + 64 * w + __builtin_ctzll(m);
+                const uint8_t *const p = row0 + (y - y0) * stride + 3 * x;
+                const unsigned g = (p[0] + p[1] + p[2]) / 3u;
+                gs += g;
+                g2 += g * g;
+                above += p[Channel] > Level;
+                ys += y;
+                ++cnt;
+            }
+        size += int(cnt);
+        n += cnt;
+        sx += static_cast<long long>(x) * cnt;
+        sy += ys;
+        gsum += gs;
+        g2sum += g2;
+        iarea += int(above);
+    };
+    // The edge words of column x, enclosed when the own bits cover the three
+    // rows around them in the column and both neighbours.
+    auto enclose = [&](int x) {
+        const int i = x - x0;
+        const uint64_t *const L = own + std::ptrdiff_t(i - 1) * words, *const C = own + std::ptrdiff_t(i) * words,
+                              *const R = own + std::ptrdiff_t(i + 1) * words;
+        const uint64_t *const t = in + std::ptrdiff_t(i) * words;
+        for (int w = wf[i]; w <= wt[i]; ++w) {
+            const uint64_t edges = C[w] & ~t[w] & ThinRectRows(w, y0, y1);
+            if (!edges)
+                continue;
+            const uint64_t s = L[w] & C[w] & R[w];
+            const uint64_t above = w > 0 ? L[w - 1] & C[w - 1] & R[w - 1] : 0;
+            const uint64_t below = w + 1 < words ? L[w + 1] & C[w + 1] & R[w + 1] : 0;
+            const uint64_t enc = edges & s & ((s << 1) | (above >> 63)) & ((s >> 1) | (below << 63));
+            edge += BitCount(edges & ~enc);
+            for (uint64_t b = enc; b; b &= b - 1)
+                CountEdge(Labels[x], x, anchor + 64 * w + __builtin_ctzll(b), true);
+        }
+    };
+    load(x0 - 1);
+    load(x0);
+    for (int x = x0; x <= x1; ++x) {
+        load(x + 1);
+        count(x);
+        enclose(x);
+    }
+    columns = dotmeasure::TOwnColumns{own, x0, x1, y0, y1, anchor, words, wf, wt};
+}
+
+void DotCount::ClearThin()
+{
+    ThinBits &tb = Thin();
+    const int words = columns.words;
+    for (int x = x0 - 1; x <= x1 + 1; ++x) {
+        const int i = x - x0;
+        uint64_t *const o = tb.own.data() + std::ptrdiff_t(i + 1) * words;
+        uint64_t *const t = tb.interior.data() + std::ptrdiff_t(i + 1) * words;
+        for (int w = columns.wordFrom[i]; w <= columns.wordTo[i]; ++w)
+            o[w] = t[w] = 0;
+    }
+}
 #endif
 
 // A small dot: its columns and image rows are asked for at once, so that
@@ -914,6 +1181,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     const int x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
     DotCount count{Labels, Bitmap, id, Level, Channel, inner, hasInner, static_cast<int>(innerIds.size()),
                    x0, x1, y0, y1, Bitmap.RowStride()};
+    bool thin = false;
     if (!span.Empty()) {
         const bool wide = span.Wide();
         // The drivers measure a list in its order: the next dot's words and
@@ -932,8 +1200,13 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
         // processors) the band walk measures every dot.
         const int loads = (y1 - y0 + 10) / 8; // rows y0 - 1 .. y1 + 1
         const bool sse2 = cpu::Has(cpu::Level::SSE2);
+        const int16_t *lo = nullptr, *hi = nullptr;
         if (sse2 && wide && id <= MaxLabelID && !inner[id]) {
-            count.CountWide();
+            thin = !hasInner && !LowFits(span) && OwnRows().Of(Labels, id, lo, hi);
+            if (thin)
+                count.CountThin(lo, hi);
+            else
+                count.CountWide();
         } else if (sse2 && !wide && !hasInner && id <= MaxLabelID && y1 - y0 < 62 && y0 > 0 &&
                    y0 - 1 + 8 * loads <= WordMapHeight) {
             count.CountLow(loads);
@@ -950,7 +1223,30 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     // (a copy: the count's address stays unknown to the call, so that its
     // sums stay in registers)
     const dotmeasure::TOwnTile tile = count.tile;
-    dotmeasure::FinishDot(d, Labels, cnt, tile.own ? &tile : nullptr);
+    const dotmeasure::TOwnColumns columns = count.columns;
+    dotmeasure::FinishDot(d, Labels, cnt, tile.own ? &tile : nullptr, columns.bits ? &columns : nullptr);
+#if defined(KAVR_CPU_X86)
+    if (thin)
+        count.ClearThin();
+#endif
+}
+
+void MeasureDots(PDot list, const TBitmap &Bitmap, TWordMap &Labels, int Level, int Channel,
+                 const std::function<void(PDot, int, int)> &done)
+{
+#if defined(KAVR_CPU_X86)
+    // (forgotten however the loop ends: the map may change afterwards)
+    struct Forget {
+        ~Forget() { OwnRows().labels = nullptr; }
+    } forget;
+    if (cpu::Has(cpu::Level::SSE2))
+        NoteOwnRows(list, Labels, Bitmap.Width(), Bitmap.Height());
+#endif
+    for (PDot d = list; d; d = d->next) {
+        int size = 0, edge = 0;
+        MeasureDot(d, Bitmap, Labels, Level, Channel, size, edge);
+        done(d, size, edge);
+    }
 }
 
 void SetMeasuredSize(PDot Dot, int Size, int Edge, bool Surface)

@@ -425,6 +425,29 @@ void TileScanEnds(const dotmeasure::TOwnTile &t, TRect r, RowEnds *ends)
         ends[i] = EndsOfRow(r, first[i + shift], last[i + shift]);
 }
 
+// The row scans' ends from the own columns of a wide count, which hold
+// every word they would read: as from a tile (above), with a walk from each
+// side over the columns' bits.
+void OwnColumnScanEnds(const dotmeasure::TOwnColumns &c, TRect r, std::vector<RowEnds> &ends)
+{
+    const int h = r.Bottom - r.Top + 1, shift = r.Top - c.anchor;
+    static std::vector<int16_t> first(64 * dotmeasure::MaxOwnWords), last(64 * dotmeasure::MaxOwnWords);
+    dotmeasure::OwnColumnEnds(c, r.Left + 1, r.Right - 1, shift, shift + h - 1, first.data(), last.data());
+    const int none = std::max(r.Left + 1, r.Right);
+    ends.resize(size_t(h));
+    for (int i = 0; i < h; ++i) {
+        const int f = first[size_t(i + shift)];
+        ends[size_t(i)] = EndsOfRow(r, f == INT16_MAX ? none : f, last[size_t(i + shift)]);
+    }
+}
+
+// Whether own columns hold every word the row scans of r read.
+bool ColumnsHoldScans(const dotmeasure::TOwnColumns *c, TRect r)
+{
+    return c && r.Top <= r.Bottom && r.Top >= c->top && r.Bottom <= c->bottom &&
+           (r.Right - r.Left < 2 || (r.Left + 1 >= c->x0 && r.Right - 1 <= c->x1));
+}
+
 // Whether a tile holds every word the row scans of r read.
 bool TileHoldsScans(const dotmeasure::TOwnTile *t, TRect r)
 {
@@ -444,7 +467,8 @@ struct TOutline {
 // Distances are compared by their squares, which sort alike: a square root
 // is strictly increasing, and the roots of whole numbers this small lie far
 // more than a rounding step apart. Only their sum needs the roots.
-TOutline OutlinePass(TDot &d, const TWordMap &Labels, const dotmeasure::TOwnTile *tile)
+TOutline OutlinePass(TDot &d, const TWordMap &Labels, const dotmeasure::TOwnTile *tile,
+                     const dotmeasure::TOwnColumns *columns)
 {
     const int id = d.ID;
     const TRect r = d.Outrect;
@@ -476,12 +500,16 @@ TOutline OutlinePass(TDot &d, const TWordMap &Labels, const dotmeasure::TOwnTile
     // long gaps, which the scans would cross one cache line per word.
     // Such a dot's ends are read down the columns instead, and so are those
     // of a dot whose rectangle spans many columns (the background): its row
-    // scans would pass the budget after thousands of scattered reads.
+    // scans would pass the budget after thousands of scattered reads. The
+    // wide count's own columns hold the same words as bits, sixteen times
+    // fewer bytes to walk than the map's columns.
     std::vector<RowEnds> &ends = RowEndsBuffer();
     RowEnds tileEnds[64];
     const bool fromTile = TileHoldsScans(tile, r);
     if (fromTile)
         TileScanEnds(*tile, r, tileEnds);
+    else if (ColumnsHoldScans(columns, r))
+        OwnColumnScanEnds(*columns, r, ends);
     else if (r.Left >= 0 && r.Right <= WordMapWidth && r.Top >= 0 && r.Bottom < WordMapHeight) {
         // A few words per row and column, else the column scan.
         const long long budget = 8LL * (r.Bottom - r.Top + 1) + 2LL * std::max(r.Right - r.Left, 0) + 64;
@@ -534,10 +562,51 @@ void CrossAndSlur(TDot &d, Own own, LD farthest)
 
 namespace dotmeasure {
 
-void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt, const TOwnTile *tile)
+void OwnColumnEnds(const TOwnColumns &c, int xa, int xb, int ra, int rb, int16_t *first, int16_t *last)
+{
+    for (int i = ra; i <= rb; ++i) {
+        first[i] = INT16_MAX;
+        last[i] = -1;
+    }
+    if (ra > rb)
+        return;
+    // The rows still without their column, by words; lo .. hi the words
+    // that hold any.
+    uint64_t start[MaxOwnWords], pending[MaxOwnWords];
+    const int wa = ra >> 6, wb = rb >> 6;
+    for (int w = wa; w <= wb; ++w) {
+        const int from = std::max(ra - 64 * w, 0), to = std::min(rb - 64 * w, 63);
+        start[w] = (to == 63 ? ~uint64_t(0) : (uint64_t(2) << to) - 1) & ~((uint64_t(1) << from) - 1);
+    }
+    auto walk = [&](int x, int step, int end, int16_t *e) {
+        int lo = wa, hi = wb;
+        std::copy(start + wa, start + wb + 1, pending + wa);
+        for (; step > 0 ? x <= end : x >= end; x += step) {
+            const uint64_t *const col = c.Column(x);
+            const int wa = c.wordFrom ? std::max(lo, int(c.wordFrom[x - c.x0])) : lo;
+            const int wb = c.wordTo ? std::min(hi, int(c.wordTo[x - c.x0])) : hi;
+            for (int w = wa; w <= wb; ++w) {
+                uint64_t hit = col[w] & pending[w];
+                pending[w] &= ~hit;
+                for (; hit; hit &= hit - 1)
+                    e[64 * w + __builtin_ctzll(hit)] = static_cast<int16_t>(x);
+            }
+            while (lo <= hi && !pending[lo])
+                ++lo;
+            while (hi >= lo && !pending[hi])
+                --hi;
+            if (lo > hi)
+                return;
+        }
+    };
+    walk(xa, 1, xb, first);
+    walk(xb, -1, xa, last);
+}
+
+void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt, const TOwnTile *tile, const TOwnColumns *columns)
 {
     SetCentreAndGrey(d, cnt);
-    const TOutline o = OutlinePass(d, Labels, tile);
+    const TOutline o = OutlinePass(d, Labels, tile, columns);
     // The roundness comes first: its extended divisions and root take long
     // and need nothing of the walk, which can run meanwhile.
     d.roundness = Roundness(o);
@@ -546,6 +615,13 @@ void FinishDot(TDot &d, const TWordMap &Labels, const TCounts &cnt, const TOwnTi
         CrossAndSlur(
             d,
             [&](int x, int y) { return tile->Holds(x, y) ? tile->Own(x, y) : NumberAt(Labels, x, y) == id; },
+            o.farthest);
+    else if (columns)
+        CrossAndSlur(
+            d,
+            [&](int x, int y) {
+                return columns->Holds(x, y) ? columns->Own(x, y) : NumberAt(Labels, x, y) == id;
+            },
             o.farthest);
     else
         CrossAndSlur(d, [&](int x, int y) { return NumberAt(Labels, x, y) == id; }, o.farthest);

@@ -4,6 +4,7 @@
 #pragma once
 #include "Analyze_Model.h"
 #include "Graphics.h"
+#include <functional>
 
 // Detection hands out dot numbers up to this value only, so that the dots
 // made by hand and the line markers that take the next numbers still fit the
@@ -54,6 +55,11 @@ void FindInnerDots(PDot list, PDot Dot, const TWordMap &Labels);
 // Edge (outline pixels), centroid, grey statistics, slur and roundness.
 // Enclosed edge words get both edge flags.
 void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, int Channel, int &Size, int &Edge);
+// MeasureDot of every dot of a list in its order, each dot handed to done
+// with its Size and Edge. Nothing may change the numbers on Labels
+// meanwhile (the measurement sets edge flags only).
+void MeasureDots(PDot list, const TBitmap &Bitmap, TWordMap &Labels, int Level, int Channel,
+                 const std::function<void(PDot, int, int)> &done);
 // fsize and fedge from the counts of MeasureDot; in surface mode the size
 // loses the share SurfaceCorrection of the outline, weighted by the
 // histogram limit of the last adaptive threshold.

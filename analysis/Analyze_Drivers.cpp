@@ -21,13 +21,11 @@ int ChannelByte(int Channel)
 void MeasureAllDots(const TBitmap &Source, int Level, int Channel, bool SurfaceCorrect)
 {
     BiggestDot = nullptr;
-    for (PDot d = AllDots; d; d = d->next) {
-        int size = 0, edge = 0;
-        MeasureDot(d, Source, LabelMap, Level, Channel, size, edge);
+    MeasureDots(AllDots, Source, LabelMap, Level, Channel, [&](PDot d, int size, int edge) {
         SetMeasuredSize(d, size, edge, SurfaceCorrect);
         if (!BiggestDot || d->fsize > BiggestDot->fsize)
             BiggestDot = d;
-    }
+    });
 }
 
 namespace {

@@ -594,9 +594,10 @@ DotFields FieldsOf(const TDot &d)
             d.Slurk.Y, d.Slur, d.ID, d.roundness, d.fsize, d.fedge};
 }
 
-// The measurement of a list, one dot after the other, against the plain
-// measurement on a copy of the list and the map: counts, every field, the
-// biggest dot the driver picks and the whole label map.
+// The measurement of a list, one dot after the other and as one list
+// (MeasureDots), against the plain measurement on a copy of the list and the
+// map: counts, every field, the biggest dot the driver picks and the whole
+// label map.
 void ExpectListMatchesPlain(PDot list, const TBitmap &b, TWordMap &labels, int level, int channel)
 {
     std::vector<PDot> dots;
@@ -605,7 +606,9 @@ void ExpectListMatchesPlain(PDot list, const TBitmap &b, TWordMap &labels, int l
     std::vector<TDot> copies;
     for (PDot d : dots)
         copies.push_back(*d);
+    const std::vector<TDot> before = copies;
     auto plainCopy = CopyOf(labels);
+    auto original = CopyOf(labels);
     std::vector<std::pair<int, int>> plainCounts;
     int plainBiggest = -1;
     for (std::size_t i = 0; i < copies.size(); ++i) {
@@ -623,6 +626,19 @@ void ExpectListMatchesPlain(PDot list, const TBitmap &b, TWordMap &labels, int l
         ASSERT_EQ(plainCounts[i], std::make_pair(size, edge)) << "dot " << dots[i]->ID;
         ASSERT_EQ(FieldsOf(copies[i]), FieldsOf(*dots[i])) << "dot " << dots[i]->ID;
     }
+    ASSERT_TRUE(SameMap(plainCopy->m, labels));
+    std::memcpy(labels, original->m, sizeof(TWordMap));
+    for (std::size_t i = 0; i < dots.size(); ++i)
+        *dots[i] = before[i];
+    std::size_t at = 0;
+    MeasureDots(list, b, labels, level, channel, [&](PDot d, int size, int edge) {
+        SetMeasuredSize(d, size, edge, false);
+        ASSERT_EQ(d, dots[at]);
+        EXPECT_EQ(plainCounts[at], std::make_pair(size, edge)) << "dot " << d->ID;
+        EXPECT_EQ(FieldsOf(copies[at]), FieldsOf(*d)) << "dot " << d->ID;
+        ++at;
+    });
+    ASSERT_EQ(at, dots.size());
     ASSERT_TRUE(SameMap(plainCopy->m, labels));
     // The driver's pass over the same list measures alike and picks the same biggest dot.
     if (&labels == &LabelMap && list == AllDots && level == 255 && channel == 0) {
@@ -673,6 +689,78 @@ TEST_P(EquivalenceDotMeasure, ListsOfRaggedFramesAsInTheDrivers)
         MarkInnerDotsOpen(AllDots, LabelMap);
         ExpectListMatchesPlain(AllDots, frame, LabelMap, 255, 0);
         ResetAnalysis();
+    }
+}
+
+// Lists of ragged dots without inner dots, which a list's measurement walks
+// only where their words lie: slanted and zig-zag stripes of several numbers
+// across the map, against its sides, its first and last rows; thick ones
+// with flagged words inside (enclosed edge words); words of a number far
+// above, below and beside its rectangle; rectangles cut short by an image
+// that ends inside them.
+TEST_P(EquivalenceDotMeasure, ListsOfRaggedDotsWithoutInnerDots)
+{
+    std::mt19937 rng(20261217);
+    auto heap = std::make_unique<HeapMap>();
+    TWordMap &map = heap->m;
+    const TBitmap full = RandomImage(rng, ImageWidth, ImageHeight);
+    TBitmap cut = RandomImage(rng, 700, 600);
+    struct Case {
+        const char *what;
+        int stripes, slope, thick, zigzag; // slope: columns per row, in eighths
+        bool flags, strays, cutImage;
+    };
+    const Case cases[] = {
+        {"thin slanted stripes", 40, 9, 2, 0, false, false, false},
+        {"steep stripes with flags", 30, 3, 3, 0, true, false, false},
+        {"thick stripes with flagged words inside", 12, 12, 9, 0, true, false, false},
+        {"zig-zag stripes", 20, 10, 3, 300, true, false, false},
+        {"words beyond the rectangles", 25, 9, 3, 0, true, true, false},
+        {"an image ending inside the rectangles", 25, 9, 4, 120, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(map, 0, sizeof(TWordMap));
+        std::vector<TDot> dots(std::size_t(c.stripes));
+        const int base = 100 + int(rng() % 1000);
+        for (int i = 0; i < c.stripes; ++i) {
+            TDot &d = dots[std::size_t(i)];
+            d.ID = uint16_t(base + i);
+            d.Outrect = TRect{WordMapWidth, WordMapHeight, -1, -1};
+            const int offset = -600 + i * (WordMapWidth + 600) / c.stripes;
+            for (int y = 0; y < WordMapHeight; ++y) {
+                const int bend = c.zigzag ? std::abs((y % (2 * c.zigzag)) - c.zigzag) : 0;
+                const int xc = offset + y * c.slope / 8 + bend;
+                for (int x = std::max(xc, 0); x < std::min(xc + c.thick, WordMapWidth); ++x) {
+                    const bool rim = x == xc || x == xc + c.thick - 1 || rng() % 9 == 0;
+                    map[x][y] = uint16_t(d.ID | (c.flags && rim ? uint16_t(1 + rng() % 3) << 14 : 0));
+                    d.Outrect = TRect{std::min(d.Outrect.Left, x), std::min(d.Outrect.Top, y),
+                                      std::max(d.Outrect.Right, x), std::max(d.Outrect.Bottom, y)};
+                }
+            }
+        }
+        if (c.strays)
+            for (int k = 0; k < 400; ++k) {
+                const TDot &d = dots[rng() % dots.size()];
+                const int x = int(rng() % WordMapWidth), y = int(rng() % WordMapHeight);
+                map[x][y] = uint16_t(d.ID | (rng() % 2 ? LabelEdgeMask : 0));
+            }
+        // Rectangles a little off their words now and then.
+        for (TDot &d : dots)
+            if (rng() % 4 == 0) {
+                const int grow = int(rng() % 5) - 2;
+                d.Outrect = TRect{d.Outrect.Left - grow, d.Outrect.Top - grow, d.Outrect.Right + grow,
+                                  d.Outrect.Bottom + grow};
+            }
+        std::vector<TDot *> listed;
+        for (TDot &d : dots)
+            if (d.Outrect.Left <= d.Outrect.Right)
+                listed.push_back(&d);
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            listed[i]->next = i + 1 < listed.size() ? listed[i + 1] : nullptr;
+        ASSERT_FALSE(listed.empty());
+        const int level = int(rng() % 256), channel = int(rng() % 3);
+        ExpectListMatchesPlain(listed[0], c.cutImage ? cut : full, map, level, channel);
     }
 }
 
