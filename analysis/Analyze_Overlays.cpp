@@ -529,9 +529,9 @@ bool PaintsMember(const TDot &d, bool AllShapes, bool outline)
 // The class's lattice (its cell and the screen grid through the dot nearest
 // the centre), drawn over the painted members; on the outline also the
 // lattice nodes.
-void DrawLattice(TCanvas &cv, PSortedDotList Class, bool Positive, double Period, bool outline)
+// R is the class's member nearest the centre.
+void DrawLattice(TCanvas &cv, PSortedDotList Class, PDotList R, bool Positive, double Period, bool outline)
 {
-    const PDotList R = NearestCentreDot(Class->dots);
     if (!R || !R->dots)
         return;
     cv.Pen.Color = clRed;
@@ -732,8 +732,10 @@ void DrawClass(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const TWordM
     const bool members = Class && Class->Count > 0;
     if (members && !outline && DrawsByBands(Source, Dest, Class, AllShapes)) {
         SetProgress(Bar, 0);
+        // The lattice is drawn again for every block of finished rows: its centre is found once.
+        const PDotList centre = NearestCentreDot(Class->dots);
         DrawClassByBands(Source, Dest, copyByBands ? Copy : nullptr, Map, Class, Bar, AllShapes, Channel, [&](TCanvas &cv) {
-            DrawLattice(cv, Class, Positive, Period, false);
+            DrawLattice(cv, Class, centre, Positive, Period, false);
         });
         Class->iarea = MeanInnerArea(Class);
         if (Copy && !copyByBands)
@@ -778,7 +780,7 @@ void DrawClass(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const TWordM
         }
     }
     SetProgress(Bar, ProgressMax(Bar) - 1);
-    DrawLattice(cv, Class, Positive, Period, outline);
+    DrawLattice(cv, Class, NearestCentreDot(Class->dots), Positive, Period, outline);
     Class->iarea = MeanInnerArea(Class);
     if (Copy)
         Copy->Assign(Dest);
