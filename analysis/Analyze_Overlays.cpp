@@ -320,6 +320,98 @@ __attribute__((target("ssse3"))) void PaintDotTilesSsse3(TBitmap &Dest, const TW
         }
     }
 }
+
+// The same sixteen bytes in both lanes.
+__attribute__((target("avx2"))) inline __m256i BothLanes(__m128i a)
+{
+    return _mm256_broadcastsi128_si256(a);
+}
+
+// PaintDotTilesSsse3's tiles sixteen rows high: a column's sixteen words
+// are read at once, and the upper and lower eight rows go through the
+// tile's steps side by side, one in each half of the registers. The window
+// must be at least eight pixels wide and sixteen high.
+__attribute__((target("avx2"))) void PaintDotTilesAvx2(TBitmap &Dest, const TWordMap &Map, uint16_t own,
+                                                       bool paintsInterior, TRect win)
+{
+    const ptrdiff_t stride = Dest.RowStride(), half = 8 * stride;
+    uint8_t *const bits = Dest.ScanLine(0);
+    const __m256i ownV = _mm256_set1_epi16(static_cast<short>(own));
+    const __m256i idMask = _mm256_set1_epi16(static_cast<short>(kIdMask));
+    const __m256i one16 = _mm256_set1_epi16(1);
+    const __m256i lowByte = _mm256_set1_epi16(0xFF);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(-1);
+    const char F = -1, Z = -128;
+    const __m256i blueOfCode = BothLanes(_mm_setr_epi8(0, 0, 0, 0, F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    const char ib = paintsInterior ? F : 0;
+    const __m256i maskOfCode = BothLanes(_mm_setr_epi8(0, ib, F, F, F, 0, 0, 0, 0, 0, F, F, F, 0, 0, 0));
+    const __m256i interiorCode = _mm256_set1_epi8(1);
+    const __m256i thresholdsThenCodes =
+        BothLanes(_mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15));
+    const __m256i codesTwice = BothLanes(_mm_setr_epi8(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15));
+    const __m256i redHalf = BothLanes(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8));
+    const __m256i spreadLo = BothLanes(_mm_setr_epi8(0, Z, 8, 1, Z, 9, 2, Z, 10, 3, Z, 11, 4, Z, 12, 5));
+    const __m256i spreadHi = BothLanes(_mm_setr_epi8(Z, 13, 6, Z, 14, 7, Z, 15, Z, Z, Z, Z, Z, Z, Z, Z));
+    const __m256i maskLo = BothLanes(_mm_setr_epi8(0, 8, 8, 1, 9, 9, 2, 10, 10, 3, 11, 11, 4, 12, 12, 5));
+    const __m256i maskHi = BothLanes(_mm_setr_epi8(13, 13, 6, 14, 14, 7, 15, 15, Z, Z, Z, Z, Z, Z, Z, Z));
+
+    for (int x0 = win.Left; x0 <= win.Right; x0 += kStripColumns) {
+        const int x = std::min(x0, win.Right - 7);
+        for (int xp = x + 8; xp <= std::min(x + 15, win.Right); ++xp)
+            PrefetchColumn(Map, xp, win.Top, win.Bottom);
+        for (int y0 = win.Top; y0 <= win.Bottom; y0 += 16) {
+            const int y = std::min(y0, win.Bottom - 15);
+            __m256i c[8];
+            __m256i any = zero;
+            for (int k = 0; k < 8; ++k) {
+                const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(&Map[x + k][y]));
+                const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(&ThresholdMap[x + k][y]));
+                const __m256i mine = _mm256_cmpeq_epi16(_mm256_and_si256(v, idMask), ownV);
+                const __m256i code = _mm256_and_si256(_mm256_add_epi16(_mm256_srli_epi16(v, 14), one16), mine);
+                any = _mm256_or_si256(any, code);
+                c[k] = _mm256_or_si256(_mm256_slli_epi16(code, 8), _mm256_and_si256(t, lowByte));
+            }
+            if (_mm256_testz_si256(any, any))
+                continue;
+            // The columns turned into rows: lane 0 row y + r, lane 1 row y + 8 + r.
+            const __m256i t0 = _mm256_unpacklo_epi16(c[0], c[1]), t1 = _mm256_unpackhi_epi16(c[0], c[1]);
+            const __m256i t2 = _mm256_unpacklo_epi16(c[2], c[3]), t3 = _mm256_unpackhi_epi16(c[2], c[3]);
+            const __m256i t4 = _mm256_unpacklo_epi16(c[4], c[5]), t5 = _mm256_unpackhi_epi16(c[4], c[5]);
+            const __m256i t6 = _mm256_unpacklo_epi16(c[6], c[7]), t7 = _mm256_unpackhi_epi16(c[6], c[7]);
+            const __m256i u0 = _mm256_unpacklo_epi32(t0, t2), u1 = _mm256_unpackhi_epi32(t0, t2);
+            const __m256i u2 = _mm256_unpacklo_epi32(t1, t3), u3 = _mm256_unpackhi_epi32(t1, t3);
+            const __m256i u4 = _mm256_unpacklo_epi32(t4, t6), u5 = _mm256_unpackhi_epi32(t4, t6);
+            const __m256i u6 = _mm256_unpacklo_epi32(t5, t7), u7 = _mm256_unpackhi_epi32(t5, t7);
+            const __m256i rows[8] = {_mm256_unpacklo_epi64(u0, u4), _mm256_unpackhi_epi64(u0, u4),
+                                     _mm256_unpacklo_epi64(u1, u5), _mm256_unpackhi_epi64(u1, u5),
+                                     _mm256_unpacklo_epi64(u2, u6), _mm256_unpackhi_epi64(u2, u6),
+                                     _mm256_unpacklo_epi64(u3, u7), _mm256_unpackhi_epi64(u3, u7)};
+            uint8_t *p = bits + y * stride + 3 * x;
+            for (int r = 0; r < 8; ++r, p += stride) {
+                const __m256i th = _mm256_shuffle_epi8(rows[r], thresholdsThenCodes);
+                const __m256i codes = _mm256_shuffle_epi8(rows[r], codesTwice);
+                const __m256i interior = _mm256_cmpeq_epi8(codes, interiorCode);
+                const __m256i blue = _mm256_blendv_epi8(_mm256_shuffle_epi8(blueOfCode, codes), th, interior);
+                const __m256i colour = _mm256_unpacklo_epi64(blue, ones);
+                const __m256i mask = _mm256_shuffle_epi8(maskOfCode, _mm256_add_epi8(codes, redHalf));
+                const __m256i mLo = _mm256_shuffle_epi8(mask, maskLo), mHi = _mm256_shuffle_epi8(mask, maskHi);
+                const __m256i oldLo = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + half)), 1);
+                const __m256i oldHi = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 16))),
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + half + 16)), 1);
+                const __m256i lo = _mm256_blendv_epi8(oldLo, _mm256_shuffle_epi8(colour, spreadLo), mLo);
+                const __m256i hi = _mm256_blendv_epi8(oldHi, _mm256_shuffle_epi8(colour, spreadHi), mHi);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm256_castsi256_si128(lo));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(p + half), _mm256_extracti128_si256(lo, 1));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 16), _mm256_castsi256_si128(hi));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(p + half + 16), _mm256_extracti128_si256(hi, 1));
+            }
+        }
+    }
+}
 #endif
 
 void PaintDotPixels(TBitmap &Dest, const TWordMap &Map, const TDot &d, const InnerSet *inner, Overlay kind,
@@ -327,6 +419,11 @@ void PaintDotPixels(TBitmap &Dest, const TWordMap &Map, const TDot &d, const Inn
 {
 #if KAVR_CPU_X86
     // The tiles serve the overlays whose counts nobody reads.
+    if ((kind == Overlay::Class || kind == Overlay::Outline) && (!inner || inner->Empty()) &&
+        win.Right - win.Left >= 7 && win.Bottom - win.Top >= 15 && cpu::Has(cpu::Level::AVX2)) {
+        PaintDotTilesAvx2(Dest, Map, d.ID & kIdMask, kind != Overlay::Class || channel < 1, win);
+        return;
+    }
     if ((kind == Overlay::Class || kind == Overlay::Outline) && (!inner || inner->Empty()) &&
         win.Right - win.Left >= 7 && win.Bottom - win.Top >= 7 && cpu::Has(cpu::Level::SSSE3)) {
         PaintDotTilesSsse3(Dest, Map, d.ID & kIdMask, kind != Overlay::Class || channel < 1, win);
@@ -432,9 +529,9 @@ bool PaintsMember(const TDot &d, bool AllShapes, bool outline)
 // The class's lattice (its cell and the screen grid through the dot nearest
 // the centre), drawn over the painted members; on the outline also the
 // lattice nodes.
-void DrawLattice(TCanvas &cv, PSortedDotList Class, bool Positive, double Period, bool outline)
+// R is the class's member nearest the centre.
+void DrawLattice(TCanvas &cv, PSortedDotList Class, PDotList R, bool Positive, double Period, bool outline)
 {
-    const PDotList R = NearestCentreDot(Class->dots);
     if (!R || !R->dots)
         return;
     cv.Pen.Color = clRed;
@@ -635,8 +732,10 @@ void DrawClass(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const TWordM
     const bool members = Class && Class->Count > 0;
     if (members && !outline && DrawsByBands(Source, Dest, Class, AllShapes)) {
         SetProgress(Bar, 0);
+        // The lattice is drawn again for every block of finished rows: its centre is found once.
+        const PDotList centre = NearestCentreDot(Class->dots);
         DrawClassByBands(Source, Dest, copyByBands ? Copy : nullptr, Map, Class, Bar, AllShapes, Channel, [&](TCanvas &cv) {
-            DrawLattice(cv, Class, Positive, Period, false);
+            DrawLattice(cv, Class, centre, Positive, Period, false);
         });
         Class->iarea = MeanInnerArea(Class);
         if (Copy && !copyByBands)
@@ -681,7 +780,7 @@ void DrawClass(const TBitmap &Source, TBitmap &Dest, TBitmap *Copy, const TWordM
         }
     }
     SetProgress(Bar, ProgressMax(Bar) - 1);
-    DrawLattice(cv, Class, Positive, Period, outline);
+    DrawLattice(cv, Class, NearestCentreDot(Class->dots), Positive, Period, outline);
     Class->iarea = MeanInnerArea(Class);
     if (Copy)
         Copy->Assign(Dest);

@@ -176,6 +176,7 @@ struct FontEntry {
     unsigned style;
     QFont font;
     QFontMetrics metrics;
+    int cell; // the metrics' height, asked for by every text drawn
 };
 
 const FontEntry &fontOf(const TFont &f)
@@ -187,7 +188,8 @@ const FontEntry &fontOf(const TFont &f)
     if (cache.size() >= 16)
         cache.erase(cache.begin());
     const QFont q = makeQFont(f);
-    cache.push_back(FontEntry{f.Name, f.Height(), f.Style, q, QFontMetrics(q)});
+    const QFontMetrics m(q);
+    cache.push_back(FontEntry{f.Name, f.Height(), f.Style, q, m, m.height()});
     return cache.back();
 }
 
@@ -693,7 +695,7 @@ int TCanvas::TextWidth(const QString &Text) const
 
 int TCanvas::TextHeight(const QString &) const
 {
-    return fontOf(Font).metrics.height();
+    return fontOf(Font).cell;
 }
 
 void TCanvas::TextOut(int X, int Y, const QString &Text)
@@ -702,7 +704,7 @@ void TCanvas::TextOut(int X, int Y, const QString &Text)
     const QFont &f = entry.font;
     const QFontMetrics &fm = entry.metrics;
     // Italic glyphs may lean out of the advance box: masks leave room on both sides.
-    const int h = fm.height(), pad = h;
+    const int h = entry.cell, pad = h;
     static MaskCache<TextKey> texts;
     const TextKey key{Font.Name, Font.Height(), Font.Style, Text};
     const QImage *mask = texts.Find(key);

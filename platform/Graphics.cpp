@@ -218,6 +218,18 @@ void TBitmap::SetImage(const QImage &image)
     patch_.reset();
 }
 
+void TBitmap::SetImage(QImage &&image)
+{
+    if (image.format() == QImage::Format_BGR888) {
+        // Shared with nothing else, the image is this bitmap's own; a shared one is copied.
+        img_ = std::move(image);
+        img_.detach();
+    } else {
+        img_ = image.convertToFormat(QImage::Format_BGR888);
+    }
+    patch_.reset();
+}
+
 void TBitmap::SetLayered(const QImage &Base, const QImage &Patch, QPoint At)
 {
     img_ = Base.format() == QImage::Format_BGR888 ? Base : Base.convertToFormat(QImage::Format_BGR888);

@@ -62,6 +62,7 @@ public:
     }
     QImage &Image();
     void SetImage(const QImage &image); // converts to 24 bit and takes the size
+    void SetImage(QImage &&image);      // the same, keeping a 24-bit image's pixels without a copy
 
     // The pixels of Base (24 bit) with Patch's pixels in its place at At,
     // without a copy of Base: the bitmap shares Base's buffer and keeps the

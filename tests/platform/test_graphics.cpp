@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,35 @@ TEST(TBitmap, CopyIsDeepAndScanLineIsBGR)
     EXPECT_EQ(b.ScanLine(1)[3], 20);
     EXPECT_THROW(a.ScanLine(3), ERangeError);
     EXPECT_THROW(a.ScanLine(-1), ERangeError);
+}
+
+// An image handed over, 24 bit or not, shared elsewhere or not: the bitmap
+// holds its pixels as 24 bit, and writing them reaches no other image.
+TEST(TBitmap, SetImageTakesThePixelsAndSharesThemWithNothing)
+{
+    for (const QImage::Format format : {QImage::Format_BGR888, QImage::Format_RGB32})
+        for (const bool sharedElsewhere : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(format)) + (sharedElsewhere ? " shared" : ""));
+            QImage given(3, 2, format);
+            given.fill(QColor(10, 20, 30));
+            const QImage other = sharedElsewhere ? given : QImage();
+            for (const bool moved : {false, true}) {
+                TBitmap b;
+                QImage handed = given;
+                if (moved)
+                    b.SetImage(std::move(handed));
+                else
+                    b.SetImage(handed);
+                ASSERT_EQ(b.Image().format(), QImage::Format_BGR888);
+                EXPECT_EQ(b.ScanLine(1)[0], 30);
+                EXPECT_EQ(b.ScanLine(1)[2], 10);
+                b.ScanLine(1)[0] = 99;
+                EXPECT_EQ(given.pixelColor(0, 1), QColor(10, 20, 30));
+                if (sharedElsewhere) {
+                    EXPECT_EQ(other.pixelColor(0, 1), QColor(10, 20, 30));
+                }
+            }
+        }
 }
 
 TEST(TBitmap, SetSizeKeepsTopLeft)
