@@ -185,9 +185,13 @@ TSpan SpanOf(const TRect &r, int width, int height)
 // Asks for a small dot's columns and image rows (below).
 void FetchSmallDot(const TBitmap &Bitmap, const TWordMap &Labels, const TSpan &s);
 
+#if defined(KAVR_CPU_X86)
 // Whether a dot's rectangle takes the low walk (CountLow) when it has no
 // inner dots.
-bool LowFits(const TSpan &s) { return s.y1 - s.y0 < 62 && s.y0 > 0 && s.y0 - 1 + 8 * ((s.y1 - s.y0 + 10) / 8) <= WordMapHeight; }
+bool LowFits(const TSpan &s)
+{
+    return s.y1 - s.y0 < 62 && s.y0 > 0 && s.y0 - 1 + 8 * ((s.y1 - s.y0 + 10) / 8) <= WordMapHeight;
+}
 
 // Where the words of the dots MeasureDots measures lie: for the numbers of
 // its wide dots without inner dots (those the wide walk would read whole),
@@ -216,6 +220,9 @@ TOwnRows &OwnRows()
 }
 // The most numbers noted at once (each takes 5 KB).
 constexpr std::size_t MaxNotedNumbers = 2048;
+// The least area of the noted dots' rectangles, in maps, for which they are
+// noted.
+constexpr long long MapsWorthNoting = 2;
 
 void NoteOwnRows(PDot list, const TWordMap &Labels, int width, int height)
 {
@@ -224,6 +231,7 @@ void NoteOwnRows(PDot list, const TWordMap &Labels, int width, int height)
     for (int num : t.numbers)
         t.slot[std::size_t(num)] = -1;
     t.numbers.clear();
+    long long area = 0; // of the noted dots' rectangles
     for (PDot d = list; d && t.numbers.size() < MaxNotedNumbers; d = d->next) {
         const int id = d->ID;
         if (d->InnerDots || id == 0 || id > MaxLabelID || t.slot[std::size_t(id)] >= 0)
@@ -233,32 +241,48 @@ void NoteOwnRows(PDot list, const TWordMap &Labels, int width, int height)
             continue;
         t.slot[std::size_t(id)] = static_cast<int16_t>(t.numbers.size());
         t.numbers.push_back(id);
+        area += static_cast<long long>(s.x1 - s.x0 + 1) * (s.y1 - s.y0 + 1);
     }
-    if (t.numbers.empty())
+    // The rows are read from the whole map: that pays only where the wide
+    // walks would read it several times over.
+    if (area < MapsWorthNoting * WordMapWidth * WordMapHeight)
         return;
     const std::size_t cells = t.numbers.size() * WordMapWidth;
     t.lo.assign(cells, INT16_MAX);
     t.hi.assign(cells, -1);
     const int16_t *const slot = t.slot.data();
-    // Each run of one number down a column sets its rows once.
+    const __m128i maskv = _mm_set1_epi16(LabelIDMask);
+    // Each run of one number down a column sets its rows once; eight words
+    // at a time tell where runs begin.
     for (int x = 0; x < WordMapWidth; ++x) {
         const uint16_t *const col = Labels[x];
         int prev = col[0] & LabelIDMask, from = 0;
-        for (int y = 1; y <= WordMapHeight; ++y) {
-            const int num = y < WordMapHeight ? col[y] & LabelIDMask : -1;
-            if (num == prev)
-                continue;
+        // The run of prev ends before row y, the next begins there.
+        auto runEnds = [&](int y) {
             if (const int sl = slot[prev]; sl >= 0) {
                 const std::size_t at = std::size_t(sl) * WordMapWidth + std::size_t(x);
                 t.lo[at] = std::min(t.lo[at], static_cast<int16_t>(from));
                 t.hi[at] = static_cast<int16_t>(y - 1);
             }
-            prev = num;
+            prev = y < WordMapHeight ? col[y] & LabelIDMask : 0;
             from = y;
+        };
+        int y = 1;
+        for (; y + 8 <= WordMapHeight; y += 8) {
+            const __m128i here = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y)), maskv);
+            const __m128i before =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y - 1)), maskv);
+            for (unsigned begins = ~LaneBits(_mm_cmpeq_epi16(here, before)) & 0xFFu; begins; begins &= begins - 1)
+                runEnds(y + __builtin_ctz(begins));
         }
+        for (; y < WordMapHeight; ++y)
+            if ((col[y] & LabelIDMask) != prev)
+                runEnds(y);
+        runEnds(WordMapHeight);
     }
     t.labels = &Labels;
 }
+#endif
 
 // The counting pass of one dot. The label map holds one column per x, so the
 // pass walks down the columns: a column of the dot is a few cache lines,

@@ -583,9 +583,10 @@ void OwnColumnEnds(const TOwnColumns &c, int xa, int xb, int ra, int rb, int16_t
         std::copy(start + wa, start + wb + 1, pending + wa);
         for (; step > 0 ? x <= end : x >= end; x += step) {
             const uint64_t *const col = c.Column(x);
-            const int wa = c.wordFrom ? std::max(lo, int(c.wordFrom[x - c.x0])) : lo;
-            const int wb = c.wordTo ? std::min(hi, int(c.wordTo[x - c.x0])) : hi;
-            for (int w = wa; w <= wb; ++w) {
+            // (only the words the column holds bits in, when known)
+            const int w0 = c.wordFrom ? std::max(lo, int(c.wordFrom[x - c.x0])) : lo;
+            const int w1 = c.wordTo ? std::min(hi, int(c.wordTo[x - c.x0])) : hi;
+            for (int w = w0; w <= w1; ++w) {
                 uint64_t hit = col[w] & pending[w];
                 pending[w] &= ~hit;
                 for (; hit; hit &= hit - 1)
