@@ -317,6 +317,31 @@ struct DotCount {
 
     bool OwnOrInner(int num) const { return num == id || inner[num]; }
 
+    // The interior pixels of one column, summed in unsigned: a column holds
+    // at most the map's rows, and 1026 x 255^2 < 2^32.
+    struct ColumnSums {
+        unsigned gs = 0, g2 = 0, above = 0, ys = 0, cnt = 0;
+    };
+    void AddPixel(ColumnSums &c, const uint8_t *p, int y) const
+    {
+        const unsigned g = (p[0] + p[1] + p[2]) / 3u;
+        c.gs += g;
+        c.g2 += g * g;
+        c.above += p[Channel] > Level;
+        c.ys += unsigned(y);
+        ++c.cnt;
+    }
+    void AddColumn(int x, const ColumnSums &c)
+    {
+        size += int(c.cnt);
+        n += c.cnt;
+        sx += static_cast<long long>(x) * c.cnt;
+        sy += c.ys;
+        gsum += c.gs;
+        g2sum += c.g2;
+        iarea += int(c.above);
+    }
+
     // Each word of the 3 x 3 block, all inside the map, carries the own
     // number or an inner one.
     bool Surrounded(int x, int y) const
@@ -986,25 +1011,12 @@ void DotCount::CountLow(int loads)
             }
             continue;
         }
-        // At most 62 pixels: the unsigned sums cannot overflow.
-        unsigned gs = 0, g2 = 0, above = 0, ys = 0, cnt = 0;
+        ColumnSums c;
         for (uint64_t b = mInt & rows; b; b &= b - 1) {
             const int y = top + __builtin_ctzll(b);
-            const uint8_t *const p = row0 + (y - y0) * stride + 3 * x;
-            const unsigned g = (p[0] + p[1] + p[2]) / 3u;
-            gs += g;
-            g2 += g * g;
-            above += p[Channel] > Level;
-            ys += unsigned(y);
-            ++cnt;
+            AddPixel(c, row0 + (y - y0) * stride + 3 * x, y);
         }
-        size += int(cnt);
-        n += cnt;
-        sx += static_cast<long long>(x) * cnt;
-        sy += ys;
-        gsum += gs;
-        g2sum += g2;
-        iarea += int(above);
+        AddColumn(x, c);
     }
     if (alongRows)
         SumRows(row0 + 3 * x0, lowBits.data(), span, y1 - y0 + 1);
@@ -1091,28 +1103,13 @@ void DotCount::CountThin(const int16_t *lo, const int16_t *hi)
     auto count = [&](int x) {
         const int i = x - x0;
         const uint64_t *const t = in + std::ptrdiff_t(i) * words;
-        // At most the map's rows: the unsigned sums cannot overflow
-        // (1026 x 255^2 < 2^32).
-        unsigned gs = 0, g2 = 0, above = 0, cnt = 0;
-        long long ys = 0;
+        ColumnSums c;
         for (int w = wf[i]; w <= wt[i]; ++w)
             for (uint64_t m = t[w] & ThinRectRows(w, y0, y1); m; m &= m - 1) {
                 const int y = anchor + 64 * w + __builtin_ctzll(m);
-                const uint8_t *const p = row0 + (y - y0) * stride + 3 * x;
-                const unsigned g = (p[0] + p[1] + p[2]) / 3u;
-                gs += g;
-                g2 += g * g;
-                above += p[Channel] > Level;
-                ys += y;
-                ++cnt;
+                AddPixel(c, row0 + (y - y0) * stride + 3 * x, y);
             }
-        size += int(cnt);
-        n += cnt;
-        sx += static_cast<long long>(x) * cnt;
-        sy += ys;
-        gsum += gs;
-        g2sum += g2;
-        iarea += int(above);
+        AddColumn(x, c);
     };
     // The edge words of column x, enclosed when the own bits cover the three
     // rows around them in the column and both neighbours.

@@ -212,11 +212,7 @@ QImage &TBitmap::Image()
     return img_;
 }
 
-void TBitmap::SetImage(const QImage &image)
-{
-    img_ = image.format() == QImage::Format_BGR888 ? image.copy() : image.convertToFormat(QImage::Format_BGR888);
-    patch_.reset();
-}
+void TBitmap::SetImage(const QImage &image) { SetImage(QImage(image)); }
 
 void TBitmap::SetImage(QImage &&image)
 {
