@@ -230,7 +230,8 @@ bool TouchesBorder(int x0, int x1, int y) { return (x0 <= 1) | (y <= 1) | (x1 >=
 // ragged (more than five edge pixels per interior pixel).
 bool FailsSizeRule(const TDot &d, int minSize)
 {
-    return d.area + d.edgelen < minSize || d.area < 3 || static_cast<double>(d.edgelen) / d.area > 5;
+    // (edgelen / area > 5 without a division: area is at least 3 there)
+    return d.area + d.edgelen < minSize || d.area < 3 || int64_t(d.edgelen) > 5 * int64_t(d.area);
 }
 
 // Whether a word of row[x0..x1] carries number n (asked only before a merge).

@@ -14,12 +14,15 @@ namespace dotkernel {
 // it (none before `from`). The columns where the darkness changes are
 // written from changes[count] on, count raised past them. What each pixel gets is what ScanRowPlain gives
 // it: a threshold above 255 makes every pixel dark and no pixel reach it;
-// below, the comparisons are the bytes' own.
+// below, the comparisons are the bytes' own. (listFrom: only the changes
+// from that column on are listed, for a block that goes over columns
+// scanned before; a column comes out the same again, since it depends on
+// the picture and on its left neighbour alone.)
 template <class L>
 [[gnu::always_inline]] inline int ScanRowLanes(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3,
                                                const uint16_t *thresholds, uint16_t *words, uint8_t *dark,
                                                uint8_t *step, uint8_t *edgeBytes, int *changes, int &count, int x,
-                                               int from, int to)
+                                               int from, int to, int listFrom = 0)
 {
     int n = count;
     using V = typename L::V;
@@ -27,6 +30,8 @@ template <class L>
     V lastEdges = L::Bytes(static_cast<char>(x > 0 && words[x - 1] != 0 ? 0x80 : 0));
     V lastDark = x > from && dark[x - 1] ? ones : zero;
     unsigned firstBlock = x > from ? ~0u : ~1u; // the first column has no change to list
+    if (listFrom > x)
+        firstBlock &= ~0u << (listFrom - x);
     // (a below b: max(a, b) is not a)
     auto below = [&](V a, V b) { return L::Xor(L::EqualBytes(L::MaxBytes(a, b), a), ones); };
     for (; x + L::Width - 1 <= to; x += L::Width) {

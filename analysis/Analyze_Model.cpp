@@ -92,6 +92,16 @@ struct RetireAtExit {
 } retireAtExit;
 } // namespace
 
+namespace {
+// A fresh dot to copy from. Made in place, a dot is cleared by a string
+// store, whose start-up alone costs more than the copy of its few lines.
+const TDot &BlankDot()
+{
+    static const TDot blank{};
+    return blank;
+}
+} // namespace
+
 PDot Alloc()
 {
     if (!current) {
@@ -112,10 +122,14 @@ PDot Alloc()
     // a dot a few on is asked for now, so that it is at hand when its dot
     // is made (a hint only: nothing beyond the chunk is read).
     constexpr size_t Ahead = 6;
-    if (current->used + Ahead <= ChunkDots)
+    // (a dot's lines: every 64 bytes on, and the one its last byte is in)
+    if (current->used + Ahead <= ChunkDots) {
+        std::byte *const ahead = place + Ahead * sizeof(TDot);
         for (size_t b = 0; b < sizeof(TDot); b += 64)
-            __builtin_prefetch(place + Ahead * sizeof(TDot) + b, 1);
-    TDot *d = new (place) TDot();
+            __builtin_prefetch(ahead + b, 1);
+        __builtin_prefetch(ahead + sizeof(TDot) - 1, 1);
+    }
+    TDot *d = new (place) TDot(BlankDot());
     d->arena_ = current;
     ++current->live;
     return d;

@@ -503,6 +503,41 @@ TEST_P(EquivalenceDetect, AbsorbedDotsGoWhereThePlainLevelSends)
     ResetAnalysis();
 }
 
+// The size rule at its bounds: fewer pixels than the least size, fewer
+// than three interior pixels, more than five edge pixels per interior one.
+TEST(DetectSizeRule, RemovesAtEachBound)
+{
+    struct Case {
+        int area, edgelen;
+        bool removed;
+    };
+    const Case cases[] = {{10, 5, true},   {10, 6, false},   {2, 20, true},    {3, 15, false},
+                          {3, 16, true},   {100, 500, false}, {100, 501, true}, {40000, 200000, false},
+                          {40000, 200001, true}};
+    ResetAnalysis();
+    dotpool::NewArena();
+    PDot list = nullptr;
+    for (int k = int(std::size(cases)) - 1; k >= 0; --k) {
+        PDot d = dotpool::Alloc();
+        d->ID = uint16_t(2 + k);
+        d->area = cases[k].area;
+        d->edgelen = cases[k].edgelen;
+        d->Outrect = TRect{10 + 20 * k, 10, 12 + 20 * k, 12};
+        d->next = list;
+        list = d;
+    }
+    list = RemoveSmallDots(list, LabelMap, 16);
+    std::vector<int> kept, want;
+    for (PDot d = list; d; d = d->next)
+        kept.push_back(d->ID - 2);
+    for (int k = 0; k < int(std::size(cases)); ++k)
+        if (!cases[k].removed)
+            want.push_back(k);
+    EXPECT_EQ(kept, want);
+    DisposeDots(list);
+    ResetAnalysis();
+}
+
 } // namespace
 
 KAVR_AT_EVERY_LEVEL(EquivalenceDetect);
