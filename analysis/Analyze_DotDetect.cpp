@@ -434,7 +434,10 @@ private:
         d->MinGray = static_cast<uint8_t>(std::min(meanStep, 255));
         d->MaxGray = static_cast<uint8_t>(maxStep);
         d->Outrect = TRect{x0, y, x1 + 1, y};
-        d->ActLine = d->LastLine = TLineExtent{x0, x1};
+        // (each from the registers: read back at once, the one just
+        // written in two halves would wait for both stores)
+        d->LastLine = TLineExtent{x0, x1};
+        d->ActLine = TLineExtent{x0, x1};
         d->isblack = dark;
         d->changed = true;
         d->border = TouchesBorder(x0, x1, y);
