@@ -442,23 +442,39 @@ inline __attribute__((always_inline)) bool TwoNumbersAtMost(const uint16_t *row,
         const __m128i last = Broadcast16(nb);
         __m128i want2 = _mm_or_si128(last, _mm_cmpeq_epi16(last, want1));
         n2 = nb != n1 ? nb : -1;
-        for (int c = a; c <= b; c += 16) {
-            const __m128i *p = reinterpret_cast<const __m128i *>(row + c);
-            const __m128i v0 = _mm_and_si128(_mm_loadu_si128(p), idMask);
-            const __m128i v1 = _mm_and_si128(_mm_loadu_si128(p + 1), idMask);
-            const unsigned window = 0xFFFFu >> (16 - std::min(b - c + 1, 16)); // the window's lanes
-            const unsigned first = bits(_mm_cmpeq_epi16(v0, want1), _mm_cmpeq_epi16(v1, want1)) & window;
-            unsigned second = bits(_mm_cmpeq_epi16(v0, want2), _mm_cmpeq_epi16(v1, want2)) & window;
+        // The words of the window among those of a block whose bits
+        // bitsOf(want) gives, wordBits bits per word from word c on: false
+        // where they hold a third number.
+        auto decide = [&](auto bitsOf, unsigned window, int c, int wordBits) __attribute__((always_inline)) {
+            const unsigned first = bitsOf(want1) & window;
+            unsigned second = bitsOf(want2) & window;
             if (const unsigned rest = window & ~first & ~second) {
                 if (n2 >= 0)
                     return false;
-                n2 = LabelID(row[c + __builtin_ctz(rest)]);
+                n2 = LabelID(row[c + __builtin_ctz(rest) / wordBits]);
                 want2 = Broadcast16(n2);
-                second = bits(_mm_cmpeq_epi16(v0, want2), _mm_cmpeq_epi16(v1, want2)) & window;
+                second = bitsOf(want2) & window;
                 if ((first | second) != window)
                     return false;
             }
-        }
+            return true;
+        };
+        if (b - a < 8) {
+            // A window of eight words at most, as most runs of a fine
+            // screen have: one register, two bits per word.
+            const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + a)), idMask);
+            auto bitsOf = [&](__m128i want) { return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, want))); };
+            if (!decide(bitsOf, 0xFFFFu >> (2 * (7 - (b - a))), a, 2))
+                return false;
+        } else
+            for (int c = a; c <= b; c += 16) {
+                const __m128i *p = reinterpret_cast<const __m128i *>(row + c);
+                const __m128i v0 = _mm_and_si128(_mm_loadu_si128(p), idMask);
+                const __m128i v1 = _mm_and_si128(_mm_loadu_si128(p + 1), idMask);
+                auto bitsOf = [&](__m128i want) { return bits(_mm_cmpeq_epi16(v0, want), _mm_cmpeq_epi16(v1, want)); };
+                if (!decide(bitsOf, 0xFFFFu >> (16 - std::min(b - c + 1, 16)), c, 1)) // the window's lanes
+                    return false;
+            }
     } else
 #endif
     for (int x = a; x <= b; ++x) {
