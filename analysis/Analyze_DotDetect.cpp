@@ -834,11 +834,15 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     // alone, and a change keeps every number within {a, id}, so the words
     // are visited in the order the map keeps them.
     // Only words carrying id, or a with an edge flag, can change: the others
-    // are passed over several at a time.
-    auto eachWord = [&](int match, auto &&visit) {
+    // are passed over several at a time. A line (a column of the map, or a
+    // copied row) whose neighbouring lines lie in the same place may be
+    // taken whole by line(prev, cur, next, from, to) instead.
+    auto eachWord = [&](int match, auto &&visit, auto &&line) {
         const auto n = static_cast<uint16_t>(match);
         if constexpr (Words::ColumnMajor) {
             for (int x = xs; x <= xe; ++x) {
+                if (line(&Labels(x - 1, 0), &Labels(x, 0), &Labels(x + 1, 0), ys, ye))
+                    continue;
                 EachCandidate(&Labels(x, 0), ys, ye, uint16_t(id), n, [&](int y) { visit(x, y); });
             }
         } else {
@@ -862,17 +866,24 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
                             visit(x, y);
                     continue;
                 }
+                if (Labels.Copied(y - 1) && Labels.Copied(y + 1) &&
+                    line(Labels.Row(y - 1), Labels.Row(y), Labels.Row(y + 1), xs, xe))
+                    continue;
                 EachCandidate(&Labels(0, y), xs, xe, uint16_t(id), n, [&](int x) { visit(x, y); });
             }
         }
     };
+    auto noLine = [](const uint16_t *, uint16_t *, const uint16_t *, int, int) { return false; };
     if (!A) {
         // Nothing around it to take the pixels: they lose the number, so
         // that no word keeps pointing at the removed dot.
-        eachWord(id, [&](int x, int y) {
-            if (LabelID(Labels(x, y)) == id)
-                Labels(x, y) &= LabelEdgeMask;
-        });
+        eachWord(
+            id,
+            [&](int x, int y) {
+                if (LabelID(Labels(x, y)) == id)
+                    Labels(x, y) &= LabelEdgeMask;
+            },
+            noLine);
         return;
     }
 
@@ -887,23 +898,37 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     };
     int gainedArea = 0, gainedEdge = 0;
     const auto aWord = static_cast<uint16_t>(a);
-    eachWord(a, [&](int x, int y) {
-        uint16_t &w = Labels(x, y);
-        const int n = LabelID(w);
-        if (!IsEdge(w)) {
-            if (n == id) {
+    // (above the plain level, whole lines sixteen words at a time; the plain
+    // level visits the words one by one: the tests compare both)
+    const bool byLines = cpu::Has(cpu::Level::SSE2);
+    auto line = [&](const uint16_t *prev, uint16_t *cur, const uint16_t *next, int from, int to) {
+#if defined(KAVR_CPU_X86)
+        return byLines && AbsorbLineSse2(prev, cur, next, from, to, id, a, gainedArea, gainedEdge);
+#else
+        (void)prev, (void)cur, (void)next, (void)from, (void)to;
+        return false;
+#endif
+    };
+    eachWord(
+        a,
+        [&](int x, int y) {
+            uint16_t &w = Labels(x, y);
+            const int n = LabelID(w);
+            if (!IsEdge(w)) {
+                if (n == id) {
+                    w = aWord;
+                    ++gainedArea;
+                }
+            } else if (n == id) {
+                w = inside(x, y) ? aWord : static_cast<uint16_t>(aWord | LabelEdgeMask);
+                ++gainedEdge;
+            } else if (n == a && inside(x, y)) {
                 w = aWord;
                 ++gainedArea;
+                --gainedEdge;
             }
-        } else if (n == id) {
-            w = inside(x, y) ? aWord : static_cast<uint16_t>(aWord | LabelEdgeMask);
-            ++gainedEdge;
-        } else if (n == a && inside(x, y)) {
-            w = aWord;
-            ++gainedArea;
-            --gainedEdge;
-        }
-    });
+        },
+        line);
     A->area += gainedArea;
     A->edgelen += gainedEdge;
     Extend(A->labels_, TRect{xs, ys, xe, ye});

@@ -597,4 +597,82 @@ int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const 
                 uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int *changes, int &count, int from, int to);
 #endif
 
+
+// The removal of number id into number a along one line of words (a row of
+// the row copy or a column of the map; prev and next are the lines on either
+// side, in the same layout), words from..to: a word of id takes a, plain
+// where it is plain or where all eight neighbours carry a or id, else with
+// both edge bits; an edge word of a whose neighbours all carry a or id
+// becomes plain. area and edge gain what a gains. Every number stays within
+// {a, id} or keeps what it was, so whether a neighbour carries a or id is
+// the same before and after any change: sixteen words are decided at once.
+// Returns false, with nothing changed, for a line it leaves to the caller
+// (the word before from and the one after to are read, and a block ends at
+// to: from >= 1 and to >= 16).
+#if defined(KAVR_CPU_X86)
+inline bool AbsorbLineSse2(const uint16_t *prev, uint16_t *cur, const uint16_t *next, int from, int to, int id, int a,
+                           int &area, int &edge)
+{
+    if (from < 1 || to < 16 || from > to)
+        return false;
+    const __m128i idMask = _mm_set1_epi16(short(LabelIDMask)), edgeMask = _mm_set1_epi16(short(LabelEdgeMask));
+    const __m128i ids = Broadcast16(id), as = Broadcast16(a), zero = _mm_setzero_si128();
+    const __m128i aWord = as, aEdge = _mm_or_si128(as, edgeMask);
+    const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    auto load = [](const uint16_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    auto ours = [&](const uint16_t *p) {
+        const __m128i m = _mm_and_si128(load(p), idMask);
+        return _mm_or_si128(_mm_cmpeq_epi16(m, ids), _mm_cmpeq_epi16(m, as));
+    };
+    // (lane counts: at most 81 blocks a line, far below a lane's range)
+    __m128i areaCount = zero, edgeCount = zero;
+    // Words start + skip .. start + 7 of a half block.
+    auto half = [&](int start, __m128i in) {
+        __m128i *p = reinterpret_cast<__m128i *>(cur + start);
+        const __m128i w = _mm_loadu_si128(p), m = _mm_and_si128(w, idMask);
+        const __m128i isEdge = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(w, edgeMask), zero), in);
+        const __m128i isId = _mm_and_si128(_mm_cmpeq_epi16(m, ids), in);
+        const __m128i edgeOfA = _mm_and_si128(_mm_cmpeq_epi16(m, as), isEdge);
+        if (_mm_movemask_epi8(_mm_or_si128(isId, edgeOfA)) == 0)
+            return;
+        __m128i around = _mm_and_si128(ours(prev + start - 1), ours(prev + start));
+        around = _mm_and_si128(around, ours(prev + start + 1));
+        around = _mm_and_si128(around, _mm_and_si128(ours(cur + start - 1), ours(cur + start + 1)));
+        around = _mm_and_si128(around, _mm_and_si128(ours(next + start - 1), ours(next + start)));
+        around = _mm_and_si128(around, ours(next + start + 1));
+        const __m128i idEdge = _mm_and_si128(isId, isEdge), idPlain = _mm_andnot_si128(isEdge, isId);
+        const __m128i aInside = _mm_and_si128(edgeOfA, around);
+        const __m128i toEdge = _mm_andnot_si128(around, idEdge);
+        const __m128i toPlain = _mm_or_si128(_mm_andnot_si128(toEdge, isId), aInside);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(_mm_or_si128(toPlain, toEdge), w),
+                                         _mm_or_si128(_mm_and_si128(toPlain, aWord), _mm_and_si128(toEdge, aEdge))));
+        areaCount = _mm_sub_epi16(areaCount, _mm_or_si128(idPlain, aInside));
+        edgeCount = _mm_add_epi16(_mm_sub_epi16(edgeCount, idEdge), aInside);
+    };
+    // The lanes skip..7 of a half block.
+    auto lanesFrom = [](__m128i lanes, int skip) { return _mm_cmpgt_epi16(lanes, _mm_set1_epi16(short(skip - 1))); };
+    int x = from;
+    for (; x + 16 <= to + 1; x += 16) {
+        half(x, _mm_cmpeq_epi16(zero, zero));
+        half(x + 8, _mm_cmpeq_epi16(zero, zero));
+    }
+    // The rest in a block that ends at to, the words before x left out.
+    if (x <= to) {
+        const int start = to - 15, skip = x - start;
+        half(start, lanesFrom(lanes0, skip));
+        half(start + 8, lanesFrom(lanes1, skip));
+    }
+    const __m128i ones = _mm_set1_epi16(1);
+    auto sum = [&](__m128i v) {
+        v = _mm_madd_epi16(v, ones);
+        v = _mm_add_epi32(v, _mm_srli_si128(v, 8));
+        v = _mm_add_epi32(v, _mm_srli_si128(v, 4));
+        return _mm_cvtsi128_si32(v);
+    };
+    area += sum(areaCount);
+    edge += sum(edgeCount);
+    return true;
+}
+#endif
+
 } // namespace dotkernel
