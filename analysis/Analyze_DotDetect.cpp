@@ -900,10 +900,9 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     const auto aWord = static_cast<uint16_t>(a);
     // (above the plain level, whole lines sixteen words at a time; the plain
     // level visits the words one by one: the tests compare both)
-    const bool byLines = cpu::Has(cpu::Level::SSE2);
     auto line = [&](const uint16_t *prev, uint16_t *cur, const uint16_t *next, int from, int to) {
 #if defined(KAVR_CPU_X86)
-        return byLines && AbsorbLineSse2(prev, cur, next, from, to, id, a, gainedArea, gainedEdge);
+        return AbsorbLine(prev, cur, next, from, to, id, a, gainedArea, gainedEdge);
 #else
         (void)prev, (void)cur, (void)next, (void)from, (void)to;
         return false;

@@ -627,7 +627,7 @@ inline bool AbsorbLineSse2(const uint16_t *prev, uint16_t *cur, const uint16_t *
     // (lane counts: at most 81 blocks a line, far below a lane's range)
     __m128i areaCount = zero, edgeCount = zero;
     // Words start + skip .. start + 7 of a half block.
-    auto half = [&](int start, __m128i in) {
+    auto half = [&](int start, __m128i in) __attribute__((always_inline)) {
         __m128i *p = reinterpret_cast<__m128i *>(cur + start);
         const __m128i w = _mm_loadu_si128(p), m = _mm_and_si128(w, idMask);
         const __m128i isEdge = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(w, edgeMask), zero), in);
@@ -672,6 +672,77 @@ inline bool AbsorbLineSse2(const uint16_t *prev, uint16_t *cur, const uint16_t *
     area += sum(areaCount);
     edge += sum(edgeCount);
     return true;
+}
+#endif
+
+#if defined(KAVR_CPU_X86)
+// A block of sixteen of AbsorbLineAvx2, the words start + i of the lanes in.
+__attribute__((target("avx2"), always_inline)) inline void AbsorbBlockAvx2(const uint16_t *prev, uint16_t *cur,
+                                                                           const uint16_t *next, int start, __m256i in,
+                                                                           __m256i ids, __m256i as, __m256i &areaCount,
+                                                                           __m256i &edgeCount)
+{
+    const __m256i idMask = _mm256_set1_epi16(short(LabelIDMask)), edgeMask = _mm256_set1_epi16(short(LabelEdgeMask));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i *p = reinterpret_cast<__m256i *>(cur + start);
+    const __m256i w = _mm256_loadu_si256(p), m = _mm256_and_si256(w, idMask);
+    const __m256i isEdge = _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_and_si256(w, edgeMask), zero), in);
+    const __m256i isId = _mm256_and_si256(_mm256_cmpeq_epi16(m, ids), in);
+    const __m256i edgeOfA = _mm256_and_si256(_mm256_cmpeq_epi16(m, as), isEdge);
+    if (_mm256_testz_si256(_mm256_or_si256(isId, edgeOfA), _mm256_or_si256(isId, edgeOfA)))
+        return;
+    __m256i around = _mm256_cmpeq_epi16(zero, zero);
+    for (const uint16_t *line : {prev, static_cast<const uint16_t *>(cur), next})
+        for (int dx = -1; dx <= 1; ++dx) {
+            const __m256i n =
+                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + start + dx)), idMask);
+            around = _mm256_and_si256(around, _mm256_or_si256(_mm256_cmpeq_epi16(n, ids), _mm256_cmpeq_epi16(n, as)));
+        }
+    const __m256i idEdge = _mm256_and_si256(isId, isEdge), idPlain = _mm256_andnot_si256(isEdge, isId);
+    const __m256i aInside = _mm256_and_si256(edgeOfA, around);
+    const __m256i toEdge = _mm256_andnot_si256(around, idEdge);
+    const __m256i toPlain = _mm256_or_si256(_mm256_andnot_si256(toEdge, isId), aInside);
+    const __m256i aEdge = _mm256_or_si256(as, edgeMask);
+    _mm256_storeu_si256(p, _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(toPlain, toEdge), w),
+                                           _mm256_or_si256(_mm256_and_si256(toPlain, as), _mm256_and_si256(toEdge, aEdge))));
+    areaCount = _mm256_sub_epi16(areaCount, _mm256_or_si256(idPlain, aInside));
+    edgeCount = _mm256_add_epi16(_mm256_sub_epi16(edgeCount, idEdge), aInside);
+}
+
+// AbsorbLineSse2 for processors with AVX2: a block of sixteen words in one register.
+__attribute__((target("avx2"))) inline bool AbsorbLineAvx2(const uint16_t *prev, uint16_t *cur, const uint16_t *next,
+                                                           int from, int to, int id, int a, int &area, int &edge)
+{
+    if (from < 1 || to < 16 || from > to)
+        return false;
+    const __m256i ids = _mm256_set1_epi16(short(id)), as = _mm256_set1_epi16(short(a));
+    __m256i areaCount = _mm256_setzero_si256(), edgeCount = _mm256_setzero_si256();
+    int x = from;
+    for (; x + 16 <= to + 1; x += 16)
+        AbsorbBlockAvx2(prev, cur, next, x, _mm256_set1_epi16(-1), ids, as, areaCount, edgeCount);
+    if (x <= to) {
+        const int start = to - 15;
+        const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        AbsorbBlockAvx2(prev, cur, next, start, _mm256_cmpgt_epi16(lanes, _mm256_set1_epi16(short(x - start - 1))), ids,
+                        as, areaCount, edgeCount);
+    }
+    // (the two counts side by side, each summed over its lanes)
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i counts = _mm256_hadd_epi32(_mm256_madd_epi16(areaCount, ones), _mm256_madd_epi16(edgeCount, ones));
+    __m128i h = _mm_add_epi32(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1));
+    h = _mm_hadd_epi32(h, h);
+    area += _mm_cvtsi128_si32(h);
+    edge += _mm_extract_epi32(h, 1);
+    return true;
+}
+
+// The line kernel as the level in force allows (false: the line is left to the caller).
+inline bool AbsorbLine(const uint16_t *prev, uint16_t *cur, const uint16_t *next, int from, int to, int id, int a,
+                       int &area, int &edge)
+{
+    if (cpu::Has(cpu::Level::AVX2))
+        return AbsorbLineAvx2(prev, cur, next, from, to, id, a, area, edge);
+    return cpu::Has(cpu::Level::SSE2) && AbsorbLineSse2(prev, cur, next, from, to, id, a, area, edge);
 }
 #endif
 
