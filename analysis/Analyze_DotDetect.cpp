@@ -834,15 +834,15 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     // alone, and a change keeps every number within {a, id}, so the words
     // are visited in the order the map keeps them.
     // Only words carrying id, or a with an edge flag, can change: the others
-    // are passed over several at a time. A line (a column of the map, or a
-    // copied row) whose neighbouring lines lie in the same place may be
-    // taken whole by line(prev, cur, next, from, to) instead.
-    auto eachWord = [&](int match, auto &&visit, auto &&line) {
+    // are passed over several at a time. Lines (columns of the map, or
+    // copied rows) whose neighbouring lines lie in the same place may be
+    // taken whole by lines(lineAt, first, last, from, to) instead.
+    auto eachWord = [&](int match, auto &&visit, auto &&lines) {
         const auto n = static_cast<uint16_t>(match);
         if constexpr (Words::ColumnMajor) {
+            if (lines([&](int x) { return &Labels(x, 0); }, xs, xe, ys, ye))
+                return;
             for (int x = xs; x <= xe; ++x) {
-                if (line(&Labels(x - 1, 0), &Labels(x, 0), &Labels(x + 1, 0), ys, ye))
-                    continue;
                 EachCandidate(&Labels(x, 0), ys, ye, uint16_t(id), n, [&](int y) { visit(x, y); });
             }
         } else {
@@ -859,6 +859,9 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
                 mapRows(ys, std::min(ye, *Labels.first - 1));
                 mapRows(std::max(ys, *Labels.copied), ye);
             }
+            // (the copied rows whose rows above and below are copied too)
+            const int r0 = std::max(ys, *Labels.first + 1), r1 = std::min(ye, *Labels.copied - 2);
+            const bool whole = lines([&](int y) { return Labels.Row(y); }, r0, r1, xs, xe);
             for (int y = ys; y <= ye; ++y) {
                 if (!Labels.Copied(y)) {
                     if (!byColumns)
@@ -866,14 +869,13 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
                             visit(x, y);
                     continue;
                 }
-                if (Labels.Copied(y - 1) && Labels.Copied(y + 1) &&
-                    line(Labels.Row(y - 1), Labels.Row(y), Labels.Row(y + 1), xs, xe))
+                if (whole && y >= r0 && y <= r1)
                     continue;
                 EachCandidate(&Labels(0, y), xs, xe, uint16_t(id), n, [&](int x) { visit(x, y); });
             }
         }
     };
-    auto noLine = [](const uint16_t *, uint16_t *, const uint16_t *, int, int) { return false; };
+    auto noLines = [](auto &&, int, int, int, int) { return false; };
     if (!A) {
         // Nothing around it to take the pixels: they lose the number, so
         // that no word keeps pointing at the removed dot.
@@ -883,7 +885,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
                 if (LabelID(Labels(x, y)) == id)
                     Labels(x, y) &= LabelEdgeMask;
             },
-            noLine);
+            noLines);
         return;
     }
 
@@ -900,12 +902,11 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     const auto aWord = static_cast<uint16_t>(a);
     // (above the plain level, whole lines sixteen words at a time; the plain
     // level visits the words one by one: the tests compare both)
-    auto line = [&](const uint16_t *prev, uint16_t *cur, const uint16_t *next, int from, int to) {
+    auto lines = [&](auto &&lineAt, int l0, int l1, int from, int to) {
 #if defined(KAVR_CPU_X86)
-        return AbsorbLine(prev, cur, next, from, to, id, a, gainedArea, gainedEdge);
+        return AbsorbLines(lineAt, l0, l1, from, to, id, a, gainedArea, gainedEdge);
 #else
-        (void)prev, (void)cur, (void)next, (void)from, (void)to;
-        return false;
+        return noLines(lineAt, l0, l1, from, to);
 #endif
     };
     eachWord(
@@ -927,7 +928,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
                 --gainedEdge;
             }
         },
-        line);
+        lines);
     A->area += gainedArea;
     A->edgelen += gainedEdge;
     Extend(A->labels_, TRect{xs, ys, xe, ye});

@@ -676,73 +676,102 @@ inline bool AbsorbLineSse2(const uint16_t *prev, uint16_t *cur, const uint16_t *
 #endif
 
 #if defined(KAVR_CPU_X86)
-// A block of sixteen of AbsorbLineAvx2, the words start + i of the lanes in.
-__attribute__((target("avx2"), always_inline)) inline void AbsorbBlockAvx2(const uint16_t *prev, uint16_t *cur,
-                                                                           const uint16_t *next, int start, __m256i in,
-                                                                           __m256i ids, __m256i as, __m256i &areaCount,
-                                                                           __m256i &edgeCount)
+// The lanes whose word carries id or a.
+__attribute__((target("avx2"), always_inline)) inline __m256i EitherNumberAvx2(const uint16_t *p, __m256i ids, __m256i as)
 {
-    const __m256i idMask = _mm256_set1_epi16(short(LabelIDMask)), edgeMask = _mm256_set1_epi16(short(LabelEdgeMask));
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i *p = reinterpret_cast<__m256i *>(cur + start);
-    const __m256i w = _mm256_loadu_si256(p), m = _mm256_and_si256(w, idMask);
-    const __m256i isEdge = _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_and_si256(w, edgeMask), zero), in);
-    const __m256i isId = _mm256_and_si256(_mm256_cmpeq_epi16(m, ids), in);
-    const __m256i edgeOfA = _mm256_and_si256(_mm256_cmpeq_epi16(m, as), isEdge);
-    if (_mm256_testz_si256(_mm256_or_si256(isId, edgeOfA), _mm256_or_si256(isId, edgeOfA)))
-        return;
-    __m256i around = _mm256_cmpeq_epi16(zero, zero);
-    for (const uint16_t *line : {prev, static_cast<const uint16_t *>(cur), next})
-        for (int dx = -1; dx <= 1; ++dx) {
-            const __m256i n =
-                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + start + dx)), idMask);
-            around = _mm256_and_si256(around, _mm256_or_si256(_mm256_cmpeq_epi16(n, ids), _mm256_cmpeq_epi16(n, as)));
-        }
-    const __m256i idEdge = _mm256_and_si256(isId, isEdge), idPlain = _mm256_andnot_si256(isEdge, isId);
-    const __m256i aInside = _mm256_and_si256(edgeOfA, around);
-    const __m256i toEdge = _mm256_andnot_si256(around, idEdge);
-    const __m256i toPlain = _mm256_or_si256(_mm256_andnot_si256(toEdge, isId), aInside);
-    const __m256i aEdge = _mm256_or_si256(as, edgeMask);
-    _mm256_storeu_si256(p, _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(toPlain, toEdge), w),
-                                           _mm256_or_si256(_mm256_and_si256(toPlain, as), _mm256_and_si256(toEdge, aEdge))));
-    areaCount = _mm256_sub_epi16(areaCount, _mm256_or_si256(idPlain, aInside));
-    edgeCount = _mm256_add_epi16(_mm256_sub_epi16(edgeCount, idEdge), aInside);
+    const __m256i m = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)),
+                                       _mm256_set1_epi16(short(LabelIDMask)));
+    return _mm256_or_si256(_mm256_cmpeq_epi16(m, ids), _mm256_cmpeq_epi16(m, as));
 }
 
-// AbsorbLineSse2 for processors with AVX2: a block of sixteen words in one register.
-__attribute__((target("avx2"))) inline bool AbsorbLineAvx2(const uint16_t *prev, uint16_t *cur, const uint16_t *next,
-                                                           int from, int to, int id, int a, int &area, int &edge)
+// The lanes whose words p[-1], p[0] and p[1] all carry id or a.
+__attribute__((target("avx2"), always_inline)) inline __m256i EitherNumberAround(const uint16_t *p, __m256i ids,
+                                                                               __m256i as)
 {
-    if (from < 1 || to < 16 || from > to)
-        return false;
+    return _mm256_and_si256(_mm256_and_si256(EitherNumberAvx2(p - 1, ids, as), EitherNumberAvx2(p, ids, as)),
+                            EitherNumberAvx2(p + 1, ids, as));
+}
+
+// AbsorbLineSse2 for processors with AVX2, over lines l0..l1 at once
+// (lineAt(l): line l; lines l0 - 1 and l1 + 1 are read): a block of sixteen
+// words in one register, every block decided and written without a branch.
+// The blocks are taken a column of them at a time, down the lines, so that
+// whether the words beside a block carry id or a is found once per line
+// and kept for the next two. A line's last block reaches past to: its words
+// there are written as they were read (the lines are rows of the copy,
+// which carries slack words past the last one, or columns of the map,
+// followed by the next one).
+template <class LineAt>
+__attribute__((target("avx2"))) inline void AbsorbLinesAvx2(const LineAt &lineAt, int l0, int l1, int from, int to,
+                                                            int id, int a, int &area, int &edge)
+{
+    constexpr int MaxLines = (WordMapWidth > WordMapHeight ? WordMapWidth : WordMapHeight) + 2;
+    uint16_t *line[MaxLines];
+    for (int l = l0 - 1; l <= l1 + 1; ++l)
+        line[l - l0 + 1] = lineAt(l);
+    const int lines = l1 - l0 + 1;
     const __m256i ids = _mm256_set1_epi16(short(id)), as = _mm256_set1_epi16(short(a));
-    __m256i areaCount = _mm256_setzero_si256(), edgeCount = _mm256_setzero_si256();
-    int x = from;
-    for (; x + 16 <= to + 1; x += 16)
-        AbsorbBlockAvx2(prev, cur, next, x, _mm256_set1_epi16(-1), ids, as, areaCount, edgeCount);
-    if (x <= to) {
-        const int start = to - 15;
-        const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        AbsorbBlockAvx2(prev, cur, next, start, _mm256_cmpgt_epi16(lanes, _mm256_set1_epi16(short(x - start - 1))), ids,
-                        as, areaCount, edgeCount);
+    const __m256i edgeMask = _mm256_set1_epi16(short(LabelEdgeMask)), zero = _mm256_setzero_si256();
+    const __m256i idMask = _mm256_set1_epi16(short(LabelIDMask));
+    const __m256i aEdge = _mm256_or_si256(as, edgeMask), ones = _mm256_set1_epi16(1);
+    // The lanes of the last block that lie within the lines.
+    const int lastStart = from + (to - from) / 16 * 16;
+    const __m256i lastIn = _mm256_cmpgt_epi16(_mm256_set1_epi16(short(to - lastStart + 1)),
+                                              _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    // (counts per lane down a column of blocks, at most one per line; per
+    // pair of lanes over the columns)
+    __m256i areaSum = zero, edgeSum = zero;
+    for (int s = from; s <= to; s += 16) {
+        const __m256i in = s == lastStart ? lastIn : _mm256_cmpeq_epi16(zero, zero);
+        __m256i above = EitherNumberAround(line[0] + s, ids, as), here = EitherNumberAround(line[1] + s, ids, as);
+        __m256i areaCount = zero, edgeCount = zero;
+        for (int k = 1; k <= lines; ++k) {
+            const __m256i below = EitherNumberAround(line[k + 1] + s, ids, as);
+            const __m256i around = _mm256_and_si256(_mm256_and_si256(above, here), below);
+            __m256i *p = reinterpret_cast<__m256i *>(line[k] + s);
+            const __m256i w = _mm256_loadu_si256(p), m = _mm256_and_si256(w, idMask);
+            const __m256i isEdge = _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_and_si256(w, edgeMask), zero), in);
+            const __m256i isId = _mm256_and_si256(_mm256_cmpeq_epi16(m, ids), in);
+            const __m256i edgeOfA = _mm256_and_si256(_mm256_cmpeq_epi16(m, as), isEdge);
+            const __m256i idEdge = _mm256_and_si256(isId, isEdge), idPlain = _mm256_andnot_si256(isEdge, isId);
+            const __m256i aInside = _mm256_and_si256(edgeOfA, around);
+            const __m256i toEdge = _mm256_andnot_si256(around, idEdge);
+            const __m256i toPlain = _mm256_or_si256(_mm256_andnot_si256(toEdge, isId), aInside);
+            _mm256_storeu_si256(p, _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(toPlain, toEdge), w),
+                                                   _mm256_or_si256(_mm256_and_si256(toPlain, as),
+                                                                   _mm256_and_si256(toEdge, aEdge))));
+            areaCount = _mm256_sub_epi16(areaCount, _mm256_or_si256(idPlain, aInside));
+            edgeCount = _mm256_add_epi16(_mm256_sub_epi16(edgeCount, idEdge), aInside);
+            above = here;
+            here = below;
+        }
+        areaSum = _mm256_add_epi32(areaSum, _mm256_madd_epi16(areaCount, ones));
+        edgeSum = _mm256_add_epi32(edgeSum, _mm256_madd_epi16(edgeCount, ones));
     }
     // (the two counts side by side, each summed over its lanes)
-    const __m256i ones = _mm256_set1_epi16(1);
-    const __m256i counts = _mm256_hadd_epi32(_mm256_madd_epi16(areaCount, ones), _mm256_madd_epi16(edgeCount, ones));
+    const __m256i counts = _mm256_hadd_epi32(areaSum, edgeSum);
     __m128i h = _mm_add_epi32(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1));
     h = _mm_hadd_epi32(h, h);
     area += _mm_cvtsi128_si32(h);
     edge += _mm_extract_epi32(h, 1);
-    return true;
 }
 
-// The line kernel as the level in force allows (false: the line is left to the caller).
-inline bool AbsorbLine(const uint16_t *prev, uint16_t *cur, const uint16_t *next, int from, int to, int id, int a,
-                       int &area, int &edge)
+// Lines l0..l1 by the line kernel the level in force allows (false: they
+// are left to the caller, nothing changed).
+template <class LineAt>
+inline bool AbsorbLines(const LineAt &lineAt, int l0, int l1, int from, int to, int id, int a, int &area, int &edge)
 {
-    if (cpu::Has(cpu::Level::AVX2))
-        return AbsorbLineAvx2(prev, cur, next, from, to, id, a, area, edge);
-    return cpu::Has(cpu::Level::SSE2) && AbsorbLineSse2(prev, cur, next, from, to, id, a, area, edge);
+    if (from < 1 || from > to || l0 > l1)
+        return false;
+    if (cpu::Has(cpu::Level::AVX2)) {
+        AbsorbLinesAvx2(lineAt, l0, l1, from, to, id, a, area, edge);
+        return true;
+    }
+    if (!cpu::Has(cpu::Level::SSE2) || to < 16)
+        return false;
+    for (int l = l0; l <= l1; ++l)
+        AbsorbLineSse2(lineAt(l - 1), lineAt(l), lineAt(l + 1), from, to, id, a, area, edge);
+    return true;
 }
 #endif
 
