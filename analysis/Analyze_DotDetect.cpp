@@ -837,7 +837,7 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     // are passed over several at a time. Lines (columns of the map, or
     // copied rows) whose neighbouring lines lie in the same place may be
     // taken whole by lines(lineAt, first, last, from, to) instead.
-    auto eachWord = [&](int match, auto &&visit, auto &&lines) {
+    auto eachWord = [&](int match, auto &&lines, auto &&visit) {
         const auto n = static_cast<uint16_t>(match);
         if constexpr (Words::ColumnMajor) {
             if (lines([&](int x) { return &Labels(x, 0); }, xs, xe, ys, ye))
@@ -879,13 +879,10 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     if (!A) {
         // Nothing around it to take the pixels: they lose the number, so
         // that no word keeps pointing at the removed dot.
-        eachWord(
-            id,
-            [&](int x, int y) {
-                if (LabelID(Labels(x, y)) == id)
-                    Labels(x, y) &= LabelEdgeMask;
-            },
-            noLines);
+        eachWord(id, noLines, [&](int x, int y) {
+            if (LabelID(Labels(x, y)) == id)
+                Labels(x, y) &= LabelEdgeMask;
+        });
         return;
     }
 
@@ -909,26 +906,23 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
         return noLines(lineAt, l0, l1, from, to);
 #endif
     };
-    eachWord(
-        a,
-        [&](int x, int y) {
-            uint16_t &w = Labels(x, y);
-            const int n = LabelID(w);
-            if (!IsEdge(w)) {
-                if (n == id) {
-                    w = aWord;
-                    ++gainedArea;
-                }
-            } else if (n == id) {
-                w = inside(x, y) ? aWord : static_cast<uint16_t>(aWord | LabelEdgeMask);
-                ++gainedEdge;
-            } else if (n == a && inside(x, y)) {
+    eachWord(a, lines, [&](int x, int y) {
+        uint16_t &w = Labels(x, y);
+        const int n = LabelID(w);
+        if (!IsEdge(w)) {
+            if (n == id) {
                 w = aWord;
                 ++gainedArea;
-                --gainedEdge;
             }
-        },
-        lines);
+        } else if (n == id) {
+            w = inside(x, y) ? aWord : static_cast<uint16_t>(aWord | LabelEdgeMask);
+            ++gainedEdge;
+        } else if (n == a && inside(x, y)) {
+            w = aWord;
+            ++gainedArea;
+            --gainedEdge;
+        }
+    });
     A->area += gainedArea;
     A->edgelen += gainedEdge;
     Extend(A->labels_, TRect{xs, ys, xe, ye});

@@ -597,7 +597,6 @@ int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const 
                 uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int *changes, int &count, int from, int to);
 #endif
 
-
 // The removal of number id into number a along one line of words (a row of
 // the row copy or a column of the map; prev and next are the lines on either
 // side, in the same layout), words from..to: a word of id takes a, plain
