@@ -838,10 +838,14 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     // alone, and a change keeps every number within {a, id}, so the words
     // are visited in the order the map keeps them.
     // Only words carrying id, or a with an edge flag, can change: the others
-    // are passed over several at a time.
-    auto eachWord = [&](int match, auto &&visit) {
+    // are passed over several at a time. Lines (columns of the map, or
+    // copied rows) whose neighbouring lines lie in the same place may be
+    // taken whole by lines(lineAt, first, last, from, to) instead.
+    auto eachWord = [&](int match, auto &&lines, auto &&visit) {
         const auto n = static_cast<uint16_t>(match);
         if constexpr (Words::ColumnMajor) {
+            if (lines([&](int x) { return &Labels(x, 0); }, xs, xe, ys, ye))
+                return;
             for (int x = xs; x <= xe; ++x) {
                 EachCandidate(&Labels(x, 0), ys, ye, uint16_t(id), n, [&](int y) { visit(x, y); });
             }
@@ -859,6 +863,9 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
                 mapRows(ys, std::min(ye, *Labels.first - 1));
                 mapRows(std::max(ys, *Labels.copied), ye);
             }
+            // (the copied rows whose rows above and below are copied too)
+            const int r0 = std::max(ys, *Labels.first + 1), r1 = std::min(ye, *Labels.copied - 2);
+            const bool whole = lines([&](int y) { return Labels.Row(y); }, r0, r1, xs, xe);
             for (int y = ys; y <= ye; ++y) {
                 if (!Labels.Copied(y)) {
                     if (!byColumns)
@@ -866,14 +873,17 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
                             visit(x, y);
                     continue;
                 }
+                if (whole && y >= r0 && y <= r1)
+                    continue;
                 EachCandidate(&Labels(0, y), xs, xe, uint16_t(id), n, [&](int x) { visit(x, y); });
             }
         }
     };
+    auto noLines = [](auto &&, int, int, int, int) { return false; };
     if (!A) {
         // Nothing around it to take the pixels: they lose the number, so
         // that no word keeps pointing at the removed dot.
-        eachWord(id, [&](int x, int y) {
+        eachWord(id, noLines, [&](int x, int y) {
             if (LabelID(Labels(x, y)) == id)
                 Labels(x, y) &= LabelEdgeMask;
         });
@@ -891,7 +901,16 @@ void AbsorbIn(PDot Dot, const Words &Labels, const dotindex::Table &find, Absorb
     };
     int gainedArea = 0, gainedEdge = 0;
     const auto aWord = static_cast<uint16_t>(a);
-    eachWord(a, [&](int x, int y) {
+    // (above the plain level, whole lines sixteen words at a time; the plain
+    // level visits the words one by one: the tests compare both)
+    auto lines = [&](auto &&lineAt, int l0, int l1, int from, int to) {
+#if defined(KAVR_CPU_X86)
+        return AbsorbLines(lineAt, l0, l1, from, to, id, a, gainedArea, gainedEdge);
+#else
+        return noLines(lineAt, l0, l1, from, to);
+#endif
+    };
+    eachWord(a, lines, [&](int x, int y) {
         uint16_t &w = Labels(x, y);
         const int n = LabelID(w);
         if (!IsEdge(w)) {

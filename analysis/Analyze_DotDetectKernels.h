@@ -613,4 +613,181 @@ int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const 
                 uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int *changes, int &count, int from, int to);
 #endif
 
+// The removal of number id into number a along one line of words (a row of
+// the row copy or a column of the map; prev and next are the lines on either
+// side, in the same layout), words from..to: a word of id takes a, plain
+// where it is plain or where all eight neighbours carry a or id, else with
+// both edge bits; an edge word of a whose neighbours all carry a or id
+// becomes plain. area and edge gain what a gains. Every number stays within
+// {a, id} or keeps what it was, so whether a neighbour carries a or id is
+// the same before and after any change: sixteen words are decided at once.
+// Returns false, with nothing changed, for a line it leaves to the caller
+// (the word before from and the one after to are read, and a block ends at
+// to: from >= 1 and to >= 16).
+#if defined(KAVR_CPU_X86)
+inline bool AbsorbLineSse2(const uint16_t *prev, uint16_t *cur, const uint16_t *next, int from, int to, int id, int a,
+                           int &area, int &edge)
+{
+    if (from < 1 || to < 16 || from > to)
+        return false;
+    const __m128i idMask = _mm_set1_epi16(short(LabelIDMask)), edgeMask = _mm_set1_epi16(short(LabelEdgeMask));
+    const __m128i ids = Broadcast16(id), as = Broadcast16(a), zero = _mm_setzero_si128();
+    const __m128i aWord = as, aEdge = _mm_or_si128(as, edgeMask);
+    const __m128i lanes0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lanes1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    auto load = [](const uint16_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    auto ours = [&](const uint16_t *p) {
+        const __m128i m = _mm_and_si128(load(p), idMask);
+        return _mm_or_si128(_mm_cmpeq_epi16(m, ids), _mm_cmpeq_epi16(m, as));
+    };
+    // (lane counts: at most 81 blocks a line, far below a lane's range)
+    __m128i areaCount = zero, edgeCount = zero;
+    // Words start + skip .. start + 7 of a half block.
+    auto half = [&](int start, __m128i in) __attribute__((always_inline)) {
+        __m128i *p = reinterpret_cast<__m128i *>(cur + start);
+        const __m128i w = _mm_loadu_si128(p), m = _mm_and_si128(w, idMask);
+        const __m128i isEdge = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(w, edgeMask), zero), in);
+        const __m128i isId = _mm_and_si128(_mm_cmpeq_epi16(m, ids), in);
+        const __m128i edgeOfA = _mm_and_si128(_mm_cmpeq_epi16(m, as), isEdge);
+        if (_mm_movemask_epi8(_mm_or_si128(isId, edgeOfA)) == 0)
+            return;
+        __m128i around = _mm_and_si128(ours(prev + start - 1), ours(prev + start));
+        around = _mm_and_si128(around, ours(prev + start + 1));
+        around = _mm_and_si128(around, _mm_and_si128(ours(cur + start - 1), ours(cur + start + 1)));
+        around = _mm_and_si128(around, _mm_and_si128(ours(next + start - 1), ours(next + start)));
+        around = _mm_and_si128(around, ours(next + start + 1));
+        const __m128i idEdge = _mm_and_si128(isId, isEdge), idPlain = _mm_andnot_si128(isEdge, isId);
+        const __m128i aInside = _mm_and_si128(edgeOfA, around);
+        const __m128i toEdge = _mm_andnot_si128(around, idEdge);
+        const __m128i toPlain = _mm_or_si128(_mm_andnot_si128(toEdge, isId), aInside);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(_mm_or_si128(toPlain, toEdge), w),
+                                         _mm_or_si128(_mm_and_si128(toPlain, aWord), _mm_and_si128(toEdge, aEdge))));
+        areaCount = _mm_sub_epi16(areaCount, _mm_or_si128(idPlain, aInside));
+        edgeCount = _mm_add_epi16(_mm_sub_epi16(edgeCount, idEdge), aInside);
+    };
+    // The lanes skip..7 of a half block.
+    auto lanesFrom = [](__m128i lanes, int skip) { return _mm_cmpgt_epi16(lanes, _mm_set1_epi16(short(skip - 1))); };
+    int x = from;
+    for (; x + 16 <= to + 1; x += 16) {
+        half(x, _mm_cmpeq_epi16(zero, zero));
+        half(x + 8, _mm_cmpeq_epi16(zero, zero));
+    }
+    // The rest in a block that ends at to, the words before x left out.
+    if (x <= to) {
+        const int start = to - 15, skip = x - start;
+        half(start, lanesFrom(lanes0, skip));
+        half(start + 8, lanesFrom(lanes1, skip));
+    }
+    const __m128i ones = _mm_set1_epi16(1);
+    auto sum = [&](__m128i v) {
+        v = _mm_madd_epi16(v, ones);
+        v = _mm_add_epi32(v, _mm_srli_si128(v, 8));
+        v = _mm_add_epi32(v, _mm_srli_si128(v, 4));
+        return _mm_cvtsi128_si32(v);
+    };
+    area += sum(areaCount);
+    edge += sum(edgeCount);
+    return true;
+}
+#endif
+
+#if defined(KAVR_CPU_X86)
+// The lanes whose word carries id or a.
+__attribute__((target("avx2"), always_inline)) inline __m256i EitherNumberAvx2(const uint16_t *p, __m256i ids, __m256i as)
+{
+    const __m256i m = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)),
+                                       _mm256_set1_epi16(short(LabelIDMask)));
+    return _mm256_or_si256(_mm256_cmpeq_epi16(m, ids), _mm256_cmpeq_epi16(m, as));
+}
+
+// The lanes whose words p[-1], p[0] and p[1] all carry id or a.
+__attribute__((target("avx2"), always_inline)) inline __m256i EitherNumberAround(const uint16_t *p, __m256i ids,
+                                                                               __m256i as)
+{
+    return _mm256_and_si256(_mm256_and_si256(EitherNumberAvx2(p - 1, ids, as), EitherNumberAvx2(p, ids, as)),
+                            EitherNumberAvx2(p + 1, ids, as));
+}
+
+// AbsorbLineSse2 for processors with AVX2, over lines l0..l1 at once
+// (lineAt(l): line l; lines l0 - 1 and l1 + 1 are read): a block of sixteen
+// words in one register, every block decided and written without a branch.
+// The blocks are taken a column of them at a time, down the lines, so that
+// whether the words beside a block carry id or a is found once per line
+// and kept for the next two. A line's last block reaches past to: its words
+// there are written as they were read (the lines are rows of the copy,
+// which carries slack words past the last one, or columns of the map,
+// followed by the next one).
+template <class LineAt>
+__attribute__((target("avx2"))) inline void AbsorbLinesAvx2(const LineAt &lineAt, int l0, int l1, int from, int to,
+                                                            int id, int a, int &area, int &edge)
+{
+    constexpr int MaxLines = (WordMapWidth > WordMapHeight ? WordMapWidth : WordMapHeight) + 2;
+    uint16_t *line[MaxLines];
+    for (int l = l0 - 1; l <= l1 + 1; ++l)
+        line[l - l0 + 1] = lineAt(l);
+    const int lines = l1 - l0 + 1;
+    const __m256i ids = _mm256_set1_epi16(short(id)), as = _mm256_set1_epi16(short(a));
+    const __m256i edgeMask = _mm256_set1_epi16(short(LabelEdgeMask)), zero = _mm256_setzero_si256();
+    const __m256i idMask = _mm256_set1_epi16(short(LabelIDMask));
+    const __m256i aEdge = _mm256_or_si256(as, edgeMask), ones = _mm256_set1_epi16(1);
+    // The lanes of the last block that lie within the lines.
+    const int lastStart = from + (to - from) / 16 * 16;
+    const __m256i lastIn = _mm256_cmpgt_epi16(_mm256_set1_epi16(short(to - lastStart + 1)),
+                                              _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    // (counts per lane down a column of blocks, at most one per line; per
+    // pair of lanes over the columns)
+    __m256i areaSum = zero, edgeSum = zero;
+    for (int s = from; s <= to; s += 16) {
+        const __m256i in = s == lastStart ? lastIn : _mm256_cmpeq_epi16(zero, zero);
+        __m256i above = EitherNumberAround(line[0] + s, ids, as), here = EitherNumberAround(line[1] + s, ids, as);
+        __m256i areaCount = zero, edgeCount = zero;
+        for (int k = 1; k <= lines; ++k) {
+            const __m256i below = EitherNumberAround(line[k + 1] + s, ids, as);
+            const __m256i around = _mm256_and_si256(_mm256_and_si256(above, here), below);
+            __m256i *p = reinterpret_cast<__m256i *>(line[k] + s);
+            const __m256i w = _mm256_loadu_si256(p), m = _mm256_and_si256(w, idMask);
+            const __m256i isEdge = _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_and_si256(w, edgeMask), zero), in);
+            const __m256i isId = _mm256_and_si256(_mm256_cmpeq_epi16(m, ids), in);
+            const __m256i edgeOfA = _mm256_and_si256(_mm256_cmpeq_epi16(m, as), isEdge);
+            const __m256i idEdge = _mm256_and_si256(isId, isEdge), idPlain = _mm256_andnot_si256(isEdge, isId);
+            const __m256i aInside = _mm256_and_si256(edgeOfA, around);
+            const __m256i toEdge = _mm256_andnot_si256(around, idEdge);
+            const __m256i toPlain = _mm256_or_si256(_mm256_andnot_si256(toEdge, isId), aInside);
+            _mm256_storeu_si256(p, _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(toPlain, toEdge), w),
+                                                   _mm256_or_si256(_mm256_and_si256(toPlain, as),
+                                                                   _mm256_and_si256(toEdge, aEdge))));
+            areaCount = _mm256_sub_epi16(areaCount, _mm256_or_si256(idPlain, aInside));
+            edgeCount = _mm256_add_epi16(_mm256_sub_epi16(edgeCount, idEdge), aInside);
+            above = here;
+            here = below;
+        }
+        areaSum = _mm256_add_epi32(areaSum, _mm256_madd_epi16(areaCount, ones));
+        edgeSum = _mm256_add_epi32(edgeSum, _mm256_madd_epi16(edgeCount, ones));
+    }
+    // (the two counts side by side, each summed over its lanes)
+    const __m256i counts = _mm256_hadd_epi32(areaSum, edgeSum);
+    __m128i h = _mm_add_epi32(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1));
+    h = _mm_hadd_epi32(h, h);
+    area += _mm_cvtsi128_si32(h);
+    edge += _mm_extract_epi32(h, 1);
+}
+
+// Lines l0..l1 by the line kernel the level in force allows (false: they
+// are left to the caller, nothing changed).
+template <class LineAt>
+inline bool AbsorbLines(const LineAt &lineAt, int l0, int l1, int from, int to, int id, int a, int &area, int &edge)
+{
+    if (from < 1 || from > to || l0 > l1)
+        return false;
+    if (cpu::Has(cpu::Level::AVX2)) {
+        AbsorbLinesAvx2(lineAt, l0, l1, from, to, id, a, area, edge);
+        return true;
+    }
+    if (!cpu::Has(cpu::Level::SSE2) || to < 16)
+        return false;
+    for (int l = l0; l <= l1; ++l)
+        AbsorbLineSse2(lineAt(l - 1), lineAt(l), lineAt(l + 1), from, to, id, a, area, edge);
+    return true;
+}
+#endif
+
 } // namespace dotkernel

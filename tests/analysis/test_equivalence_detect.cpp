@@ -139,10 +139,15 @@ class EquivalenceDetect : public testlevels::LevelTest {};
 
 TEST_P(EquivalenceDetect, BenchmarkFramesBothWays)
 {
-    for (const int period : {10, 40, 68}) {
+    // (period 0: the ragged texture, slanted stripes joined into dots of
+    // nearly all edge words, thousands of them given to neighbours whose own
+    // edge words beside them turn plain)
+    for (const int period : {10, 40, 68, 0}) {
         SCOPED_TRACE(period);
-        const TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                                        kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+        const TBitmap frame =
+            period ? testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
+                                               kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)))
+                   : kbench::TileFrame(kbench::FrameWidth, kbench::FrameHeight, 29, 47, {32, 123, 96, 166, 36});
         ResetAnalysis();
         int contrast = 0, dark = 0;
         AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
