@@ -304,6 +304,16 @@ struct DotCount {
     const int x0, x1, y0, y1;
     const std::ptrdiff_t stride; // of the image rows
 
+    // (a constructor rather than an aggregate: the members go in one store
+    // each, where the aggregate was cleared whole by a string store first,
+    // whose start-up costs more than the stores it replaces, once per dot)
+    DotCount(TWordMap &labels, const TBitmap &bitmap, int id_, int level, int channel, const std::vector<char> &inner_,
+             bool hasInner_, int innerCount_, const TSpan &s, std::ptrdiff_t stride_)
+        : Labels(labels), Bitmap(bitmap), id(id_), Level(level), Channel(channel), inner(inner_),
+          hasInner(hasInner_), innerCount(innerCount_), x0(s.x0), x1(s.x1), y0(s.y0), y1(s.y1), stride(stride_)
+    {
+    }
+
     int size = 0, edge = 0, iarea = 0, iedge = 0;
     long long sx = 0, sy = 0, gsum = 0, g2sum = 0, n = 0;
     // The own-number bits a low dot's count read, for the outline and cross
@@ -1199,9 +1209,9 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
 
     const int width = Bitmap.Width(), height = Bitmap.Height();
     const TSpan span = SpanOf(r, width, height);
-    const int x0 = span.x0, x1 = span.x1, y0 = span.y0, y1 = span.y1;
-    DotCount count{Labels, Bitmap, id, Level, Channel, inner, hasInner, static_cast<int>(innerIds.size()),
-                   x0, x1, y0, y1, Bitmap.RowStride()};
+    const int y0 = span.y0, y1 = span.y1;
+    DotCount count(Labels, Bitmap, id, Level, Channel, inner, hasInner, static_cast<int>(innerIds.size()), span,
+                   Bitmap.RowStride());
     bool thin = false;
     if (!span.Empty()) {
         const bool wide = span.Wide();
