@@ -496,8 +496,9 @@ void GridLines(TCanvas &cv, TPoint C, double m, double a, double first)
     static std::optional<Grid> last;
     static std::vector<std::pair<TPoint, TPoint>> lastLines;
     const Grid grid{C, m, a, first, XYRatio};
+    const bool eight = cpu::Has(cpu::Level::AVX2);
     if (last == grid) {
-        cv.Lines(lastLines);
+        cv.Lines(lastLines, eight);
         return;
     }
     last.reset();
@@ -514,7 +515,7 @@ void GridLines(TCanvas &cv, TPoint C, double m, double a, double first)
         lines.emplace_back(LatticePoint(C, -f * vx + 1280 * ux, -f * vy + 1280 * uy),
                            LatticePoint(C, -f * vx - 1280 * ux, -f * vy - 1280 * uy));
     }
-    cv.Lines(lines);
+    cv.Lines(lines, eight);
     lastLines = std::move(lines);
     last = grid;
 }

@@ -629,7 +629,7 @@ public:
     TBitmap &AnalysisSource(); // bBild when InvTrans is set, else iBild
     void DrawResultClass(PSortedDotList c);
     void ClassShown();
-    void AddAlternative(PSortedDotList c, double area);
+    QString AlternativeText(PSortedDotList c, double area); // the class's line in the alternatives list
     void FillAlternatives(bool PositiveRest, bool Rest);
     PSortedDotList NextFMCandidate();
     void ShowFMAssembly(PSortedDotList candidate);

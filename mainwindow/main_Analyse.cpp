@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -195,10 +196,11 @@ void TFrmMain::AnalyseWindow1Click()
 }
 
 // Fills the alternatives list from DotClasses: one line per class with a
-// period; Rest shows 100 minus the area.
+// period, holding the class's number; Rest shows 100 minus the area. A list
+// equal to the one shown is kept: refilling the box rebuilds its model.
 void TFrmMain::FillAlternatives(bool PositiveRest, bool Rest)
 {
-    AlternativeCBox->clear();
+    std::vector<std::pair<QString, int>> lines;
     for (PSortedDotList c = DotClasses; c; c = c->next) {
         if (c->distance <= (PositiveRest ? 1e-4 : 0))
             continue;
@@ -206,7 +208,16 @@ void TFrmMain::FillAlternatives(bool PositiveRest, bool Rest)
         double a = GetAltProzent(c, c->distance, narea);
         if (Rest || (PositiveRest && c->isPos))
             a = 100 - a;
-        AddAlternative(c, a);
+        lines.emplace_back(AlternativeText(c, a), c->index);
+    }
+    bool same = AlternativeCBox->count() == int(lines.size());
+    for (int i = 0; same && i < int(lines.size()); ++i)
+        same = AlternativeCBox->itemText(i) == lines[size_t(i)].first &&
+               AlternativeCBox->itemData(i) == QVariant(lines[size_t(i)].second);
+    if (!same) {
+        AlternativeCBox->clear();
+        for (const auto &[text, index] : lines)
+            AlternativeCBox->addItem(text, index);
     }
     AlternativeCBox->setCurrentIndex(AlternativeCBox->count() > 0 ? 0 : -1);
 }

@@ -207,10 +207,9 @@ void TFrmMain::ClassShown()
 
 // ---- alternatives ---------------------------------------------------------------------
 
-void TFrmMain::AddAlternative(PSortedDotList c, double area)
+QString TFrmMain::AlternativeText(PSortedDotList c, double area)
 {
-    AlternativeCBox->addItem(AlternativeLine(c->index, area, RulingOf(PanelInputs(), c->distance), Units),
-                             c->index);
+    return AlternativeLine(c->index, area, RulingOf(PanelInputs(), c->distance), Units);
 }
 
 void TFrmMain::AlternativebtnClick()

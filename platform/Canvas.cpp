@@ -7,9 +7,15 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -487,7 +493,108 @@ void TCanvas::line(int x0, int y0, int x1, int y1)
     }
 }
 
-void TCanvas::Lines(const std::vector<std::pair<TPoint, TPoint>> &Segments)
+namespace {
+
+// A thin solid line copying one colour, as Lines walks it: the byte offset
+// of its first pixel and its steps on from the walk's state.
+struct LineLane {
+    LineWalk s;
+    ptrdiff_t at;
+    ptrdiff_t stepX, stepY;
+};
+
+// Four lanes at once, each one's steps between the others' (a single walk
+// waits on its own error term at every pixel).
+void WalkFour(std::vector<LineLane> &lanes, uint8_t *bits, Bgr c)
+{
+    const auto walk = [bits, &c](LineLane &l) {
+        if (l.s.first >= l.s.last)
+            return false;
+        uint8_t *p = bits + l.at;
+        p[0] = c.b;
+        p[1] = c.g;
+        p[2] = c.r;
+        l.at += l.s.Step(l.stepX, l.stepY);
+        ++l.s.first;
+        return true;
+    };
+    for (size_t i = 0; i < lanes.size(); i += 4) {
+        LineLane idle = lanes[i];
+        idle.s.first = idle.s.last;
+        LineLane l0 = lanes[i];
+        LineLane l1 = i + 1 < lanes.size() ? lanes[i + 1] : idle;
+        LineLane l2 = i + 2 < lanes.size() ? lanes[i + 2] : idle;
+        LineLane l3 = i + 3 < lanes.size() ? lanes[i + 3] : idle;
+        bool more = true;
+        while (more) {
+            const bool a = walk(l0), b = walk(l1), d = walk(l2), e = walk(l3);
+            more = a || b || d || e;
+        }
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i Load8(const int32_t *a)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(a));
+}
+
+// Eight lanes in the words of one register: the error terms and offsets of
+// all eight step together, and each step writes the pixels of the lanes
+// still walking. Lanes of about the same length go together, so few idle.
+// Offsets must fit in 32 bits.
+__attribute__((target("avx2"))) void WalkEight(std::vector<LineLane> &lanes, uint8_t *bits, Bgr c)
+{
+    std::sort(lanes.begin(), lanes.end(),
+              [](const LineLane &a, const LineLane &b) { return a.s.last - a.s.first > b.s.last - b.s.first; });
+    const uint16_t low = uint16_t(c.b | c.g << 8);
+    for (size_t i = 0; i < lanes.size(); i += 8) {
+        alignas(32) int32_t err[8] = {}, dx[8] = {}, dy[8] = {}, stepX[8] = {}, stepY[8] = {}, off[8] = {},
+                            left[8] = {};
+        for (size_t k = 0; k < 8 && i + k < lanes.size(); ++k) {
+            const LineLane &l = lanes[i + k];
+            err[k] = l.s.err;
+            dx[k] = l.s.dx;
+            dy[k] = l.s.dy;
+            stepX[k] = int32_t(l.stepX);
+            stepY[k] = int32_t(l.stepY);
+            off[k] = int32_t(l.at);
+            left[k] = l.s.last - l.s.first;
+        }
+        __m256i e = Load8(err), o = Load8(off), k = _mm256_setzero_si256();
+        const __m256i vdx = Load8(dx), vdy = Load8(dy), vsx = Load8(stepX), vsy = Load8(stepY), vleft = Load8(left);
+        const __m256i one = _mm256_set1_epi32(1), ones = _mm256_set1_epi32(-1);
+        const __m256i belowDy = _mm256_sub_epi32(vdy, one); // e2 >= dy as e2 > dy - 1
+        for (int n = left[0]; n > 0; --n) {
+            const unsigned walking =
+                unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(vleft, k))));
+            _mm256_store_si256(reinterpret_cast<__m256i *>(off), o);
+            const auto put = [&](int j) {
+                uint8_t *p = bits + off[j];
+                std::memcpy(p, &low, 2);
+                p[2] = c.r;
+            };
+            if (walking == 0xFFu) {
+                for (int j = 0; j < 8; ++j)
+                    put(j);
+            } else {
+                for (unsigned m = walking; m; m &= m - 1)
+                    put(__builtin_ctz(m));
+            }
+            const __m256i e2 = _mm256_add_epi32(e, e);
+            const __m256i mx = _mm256_cmpgt_epi32(e2, belowDy);
+            const __m256i my = _mm256_andnot_si256(_mm256_cmpgt_epi32(e2, vdx), ones);
+            e = _mm256_add_epi32(e, _mm256_add_epi32(_mm256_and_si256(mx, vdy), _mm256_and_si256(my, vdx)));
+            o = _mm256_add_epi32(o, _mm256_add_epi32(_mm256_and_si256(mx, vsx), _mm256_and_si256(my, vsy)));
+            k = _mm256_add_epi32(k, one);
+        }
+    }
+}
+#endif
+
+} // namespace
+
+void TCanvas::Lines(const std::vector<std::pair<TPoint, TPoint>> &Segments, bool EightAtOnce)
 {
     const bool thin = Pen.Width <= 1 || Pen.Style == psInsideFrame;
     const int w = bmp_.Width(), h = bmp_.Height();
@@ -500,21 +607,14 @@ void TCanvas::Lines(const std::vector<std::pair<TPoint, TPoint>> &Segments)
         }
         return;
     }
-    // One colour copied: the lines' order does not matter, so four walk at
-    // once, each one's steps between the others' (a single walk waits on
-    // its own error term at every pixel).
+    // One colour copied: the lines' order does not matter, so several walk at once.
     const Bgr c = bgr(Pen.Color);
     uint8_t *const bits = bmp_.ScanLine(0);
     const ptrdiff_t stride = bmp_.RowStride();
-    struct Lane {
-        LineWalk s;
-        uint8_t *p;
-        ptrdiff_t stepX, stepY;
-    };
-    std::vector<Lane> lanes;
-    lanes.reserve(Segments.size() + 3);
+    std::vector<LineLane> lanes;
+    lanes.reserve(Segments.size());
     for (const auto &[a, b] : Segments) {
-        Lane l;
+        LineLane l;
         if (a.X == b.X && a.Y == b.Y)
             continue;
         if (!StartLine(a.X, a.Y, b.X, b.Y, w, top, bottom, l.s))
@@ -522,34 +622,19 @@ void TCanvas::Lines(const std::vector<std::pair<TPoint, TPoint>> &Segments)
         // A line that passes the area by is past it at its first step.
         if (l.s.x < 0 || l.s.x >= w || l.s.y < top || l.s.y >= bottom)
             continue;
-        l.p = bits + stride * l.s.y + 3 * l.s.x;
+        l.at = stride * l.s.y + 3 * l.s.x;
         l.stepX = 3 * l.s.sx;
         l.stepY = stride * l.s.sy;
         lanes.push_back(l);
     }
-    const auto walk = [&c](Lane &l) {
-        if (l.s.first >= l.s.last)
-            return false;
-        l.p[0] = c.b;
-        l.p[1] = c.g;
-        l.p[2] = c.r;
-        l.p += l.s.Step(l.stepX, l.stepY);
-        ++l.s.first;
-        return true;
-    };
-    for (size_t i = 0; i < lanes.size(); i += 4) {
-        Lane idle = lanes[i];
-        idle.s.first = idle.s.last;
-        Lane l0 = lanes[i];
-        Lane l1 = i + 1 < lanes.size() ? lanes[i + 1] : idle;
-        Lane l2 = i + 2 < lanes.size() ? lanes[i + 2] : idle;
-        Lane l3 = i + 3 < lanes.size() ? lanes[i + 3] : idle;
-        bool more = true;
-        while (more) {
-            const bool a = walk(l0), b = walk(l1), d = walk(l2), e = walk(l3);
-            more = a || b || d || e;
-        }
-    }
+#if defined(__x86_64__)
+    if (EightAtOnce && stride * h <= INT32_MAX)
+        WalkEight(lanes, bits, c);
+    else
+        WalkFour(lanes, bits, c);
+#else
+    WalkFour(lanes, bits, c);
+#endif
     if (!Segments.empty())
         PenPos = Segments.back().second;
 }

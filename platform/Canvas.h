@@ -79,8 +79,9 @@ public:
     void LineTo(int X, int Y);
     void Polyline(const std::vector<TPoint> &Points);
     // Each segment as MoveTo(first) and LineTo(second) would draw it; the
-    // pen ends at the last segment's end.
-    void Lines(const std::vector<std::pair<TPoint, TPoint>> &Segments);
+    // pen ends at the last segment's end. EightAtOnce walks eight thin solid
+    // lines in one register: the caller vouches that the processor has AVX2.
+    void Lines(const std::vector<std::pair<TPoint, TPoint>> &Segments, bool EightAtOnce = false);
     // Filled with the brush, outlined with the pen, closed.
     void Polygon(const std::vector<TPoint> &Points);
     // The box covers X1..X2-1, Y1..Y2-1: outlined with the pen, filled with the brush.

@@ -211,6 +211,31 @@ TEST_F(Analyse, AlternativesStepAndWrap)
     EXPECT_NEAR(Number(text(FrmMain->DotAreaResult)), 100 - Number(before), 0.011);
 }
 
+// Analyse again, on the same picture or another, after stepping away from
+// the first line: the list is what a fresh fill gives, on its first line.
+TEST_F(Analyse, AnalyseAgainListsTheAlternativesAnew)
+{
+    FrmMain->PlateTypeTrans->setCurrentIndex(6);
+    QComboBox *box = FrmMain->AlternativeCBox;
+    const auto lines = [box] {
+        QStringList l;
+        for (int i = 0; i < box->count(); ++i)
+            l << box->itemText(i) + QLatin1Char('#') + box->itemData(i).toString();
+        return l;
+    };
+    for (const double area : {0.30, 0.30, 0.55, 0.55}) {
+        SCOPED_TRACE(area);
+        place(testsupport::SceneBitmap(Film(area, 80, 15), false), transmission);
+        FrmMain->Alternative1->trigger();
+        FrmMain->AnalysebtnClick(nullptr);
+        EXPECT_EQ(box->currentIndex(), 0);
+        const QStringList shown = lines();
+        box->clear();
+        FrmMain->FillAlternatives(true, false);
+        EXPECT_EQ(shown, lines());
+    }
+}
+
 TEST_F(Analyse, FixedWithoutRulingAnalysesAsAuto)
 {
     FrmMain->PlateTypeTrans->setCurrentIndex(6);

@@ -132,10 +132,16 @@ TEST(CanvasLinesOutside, LinesDrawnBandByBandEqualTheLineDrawnWhole)
 }
 
 // Lines draws what the same segments drawn one after the other with MoveTo
-// and LineTo draw, also band by band, with every pen; the pen ends at the
-// last segment's end.
+// and LineTo draw, also band by band, with every pen, four or eight lines at
+// once; the pen ends at the last segment's end.
 TEST(CanvasLinesOutside, LinesDrawsWhatTheSegmentsOneByOneDraw)
 {
+    // Eight at once needs AVX2.
+    std::vector<bool> ways = {false};
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2"))
+        ways.push_back(true);
+#endif
     uint32_t seed = 4242;
     const auto next = [&seed](int lo, int hi) {
         seed = seed * 1664525u + 1013904223u;
@@ -152,28 +158,29 @@ TEST(CanvasLinesOutside, LinesDrawsWhatTheSegmentsOneByOneDraw)
     };
     for (const Pen pen : {Pen{psSolid, pmCopy, 1}, Pen{psInsideFrame, pmCopy, 3}, Pen{psSolid, pmNot, 1},
                           Pen{psDash, pmCopy, 1}, Pen{psSolid, pmCopy, 3}, Pen{psClear, pmCopy, 1}})
-        for (const int band : {H, 9}) {
-            SCOPED_TRACE(testing::Message() << "style " << pen.style << " mode " << pen.mode << " width " << pen.width
-                                            << " band " << band);
-            TBitmap one = Patterned(W, H), all = Patterned(W, H);
-            for (TBitmap *b : {&one, &all}) {
-                b->Canvas().Pen.Style = pen.style;
-                b->Canvas().Pen.Mode = pen.mode;
-                b->Canvas().Pen.Width = pen.width;
-                b->Canvas().Pen.Color = RGB(250, 20, 90);
-            }
-            for (int top = 0; top < H; top += band) {
-                one.Canvas().SetLineRows(top, top + band);
-                all.Canvas().SetLineRows(top, top + band);
-                for (const auto &[a, b] : segments) {
-                    one.Canvas().MoveTo(a.X, a.Y);
-                    one.Canvas().LineTo(b.X, b.Y);
+        for (const int band : {H, 9})
+            for (const bool eight : ways) {
+                SCOPED_TRACE(testing::Message() << "style " << pen.style << " mode " << pen.mode << " width "
+                                                << pen.width << " band " << band << " eight " << eight);
+                TBitmap one = Patterned(W, H), all = Patterned(W, H);
+                for (TBitmap *b : {&one, &all}) {
+                    b->Canvas().Pen.Style = pen.style;
+                    b->Canvas().Pen.Mode = pen.mode;
+                    b->Canvas().Pen.Width = pen.width;
+                    b->Canvas().Pen.Color = RGB(250, 20, 90);
                 }
-                all.Canvas().Lines(segments);
+                for (int top = 0; top < H; top += band) {
+                    one.Canvas().SetLineRows(top, top + band);
+                    all.Canvas().SetLineRows(top, top + band);
+                    for (const auto &[a, b] : segments) {
+                        one.Canvas().MoveTo(a.X, a.Y);
+                        one.Canvas().LineTo(b.X, b.Y);
+                    }
+                    all.Canvas().Lines(segments, eight);
+                }
+                EXPECT_EQ(all.Canvas().PenPos.X, segments.back().second.X);
+                EXPECT_EQ(all.Canvas().PenPos.Y, segments.back().second.Y);
+                for (int y = 0; y < H; ++y)
+                    ASSERT_TRUE(std::equal(one.ScanLine(y), one.ScanLine(y) + 3 * W, all.ScanLine(y))) << "row " << y;
             }
-            EXPECT_EQ(all.Canvas().PenPos.X, segments.back().second.X);
-            EXPECT_EQ(all.Canvas().PenPos.Y, segments.back().second.Y);
-            for (int y = 0; y < H; ++y)
-                ASSERT_TRUE(std::equal(one.ScanLine(y), one.ScanLine(y) + 3 * W, all.ScanLine(y))) << "row " << y;
-        }
 }
