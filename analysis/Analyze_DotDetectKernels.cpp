@@ -217,14 +217,10 @@ int ScanRow(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint
 #if defined(KAVR_CPU_X86)
     if (cpu::Has(cpu::Level::AVX2))
         x = ScanRowAvx2(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, from, to);
-    if (cpu::Has(cpu::Level::SSE2)) {
-        x = ScanRowLanes<Lanes16>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, x, from, to);
-        // The columns left in one more block that ends at `to`, over
-        // columns scanned before: the plain way is left only short rows.
-        if (const int start = to - 15; x <= to && start >= from)
-            x = ScanRowLanes<Lanes16>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, start,
-                                      from, to, x);
-    }
+    // (the plain way is left only short rows)
+    if (cpu::Has(cpu::Level::SSE2))
+        x = ScanRowLanesToEnd<Lanes16>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, x, from,
+                                       to);
 #endif
     const int rest = x;
     ScanRowPlain(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, rest, to);

@@ -65,4 +65,18 @@ template <class L>
     return x;
 }
 
+// ScanRowLanes from x, then the columns left in one more block that ends at
+// `to`, over columns scanned before (short rows keep what is left).
+template <class L>
+[[gnu::always_inline]] inline int ScanRowLanesToEnd(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3,
+                                                    const uint16_t *thresholds, uint16_t *words, uint8_t *dark,
+                                                    uint8_t *step, uint8_t *edgeBytes, int *changes, int &count,
+                                                    int x, int from, int to)
+{
+    x = ScanRowLanes<L>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, x, from, to);
+    if (const int start = to - (L::Width - 1); x <= to && start >= from)
+        x = ScanRowLanes<L>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, start, from, to, x);
+    return x;
+}
+
 } // namespace dotkernel

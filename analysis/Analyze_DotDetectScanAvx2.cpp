@@ -61,13 +61,9 @@ struct Lanes32 {
 int ScanRowAvx2(const uint8_t *c, const uint8_t *lo3, const uint8_t *hi3, const uint16_t *thresholds, uint16_t *words,
                 uint8_t *dark, uint8_t *step, uint8_t *edgeBytes, int *changes, int &count, int from, int to)
 {
-    int x = ScanRowLanes<Lanes32>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, from, from,
-                                  to);
-    // The columns left in one more block that ends at `to`: no narrower way is left to do.
-    if (const int start = to - 31; x <= to && start >= from)
-        x = ScanRowLanes<Lanes32>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, start, from,
-                                  to, x);
-    return x;
+    // (no narrower way is left to do, but for short rows)
+    return ScanRowLanesToEnd<Lanes32>(c, lo3, hi3, thresholds, words, dark, step, edgeBytes, changes, count, from, from,
+                                      to);
 }
 
 } // namespace dotkernel
