@@ -359,7 +359,9 @@ private:
 public:
     // End of a row: dots without a run in it are closed; small or ragged
     // ones are given to their surroundings (never the first dot of the list).
-    void CloseDots()
+    // FirstWritableRow is found only where wantTop asks for it (a row after
+    // which no block of rows could go back into the map leaves it out).
+    void CloseDots(bool wantTop = true)
     {
         size_t keep = 0;
         openTop_ = INT_MAX;
@@ -384,10 +386,12 @@ public:
             if (d->changed) {
                 d->changed = false;
                 open_[keep++] = d;
-                const unsigned colour = 1u << unsigned(d->isblack);
-                if (lowestMet & colour)
-                    openTop_ = std::min(openTop_, WordTop(*d));
-                lowestMet |= colour;
+                if (wantTop) {
+                    const unsigned colour = 1u << unsigned(d->isblack);
+                    if (lowestMet & colour)
+                        openTop_ = std::min(openTop_, WordTop(*d));
+                    lowestMet |= colour;
+                }
                 continue;
             }
             const int w = d->Outrect.Right - d->Outrect.Left, h = d->Outrect.Bottom - d->Outrect.Top;
@@ -1200,10 +1204,11 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
                 det.JoinRun(s, rowEnd, y, isDark, steps, isDark ? GapDark : GapWhite, sse2);
             s = e;
         }
-        det.CloseDots();
         // (a dot started in the next row can be removed with the row above it)
         // (at the plain level all rows go back at the end: the tests compare both)
-        if (cpu::Has(cpu::Level::SSE2))
+        const bool mayFlush = sse2 && flushed + FlushRows <= y;
+        det.CloseDots(mayFlush);
+        if (mayFlush)
             flushUpTo(std::min(det.FirstWritableRow(), y));
     }
     ringRows(flushed, copied, true);
