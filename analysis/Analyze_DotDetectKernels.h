@@ -707,6 +707,27 @@ __attribute__((target("avx2"), always_inline)) inline __m256i EitherNumberAround
                             EitherNumberAvx2(p + 1, ids, as));
 }
 
+// Sixteen words, their numbers and whether each carries id or a.
+struct LineNumbersAvx2 {
+    __m256i words, numbers, isId, isA;
+};
+__attribute__((target("avx2"), always_inline)) inline LineNumbersAvx2 LineNumbersAt(const uint16_t *p, __m256i ids,
+                                                                                  __m256i as)
+{
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i m = _mm256_and_si256(w, _mm256_set1_epi16(short(LabelIDMask)));
+    return LineNumbersAvx2{w, m, _mm256_cmpeq_epi16(m, ids), _mm256_cmpeq_epi16(m, as)};
+}
+
+// EitherNumberAround for the words at p known already.
+__attribute__((target("avx2"), always_inline)) inline __m256i EitherNumberBeside(const uint16_t *p,
+                                                                               const LineNumbersAvx2 &at, __m256i ids,
+                                                                               __m256i as)
+{
+    return _mm256_and_si256(_mm256_and_si256(EitherNumberAvx2(p - 1, ids, as), EitherNumberAvx2(p + 1, ids, as)),
+                            _mm256_or_si256(at.isId, at.isA));
+}
+
 // AbsorbLineSse2 for processors with AVX2, over lines l0..l1 at once
 // (lineAt(l): line l; lines l0 - 1 and l1 + 1 are read): a block of sixteen
 // words in one register, every block decided and written without a branch.
@@ -727,47 +748,57 @@ __attribute__((target("avx2"))) inline void AbsorbLinesAvx2(const LineAt &lineAt
     const int lines = l1 - l0 + 1;
     const __m256i ids = _mm256_set1_epi16(short(id)), as = _mm256_set1_epi16(short(a));
     const __m256i edgeMask = _mm256_set1_epi16(short(LabelEdgeMask)), zero = _mm256_setzero_si256();
-    const __m256i idMask = _mm256_set1_epi16(short(LabelIDMask));
-    const __m256i aEdge = _mm256_or_si256(as, edgeMask), ones = _mm256_set1_epi16(1);
+    const __m256i ones = _mm256_set1_epi16(1);
     // The lanes of the last block that lie within the lines.
     const int lastStart = from + (to - from) / 16 * 16;
     const __m256i lastIn = _mm256_cmpgt_epi16(_mm256_set1_epi16(short(to - lastStart + 1)),
                                               _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
     // (counts per lane down a column of blocks, at most one per line; per
     // pair of lanes over the columns)
-    __m256i areaSum = zero, edgeSum = zero;
+    __m256i idSum = zero, edgeSum = zero;
+    // A line's words and whether they carry id or a are read once, as the
+    // line below the one in hand, and kept for when it comes in hand itself
+    // (no word of it changes in between).
     for (int s = from; s <= to; s += 16) {
         const __m256i in = s == lastStart ? lastIn : _mm256_cmpeq_epi16(zero, zero);
-        __m256i above = EitherNumberAround(line[0] + s, ids, as), here = EitherNumberAround(line[1] + s, ids, as);
-        __m256i areaCount = zero, edgeCount = zero;
+        LineNumbersAvx2 cur = LineNumbersAt(line[1] + s, ids, as);
+        __m256i above = EitherNumberAround(line[0] + s, ids, as), here = EitherNumberBeside(line[1] + s, cur, ids, as);
+        // (a's area gains the plain words of id and the edge words of a that
+        // go plain, its edge the edge words of id less those: together the
+        // words of id, so those are counted, and what the edge gains)
+        __m256i idCount = zero, edgeCount = zero;
         for (int k = 1; k <= lines; ++k) {
-            const __m256i below = EitherNumberAround(line[k + 1] + s, ids, as);
+            const LineNumbersAvx2 next = LineNumbersAt(line[k + 1] + s, ids, as);
+            const __m256i below = EitherNumberBeside(line[k + 1] + s, next, ids, as);
             const __m256i around = _mm256_and_si256(_mm256_and_si256(above, here), below);
             __m256i *p = reinterpret_cast<__m256i *>(line[k] + s);
-            const __m256i w = _mm256_loadu_si256(p), m = _mm256_and_si256(w, idMask);
-            const __m256i isEdge = _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_and_si256(w, edgeMask), zero), in);
-            const __m256i isId = _mm256_and_si256(_mm256_cmpeq_epi16(m, ids), in);
-            const __m256i edgeOfA = _mm256_and_si256(_mm256_cmpeq_epi16(m, as), isEdge);
-            const __m256i idEdge = _mm256_and_si256(isId, isEdge), idPlain = _mm256_andnot_si256(isEdge, isId);
+            const __m256i w = cur.words;
+            // (a word carries edge bits exactly where it differs from its number)
+            const __m256i isEdge = _mm256_andnot_si256(_mm256_cmpeq_epi16(cur.numbers, w), in);
+            const __m256i isId = _mm256_and_si256(cur.isId, in);
+            const __m256i edgeOfA = _mm256_and_si256(cur.isA, isEdge);
+            const __m256i idEdge = _mm256_and_si256(isId, isEdge);
             const __m256i aInside = _mm256_and_si256(edgeOfA, around);
             const __m256i toEdge = _mm256_andnot_si256(around, idEdge);
-            const __m256i toPlain = _mm256_or_si256(_mm256_andnot_si256(toEdge, isId), aInside);
-            _mm256_storeu_si256(p, _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(toPlain, toEdge), w),
-                                                   _mm256_or_si256(_mm256_and_si256(toPlain, as),
-                                                                   _mm256_and_si256(toEdge, aEdge))));
-            areaCount = _mm256_sub_epi16(areaCount, _mm256_or_si256(idPlain, aInside));
+            // (every word of id changes, to a plain or an edge word of a, and
+            // so does an edge word of a that goes plain)
+            const __m256i changes = _mm256_or_si256(isId, aInside);
+            const __m256i into = _mm256_or_si256(as, _mm256_and_si256(toEdge, edgeMask));
+            _mm256_storeu_si256(p, _mm256_blendv_epi8(w, into, changes));
+            idCount = _mm256_sub_epi16(idCount, isId);
             edgeCount = _mm256_add_epi16(_mm256_sub_epi16(edgeCount, idEdge), aInside);
             above = here;
             here = below;
+            cur = next;
         }
-        areaSum = _mm256_add_epi32(areaSum, _mm256_madd_epi16(areaCount, ones));
+        idSum = _mm256_add_epi32(idSum, _mm256_madd_epi16(idCount, ones));
         edgeSum = _mm256_add_epi32(edgeSum, _mm256_madd_epi16(edgeCount, ones));
     }
     // (the two counts side by side, each summed over its lanes)
-    const __m256i counts = _mm256_hadd_epi32(areaSum, edgeSum);
+    const __m256i counts = _mm256_hadd_epi32(idSum, edgeSum);
     __m128i h = _mm_add_epi32(_mm256_castsi256_si128(counts), _mm256_extracti128_si256(counts, 1));
     h = _mm_hadd_epi32(h, h);
-    area += _mm_cvtsi128_si32(h);
+    area += _mm_cvtsi128_si32(h) - _mm_extract_epi32(h, 1);
     edge += _mm_extract_epi32(h, 1);
 }
 

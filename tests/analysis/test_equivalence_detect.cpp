@@ -452,6 +452,9 @@ TEST_P(EquivalenceDetect, AbsorbedDotsGoWhereThePlainLevelSends)
         {{-3, -5, 1300, 1040}, 10, 0},        {{-3, -5, 1300, 1040}, 15, 1},
         {{1200, 990, 1281, 1025}, 50, 3},     {{600, 5, 607, 1020}, 40, 2},
         {{10, 500, 1270, 517}, 30, 1},        {{500, 500, 563, 531}, 90, 20},
+        // (no word without a number inside: edge words of the region that
+        // takes the pixels become plain where all their neighbours join it)
+        {{200, 300, 263, 331}, 50, 1000},
     };
     std::vector<uint16_t> before(size_t(WordMapWidth) * WordMapHeight);
     for (const Case &c : cases) {
