@@ -352,6 +352,38 @@ struct DotCount {
         iarea += int(c.above);
     }
 
+    // The sums of a low dot's interior pixels, kept apart from the members
+    // so that they stay in registers over its columns.
+    struct LowSums {
+        unsigned cnt = 0, gs = 0, g2 = 0, above = 0;
+        long long sx = 0, sy = 0;
+    };
+    // The interior pixels of a low dot's column x: bit i of m for row
+    // y0 - 1 + i, its pixel at base + i stride + 3 x (at most 64 of them).
+    // The row sum is that of the bit positions, taken once per column. The
+    // pixels go one by one only for fewer than LowRowSpan columns of at most
+    // 62 rows: the unsigned sums cannot overflow (744 x 255^2 < 2^32).
+    template <bool Above>
+    [[gnu::always_inline]] void LowColumnPixels(LowSums &s, int x, uint64_t m, const uint8_t *base) const
+    {
+        unsigned is = 0, cnt = 0;
+        base += 3 * x;
+        for (; m; m &= m - 1) {
+            const unsigned i = unsigned(__builtin_ctzll(m));
+            const uint8_t *const p = base + std::ptrdiff_t(i) * stride;
+            const unsigned g = (p[0] + p[1] + p[2]) / 3u;
+            s.gs += g;
+            s.g2 += g * g;
+            is += i;
+            ++cnt;
+            if constexpr (Above)
+                s.above += p[Channel] > Level;
+        }
+        s.cnt += cnt;
+        s.sx += static_cast<long long>(x) * cnt;
+        s.sy += static_cast<long long>(y0 - 1) * cnt + is;
+    }
+
     // Each word of the 3 x 3 block, all inside the map, carries the own
     // number or an inner one.
     bool Surrounded(int x, int y) const
@@ -401,7 +433,7 @@ struct DotCount {
     // The count and the row sum of a column's words counted in lanes.
     [[gnu::always_inline]] inline int LaneSums(int x, __m128i counts, __m128i chunkSums);
     // A low dot without inner dots, its columns read in `loads` vector loads.
-    [[gnu::always_inline]] inline void CountLow(int loads);
+    [[gnu::noinline]] void CountLow(int loads);
     // The enclosure of the edge words of a low dot.
     [[gnu::always_inline]] inline void EncloseLow(const uint64_t *own, const uint64_t *edgeBits);
     // A wide dot without inner dots whose words lie in rows lo[x] .. hi[x]
@@ -1002,14 +1034,22 @@ void DotCount::CountLow(int loads)
         LowColumnBits(Labels[x0 - 1], top, loads, idv, maskv, own[x0 - 1], unused);
     if (x1 + 1 < WordMapWidth)
         LowColumnBits(Labels[x1 + 1], top, loads, idv, maskv, own[x1 + 1], unused);
-    for (int x = x0; x <= x1; ++x) {
-        uint64_t mOwn = 0, mInt = 0;
-        LowColumnBits(Labels[x], top, loads, idv, maskv, mOwn, mInt);
-        own[x] = mOwn;
-        edgeBits[x] = mOwn & ~mInt & rows;
-        if (alongRows) {
+    // The column walk in three forms, so that each keeps its sums in
+    // registers: along the rows, or pixel by pixel with or without the
+    // count above the level (none lies above a level of 255 or more).
+    auto walk = [&](auto pixels) __attribute__((always_inline)) {
+        for (int x = x0; x <= x1; ++x) {
+            uint64_t mOwn = 0, mInt = 0;
+            LowColumnBits(Labels[x], top, loads, idv, maskv, mOwn, mInt);
+            own[x] = mOwn;
+            edgeBits[x] = mOwn & ~mInt & rows;
+            pixels(x, mInt & rows);
+        }
+    };
+    if (alongRows)
+        walk([&](int x, uint64_t m) __attribute__((always_inline)) {
             // Bit j of byte k for row y0 + 8 k + j; the grey follows row by row.
-            const uint64_t v = (mInt & rows) >> 1;
+            const uint64_t v = m >> 1;
             for (int k = 0; k < loads; ++k) {
                 const unsigned b = (v >> (8 * k)) & 0xFFu;
                 lowBits[std::size_t(k) * span + (x - x0)] = static_cast<uint8_t>(b);
@@ -1019,14 +1059,22 @@ void DotCount::CountLow(int loads)
                 sx += static_cast<long long>(x) * cnt;
                 sy += static_cast<long long>(y0 + 8 * k) * cnt + LaneIndexSum[b];
             }
-            continue;
-        }
-        ColumnSums c;
-        for (uint64_t b = mInt & rows; b; b &= b - 1) {
-            const int y = top + __builtin_ctzll(b);
-            AddPixel(c, row0 + (y - y0) * stride + 3 * x, y);
-        }
-        AddColumn(x, c);
+        });
+    else {
+        LowSums sums;
+        if (Level >= 255)
+            walk([&](int x, uint64_t m)
+                     __attribute__((always_inline)) { LowColumnPixels<false>(sums, x, m, row0 - stride); });
+        else
+            walk([&](int x, uint64_t m)
+                     __attribute__((always_inline)) { LowColumnPixels<true>(sums, x, m, row0 - stride); });
+        size += int(sums.cnt);
+        n += sums.cnt;
+        sx += sums.sx;
+        sy += sums.sy;
+        gsum += sums.gs;
+        g2sum += sums.g2;
+        iarea += int(sums.above);
     }
     if (alongRows)
         SumRows(row0 + 3 * x0, lowBits.data(), span, y1 - y0 + 1);
