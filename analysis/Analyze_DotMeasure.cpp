@@ -441,7 +441,7 @@ struct DotCount {
     // A wide dot without inner dots whose words lie in rows lo[x] .. hi[x]
     // of each column x of the map; ClearThin after its outline and cross
     // walks.
-    void CountThin(const int16_t *lo, const int16_t *hi);
+    [[gnu::noinline]] void CountThin(const int16_t *lo, const int16_t *hi);
     void ClearThin();
 #endif
 };
