@@ -292,6 +292,8 @@ void NoteOwnRows(PDot list, const TWordMap &Labels, int width, int height)
 //
 // The passes are members of one object that MeasureDot keeps on its stack;
 // they inline into it, so that the sums stay in registers as in one loop.
+// The walks of a low and of a thin dot stay out of line: each keeps its
+// own registers for its loops, which the whole measurement would spill.
 struct DotCount {
     TWordMap &Labels;
     const uint8_t *const pixels; // image row 0; row y at pixels + y stride
