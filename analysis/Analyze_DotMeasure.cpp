@@ -183,7 +183,7 @@ TSpan SpanOf(const TRect &r, int width, int height)
 }
 
 // Asks for a small dot's columns and image rows (below).
-void FetchSmallDot(const TBitmap &Bitmap, const TWordMap &Labels, const TSpan &s);
+void FetchSmallDot(const uint8_t *pixels, std::ptrdiff_t stride, const TWordMap &Labels, const TSpan &s);
 
 #if defined(KAVR_CPU_X86)
 // Whether a dot's rectangle takes the low walk (CountLow) when it has no
@@ -292,9 +292,11 @@ void NoteOwnRows(PDot list, const TWordMap &Labels, int width, int height)
 //
 // The passes are members of one object that MeasureDot keeps on its stack;
 // they inline into it, so that the sums stay in registers as in one loop.
+// The walks of a low and of a thin dot stay out of line: each keeps its
+// own registers for its loops, which the whole measurement would spill.
 struct DotCount {
     TWordMap &Labels;
-    const TBitmap &Bitmap;
+    const uint8_t *const pixels; // image row 0; row y at pixels + y stride
     const int id, Level, Channel;
     // inner[n]: n is the number of an enclosed dot.
     const std::vector<char> &inner;
@@ -304,12 +306,14 @@ struct DotCount {
     const int x0, x1, y0, y1;
     const std::ptrdiff_t stride; // of the image rows
 
+    const uint8_t *Row(int y) const { return pixels + y * stride; }
+
     // (a constructor rather than an aggregate: the members go in one store
     // each, where the aggregate was cleared whole by a string store first,
     // whose start-up costs more than the stores it replaces, once per dot)
-    DotCount(TWordMap &labels, const TBitmap &bitmap, int id_, int level, int channel, const std::vector<char> &inner_,
+    DotCount(TWordMap &labels, const uint8_t *pixels_, int id_, int level, int channel, const std::vector<char> &inner_,
              bool hasInner_, int innerCount_, const TSpan &s, std::ptrdiff_t stride_)
-        : Labels(labels), Bitmap(bitmap), id(id_), Level(level), Channel(channel), inner(inner_),
+        : Labels(labels), pixels(pixels_), id(id_), Level(level), Channel(channel), inner(inner_),
           hasInner(hasInner_), innerCount(innerCount_), x0(s.x0), x1(s.x1), y0(s.y0), y1(s.y1), stride(stride_)
     {
     }
@@ -350,6 +354,38 @@ struct DotCount {
         gsum += c.gs;
         g2sum += c.g2;
         iarea += int(c.above);
+    }
+
+    // The sums of a low dot's interior pixels, kept apart from the members
+    // so that they stay in registers over its columns.
+    struct LowSums {
+        unsigned cnt = 0, gs = 0, g2 = 0, above = 0;
+        long long sx = 0, sy = 0;
+    };
+    // The interior pixels of a low dot's column x: bit i of m for row
+    // y0 - 1 + i, its pixel at base + i stride + 3 x (at most 64 of them).
+    // The row sum is that of the bit positions, taken once per column. The
+    // pixels go one by one only for fewer than LowRowSpan columns of at most
+    // 62 rows: the unsigned sums cannot overflow (744 x 255^2 < 2^32).
+    template <bool Above>
+    [[gnu::always_inline]] void LowColumnPixels(LowSums &s, int x, uint64_t m, const uint8_t *base) const
+    {
+        unsigned is = 0, cnt = 0;
+        base += 3 * x;
+        for (; m; m &= m - 1) {
+            const unsigned i = unsigned(__builtin_ctzll(m));
+            const uint8_t *const p = base + std::ptrdiff_t(i) * stride;
+            const unsigned g = (p[0] + p[1] + p[2]) / 3u;
+            s.gs += g;
+            s.g2 += g * g;
+            is += i;
+            ++cnt;
+            if constexpr (Above)
+                s.above += p[Channel] > Level;
+        }
+        s.cnt += cnt;
+        s.sx += static_cast<long long>(x) * cnt;
+        s.sy += static_cast<long long>(y0 - 1) * cnt + is;
     }
 
     // Each word of the 3 x 3 block, all inside the map, carries the own
@@ -401,13 +437,13 @@ struct DotCount {
     // The count and the row sum of a column's words counted in lanes.
     [[gnu::always_inline]] inline int LaneSums(int x, __m128i counts, __m128i chunkSums);
     // A low dot without inner dots, its columns read in `loads` vector loads.
-    [[gnu::always_inline]] inline void CountLow(int loads);
+    [[gnu::noinline]] void CountLow(int loads);
     // The enclosure of the edge words of a low dot.
     [[gnu::always_inline]] inline void EncloseLow(const uint64_t *own, const uint64_t *edgeBits);
     // A wide dot without inner dots whose words lie in rows lo[x] .. hi[x]
     // of each column x of the map; ClearThin after its outline and cross
     // walks.
-    void CountThin(const int16_t *lo, const int16_t *hi);
+    [[gnu::noinline]] void CountThin(const int16_t *lo, const int16_t *hi);
     void ClearThin();
 #endif
 };
@@ -416,9 +452,9 @@ void DotCount::CountBands(bool wide)
 {
     for (int band = y0; band <= y1; band += BandRows) {
         const int bandEnd = std::min(band + BandRows - 1, y1);
-        const uint8_t *const top = Bitmap.ScanLine(band);
+        const uint8_t *const top = Row(band);
         // Rows of the next band, fetched a little per column.
-        const uint8_t *const next = bandEnd < y1 ? Bitmap.ScanLine(bandEnd + 1) + 3 * x0 : nullptr;
+        const uint8_t *const next = bandEnd < y1 ? Row(bandEnd + 1) + 3 * x0 : nullptr;
         const std::size_t nextBytes = next ? std::size_t(std::min(BandRows, y1 - bandEnd)) * stride : 0;
         for (int x = x0; x <= x1; ++x) {
             uint16_t *const col = Labels[x];
@@ -498,7 +534,7 @@ void DotCount::OnePixel(int x, int y)
         ++n;
         sx += x;
         sy += y;
-        const uint8_t *const p = Bitmap.ScanLine(y) + 3 * x;
+        const uint8_t *const p = Row(y) + 3 * x;
         const int g = (p[0] + p[1] + p[2]) / 3;
         gsum += g;
         g2sum += g * g;
@@ -778,7 +814,7 @@ void DotCount::CountWide()
     // Its columns and image rows are asked for first, as a small dot's are.
     if (const int loads = (y1 - y0 + 10) / 8;
         !hasInner && y1 - y0 < 62 && y0 > 0 && y0 - 1 + 8 * loads <= WordMapHeight) {
-        FetchSmallDot(Bitmap, Labels, TSpan{x0, x1, y0, y1});
+        FetchSmallDot(pixels, stride, Labels, TSpan{x0, x1, y0, y1});
         CountLow(loads);
         return;
     }
@@ -965,7 +1001,7 @@ void DotCount::CountWide()
             from[std::size_t(r)] = static_cast<int16_t>(any ? from[std::size_t(r)] - x0 : 0);
             to[std::size_t(r)] = static_cast<int16_t>(any ? to[std::size_t(r)] + 1 - x0 : 0);
         }
-        SumRows(Bitmap.ScanLine(y0) + 3 * x0, laneBits.data(), span, rows, from.data(), to.data());
+        SumRows(Row(y0) + 3 * x0, laneBits.data(), span, rows, from.data(), to.data());
     }
 }
 
@@ -992,7 +1028,7 @@ void DotCount::CountLow(int loads)
     const __m128i idv = _mm_set1_epi16(static_cast<short>(id)), maskv = _mm_set1_epi16(LabelIDMask);
     const int top = y0 - 1;
     const uint64_t rows = ((uint64_t(1) << (y1 - y0 + 1)) - 1) << 1;
-    const uint8_t *const row0 = Bitmap.ScanLine(y0);
+    const uint8_t *const row0 = Row(y0);
     // Rows of many columns sum their grey along the image's memory.
     const int span = x1 - x0 + 1;
     const bool alongRows = span >= LowRowSpan;
@@ -1002,14 +1038,22 @@ void DotCount::CountLow(int loads)
         LowColumnBits(Labels[x0 - 1], top, loads, idv, maskv, own[x0 - 1], unused);
     if (x1 + 1 < WordMapWidth)
         LowColumnBits(Labels[x1 + 1], top, loads, idv, maskv, own[x1 + 1], unused);
-    for (int x = x0; x <= x1; ++x) {
-        uint64_t mOwn = 0, mInt = 0;
-        LowColumnBits(Labels[x], top, loads, idv, maskv, mOwn, mInt);
-        own[x] = mOwn;
-        edgeBits[x] = mOwn & ~mInt & rows;
-        if (alongRows) {
+    // The column walk in three forms, so that each keeps its sums in
+    // registers: along the rows, or pixel by pixel with or without the
+    // count above the level (none lies above a level of 255 or more).
+    auto walk = [&](auto pixels) __attribute__((always_inline)) {
+        for (int x = x0; x <= x1; ++x) {
+            uint64_t mOwn = 0, mInt = 0;
+            LowColumnBits(Labels[x], top, loads, idv, maskv, mOwn, mInt);
+            own[x] = mOwn;
+            edgeBits[x] = mOwn & ~mInt & rows;
+            pixels(x, mInt & rows);
+        }
+    };
+    if (alongRows)
+        walk([&](int x, uint64_t m) __attribute__((always_inline)) {
             // Bit j of byte k for row y0 + 8 k + j; the grey follows row by row.
-            const uint64_t v = (mInt & rows) >> 1;
+            const uint64_t v = m >> 1;
             for (int k = 0; k < loads; ++k) {
                 const unsigned b = (v >> (8 * k)) & 0xFFu;
                 lowBits[std::size_t(k) * span + (x - x0)] = static_cast<uint8_t>(b);
@@ -1019,14 +1063,22 @@ void DotCount::CountLow(int loads)
                 sx += static_cast<long long>(x) * cnt;
                 sy += static_cast<long long>(y0 + 8 * k) * cnt + LaneIndexSum[b];
             }
-            continue;
-        }
-        ColumnSums c;
-        for (uint64_t b = mInt & rows; b; b &= b - 1) {
-            const int y = top + __builtin_ctzll(b);
-            AddPixel(c, row0 + (y - y0) * stride + 3 * x, y);
-        }
-        AddColumn(x, c);
+        });
+    else {
+        LowSums sums;
+        if (Level >= 255)
+            walk([&](int x, uint64_t m)
+                     __attribute__((always_inline)) { LowColumnPixels<false>(sums, x, m, row0 - stride); });
+        else
+            walk([&](int x, uint64_t m)
+                     __attribute__((always_inline)) { LowColumnPixels<true>(sums, x, m, row0 - stride); });
+        size += int(sums.cnt);
+        n += sums.cnt;
+        sx += sums.sx;
+        sy += sums.sy;
+        gsum += sums.gs;
+        g2sum += sums.g2;
+        iarea += int(sums.above);
     }
     if (alongRows)
         SumRows(row0 + 3 * x0, lowBits.data(), span, y1 - y0 + 1);
@@ -1109,7 +1161,7 @@ void DotCount::CountThin(const int16_t *lo, const int16_t *hi)
     // The interior words of column x with their greys. A ragged dot's
     // pixels in neighbouring columns lie in neighbouring rows, so the image
     // lines they read mostly serve the next columns too.
-    const uint8_t *const row0 = Bitmap.ScanLine(y0);
+    const uint8_t *const row0 = Row(y0);
     auto count = [&](int x) {
         const int i = x - x0;
         const uint64_t *const t = in + std::ptrdiff_t(i) * words;
@@ -1166,16 +1218,19 @@ void DotCount::ClearThin()
 #endif
 
 // A small dot: its columns and image rows are asked for at once, so that
-// their fetches overlap instead of following the walk.
-void FetchSmallDot(const TBitmap &Bitmap, const TWordMap &Labels, const TSpan &s)
+// their fetches overlap instead of following the walk. (Out of line, and
+// marked as having an effect: a call that only asks for memory counts as
+// none to the compiler, which would drop it.)
+[[gnu::noinline]] void FetchSmallDot(const uint8_t *pixels, std::ptrdiff_t stride, const TWordMap &Labels,
+                                     const TSpan &s)
 {
+    asm volatile("");
     const int ya = std::max(s.y0 - 1, 0), yb = std::min(s.y1 + 1, WordMapHeight - 1);
     for (int x = std::max(s.x0 - 1, 0); x <= std::min(s.x1 + 1, WordMapWidth - 1); ++x) {
         __builtin_prefetch(Labels[x] + ya);
         __builtin_prefetch(Labels[x] + yb);
     }
-    const std::ptrdiff_t stride = Bitmap.RowStride();
-    const uint8_t *row = Bitmap.ScanLine(s.y0);
+    const uint8_t *row = pixels + s.y0 * stride;
     for (int y = s.y0; y <= s.y1; ++y, row += stride) {
         __builtin_prefetch(row + 3 * s.x0);
         __builtin_prefetch(row + 3 * s.x1 + 2);
@@ -1210,8 +1265,13 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
     const int width = Bitmap.Width(), height = Bitmap.Height();
     const TSpan span = SpanOf(r, width, height);
     const int y0 = span.y0, y1 = span.y1;
-    DotCount count(Labels, Bitmap, id, Level, Channel, inner, hasInner, static_cast<int>(innerIds.size()), span,
-                   Bitmap.RowStride());
+    // The image rows lie stride apart from row 0: one call into the image
+    // for all the rows the passes read, which each row asked for alone
+    // would cost again.
+    const std::ptrdiff_t stride = Bitmap.RowStride();
+    const uint8_t *const pixels = span.Empty() ? nullptr : Bitmap.ScanLine(0);
+    DotCount count(Labels, pixels, id, Level, Channel, inner, hasInner, static_cast<int>(innerIds.size()), span,
+                   stride);
     bool thin = false;
     if (!span.Empty()) {
         const bool wide = span.Wide();
@@ -1224,7 +1284,7 @@ void MeasureDot(PDot Dot, const TBitmap &Bitmap, TWordMap &Labels, int Level, in
                 __builtin_prefetch(&after->next);
             }
             if (const TSpan s = SpanOf(next->Outrect, width, height); s.Small())
-                FetchSmallDot(Bitmap, Labels, s);
+                FetchSmallDot(pixels, stride, Labels, s);
         }
 #if defined(KAVR_CPU_X86)
         // The vector walks need SSE2; at the plain level (and on other

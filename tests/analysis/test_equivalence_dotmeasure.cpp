@@ -521,7 +521,9 @@ TEST_P(EquivalenceDotMeasure, RowEndsOfWideDotsFromBothSides)
 // every width class the vector sums take (a padded copy, steps of 16, of 32
 // and the step back at the row's end) and over as many rows as the narrow
 // lanes hold between their folds into the wide sums, and more: a lane that
-// overflowed would lose whole multiples of 2^16.
+// overflowed would lose whole multiples of 2^16. Narrow dots, whose pixels
+// are summed one by one, too; the levels lie on both sides of the brightest
+// byte (at 255 and beyond no pixel lies above).
 TEST_P(EquivalenceDotMeasure, GreySumsOfWhiteDotsUpToTheLaneLimits)
 {
     MapPair maps;
@@ -535,12 +537,13 @@ TEST_P(EquivalenceDotMeasure, GreySumsOfWhiteDotsUpToTheLaneLimits)
         int w, h, left, top;
     };
     const Case cases[] = {
+        {1, 1, 50, 50},   {3, 5, 70, 400},     {11, 62, 3, 9},       {11, 61, 1200, 962},
         {12, 60, 5, 1},   {15, 61, 100, 3},    {16, 40, 7, 900},     {31, 61, 0, 500},        {33, 61, 40, 2},
         {63, 58, 1, 700}, {64, 61, 300, 1},    {65, 60, 900, 960},   {200, 61, 1000, 100},    {1280, 61, 0, 1},
         {40, 700, 20, 0}, {97, 1024, 600, 0},  {1280, 1024, 0, 0},   {WordMapWidth, WordMapHeight, 0, 0},
     };
     for (const Case &c : cases)
-        for (int level : {-1, 254, 255}) {
+        for (int level : {-1, 254, 255, 300}) {
             SCOPED_TRACE(testing::Message() << "w " << c.w << " h " << c.h << " level " << level);
             TDot dot;
             dot.ID = uint16_t(id);
