@@ -13,6 +13,7 @@
 #include "Settings.h"
 #include "main.h"
 #include "main_Peers.h"
+#include "Myimage_Ink.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -29,6 +30,11 @@ protected:
         // The tests make the windows in the main block's order themselves.
         freeOne(FrmRS);
         freeOne(FrmMain);
+        // The ink types outlive the windows (a customised print type or a
+        // hue chosen on the panel sets them): each test starts with those
+        // the program starts with, whatever the test before it chose.
+        CyanInkType = 1;
+        MagentaInkType = 1;
         setIni("KAVR3PRO", "COM", QString::number(HeadItem));
         setIni("KAVR3PRO", "COM_M", QString::number(GaugeItem));
         dialogs.clear();
