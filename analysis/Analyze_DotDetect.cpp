@@ -445,6 +445,12 @@ private:
         d->isblack = dark;
         d->changed = true;
         d->border = TouchesBorder(x0, x1, y);
+        // New numbers come one after the other: the entries of a number a
+        // few lines on in both tables are asked for now, so that storing
+        // them later does not wait for their lines (hints only).
+        constexpr int Ahead = 32;
+        __builtin_prefetch(&prev_[(d->ID + Ahead) & MaxLabelID], 1);
+        index_.Prefetch(d->ID + Ahead);
         prev_[d->ID] = tail_;
         (tail_ ? tail_->next : head_) = d;
         tail_ = d;

@@ -33,6 +33,8 @@ public:
             used_.push_back(id);
         byId_[id] = d;
     }
+    // Asks for the entry of number id ahead of its Set (a hint only).
+    void Prefetch(int id) const { __builtin_prefetch(&byId_[size_t(id) & 0xFFFF], 1); }
     PDot operator()(int id) const { return id >= 0 && id < 65536 ? byId_[id] : nullptr; }
 
 private:
