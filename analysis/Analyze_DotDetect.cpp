@@ -323,12 +323,58 @@ public:
                 Merge(*best, *e, y);
             return;
         }
+        // (the plain level takes every wider window the general way: the
+        // tests compare both)
+        if (sse2 && a <= b && JoinThreeNumbers(up, a, b, x0, x1, y, dark, steps, gap))
+            return;
         int meanStep = 0, maxStep = 0;
         steps(meanStep, maxStep);
         JoinMixedRun(up, a, b, x0, x1, y, dark, meanStep, maxStep, gap);
     }
 
 private:
+    // JoinRun for a window of three numbers, as a bright run between two
+    // dots that narrow has it: the lowest-numbered dot among them that may
+    // take the run does, and the later ones met within the run's own
+    // columns merge into it in the order of their numbers. False, with
+    // nothing done, for a window of four numbers or more.
+    template <class Steps>
+    __attribute__((noinline)) bool JoinThreeNumbers(const uint16_t *up, int a, int b, int x0, int x1, int y,
+                                                    bool dark, const Steps &steps, int gap)
+    {
+        int n[3], count = 0;
+        if (!ThreeNumbersAtMost(up, a, b, n, count, true))
+            return false;
+        PDot d[3] = {nullptr, nullptr, nullptr}, best = nullptr;
+        for (int k = 0; k < count; ++k) {
+            // (0 is no dot's number)
+            PDot e = d[k] = n[k] != 0 ? index_(n[k]) : nullptr;
+            if (e && (!best || e->ID < best->ID) && e->Outrect.Bottom >= y - 1 && e->isblack == dark &&
+                x0 <= e->LastLine.x1 + gap && e->LastLine.x0 - gap <= x1)
+                best = e;
+        }
+        int meanStep = 0, maxStep = 0;
+        steps(meanStep, maxStep);
+        if (!best) {
+            NewDot(x0, x1, y, dark, meanStep, maxStep);
+            return true;
+        }
+        if (!best->closed)
+            Take(*best, x0, x1, y, meanStep, maxStep);
+        PDot later[2] = {nullptr, nullptr};
+        int laterCount = 0;
+        for (PDot e : d)
+            if (e && e->ID > best->ID)
+                later[laterCount++] = e;
+        if (laterCount == 2 && later[1]->ID < later[0]->ID)
+            std::swap(later[0], later[1]);
+        for (int k = 0; k < laterCount; ++k)
+            if (MayMerge(*best, *later[k], x0, x1, y) &&
+                NumberWithin(up, std::max(a, x0), std::min(b, x1), later[k]->ID))
+                Merge(*best, *later[k], y);
+        return true;
+    }
+
     // The rest of JoinRun: a window with three numbers or more.
     __attribute__((noinline)) void JoinMixedRun(const uint16_t *up, int a, int b, int x0, int x1, int y, bool dark,
                                                 int meanStep, int maxStep, int gap)
@@ -969,6 +1015,18 @@ bool NumbersOfWindow(const uint16_t *row, int a, int b, int x0, int x1, int n[2]
         inRun[k] = (k == 0 || w.n[1] != w.n[0]) && NumberWithin(row, std::max(a, x0), std::min(b, x1), w.n[k]);
     }
     return true;
+}
+
+// The numbers of a join window that holds three at most, the first word's
+// first, as detection reads them past two; how many, or -1 for a window of
+// four or more (for the tests).
+int NumbersOfWideWindow(const uint16_t *row, int a, int b, int n[3])
+{
+    int got[3], count = 0;
+    if (!ThreeNumbersAtMost(row, a, b, got, count))
+        return -1;
+    std::copy(got, got + count, n);
+    return count;
 }
 
 void AbsorbWith(PDot Dot, TWordMap &Labels, const dotindex::Table &find)

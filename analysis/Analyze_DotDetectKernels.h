@@ -489,6 +489,58 @@ inline __attribute__((always_inline)) bool TwoNumbersAtMost(const uint16_t *row,
     return true;
 }
 
+// The numbers of a join window row[a..b] (a <= b) that holds three at most:
+// n[0] the first word's, then the others (0 among them or not), count in
+// all; false, with n undefined, where it holds a fourth. The words past b
+// within the last block of eight are read, not used (the rows carry slack
+// words past the last one).
+inline bool ThreeNumbersAtMostPlain(const uint16_t *row, int a, int b, int (&n)[3], int &count)
+{
+    count = 0;
+    for (int x = a; x <= b; ++x) {
+        const int m = LabelID(row[x]);
+        if (std::find(n, n + count, m) != n + count)
+            continue;
+        if (count == 3)
+            return false;
+        n[count++] = m;
+    }
+    return true;
+}
+
+inline bool ThreeNumbersAtMost(const uint16_t *row, int a, int b, int (&n)[3], int &count,
+                               bool sse2 = cpu::Has(cpu::Level::SSE2))
+{
+    (void)sse2;
+#if defined(KAVR_CPU_X86)
+    if (sse2) {
+        const __m128i idMask = _mm_set1_epi16(static_cast<short>(LabelIDMask));
+        // (numbers not met yet stay all ones, which no word's number is)
+        __m128i want[3] = {Broadcast16(LabelID(row[a])), _mm_set1_epi16(-1), _mm_set1_epi16(-1)};
+        n[0] = LabelID(row[a]);
+        count = 1;
+        for (int c = a; c <= b; c += 8) {
+            const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + c)), idMask);
+            const unsigned window = 0xFFFFu >> (2 * (7 - std::min(b - c, 7)));
+            auto met = [&] {
+                return unsigned(_mm_movemask_epi8(_mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi16(v, want[0]), _mm_cmpeq_epi16(v, want[1])), _mm_cmpeq_epi16(v, want[2]))));
+            };
+            // (a number first met here is taken in column order)
+            for (unsigned rest = window & ~met(); rest != 0; rest = window & ~met()) {
+                if (count == 3)
+                    return false;
+                n[count] = LabelID(row[c + __builtin_ctz(rest) / 2]);
+                want[count] = Broadcast16(n[count]);
+                ++count;
+            }
+        }
+        return true;
+    }
+#endif
+    return ThreeNumbersAtMostPlain(row, a, b, n, count);
+}
+
 // Words c0..c1 of a row that carry number fromId take toId, their edge bits
 // kept; whether any did.
 inline bool Renumber(uint16_t *words, int c0, int c1, int fromId, int toId)

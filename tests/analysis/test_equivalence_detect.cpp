@@ -304,6 +304,7 @@ TEST_P(EquivalenceDetect, DrawnFramesPaperLinesBordersAndTheDotLimit)
 
 namespace dotdetail {
 bool NumbersOfWindow(const uint16_t *row, int a, int b, int x0, int x1, int n[2], bool inRun[2]);
+int NumbersOfWideWindow(const uint16_t *row, int a, int b, int n[3]);
 }
 
 namespace {
@@ -312,13 +313,14 @@ namespace {
 // reading word by word: windows of every length up to a whole row, runs
 // anywhere within them, a second or third number first met in any block of
 // sixteen words, edge bits on any word, and words past the window's end
-// that must not count.
+// that must not count. A window of three numbers is read as well, as the
+// join reads it past two.
 TEST_P(EquivalenceDetect, JoinWindowNumbers)
 {
     std::mt19937 rng(41);
     constexpr int LastColumn = WordMapWidth - 1;
     std::vector<uint16_t> row(WordMapWidth + 16);
-    int wrong = 0, twoNumbers = 0, more = 0;
+    int wrong = 0, twoNumbers = 0, more = 0, threeNumbers = 0, four = 0;
     for (int trial = 0; trial < 8000; ++trial) {
         // A few numbers in stretches, so that windows often hold two or three.
         const int ids[4] = {0, 1 + int(rng() % 3), 300 + int(rng() % 3), LabelIDMask};
@@ -352,10 +354,23 @@ TEST_P(EquivalenceDetect, JoinWindowNumbers)
         more += !fits;
         wrong += gotFits != fits ||
                  (fits && (got[0] != want[0] || got[1] != want[1] || gotIn[0] != wantIn[0] || gotIn[1] != wantIn[1]));
+
+        // Up to three: the numbers in the order first met, up to a fourth.
+        std::vector<int> met;
+        for (int x = a; x <= b && met.size() <= 3; ++x)
+            if (std::find(met.begin(), met.end(), row[x] & LabelIDMask) == met.end())
+                met.push_back(row[x] & LabelIDMask);
+        int got3[3] = {-1, -1, -1};
+        const int count = dotdetail::NumbersOfWideWindow(row.data(), a, b, got3);
+        threeNumbers += met.size() == 3;
+        four += met.size() > 3;
+        wrong += met.size() > 3 ? count != -1 : count != int(met.size()) || !std::equal(met.begin(), met.end(), got3);
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(twoNumbers, 500);
     EXPECT_GT(more, 500);
+    EXPECT_GT(threeNumbers, 500);
+    EXPECT_GT(four, 500);
 }
 
 // The two divisions of detection against the processor's and against the
