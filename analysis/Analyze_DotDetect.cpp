@@ -323,12 +323,12 @@ public:
                 Merge(*best, *e, y);
             return;
         }
-        // (the plain level takes every wider window the general way: the
-        // tests compare both)
-        if (sse2 && a <= b && JoinThreeNumbers(up, a, b, x0, x1, y, dark, steps, gap))
-            return;
         int meanStep = 0, maxStep = 0;
         steps(meanStep, maxStep);
+        // (the plain level takes every wider window the general way: the
+        // tests compare both)
+        if (sse2 && a <= b && JoinThreeNumbers(up, a, b, x0, x1, y, dark, meanStep, maxStep, gap))
+            return;
         JoinMixedRun(up, a, b, x0, x1, y, dark, meanStep, maxStep, gap);
     }
 
@@ -338,9 +338,8 @@ private:
     // take the run does, and the later ones met within the run's own
     // columns merge into it in the order of their numbers. False, with
     // nothing done, for a window of four numbers or more.
-    template <class Steps>
     __attribute__((noinline)) bool JoinThreeNumbers(const uint16_t *up, int a, int b, int x0, int x1, int y,
-                                                    bool dark, const Steps &steps, int gap)
+                                                    bool dark, int meanStep, int maxStep, int gap)
     {
         int n[3], count = 0;
         if (!ThreeNumbersAtMost(up, a, b, n, count, true))
@@ -353,8 +352,6 @@ private:
                 x0 <= e->LastLine.x1 + gap && e->LastLine.x0 - gap <= x1)
                 best = e;
         }
-        int meanStep = 0, maxStep = 0;
-        steps(meanStep, maxStep);
         if (!best) {
             NewDot(x0, x1, y, dark, meanStep, maxStep);
             return true;
