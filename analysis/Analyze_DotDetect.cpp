@@ -281,9 +281,12 @@ public:
     // steps(meanStep, maxStep) gives the run's mean and largest step, asked
     // only for a run that makes or grows a dot: many runs, single pixels
     // above all, do neither)
-    template <class Steps>
+    // (Gapless: both gaps are 0, as they mostly are, and gap is left unread)
+    template <bool Gapless = false, class Steps>
     __attribute__((always_inline)) void JoinRun(int x0, int x1, int y, bool dark, const Steps &steps, int gap, bool sse2)
     {
+        if constexpr (Gapless)
+            gap = 0;
         // The numbers of the row above within the join window, read once:
         // the lowest-numbered dot among them that takes the run grows by it,
         // and the later ones met within the run's own columns are merged.
@@ -1194,6 +1197,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
 
     ThresholdRows thresholdRows(Thresholds, xFirst, xLast);
     constexpr int Band = ThresholdRows::Band;
+    const bool gapless = GapDark == 0 && GapWhite == 0;
     for (int y = Rect.Top + 1; y <= Rect.Bottom - 3; ++y) {
         // The ring is full: its oldest block of rows goes back into the
         // map (unless it is there already) and leaves the copy.
@@ -1251,19 +1255,29 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         det.BeginRow(edgeBytes.data(), xLast);
         int s = xFirst;
         const bool sse2 = cpu::Has(cpu::Level::SSE2);
-        for (const int e : std::span(changes.data(), size_t(changeCount))) {
+        // (every change but the last, the row's end, lies within the row)
+        for (const int e : std::span(changes.data(), size_t(changeCount - 1))) {
             const uint8_t isDark = dark[s];
             auto steps = [&](int &meanStep, int &maxStep) __attribute__((always_inline)) {
                 int stepSum = 0;
-                SumAndMax(step.data(), s + 1, std::min(e, xLast), stepSum, maxStep, sse2);
-                stepSum *= 10;
-                meanStep = e <= xLast ? Quotient(stepSum, e - s, sse2) : stepSum / (W - s);
+                SumAndMax(step.data(), s + 1, e, stepSum, maxStep, sse2);
+                meanStep = Quotient(stepSum * 10, e - s, sse2);
             };
-            if (e <= xLast)
+            if (gapless)
+                det.JoinRun<true>(s, e - 1, y, isDark, steps, 0, sse2);
+            else
                 det.JoinRun(s, e - 1, y, isDark, steps, isDark ? GapDark : GapWhite, sse2);
-            else if (s != W && s <= rowEnd)
-                det.JoinRun(s, rowEnd, y, isDark, steps, isDark ? GapDark : GapWhite, sse2);
             s = e;
+        }
+        // The row's last run reaches the row's end.
+        if (s != W && s <= rowEnd) {
+            const uint8_t isDark = dark[s];
+            auto steps = [&](int &meanStep, int &maxStep) {
+                int stepSum = 0;
+                SumAndMax(step.data(), s + 1, xLast, stepSum, maxStep, sse2);
+                meanStep = stepSum * 10 / (W - s);
+            };
+            det.JoinRun(s, rowEnd, y, isDark, steps, isDark ? GapDark : GapWhite, sse2);
         }
         // (a dot started in the next row can be removed with the row above it)
         // (at the plain level all rows go back at the end: the tests compare both)
