@@ -260,11 +260,14 @@ public:
         // made and read only for dots of this detection.
     }
     PDot Head() const { return head_; }
-    // The scan row's edge bytes, from..scannedTo, before its runs are joined.
-    void BeginRow(const uint8_t *edges, int scannedTo)
+    // The scan row y's edge bytes, from..scannedTo, before its runs are joined.
+    void BeginRow(const uint8_t *edges, int scannedTo, int y)
     {
         edges_ = edges;
         scannedTo_ = scannedTo;
+        // (the row's words and the row above them, found once for its runs)
+        row_ = map_.Row(y);
+        up_ = map_.Row(y - 1);
     }
     // The first row the rest of the detection can write: a row above all
     // open dots' words and the row above them (a removal reaches one row
@@ -290,7 +293,7 @@ public:
         // The numbers of the row above within the join window, read once:
         // the lowest-numbered dot among them that takes the run grows by it,
         // and the later ones met within the run's own columns are merged.
-        const uint16_t *up = map_.Row(y - 1);
+        const uint16_t *up = up_;
         const int a = std::max(0, x0 - gap), b = std::min(LastMapColumn, x1 + gap);
         // Mostly the window holds one number or two: the lowest-numbered of
         // their dots that may take the run does, and the other one merges
@@ -480,7 +483,7 @@ private:
             return;
         PDot d = dotpool::Alloc();
         d->ID = ++NextDotID;
-        LabelScannedRun(*d, map_.Row(y), edges_, x0, x1, scannedTo_);
+        LabelScannedRun(*d, row_, edges_, x0, x1, scannedTo_);
         d->MinGray = static_cast<uint8_t>(std::min(meanStep, 255));
         d->MaxGray = static_cast<uint8_t>(maxStep);
         d->Outrect = TRect{x0, y, x1 + 1, y};
@@ -508,7 +511,7 @@ private:
     __attribute__((always_inline)) void Take(TDot &d, int x0, int x1, int y, int meanStep, int maxStep,
                                              bool sse2 = cpu::Has(cpu::Level::SSE2))
     {
-        LabelScannedRun(d, map_.Row(y), edges_, x0, x1, scannedTo_, sse2);
+        LabelScannedRun(d, row_, edges_, x0, x1, scannedTo_, sse2);
         const int len = x1 - x0;
         // The mean step of the run blends into the dot's mean by pixels;
         // the result is a byte, so it is kept within 0..255.
@@ -654,6 +657,8 @@ private:
     int openTop_ = INT_MAX;
     const uint8_t *edges_ = nullptr;
     int scannedTo_ = -1;
+    uint16_t *row_ = nullptr;
+    const uint16_t *up_ = nullptr;
     PDot head_ = nullptr;
     PDot tail_ = nullptr;
     std::vector<PDot> open_;
@@ -1252,7 +1257,7 @@ PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const T
         // Runs of dark or bright pixels; a run takes the steps from its
         // second pixel to the first pixel of the next run.
         changes[size_t(changeCount++)] = xLast + 1;
-        det.BeginRow(edgeBytes.data(), xLast);
+        det.BeginRow(edgeBytes.data(), xLast, y);
         int s = xFirst;
         const bool sse2 = cpu::Has(cpu::Level::SSE2);
         // (every change but the last, the row's end, lies within the row)
