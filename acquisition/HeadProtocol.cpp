@@ -155,6 +155,11 @@ bool HeadProtocol::WaitReply(const QString &s, int timeOut)
 {
     WaitResponse = true;
     auto answered = [&] { return replied_ && Response.contains(s); };
+    struct Waiting {
+        int &n;
+        explicit Waiting(int &count) : n(count) { ++n; }
+        ~Waiting() { --n; }
+    } waiting(replyWaits_);
     Wait(timeOut, [&] { return answered() || !WaitResponse; });
     return answered();
 }
@@ -270,6 +275,12 @@ QChar HeadProtocol::ReadKlappe()
     // A query on its way answers with the cached state, unless it has waited
     // longer than a reply can take: then it is lost and a new one goes out.
     if (FlapQueryBusy && plat::TickCount() - flapQuerySent_ < FlapReplyTime)
+        return Klappe;
+    // Asked while another command waits for its reply (a live frame shown
+    // during that wait): a query now would reopen the line, drop that reply
+    // and leave the command waiting to its time-out. The last state serves;
+    // the next query refreshes it.
+    if (replyWaits_ > 0)
         return Klappe;
     flapQuerySent();
     SendCommand(ESC + QStringLiteral("GK") + CRLF);

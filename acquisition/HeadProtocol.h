@@ -106,8 +106,9 @@ public:
     // The note the receive log shows after a malformed reply.
     static QString MalformedNote();
 
-    // Flap: asks the head and waits (a query on its way answers from the
-    // cache until it expires); CheckKlappe asks without waiting; PollFlap
+    // Flap: asks the head and waits (it answers from the cache while a query
+    // is on its way, until that expires, and while another command waits for
+    // its reply); CheckKlappe asks without waiting; PollFlap
     // asks on the open port (the timer's query; awaited: CONNECT waits for it).
     QChar ReadKlappe();
     void CheckKlappe();
@@ -131,6 +132,7 @@ private:
     bool versionPending_ = false;
     uint32_t versionSent_ = 0;
     uint32_t flapQuerySent_ = 0;
+    int replyWaits_ = 0; // replies being waited for (waits nest while messages are pumped)
 };
 
 // ---- EEPROM ---------------------------------------------------------------------

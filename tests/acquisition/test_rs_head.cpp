@@ -226,6 +226,39 @@ TEST_F(RSFixture, ASilentHeadEndsEveryWaitAtItsTimeOut)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
+// A live frame shown while an LED command waits asks for the flap: the
+// command still takes its reply at once, and the flap answers from its last
+// state without a query on the line.
+TEST_F(RSFixture, AFlapQueryDuringAnLedWaitLeavesTheCommandItsReply)
+{
+    connectHead();
+    ASSERT_TRUE(FrmRS->DeviceReady);
+    head.SetFlap('2');
+    ASSERT_EQ(FrmRS->ReadKlappe(), QLatin1Char('2'));
+    head.SetFlap('3');
+    headSim->ReplyDelayMs = 100; // the frame comes before the LED reply
+    bool asked = false;
+    QChar during;
+    int sentAfterLed = -1;
+    clock.OnIdle.push_back([&] {
+        if (asked || headSim->Commands.isEmpty() || !headSim->Commands.last().startsWith(QLatin1String("SL")))
+            return;
+        asked = true;
+        sentAfterLed = headSim->Commands.size();
+        during = FrmRS->ReadKlappe();
+    });
+    const uint32_t t0 = clock.Peek();
+    FrmRS->SetLED(0x0040, 10);
+    ASSERT_TRUE(asked);
+    EXPECT_LT(clock.Peek() - t0, 500u);
+    EXPECT_EQ(during, QLatin1Char('2'));
+    EXPECT_EQ(headSim->Commands.size(), sentAfterLed);
+    EXPECT_TRUE(FrmRS->Response.contains(QLatin1String("ASL")));
+    // Afterwards the next query reads the new state.
+    clock.OnIdle.pop_back();
+    EXPECT_EQ(FrmRS->ReadKlappe(), QLatin1Char('3'));
+}
+
 TEST_F(RSFixture, EepromReadFillsAndDecodesTheTable)
 {
     FrmRS->Comgrp->SetItemIndex(HeadItem);
