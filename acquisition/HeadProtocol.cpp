@@ -6,6 +6,7 @@
 #include "Runtime.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 #include <QTime>
 
 bool FlapQueryBusy = false;
@@ -155,11 +156,7 @@ bool HeadProtocol::WaitReply(const QString &s, int timeOut)
 {
     WaitResponse = true;
     auto answered = [&] { return replied_ && Response.contains(s); };
-    struct Waiting {
-        int &n;
-        explicit Waiting(int &count) : n(count) { ++n; }
-        ~Waiting() { --n; }
-    } waiting(replyWaits_);
+    const QScopedValueRollback<int> waiting(replyWaits_, replyWaits_ + 1);
     Wait(timeOut, [&] { return answered() || !WaitResponse; });
     return answered();
 }

@@ -302,10 +302,7 @@ public:
         if (a <= b && TwoNumbersAtMost(up, a, b, w, sse2)) {
             // (0 is no dot's number)
             PDot d1 = w.n[0] != 0 ? index_(w.n[0]) : nullptr, d2 = w.n[1] != 0 ? index_(w.n[1]) : nullptr;
-            auto takes = [&](PDot d) {
-                return d && d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
-                       d->LastLine.x0 - gap <= x1;
-            };
+            auto takes = [&](PDot d) { return d && MayTake(*d, x0, x1, y, dark, gap); };
             PDot best = takes(d1) ? d1 : nullptr;
             if (takes(d2) && (!best || d2->ID < best->ID))
                 best = d2;
@@ -354,8 +351,7 @@ private:
         for (int k = 0; k < count; ++k) {
             // (0 is no dot's number)
             PDot e = d[k] = n[k] != 0 ? index_(n[k]) : nullptr;
-            if (e && (!best || e->ID < best->ID) && e->Outrect.Bottom >= y - 1 && e->isblack == dark &&
-                x0 <= e->LastLine.x1 + gap && e->LastLine.x0 - gap <= x1)
+            if (e && (!best || e->ID < best->ID) && MayTake(*e, x0, x1, y, dark, gap))
                 best = e;
         }
         if (!best) {
@@ -395,8 +391,7 @@ private:
             PDot d = index_(m.id);
             if (!d || (best && d->ID >= best->ID))
                 continue;
-            if (d->Outrect.Bottom >= y - 1 && d->isblack == dark && x0 <= d->LastLine.x1 + gap &&
-                d->LastLine.x0 - gap <= x1)
+            if (MayTake(*d, x0, x1, y, dark, gap))
                 best = d;
         }
         if (best)
@@ -469,6 +464,14 @@ public:
     }
 
 private:
+    // Whether dot d, met in the row above a run x0..x1 of row y, may take
+    // the run: it reached that row, has the run's darkness, and its last
+    // line lies within the gap of the run's columns.
+    static bool MayTake(const TDot &d, int x0, int x1, int y, bool dark, int gap)
+    {
+        return d.Outrect.Bottom >= y - 1 && d.isblack == dark && x0 <= d.LastLine.x1 + gap && d.LastLine.x0 - gap <= x1;
+    }
+
     // Whether a run that no dot takes makes a new one: not a single pixel,
     // and the dots and numbers not used up.
     static bool MayMakeDot(int x0, int x1, int y)
