@@ -81,7 +81,29 @@ struct PixelShuffles {
 };
 constexpr PixelShuffles Shuffles;
 
-template <int Ch>
+// The 32-pixel step takes four pixels from each 128-bit half of a load
+// (from byte 0 of the half, or byte 4): the low eight bytes of the shuffle
+// hold the two other channels of the four pixels side by side, the high
+// eight their channel `ch` and a zero, so that one product by ones adds the
+// pairs and widens the single bytes to 16 bits at once.
+struct QuadShuffles {
+    alignas(16) uint8_t m[3][2][16]; // [channel][offset 0 or 4][byte]
+    constexpr QuadShuffles() : m{}
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            for (int o = 0; o < 2; ++o)
+                for (int j = 0; j < 4; ++j) {
+                    const int at = 4 * o + 3 * j;
+                    m[ch][o][2 * j] = uint8_t(at + (ch == 0 ? 1 : 0));
+                    m[ch][o][2 * j + 1] = uint8_t(at + (ch == 2 ? 1 : 2));
+                    m[ch][o][8 + 2 * j] = uint8_t(at + ch);
+                    m[ch][o][8 + 2 * j + 1] = 0x80;
+                }
+    }
+};
+constexpr QuadShuffles Quads;
+
+template <int Ch, bool Above>
 __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::ptrdiff_t stride, const uint8_t *bits0,
                                                         int n, int rows, const int16_t *from, const int16_t *to,
                                                         int level, uint64_t &gs, uint64_t &g2, uint64_t &above)
@@ -96,17 +118,21 @@ __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::
     for (int ch = 0; ch < 3; ++ch)
         for (int blk = 0; blk < 3; ++blk)
             sh[ch][blk] = _mm_load_si128(reinterpret_cast<const __m128i *>(Shuffles.m[ch][blk]));
-    // Thirty-two pixels a step in 256 bits: each 128-bit half holds the
-    // bytes of sixteen pixels, so that the same in-lane shuffles gather their
-    // channels, and the bits of the 32 pixels lie in order. The lanes mix
-    // pixels of both halves, which the sums do not mind.
+    // Thirty-two pixels a step in 256 bits, four loads of two 128-bit
+    // halves, four pixels each: the 16-bit lanes of the sums hold pixels
+    // 0-7 and 16-23 (lo), 8-15 and 24-31 (hi), the order in which the marks
+    // widen to 16 bits, so that no mask crosses the halves.
     const __m256i zero2 = _mm256_setzero_si256();
-    const __m256i third2 = _mm256_set1_epi16(21846), one82 = _mm256_set1_epi8(1);
-    const __m256i floor82 = _mm256_set1_epi8(static_cast<char>(std::clamp(level + 1, 0, 255)));
-    __m256i sh2[3][3];
-    for (int ch = 0; ch < 3; ++ch)
-        for (int blk = 0; blk < 3; ++blk)
-            sh2[ch][blk] = _mm256_broadcastsi128_si256(sh[ch][blk]);
+    const __m256i third2 = _mm256_set1_epi16(21846), ones82 = _mm256_set1_epi8(1);
+    // A channel byte above the level: its 16-bit value greater than the
+    // level (-1 .. 254 here).
+    const __m256i level16 = _mm256_set1_epi16(static_cast<short>(std::clamp(level, -1, 255)));
+    const __m128i quad0 = _mm_load_si128(reinterpret_cast<const __m128i *>(Quads.m[Ch][0]));
+    const __m256i quad = _mm256_broadcastsi128_si256(quad0);
+    // The last load of a step starts four bytes early in its upper half, so
+    // that it reads no byte past the step's 96.
+    const __m256i quadLast = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(quad0), _mm_load_si128(reinterpret_cast<const __m128i *>(Quads.m[Ch][1])), 1);
     // Byte i of a step is pixel i: the last step of a row goes back to end
     // at the row's end, its pixels before `from` dropped.
     const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -119,9 +145,11 @@ __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::
     // 32-bit square lanes take at most 2 x 2 x 255^2 a step, far below 2^32
     // over 128 steps.
     const int rowsPerFold = 128 / (n / 32 + 2);
+    // (the count above the level of the 32-pixel steps in 16-bit lanes too,
+    // at most two a step)
     __m128i gAcc = zero, g2Acc = zero, aAcc = zero;
     __m256i gAcc2 = zero2, g2Acc2 = zero2, aAcc2 = zero2;
-    __m256i gTotal = zero2, g2Total = zero2;
+    __m256i gTotal = zero2, g2Total = zero2, aTotal = zero2;
     auto step = [&](const uint8_t *q, __m128i m8) __attribute__((target("avx2"))) {
         const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
         const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 16));
@@ -144,29 +172,25 @@ __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::
         aAcc = _mm_add_epi64(aAcc, _mm_sad_epu8(_mm_and_si128(up, one8), zero));
     };
     auto step2 = [&](const uint8_t *q, __m256i m8) __attribute__((target("avx2"))) {
-        const auto *const v = reinterpret_cast<const __m128i_u *>(q); // 16 bytes each
-        const __m256i A = _mm256_loadu2_m128i(v + 3, v), B = _mm256_loadu2_m128i(v + 4, v + 1),
-                      C = _mm256_loadu2_m128i(v + 5, v + 2);
-        __m256i c[3];
-        for (int ch = 0; ch < 3; ++ch)
-            c[ch] = _mm256_or_si256(
-                _mm256_or_si256(_mm256_shuffle_epi8(A, sh2[ch][0]), _mm256_shuffle_epi8(B, sh2[ch][1])),
-                _mm256_shuffle_epi8(C, sh2[ch][2]));
-        const __m256i sLo = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_unpacklo_epi8(c[0], zero2), _mm256_unpacklo_epi8(c[1], zero2)),
-            _mm256_unpacklo_epi8(c[2], zero2));
-        const __m256i sHi = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_unpackhi_epi8(c[0], zero2), _mm256_unpackhi_epi8(c[1], zero2)),
-            _mm256_unpackhi_epi8(c[2], zero2));
-        const __m256i gLo = _mm256_and_si256(_mm256_mulhi_epu16(sLo, third2), _mm256_unpacklo_epi8(m8, m8));
-        const __m256i gHi = _mm256_and_si256(_mm256_mulhi_epu16(sHi, third2), _mm256_unpackhi_epi8(m8, m8));
+        auto quads = [&](int lo, int hi, __m256i shuffle) __attribute__((target("avx2"))) {
+            const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i_u *>(q + hi),
+                                                  reinterpret_cast<const __m128i_u *>(q + lo));
+            return _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, shuffle), ones82);
+        };
+        // Pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31.
+        const __m256i a = quads(0, 48, quad), b = quads(12, 60, quad);
+        const __m256i c = quads(24, 72, quad), d = quads(36, 80, quadLast);
+        const __m256i oneLo = _mm256_unpackhi_epi64(a, b), oneHi = _mm256_unpackhi_epi64(c, d);
+        const __m256i sLo = _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), oneLo);
+        const __m256i sHi = _mm256_add_epi16(_mm256_unpacklo_epi64(c, d), oneHi);
+        const __m256i mLo = _mm256_unpacklo_epi8(m8, m8), mHi = _mm256_unpackhi_epi8(m8, m8);
+        const __m256i gLo = _mm256_and_si256(_mm256_mulhi_epu16(sLo, third2), mLo);
+        const __m256i gHi = _mm256_and_si256(_mm256_mulhi_epu16(sHi, third2), mHi);
         gAcc2 = _mm256_add_epi16(gAcc2, _mm256_add_epi16(gLo, gHi));
         g2Acc2 = _mm256_add_epi32(g2Acc2, _mm256_add_epi32(_mm256_madd_epi16(gLo, gLo), _mm256_madd_epi16(gHi, gHi)));
-        __m256i up =
-            every ? m8 : _mm256_and_si256(m8, _mm256_cmpeq_epi8(_mm256_max_epu8(c[Ch], floor82), c[Ch]));
-        if (none)
-            up = zero2;
-        aAcc2 = _mm256_add_epi64(aAcc2, _mm256_sad_epu8(_mm256_and_si256(up, one82), zero2));
+        if (Above)
+            aAcc2 = _mm256_sub_epi16(_mm256_sub_epi16(aAcc2, _mm256_and_si256(_mm256_cmpgt_epi16(oneLo, level16), mLo)),
+                                     _mm256_and_si256(_mm256_cmpgt_epi16(oneHi, level16), mHi));
     };
     for (int r = 0; r < rows; ++r) {
         const uint8_t *const p = p0 + r * stride;
@@ -229,13 +253,16 @@ __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::
         const __m256i s32 = _mm256_add_epi32(g2Acc2, _mm256_zextsi128_si256(g2Acc));
         g2Total = _mm256_add_epi64(g2Total, _mm256_add_epi64(_mm256_unpacklo_epi32(s32, zero2),
                                                              _mm256_unpackhi_epi32(s32, zero2)));
+        const __m256i a32 = _mm256_madd_epi16(aAcc2, _mm256_set1_epi16(1));
+        aTotal = _mm256_add_epi64(aTotal, _mm256_add_epi64(_mm256_unpacklo_epi32(a32, zero2),
+                                                           _mm256_unpackhi_epi32(a32, zero2)));
         gAcc = g2Acc = zero;
-        gAcc2 = g2Acc2 = zero2;
+        gAcc2 = g2Acc2 = aAcc2 = zero2;
     }
     alignas(32) uint64_t g64[4], s64[4], a64[4];
     _mm256_store_si256(reinterpret_cast<__m256i *>(g64), gTotal);
     _mm256_store_si256(reinterpret_cast<__m256i *>(s64), g2Total);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(a64), _mm256_add_epi64(aAcc2, _mm256_zextsi128_si256(aAcc)));
+    _mm256_store_si256(reinterpret_cast<__m256i *>(a64), _mm256_add_epi64(aTotal, _mm256_zextsi128_si256(aAcc)));
     gs += g64[0] + g64[1] + g64[2] + g64[3];
     g2 += s64[0] + s64[1] + s64[2] + s64[3];
     above += a64[0] + a64[1] + a64[2] + a64[3];
@@ -246,12 +273,12 @@ __attribute__((target("avx2"))) void MaskedRowsAvx2Body(const uint8_t *p0, std::
 void MaskedRowsAvx2(int ch, const uint8_t *p0, std::ptrdiff_t stride, const uint8_t *bits0, int n, int rows,
                     const int16_t *from, const int16_t *to, int level, uint64_t &gs, uint64_t &g2, uint64_t &above)
 {
-    if (ch == 0)
-        MaskedRowsAvx2Body<0>(p0, stride, bits0, n, rows, from, to, level, gs, g2, above);
-    else if (ch == 1)
-        MaskedRowsAvx2Body<1>(p0, stride, bits0, n, rows, from, to, level, gs, g2, above);
-    else
-        MaskedRowsAvx2Body<2>(p0, stride, bits0, n, rows, from, to, level, gs, g2, above);
+    // (no byte lies above a level of 255: the steps skip the count)
+    const bool counts = level < 255;
+    auto body = ch == 0   ? (counts ? MaskedRowsAvx2Body<0, true> : MaskedRowsAvx2Body<0, false>)
+                : ch == 1 ? (counts ? MaskedRowsAvx2Body<1, true> : MaskedRowsAvx2Body<1, false>)
+                          : (counts ? MaskedRowsAvx2Body<2, true> : MaskedRowsAvx2Body<2, false>);
+    body(p0, stride, bits0, n, rows, from, to, level, gs, g2, above);
 }
 
 

@@ -555,6 +555,34 @@ TEST_P(EquivalenceDotMeasure, GreySumsOfWhiteDotsUpToTheLaneLimits)
         }
 }
 
+// The row sums of a wide dot take each pixel's three bytes apart and
+// compare one of them with the level: random pixels under mostly interior
+// words, every channel, with levels at both ends and in between (a byte equal
+// to the level is not above it), over widths that end on a whole step of 32
+// pixels and not.
+TEST_P(EquivalenceDotMeasure, GreySumsOfRandomPixelsForEveryChannelAndLevel)
+{
+    std::mt19937 rng(20261216);
+    MapPair maps;
+    TWordMap &plainMap = maps.plain, &fastMap = maps.fast;
+    const TBitmap b = RandomImage(rng, ImageWidth, ImageHeight);
+    const int id = 700;
+    auto word = [&](int, int) { return uint16_t(rng() % 8 ? id : 0); };
+    for (const TRect r : {TRect{0, 0, 32, 40}, TRect{5, 100, 100, 171}, TRect{17, 300, 17 + 191, 363},
+                          TRect{0, 0, ImageWidth - 1, ImageHeight - 1}})
+        for (int channel = 0; channel < 3; ++channel)
+            for (int level : {-1, 0, 127, 254, 255}) {
+                SCOPED_TRACE(testing::Message() << "w " << r.Right - r.Left + 1 << " channel " << channel << " level "
+                                                << level);
+                TDot dot;
+                dot.ID = uint16_t(id);
+                dot.Outrect = r;
+                const WindowOutcome o = MeasureOnWindow(dot, b, plainMap, fastMap, word, level, channel);
+                ASSERT_EQ(o.plain, o.fast);
+                ASSERT_TRUE(o.sameMap);
+            }
+}
+
 // The grey spread takes the integer quotient where it is provably the
 // extended one: every fraction of small dots, halves among them, exact
 // squares, sizes beyond the interior count, and sums whose divisor or
