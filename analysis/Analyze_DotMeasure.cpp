@@ -678,10 +678,10 @@ __attribute__((target("avx2"))) inline unsigned InnerLanes16(__m256i N, unsigned
 // them, lane by lane (lane j of both chunks of a step goes to lane j), the
 // bits of their interior words at bits + k span, their cover and edge bytes
 // at k + 1, the bits of their own words at ownBytes + k.
+template <bool HasInner>
 __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int y0, int k0, int k1, int id,
-                                                       const char *inner, bool hasInner, uint8_t *bits, int span,
-                                                       uint8_t *covBytes, uint8_t *edgeBytes, uint8_t *ownBytes,
-                                                       ColumnLanes &acc)
+                                                       const char *inner, uint8_t *bits, int span, uint8_t *covBytes,
+                                                       uint8_t *edgeBytes, uint8_t *ownBytes, ColumnLanes &acc)
 {
     const __m256i idv = _mm256_set1_epi16(static_cast<short>(id)), maskv = _mm256_set1_epi16(LabelIDMask);
     const __m256i two = _mm256_set1_epi16(2);
@@ -704,7 +704,7 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
         counts = _mm256_sub_epi16(counts, interior);
         chunkSums = _mm256_add_epi16(chunkSums, _mm256_and_si256(interior, kv));
         unsigned mInner = 0;
-        if (hasInner && mOwn != 0xFFFFu) {
+        if (HasInner && mOwn != 0xFFFFu) {
             mInner = InnerLanes16(N, mOwn, inner);
             if (mInner) {
                 const __m256i in = LanesOf(mInner);
@@ -734,10 +734,10 @@ __attribute__((target("avx2"))) void WideChunkPairsAvx2(const uint16_t *col, int
 // bits written at once. Lane j of load i of step s holds row j % 8 of chunk
 // k0 + 8 s + 2 i + j / 8; the lanes count per load and sum their step
 // numbers, and fold into the chunk lanes once at the end.
+template <bool HasInner>
 __attribute__((target("avx2"))) void WideChunkOctetsAvx2(const uint16_t *col, int y0, int k0, int k1, int id,
-                                                        const char *inner, bool hasInner, uint8_t *bits, int span,
-                                                        uint8_t *covBytes, uint8_t *edgeBytes, uint8_t *ownBytes,
-                                                        ColumnLanes &acc)
+                                                        const char *inner, uint8_t *bits, int span, uint8_t *covBytes,
+                                                        uint8_t *edgeBytes, uint8_t *ownBytes, ColumnLanes &acc)
 {
     const __m256i idv = _mm256_set1_epi16(static_cast<short>(id)), maskv = _mm256_set1_epi16(LabelIDMask);
     const __m256i one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
@@ -763,7 +763,7 @@ __attribute__((target("avx2"))) void WideChunkOctetsAvx2(const uint16_t *col, in
         }
         const uint64_t mInt = rowBits(interior), mOwn = rowBits(own);
         uint64_t mInner = 0;
-        if (hasInner && ~mOwn)
+        if (HasInner && ~mOwn)
             for (int i = 0; i < 4; ++i)
                 if (const unsigned own16 = unsigned(mOwn >> (16 * i)) & 0xFFFFu; own16 != 0xFFFFu)
                     if (const unsigned m = InnerLanes16(N[i], own16, inner)) {
@@ -959,11 +959,13 @@ void DotCount::CountWide()
         if (pairs) {
             ColumnLanes acc{counts, chunkSums, innerCounts, innerChunkSums};
             uint8_t *const bits = laneBits.data() + (x - x0);
-            WideChunkOctetsAvx2(col, y0, 0, octetTo, id, inner.data(), hasInner, bits, span, covBytes, edgeBytes,
-                                ownBytes, acc);
+            // (each in two forms: without inner dots the chunks keep no
+            // numbers for their look-ups, and their sums stay in registers)
+            (hasInner ? WideChunkOctetsAvx2<true> : WideChunkOctetsAvx2<false>)(
+                col, y0, 0, octetTo, id, inner.data(), bits, span, covBytes, edgeBytes, ownBytes, acc);
             if (octetTo < pairTo)
-                WideChunkPairsAvx2(col, y0, octetTo, pairTo, id, inner.data(), hasInner, bits, span, covBytes,
-                                   edgeBytes, ownBytes, acc);
+                (hasInner ? WideChunkPairsAvx2<true> : WideChunkPairsAvx2<false>)(
+                    col, y0, octetTo, pairTo, id, inner.data(), bits, span, covBytes, edgeBytes, ownBytes, acc);
             counts = acc.counts;
             chunkSums = acc.chunkSums;
             innerCounts = acc.innerCounts;
