@@ -870,6 +870,17 @@ void DotCount::CountWide()
     const long long area = static_cast<long long>(span) * (y1 - y0 + 1);
     const bool pairs = pairTo >= PairedChunks && cpu::Has(cpu::Level::AVX2) &&
                        static_cast<long long>(innerCount) * SparseInnerArea <= area;
+    // Each column writes a byte into every chunk's row of interior bits, so
+    // the first columns alone write to every line of them, lines far apart
+    // whose fetches would each hold the walk up: they are asked for in
+    // order at once, and arrive while the first columns are walked.
+    {
+        const std::size_t bytes = std::size_t(chunks) * std::size_t(span);
+        for (std::size_t o = 0; o < bytes; o += 64)
+            __builtin_prefetch(laneBits.data() + o, 1);
+        if (bytes)
+            __builtin_prefetch(laneBits.data() + bytes - 1, 1);
+    }
     for (int x = x0; x <= x1; ++x) {
         uint16_t *const col = Labels[x];
         uint64_t *const cov = cols.Cover(x);
