@@ -433,7 +433,7 @@ struct DotCount {
     // A wide rectangle (the background of a frame).
     [[gnu::always_inline]] inline void CountWide();
     // The enclosure of column x's edge words from the cover bits.
-    [[gnu::always_inline]] inline void Enclose(const WideColumns &cols, int x);
+    [[gnu::always_inline]] inline void Enclose(const WideColumns &cols, int x, bool popcnt);
     // The count and the row sum of a column's words counted in lanes.
     [[gnu::always_inline]] inline int LaneSums(int x, __m128i counts, __m128i chunkSums);
     // A low dot without inner dots, its columns read in `loads` vector loads.
@@ -570,8 +570,11 @@ struct TEnclosure {
 // An edge word is enclosed when its row and the rows above and below are
 // covered in its column and in both neighbours. Enclosed words lie in the
 // vector rows: both flags are set on eight words at once. Once per column,
-// so it stays out of line: the column walk keeps its registers.
-[[gnu::noinline]] TEnclosure EncloseWideColumn(const WideColumns &cols, uint16_t *col, int x, int y0)
+// so it stays out of line: the column walk keeps its registers. The outline
+// words are counted by the population count instruction where the
+// processor has it (Popcnt), else by BitCount.
+template <bool Popcnt>
+[[gnu::always_inline]] inline TEnclosure EncloseWideColumnBody(const WideColumns &cols, uint16_t *col, int x, int y0)
 {
     const __m128i lane = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
     const uint64_t *const L = cols.Cover(x - 1), *const C = cols.Cover(x), *const R = cols.Cover(x + 1);
@@ -582,7 +585,10 @@ struct TEnclosure {
         const uint64_t below = L[w + 1] & C[w + 1] & R[w + 1];
         if (const uint64_t edges = E[w]) {
             const uint64_t enc = edges & s & ((s << 1) | (above >> 63)) & ((s >> 1) | (below << 63));
-            e.edge += BitCount(edges & ~enc);
+            if constexpr (Popcnt)
+                e.edge += __builtin_popcountll(edges & ~enc);
+            else
+                e.edge += BitCount(edges & ~enc);
             // Only the bytes holding enclosed words, found by their first
             // bit: around inner dots most words hold a few, in no order a
             // branch per byte could foresee.
@@ -606,10 +612,27 @@ struct TEnclosure {
     e.sx = static_cast<long long>(x) * e.iedge;
     return e;
 }
-
-void DotCount::Enclose(const WideColumns &cols, int x)
+[[gnu::noinline]] TEnclosure EncloseWideColumn(const WideColumns &cols, uint16_t *col, int x, int y0)
 {
-    const TEnclosure e = EncloseWideColumn(cols, Labels[x], x, y0);
+    return EncloseWideColumnBody<false>(cols, col, x, y0);
+}
+[[gnu::noinline]] __attribute__((target("popcnt"))) TEnclosure EncloseWideColumnPopcnt(const WideColumns &cols,
+                                                                                       uint16_t *col, int x, int y0)
+{
+    return EncloseWideColumnBody<true>(cols, col, x, y0);
+}
+// Whether the enclosure may count with the instruction: at the AVX2 level,
+// on a processor that has it (every one with AVX2 does).
+bool EnclosePopcnt()
+{
+    static const bool has = __builtin_cpu_supports("popcnt");
+    return has && cpu::Has(cpu::Level::AVX2);
+}
+
+void DotCount::Enclose(const WideColumns &cols, int x, bool popcnt)
+{
+    const TEnclosure e = popcnt ? EncloseWideColumnPopcnt(cols, Labels[x], x, y0)
+                                : EncloseWideColumn(cols, Labels[x], x, y0);
     edge += e.edge;
     iedge += e.iedge;
     size += e.iedge;
@@ -868,6 +891,7 @@ void DotCount::CountWide()
     // under its background) sixteen rows hold more numbers than eight and
     // need more look-ups: the chunks go one at a time there.
     const long long area = static_cast<long long>(span) * (y1 - y0 + 1);
+    const bool popcnt = EnclosePopcnt();
     const bool pairs = pairTo >= PairedChunks && cpu::Has(cpu::Level::AVX2) &&
                        static_cast<long long>(innerCount) * SparseInnerArea <= area;
     // Each column writes a byte into every chunk's row of interior bits, so
@@ -997,10 +1021,10 @@ void DotCount::CountWide()
             setCover(cov, col, y1 + 1);
         // The column before has both neighbours now.
         if (x > x0)
-            Enclose(cols, x - 1);
+            Enclose(cols, x - 1, popcnt);
     }
     besideColumn(x1 + 1);
-    Enclose(cols, x1);
+    Enclose(cols, x1, popcnt);
     columns = dotmeasure::TOwnColumns{ownWords.data(), x0, x1, y0, y1, y0, words};
     if (chunks > 0) {
         // A row's marked (interior) pixels lie within its own words: the
