@@ -786,15 +786,35 @@ __attribute__((target("avx2"))) void WideChunkOctetsAvx2(const uint16_t *col, in
         }
         const uint64_t mInt = rowBits(interior), mOwn = rowBits(own);
         uint64_t mInner = 0;
-        if (HasInner && ~mOwn)
+        if (HasInner && ~mOwn) {
+            // Mostly the other words of the 64 rows all carry one number
+            // (the inner dot the column crosses): one look-up for them,
+            // and no branch per sixteen rows, whose pattern follows the
+            // dots and could not be foreseen. Else sixteen rows at a time.
+            const uint16_t first = p[__builtin_ctzll(~mOwn)] & LabelIDMask;
+            const __m256i fv = _mm256_set1_epi16(static_cast<short>(first));
+            __m256i same[4];
             for (int i = 0; i < 4; ++i)
-                if (const unsigned own16 = unsigned(mOwn >> (16 * i)) & 0xFFFFu; own16 != 0xFFFFu)
-                    if (const unsigned m = InnerLanes16(N[i], own16, inner)) {
-                        const __m256i in = LanesOf(m);
-                        innerCounts[i] = _mm256_sub_epi16(innerCounts[i], in);
-                        innerSteps = _mm256_add_epi16(innerSteps, _mm256_and_si256(in, sv));
-                        mInner |= uint64_t(m) << (16 * i);
+                same[i] = _mm256_cmpeq_epi16(N[i], fv);
+            if ((rowBits(same) | mOwn) == ~uint64_t(0)) {
+                if (inner[first]) {
+                    // (the own number is not `first`: no own word is among them)
+                    mInner = ~mOwn;
+                    for (int i = 0; i < 4; ++i) {
+                        innerCounts[i] = _mm256_sub_epi16(innerCounts[i], same[i]);
+                        innerSteps = _mm256_add_epi16(innerSteps, _mm256_and_si256(same[i], sv));
                     }
+                }
+            } else
+                for (int i = 0; i < 4; ++i)
+                    if (const unsigned own16 = unsigned(mOwn >> (16 * i)) & 0xFFFFu; own16 != 0xFFFFu)
+                        if (const unsigned m = InnerLanes16(N[i], own16, inner)) {
+                            const __m256i in = LanesOf(m);
+                            innerCounts[i] = _mm256_sub_epi16(innerCounts[i], in);
+                            innerSteps = _mm256_add_epi16(innerSteps, _mm256_and_si256(in, sv));
+                            mInner |= uint64_t(m) << (16 * i);
+                        }
+        }
         for (int b = 0; b < 8; ++b)
             bits[std::size_t(k + b) * span] = static_cast<uint8_t>(mInt >> (8 * b));
         const uint64_t cover = mOwn | mInner, edges = mOwn & ~mInt;
