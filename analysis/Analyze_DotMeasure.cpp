@@ -621,13 +621,6 @@ template <bool Popcnt>
 {
     return EncloseWideColumnBody<true>(cols, col, x, y0);
 }
-// Whether the enclosure may count with the instruction: at the AVX2 level,
-// on a processor that has it (every one with AVX2 does).
-bool EnclosePopcnt()
-{
-    static const bool has = __builtin_cpu_supports("popcnt");
-    return has && cpu::Has(cpu::Level::AVX2);
-}
 
 void DotCount::Enclose(const WideColumns &cols, int x, bool popcnt)
 {
@@ -911,7 +904,8 @@ void DotCount::CountWide()
     // under its background) sixteen rows hold more numbers than eight and
     // need more look-ups: the chunks go one at a time there.
     const long long area = static_cast<long long>(span) * (y1 - y0 + 1);
-    const bool popcnt = EnclosePopcnt();
+    // (the AVX2 level includes the population count instruction)
+    const bool popcnt = cpu::Has(cpu::Level::AVX2);
     const bool pairs = pairTo >= PairedChunks && cpu::Has(cpu::Level::AVX2) &&
                        static_cast<long long>(innerCount) * SparseInnerArea <= area;
     // Each column writes a byte into every chunk's row of interior bits, so

@@ -10,7 +10,9 @@ Level Detect()
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
+    // (the AVX2 paths may count bits with the population count instruction,
+    // which every processor with AVX2 has)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
         return Level::AVX2;
     if (__builtin_cpu_supports("ssse3"))
         return Level::SSSE3;
