@@ -253,7 +253,7 @@ void TWOIDListFrm::SaveRefBtnClick()
         const QString object = PlateObject(splates, id);
         if (!object.isEmpty()) {
             const int units = FrmMain ? FrmMain->Units : 1;
-            const TPlateTargets t = PlateTargets(object, units);
+            const TOrderPlateTargets t = OrderPlateTargets(object, units);
             numpatch = t.numpatch;
             if (TTintorraFrm *w = TintorraFrm) {
                 TStringGrid &d = *w->DotGrid;

@@ -173,9 +173,9 @@ QString PlateObject(const QString &plates, const QString &id)
     return QString();
 }
 
-TPlateTargets PlateTargets(const QString &object, int units)
+TOrderPlateTargets OrderPlateTargets(const QString &object, int units)
 {
-    TPlateTargets t;
+    TOrderPlateTargets t;
     auto value = [&](const char *key) { return WorkOrderNumber(JsonValueAfter(JsonKeyText(QLatin1String(key)), object)); };
     t.numpatch = plat::ValInt(JsonValueAfter(JsonKeyText(QStringLiteral("num_patch")), object).trimmed());
     if (t.numpatch >= 1 && t.numpatch <= 4) {

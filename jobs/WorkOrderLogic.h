@@ -48,7 +48,7 @@ QString PlateObject(const QString &plates, const QString &id);
 
 // The plate's targets as the submission window shows them. units is the main
 // window's Units (0 L/cm and mm, else L/inch and inch).
-struct TPlateTargets {
+struct TOrderPlateTargets {
     int numpatch = 0;
     // Patch rows 1..numpatch when numpatch is 1 to 4, else none: nominal
     // ("%" appended), reference, tolerance.
@@ -60,7 +60,7 @@ struct TPlateTargets {
     QString thickness, thicknessTolerance; // row 2
     QString relief, reliefTolerance;       // row 3
 };
-TPlateTargets PlateTargets(const QString &plateObject, int units);
+TOrderPlateTargets OrderPlateTargets(const QString &plateObject, int units);
 
 // ---- the submission window's measured values --------------------------------------------
 

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &id : plates.ids.mid(0, 8)) {
         const QString object = PlateObject(plates.plates, id);
         for (int units : {0, 1}) {
-            const TPlateTargets t = PlateTargets(object, units);
+            const TOrderPlateTargets t = OrderPlateTargets(object, units);
             if (t.patches.size() > 4)
                 fuzz::Fail("more than four patch rows", id);
         }

@@ -68,8 +68,8 @@ TEST(WorkOrderText, APlateIsFoundByItsWholeId)
 {
     const QString plates = ParsePlates(S(WorkOrderSimulator::PlatesJson(QStringLiteral("123"), QStringLiteral("1")))).plates;
     // 123 comes first in the answer; 12 must not take its object.
-    EXPECT_EQ(PlateTargets(PlateObject(plates, QStringLiteral("12")), 1).numpatch, 4);
-    EXPECT_EQ(PlateTargets(PlateObject(plates, QStringLiteral("123")), 1).numpatch, 2);
+    EXPECT_EQ(OrderPlateTargets(PlateObject(plates, QStringLiteral("12")), 1).numpatch, 4);
+    EXPECT_EQ(OrderPlateTargets(PlateObject(plates, QStringLiteral("123")), 1).numpatch, 2);
     EXPECT_TRUE(PlateObject(plates, QStringLiteral("1")).isEmpty());
     EXPECT_TRUE(PlateObject(plates, QString()).isEmpty());
     EXPECT_FALSE(PlateObject(QStringLiteral("{\"id\":12 ,\"num_patch\":1}"), QStringLiteral("12")).isEmpty());
@@ -83,7 +83,7 @@ TEST(WorkOrderText, PlateTargetsInBothUnits)
         "\"dot_2_nominal\":0.5,\"dot_2_reference\":0.45,\"dot_2_tolerance\":0.02,\"frequency\":150,"
         "\"frequency_tolerance\":2,\"thickness_reference\":0.067,\"thickness_tolerance\":0.001,"
         "\"relief_reference\":0.028,\"relief_tolerance\":0.002}");
-    const TPlateTargets inch = PlateTargets(object, 1);
+    const TOrderPlateTargets inch = OrderPlateTargets(object, 1);
     ASSERT_EQ(inch.patches.size(), 2u);
     EXPECT_EQ(inch.patches[0].nominal, "2.0%");
     EXPECT_EQ(inch.patches[0].reference, "1.5");
@@ -95,19 +95,19 @@ TEST(WorkOrderText, PlateTargetsInBothUnits)
     EXPECT_EQ(inch.thicknessTolerance, "0.0010");
     EXPECT_EQ(inch.relief, "0.0280");
     EXPECT_EQ(inch.reliefTolerance, "0.0020") << "the last member, without a comma after it";
-    const TPlateTargets metric = PlateTargets(object, 0);
+    const TOrderPlateTargets metric = OrderPlateTargets(object, 0);
     EXPECT_EQ(metric.ruling, " 59.1");
     EXPECT_EQ(metric.rulingTolerance, "  0.8");
     EXPECT_EQ(metric.thickness, "1.7018");
     EXPECT_EQ(metric.relief, "0.7112");
     // Units 2 (L/inch with mm elsewhere) counts as inch here.
-    EXPECT_EQ(PlateTargets(object, 2).ruling, "150.0");
+    EXPECT_EQ(OrderPlateTargets(object, 2).ruling, "150.0");
 
     // Patch counts outside 1..4 leave the dot rows alone, the others still fill.
     for (const char *n : {"0", "5", "7", "-1", "x"}) {
         QString o = object;
         o.replace(QStringLiteral("\"num_patch\":2"), QStringLiteral("\"num_patch\":") + QLatin1String(n));
-        const TPlateTargets t = PlateTargets(o, 1);
+        const TOrderPlateTargets t = OrderPlateTargets(o, 1);
         EXPECT_TRUE(t.patches.empty()) << n;
         EXPECT_EQ(t.ruling, "150.0") << n;
         EXPECT_EQ(t.relief, "0.0280") << n;
@@ -115,7 +115,7 @@ TEST(WorkOrderText, PlateTargetsInBothUnits)
     // A value that is not a number reads as 0.
     QString bad = object;
     bad.replace(QStringLiteral("\"frequency\":150"), QStringLiteral("\"frequency\":\"n/a\""));
-    EXPECT_EQ(PlateTargets(bad, 1).ruling, "0.0");
+    EXPECT_EQ(OrderPlateTargets(bad, 1).ruling, "0.0");
 }
 
 TEST(WorkOrderText, MeasuredValues)
