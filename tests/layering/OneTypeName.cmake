@@ -13,7 +13,6 @@ if(NOT DEFINED SEARCH)
 endif()
 string(REPLACE "|" ";" SEARCH "${SEARCH}")
 
-set(_seen_names)
 set(_faults)
 foreach(dir IN LISTS SEARCH)
   file(GLOB _headers ${dir}/*.h)
