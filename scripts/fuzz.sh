@@ -4,8 +4,11 @@
 #   scripts/fuzz.sh                  every target, 60 s each
 #   scripts/fuzz.sh fuzz_ini 600     one target (the fuzz_ prefix may be left off)
 #   scripts/fuzz.sh --ci             every target over its seed corpus, then a short bounded run
-# New inputs collect in build-fuzz/corpus/<target>/ (the seeds in the tree stay
-# as they are); a finding is written to build-fuzz/findings/<target>/ and makes
+# A target's own libFuzzer flags (one a line, e.g. a larger -max_len) are in
+# tests/fuzz/<target>.options; seeds too large for the tree are written by
+# tests/fuzz/<target>.seeds.py into build-fuzz/seeds/<target>/ and used with
+# the others. New inputs collect in build-fuzz/corpus/<target>/ (the seeds in
+# the tree stay as they are); a finding is written to build-fuzz/findings/<target>/ and makes
 # the script exit non-zero. Reproduce one with: build-fuzz/fuzz/<target> <file>
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -65,8 +68,23 @@ for t in "${targets[@]}"; do
   found="build-fuzz/findings/$t"
   log="build-fuzz/findings/$t.log"
   mkdir -p "$work" "$found"
+  made="build-fuzz/seeds/$t"
   opts=(-rss_limit_mb=2048 -timeout=10 -max_len=16384 -artifact_prefix="$found/" -print_final_stats=1)
   [ -f "tests/fuzz/$t.dict" ] && opts+=(-dict="tests/fuzz/$t.dict")
+  if [ -f "tests/fuzz/$t.options" ]; then
+    # Later flags win: the target's own replace the defaults above.
+    while read -r flag; do
+      [ -n "$flag" ] && [ "${flag#\#}" = "$flag" ] && opts+=("$flag")
+    done <"tests/fuzz/$t.options"
+  fi
+  corpora=("$seeds")
+  if [ -f "tests/fuzz/$t.seeds.py" ]; then
+    if ! python3 "tests/fuzz/$t.seeds.py" "$made"; then
+      echo "fuzz: writing the seeds of $t failed" >&2
+      exit 1
+    fi
+    corpora+=("$made")
+  fi
   before=$(find "$found" -type f ! -name .started | wc -l)
   stamp="$found/.started"
   : >"$stamp"
@@ -74,16 +92,18 @@ for t in "${targets[@]}"; do
   if [ "$ci" = 1 ]; then
     # Every seed once: what the corpus shows must keep working.
     echo "fuzz: $t over its seed corpus"
-    "$bin" "${opts[@]}" "$seeds"/* >>"$log" 2>&1
+    inputs=()
+    for c in "${corpora[@]}"; do inputs+=("$c"/*); done
+    "$bin" "${opts[@]}" "${inputs[@]}" >>"$log" 2>&1
     rc=$?
     if [ $rc -eq 0 ]; then
       echo "fuzz: $t for $seconds s"
-      "$bin" "${opts[@]}" -max_total_time="$seconds" "$work" "$seeds" >>"$log" 2>&1
+      "$bin" "${opts[@]}" -max_total_time="$seconds" "$work" "${corpora[@]}" >>"$log" 2>&1
       rc=$?
     fi
   else
     echo "fuzz: $t for $seconds s"
-    "$bin" "${opts[@]}" -max_total_time="$seconds" "$work" "$seeds" >>"$log" 2>&1
+    "$bin" "${opts[@]}" -max_total_time="$seconds" "$work" "${corpora[@]}" >>"$log" 2>&1
     rc=$?
   fi
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{s += $2} END {print s + 0}')
