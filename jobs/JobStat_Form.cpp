@@ -231,6 +231,7 @@ void TJobStatFrm::SetTabs()
     lineactive = false;
     QRCodeFound = false;
     const jobstat::TLayout l = Layout();
+    gridLayout_ = l;
     const int width = (l.JR + l.D) * 45 + l.T * 90 + 565;
     const int cols = l.ColCount();
     ValGrid->ClearCells();
@@ -398,7 +399,8 @@ void TJobStatFrm::FocusOperatorOrReference()
 
 void TJobStatFrm::exitbtnClick()
 {
-    SaveStatistics(fname);
+    // A shift that could not be saved keeps its window open in front of the operator.
+    const bool saved = SaveStatistics(fname);
     QStringList names;
     for (int i = 0; i < Operatorbox->count(); ++i)
         names << jobstat::CleanCell(Operatorbox->itemText(i));
@@ -407,7 +409,8 @@ void TJobStatFrm::exitbtnClick()
     if (!plat::WriteTextLines(file, names, plat::TextEncoding::Ansi, &why))
         MessageBox(QStringLiteral("The operator list \"%1\" cannot be written: %2").arg(file, why),
                    QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
-    close();
+    if (saved)
+        close();
 }
 
 // ---- references -----------------------------------------------------------------------

@@ -17,7 +17,9 @@
 #include "XlsRead.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -506,6 +508,76 @@ TEST_F(ShiftLog, AFailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_TRUE(dialogs.messages()[0].contains(js().fname)) << dialogs.messages()[0].toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+// A shift whose file cannot be written is not closed: Save + Close + New,
+// the exit button and the settings command keep its rows and its file name.
+TEST_F(ShiftLog, AShiftThatCannotBeSavedIsNotClosed)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0);
+    openShift();
+    const QString shift = js().fname;
+    QFile f(shift);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    grid().SetRowCount(200);
+    for (int r = 0; r < 200; ++r)
+        grid().Cells(1, r) = QStringLiteral("operator with a long name %1").arg(r);
+    const auto keptOpen = [&] {
+        EXPECT_EQ(js().fname, shift);
+        EXPECT_EQ(js().fnamelabel->text(), "day.txt");
+        EXPECT_EQ(grid().RowCount(), 200);
+        EXPECT_EQ(grid().Cell(1, 199), "operator with a long name 199");
+    };
+    dialogs.clear();
+    {
+        FileSizeLimit full(before.size() + 100);
+        ASSERT_TRUE(full.ok());
+        js().SaveCloseNewbtn->click();
+        js().exitbtn->click();
+    }
+    ASSERT_EQ(dialogs.messages().size(), 2u) << "no name asked for a new shift";
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("The shift file \"%1\" cannot be written").arg(shift)));
+    keptOpen();
+    EXPECT_TRUE(js().isVisible()) << "the exit button leaves the unsaved shift in front";
+    EXPECT_EQ(QDir(QFileInfo(shift).path()).entryList({"*.txt"}, QDir::Files), QStringList({"day.txt"}));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+
+    // The settings command, other columns chosen, while the file cannot be replaced.
+    ASSERT_TRUE(QFile::remove(shift));
+    ASSERT_TRUE(QDir().mkdir(shift));
+    dialogs.clear();
+    QTimer::singleShot(0, FrmSettings, [this] {
+        setLayout(3, 1, 2);
+        FrmSettings->okbtn->click();
+    });
+    FrmMain->Settings1Click();
+    keptOpen();
+    EXPECT_EQ(grid().ColCount(), 6);
+    EXPECT_EQ(js().Layout().JR, 1) << "the settings keep the open shift's columns";
+    EXPECT_EQ(js().Layout().D, 0);
+    EXPECT_EQ(js().Layout().T, 0);
+    const std::vector<QString> m = dialogs.messages();
+    const QStringList shown(m.begin(), m.end());
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(shown.contains(QStringLiteral("The shift \"%1\" stays open with its columns until its file can be "
+                                              "saved.")
+                                   .arg(shift)));
+
+    // Once the file can be written, the shift closes as always.
+    ASSERT_TRUE(QDir().rmdir(shift));
+    QTimer::singleShot(0, FrmSettings, [] { FrmSettings->okbtn->click(); });
+    FrmMain->Settings1Click();
+    EXPECT_TRUE(js().fname.isEmpty());
+    EXPECT_EQ(js().fnamelabel->text(), "- - -");
+    EXPECT_EQ(grid().RowCount(), 1);
+    QStringList lines;
+    ASSERT_TRUE(plat::ReadTextLines(shift, lines));
+    EXPECT_EQ(lines.size(), 201);
 }
 
 TEST_F(ShiftLog, OperatorNamesOutliveTheWindow)
