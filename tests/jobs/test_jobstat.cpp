@@ -76,7 +76,7 @@ protected:
     TJobStatFrm &js() { return *JobStatFrm; }
     TStringGrid &grid() { return *JobStatFrm->ValGrid; }
 
-    void addReference(const QString &name, const QString &code, int units = 0)
+    void addReference(const QString &name, const QString &code, int units = 0, double dotArea = 50)
     {
         TMaterialTable &t = *FrmMatRef->MatTable;
         t.Append();
@@ -85,7 +85,7 @@ protected:
         t.FieldByName("Units").SetAsInteger(units);
         t.FieldByName("PTIndex").SetAsInteger(1);
         for (int i = 1; i <= 5; ++i) {
-            t.FieldByName(QStringLiteral("PD%1").arg(i)).SetAsFloat(50);
+            t.FieldByName(QStringLiteral("PD%1").arg(i)).SetAsFloat(dotArea);
             t.FieldByName(QStringLiteral("PD%1Tol").arg(i)).SetAsFloat(2);
         }
         t.FieldByName("D3Structure").SetAsFloat(120);
@@ -713,7 +713,7 @@ TEST_F(ShiftLog, TheReferenceSetsThePageAndPlateTypeForTheNextValue)
 TEST_F(ShiftLog, GraphShowsTheShiftInTheViewAndPrintsItsPage)
 {
     addReference("Flexo", "A17");
-    addReference("Offset", "A18");
+    addReference("Offset", "A18", 0, 10);
     setLayout(1, 0, 0);
     openShift(QStringLiteral("day"), QStringLiteral("Flexo"));
     js().NewPlatebtn->click();
@@ -731,9 +731,15 @@ TEST_F(ShiftLog, GraphShowsTheShiftInTheViewAndPrintsItsPage)
     EXPECT_EQ(v.Grid().Rows[0].value(4), "51.00%");
     EXPECT_EQ(v.Grid().FileName, js().fname);
 
+    // The page takes Flexo's targets though the table's cursor is on Offset.
+    ASSERT_TRUE(FrmMatRef->MatTable->Locate(QStringLiteral("Name"), QStringLiteral("Offset")));
+    v.FormActivate();
     FrmSettings->PreviewReport->setChecked(false);
     v.PDFbtn->click();
     const QString pdf = dir.path() + QStringLiteral("/stat/day_Flexo.pdf");
     ASSERT_TRUE(FileExists(pdf));
-    EXPECT_TRUE(testsupport::PdfText(pdf).contains("Flexo"));
+    const QString text = testsupport::PdfText(pdf);
+    EXPECT_TRUE(text.contains("Flexo"));
+    EXPECT_TRUE(text.contains("50.00%")) << text.toStdString();
+    EXPECT_FALSE(text.contains("10.00%")) << text.toStdString();
 }
