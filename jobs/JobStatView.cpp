@@ -292,6 +292,9 @@ void TFrmJobStatView::BuildForm()
     AUTOScaleTH->setChecked(true);
     PlateNum = Named(new QLabel(Statistic), "PlateNum");
     ReliefNum = Named(new QLabel(Statistic), "ReliefNum");
+    // They name the reference, a name from outside: shown as it is.
+    PlateNum->setTextFormat(Qt::PlainText);
+    ReliefNum->setTextFormat(Qt::PlainText);
     DotGrid = MakeGrid(Statistic, "DotGrid", 6);
     ReliefGrid = MakeGrid(Statistic, "ReliefGrid", 11);
     DotGrid->setMinimumSize(6 * 50 + 4, 6 * 20 + 4);

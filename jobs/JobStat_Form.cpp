@@ -115,6 +115,9 @@ void TJobStatFrm::BuildForm()
     UserNamelabel = Named(new QLabel(Panel1), "UserNamelabel");
     ComputerLabel = Named(new QLabel(QStringLiteral("Computer:"), Panel1), "ComputerLabel");
     Computernamelabel = Named(new QLabel(Panel1), "Computernamelabel");
+    // A file name, the login and the computer's name: shown as they are.
+    for (QLabel *l : {fnamelabel, UserNamelabel, Computernamelabel})
+        l->setTextFormat(Qt::PlainText);
     for (QWidget *w : std::initializer_list<QWidget *>{ShiftLabel, fnamelabel, OperatorLabel, Operatorbox,
                                                        EditOperatorsList, Materiallabel, Referencebx, LoginLabel,
                                                        UserNamelabel, ComputerLabel, Computernamelabel})

@@ -6,6 +6,7 @@
 #include "JobStat.h"
 #include "JobStatView.h"
 #include "MatRefFrm.h"
+#include "statistic.h"
 
 #include "Controls.h"
 #include "FileSizeLimit.h"
@@ -162,6 +163,16 @@ TEST_F(ShiftLog, ColumnsHeaderAndButtonsFollowTheSettings)
     setLayout(3, 0, 0);
     js().SetTabs();
     EXPECT_EQ(grid().ColCount(), 8);
+}
+
+// File names, names and references come from outside: their labels show
+// them as they are, never as rich text.
+TEST_F(ShiftLog, LabelsOfOutsideTextsArePlainText)
+{
+    for (QLabel *l : {js().fnamelabel, js().UserNamelabel, js().Computernamelabel, FrmJobStatView->PlateNum,
+                      FrmJobStatView->ReliefNum, FrmStatistics->Jobnamelabel, FrmStatistics->LineJobNameLabel,
+                      FrmStatistics->PCJobnameLabel})
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
 }
 
 TEST_F(ShiftLog, ValuesGaugePairsAndARowThatPasses)
