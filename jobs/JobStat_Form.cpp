@@ -12,6 +12,7 @@
 #include "MatRefFrm.h"
 #include "Paths.h"
 #include "Settings.h"
+#include "StatFolders.h"
 #include "SystemNames.h"
 #include "TextFiles.h"
 #include "main.h"
@@ -179,13 +180,7 @@ jobstat::TLayout TJobStatFrm::Layout() const
 
 QString TJobStatFrm::StatFolder() const
 {
-    QString folder = FrmSettings && FrmSettings->StatPathEdit ? FrmSettings->StatPathEdit->text() : QString();
-    if (folder.trimmed().isEmpty())
-        folder = ini::VOZAZUZEV::StatPathDefault(TFrmMatRef::ProgramFolder());
-    folder = plat::FromIniPath(folder.trimmed());
-    if (QDir::isRelativePath(folder))
-        folder = plat::JoinPath(TFrmMatRef::ProgramFolder(), folder);
-    return folder;
+    return JobStatisticsFolder();
 }
 
 std::optional<TMatRecord> TJobStatFrm::ChosenReference() const

@@ -10,6 +10,7 @@
 #include "Paths.h"
 #include "SettingStore.h"
 #include "Settings.h"
+#include "StatFolders.h"
 #include "SysUtils.h"
 #include "main.h"
 #include "mymath.h"
@@ -44,7 +45,7 @@ void TFrmStatistics::FileOpenBtnClick()
     TDialogParentScope dialogs(this);
     TOpenDialog dlg(this, QStringLiteral("OpenDialog1"));
     dlg.Filter = kTextFilter;
-    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
+    dlg.InitialDir = StatisticDialogFolder(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
     if (!dlg.Execute())
         return;
     storeSetting(ini::STATISTIC::STATISTICPATH.Key, folderOf(dlg.FileName));
@@ -57,7 +58,7 @@ void TFrmStatistics::SavebtnClick()
     TSaveDialog dlg(this, QStringLiteral("SaveDialog1"));
     dlg.Filter = kSaveFilter;
     dlg.DefaultExt = QStringLiteral("txt");
-    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
+    dlg.InitialDir = StatisticDialogFolder(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
     if (!dlg.Execute())
         return;
     storeSetting(ini::STATISTIC::STATISTICPATH.Key, folderOf(dlg.FileName));
@@ -173,7 +174,7 @@ void TFrmStatistics::LoadRefCurveClick()
     TDialogParentScope dialogs(this);
     TOpenDialog dlg(this, QStringLiteral("OpenDialog2"));
     dlg.Filter = kTextFilter;
-    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATREFPATH.Read(IniFile()));
+    dlg.InitialDir = StatisticDialogFolder(ini::STATISTIC::STATREFPATH.Read(IniFile()));
     if (!dlg.Execute())
         return;
     storeSetting(ini::STATISTIC::STATREFPATH.Key, folderOf(dlg.FileName));
@@ -209,7 +210,7 @@ void TFrmStatistics::REFSavebtnClick()
     TSaveDialog dlg(this, QStringLiteral("SaveDialog2"));
     dlg.Filter = kSaveFilter;
     dlg.DefaultExt = QStringLiteral("txt");
-    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATREFPATH.Read(IniFile()));
+    dlg.InitialDir = StatisticDialogFolder(ini::STATISTIC::STATREFPATH.Read(IniFile()));
     if (dlg.Execute()) {
         storeSetting(ini::STATISTIC::STATREFPATH.Key, folderOf(dlg.FileName));
         const TStatTable t = GridTable(REFTabelle);
@@ -249,12 +250,8 @@ void TFrmStatistics::SaveCloseNewbtnClick()
         return;
     const QString answer = InputBox(QStringLiteral("Enter new File name"), QStringLiteral("Save Shift data as: "),
                                     ShiftFileProposal(plat::Now()));
-    QString folder = FrmSettings && FrmSettings->StatPathEdit ? FrmSettings->StatPathEdit->text() : QString();
-    // No folder set: the program folder's STATISTIC.
-    if (folder.trimmed().isEmpty())
-        folder = QFileInfo(IniFile()).absolutePath() + QStringLiteral("/STATISTIC");
     QString path, message;
-    if (!ShiftFilePath(folder, answer, path, message)) {
+    if (!ShiftFilePath(JobStatisticsFolder(), answer, path, message)) {
         ShowMessage(message);
         return;
     }

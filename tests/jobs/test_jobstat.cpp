@@ -3,6 +3,7 @@
 // identifier, verdict and outputs, the shift file and its XLS export.
 #include "../mainwindow/MainWindowFixture.h"
 
+#include "JobRef.h"
 #include "JobStat.h"
 #include "JobStatView.h"
 #include "MatRefFrm.h"
@@ -589,6 +590,67 @@ TEST_F(ShiftLog, AShiftThatCannotBeSavedIsNotClosed)
     QStringList lines;
     ASSERT_TRUE(plat::ReadTextLines(shift, lines));
     EXPECT_EQ(lines.size(), 201);
+}
+
+// Each statistics folder setting means one folder everywhere: in the program
+// folder when relative (whatever the working folder), its default when empty.
+TEST_F(ShiftLog, StatisticsFoldersResolveOneWayEverywhere)
+{
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/elsewhere")));
+    ASSERT_TRUE(QDir::setCurrent(dir.path() + QStringLiteral("/elsewhere")));
+    struct Case {
+        const char *setting, *folder;
+    } cases[] = {
+        {"", "JOBSTATISTIC"},
+        {"rel\\stat", "rel/stat"},
+        {"@abs", "abs"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString folder = dir.path() + QLatin1Char('/') + QLatin1String(c.folder);
+        QString setting = QString::fromUtf8(c.setting);
+        if (setting.startsWith(QLatin1Char('@')))
+            setting = folder;
+        SCOPED_TRACE(c.setting);
+        FrmSettings->StatPathEdit->setText(setting);
+        const QString shift = QStringLiteral("s%1").arg(++n);
+        js().show();
+        dialogs.InputNext(shift);
+        js().SaveCloseNewbtn->click();
+        EXPECT_EQ(js().fname, folder + QLatin1Char('/') + shift + QStringLiteral(".txt"));
+        dialogs.CancelNextFile();
+        js().Openfilebtn->click();
+        EXPECT_EQ(dialogs.shown().back().file.initialDir, folder);
+
+        EXPECT_EQ(JobRefFrm->JobRefFileName(), folder + QStringLiteral("/JOBREF.REF"));
+        EXPECT_TRUE(JobRefFrm->SaveJobRefList());
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/JOBREF.REF")));
+
+        TFrmStatistics &st = *FrmStatistics;
+        st.StatPageControl->setCurrentWidget(st.PCPage);
+        dialogs.InputNext(QStringLiteral("pc") + shift);
+        st.SaveCloseNewbtnClick();
+        EXPECT_EQ(st.PCGridFname, folder + QStringLiteral("/pc") + shift + QStringLiteral(".txt"));
+    }
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/elsewhere")).isEmpty()) << "nothing in the working folder";
+
+    // The statistics window's dialogs start in their remembered folders, or in the program folder's STATISTIC.
+    TFrmStatistics &st = *FrmStatistics;
+    setIni("STATISTIC", "STATISTICPATH", QString());
+    setIni("STATISTIC", "STATREFPATH", QStringLiteral("curves\\"));
+    dialogs.clear();
+    dialogs.CancelNextFile();
+    st.FileOpenBtnClick();
+    dialogs.CancelNextFile();
+    st.SavebtnClick();
+    dialogs.CancelNextFile();
+    st.LoadRefCurveClick();
+    ASSERT_EQ(dialogs.shown().size(), 3u);
+    EXPECT_EQ(dialogs.shown()[0].file.initialDir, dir.path() + QStringLiteral("/STATISTIC"));
+    EXPECT_EQ(dialogs.shown()[1].file.initialDir, dir.path() + QStringLiteral("/STATISTIC"));
+    EXPECT_EQ(dialogs.shown()[2].file.initialDir, dir.path() + QStringLiteral("/curves"));
+    QDir::setCurrent(cwd);
 }
 
 TEST_F(ShiftLog, OperatorNamesOutliveTheWindow)

@@ -428,12 +428,12 @@ TEST_F(StatisticsWindow, SaveCloseNewStartsTheNextShiftFile)
     EXPECT_EQ(w().PCGrid->Cell(17, 2), QString(200, QLatin1Char('x')));
     EXPECT_EQ(w().PCGridFname, file);
 
-    // No folder set: the program folder's STATISTIC.
+    // No folder set: the setting's default, the program folder's JOBSTATISTIC.
     FrmSettings->StatPathEdit->clear();
     w().PCGrid->SetCell(17, 2, QString());
     dialogs.InputNext(QStringLiteral("night"));
     w().SaveCloseNewbtnClick();
-    EXPECT_EQ(w().PCGridFname, dir.filePath(QStringLiteral("STATISTIC/night.txt")));
+    EXPECT_EQ(w().PCGridFname, dir.filePath(QStringLiteral("JOBSTATISTIC/night.txt")));
     EXPECT_TRUE(QFile::exists(w().PCGridFname));
 }
 
