@@ -38,6 +38,24 @@ bool isXls(const QString &file)
     return QFileInfo(file).suffix().toUpper() == QLatin1String("XLS");
 }
 
+// Runs a save dialog of kSaveFilter. A name typed without an extension takes
+// the chosen filter's ("EXCEL (*.XLS)" gives ".xls", so the workbook is what
+// is written) or, for "All", ".txt".
+bool executeSave(TSaveDialog &dlg)
+{
+    dlg.Filter = kSaveFilter;
+    dlg.DefaultExt.clear();
+    if (!dlg.Execute())
+        return false;
+    if (QFileInfo(dlg.FileName).suffix().isEmpty()) {
+        const QString mask = plat::MasksOfFilter(dlg.Filter, dlg.FilterIndex).value(0);
+        const bool concrete = mask.startsWith(QStringLiteral("*.")) && !mask.mid(2).contains(QLatin1Char('*')) &&
+                              !mask.mid(2).contains(QLatin1Char('?'));
+        dlg.FileName += concrete ? mask.mid(1) : QStringLiteral(".txt");
+    }
+    return true;
+}
+
 } // namespace
 
 void TFrmStatistics::FileOpenBtnClick()
@@ -56,10 +74,8 @@ void TFrmStatistics::SavebtnClick()
 {
     TDialogParentScope dialogs(this);
     TSaveDialog dlg(this, QStringLiteral("SaveDialog1"));
-    dlg.Filter = kSaveFilter;
-    dlg.DefaultExt = QStringLiteral("txt");
     dlg.InitialDir = StatisticDialogFolder(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
-    if (!dlg.Execute())
+    if (!executeSave(dlg))
         return;
     storeSetting(ini::STATISTIC::STATISTICPATH.Key, folderOf(dlg.FileName));
     // The workbook replaces an older file only once it is whole.
@@ -208,10 +224,8 @@ void TFrmStatistics::REFSavebtnClick()
 {
     TDialogParentScope dialogs(this);
     TSaveDialog dlg(this, QStringLiteral("SaveDialog2"));
-    dlg.Filter = kSaveFilter;
-    dlg.DefaultExt = QStringLiteral("txt");
     dlg.InitialDir = StatisticDialogFolder(ini::STATISTIC::STATREFPATH.Read(IniFile()));
-    if (dlg.Execute()) {
+    if (executeSave(dlg)) {
         storeSetting(ini::STATISTIC::STATREFPATH.Key, folderOf(dlg.FileName));
         const TStatTable t = GridTable(REFTabelle);
         if (isXls(dlg.FileName)) {

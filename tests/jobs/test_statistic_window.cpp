@@ -475,6 +475,27 @@ TEST_F(StatisticsWindow, WorkbookSaveAndReferenceCurveLoad)
     EXPECT_EQ(book.sheets[0].at(1, 6).text, QStringLiteral("note"));
     EXPECT_EQ(statIni(QStringLiteral("STATISTICPATH")), dir.path() + QLatin1Char('/'));
 
+    // A name without extension: the chosen filter decides the format and the extension.
+    struct Typed {
+        const char *name;
+        int filter;
+        const char *file;
+        bool workbook;
+    } typed[] = {{"plain", 1, "plain.txt", false}, {"book", 2, "book.xls", true}, {"any", 3, "any.txt", false}};
+    for (const Typed &t : typed) {
+        dialogs.FileNext(dir.filePath(QLatin1String(t.name)), t.filter);
+        w().SavebtnClick();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QLatin1String(t.name)))) << t.name;
+        const QString file = dir.filePath(QLatin1String(t.file));
+        ASSERT_TRUE(QFile::exists(file)) << t.file;
+        const testsupport::XlsBook b = testsupport::ReadXls(file);
+        EXPECT_EQ(b.error.isEmpty(), t.workbook) << t.file;
+        if (t.workbook) {
+            EXPECT_EQ(b.sheets.at(0).at(1, 6).text, QStringLiteral("note"));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("book.txt"))));
+
     page(w().DotMessPage);
     dir.writeFile(QStringLiteral("ref.txt"), "10\t12\t-.-\r\n50\t\r\nno tab\r\n\t7\r\n90%\t88%\t-.-\r\n");
     dialogs.FileNext(dir.filePath(QStringLiteral("ref.txt")));
