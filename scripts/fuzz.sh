@@ -5,9 +5,9 @@
 #   scripts/fuzz.sh fuzz_ini 600     one target (the fuzz_ prefix may be left off)
 #   scripts/fuzz.sh --ci             every target over its seed corpus, then a short bounded run
 # A target's own libFuzzer flags (one a line, e.g. a larger -max_len) are in
-# tests/fuzz/<target>.options; seeds too large for the tree are written by
-# tests/fuzz/<target>.seeds.py into build-fuzz/seeds/<target>/ and used with
-# the others. New inputs collect in build-fuzz/corpus/<target>/ (the seeds in
+# tests/fuzz/<target>.options; inputs too large for the tree are written by
+# tests/fuzz/<target>.seeds.py into build-fuzz/seeds/<target>/ and run once
+# before the target is fuzzed (mutating them would take the run's time). New inputs collect in build-fuzz/corpus/<target>/ (the seeds in
 # the tree stay as they are); a finding is written to build-fuzz/findings/<target>/ and makes
 # the script exit non-zero. Reproduce one with: build-fuzz/fuzz/<target> <file>
 set -uo pipefail
@@ -77,33 +77,30 @@ for t in "${targets[@]}"; do
       [ -n "$flag" ] && [ "${flag#\#}" = "$flag" ] && opts+=("$flag")
     done <"tests/fuzz/$t.options"
   fi
-  corpora=("$seeds")
-  if [ -f "tests/fuzz/$t.seeds.py" ]; then
-    if ! python3 "tests/fuzz/$t.seeds.py" "$made"; then
-      echo "fuzz: writing the seeds of $t failed" >&2
-      exit 1
-    fi
-    corpora+=("$made")
-  fi
   before=$(find "$found" -type f ! -name .started | wc -l)
   stamp="$found/.started"
   : >"$stamp"
   : >"$log"
-  if [ "$ci" = 1 ]; then
+  rc=0
+  if [ -f "tests/fuzz/$t.seeds.py" ]; then
+    rm -rf "$made"
+    if ! python3 "tests/fuzz/$t.seeds.py" "$made"; then
+      echo "fuzz: writing the large inputs of $t failed" >&2
+      exit 1
+    fi
+    echo "fuzz: $t over its large inputs"
+    "$bin" "${opts[@]}" "$made"/* >>"$log" 2>&1
+    rc=$?
+  fi
+  if [ $rc -eq 0 ] && [ "$ci" = 1 ]; then
     # Every seed once: what the corpus shows must keep working.
     echo "fuzz: $t over its seed corpus"
-    inputs=()
-    for c in "${corpora[@]}"; do inputs+=("$c"/*); done
-    "$bin" "${opts[@]}" "${inputs[@]}" >>"$log" 2>&1
+    "$bin" "${opts[@]}" "$seeds"/* >>"$log" 2>&1
     rc=$?
-    if [ $rc -eq 0 ]; then
-      echo "fuzz: $t for $seconds s"
-      "$bin" "${opts[@]}" -max_total_time="$seconds" "$work" "${corpora[@]}" >>"$log" 2>&1
-      rc=$?
-    fi
-  else
+  fi
+  if [ $rc -eq 0 ]; then
     echo "fuzz: $t for $seconds s"
-    "$bin" "${opts[@]}" -max_total_time="$seconds" "$work" "${corpora[@]}" >>"$log" 2>&1
+    "$bin" "${opts[@]}" -max_total_time="$seconds" "$work" "$seeds" >>"$log" 2>&1
     rc=$?
   fi
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{s += $2} END {print s + 0}')

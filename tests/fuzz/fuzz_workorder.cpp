@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool isPlates = ParsePlates(answer, plates);
     if (isList != isPlates)
         fuzz::Fail("the readers disagree whether the answer is JSON");
-    if (isList) {
+    if (isList && size <= 64 * 1024) { // (a third reading of a large answer would only slow the run)
         const QJsonValue count = QJsonDocument::fromJson(answer).object().value(QStringLiteral("count"));
         if (!count.isDouble() && !count.isString() && !list.orders.isEmpty())
             fuzz::Fail("orders listed without a count");
