@@ -291,6 +291,43 @@ TEST_F(ShiftLog, OutOfToleranceAsksForAConditionAndFailsWithout)
     EXPECT_EQ(xmlOf("P30001").at("PASSFAIL"), "FAIL");
 }
 
+// The plate PDF as a reader sees the page: each measured value red exactly
+// when its own mask bit is set, black otherwise.
+TEST_F(ShiftLog, ThePlatePdfMarksEachValueByItsOwnBit)
+{
+    addReference("Flexo", "A17");
+    setLayout(2, 0, 2); // DOT1 4, DOT2 5, TH1 6, REL1 7, TH2 8, REL2 9, identifier 10
+    openShift();
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/JOBIMG")));
+    TBitmap patch(40, 40);
+    for (const char *name : {"JOBIMG/0.bmp", "JOBIMG/1.bmp"})
+        patch.SaveToFile(dir.path() + QLatin1Char('/') + QLatin1String(name));
+    const QStringList cells = {"14.12.2026 08:00:00", "Anna", "Flexo", "60.0", "55.50%", "50.50%",
+                               "1.300",               "0.610", "1.140",  "0.900", "PDF-1"};
+    for (int c = 0; c < cells.size(); ++c)
+        grid().Cells(c, 0) = cells[c];
+    ValGridTolMask.resize(std::max<qsizetype>(ValGridTolMask.size(), 1));
+    ValGridTolMask[0] = (1 << 4) | (1 << 6) | (1 << 9); // DOT1, TH1, REL2
+    FrmSettings->PDFShowOutputbx->setChecked(false);
+    js().OutputJobPDF(0, false);
+    const QString pdf = hot(QStringLiteral("PDF-1.pdf"));
+    const std::vector<testsupport::PdfWord> words = testsupport::PdfWords(pdf);
+    const QImage page = testsupport::PdfPageImage(pdf, 1, 144);
+    ASSERT_FALSE(page.isNull());
+    struct Value {
+        const char *word;
+        bool red;
+    } values[] = {{"Measured:55.50%", true}, {"Measured:50.50%", false}, {"1.300", true},
+                  {"0.610", false},          {"1.140", false},           {"0.900", true}};
+    for (const Value &v : values) {
+        const testsupport::PdfWord *w = testsupport::FindWord(words, QLatin1String(v.word));
+        ASSERT_NE(w, nullptr) << v.word;
+        const testsupport::PdfInk ink = testsupport::InkOfWord(page, *w, 144);
+        EXPECT_GT(v.red ? ink.red : ink.black, 10) << v.word;
+        EXPECT_EQ(v.red ? ink.black : ink.red, 0) << v.word;
+    }
+}
+
 TEST_F(ShiftLog, AnIdentifierThatIsNoPlainNameWritesNothing)
 {
     addReference("Flexo", "A17");
