@@ -28,8 +28,8 @@ bool TRestClient::AnyBusy()
 
 namespace {
 
-// One request on the wire, redirects not followed; waits until the deadline
-// (a tick count). The answer, or the failure in *failure.
+// One request on the wire, a redirect answered as it came; waits at most
+// waitMs. The answer, or why there is none in failure.
 struct THop {
     bool done = false;
     int status = 0;
