@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "Runtime.h"
 #include "Settings.h"
+#include "StatFolders.h"
 #include "TextFiles.h"
 #include "main.h"
 #include "mymath.h"
@@ -358,10 +359,7 @@ void TJobRefFrm::hideEvent(QHideEvent *e)
 
 QString TJobRefFrm::JobRefFileName() const
 {
-    QString folder = FrmSettings && FrmSettings->StatPathEdit ? FrmSettings->StatPathEdit->text() : QString();
-    if (folder.trimmed().isEmpty())
-        folder = ini::VOZAZUZEV::StatPathDefault(TFrmMatRef::ProgramFolder());
-    return jobref::FileName(folder);
+    return jobref::FileName(JobStatisticsFolder());
 }
 
 void TJobRefFrm::LoadJobRefList()

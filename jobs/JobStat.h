@@ -71,7 +71,13 @@ public:
     void SetValGridTol(int ACol, int ARow);
     void HandleQRCode(const QString &s);
     void UpdateReferencebx(const QString &oldName, const QString &newName);
-    void SaveStatistics(const QString &afile);
+    // Rewrites the shift file; false (the reason shown, naming the file) when
+    // it could not be written. Nothing to save (no shift open) is no failure.
+    bool SaveStatistics(const QString &afile);
+    // What the settings command does to the shift: save it, then close it and
+    // lay the grids out anew. A shift that could not be saved stays open with
+    // its rows, and the settings keep the layout of its columns; false then.
+    bool CloseShift();
     void OutputJobXML(int aRow);
     void OutputJobPDF(int aRow, bool show);
     // The XLS cell callback: True for a text cell, False for a number.
@@ -130,6 +136,7 @@ private:
     void ApplyShift(const jobstat::TShift &s);
     jobstat::TShift CurrentShift() const;
     bool rowEndBusy_ = false;
+    jobstat::TLayout gridLayout_; // the columns the grids were laid out for
 };
 extern TJobStatFrm *JobStatFrm;
 

@@ -31,6 +31,8 @@
 #include <QtCharts/QValueAxis>
 
 #include <QMap>
+
+#include <optional>
 #include <algorithm>
 #include <cmath>
 
@@ -290,6 +292,9 @@ void TFrmJobStatView::BuildForm()
     AUTOScaleTH->setChecked(true);
     PlateNum = Named(new QLabel(Statistic), "PlateNum");
     ReliefNum = Named(new QLabel(Statistic), "ReliefNum");
+    // They name the reference, a name from outside: shown as it is.
+    PlateNum->setTextFormat(Qt::PlainText);
+    ReliefNum->setTextFormat(Qt::PlainText);
     DotGrid = MakeGrid(Statistic, "DotGrid", 6);
     ReliefGrid = MakeGrid(Statistic, "ReliefGrid", 11);
     DotGrid->setMinimumSize(6 * 50 + 4, 6 * 20 + 4);
@@ -428,9 +433,13 @@ void TFrmJobStatView::SetData(const TShiftGrid &grid)
         for (const TValuePoint &p : c.Points)
             labels.insert(p.X, p.Label);
     };
+    // The targets are the view's reference's, wherever another window left
+    // the table's cursor.
     TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
-    if (t && t->Active() && !t->IsEmpty()) {
-        const TMatRecord &r = t->Current();
+    const std::optional<TMatRecord> chosen =
+        t && t->Active() ? t->Lookup(QStringLiteral("Name"), ref) : std::optional<TMatRecord>();
+    if (chosen) {
+        const TMatRecord &r = *chosen;
         const int JR = FrmSettings && FrmSettings->JRNumber ? std::clamp(FrmSettings->JRNumber->value(), 1, 5) : 5;
         const int D = FrmSettings && FrmSettings->JR3DNum ? std::clamp(FrmSettings->JR3DNum->value(), 0, 1) : 0;
         const int T = FrmSettings && FrmSettings->THNumber ? std::clamp(FrmSettings->THNumber->value(), 0, 5) : 0;

@@ -34,14 +34,40 @@ jobstat::TShift TJobStatFrm::CurrentShift() const
     return s;
 }
 
-void TJobStatFrm::SaveStatistics(const QString &afile)
+bool TJobStatFrm::SaveStatistics(const QString &afile)
 {
     if (afile.isEmpty())
-        return;
+        return true;
     QString why;
-    if (!plat::WriteFileAtomic(afile, jobstat::ShiftFileBytes(CurrentShift()), &why))
+    if (!plat::WriteFileAtomic(afile, jobstat::ShiftFileBytes(CurrentShift()), &why)) {
         MessageBox(QStringLiteral("The shift file \"%1\" cannot be written: %2").arg(afile, why),
                    QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool TJobStatFrm::CloseShift()
+{
+    if (!SaveStatistics(fname)) {
+        // Its rows are the only copy: the shift stays open, in its columns.
+        const jobstat::TLayout chosen = Layout();
+        if (FrmSettings && (chosen.JR != gridLayout_.JR || chosen.T != gridLayout_.T || chosen.D != gridLayout_.D)) {
+            FrmSettings->JRNumber->SetValue(gridLayout_.JR);
+            FrmSettings->THNumber->SetValue(gridLayout_.T);
+            FrmSettings->JR3DNum->SetValue(gridLayout_.D);
+            MessageBox(QStringLiteral("The shift \"%1\" stays open with its columns until its file can be saved.")
+                           .arg(fname),
+                       QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
+        }
+        SetRefs();
+        return false;
+    }
+    fname.clear();
+    fnamelabel->setText(QStringLiteral("- - -"));
+    StatusBar1->clearMessage();
+    SetTabs();
+    return true;
 }
 
 void TJobStatFrm::SaveContinuebtnClick() { SaveStatistics(fname); }
@@ -121,7 +147,9 @@ void TJobStatFrm::OpenfilebtnClick()
 
 void TJobStatFrm::SaveCloseNewbtnClick()
 {
-    SaveStatistics(fname);
+    // A shift whose file could not be saved is not closed: its rows stay.
+    if (!SaveStatistics(fname))
+        return;
     const QString proposal = jobstat::NewShiftName(plat::Now());
     QString answer = proposal;
     if (!InputQuery(QStringLiteral("Enter new File name"), QStringLiteral("Save NEW Shift data as: "), answer))

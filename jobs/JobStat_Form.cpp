@@ -12,6 +12,7 @@
 #include "MatRefFrm.h"
 #include "Paths.h"
 #include "Settings.h"
+#include "StatFolders.h"
 #include "SystemNames.h"
 #include "TextFiles.h"
 #include "main.h"
@@ -115,6 +116,9 @@ void TJobStatFrm::BuildForm()
     UserNamelabel = Named(new QLabel(Panel1), "UserNamelabel");
     ComputerLabel = Named(new QLabel(QStringLiteral("Computer:"), Panel1), "ComputerLabel");
     Computernamelabel = Named(new QLabel(Panel1), "Computernamelabel");
+    // A file name, the login and the computer's name: shown as they are.
+    for (QLabel *l : {fnamelabel, UserNamelabel, Computernamelabel})
+        l->setTextFormat(Qt::PlainText);
     for (QWidget *w : std::initializer_list<QWidget *>{ShiftLabel, fnamelabel, OperatorLabel, Operatorbox,
                                                        EditOperatorsList, Materiallabel, Referencebx, LoginLabel,
                                                        UserNamelabel, ComputerLabel, Computernamelabel})
@@ -176,13 +180,7 @@ jobstat::TLayout TJobStatFrm::Layout() const
 
 QString TJobStatFrm::StatFolder() const
 {
-    QString folder = FrmSettings && FrmSettings->StatPathEdit ? FrmSettings->StatPathEdit->text() : QString();
-    if (folder.trimmed().isEmpty())
-        folder = ini::VOZAZUZEV::StatPathDefault(TFrmMatRef::ProgramFolder());
-    folder = plat::FromIniPath(folder.trimmed());
-    if (QDir::isRelativePath(folder))
-        folder = plat::JoinPath(TFrmMatRef::ProgramFolder(), folder);
-    return folder;
+    return JobStatisticsFolder();
 }
 
 std::optional<TMatRecord> TJobStatFrm::ChosenReference() const
@@ -231,6 +229,7 @@ void TJobStatFrm::SetTabs()
     lineactive = false;
     QRCodeFound = false;
     const jobstat::TLayout l = Layout();
+    gridLayout_ = l;
     const int width = (l.JR + l.D) * 45 + l.T * 90 + 565;
     const int cols = l.ColCount();
     ValGrid->ClearCells();
@@ -398,7 +397,8 @@ void TJobStatFrm::FocusOperatorOrReference()
 
 void TJobStatFrm::exitbtnClick()
 {
-    SaveStatistics(fname);
+    // A shift that could not be saved keeps its window open in front of the operator.
+    const bool saved = SaveStatistics(fname);
     QStringList names;
     for (int i = 0; i < Operatorbox->count(); ++i)
         names << jobstat::CleanCell(Operatorbox->itemText(i));
@@ -407,7 +407,8 @@ void TJobStatFrm::exitbtnClick()
     if (!plat::WriteTextLines(file, names, plat::TextEncoding::Ansi, &why))
         MessageBox(QStringLiteral("The operator list \"%1\" cannot be written: %2").arg(file, why),
                    QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
-    close();
+    if (saved)
+        close();
 }
 
 // ---- references -----------------------------------------------------------------------

@@ -116,6 +116,8 @@ void TJobStatFrm::SetValGridTol(int ACol, int ARow)
 
 void TJobStatFrm::NewPlatebtnClick()
 {
+    // A failed save has been shown; the plate still starts, and the rows stay
+    // in the grid for the next save.
     SaveStatistics(fname);
     const int row = std::max(ValGrid->Row(), 0);
     ValGrid->setCurrentCell(row, 0);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -62,8 +63,10 @@ TTintorraFrm::TTintorraFrm(QWidget *parent) : QWidget(parent, Qt::Window)
     JobIDValue = Named(new QLabel(QStringLiteral("none"), this), "JobIDValue");
     PlateIDLabel = Named(new QLabel(QStringLiteral("PLATE ID"), this), "PlateIDLabel");
     PlateIDValue = Named(new QLabel(QStringLiteral("none"), this), "PlateIDValue");
-    for (QLabel *v : {JobIDValue, PlateIDValue})
+    for (QLabel *v : {JobIDValue, PlateIDValue}) {
         v->setStyleSheet(QStringLiteral("font-weight: bold"));
+        v->setTextFormat(Qt::PlainText); // the service's texts, shown as they are
+    }
     ids->addWidget(JobIDLabel);
     ids->addWidget(JobIDValue, 1);
     ids->addWidget(PlateIDLabel);
@@ -77,6 +80,9 @@ TTintorraFrm::TTintorraFrm(QWidget *parent) : QWidget(parent, Qt::Window)
     screengrid = Grid(this, "screengrid", 4);
     top->addWidget(DotGrid, 3);
     top->addWidget(screengrid, 2);
+    StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+    top->addWidget(StatusBar1);
     resize(560, 470);
     InitGrids();
 
@@ -144,6 +150,7 @@ void TTintorraFrm::InitGrids()
 void TTintorraFrm::ClearbtnClick()
 {
     InitGrids();
+    StatusBar1->clearMessage();
     if (WOIDListFrm)
         WOIDListFrm->exec();
 }
@@ -227,9 +234,13 @@ void TTintorraFrm::SubmitbtnClick()
     if (!WOIDListFrm)
         return;
     WaitCursor wait;
+    StatusBar1->clearMessage();
     WOIDListFrm->BodyEdit->setText(SubmitBodyText());
-    if (WOIDListFrm->SubmitClick())
+    if (WOIDListFrm->SubmitClick()) {
         Submitbtn->setEnabled(false);
+        StatusBar1->showMessage(
+            QStringLiteral("The results of plate %1 were sent to the work-order service.").arg(WOIDListFrm->myPlateID));
+    }
 }
 
 void TTintorraFrm::exitbtnClick()

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QStatusBar;
 class QTabBar;
 class TStringGrid;
 
@@ -24,6 +25,7 @@ public:
     QLabel *JobIDLabel = nullptr, *JobIDValue = nullptr, *PlateIDLabel = nullptr, *PlateIDValue = nullptr;
     QTabBar *TabControl1 = nullptr;
     TStringGrid *DotGrid = nullptr, *screengrid = nullptr;
+    QStatusBar *StatusBar1 = nullptr; // says when the service took a submission
 
     // Captions only: the grids keep the plate's targets and measurements.
     void SetLanguage();

@@ -7,7 +7,6 @@
 #include "Settings.h"
 #include "Tintorra.h"
 #include "WaitCursor.h"
-#include "WorkOrderLogic.h"
 #include "main.h"
 
 #include <QApplication>
@@ -39,16 +38,11 @@ QListWidget *List(QWidget *parent, const char *name)
     return l;
 }
 
-QString SelectedText(const QListWidget *l)
+// The selected row of a list; -1 when none is selected.
+int SelectedRow(const QListWidget *l)
 {
     const QListWidgetItem *i = l->currentItem();
-    return i && i->isSelected() ? i->text() : QString();
-}
-
-QString BeforeComma(const QString &s)
-{
-    const qsizetype c = s.indexOf(QLatin1Char(','));
-    return c < 0 ? s : s.left(c);
+    return i && i->isSelected() ? l->row(i) : -1;
 }
 
 } // namespace
@@ -155,11 +149,32 @@ QString TWOIDListFrm::MemoText() const
     return MemoContent->Lines.Strings().join(QString());
 }
 
+void TWOIDListFrm::ShowAnswer(const QByteArray &answer)
+{
+    // The memo is for looking at an answer: laying out megabytes of one
+    // line would hold the window for seconds, so a long answer shows its
+    // beginning.
+    if (answer.size() <= MemoAnswerBytes) {
+        MemoContent->Lines.SetText(QString::fromUtf8(answer));
+        return;
+    }
+    QString head = QString::fromUtf8(answer.left(MemoAnswerBytes));
+    if (head.endsWith(QChar::ReplacementCharacter))
+        head.chop(1); // a character cut in two
+    MemoContent->Lines.SetText(head + QStringLiteral("\n(%1 more bytes of the answer are not shown.)")
+                                          .arg(answer.size() - MemoAnswerBytes));
+}
+
 bool TWOIDListFrm::Run(const QByteArray &method, const QString &resource, const QList<QPair<QString, QString>> &query,
-                       const QByteArray &body)
+                       const QByteArray &body, QByteArray *answer)
 {
     // The address and token as the settings window holds them now.
     const QString base = FrmSettings ? FrmSettings->UrlEdit->text() : QString();
+    if (base.trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("No work-order service address is set: enter it in Settings, Tintorra."), mtError,
+                   mbOK);
+        return false;
+    }
     TRestRequest r;
     r.method = method;
     r.url = WorkOrderUrl(base, resource, query);
@@ -172,107 +187,138 @@ bool TWOIDListFrm::Run(const QByteArray &method, const QString &resource, const 
         MessageDlg(a.error, mtError, mbOK);
         return false;
     }
-    MemoContent->Lines.SetText(QString::fromUtf8(a.body));
+    ShowAnswer(a.body);
     if (!a.Ok()) {
         MessageDlg(QStringLiteral("The work-order service answered %1 %2.").arg(a.status).arg(a.reason), mtError, mbOK);
         return false;
     }
+    if (answer)
+        *answer = a.body;
     return true;
 }
 
 void TWOIDListFrm::RefreshbtnClick()
 {
+    QByteArray answer;
     {
         WaitCursor wait;
         if (!Run("GET", QStringLiteral("plateworkorders/"),
                  {{QStringLiteral("Format"), QStringLiteral("json")},
                   {QStringLiteral("q"), WOFilterEdit->text()},
-                  {QStringLiteral("active"), ActiveWObx->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")}}))
+                  {QStringLiteral("active"), ActiveWObx->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")}},
+                 QByteArray(), &answer))
             return; // the lists stay as they were
     }
-    ParseWorkOrders();
+    ParseWorkOrders(answer);
 }
 
-void TWOIDListFrm::ParseWorkOrders()
+bool TWOIDListFrm::ParseWorkOrders(const QByteArray &answer)
 {
+    TWorkOrderList list;
+    QString why;
+    if (!::ParseWorkOrders(answer, list, &why)) {
+        MessageDlg(why, mtError, mbOK);
+        return false;
+    }
+    slist = std::move(list);
+    colourOrder_ = -1;
     WorkOrderListbx->clear();
     Colorsbox->clear();
     Platebox->clear();
-    WorkOrderListbx->addItems(::ParseWorkOrders(MemoText()));
+    WorkOrderListbx->addItems(slist.Entries());
+    return true;
 }
 
 void TWOIDListFrm::WorkOrderListbxClick()
 {
     Colorsbox->clear();
     Platebox->clear();
-    const QString entry = SelectedText(WorkOrderListbx);
-    if (entry.isEmpty())
+    colourOrder_ = -1;
+    const int row = SelectedRow(WorkOrderListbx);
+    if (row < 0 || row >= slist.orders.size())
         return;
+    const TWorkOrder &order = slist.orders[row];
     if (TintorraFrm)
-        TintorraFrm->JobIDValue->setText(entry);
-    Colorsbox->addItems(ColorsOfOrder(MemoText(), entry));
+        TintorraFrm->JobIDValue->setText(order.Entry());
+    colourOrder_ = row;
+    for (const TOrderColour &c : order.colours)
+        Colorsbox->addItem(c.Entry());
 }
 
 void TWOIDListFrm::ColorsboxClick()
 {
-    const QString order = SelectedText(WorkOrderListbx);
-    if (!order.isEmpty())
-        swo = BeforeComma(order);
-    const QString colour = SelectedText(Colorsbox);
-    if (colour.isEmpty())
+    const int order = SelectedRow(WorkOrderListbx);
+    if (order >= 0 && order < slist.orders.size())
+        swo = slist.orders[order].id;
+    const int colour = SelectedRow(Colorsbox);
+    if (colour < 0 || colourOrder_ < 0 || colourOrder_ >= slist.orders.size() ||
+        colour >= slist.orders[colourOrder_].colours.size())
         return;
+    const TOrderColour &c = slist.orders[colourOrder_].colours[colour];
     if (TintorraFrm)
-        TintorraFrm->TabControl1->setTabText(0, colour);
-    scolor = BeforeComma(colour);
+        TintorraFrm->TabControl1->setTabText(0, c.Entry());
+    scolor = c.id;
+    QByteArray answer;
     {
         WaitCursor wait;
         if (!Run("GET", QStringLiteral("plates/"),
                  {{QStringLiteral("Format"), QStringLiteral("json")},
                   {QStringLiteral("workorder"), swo},
-                  {QStringLiteral("color"), scolor}}))
+                  {QStringLiteral("color"), scolor}},
+                 QByteArray(), &answer))
             return;
     }
-    ParsePlates();
+    ParsePlates(answer);
 }
 
-void TWOIDListFrm::ParsePlates()
+bool TWOIDListFrm::ParsePlates(const QByteArray &answer)
 {
+    TPlateList plates;
+    QString why;
+    if (!::ParsePlates(answer, plates, &why)) {
+        MessageDlg(why, mtError, mbOK);
+        return false;
+    }
+    splates = std::move(plates);
     Platebox->clear();
-    const TPlateList plates = ::ParsePlates(MemoText());
-    splates = plates.plates;
-    Platebox->addItems(plates.ids);
+    Platebox->addItems(splates.Ids());
+    return true;
 }
 
 void TWOIDListFrm::SaveRefBtnClick()
 {
-    const QString id = SelectedText(Platebox);
-    if (!id.isEmpty()) {
-        myPlateID = id;
-        if (TintorraFrm)
-            TintorraFrm->PlateIDValue->setText(id);
-        const QString object = PlateObject(splates, id);
-        if (!object.isEmpty()) {
-            const int units = FrmMain ? FrmMain->Units : 1;
-            const TOrderPlateTargets t = OrderPlateTargets(object, units);
-            numpatch = t.numpatch;
-            if (TTintorraFrm *w = TintorraFrm) {
-                TStringGrid &d = *w->DotGrid;
-                if (!t.patches.empty()) {
-                    d.SetRowCount(static_cast<int>(t.patches.size()) + 1);
-                    for (int i = 0; i < static_cast<int>(t.patches.size()); ++i) {
-                        d.SetCell(0, i + 1, t.patches[i].nominal);
-                        d.SetCell(1, i + 1, t.patches[i].reference);
-                        d.SetCell(2, i + 1, t.patches[i].tolerance);
-                    }
+    const int row = SelectedRow(Platebox);
+    if (row >= 0 && row < splates.plates.size()) {
+        const TOrderPlate &plate = splates.plates[row];
+        // The results go back to this id's address: one that would name
+        // another is not taken.
+        const QString problem = PlateIdProblem(plate.id);
+        if (!problem.isEmpty()) {
+            MessageDlg(problem + QStringLiteral(" The plate is not taken."), mtError, mbOK);
+            return;
+        }
+        myPlateID = plate.id;
+        const int units = FrmMain ? FrmMain->Units : 1;
+        const TOrderPlateTargets t = OrderPlateTargets(plate.object, units);
+        numpatch = t.numpatch;
+        if (TTintorraFrm *w = TintorraFrm) {
+            w->PlateIDValue->setText(plate.id);
+            TStringGrid &d = *w->DotGrid;
+            if (!t.patches.empty()) {
+                d.SetRowCount(static_cast<int>(t.patches.size()) + 1);
+                for (int i = 0; i < static_cast<int>(t.patches.size()); ++i) {
+                    d.SetCell(0, i + 1, t.patches[i].nominal);
+                    d.SetCell(1, i + 1, t.patches[i].reference);
+                    d.SetCell(2, i + 1, t.patches[i].tolerance);
                 }
-                TStringGrid &s = *w->screengrid;
-                s.SetCell(1, 1, t.ruling);
-                s.SetCell(2, 1, t.rulingTolerance);
-                s.SetCell(1, 2, t.thickness);
-                s.SetCell(2, 2, t.thicknessTolerance);
-                s.SetCell(1, 3, t.relief);
-                s.SetCell(2, 3, t.reliefTolerance);
             }
+            TStringGrid &s = *w->screengrid;
+            s.SetCell(1, 1, t.ruling);
+            s.SetCell(2, 1, t.rulingTolerance);
+            s.SetCell(1, 2, t.thickness);
+            s.SetCell(2, 2, t.thicknessTolerance);
+            s.SetCell(1, 3, t.relief);
+            s.SetCell(2, 3, t.reliefTolerance);
         }
     }
     close();
@@ -282,6 +328,11 @@ bool TWOIDListFrm::SubmitClick()
 {
     if (myPlateID.isEmpty()) {
         MessageDlg(QStringLiteral("No plate has been taken from a work order: nothing was sent."), mtWarning, mbOK);
+        return false;
+    }
+    const QString problem = PlateIdProblem(myPlateID);
+    if (!problem.isEmpty()) {
+        MessageDlg(problem + QStringLiteral(" Nothing was sent."), mtError, mbOK);
         return false;
     }
     return Run("PUT", PlateResource(myPlateID), {{QStringLiteral("Format"), QStringLiteral("json")}},

@@ -1,10 +1,12 @@
 // TWOIDListFrm: the work-order browser. The operator picks a work order, one
 // of its colours and one of that colour's plates; the plate's targets fill
 // the submission window, whose measured results go back through this
-// window's PUT request. Requests go through one HTTP client; what the window
-// finds in the answers is read by the free functions of WorkOrderLogic.h.
+// window's PUT request. Requests go through one HTTP client; the answers are
+// read once by the free functions of WorkOrderLogic.h and kept as read: the
+// colours of an order come from the list answer whatever was asked since.
 #pragma once
 #include "WorkOrderClient.h"
+#include "WorkOrderLogic.h"
 
 #include <QDialog>
 #include <QString>
@@ -23,7 +25,8 @@ class TWOIDListFrm : public QDialog {
 public:
     explicit TWOIDListFrm(QWidget *parent = nullptr);
 
-    QString splates;   // the last plates answer without its nested colour objects
+    TWorkOrderList slist; // the last work-order list answer, as read
+    TPlateList splates;   // the last plates answer, as read
     QString swo;       // the selected work order's id
     QString scolor;    // the selected colour's id
     QString myPlateID; // the plate taken into the submission window
@@ -41,10 +44,12 @@ public:
     TMemo *MemoContent = nullptr;
 
     void RefreshbtnClick();
-    void ParseWorkOrders();
+    // Read an answer and fill the lists from it; false (an error box, the
+    // lists as they were) when it is no JSON.
+    bool ParseWorkOrders(const QByteArray &answer);
     void WorkOrderListbxClick();
     void ColorsboxClick();
-    void ParsePlates();
+    bool ParsePlates(const QByteArray &answer);
     void SaveRefBtnClick();
     // The PUT of BodyEdit to the taken plate; true when the service took it (2xx).
     bool SubmitClick();
@@ -52,17 +57,22 @@ public:
     void FormActivate();
     void SetLanguage();
 
-    // The memo's lines joined without separators, as the parsers read them.
+    // The memo's lines joined without separators (the last answer, its
+    // first MemoAnswerBytes when it is longer).
     QString MemoText() const;
+    static constexpr qsizetype MemoAnswerBytes = 64 * 1024;
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    // Runs a request on the service; the answer's content goes into the memo.
-    // True when the service answered with a 2xx status; an error box otherwise.
+    // Runs a request on the service; the answer's content goes into the memo
+    // and *answer. True when the service answered with a 2xx status; an error
+    // box otherwise.
     bool Run(const QByteArray &method, const QString &resource, const QList<QPair<QString, QString>> &query,
-             const QByteArray &body = QByteArray());
+             const QByteArray &body = QByteArray(), QByteArray *answer = nullptr);
+    void ShowAnswer(const QByteArray &answer);
     TRestClient Client;
+    int colourOrder_ = -1; // the order whose colours Colorsbox lists
 };
 extern TWOIDListFrm *WOIDListFrm;

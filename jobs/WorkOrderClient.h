@@ -1,7 +1,9 @@
 // The one HTTP client of the work-order link: a request with the service's
 // headers, waited on the pump's clock for at most 30 s, one at a time.
-// Redirects are followed only to the same host and never from https down to
-// http. The token goes into the Authorization header and nowhere else.
+// A redirect is followed only to the same scheme, host and port (so the
+// token and a PUT's body reach no other service), at most MaxRedirects times;
+// one back to an address already asked is a loop. The token goes into the
+// Authorization header and nowhere else.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -30,6 +32,7 @@ public:
     static constexpr int TimeoutMs = 30000;
     // An answer longer than this is no work-order answer: it is dropped.
     static constexpr qint64 MaxAnswerBytes = 8 * 1024 * 1024;
+    static constexpr int MaxRedirects = 5;
     TRestClient();
     ~TRestClient();
     TRestClient(const TRestClient &) = delete;

@@ -2,6 +2,10 @@
 
 #include "Runtime.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -11,17 +15,72 @@ namespace {
 
 const QChar kQuote = QLatin1Char('"');
 
-// The text before the first comma (the whole text without one).
-QString BeforeComma(const QString &s)
+// A scalar member as text: a string as it stands, a number as written
+// shortest (a whole number without decimals), true and false; else empty.
+QString ValueText(const QJsonValue &v)
 {
-    const qsizetype c = s.indexOf(QLatin1Char(','));
-    return c < 0 ? s : s.left(c);
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9.0e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return QString();
+    }
 }
 
-// The number of a value text, as 100 x value with one decimal.
-QString Percent(const QString &object, const QString &key)
+// A member as a number: a number, or a text that reads as one; else 0.
+double ValueNumber(const QJsonValue &v)
 {
-    return plat::FormatFixed(100.0L * WorkOrderNumber(JsonValueAfter(JsonKeyText(key), object)), 3, 1);
+    if (v.isDouble())
+        return std::isfinite(v.toDouble()) ? v.toDouble() : 0.0;
+    return v.isString() ? WorkOrderNumber(v.toString()) : 0.0;
+}
+
+// A member as a whole number: a whole number, or a text that is one; else 0.
+int ValueInt(const QJsonValue &v)
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d != std::floor(d))
+            return 0;
+        return static_cast<int>(std::clamp(d, -2147483648.0, 2147483647.0));
+    }
+    return v.isString() ? plat::ValInt(v.toString().trimmed()) : 0;
+}
+
+// The number of a member as 100 x value with one decimal.
+QString Percent(const QJsonObject &object, const QString &key)
+{
+    return plat::FormatFixed(100.0L * ValueNumber(object.value(key)), 3, 1);
+}
+
+// Reads an answer as JSON in one pass.
+bool ReadAnswer(const QByteArray &answer, QJsonDocument &doc, QString *why)
+{
+    QJsonParseError e{};
+    doc = QJsonDocument::fromJson(answer, &e);
+    if (e.error == QJsonParseError::NoError)
+        return true;
+    if (why)
+        *why = QStringLiteral("The work-order service's answer is not JSON (%1 at byte %2).")
+                   .arg(e.errorString())
+                   .arg(e.offset);
+    return false;
+}
+
+// The items of an answer: the array that is the answer, or its "results".
+QJsonArray Results(const QJsonDocument &doc)
+{
+    if (doc.isArray())
+        return doc.array();
+    return doc.object().value(QStringLiteral("results")).toArray();
 }
 
 } // namespace
@@ -29,18 +88,6 @@ QString Percent(const QString &object, const QString &key)
 QString JsonKeyText(const QString &key)
 {
     return kQuote + key + kQuote + QLatin1Char(':');
-}
-
-QString JsonValueAfter(const QString &key, const QString &text)
-{
-    const qsizetype p = text.indexOf(key);
-    if (p < 0 || key.isEmpty())
-        return QString();
-    QString rest = text.mid(p + key.size());
-    const qsizetype c = rest.indexOf(QLatin1Char(','));
-    rest = c >= 0 ? rest.left(c) : rest.left(std::max<qsizetype>(0, rest.size() - 1));
-    rest.remove(kQuote);
-    return rest;
 }
 
 double WorkOrderNumber(const QString &text)
@@ -70,114 +117,87 @@ QString JsonNumber(const QString &cell)
 
 } // namespace
 
-QStringList ParseWorkOrders(const QString &text)
+QString TOrderColour::Entry() const
 {
-    QStringList orders;
-    QString s = text;
-    const QString countKey = QLatin1Char('{') + JsonKeyText(QStringLiteral("count"));
-    const qsizetype c = s.indexOf(countKey);
-    if (c < 0)
-        return orders; // no count: nothing is listed
-    s.remove(0, c + countKey.size());
-    const int n = plat::ValInt(BeforeComma(s));
-    if (n <= 0)
-        return orders;
-    const QString jobKey = JsonKeyText(QStringLiteral("job")) + QLatin1Char('{') +
-                           JsonKeyText(QStringLiteral("identifier")) + kQuote;
-    for (int i = 0; i < n; ++i) {
-        const qsizetype k = s.indexOf(jobKey);
-        if (k < 0)
+    return id + QLatin1Char(',') + name + QLatin1Char(',') + description;
+}
+
+QString TWorkOrder::Entry() const
+{
+    return id + QLatin1Char(',') + identifier;
+}
+
+QStringList TWorkOrderList::Entries() const
+{
+    QStringList l;
+    l.reserve(orders.size());
+    for (const TWorkOrder &o : orders)
+        l << o.Entry();
+    return l;
+}
+
+QStringList TPlateList::Ids() const
+{
+    QStringList l;
+    l.reserve(plates.size());
+    for (const TOrderPlate &p : plates)
+        l << p.id;
+    return l;
+}
+
+bool ParseWorkOrders(const QByteArray &answer, TWorkOrderList &out, QString *why)
+{
+    QJsonDocument doc;
+    if (!ReadAnswer(answer, doc, why))
+        return false;
+    out = TWorkOrderList();
+    const QJsonValue count = doc.object().value(QStringLiteral("count"));
+    const int n = ValueInt(count);
+    if (count.isUndefined() || n <= 0)
+        return true; // no count: nothing is listed
+    for (const QJsonValue &item : Results(doc)) {
+        if (out.orders.size() >= n)
             break;
-        // The member before the job member: with the order's id there, "<id>,".
-        const qsizetype colon = k > 0 ? s.lastIndexOf(QLatin1Char(':'), k - 1) : -1;
-        const QString prefix = s.mid(colon + 1, k - colon - 1);
-        s.remove(0, k + jobKey.size());
-        const qsizetype q = s.indexOf(kQuote);
-        orders << prefix + (q < 0 ? s : s.left(q));
+        const QJsonObject o = item.toObject();
+        const QJsonValue identifier = o.value(QStringLiteral("job")).toObject().value(QStringLiteral("identifier"));
+        if (identifier.isUndefined())
+            continue; // no job: no order to pick
+        TWorkOrder order;
+        order.id = ValueText(o.value(QStringLiteral("id")));
+        order.identifier = ValueText(identifier);
+        for (const QJsonValue &c : o.value(QStringLiteral("colors")).toArray()) {
+            if (!c.isObject())
+                continue;
+            const QJsonObject colour = c.toObject();
+            order.colours.append({ValueText(colour.value(QStringLiteral("id"))),
+                                  ValueText(colour.value(QStringLiteral("name"))),
+                                  ValueText(colour.value(QStringLiteral("description")))});
+        }
+        out.orders.append(std::move(order));
     }
-    return orders;
+    return true;
 }
 
-QStringList ColorsOfOrder(const QString &text, const QString &entry)
+bool ParsePlates(const QByteArray &answer, TPlateList &out, QString *why)
 {
-    QStringList colours;
-    const qsizetype comma = entry.indexOf(QLatin1Char(','));
-    const QString identifier = comma < 0 ? QString() : entry.mid(comma + 1);
-    if (identifier.isEmpty())
-        return colours;
-    QString s = text;
-    // The identifier with its closing quote, so JOB-1 never finds JOB-12.
-    const qsizetype at = s.indexOf(identifier + kQuote);
-    if (at < 0)
-        return colours; // not in this answer: no colours rather than another order's
-    s.remove(0, at + 1);
-    const qsizetype open = s.indexOf(QLatin1Char('['));
-    if (open < 0)
-        return colours;
-    s.remove(0, open + 1);
-    const qsizetype close = s.indexOf(QLatin1Char(']'));
-    if (close >= 0)
-        s = s.left(close) + s.right(1);
-    while (!s.isEmpty()) {
-        const qsizetype a = s.indexOf(QLatin1Char('{'));
-        const qsizetype b = s.indexOf(QLatin1Char('}'));
-        if (a < 0 || b < 0 || a > b)
-            break;
-        const QString object = s.mid(a, b - a + 1);
-        colours << JsonValueAfter(JsonKeyText(QStringLiteral("id")), object) + QLatin1Char(',') +
-                       JsonValueAfter(JsonKeyText(QStringLiteral("name")), object) + QLatin1Char(',') +
-                       JsonValueAfter(JsonKeyText(QStringLiteral("description")), object);
-        s.remove(0, b + 2); // the object and the comma after it
+    QJsonDocument doc;
+    if (!ReadAnswer(answer, doc, why))
+        return false;
+    out = TPlateList();
+    for (const QJsonValue &item : Results(doc)) {
+        const QJsonObject o = item.toObject();
+        const QJsonValue id = o.value(QStringLiteral("id"));
+        if (!id.isUndefined())
+            out.plates.append({ValueText(id), o});
     }
-    return colours;
+    return true;
 }
 
-TPlateList ParsePlates(const QString &text)
-{
-    TPlateList out;
-    QString s = text;
-    const qsizetype open = s.indexOf(QLatin1Char('['));
-    if (open >= 0)
-        s.remove(0, open + 1);
-    const QString colourKey = JsonKeyText(QStringLiteral("color")) + QLatin1Char('{');
-    for (qsizetype k = s.indexOf(colourKey); k >= 0; k = s.indexOf(colourKey)) {
-        // The member, its nested object and the comma before it.
-        const qsizetype from = std::max<qsizetype>(0, k - 1);
-        const qsizetype close = s.indexOf(QLatin1Char('}'), k);
-        s.remove(from, close < 0 ? s.size() - from : close - from + 1);
-    }
-    out.plates = s;
-    const QString idKey = kQuote + QStringLiteral("id") + kQuote;
-    for (qsizetype k = s.indexOf(idKey); k >= 0; k = s.indexOf(idKey)) {
-        s.remove(0, k + idKey.size() + 1);
-        const qsizetype c = s.indexOf(QLatin1Char(','));
-        if (c >= 0)
-            out.ids << s.left(c);
-    }
-    return out;
-}
-
-QString PlateObject(const QString &plates, const QString &id)
-{
-    if (id.isEmpty())
-        return QString();
-    const QString key = JsonKeyText(QStringLiteral("id")) + id;
-    for (qsizetype k = plates.indexOf(key); k >= 0; k = plates.indexOf(key, k + 1)) {
-        const qsizetype after = k + key.size();
-        const QChar next = after < plates.size() ? plates.at(after) : QChar();
-        if (next != QLatin1Char(',') && next != QLatin1Char('}') && !next.isSpace())
-            continue; // only the start of a longer id
-        const qsizetype close = plates.indexOf(QLatin1Char('}'), k);
-        return close < 0 ? plates.mid(k + 1) : plates.mid(k + 1, close - k);
-    }
-    return QString();
-}
-
-TOrderPlateTargets OrderPlateTargets(const QString &object, int units)
+TOrderPlateTargets OrderPlateTargets(const QJsonObject &object, int units)
 {
     TOrderPlateTargets t;
-    auto value = [&](const char *key) { return WorkOrderNumber(JsonValueAfter(JsonKeyText(QLatin1String(key)), object)); };
-    t.numpatch = plat::ValInt(JsonValueAfter(JsonKeyText(QStringLiteral("num_patch")), object).trimmed());
+    auto value = [&](const char *key) { return ValueNumber(object.value(QLatin1String(key))); };
+    t.numpatch = ValueInt(object.value(QStringLiteral("num_patch")));
     if (t.numpatch >= 1 && t.numpatch <= 4) {
         for (int i = 1; i <= t.numpatch; ++i) {
             const QString dot = QStringLiteral("dot_") + QString::number(i);
@@ -286,21 +306,49 @@ QString WorkOrderUrl(const QString &base, const QString &resource, const QList<Q
     return url;
 }
 
+namespace {
+
+// An id as a message shows it: control characters as "?", at most 60 characters.
+QString ShownId(const QString &id)
+{
+    QString s = id.left(60);
+    for (QChar &c : s)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return id.size() > 60 ? s + QStringLiteral("...") : s;
+}
+
+} // namespace
+
+QString PlateIdProblem(const QString &id)
+{
+    if (id.isEmpty())
+        return QStringLiteral("The plate has no id.");
+    if (id == QLatin1String(".") || id == QLatin1String(".."))
+        return QStringLiteral("The plate id \"%1\" would name another address of the service.").arg(id);
+    for (const QChar c : id)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return QStringLiteral("The plate id \"%1\" holds a character that would change the address of the plate.")
+                .arg(ShownId(id));
+    return QString();
+}
+
 QString PlateResource(const QString &plateId)
 {
+    if (!PlateIdProblem(plateId).isEmpty())
+        return QString();
     return QStringLiteral("plates/") + QString::fromLatin1(QUrl::toPercentEncoding(plateId));
 }
 
 bool RedirectAllowed(const QString &from, const QString &to)
 {
     const QUrl a(from), b(to);
-    if (!a.isValid() || !b.isValid())
+    if (!a.isValid() || !b.isValid() || a.host().isEmpty())
         return false;
-    if (a.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
-        b.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+    const QString scheme = a.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return false;
-    if (b.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 &&
-        b.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
-        return false;
-    return !a.host().isEmpty() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0;
+    const int port = scheme == QLatin1String("https") ? 443 : 80;
+    return b.scheme().toLower() == scheme && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(port) == b.port(port);
 }

@@ -1,10 +1,13 @@
-// The work-order link without its windows: the texts searched in the
-// service's answers (they are read as plain text, not parsed as JSON), the
-// plate targets as the submission window's grids show them, the measured
-// values it collects, and the JSON body it sends back.
+// The work-order link without its windows: the service's answers read as
+// JSON (one pass, whatever their size up to the client's cap), the plate
+// targets as the submission window's grids show them, the measured values it
+// collects, and the JSON body it sends back.
 #pragma once
+#include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 #include <vector>
@@ -12,39 +15,45 @@
 // The search text of a key: the key in double quotes and a colon, no blanks.
 QString JsonKeyText(const QString &key);
 
-// The value text after a key text (passed whole, quotes and colon included):
-// empty when the key is absent; else the text after it up to the next comma,
-// or without a comma up to the end less the last character; every double
-// quote removed, nothing trimmed.
-QString JsonValueAfter(const QString &key, const QString &text);
-
 // A value text as a number ("." as decimal sign, blanks around allowed);
 // a text that is not a number reads as 0.
 double WorkOrderNumber(const QString &text);
 // True when the text (blanks around allowed) is a number.
 bool IsWorkOrderNumber(const QString &text);
 
-// The work-order list entries ("<order id>,<job identifier>") of a list
-// answer: as many as its count says, at most as many as it holds. An answer
-// without the count, or with a count of 0 or less, lists none.
-QStringList ParseWorkOrders(const QString &text);
+// ---- the service's answers ---------------------------------------------------------------
 
-// The colours ("id,name,description") of the order whose list entry is given,
-// from the list answer.
-QStringList ColorsOfOrder(const QString &text, const QString &entry);
-
-// The plates answer: the plate ids listed, and the answer with every nested
-// colour object removed (which the targets are then read from).
-struct TPlateList {
-    QStringList ids;
-    QString plates;
+// A colour of a work order; its list entry is "id,name,description".
+struct TOrderColour {
+    QString id, name, description;
+    QString Entry() const;
 };
-TPlateList ParsePlates(const QString &text);
-
-// A plate's object in the plates text: the first whose id member is exactly
-// the id (followed by ",", "}" or a blank, so 12 never takes 123's object).
-// Empty when there is none.
-QString PlateObject(const QString &plates, const QString &id);
+// A work order of the list answer; its list entry is "<order id>,<job identifier>".
+struct TWorkOrder {
+    QString id, identifier;
+    QVector<TOrderColour> colours;
+    QString Entry() const;
+};
+// The list answer: as many orders (those with a job identifier) as its count
+// says, at most as many as it holds; an answer without the count, or with a
+// count of 0 or less, lists none.
+struct TWorkOrderList {
+    QVector<TWorkOrder> orders;
+    QStringList Entries() const;
+};
+// A plate of the plates answer: its id and its object (the targets are read from it).
+struct TOrderPlate {
+    QString id;
+    QJsonObject object;
+};
+struct TPlateList {
+    QVector<TOrderPlate> plates;
+    QStringList Ids() const;
+};
+// Reads an answer; false, with the reason in *why, when it is no JSON (the
+// lists the window shows then stay as they were).
+bool ParseWorkOrders(const QByteArray &answer, TWorkOrderList &out, QString *why = nullptr);
+bool ParsePlates(const QByteArray &answer, TPlateList &out, QString *why = nullptr);
 
 // The plate's targets as the submission window shows them. units is the main
 // window's Units (0 L/cm and mm, else L/inch and inch).
@@ -60,7 +69,7 @@ struct TOrderPlateTargets {
     QString thickness, thicknessTolerance; // row 2
     QString relief, reliefTolerance;       // row 3
 };
-TOrderPlateTargets OrderPlateTargets(const QString &plateObject, int units);
+TOrderPlateTargets OrderPlateTargets(const QJsonObject &plate, int units);
 
 // ---- the submission window's measured values --------------------------------------------
 
@@ -99,8 +108,14 @@ QString SubmitBody(const TMeasuredValues &m);
 // added when missing), the resource and the query, each value percent-encoded
 // ("Format" first).
 QString WorkOrderUrl(const QString &base, const QString &resource, const QList<QPair<QString, QString>> &query);
-// The resource of a plate: "plates/" and the id as one percent-encoded path segment.
+// Why a plate id cannot name its plate's resource; empty when it can. An id
+// is one path segment: not empty, not "." or "..", no slash or backslash (a
+// service that decodes its path reads them as separators) and no control
+// character.
+QString PlateIdProblem(const QString &plateId);
+// The resource of a plate: "plates/" and the id as one percent-encoded path
+// segment; empty when the id has a problem (nothing may be sent then).
 QString PlateResource(const QString &plateId);
-// May a request to `from` follow a redirect to `to`: the same host, never
-// from https to anything else.
+// May a request to `from` follow a redirect to `to`: only to the same scheme
+// (http or https), host and port.
 bool RedirectAllowed(const QString &from, const QString &to);

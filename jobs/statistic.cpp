@@ -381,6 +381,9 @@ void TFrmStatistics::buildPCPage()
     auto *top = new QHBoxLayout;
     PCJobLabel = label(PCPage, "PCJobLabel", QStringLiteral("Job:"));
     PCJobnameLabel = label(PCPage, "PCJobnameLabel", QStringLiteral("any JOB"));
+    // File names: shown as they are.
+    for (QLabel *l : {Jobnamelabel, LineJobNameLabel, PCJobnameLabel})
+        l->setTextFormat(Qt::PlainText);
     PCSeriesLabel = label(PCPage, "PCSeriesLabel", QStringLiteral("Sample"));
     Label23 = label(PCPage, "Label23", QStringLiteral("0"));
     ZeroLabel = label(PCPage, "ZeroLabel", QStringLiteral("?.???"));

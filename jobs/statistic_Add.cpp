@@ -85,6 +85,11 @@ void TFrmStatistics::AddMessbtnClick()
     if (reading_)
         return;
     QWidget *page = StatPageControl->currentWidget();
+    // No result on the main window's panel: no row, nothing counted.
+    const bool dotArea = HasMeasuredValue(resultText(&TFrmMain::DotAreaResult));
+    if (((page == DotMessPage || page == SeriesPage) && !dotArea) ||
+        (page == LinePage && !HasMeasuredValue(resultText(&TFrmMain::ResLineWidth))))
+        return;
     if (page == DotMessPage) {
         InsertMess(QString(), resultText(&TFrmMain::DotAreaResult), resultText(&TFrmMain::LcmResult));
         const int r = MessTabelle->Row();
@@ -153,6 +158,9 @@ void TFrmStatistics::addPCMeasurement()
 {
     TStringGrid *g = PCGrid;
     const int last = g->ColCount() - 1;
+    // A dot-area column without a result on the panel takes nothing.
+    if ((g->Col() == last || g->Col() < 5) && !HasMeasuredValue(resultText(&TFrmMain::DotAreaResult)))
+        return;
     AddMessbtn->setEnabled(false);
     Label23->setText(QString::number(g->RowCount() - 2));
     if (g->Col() == last) {

@@ -261,3 +261,8 @@ bool StatPasswordCheck(const QString &iniFile, const QString &answer)
         throw EFCreateError(QStringLiteral("Can not write the settings file %1!").arg(iniFile));
     return true;
 }
+
+bool HasMeasuredValue(const QString &resultText)
+{
+    return std::any_of(resultText.cbegin(), resultText.cend(), [](QChar c) { return c.isDigit(); });
+}

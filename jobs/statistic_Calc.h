@@ -25,6 +25,10 @@ double LengthTextToPixels(const QString &text, double pixelPerInch);
 // otherwise whole µm and "µm". A scale of 0 or less gives a length of 0.
 QString PixelsToLengthText(double pixels, double pixelPerInch, int units);
 
+// A result text of the main window that holds a measured value (a digit in
+// it); its placeholders ("- -.-%", "- -  ", empty) hold none and add no row.
+bool HasMeasuredValue(const QString &resultText);
+
 // ---- page statistics ----
 // Sample page, the column-1 cells of the rows in range: the first always
 // counts (empty as 0), later ones only when filled. Mean and range with 2

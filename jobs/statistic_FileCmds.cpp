@@ -10,6 +10,7 @@
 #include "Paths.h"
 #include "SettingStore.h"
 #include "Settings.h"
+#include "StatFolders.h"
 #include "SysUtils.h"
 #include "main.h"
 #include "mymath.h"
@@ -37,6 +38,24 @@ bool isXls(const QString &file)
     return QFileInfo(file).suffix().toUpper() == QLatin1String("XLS");
 }
 
+// Runs a save dialog of kSaveFilter. A name typed without an extension takes
+// the chosen filter's ("EXCEL (*.XLS)" gives ".xls", so the workbook is what
+// is written) or, for "All", ".txt".
+bool executeSave(TSaveDialog &dlg)
+{
+    dlg.Filter = kSaveFilter;
+    dlg.DefaultExt.clear();
+    if (!dlg.Execute())
+        return false;
+    if (QFileInfo(dlg.FileName).suffix().isEmpty()) {
+        const QString mask = plat::MasksOfFilter(dlg.Filter, dlg.FilterIndex).value(0);
+        const bool concrete = mask.startsWith(QStringLiteral("*.")) && !mask.mid(2).contains(QLatin1Char('*')) &&
+                              !mask.mid(2).contains(QLatin1Char('?'));
+        dlg.FileName += concrete ? mask.mid(1) : QStringLiteral(".txt");
+    }
+    return true;
+}
+
 } // namespace
 
 void TFrmStatistics::FileOpenBtnClick()
@@ -44,7 +63,7 @@ void TFrmStatistics::FileOpenBtnClick()
     TDialogParentScope dialogs(this);
     TOpenDialog dlg(this, QStringLiteral("OpenDialog1"));
     dlg.Filter = kTextFilter;
-    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
+    dlg.InitialDir = StatisticDialogFolder(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
     if (!dlg.Execute())
         return;
     storeSetting(ini::STATISTIC::STATISTICPATH.Key, folderOf(dlg.FileName));
@@ -55,10 +74,8 @@ void TFrmStatistics::SavebtnClick()
 {
     TDialogParentScope dialogs(this);
     TSaveDialog dlg(this, QStringLiteral("SaveDialog1"));
-    dlg.Filter = kSaveFilter;
-    dlg.DefaultExt = QStringLiteral("txt");
-    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
-    if (!dlg.Execute())
+    dlg.InitialDir = StatisticDialogFolder(ini::STATISTIC::STATISTICPATH.Read(IniFile()));
+    if (!executeSave(dlg))
         return;
     storeSetting(ini::STATISTIC::STATISTICPATH.Key, folderOf(dlg.FileName));
     // The workbook replaces an older file only once it is whole.
@@ -173,7 +190,7 @@ void TFrmStatistics::LoadRefCurveClick()
     TDialogParentScope dialogs(this);
     TOpenDialog dlg(this, QStringLiteral("OpenDialog2"));
     dlg.Filter = kTextFilter;
-    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATREFPATH.Read(IniFile()));
+    dlg.InitialDir = StatisticDialogFolder(ini::STATISTIC::STATREFPATH.Read(IniFile()));
     if (!dlg.Execute())
         return;
     storeSetting(ini::STATISTIC::STATREFPATH.Key, folderOf(dlg.FileName));
@@ -207,10 +224,8 @@ void TFrmStatistics::REFSavebtnClick()
 {
     TDialogParentScope dialogs(this);
     TSaveDialog dlg(this, QStringLiteral("SaveDialog2"));
-    dlg.Filter = kSaveFilter;
-    dlg.DefaultExt = QStringLiteral("txt");
-    dlg.InitialDir = plat::FromIniPath(ini::STATISTIC::STATREFPATH.Read(IniFile()));
-    if (dlg.Execute()) {
+    dlg.InitialDir = StatisticDialogFolder(ini::STATISTIC::STATREFPATH.Read(IniFile()));
+    if (executeSave(dlg)) {
         storeSetting(ini::STATISTIC::STATREFPATH.Key, folderOf(dlg.FileName));
         const TStatTable t = GridTable(REFTabelle);
         if (isXls(dlg.FileName)) {
@@ -249,12 +264,8 @@ void TFrmStatistics::SaveCloseNewbtnClick()
         return;
     const QString answer = InputBox(QStringLiteral("Enter new File name"), QStringLiteral("Save Shift data as: "),
                                     ShiftFileProposal(plat::Now()));
-    QString folder = FrmSettings && FrmSettings->StatPathEdit ? FrmSettings->StatPathEdit->text() : QString();
-    // No folder set: the program folder's STATISTIC.
-    if (folder.trimmed().isEmpty())
-        folder = QFileInfo(IniFile()).absolutePath() + QStringLiteral("/STATISTIC");
     QString path, message;
-    if (!ShiftFilePath(folder, answer, path, message)) {
+    if (!ShiftFilePath(JobStatisticsFolder(), answer, path, message)) {
         ShowMessage(message);
         return;
     }

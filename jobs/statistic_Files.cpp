@@ -240,16 +240,13 @@ QString ShiftFileProposal(TDateTime now)
     return QStringLiteral("SHIFT %1-%2-%3_%4-%5").arg(y, 4, 10, QLatin1Char('0')).arg(two(mo), two(d), two(h), two(mi));
 }
 
-bool ShiftFilePath(const QString &folderSetting, const QString &answer, QString &path, QString &message)
+bool ShiftFilePath(const QString &folder, const QString &answer, QString &path, QString &message)
 {
     path.clear();
     if (!plat::IsPlainName(answer)) {
         message = QStringLiteral("\"%1\" is not a valid file name.").arg(answer);
         return false;
     }
-    const QString folder = folderSetting.trimmed().isEmpty()
-                               ? plat::JoinPath(plat::ProgramDir(), QStringLiteral("STATISTIC"))
-                               : plat::FromIniPath(folderSetting);
     if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
         message = QStringLiteral("Cannot create folder \"%1\".").arg(folder);
         return false;

@@ -85,8 +85,8 @@ bool SaveStatLines(const QString &fileName, const QStringList &lines, QString *e
 QString StatFileLabel(const QString &fileName);
 // The name Save+Close+New proposes: "SHIFT yyyy-mm-dd_hh-nn".
 QString ShiftFileProposal(TDateTime now);
-// The file Save+Close+New starts: the statistics folder of the settings
-// (empty: the program folder's STATISTIC), created when missing, + the
-// answer + ".txt". False with the message for the operator when the answer
-// is no plain file name, the folder cannot be made, or the file exists.
-bool ShiftFilePath(const QString &folderSetting, const QString &answer, QString &path, QString &message);
+// The file Save+Close+New starts: the job statistics folder (as
+// JobStatisticsFolder resolves it), created when missing, + the answer +
+// ".txt". False with the message for the operator when the answer is no plain
+// file name, the folder cannot be made, or the file exists.
+bool ShiftFilePath(const QString &folder, const QString &answer, QString &path, QString &message);

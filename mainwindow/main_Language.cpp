@@ -282,12 +282,8 @@ void TFrmMain::Settings1Click()
         FrmReports->SetLanguage();
     SaveCustomizedPT();
     SetAltResult(CurrentClass);
-    if (JobStatFrm) {
-        JobStatFrm->SaveStatistics(JobStatFrm->fname);
-        JobStatFrm->fname.clear();
-        JobStatFrm->fnamelabel->setText(QStringLiteral("- - -"));
-        JobStatFrm->SetTabs();
-    }
+    if (JobStatFrm)
+        JobStatFrm->CloseShift(); // one that could not be saved stays open
     // The page is set up again for the new settings; the result on the panel
     // stays, shown in the units just chosen.
     ImgPageControlChange(FrmSettings);

@@ -55,6 +55,8 @@ public:
     {
         QMessageBox box(dialogParent());
         box.setWindowTitle(r.caption);
+        // Messages carry names and answers from outside: shown as they are.
+        box.setTextFormat(Qt::PlainText);
         box.setText(r.text);
         if (!r.detail.isEmpty())
             box.setDetailedText(r.detail);

@@ -4,8 +4,11 @@
 #   scripts/fuzz.sh                  every target, 60 s each
 #   scripts/fuzz.sh fuzz_ini 600     one target (the fuzz_ prefix may be left off)
 #   scripts/fuzz.sh --ci             every target over its seed corpus, then a short bounded run
-# New inputs collect in build-fuzz/corpus/<target>/ (the seeds in the tree stay
-# as they are); a finding is written to build-fuzz/findings/<target>/ and makes
+# A target's own libFuzzer flags (one a line, e.g. a larger -max_len) are in
+# tests/fuzz/<target>.options; inputs too large for the tree are written by
+# tests/fuzz/<target>.seeds.py into build-fuzz/seeds/<target>/ and run once
+# before the target is fuzzed (mutating them would take the run's time). New inputs collect in build-fuzz/corpus/<target>/ (the seeds in
+# the tree stay as they are); a finding is written to build-fuzz/findings/<target>/ and makes
 # the script exit non-zero. Reproduce one with: build-fuzz/fuzz/<target> <file>
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -65,23 +68,37 @@ for t in "${targets[@]}"; do
   found="build-fuzz/findings/$t"
   log="build-fuzz/findings/$t.log"
   mkdir -p "$work" "$found"
+  made="build-fuzz/seeds/$t"
   opts=(-rss_limit_mb=2048 -timeout=10 -max_len=16384 -artifact_prefix="$found/" -print_final_stats=1)
   [ -f "tests/fuzz/$t.dict" ] && opts+=(-dict="tests/fuzz/$t.dict")
+  if [ -f "tests/fuzz/$t.options" ]; then
+    # Later flags win: the target's own replace the defaults above.
+    while read -r flag; do
+      [ -n "$flag" ] && [ "${flag#\#}" = "$flag" ] && opts+=("$flag")
+    done <"tests/fuzz/$t.options"
+  fi
   before=$(find "$found" -type f ! -name .started | wc -l)
   stamp="$found/.started"
   : >"$stamp"
   : >"$log"
-  if [ "$ci" = 1 ]; then
+  rc=0
+  if [ -f "tests/fuzz/$t.seeds.py" ]; then
+    rm -rf "$made"
+    if ! python3 "tests/fuzz/$t.seeds.py" "$made"; then
+      echo "fuzz: writing the large inputs of $t failed" >&2
+      exit 1
+    fi
+    echo "fuzz: $t over its large inputs"
+    "$bin" "${opts[@]}" "$made"/* >>"$log" 2>&1
+    rc=$?
+  fi
+  if [ $rc -eq 0 ] && [ "$ci" = 1 ]; then
     # Every seed once: what the corpus shows must keep working.
     echo "fuzz: $t over its seed corpus"
     "$bin" "${opts[@]}" "$seeds"/* >>"$log" 2>&1
     rc=$?
-    if [ $rc -eq 0 ]; then
-      echo "fuzz: $t for $seconds s"
-      "$bin" "${opts[@]}" -max_total_time="$seconds" "$work" "$seeds" >>"$log" 2>&1
-      rc=$?
-    fi
-  else
+  fi
+  if [ $rc -eq 0 ]; then
     echo "fuzz: $t for $seconds s"
     "$bin" "${opts[@]}" -max_total_time="$seconds" "$work" "$seeds" >>"$log" 2>&1
     rc=$?

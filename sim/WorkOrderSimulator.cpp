@@ -244,6 +244,7 @@ void WorkOrderSimulator::onReadable(QTcpSocket *client)
 
 void WorkOrderSimulator::handle(QTcpSocket *client, const Request &r)
 {
+    QString path = r.path;
     switch (Mode) {
     case Script::Silent:
         return;
@@ -252,11 +253,16 @@ void WorkOrderSimulator::handle(QTcpSocket *client, const Request &r)
         client->disconnectFromHost();
         return;
     case Script::Status:
-        respond(client, StatusCode, StatusReason, Detail("Scripted answer."));
+        respond(client, StatusCode, StatusReason, Body.isEmpty() ? Detail("Scripted answer.") : Body);
         return;
     case Script::Redirect: {
-        respond(client, 302, "Found", QByteArray(), "Location: " + RedirectTo.toUtf8() + r.target + "\r\n");
-        return;
+        const QString moved = QUrl(RedirectTo).path();
+        if (moved.isEmpty() || !path.startsWith(moved + QLatin1Char('/'))) {
+            respond(client, 302, "Found", QByteArray(), "Location: " + RedirectTo.toUtf8() + r.target + "\r\n");
+            return;
+        }
+        path = path.mid(moved.size()); // came by the redirect: served
+        break;
     }
     case Script::Huge:
         respond(client, 200, "OK", QByteArray(HugeBytes, ' '));
@@ -269,7 +275,7 @@ void WorkOrderSimulator::handle(QTcpSocket *client, const Request &r)
         return;
     }
     const QString api = QStringLiteral("/api/");
-    const QString resource = r.path.startsWith(api) ? r.path.mid(api.size()) : QString();
+    const QString resource = path.startsWith(api) ? path.mid(api.size()) : QString();
     if (r.method == QLatin1String("GET") && resource == QLatin1String("plateworkorders/")) {
         respond(client, 200, "OK", WorkOrdersJson(r.QueryValue(QStringLiteral("q")),
                                                   r.QueryValue(QStringLiteral("active")) == QLatin1String("Y")));

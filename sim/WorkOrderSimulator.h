@@ -32,10 +32,12 @@ public:
 
     enum class Script {
         Answer,   // serves the data set
-        Status,   // answers every request with StatusCode / StatusReason and a small JSON body
+        Status,   // answers every request with StatusCode / StatusReason and Body (default a small JSON detail)
         Silent,   // reads requests, answers nothing
         Garbage,  // answers with bytes that are no HTTP, then closes
-        Redirect, // answers 302 with RedirectTo + the request's path and query
+        Redirect, // answers 302 with RedirectTo + the request's path and query; a request
+                  // that came by such a redirect (its path begins with RedirectTo's path,
+                  // when that has one) is served from the data set
         Huge,     // answers 200 with a body of HugeBytes blanks
     };
 
@@ -52,7 +54,8 @@ public:
     Script Mode = Script::Answer;
     int StatusCode = 500;
     QByteArray StatusReason = "Internal Server Error";
-    QString RedirectTo; // e.g. "http://localhost:1234"
+    QByteArray Body;
+    QString RedirectTo; // e.g. "http://localhost:1234", or "http://127.0.0.1:<own port>/moved"
     qsizetype HugeBytes = 9 * 1024 * 1024;
 
     // Every request received, in order; and one text line per request with

@@ -3,9 +3,11 @@
 // identifier, verdict and outputs, the shift file and its XLS export.
 #include "../mainwindow/MainWindowFixture.h"
 
+#include "JobRef.h"
 #include "JobStat.h"
 #include "JobStatView.h"
 #include "MatRefFrm.h"
+#include "statistic.h"
 
 #include "Controls.h"
 #include "FileSizeLimit.h"
@@ -17,7 +19,9 @@
 #include "XlsRead.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,7 +78,7 @@ protected:
     TJobStatFrm &js() { return *JobStatFrm; }
     TStringGrid &grid() { return *JobStatFrm->ValGrid; }
 
-    void addReference(const QString &name, const QString &code, int units = 0)
+    void addReference(const QString &name, const QString &code, int units = 0, double dotArea = 50)
     {
         TMaterialTable &t = *FrmMatRef->MatTable;
         t.Append();
@@ -83,7 +87,7 @@ protected:
         t.FieldByName("Units").SetAsInteger(units);
         t.FieldByName("PTIndex").SetAsInteger(1);
         for (int i = 1; i <= 5; ++i) {
-            t.FieldByName(QStringLiteral("PD%1").arg(i)).SetAsFloat(50);
+            t.FieldByName(QStringLiteral("PD%1").arg(i)).SetAsFloat(dotArea);
             t.FieldByName(QStringLiteral("PD%1Tol").arg(i)).SetAsFloat(2);
         }
         t.FieldByName("D3Structure").SetAsFloat(120);
@@ -160,6 +164,16 @@ TEST_F(ShiftLog, ColumnsHeaderAndButtonsFollowTheSettings)
     setLayout(3, 0, 0);
     js().SetTabs();
     EXPECT_EQ(grid().ColCount(), 8);
+}
+
+// File names, names and references come from outside: their labels show
+// them as they are, never as rich text.
+TEST_F(ShiftLog, LabelsOfOutsideTextsArePlainText)
+{
+    for (QLabel *l : {js().fnamelabel, js().UserNamelabel, js().Computernamelabel, FrmJobStatView->PlateNum,
+                      FrmJobStatView->ReliefNum, FrmStatistics->Jobnamelabel, FrmStatistics->LineJobNameLabel,
+                      FrmStatistics->PCJobnameLabel})
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
 }
 
 TEST_F(ShiftLog, ValuesGaugePairsAndARowThatPasses)
@@ -275,6 +289,43 @@ TEST_F(ShiftLog, OutOfToleranceAsksForAConditionAndFailsWithout)
     js().DoAddmess();
     EXPECT_EQ(ValGridTolMask.value(30001), 1 << 4);
     EXPECT_EQ(xmlOf("P30001").at("PASSFAIL"), "FAIL");
+}
+
+// The plate PDF as a reader sees the page: each measured value red exactly
+// when its own mask bit is set, black otherwise.
+TEST_F(ShiftLog, ThePlatePdfMarksEachValueByItsOwnBit)
+{
+    addReference("Flexo", "A17");
+    setLayout(2, 0, 2); // DOT1 4, DOT2 5, TH1 6, REL1 7, TH2 8, REL2 9, identifier 10
+    openShift();
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/JOBIMG")));
+    TBitmap patch(40, 40);
+    for (const char *name : {"JOBIMG/0.bmp", "JOBIMG/1.bmp"})
+        patch.SaveToFile(dir.path() + QLatin1Char('/') + QLatin1String(name));
+    const QStringList cells = {"14.12.2026 08:00:00", "Anna", "Flexo", "60.0", "55.50%", "50.50%",
+                               "1.300",               "0.610", "1.140",  "0.900", "PDF-1"};
+    for (int c = 0; c < cells.size(); ++c)
+        grid().Cells(c, 0) = cells[c];
+    ValGridTolMask.resize(std::max<qsizetype>(ValGridTolMask.size(), 1));
+    ValGridTolMask[0] = (1 << 4) | (1 << 6) | (1 << 9); // DOT1, TH1, REL2
+    FrmSettings->PDFShowOutputbx->setChecked(false);
+    js().OutputJobPDF(0, false);
+    const QString pdf = hot(QStringLiteral("PDF-1.pdf"));
+    const std::vector<testsupport::PdfWord> words = testsupport::PdfWords(pdf);
+    const QImage page = testsupport::PdfPageImage(pdf, 1, 144);
+    ASSERT_FALSE(page.isNull());
+    struct Value {
+        const char *word;
+        bool red;
+    } values[] = {{"Measured:55.50%", true}, {"Measured:50.50%", false}, {"1.300", true},
+                  {"0.610", false},          {"1.140", false},           {"0.900", true}};
+    for (const Value &v : values) {
+        const testsupport::PdfWord *w = testsupport::FindWord(words, QLatin1String(v.word));
+        ASSERT_NE(w, nullptr) << v.word;
+        const testsupport::PdfInk ink = testsupport::InkOfWord(page, *w, 144);
+        EXPECT_GT(v.red ? ink.red : ink.black, 10) << v.word;
+        EXPECT_EQ(v.red ? ink.black : ink.red, 0) << v.word;
+    }
 }
 
 TEST_F(ShiftLog, AnIdentifierThatIsNoPlainNameWritesNothing)
@@ -508,6 +559,137 @@ TEST_F(ShiftLog, AFailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(f.readAll(), before);
 }
 
+// A shift whose file cannot be written is not closed: Save + Close + New,
+// the exit button and the settings command keep its rows and its file name.
+TEST_F(ShiftLog, AShiftThatCannotBeSavedIsNotClosed)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0);
+    openShift();
+    const QString shift = js().fname;
+    QFile f(shift);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    grid().SetRowCount(200);
+    for (int r = 0; r < 200; ++r)
+        grid().Cells(1, r) = QStringLiteral("operator with a long name %1").arg(r);
+    const auto keptOpen = [&] {
+        EXPECT_EQ(js().fname, shift);
+        EXPECT_EQ(js().fnamelabel->text(), "day.txt");
+        EXPECT_EQ(grid().RowCount(), 200);
+        EXPECT_EQ(grid().Cell(1, 199), "operator with a long name 199");
+    };
+    dialogs.clear();
+    {
+        FileSizeLimit full(before.size() + 100);
+        ASSERT_TRUE(full.ok());
+        js().SaveCloseNewbtn->click();
+        js().exitbtn->click();
+    }
+    ASSERT_EQ(dialogs.messages().size(), 2u) << "no name asked for a new shift";
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("The shift file \"%1\" cannot be written").arg(shift)));
+    keptOpen();
+    EXPECT_TRUE(js().isVisible()) << "the exit button leaves the unsaved shift in front";
+    EXPECT_EQ(QDir(QFileInfo(shift).path()).entryList({"*.txt"}, QDir::Files), QStringList({"day.txt"}));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+
+    // The settings command, other columns chosen, while the file cannot be replaced.
+    ASSERT_TRUE(QFile::remove(shift));
+    ASSERT_TRUE(QDir().mkdir(shift));
+    dialogs.clear();
+    QTimer::singleShot(0, FrmSettings, [this] {
+        setLayout(3, 1, 2);
+        FrmSettings->okbtn->click();
+    });
+    FrmMain->Settings1Click();
+    keptOpen();
+    EXPECT_EQ(grid().ColCount(), 6);
+    EXPECT_EQ(js().Layout().JR, 1) << "the settings keep the open shift's columns";
+    EXPECT_EQ(js().Layout().D, 0);
+    EXPECT_EQ(js().Layout().T, 0);
+    const std::vector<QString> m = dialogs.messages();
+    const QStringList shown(m.begin(), m.end());
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(shown.contains(QStringLiteral("The shift \"%1\" stays open with its columns until its file can be "
+                                              "saved.")
+                                   .arg(shift)));
+
+    // Once the file can be written, the shift closes as always.
+    ASSERT_TRUE(QDir().rmdir(shift));
+    QTimer::singleShot(0, FrmSettings, [] { FrmSettings->okbtn->click(); });
+    FrmMain->Settings1Click();
+    EXPECT_TRUE(js().fname.isEmpty());
+    EXPECT_EQ(js().fnamelabel->text(), "- - -");
+    EXPECT_EQ(grid().RowCount(), 1);
+    QStringList lines;
+    ASSERT_TRUE(plat::ReadTextLines(shift, lines));
+    EXPECT_EQ(lines.size(), 201);
+}
+
+// Each statistics folder setting means one folder everywhere: in the program
+// folder when relative (whatever the working folder), its default when empty.
+TEST_F(ShiftLog, StatisticsFoldersResolveOneWayEverywhere)
+{
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/elsewhere")));
+    ASSERT_TRUE(QDir::setCurrent(dir.path() + QStringLiteral("/elsewhere")));
+    struct Case {
+        const char *setting, *folder;
+    } cases[] = {
+        {"", "JOBSTATISTIC"},
+        {"rel\\stat", "rel/stat"},
+        {"@abs", "abs"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString folder = dir.path() + QLatin1Char('/') + QLatin1String(c.folder);
+        QString setting = QString::fromUtf8(c.setting);
+        if (setting.startsWith(QLatin1Char('@')))
+            setting = folder;
+        SCOPED_TRACE(c.setting);
+        FrmSettings->StatPathEdit->setText(setting);
+        const QString shift = QStringLiteral("s%1").arg(++n);
+        js().show();
+        dialogs.InputNext(shift);
+        js().SaveCloseNewbtn->click();
+        EXPECT_EQ(js().fname, folder + QLatin1Char('/') + shift + QStringLiteral(".txt"));
+        dialogs.CancelNextFile();
+        js().Openfilebtn->click();
+        EXPECT_EQ(dialogs.shown().back().file.initialDir, folder);
+
+        EXPECT_EQ(JobRefFrm->JobRefFileName(), folder + QStringLiteral("/JOBREF.REF"));
+        EXPECT_TRUE(JobRefFrm->SaveJobRefList());
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/JOBREF.REF")));
+
+        TFrmStatistics &st = *FrmStatistics;
+        st.StatPageControl->setCurrentWidget(st.PCPage);
+        dialogs.InputNext(QStringLiteral("pc") + shift);
+        st.SaveCloseNewbtnClick();
+        EXPECT_EQ(st.PCGridFname, folder + QStringLiteral("/pc") + shift + QStringLiteral(".txt"));
+    }
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/elsewhere")).isEmpty()) << "nothing in the working folder";
+
+    // The statistics window's dialogs start in their remembered folders, or in the program folder's STATISTIC.
+    TFrmStatistics &st = *FrmStatistics;
+    setIni("STATISTIC", "STATISTICPATH", QString());
+    setIni("STATISTIC", "STATREFPATH", QStringLiteral("curves\\"));
+    dialogs.clear();
+    dialogs.CancelNextFile();
+    st.FileOpenBtnClick();
+    dialogs.CancelNextFile();
+    st.SavebtnClick();
+    dialogs.CancelNextFile();
+    st.LoadRefCurveClick();
+    ASSERT_EQ(dialogs.shown().size(), 3u);
+    EXPECT_EQ(dialogs.shown()[0].file.initialDir, dir.path() + QStringLiteral("/STATISTIC"));
+    EXPECT_EQ(dialogs.shown()[1].file.initialDir, dir.path() + QStringLiteral("/STATISTIC"));
+    EXPECT_EQ(dialogs.shown()[2].file.initialDir, dir.path() + QStringLiteral("/curves"));
+    QDir::setCurrent(cwd);
+}
+
 TEST_F(ShiftLog, OperatorNamesOutliveTheWindow)
 {
     js().show();
@@ -641,7 +823,7 @@ TEST_F(ShiftLog, TheReferenceSetsThePageAndPlateTypeForTheNextValue)
 TEST_F(ShiftLog, GraphShowsTheShiftInTheViewAndPrintsItsPage)
 {
     addReference("Flexo", "A17");
-    addReference("Offset", "A18");
+    addReference("Offset", "A18", 0, 10);
     setLayout(1, 0, 0);
     openShift(QStringLiteral("day"), QStringLiteral("Flexo"));
     js().NewPlatebtn->click();
@@ -659,9 +841,15 @@ TEST_F(ShiftLog, GraphShowsTheShiftInTheViewAndPrintsItsPage)
     EXPECT_EQ(v.Grid().Rows[0].value(4), "51.00%");
     EXPECT_EQ(v.Grid().FileName, js().fname);
 
+    // The page takes Flexo's targets though the table's cursor is on Offset.
+    ASSERT_TRUE(FrmMatRef->MatTable->Locate(QStringLiteral("Name"), QStringLiteral("Offset")));
+    v.FormActivate();
     FrmSettings->PreviewReport->setChecked(false);
     v.PDFbtn->click();
     const QString pdf = dir.path() + QStringLiteral("/stat/day_Flexo.pdf");
     ASSERT_TRUE(FileExists(pdf));
-    EXPECT_TRUE(testsupport::PdfText(pdf).contains("Flexo"));
+    const QString text = testsupport::PdfText(pdf);
+    EXPECT_TRUE(text.contains("Flexo"));
+    EXPECT_TRUE(text.contains("50.00%")) << text.toStdString();
+    EXPECT_FALSE(text.contains("10.00%")) << text.toStdString();
 }

@@ -89,6 +89,15 @@ protected:
         t.FieldByName(QStringLiteral("ReliefTol")).SetAsFloat(0.05);
         t.FieldByName(QStringLiteral("Units")).SetAsInteger(0);
         t.Post();
+        // A second reference, where the table's cursor stays.
+        t.Append();
+        t.FieldByName(QStringLiteral("QRCodeID")).SetAsString(QStringLiteral("B1"));
+        t.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Ref B"));
+        for (int k = 1; k <= 5; ++k) {
+            t.FieldByName(QStringLiteral("PD%1").arg(k)).SetAsFloat(50);
+            t.FieldByName(QStringLiteral("PD%1Tol").arg(k)).SetAsFloat(4);
+        }
+        t.Post();
         v->Referencebx->addItems({QStringLiteral("Ref A"), QStringLiteral("Ref B")});
         v->Referencebx->setCurrentIndex(0);
         dialogs.clear();
@@ -158,6 +167,20 @@ TEST_F(JobStatViewWindow, StatisticsPerColumnOfTheChosenReference)
         EXPECT_EQ(v->THSeries[s]->isVisible(), s < 2) << s;
     EXPECT_EQ(v->ReliefNum->text(), QStringLiteral("Relief / Thickness Ref A: 3"));
     EXPECT_EQ(v->DotAreaChart->chart()->title(), QStringLiteral("Dot Area % Ref A"));
+    EXPECT_EQ(FrmMatRef->MatTable->Current().AsString(QStringLiteral("Name")), "Ref B") << "the cursor stayed";
+
+    // The other reference: its own targets, whichever the cursor is on.
+    v->Referencebx->setCurrentIndex(1);
+    FrmMatRef->MatTable->Locate(QStringLiteral("Name"), QStringLiteral("Ref A"));
+    v->SetData(grid);
+    EXPECT_EQ(QStringList({d.Cell(0, 1), d.Cell(1, 1), d.Cell(2, 1)}), QStringList({"50.00%", "4.00%", "99.00%"}));
+    EXPECT_EQ(v->Series[0]->name(), QStringLiteral("50.00%"));
+    // A name the table does not hold shows no targets.
+    v->Referencebx->addItem(QStringLiteral("Ref C"));
+    v->Referencebx->setCurrentIndex(2);
+    v->SetData(grid);
+    EXPECT_EQ(d.Cell(0, 1), QString());
+    EXPECT_FALSE(v->Series[0]->isVisible());
 }
 
 TEST_F(JobStatViewWindow, AxesAutomaticOrFixed)

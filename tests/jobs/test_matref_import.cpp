@@ -219,3 +219,54 @@ TEST_F(MatImport, TheOldestLayoutLeavesPlateNameAndPatchesTwoAndThree)
     EXPECT_EQ(field(o, "PTIndex"), QStringLiteral("3"));
     EXPECT_EQ(table().RecordCount(), 1);
 }
+
+// Every field the import scales, from integers whose every power of ten shows:
+// a standard in inch and one in mm, and a job reference list as its file
+// holds it (hundredths and thousandths).
+TEST_F(MatImport, EveryScaledFieldHasItsKnownValue)
+{
+    // v3 layout: Material, Units, LStain, LStainTol, LDot, LDottol, LMin, LMinTol, Lscreen, LScreenTol,
+    // PTName, PType, Dot, DotTol, Dot2, DotTol2, Dot3, DotTol3, Screen, ScreenTol, R100, R50, RTO,
+    // Rdepth, RTol, MDotRef, WattRef, RPMRef.
+    const QString values = QStringLiteral("1234\t56\t5012\t215\t250\t35\t600\t20\tPT\t1\t4800\t125\t1000\t75\t2000\t150\t"
+                                          "480\t10\t1700\t800\t100\t600\t50\t\t12\t300\t");
+    writeStandards({QStringLiteral("v3.0.1.0"), QStringLiteral("Inch\t1\t") + values,
+                    QStringLiteral("Metric\t0\t") + values});
+    QDir().mkpath(ExtractFileDir(JobRefFrm->JobRefFileName()));
+    ASSERT_TRUE(plat::WriteTextLines(JobRefFrm->JobRefFileName(),
+                                     {QStringLiteral("Job\t0\t2\tJPT\t15025\t310\t1050\t75\t1140\t600\t2000\t125\t1140\t"
+                                                     "600\t3000\t150\t1140\t600\t4000\t175\t1140\t600\t5000\t200\t1140\t"
+                                                     "600\t20\t40\tK01\t")}));
+    QTest::mouseClick(FrmMatRef->ImportRef, Qt::LeftButton);
+    ASSERT_EQ(table().RecordCount(), 3);
+
+    struct Field {
+        const char *field;
+        double inch, metric;
+    } standards[] = {
+        {"LStain", 1.234, 1.234},   {"LStainTol", 0.056, 0.056},   {"LD50", 50.12, 50.12},
+        {"LD50Tol", 2.15, 2.15},    {"LDMin", 2.5, 2.5},           {"LDMinTol", 0.35, 0.35},
+        {"LScreen", 152.4, 60.0},   {"LMScreen", 152.4, 60.0},     {"LScreenTol", 5.1, 2.0},
+        {"LMScreenTol", 5.1, 2.0},  {"PD0", 48, 48},               {"PD0Tol", 1.25, 1.25},
+        {"PD1", 10, 10},            {"PD1Tol", 0.75, 0.75},        {"PD2", 20, 20},
+        {"PD2Tol", 1.5, 1.5},       {"PScreen", 121.9, 48.0},      {"PScreen2", 121.9, 48.0},
+        {"PScreenTol", 2.5, 1.0},   {"PScreenTol2", 2.5, 1.0},     {"R100", 0.067, 1.7},
+        {"R100Tol", 0.002, 0.05},   {"Relief", 0.024, 0.6},        {"ReliefTol", 0.002, 0.05},
+        {"R50", 0.031, 0.8},        {"RTO", 0.004, 0.1},
+    };
+    for (const Field &f : standards) {
+        EXPECT_NEAR(number(QStringLiteral("Inch"), f.field), f.inch, 1e-9) << f.field;
+        EXPECT_NEAR(number(QStringLiteral("Metric"), f.field), f.metric, 1e-9) << f.field;
+    }
+    struct JobField {
+        const char *field;
+        double value;
+    } job[] = {
+        {"PScreen2", 150.25}, {"PScreenTol2", 3.1}, {"PD1", 10.5},    {"PD1Patch", 10.5}, {"PD1Tol", 0.75},
+        {"PD2", 20},          {"PD2Tol", 1.25},     {"PD3", 30},      {"PD3Tol", 1.5},    {"PD4", 40},
+        {"PD4Tol", 1.75},     {"PD5", 50},          {"PD5Patch", 50}, {"PD5Tol", 2},      {"R100", 1.14},
+        {"R100Tol", 0.02},    {"Relief", 0.6},      {"ReliefTol", 0.04},
+    };
+    for (const JobField &f : job)
+        EXPECT_NEAR(number(QStringLiteral("Job"), f.field), f.value, 1e-9) << f.field;
+}

@@ -1,6 +1,7 @@
 // The statistics window's text files, both ways, on plain tables.
 #include "FileSizeLimit.h"
 #include "FixedDate.h"
+#include "StatFolders.h"
 #include "statistic_Files.h"
 
 #include <QFile>
@@ -174,6 +175,27 @@ TEST(StatisticFiles, ShiftNameOnTheSettableClock)
     EXPECT_EQ(ShiftFileProposal(plat::Now()), QStringLiteral("SHIFT 2024-09-13_08-05"));
     date.Set(2025, 12, 31, 23, 59);
     EXPECT_EQ(ShiftFileProposal(plat::Now()), QStringLiteral("SHIFT 2025-12-31_23-59"));
+}
+
+TEST(StatisticFiles, FolderSettingsResolveInTheProgramFolder)
+{
+    struct Case {
+        const char *setting, *folder;
+    } cases[] = {
+        {"", "/prog/JOBSTATISTIC"},
+        {"  ", "/prog/JOBSTATISTIC"},
+        {"stat", "/prog/stat"},
+        {"stat\\shift\\", "/prog/stat/shift"},
+        {".\\", "/prog"},
+        {"./a/../b", "/prog/b"},
+        {"/data/stat/", "/data/stat"},
+        {"\\\\server\\share\\stat", "//server/share/stat"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ResolveStatFolder(QString::fromUtf8(c.setting), QStringLiteral("/prog"),
+                                    QStringLiteral("/prog/JOBSTATISTIC")),
+                  QString::fromUtf8(c.folder))
+            << c.setting;
 }
 
 TEST(StatisticFiles, ShiftFileGoesIntoTheStatisticsFolderOnlyAsAPlainNewName)

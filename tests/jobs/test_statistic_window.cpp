@@ -5,6 +5,7 @@
 #include "../mainwindow/MainWindowFixture.h"
 
 #include "AboutDlg.h"
+#include "Analyze_Model.h"
 #include "Controls.h"
 #include "DateFormats.h"
 #include "FileSizeLimit.h"
@@ -373,6 +374,115 @@ TEST_F(StatisticsWindow, GaugePagesTakeReadingsAndSkipMissingOnes)
     EXPECT_EQ(s.PCGrid->Cell(0, 2), QStringLiteral("50.20%"));
 }
 
+// Thickness and relief in thousandths from the gauge's zero and readings: a
+// zero at 0.200 mm, the surface at 1.340 mm and the relief's floor at 0.740 mm
+// give a plate of 1140 and a relief of 600.
+TEST_F(StatisticsWindow, ThicknessAndReliefFromTheGaugesZero)
+{
+    TFrmStatistics &s = w();
+    page(s.PCPage);
+    s.PCGrid->SetCell(0, 0, QStringLiteral("50.0%"));
+    s.PCGrid->SetCell(6, 0, QStringLiteral("1140"));
+    s.PCGrid->SetCell(7, 0, QStringLiteral("600"));
+    FrmMain->SelvoZero = 0.200;
+    s.PCGrid->setCurrentCell(2, 6);
+    for (double mm : {1.340, 0.740}) {
+        gaugeSim->SetMillimetres(mm);
+        s.AddMessbtnClick();
+    }
+    EXPECT_EQ(s.PCGrid->Cell(6, 2), QStringLiteral("1140"));
+    EXPECT_EQ(s.PCGrid->Cell(7, 2), QStringLiteral("600"));
+}
+
+// Add with no result on the main window's panel adds no row and counts nothing.
+TEST_F(StatisticsWindow, NoResultAddsNoRow)
+{
+    TFrmStatistics &s = w();
+    result(QStringLiteral("50.20%"));
+    s.AddMessbtnClick();
+    const QString mean = s.ResMean->text();
+    struct Shown {
+        const char *area, *line;
+    } none[] = {{"- -.-%", "- -  "}, {"", ""}, {"%", "mil"}};
+    for (const Shown &n : none) {
+        result(QLatin1String(n.area));
+        FrmMain->ResLineWidth->setText(QLatin1String(n.line));
+        page(s.DotMessPage);
+        s.AddMessbtnClick();
+        EXPECT_EQ(s.MessTabelle->RowCount(), 2) << n.area;
+        EXPECT_EQ(s.ResMean->text(), mean) << n.area;
+        page(s.SeriesPage);
+        s.AddMessbtnClick();
+        EXPECT_EQ(s.SeriesGrid->Cell(0, 1), QString()) << n.area;
+        page(s.LinePage);
+        s.AddMessbtnClick();
+        EXPECT_EQ(s.LineGrid->Cell(0, 1), QString()) << n.line;
+        page(s.PCPage);
+        s.PCGrid->setCurrentCell(2, 0);
+        s.AddMessbtnClick();
+        EXPECT_EQ(s.PCGrid->Cell(0, 2), QString()) << n.area;
+        EXPECT_EQ(s.PCGrid->Col(), 0);
+        EXPECT_TRUE(s.AddMessbtn->isEnabled());
+    }
+    result(QStringLiteral("0.00%"));
+    page(s.DotMessPage);
+    s.AddMessbtnClick();
+    EXPECT_EQ(s.MessTabelle->RowCount(), 3) << "0.00% is a value";
+}
+
+// The result statistics of a known class, line by line, in µm and in mil.
+TEST_F(StatisticsWindow, ResultStatisticsOfAKnownClass)
+{
+    // Two dots of 100 and 140 pixels (fsize + fedge / 2), a class of area
+    // 100 + edge 20 at a period of 20 pixels: 30 %.
+    TSortedDotList cls;
+    cls.area = 100;
+    cls.edgelen = 20;
+    cls.distance = 20;
+    PDot a = dotpool::Alloc(), b = dotpool::Alloc();
+    a->fsize = 90;
+    a->fedge = 20;
+    b->fsize = 130;
+    b->fedge = 20;
+    cls.dots = NewDotListItem(a, NewDotListItem(b, nullptr));
+    const PSortedDotList shown = CurrentClass;
+    const double ppi = CurPixelPerInch;
+    const int units = FrmMain->Units;
+    CurrentClass = &cls;
+    // A Transmission plate type whose class area is taken as measured.
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(6);
+    const QString size = FrmMain->DotSizeLabel->text(), perimeter = FrmMain->DotPerimeterLabel->text(),
+                  area = FrmMain->DotAreaLabel->text();
+    struct Case {
+        int units;
+        double ppi;
+        const char *unit;
+    } cases[] = {{0, 25400, "µm"}, {2, 25400, "µm"}, {1, 1000, "mil"}}; // one pixel: 1 µm, 1 mil
+    for (const Case &c : cases) {
+        FrmMain->Units = c.units;
+        CurPixelPerInch = c.ppi;
+        FrmResStat->CalcbtnClick();
+        const QString u = QString::fromUtf8(c.unit);
+        EXPECT_EQ(FrmResStat->Memo1->Lines.Strings().join(QLatin1Char('|')).toStdString(),
+                  QStringList({size + QStringLiteral(" : 12.4") + u + QStringLiteral(" StdDev(1.46)"), QString(),
+                               QStringLiteral("MAX ") + size + QStringLiteral(" : 13.4") + u,
+                               QStringLiteral("MIN ") + size + QStringLiteral(" : 11.3") + u, QString(),
+                               perimeter + QStringLiteral(" : 20.0") + u + QStringLiteral(" StdDev(0.00)"), QString(),
+                               area + QStringLiteral(" : 30.0% StdDev(7.07)"), QString(),
+                               QStringLiteral("POPULATION SIZE: 2")})
+                      .join(QLatin1Char('|'))
+                      .toStdString())
+            << c.unit;
+    }
+    CurrentClass = shown;
+    CurPixelPerInch = ppi;
+    FrmMain->Units = units;
+    DisposeDotList(cls.dots);
+    dotpool::Free(a);
+    dotpool::Free(b);
+}
+
 TEST_F(StatisticsWindow, AnUnreadableLastFileStartsThePageFromItsKeys)
 {
     FrmStatistics->hide();
@@ -428,12 +538,12 @@ TEST_F(StatisticsWindow, SaveCloseNewStartsTheNextShiftFile)
     EXPECT_EQ(w().PCGrid->Cell(17, 2), QString(200, QLatin1Char('x')));
     EXPECT_EQ(w().PCGridFname, file);
 
-    // No folder set: the program folder's STATISTIC.
+    // No folder set: the setting's default, the program folder's JOBSTATISTIC.
     FrmSettings->StatPathEdit->clear();
     w().PCGrid->SetCell(17, 2, QString());
     dialogs.InputNext(QStringLiteral("night"));
     w().SaveCloseNewbtnClick();
-    EXPECT_EQ(w().PCGridFname, dir.filePath(QStringLiteral("STATISTIC/night.txt")));
+    EXPECT_EQ(w().PCGridFname, dir.filePath(QStringLiteral("JOBSTATISTIC/night.txt")));
     EXPECT_TRUE(QFile::exists(w().PCGridFname));
 }
 
@@ -474,6 +584,27 @@ TEST_F(StatisticsWindow, WorkbookSaveAndReferenceCurveLoad)
     EXPECT_DOUBLE_EQ(book.sheets[0].at(1, 0).number, 49.5);
     EXPECT_EQ(book.sheets[0].at(1, 6).text, QStringLiteral("note"));
     EXPECT_EQ(statIni(QStringLiteral("STATISTICPATH")), dir.path() + QLatin1Char('/'));
+
+    // A name without extension: the chosen filter decides the format and the extension.
+    struct Typed {
+        const char *name;
+        int filter;
+        const char *file;
+        bool workbook;
+    } typed[] = {{"plain", 1, "plain.txt", false}, {"book", 2, "book.xls", true}, {"any", 3, "any.txt", false}};
+    for (const Typed &t : typed) {
+        dialogs.FileNext(dir.filePath(QLatin1String(t.name)), t.filter);
+        w().SavebtnClick();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QLatin1String(t.name)))) << t.name;
+        const QString file = dir.filePath(QLatin1String(t.file));
+        ASSERT_TRUE(QFile::exists(file)) << t.file;
+        const testsupport::XlsBook b = testsupport::ReadXls(file);
+        EXPECT_EQ(b.error.isEmpty(), t.workbook) << t.file;
+        if (t.workbook) {
+            EXPECT_EQ(b.sheets.at(0).at(1, 6).text, QStringLiteral("note"));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("book.txt"))));
 
     page(w().DotMessPage);
     dir.writeFile(QStringLiteral("ref.txt"), "10\t12\t-.-\r\n50\t\r\nno tab\r\n\t7\r\n90%\t88%\t-.-\r\n");

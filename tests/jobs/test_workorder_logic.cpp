@@ -1,5 +1,5 @@
-// The work-order link's text rules without the windows: the texts searched in
-// the service's answers, the plate targets as the grids show them, the
+// The work-order link's rules without the windows: the service's answers read
+// as JSON, the plate targets as the grids show them, the
 // measured values Submit takes, the JSON body it sends, and the addresses.
 #include "WorkOrderLogic.h"
 #include "WorkOrderSimulator.h"
@@ -9,81 +9,131 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-namespace {
-
-QString S(const QByteArray &b)
-{
-    return QString::fromUtf8(b);
-}
-
-} // namespace
-
-TEST(WorkOrderText, JsonValueAfter)
-{
-    struct Case {
-        const char *key, *text, *value;
-    } cases[] = {
-        {"\"a\":", "{\"a\":1,\"b\":2}", "1"},
-        {"\"b\":", "{\"a\":1,\"b\":2}", "2"},             // no comma: the closing brace dropped
-        {"\"name\":", "{\"name\":\"Cyan\",\"x\":1}", "Cyan"}, // quotes removed
-        {"\"name\":", "{\"name\": \"Cy an\"}", " Cy an"},  // nothing trimmed
-        {"\"c\":", "{\"a\":1}", ""},
-        {"\"a\":", "\"a\":", ""},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(JsonValueAfter(QString::fromUtf8(c.key), QString::fromUtf8(c.text)), QString::fromUtf8(c.value))
-            << c.key << " in " << c.text;
-}
-
 TEST(WorkOrderText, WorkOrderListFollowsItsCount)
 {
-    const QString three = QStringLiteral("\"results\":[{\"id\":1,\"job\":{\"identifier\":\"A\"}},{\"id\":2,\"job\":{"
-                                         "\"identifier\":\"B\"}},{\"id\":3,\"job\":{\"identifier\":\"C\"}}]}");
-    EXPECT_EQ(ParseWorkOrders(QStringLiteral("{\"count\":5,") + three), QStringList({"1,A", "2,B", "3,C"}));
-    EXPECT_EQ(ParseWorkOrders(QStringLiteral("{\"count\":2,") + three), QStringList({"1,A", "2,B"}));
-    EXPECT_TRUE(ParseWorkOrders(QStringLiteral("{\"count\":0,") + three).isEmpty());
-    EXPECT_TRUE(ParseWorkOrders(QStringLiteral("{\"total\":3,") + three).isEmpty()) << "no count key";
-    EXPECT_TRUE(ParseWorkOrders(QStringLiteral("{\"count\":x,") + three).isEmpty());
-    EXPECT_TRUE(ParseWorkOrders(QString()).isEmpty());
+    const QByteArray three = "\"results\":[{\"id\":1,\"job\":{\"identifier\":\"A\"}},{\"id\":2,\"job\":{"
+                             "\"identifier\":\"B\"}},{\"id\":\"x\"},{\"id\":3,\"job\":{\"identifier\":\"C\"}}]}";
+    struct Case {
+        QByteArray count;
+        QStringList orders;
+    } cases[] = {
+        {"{\"count\":5,", {"1,A", "2,B", "3,C"}}, // an item without a job is no order
+        {"{\"count\":2,", {"1,A", "2,B"}},
+        {"{\"count\":0,", {}},
+        {"{\"count\":-1,", {}},
+        {"{\"total\":3,", {}}, // no count key
+        {"{\"count\":\"x\",", {}},
+        {"{\"count\":2.5,", {}},
+    };
+    for (const Case &c : cases) {
+        TWorkOrderList list;
+        list.orders.resize(9); // whatever was read before goes
+        ASSERT_TRUE(ParseWorkOrders(c.count + three, list)) << c.count.constData();
+        EXPECT_EQ(list.Entries(), c.orders) << c.count.constData();
+    }
+}
+
+TEST(WorkOrderText, AnAnswerThatIsNoJsonIsAnErrorAndChangesNothing)
+{
+    for (const QByteArray &bad : {QByteArray(), QByteArray("{\"count\":x,"), QByteArray("<html>502</html>"),
+                                  QByteArray("{\"results\":[") + QByteArray(2000, '[')}) {
+        TWorkOrderList list;
+        list.orders.resize(1);
+        QString why;
+        EXPECT_FALSE(ParseWorkOrders(bad, list, &why)) << bad.left(40).constData();
+        EXPECT_TRUE(why.startsWith(QStringLiteral("The work-order service's answer is not JSON"))) << why.toStdString();
+        EXPECT_EQ(list.orders.size(), 1);
+        TPlateList plates;
+        plates.plates.resize(1);
+        EXPECT_FALSE(ParsePlates(bad, plates, &why));
+        EXPECT_EQ(plates.plates.size(), 1);
+    }
 }
 
 TEST(WorkOrderText, TheSimulatorsAnswersParse)
 {
-    const QString list = S(WorkOrderSimulator::WorkOrdersJson(QString(), false));
-    EXPECT_EQ(ParseWorkOrders(list), QStringList({"123,JOB-1", "12,JOB-12", "7,JOB 7 OLD"}));
-    EXPECT_EQ(ColorsOfOrder(list, QStringLiteral("123,JOB-1")),
-              QStringList({"1,Cyan,Process cyan", "2,Black,Process black"}));
-    // JOB-1 is the beginning of JOB-12: each order finds its own colours.
-    EXPECT_EQ(ColorsOfOrder(list, QStringLiteral("12,JOB-12")), QStringList({"3,Orange,Pantone 151"}));
-    EXPECT_TRUE(ColorsOfOrder(list, QStringLiteral("9,JOB-9")).isEmpty());
-    EXPECT_TRUE(ColorsOfOrder(list, QStringLiteral("nocomma")).isEmpty());
+    TWorkOrderList list;
+    ASSERT_TRUE(ParseWorkOrders(WorkOrderSimulator::WorkOrdersJson(QString(), false), list));
+    EXPECT_EQ(list.Entries(), QStringList({"123,JOB-1", "12,JOB-12", "7,JOB 7 OLD"}));
+    QStringList colours;
+    for (const TOrderColour &c : list.orders[0].colours)
+        colours << c.Entry();
+    EXPECT_EQ(colours, QStringList({"1,Cyan,Process cyan", "2,Black,Process black"}));
+    ASSERT_EQ(list.orders[1].colours.size(), 1);
+    EXPECT_EQ(list.orders[1].colours[0].Entry(), "3,Orange,Pantone 151");
+    EXPECT_EQ(list.orders[1].colours[0].id, "3");
 
-    const TPlateList plates = ParsePlates(S(WorkOrderSimulator::PlatesJson(QStringLiteral("123"), QStringLiteral("1"))));
-    EXPECT_EQ(plates.ids, QStringList({"123", "12"}));
-    EXPECT_FALSE(plates.plates.contains(QStringLiteral("\"color\""))) << "the nested colour objects are gone";
-    EXPECT_TRUE(plates.plates.contains(QStringLiteral("\"workorder\":123,\"plate_type\"")));
+    TPlateList plates;
+    ASSERT_TRUE(ParsePlates(WorkOrderSimulator::PlatesJson(QStringLiteral("123"), QStringLiteral("1")), plates));
+    EXPECT_EQ(plates.Ids(), QStringList({"123", "12"}));
+    // Each plate is read from its own object: 123, listed first, never lends 12 its targets.
+    EXPECT_EQ(OrderPlateTargets(plates.plates[0].object, 1).numpatch, 2);
+    EXPECT_EQ(OrderPlateTargets(plates.plates[1].object, 1).numpatch, 4);
 }
 
-TEST(WorkOrderText, APlateIsFoundByItsWholeId)
+TEST(WorkOrderText, ValuesAsTheListsShowThem)
 {
-    const QString plates = ParsePlates(S(WorkOrderSimulator::PlatesJson(QStringLiteral("123"), QStringLiteral("1")))).plates;
-    // 123 comes first in the answer; 12 must not take its object.
-    EXPECT_EQ(OrderPlateTargets(PlateObject(plates, QStringLiteral("12")), 1).numpatch, 4);
-    EXPECT_EQ(OrderPlateTargets(PlateObject(plates, QStringLiteral("123")), 1).numpatch, 2);
-    EXPECT_TRUE(PlateObject(plates, QStringLiteral("1")).isEmpty());
-    EXPECT_TRUE(PlateObject(plates, QString()).isEmpty());
-    EXPECT_FALSE(PlateObject(QStringLiteral("{\"id\":12 ,\"num_patch\":1}"), QStringLiteral("12")).isEmpty());
-    EXPECT_FALSE(PlateObject(QStringLiteral("{\"id\":12}"), QStringLiteral("12")).isEmpty());
+    TWorkOrderList list;
+    ASSERT_TRUE(ParseWorkOrders(
+        "{\"count\":1,\"results\":[{\"job\":{\"customer\":\"<b>A</b>\",\"identifier\":\"J \\\"1\\\"\"},\"id\":"
+        "\"W-9\",\"colors\":[{\"id\":7.5,\"name\":true,\"description\":null,\"x\":{\"id\":1}},42,"
+        "{\"name\":\"Spot, red\",\"id\":1e3}]}]}",
+        list));
+    ASSERT_EQ(list.orders.size(), 1);
+    EXPECT_EQ(list.orders[0].Entry(), "W-9,J \"1\"") << "members in any order, escapes read";
+    ASSERT_EQ(list.orders[0].colours.size(), 2) << "a colour that is no object is no colour";
+    EXPECT_EQ(list.orders[0].colours[0].Entry(), "7.5,true,");
+    EXPECT_EQ(list.orders[0].colours[1].Entry(), "1000,Spot, red,");
+    EXPECT_EQ(list.orders[0].colours[1].id, "1000");
+
+    // A plates answer that is the array itself; an item without an id is no plate.
+    TPlateList plates;
+    ASSERT_TRUE(ParsePlates("[{\"id\":\"P1\"},{\"num_patch\":1},{\"id\":12345678901234}]", plates));
+    EXPECT_EQ(plates.Ids(), QStringList({"P1", "12345678901234"}));
+}
+
+// An answer of the client's largest size is read in one pass by each reader
+// (such answers took minutes while nested objects were cut out of the text
+// one by one). One answer serves as list and as plates answer.
+TEST(WorkOrderText, AnswersOfTheLargestSizeAreRead)
+{
+    const QByteArray item = ",\"job\":{\"identifier\":\"JOB\"},\"colors\":[{\"id\":1,\"name\":\"Cyan\",\"description\":"
+                            "\"c\"},{\"id\":2,\"name\":\"Black\"}],\"color\":{\"id\":1,\"name\":\"Cyan\"},"
+                            "\"num_patch\":1,\"frequency\":150,\"relief_tolerance\":0.002}";
+    const qsizetype cap = 8 * 1024 * 1024;
+    QByteArray answer;
+    answer.reserve(cap);
+    answer += "{\"count\":1000000,\"results\":[";
+    int n = 0;
+    for (; answer.size() + item.size() + 20 < cap; ++n)
+        answer += (n ? ",{\"id\":" : "{\"id\":") + QByteArray::number(n) + item;
+    answer += "]}";
+    ASSERT_LE(answer.size(), cap);
+    ASSERT_GT(answer.size(), cap - 200);
+
+    TWorkOrderList l;
+    ASSERT_TRUE(ParseWorkOrders(answer, l));
+    ASSERT_EQ(l.orders.size(), n);
+    EXPECT_EQ(l.orders.last().Entry(), QStringLiteral("%1,JOB").arg(n - 1));
+    EXPECT_EQ(l.orders.last().colours.size(), 2);
+    TPlateList p;
+    ASSERT_TRUE(ParsePlates(answer, p));
+    ASSERT_EQ(p.plates.size(), n);
+    const TOrderPlateTargets t = OrderPlateTargets(p.plates.last().object, 1);
+    EXPECT_EQ(t.numpatch, 1);
+    EXPECT_EQ(t.ruling, "150.0");
+    EXPECT_EQ(t.reliefTolerance, "0.0020");
 }
 
 TEST(WorkOrderText, PlateTargetsInBothUnits)
 {
     const QString object = QStringLiteral(
-        "\"id\":12,\"num_patch\":2,\"dot_1_nominal\":0.02,\"dot_1_reference\":0.015,\"dot_1_tolerance\":0.005,"
+        "{\"id\":12,\"num_patch\":2,\"dot_1_nominal\":0.02,\"dot_1_reference\":0.015,\"dot_1_tolerance\":0.005,"
         "\"dot_2_nominal\":0.5,\"dot_2_reference\":0.45,\"dot_2_tolerance\":0.02,\"frequency\":150,"
         "\"frequency_tolerance\":2,\"thickness_reference\":0.067,\"thickness_tolerance\":0.001,"
         "\"relief_reference\":0.028,\"relief_tolerance\":0.002}");
-    const TOrderPlateTargets inch = OrderPlateTargets(object, 1);
+    const auto json = [](const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); };
+    const TOrderPlateTargets inch = OrderPlateTargets(json(object), 1);
     ASSERT_EQ(inch.patches.size(), 2u);
     EXPECT_EQ(inch.patches[0].nominal, "2.0%");
     EXPECT_EQ(inch.patches[0].reference, "1.5");
@@ -94,28 +144,30 @@ TEST(WorkOrderText, PlateTargetsInBothUnits)
     EXPECT_EQ(inch.thickness, "0.0670");
     EXPECT_EQ(inch.thicknessTolerance, "0.0010");
     EXPECT_EQ(inch.relief, "0.0280");
-    EXPECT_EQ(inch.reliefTolerance, "0.0020") << "the last member, without a comma after it";
-    const TOrderPlateTargets metric = OrderPlateTargets(object, 0);
+    EXPECT_EQ(inch.reliefTolerance, "0.0020");
+    const TOrderPlateTargets metric = OrderPlateTargets(json(object), 0);
     EXPECT_EQ(metric.ruling, " 59.1");
     EXPECT_EQ(metric.rulingTolerance, "  0.8");
     EXPECT_EQ(metric.thickness, "1.7018");
     EXPECT_EQ(metric.relief, "0.7112");
     // Units 2 (L/inch with mm elsewhere) counts as inch here.
-    EXPECT_EQ(OrderPlateTargets(object, 2).ruling, "150.0");
+    EXPECT_EQ(OrderPlateTargets(json(object), 2).ruling, "150.0");
 
     // Patch counts outside 1..4 leave the dot rows alone, the others still fill.
-    for (const char *n : {"0", "5", "7", "-1", "x"}) {
+    for (const char *n : {"0", "5", "7", "-1", "\"x\"", "2.5", "null"}) {
         QString o = object;
         o.replace(QStringLiteral("\"num_patch\":2"), QStringLiteral("\"num_patch\":") + QLatin1String(n));
-        const TOrderPlateTargets t = OrderPlateTargets(o, 1);
+        const TOrderPlateTargets t = OrderPlateTargets(json(o), 1);
         EXPECT_TRUE(t.patches.empty()) << n;
         EXPECT_EQ(t.ruling, "150.0") << n;
         EXPECT_EQ(t.relief, "0.0280") << n;
     }
-    // A value that is not a number reads as 0.
+    // A value that is not a number reads as 0; a number in quotes is read.
     QString bad = object;
     bad.replace(QStringLiteral("\"frequency\":150"), QStringLiteral("\"frequency\":\"n/a\""));
-    EXPECT_EQ(OrderPlateTargets(bad, 1).ruling, "0.0");
+    bad.replace(QStringLiteral("\"num_patch\":2"), QStringLiteral("\"num_patch\":\"2\""));
+    EXPECT_EQ(OrderPlateTargets(json(bad), 1).ruling, "0.0");
+    EXPECT_EQ(OrderPlateTargets(json(bad), 1).numpatch, 2);
 }
 
 TEST(WorkOrderText, MeasuredValues)
@@ -187,22 +239,51 @@ TEST(WorkOrderText, Addresses)
               "http://h/api/plateworkorders/?Format=json&q=spot%20red%20%26%20more&active=N");
     EXPECT_EQ(WorkOrderUrl(QStringLiteral("http://h/api"), QStringLiteral("plates/"), {}), "http://h/api/plates/");
     EXPECT_EQ(PlateResource(QStringLiteral("12")), "plates/12");
-    EXPECT_EQ(PlateResource(QStringLiteral("../x?y#z")), "plates/..%2Fx%3Fy%23z");
-    EXPECT_EQ(QUrl(QStringLiteral("http://h/api/") + PlateResource(QStringLiteral("a/b"))).path(QUrl::FullyEncoded),
-              "/api/plates/a%2Fb");
+    EXPECT_EQ(PlateResource(QStringLiteral("P 1?x#y%")), "plates/P%201%3Fx%23y%25");
+
+    // Every id the service may hand out is one path segment under plates/, or refused.
+    struct Id {
+        const char *id;
+        bool usable;
+    } ids[] = {
+        {"12", true},     {"P-12.a", true}, {"...", true},   {"?x", true},    {"%2e%2e", true}, {".x", true},
+        {"", false},      {".", false},     {"..", false},   {"../x", false}, {"a/b", false},   {"/", false},
+        {"..\\x", false}, {"a\nb", false}, {"a\tb", false},
+    };
+    for (const Id &i : ids) {
+        const QString id = QString::fromUtf8(i.id);
+        const QString problem = PlateIdProblem(id);
+        EXPECT_EQ(problem.isEmpty(), i.usable) << i.id;
+        const QString resource = PlateResource(id);
+        if (!i.usable) {
+            EXPECT_TRUE(resource.isEmpty()) << i.id;
+            EXPECT_FALSE(problem.contains(QLatin1Char('\n'))) << "the message shows no control character";
+            continue;
+        }
+        const QUrl url(QStringLiteral("http://h/api/") + resource);
+        EXPECT_EQ(url.adjusted(QUrl::NormalizePathSegments), url) << i.id;
+        const QString path = url.path(QUrl::FullyEncoded);
+        ASSERT_TRUE(path.startsWith(QStringLiteral("/api/plates/"))) << i.id;
+        EXPECT_FALSE(path.mid(12).contains(QLatin1Char('/'))) << i.id;
+        EXPECT_EQ(QUrl::fromPercentEncoding(path.mid(12).toLatin1()), id) << i.id;
+    }
 
     struct Redirect {
         const char *from, *to;
         bool allowed;
     } redirects[] = {
         {"http://h:1/api/x", "http://h:1/api/y", true},
-        {"http://h/api/x", "https://h/api/x", true},
-        {"https://h/api/x", "https://h/other", true},
+        {"http://h/api/x", "http://H:80/other", true},
+        {"https://h/api/x", "https://h:443/other", true},
+        {"http://h:1/api/x", "http://h:2/api/x", false}, // another port is another service
+        {"http://h/api/x", "http://h:8080/api/x", false},
+        {"http://h/api/x", "https://h/api/x", false},
         {"https://h/api/x", "http://h/api/x", false},
         {"http://127.0.0.1/a", "http://localhost/a", false},
         {"http://h/a", "http://evil/a", false},
         {"http://h/a", "ftp://h/a", false},
         {"http://h/a", "file:///etc/passwd", false},
+        {"file:///a", "file:///b", false},
     };
     for (const Redirect &r : redirects)
         EXPECT_EQ(RedirectAllowed(QString::fromUtf8(r.from), QString::fromUtf8(r.to)), r.allowed)

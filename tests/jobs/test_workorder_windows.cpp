@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -344,8 +345,28 @@ TEST_F(WorkOrders, ServiceFailuresGiveAnErrorBoxAndKeepTheLists)
              service->Mode = WorkOrderSimulator::Script::Redirect;
              service->RedirectTo = QStringLiteral("http://localhost:%1").arg(elsewhere.Port());
          },
-         "redirected to another address"},
-        {"no address", [&] { FrmSettings->UrlEdit->clear(); }, "not valid"},
+         "redirected to another address (http://localhost:"},
+        {"redirect to another port",
+         [&] {
+             service->Mode = WorkOrderSimulator::Script::Redirect;
+             service->RedirectTo = QStringLiteral("http://127.0.0.1:%1").arg(elsewhere.Port());
+         },
+         "redirected to another address (http://127.0.0.1:"},
+        {"redirect to a file",
+         [&] {
+             service->Mode = WorkOrderSimulator::Script::Redirect;
+             service->RedirectTo = QStringLiteral("file://");
+         },
+         "redirected to another address (file:///api/"},
+        {"redirect loop",
+         [&] {
+             service->Mode = WorkOrderSimulator::Script::Redirect;
+             service->RedirectTo = QStringLiteral("http://127.0.0.1:%1").arg(service->Port());
+         },
+         "redirected in a loop"},
+        {"no address", [&] { FrmSettings->UrlEdit->setText(QStringLiteral("  ")); },
+         "No work-order service address is set: enter it in Settings, Tintorra."},
+        {"address not valid", [&] { FrmSettings->UrlEdit->setText(QStringLiteral("plateworkorders")); }, "not valid"},
         {"answer too large", [&] { service->Mode = WorkOrderSimulator::Script::Huge; }, "more than 8 MB"},
     };
     for (const Case &c : cases) {
@@ -389,17 +410,156 @@ TEST_F(WorkOrders, ServiceFailuresGiveAnErrorBoxAndKeepTheLists)
     EXPECT_TRUE(items(w().WorkOrderListbx).isEmpty());
 }
 
-TEST_F(WorkOrders, ARedirectOnTheSameHostIsFollowed)
+// Two services on two ports of one host: a redirect to the other is refused
+// (it never hears of the token), one within the service is followed with the
+// token and, for a PUT, the body.
+TEST_F(WorkOrders, RedirectsAreFollowedOnlyWithinTheService)
 {
-    WorkOrderSimulator moved(kToken);
-    ASSERT_TRUE(moved.Listen());
+    WorkOrderSimulator other(kToken);
+    ASSERT_TRUE(other.Listen());
     service->Mode = WorkOrderSimulator::Script::Redirect;
-    service->RedirectTo = QStringLiteral("http://127.0.0.1:%1").arg(moved.Port());
+    service->RedirectTo = QStringLiteral("http://127.0.0.1:%1").arg(other.Port());
+    w().RefreshbtnClick();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0],
+              QStringLiteral("The work-order service redirected to another address (http://127.0.0.1:%1/api/"
+                             "plateworkorders/), which is not followed.")
+                  .arg(other.Port()));
+    EXPECT_TRUE(other.Log.isEmpty());
+    EXPECT_TRUE(items(w().WorkOrderListbx).isEmpty());
+
+    dialogs.clear();
+    service->RedirectTo = QStringLiteral("http://127.0.0.1:%1/moved").arg(service->Port());
     w().RefreshbtnClick();
     EXPECT_TRUE(dialogs.messages().empty());
-    ASSERT_EQ(moved.Log.size(), 1);
-    EXPECT_EQ(moved.Log[0].Header("Authorization"), kToken.toUtf8());
+    ASSERT_EQ(service->Log.size(), 3);
+    EXPECT_EQ(service->Log[2].path, "/moved/api/plateworkorders/");
+    EXPECT_EQ(service->Log[2].Header("Authorization"), kToken.toUtf8());
     EXPECT_EQ(items(w().WorkOrderListbx).size(), 3);
+
+    w().myPlateID = QStringLiteral("12");
+    w().BodyEdit->setText(QStringLiteral("{\"dot_1\":0.021}"));
+    EXPECT_TRUE(w().SubmitClick());
+    ASSERT_EQ(service->Log.size(), 5);
+    EXPECT_EQ(service->Log[4].method, "PUT");
+    EXPECT_EQ(service->Log[4].path, "/moved/api/plates/12");
+    EXPECT_EQ(service->Puts.value("12"), QList<QByteArray>({"{\"dot_1\":0.021}"}));
+    EXPECT_TRUE(other.Log.isEmpty());
+}
+
+// The colours of an order come from the list answer, whatever was asked since.
+TEST_F(WorkOrders, AnOrdersColoursAfterAPlatesRequest)
+{
+    w().RefreshbtnClick();
+    click(w().WorkOrderListbx, 0);
+    click(w().Colorsbox, 0);
+    EXPECT_EQ(items(w().Platebox), QStringList({"123", "12"}));
+    const qsizetype requests = service->Log.size();
+    click(w().WorkOrderListbx, 1);
+    EXPECT_EQ(items(w().Colorsbox), QStringList({"3,Orange,Pantone 151"}));
+    EXPECT_EQ(service->Log.size(), requests) << "no new request";
+    click(w().Colorsbox, 0);
+    EXPECT_EQ(service->Log.last().query,
+              (QList<QPair<QString, QString>>{{"Format", "json"}, {"workorder", "12"}, {"color", "3"}}));
+    EXPECT_EQ(items(w().Platebox), QStringList({"50"}));
+}
+
+// Plate ids that would change the PUT's address are refused with a message
+// when taken and when sent; nothing reaches the service.
+TEST_F(WorkOrders, HostilePlateIdsAreRefused)
+{
+    takePlate(0, 0, QStringLiteral("12"));
+    ASSERT_EQ(w().myPlateID, "12");
+    service->Mode = WorkOrderSimulator::Script::Status;
+    service->StatusCode = 200;
+    service->StatusReason = "OK";
+    service->Body = "{\"count\":4,\"results\":[{\"id\":\"..\",\"num_patch\":1},{\"id\":\".\"},{\"id\":\"a/b\"},"
+                    "{\"id\":\"<b>X\",\"num_patch\":2}]}";
+    click(w().Colorsbox, 0);
+    ASSERT_EQ(items(w().Platebox), QStringList({"..", ".", "a/b", "<b>X"}));
+    for (int row = 0; row < 3; ++row) {
+        dialogs.clear();
+        click(w().Platebox, row);
+        w().SaveRefBtnClick();
+        ASSERT_EQ(dialogs.messages().size(), 1u) << row;
+        EXPECT_TRUE(dialogs.messages()[0].endsWith(QStringLiteral("The plate is not taken."))) << row;
+        EXPECT_EQ(w().myPlateID, "12");
+        EXPECT_EQ(t().PlateIDValue->text(), "12");
+        EXPECT_EQ(w().numpatch, 4);
+    }
+    // A plate id with markup is an id like any other, shown as it is.
+    dialogs.clear();
+    click(w().Platebox, 3);
+    w().SaveRefBtnClick();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(t().PlateIDValue->text(), "<b>X");
+    EXPECT_EQ(t().PlateIDValue->textFormat(), Qt::PlainText);
+    EXPECT_EQ(t().JobIDValue->textFormat(), Qt::PlainText);
+
+    const qsizetype requests = service->Log.size();
+    for (const char *id : {"..", ".", "../../x", "a/b", "a\\b", ""}) {
+        dialogs.clear();
+        w().myPlateID = QString::fromUtf8(id);
+        EXPECT_FALSE(w().SubmitClick()) << id;
+        ASSERT_EQ(dialogs.messages().size(), 1u) << id;
+        EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("othing was sent"))) << id;
+    }
+    EXPECT_EQ(service->Log.size(), requests);
+}
+
+TEST_F(WorkOrders, AnswersThatAreNoJsonKeepTheLists)
+{
+    takePlate(0, 0, QStringLiteral("12"));
+    const QStringList orders = items(w().WorkOrderListbx), colours = items(w().Colorsbox),
+                      plates = items(w().Platebox);
+    service->Mode = WorkOrderSimulator::Script::Status;
+    service->StatusCode = 200;
+    service->StatusReason = "OK";
+    service->Body = "<html><body>Gateway</body></html>";
+    dialogs.clear();
+    w().RefreshbtnClick();
+    click(w().Colorsbox, 0);
+    ASSERT_EQ(dialogs.messages().size(), 2u);
+    for (const QString &m : dialogs.messages())
+        EXPECT_TRUE(m.startsWith(QStringLiteral("The work-order service's answer is not JSON"))) << m.toStdString();
+    EXPECT_EQ(items(w().WorkOrderListbx), orders);
+    EXPECT_EQ(items(w().Colorsbox), colours);
+    EXPECT_EQ(items(w().Platebox), plates);
+    EXPECT_EQ(w().numpatch, 4);
+}
+
+// A long answer is read whole; the memo shows its beginning.
+TEST_F(WorkOrders, ALongAnswerIsReadWholeAndShownInPart)
+{
+    const QByteArray description(100 * 1024, 'd');
+    service->Mode = WorkOrderSimulator::Script::Status;
+    service->StatusCode = 200;
+    service->StatusReason = "OK";
+    service->Body = "{\"count\":2,\"results\":[{\"id\":1,\"job\":{\"identifier\":\"A\"},\"description\":\"" +
+                    description + "\"},{\"id\":2,\"job\":{\"identifier\":\"B\"}}]}";
+    w().RefreshbtnClick();
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(items(w().WorkOrderListbx), QStringList({"1,A", "2,B"}));
+    const QString memo = w().MemoText();
+    EXPECT_TRUE(memo.startsWith(QStringLiteral("{\"count\":2,")));
+    EXPECT_TRUE(memo.endsWith(QStringLiteral("(%1 more bytes of the answer are not shown.)")
+                                  .arg(service->Body.size() - TWOIDListFrm::MemoAnswerBytes)));
+}
+
+// A submission the service took says so on the window's status line.
+TEST_F(WorkOrders, ASubmissionSaysItWasSent)
+{
+    takePlate(0, 0, QStringLiteral("12"));
+    FrmMain->DotAreaResult->setText(QStringLiteral("2.00%"));
+    t().AddMessbtnClick();
+    service->Mode = WorkOrderSimulator::Script::Status;
+    service->StatusCode = 500;
+    t().SubmitbtnClick();
+    EXPECT_TRUE(t().StatusBar1->currentMessage().isEmpty());
+    service->Mode = WorkOrderSimulator::Script::Answer;
+    t().SubmitbtnClick();
+    EXPECT_EQ(t().StatusBar1->currentMessage(), "The results of plate 12 were sent to the work-order service.");
+    EXPECT_TRUE(t().StatusBar1->isVisible());
 }
 
 TEST_F(WorkOrders, TestPanelFollowsTheIni)
@@ -459,3 +619,4 @@ TEST_F(WorkOrders, ArrowKeysInTheListsActAsClicks)
     });
     w().exec();
 }
+

@@ -2,6 +2,9 @@
 #include "ScriptedDialogs.h"
 #include "TestPrinters.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testsupport::ScriptedDialogs;
@@ -43,6 +46,26 @@ TEST(Dialogs, MessageDlgAndShowMessage)
     EXPECT_EQ(dlg.shown()[1].message.buttons, (std::vector<int>{mrOk, mrCancel}));
     EXPECT_EQ(dlg.shown()[2].text, "File not available");
     EXPECT_EQ(dlg.shown()[2].message.buttons, std::vector<int>{IDOK});
+}
+
+// The Qt message box shows a message as it is: a name from outside that
+// looks like markup is no markup.
+TEST(Dialogs, TheMessageBoxShowsPlainText)
+{
+    plat::DialogProvider *scripted = plat::SetDialogProvider(nullptr);
+    Qt::TextFormat format = Qt::AutoText;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            format = box->textFormat();
+            text = box->text();
+            box->accept();
+        }
+    });
+    ShowMessage(QStringLiteral("<b>Plate</b> <img src=\"x\">"));
+    plat::SetDialogProvider(scripted);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(text, QStringLiteral("<b>Plate</b> <img src=\"x\">"));
 }
 
 TEST(Dialogs, FileDialogsTakeTheChoice)

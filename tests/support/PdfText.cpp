@@ -15,6 +15,34 @@ QString ToolOutput(const QString &program, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QImage PdfPageImage(const QString &file, int page, int dpi)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-singlefile"), file});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QImage();
+    return QImage::fromData(p.readAllStandardOutput(), "PNG");
+}
+
+PdfInk InkOfWord(const QImage &page, const PdfWord &word, int dpi)
+{
+    PdfInk ink;
+    const double s = dpi / 72.0;
+    const QRect box = QRect(QPoint(int(word.xMin * s), int(word.yMin * s)), QPoint(int(word.xMax * s), int(word.yMax * s)))
+                          .intersected(page.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 160 && c.green() < 90 && c.blue() < 90)
+                ++ink.red;
+            else if (c.red() < 90 && c.green() < 90 && c.blue() < 90)
+                ++ink.black;
+        }
+    return ink;
+}
+
 QString PdfText(const QString &file)
 {
     return ToolOutput(QStringLiteral("pdftotext"),

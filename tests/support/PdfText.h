@@ -3,6 +3,7 @@
 // (pdftotext -bbox), the document information (pdfinfo) and the embedded
 // pictures (pdfimages -list).
 #pragma once
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,16 @@ struct PdfImage {
     QString enc;
 };
 std::vector<PdfImage> PdfImages(const QString &file);
+
+// A page as pdftoppm renders it at dpi (72 gives one pixel a point); null
+// when it cannot be rendered.
+QImage PdfPageImage(const QString &file, int page, int dpi);
+// The ink inside a word's box on a page rendered at dpi: pixels of red text
+// (red high, green and blue low) and of black text (every channel low).
+struct PdfInk {
+    int red = 0, black = 0;
+};
+PdfInk InkOfWord(const QImage &page, const PdfWord &word, int dpi);
 
 // Standard output of a tool; empty when it fails or is missing.
 QString ToolOutput(const QString &program, const QStringList &args);
