@@ -118,6 +118,13 @@ TPlateTargets PlateTargets(const TReportMaterial &m, int units)
     return t;
 }
 
+QString StructureIndexRefText(const QString &index, double tol)
+{
+    if (!HasNumber(index))
+        return index;
+    return index + QStringLiteral(" \u00b1") + FixedText(tol, 0);
+}
+
 namespace {
 
 TPlateChoice Choice(bool reflection, int ptIndex, const QString &ptName, const QStringList &pageEntries)

@@ -49,6 +49,10 @@ struct TPlateTargets {
 };
 TPlateTargets PlateTargets(const TReportMaterial &m, int units);
 
+// The reference structure index of the minimum dot beside its tolerance
+// ("7 ±2"); a placeholder (no reference index) alone, without one.
+QString StructureIndexRefText(const QString &index, double tol);
+
 // The page and plate-type entry a plate material is measured with. The
 // material is a reflection plate when Transparent is set or its plate-type
 // index has bit 7. The page's entry named ptName wins; otherwise the index

@@ -9,6 +9,7 @@
 #include "Language.h"
 #include "RS.h"
 #include "mymath.h"
+#include "MatRefFrm.h"
 #include "main.h"
 
 #include <QComboBox>
@@ -121,8 +122,8 @@ void TFrmReports::MinDotClick()
     if (!FrmMain)
         return;
     MainToPage(FrmMain->DotShapeTab);
-    if (const std::optional<TReportMaterial> m = PlateMaterial(); m && !m->D3Ref.isEmpty())
-        FrmMain->Load3DRef(m->D3Ref);
+    if (const std::optional<TReportMaterial> m = PlateMaterial())
+        TFrmMatRef::SetD3Img(m->D3);
     FrmMain->PreviewbtnClick(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "Settings.h"
 #include "TextFiles.h"
 
+#include <QBuffer>
 #include <QChartView>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -331,6 +332,97 @@ TEST_F(Archive, OnePatchPlateCheckWithNominalReference)
     EXPECT_FALSE(order.contains("TESTPATCH"));
     EXPECT_TRUE(v.contains("02")); // DOTAREATOL of the dot-loss patch
     EXPECT_TRUE(v.contains("OPERATOR") || v.contains("GEAR"));
+}
+
+// The minimum dot's reference is the plate material's own, whatever was
+// measured before and whether or not its picture file exists; a material
+// without one shows none.
+TEST_F(Archive, MinimumDotReferenceIsTheMaterialsOwn)
+{
+    // A material with its own structure index and picture, and no DSREF file.
+    QImage red(200, 200, QImage::Format_RGB32);
+    red.fill(qRgb(200, 0, 0));
+    QByteArray bmp;
+    QBuffer buf(&bmp);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buf, "BMP"));
+    addMaterial({QStringLiteral("Shape7"), QStringLiteral("021")});
+    ASSERT_TRUE(table.Locate("Name", "Shape7"));
+    table.Edit();
+    table.FieldByName("D3Structure").SetAsFloat(7);
+    table.FieldByName("D3Tol").SetAsFloat(2);
+    table.FieldByName("D3_10").SetAsFloat(12.5);
+    table.FieldByName("D3Img").SetAsBytes(bmp);
+    table.Post();
+    addMaterial({QStringLiteral("Bare"), QStringLiteral("022")});
+    r().LoadLists();
+
+    // The last measurement on the Dot Shape page: index 42, a grey cross-section.
+    TFrmMain &m = *FrmMain;
+    m.ResAlpha3D->setText(" 42");
+    m.QuerSchnImgPicture.SetSize(200, 200);
+    m.QuerSchnImgPicture.Image().fill(QColor(90, 90, 90));
+
+    fillPlate(2, false);
+    choose(r().MaterialCombo2, QStringLiteral("Shape7"));
+    EXPECT_EQ(r().DotStructureIndexRef->text(), QString::fromUtf8("7 \u00b12"));
+    EXPECT_EQ(m.ResAlpha3D->text(), "7");
+    EXPECT_EQ(m.ResDiameter10->text(), "0.5"); // 12.5 µm in mil: the window works in inch
+    ASSERT_EQ(r().MinDotRef->Picture.Width(), 200);
+    EXPECT_EQ(r().MinDotRef->Picture.Image().pixel(100, 100), qRgb(200, 0, 0));
+    xmlOn(QString());
+    r().PDFInternbtn->click();
+    std::vector<PdfWord> w = PdfWords(r().LastReport);
+    const PdfWord *tol = FindWord(w, QString::fromUtf8("\u00b12"));
+    EXPECT_TRUE(endsAt(tol, 370) && tol && std::abs(tol->yMin - 225) < 4);
+    EXPECT_TRUE(FindWord(w, "7"));
+    EXPECT_FALSE(FindWord(w, "42"));
+    QStringList v = XmlValues(r().LastReport.chopped(4) + ".xml");
+    EXPECT_TRUE(v.contains(QString::fromUtf8("7 \u00b12")));
+
+    // A material without a 3-D reference clears it: no index, no tolerance, a white picture.
+    m.ResAlpha3D->setText(" 42");
+    choose(r().MaterialCombo2, QStringLiteral("Bare"));
+    EXPECT_EQ(r().DotStructureIndexRef->text(), " - -");
+    EXPECT_EQ(r().MinDotRef->Picture.Image().pixel(100, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(DSIReference, 0);
+    r().PDFInternbtn->click();
+    w = PdfWords(r().LastReport);
+    EXPECT_FALSE(FindWord(w, QString::fromUtf8("\u00b10")));
+    EXPECT_FALSE(FindWord(w, "42"));
+    v = XmlValues(r().LastReport.chopped(4) + ".xml");
+    EXPECT_TRUE(v.contains(" - -"));
+}
+
+// The verdict icon prints on white, and not at all without the verdict; the
+// PDFCOMPR setting reaches the page streams.
+TEST_F(Archive, VerdictIconOnWhiteAndTheCompressionSetting)
+{
+    fillPlate(1, false);
+    ini::VOZAZUZEV::PDFCOMPR.Write(dir.iniPath(), false);
+    r().FormActivate();
+    fillPlate(1, false);
+    r().CheckTol[5] = TolWithin;
+    for (const bool verdict : {false, true}) {
+        SCOPED_TRACE(verdict ? "P&DF +/-" : "&PDF");
+        (verdict ? r().PDFInternbtn : r().PDFbtn)->click();
+        const QImage page = testsupport::PdfPageImage(r().LastReport);
+        ASSERT_FALSE(page.isNull());
+        // The icon's place: 520, 680, 50 x 50. Its corners are paper white.
+        for (const QPoint c : {QPoint(522, 682), QPoint(567, 682), QPoint(522, 727), QPoint(567, 727)}) {
+            const QRgb px = page.pixel(c);
+            EXPECT_TRUE(qRed(px) > 250 && qGreen(px) > 250 && qBlue(px) > 250)
+                << c.x() << "," << c.y() << " " << std::hex << px;
+        }
+        // Blank without the verdict, the green "within" sign with it.
+        const QRgb centre = page.pixel(537, 697); // inside the disc, off its tick
+        if (verdict)
+            EXPECT_TRUE(qGreen(centre) > 100 && qRed(centre) < 80) << std::hex << centre;
+        else
+            EXPECT_TRUE(qRed(centre) > 250 && qGreen(centre) > 250 && qBlue(centre) > 250) << std::hex << centre;
+        EXPECT_FALSE(testsupport::PdfContentDict(dir.readFile(r().LastReport.mid(dir.path().size() + 1)))
+                         .contains("/FlateDecode"));
+    }
 }
 
 // The Statistics tab writes the summary and no XML; the Data tab writes nothing.

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using testsupport::FindWord;
@@ -162,17 +161,6 @@ TEST_F(ReportPage, OneA4PageWithTheFrameWhereItBelongs)
 
 namespace {
 
-// The dictionary of the page's content stream, as the file stores it.
-QByteArray ContentDict(const QByteArray &pdf)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("/Type /Page\\b[^>]*?/Contents (\\d+) 0 R")).match(QString::fromLatin1(pdf));
-    if (!m.hasMatch())
-        return {};
-    const qsizetype at = pdf.indexOf("\n" + m.captured(1).toLatin1() + " 0 obj");
-    return at < 0 ? QByteArray() : pdf.mid(at, pdf.indexOf("stream", at) - at);
-}
-
 // What a tool says on its error channel (empty: the file read cleanly).
 std::string ToolWarnings(const QString &program, const QStringList &args)
 {
@@ -198,7 +186,7 @@ TEST_F(ReportPage, DocumentInformationAndCompressionAsAskedFor)
             EXPECT_TRUE(info.contains(QString::fromUtf8(line))) << line << "\n" << info.toStdString();
         // The page's stream filter follows the switch; readers take both without a word.
         const QByteArray bytes = dir.readFile(QStringLiteral("Reports/r.pdf"));
-        const QByteArray dict = ContentDict(bytes);
+        const QByteArray dict = testsupport::PdfContentDict(bytes);
         ASSERT_FALSE(dict.isEmpty());
         EXPECT_EQ(dict.contains("/FlateDecode"), compression) << dict.toStdString();
         if (!compression) {

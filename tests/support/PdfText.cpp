@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextDocumentFragment>
 
 namespace testsupport {
@@ -78,6 +79,30 @@ std::vector<PdfImage> PdfImages(const QString &file)
         out.push_back({f[3].toInt(), f[4].toInt(), f[8]});
     }
     return out;
+}
+
+QByteArray PdfContentDict(const QByteArray &pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type /Page\\b[^>]*?/Contents (\\d+) 0 R"));
+    const QRegularExpressionMatch m = page.match(QString::fromLatin1(pdf));
+    if (!m.hasMatch())
+        return {};
+    const qsizetype at = pdf.indexOf("\n" + m.captured(1).toLatin1() + " 0 obj");
+    const qsizetype end = at < 0 ? -1 : pdf.indexOf("stream", at);
+    return end < 0 ? QByteArray() : pdf.mid(at, end - at);
+}
+
+QImage PdfPageImage(const QString &file, int dpi)
+{
+    QTemporaryDir tmp;
+    const QString prefix = tmp.filePath(QStringLiteral("page"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                                         file, prefix});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QImage(prefix + QStringLiteral(".png"));
 }
 
 } // namespace testsupport

@@ -1,8 +1,10 @@
 // What poppler-utils read in a written PDF, for tests that check a PDF as its
 // readers see it: the text (pdftotext), the words with their boxes
 // (pdftotext -bbox), the document information (pdfinfo) and the embedded
-// pictures (pdfimages -list).
+// pictures (pdfimages -list) and the rendered page (pdftoppm).
 #pragma once
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,14 @@ struct PdfImage {
     QString enc;
 };
 std::vector<PdfImage> PdfImages(const QString &file);
+
+// The first page as pdftoppm renders it at dpi (72: one pixel a point); a
+// null image when it fails.
+QImage PdfPageImage(const QString &file, int dpi = 72);
+
+// The dictionary of the first page's content stream as the file stores it
+// (its filter says whether it is compressed); empty when none is found.
+QByteArray PdfContentDict(const QByteArray &pdf);
 
 // Standard output of a tool; empty when it fails or is missing.
 QString ToolOutput(const QString &program, const QStringList &args);
