@@ -150,7 +150,11 @@ void TFrmReports::HandleQRCode(const QString &s)
     TReportMaterialSource &src = ReportMaterials();
     if (!src.Active())
         return;
-    const std::optional<TReportMaterial> m = src.ByQRCode(ExtractQRCodeID(s));
+    const QString code = ExtractQRCodeID(s);
+    // An updated reference file for the code is imported before the code is looked up.
+    if (FrmMatRef)
+        FrmMatRef->CheckForUpdate(code);
+    const std::optional<TReportMaterial> m = src.ByQRCode(code);
     if (!m)
         return;
     QWidget *page = Reportspages->currentWidget();

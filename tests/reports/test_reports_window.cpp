@@ -7,9 +7,11 @@
 #include "Graphics.h"
 #include "IniLayout.h"
 #include "Profile.h"
+#include "Settings.h"
 #include "SysUtils.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,6 +335,26 @@ TEST_F(ReportWindow, QRCodeSelectsTheMaterial)
     r().HandleQRCode(QStringLiteral("JOB999\r\n"));
     EXPECT_EQ(r().JobIDEdit->text(), QStringLiteral("ABCDEFGHIJKLMN"));
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// A scanned code whose updated reference waits in the input hot folder: the
+// update is imported first, so the new name and targets are selected.
+TEST_F(ReportWindow, QRCodeImportsItsUpdateFirst)
+{
+    TFrmMain &m = *FrmMain;
+    m.Platecheckreport1->trigger();
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("XMLIN"))));
+    FrmSettings->XMLHotFolderInput->setText(dir.filePath(QStringLiteral("XMLIN")));
+    dir.writeFile(QStringLiteral("XMLIN/REF_017.xml"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<REFERENCE><PLATENAME>Plate P2</PLATENAME>"
+                  "<DOTAREA0><TARGET>55</TARGET></DOTAREA0></REFERENCE>\r\n");
+    r().QRCodebtn->show();
+    r().QRCodebtn->click();
+    r().HandleQRCode(QStringLiteral("JOB1017\r\n"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("XMLIN/REF_017.xml"))));
+    EXPECT_EQ(r().MaterialCombo2->currentText(), QStringLiteral("Plate P2"));
+    EXPECT_EQ(r().DARef->text(), QStringLiteral("55.00% \u00b12.00%"));
+    EXPECT_EQ(r().JobIDEdit->text(), QStringLiteral("JOB1"));
 }
 
 TEST_F(ReportWindow, PanelClicksSetUpTheMainWindow)
