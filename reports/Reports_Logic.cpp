@@ -204,6 +204,9 @@ TReliefTarget ReliefTargetOf(TReliefReading kind, const TReportMaterial &m, int 
 
 bool ReliefOutside(double shown, const TReliefTarget &t)
 {
+    // A material without the target leaves the field at 0: nothing to be outside of.
+    if (t.Target == 0)
+        return false;
     return std::fabs(shown - t.Target) > t.Tol;
 }
 

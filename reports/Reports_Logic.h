@@ -81,7 +81,8 @@ struct TReliefTarget {
     double Target = 0, Tol = 0;
 };
 TReliefTarget ReliefTargetOf(TReliefReading kind, const TReportMaterial &m, int units);
-// True when the shown value lies outside target +- tolerance.
+// True when the shown value lies outside target +- tolerance; a target of 0
+// (none given) has no outside.
 bool ReliefOutside(double shown, const TReliefTarget &t);
 
 // Enlarges the picture's canvas to the aspect 5:4 (never crops, never
