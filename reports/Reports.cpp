@@ -513,7 +513,8 @@ void TFrmReports::FormActivate()
     FrmMain->RUnits = FrmMain->Units == 1 ? 1 : 0;
     SetLanguage();
     DrawBrand();
-    use3patches = ini::VOZAZUZEV::USE3PATCHES.Read(FrmMain->cf_inifile, 0);
+    // The settings dialog's default (2), so the window shows what the dialog says.
+    use3patches = ini::VOZAZUZEV::USE3PATCHES.Read(FrmMain->cf_inifile);
     usePDFCompr = ini::VOZAZUZEV::PDFCOMPR.Read(FrmMain->cf_inifile, true);
     TDotLoss->setVisible(use3patches > 2);
     VDotLoss->setVisible(use3patches > 1);

@@ -237,7 +237,7 @@ TEST_F(ReportWindow, HandOverOfTheMainWindow)
     EXPECT_EQ(r().DSType->text(), m.PlateType3DCombo->currentText());
 
     // A push whose panel is hidden goes to the dot loss.
-    ASSERT_TRUE(r().TDotLoss->isHidden()); // USE3PATCHES 0
+    ASSERT_TRUE(r().TDotLoss->isHidden()); // USE3PATCHES 2
     m.DotAreaResult->setText(QStringLiteral(" 50.50%"));
     r().ispix = 2;
     m.PlateTypeTrans->setCurrentIndex(2);
@@ -355,6 +355,18 @@ TEST_F(ReportWindow, QRCodeImportsItsUpdateFirst)
     EXPECT_EQ(r().MaterialCombo2->currentText(), QStringLiteral("Plate P2"));
     EXPECT_EQ(r().DARef->text(), QStringLiteral("55.00% \u00b12.00%"));
     EXPECT_EQ(r().JobIDEdit->text(), QStringLiteral("JOB1"));
+}
+
+// Without the key the report window shows as many patches as the settings dialog says.
+TEST_F(ReportWindow, PatchCountWithoutItsKeyIsTheSettingsDialogs)
+{
+    ASSERT_EQ(GetPrivateProfileString("VOZAZUZEV", "USE3PATCHES", "missing", 255, dir.iniPath()), "missing");
+    FrmMain->Platecheckreport1->trigger();
+    FrmSettings->LoadDefaults();
+    EXPECT_EQ(FrmSettings->Use3Patches->Value(), 2);
+    EXPECT_EQ(r().use3patches, FrmSettings->Use3Patches->Value());
+    EXPECT_TRUE(r().VDotLoss->isVisibleTo(&r()));
+    EXPECT_FALSE(r().TDotLoss->isVisibleTo(&r()));
 }
 
 TEST_F(ReportWindow, PanelClicksSetUpTheMainWindow)
