@@ -168,6 +168,10 @@ void TFrmReports::BuildHeader()
     exitbtn = Button(GradientPanel, "exitbtn", QStringLiteral("&Schlie\u00dfen"));
     for (QPushButton *b : {Clearbtn, QRCodebtn, PDFbtn, PDFInternbtn, Excelbtn, exitbtn})
         row->addWidget(b);
+    StatusText = Text(GradientPanel, "StatusText");
+    StatusText->setStyleSheet(QStringLiteral("background: #ffffe1; color: black; border: 1px solid gray; padding: 2px"));
+    StatusText->hide();
+    row->addWidget(StatusText);
     row->addStretch();
 }
 

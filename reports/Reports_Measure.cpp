@@ -25,9 +25,16 @@
 
 void TFrmReports::StandBy()
 {
+    ShowStatus(QString());
     if (FrmMain)
         FrmMain->ReportImg->show();
     hide();
+}
+
+void TFrmReports::ShowStatus(const QString &text)
+{
+    StatusText->setText(text);
+    StatusText->setVisible(!text.isEmpty());
 }
 
 namespace {
@@ -94,6 +101,15 @@ void TFrmReports::LaserFocusClick()
 
 void TFrmReports::DotLossClick(int pix)
 {
+    // A panel the window hides takes no measurement (the structure picture
+    // names the test patch): its result would land where nobody sees it.
+    QGroupBox *panel = pix == 1 ? VDotLoss : pix == 2 ? TDotLoss : nullptr;
+    if (panel && panel->isHidden()) {
+        ShowStatus(QStringLiteral("\"%1\" is not shown with %2 patch(es): no measurement was started.")
+                       .arg(panel->title())
+                       .arg(use3patches));
+        return;
+    }
     ispix = pix;
     StandBy();
     if (!FrmMain)

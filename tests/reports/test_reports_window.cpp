@@ -167,10 +167,14 @@ TEST_F(ReportWindow, StainAndNominalPatches)
     }
     // The nominal patch label: the input box's text, and its key in the INI.
     dialogs.InputNext(QStringLiteral("40%"));
+    r().ispix = 5; // any panel click would change it
     QTest::mouseClick(r().DANRef, Qt::LeftButton);
     EXPECT_EQ(r().DANRef->text(), QStringLiteral("40%"));
     EXPECT_EQ(iniText("VOZAZUZEV", "DANREF"), QStringLiteral("40%"));
-    EXPECT_TRUE(r().isHidden() || r().Reportspages->currentWidget() == r().LaserCheck); // no panel click
+    // The label's click is no panel click: the window stays, nothing is armed.
+    EXPECT_TRUE(r().isVisible());
+    EXPECT_TRUE(FrmMain->ReportImg->isHidden());
+    EXPECT_EQ(r().ispix, 5);
 }
 
 TEST_F(ReportWindow, HandOverOfTheMainWindow)
@@ -236,14 +240,17 @@ TEST_F(ReportWindow, HandOverOfTheMainWindow)
     EXPECT_EQ(r().DotStructureIndex->text(), QStringLiteral(" 3"));
     EXPECT_EQ(r().DSType->text(), m.PlateType3DCombo->currentText());
 
-    // A push whose panel is hidden goes to the dot loss.
+    // A push whose panel is hidden (the patch count changed after its click)
+    // fills that panel and leaves the shown ones alone.
     ASSERT_TRUE(r().TDotLoss->isHidden()); // USE3PATCHES 2
+    r().DLDotAreaRes->setText(QStringLiteral(" 49.00%"));
     m.DotAreaResult->setText(QStringLiteral(" 50.50%"));
     r().ispix = 2;
     m.PlateTypeTrans->setCurrentIndex(2);
     m.SetPlateCheck();
-    EXPECT_EQ(r().DLDotAreaRes->text(), QStringLiteral(" 50.50%"));
-    EXPECT_EQ(r().ispix, 0);
+    EXPECT_EQ(r().TDLAreaRes->text(), QStringLiteral(" 50.50%"));
+    EXPECT_EQ(r().DLDotAreaRes->text(), QStringLiteral(" 49.00%"));
+    EXPECT_EQ(r().ispix, 2);
 }
 
 TEST_F(ReportWindow, ClearingKeepsTheOtherPagesVerdicts)
@@ -367,6 +374,39 @@ TEST_F(ReportWindow, PatchCountWithoutItsKeyIsTheSettingsDialogs)
     EXPECT_EQ(r().use3patches, FrmSettings->Use3Patches->Value());
     EXPECT_TRUE(r().VDotLoss->isVisibleTo(&r()));
     EXPECT_FALSE(r().TDotLoss->isVisibleTo(&r()));
+}
+
+// The structure picture names the test patch: while that panel is hidden the
+// click is refused with a word in the header, and nothing is armed.
+TEST_F(ReportWindow, AClickForAHiddenPanelIsRefused)
+{
+    TFrmMain &m = *FrmMain;
+    m.Platecheckreport1->trigger();
+    ASSERT_TRUE(r().TDotLoss->isHidden()); // two patches
+    r().ispix = 0;
+    r().DLDotAreaRes->setText(QStringLiteral(" 49.00%"));
+    QTest::mouseClick(r().StructImg, Qt::LeftButton);
+    EXPECT_TRUE(r().isVisible());
+    EXPECT_TRUE(m.ReportImg->isHidden());
+    EXPECT_EQ(r().ispix, 0);
+    EXPECT_TRUE(r().StatusText->isVisibleTo(&r()));
+    EXPECT_TRUE(r().StatusText->text().contains(r().TDotLoss->title())) << r().StatusText->text().toStdString();
+    // A push now still goes to the dot loss panel the operator chose before.
+    switchToStill(m.TransmissionTab);
+    m.DotAreaResult->setText(QStringLiteral(" 50.50%"));
+    m.PlateTypeTrans->setCurrentIndex(2);
+    m.SetPlateCheck();
+    EXPECT_EQ(r().DLDotAreaRes->text(), QStringLiteral(" 50.50%"));
+    EXPECT_EQ(r().TDLAreaRes->text(), QStringLiteral("- - -.-%"));
+
+    // With three patches the same click measures the test patch; the word goes.
+    setIni("VOZAZUZEV", "USE3PATCHES", QStringLiteral("3"));
+    r().FormActivate();
+    QTest::mouseClick(r().StructImg, Qt::LeftButton);
+    EXPECT_EQ(r().ispix, 2);
+    EXPECT_TRUE(r().isHidden());
+    EXPECT_FALSE(m.ReportImg->isHidden());
+    EXPECT_TRUE(r().StatusText->isHidden());
 }
 
 TEST_F(ReportWindow, PanelClicksSetUpTheMainWindow)
