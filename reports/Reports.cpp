@@ -151,9 +151,11 @@ void TFrmReports::BuildHeader()
 {
     GradientPanel = Named(new QWidget(this), "GradientPanel");
     GradientPanel->setFixedHeight(80);
+    // The banner spans the whole header, whatever the window's width.
     GradientImg = Text(GradientPanel, "GradientImg");
-    GradientImg->setGeometry(0, 0, 2000, 80);
-    GradientImg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    GradientImg->setScaledContents(true);
+    GradientImg->lower();
+    GradientPanel->installEventFilter(this);
     QUELTLogo = Text(GradientPanel, "QUELTLogo");
     QUELTLogo->setFixedSize(144, 73);
     auto *row = new QHBoxLayout(GradientPanel);
@@ -507,7 +509,15 @@ void TFrmReports::DrawBrand()
 
 void TFrmReports::GradientPanelResize()
 {
+    GradientImg->setGeometry(GradientPanel->rect());
     QUELTLogo->move(GradientPanel->width() - QUELTLogo->width() - 3, 0);
+}
+
+bool TFrmReports::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == GradientPanel && e->type() == QEvent::Resize)
+        GradientPanelResize();
+    return QWidget::eventFilter(o, e);
 }
 
 void TFrmReports::FormActivate()

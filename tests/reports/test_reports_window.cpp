@@ -98,6 +98,20 @@ TEST_F(ReportWindow, OpenersPlaceTheWindowOnTheirPage)
     EXPECT_EQ(r().DepthRef, 1.5);
 }
 
+// The brand banner spans the header, also right of its picture's own width.
+TEST_F(ReportWindow, BannerSpansTheHeader)
+{
+    FrmMain->Platecheckreport1->trigger();
+    r().resize(1180, 698);
+    QCoreApplication::processEvents();
+    const QImage shot = r().GradientPanel->grab().toImage();
+    ASSERT_GT(shot.width(), 1000);
+    // Above the buttons and left of the logo, at 70 % of the width: the gradient, not the window face.
+    const QRgb px = shot.pixel(shot.width() * 7 / 10, 2);
+    EXPECT_GT(qBlue(px) - qRed(px), 20) << std::hex << px;
+    EXPECT_EQ(r().QUELTLogo->geometry().right(), r().GradientPanel->width() - 4);
+}
+
 TEST_F(ReportWindow, VerdictsReadTheirPagesMaterial)
 {
     TFrmMain &m = *FrmMain;
