@@ -597,6 +597,10 @@ void TFrmMatRef::RefreshControls()
         DBImage1->setPixmap(pm);
     else
         DBImage1->clear();
+    // The plate-type boxes follow the record; a new one keeps what they show
+    // (it has just taken those values).
+    if (MatTable->State() != TDataSetState::dsInsert)
+        ShowRecordBoxes();
     // The data-aware reference list shows the record's reference.
     if (active) {
         const int i = IndexRefCombo->findText(MatTable->FieldByName(QStringLiteral("D3Ref")).AsString());
@@ -668,7 +672,10 @@ void TFrmMatRef::NavigatorClick(TNavigateBtn b)
     case nbPrior: MatTable->Prior(); break;
     case nbNext: MatTable->Next(); break;
     case nbLast: MatTable->Last(); break;
-    case nbInsert: MatTable->Insert(); break;
+    case nbInsert:
+        MatTable->Insert();
+        StoreRecordBoxes();
+        break;
     case nbDelete:
         if (MessageDlg(QStringLiteral("Delete record?"), mtConfirmation, mbOKCancel) == mrOk)
             MatTable->Delete();
@@ -862,9 +869,7 @@ void TFrmMatRef::DBTableGridCellClick()
     if (!CanChangeRecord())
         return;
     TMaterialTable &t = *MatTable;
-    PTReflCombo->setCurrentIndex(t.FieldByName(QStringLiteral("LPType")).AsInteger());
-    PTRefCombo->setCurrentIndex(SetPTRefIndex(t.FieldByName(QStringLiteral("PTIndex")).AsInteger()));
-    D3Box->setCurrentIndex(t.FieldByName(QStringLiteral("D3Type")).AsInteger());
+    ShowRecordBoxes();
     const int ref = IndexRefCombo->findText(t.FieldByName(QStringLiteral("D3Ref")).AsString());
     if (ref >= 0)
         IndexRefCombo->setCurrentIndex(ref);
@@ -882,31 +887,66 @@ void TFrmMatRef::DBTableGridCellClick()
     SetRulingCaptions();
 }
 
+void TFrmMatRef::ShowRecordBoxes()
+{
+    if (!CanChangeRecord())
+        return;
+    TMaterialTable &t = *MatTable;
+    PTReflCombo->setCurrentIndex(t.FieldByName(QStringLiteral("LPType")).AsInteger());
+    PTRefCombo->setCurrentIndex(SetPTRefIndex(t.FieldByName(QStringLiteral("PTIndex")).AsInteger()));
+    D3Box->setCurrentIndex(t.FieldByName(QStringLiteral("D3Type")).AsInteger());
+}
+
+void TFrmMatRef::StoreRecordBoxes()
+{
+    TMaterialTable &t = *MatTable;
+    if (t.State() != TDataSetState::dsInsert)
+        return;
+    const int pt = PTRefCombo->currentIndex(), lp = PTReflCombo->currentIndex(), d3 = D3Box->currentIndex();
+    const QString ptName = PTRefCombo->currentText(), d3Name = D3Box->currentText();
+    if (pt >= 0) {
+        t.FieldByName(QStringLiteral("PTIndex")).SetAsInteger(GetPTRefIndex(pt));
+        t.FieldByName(QStringLiteral("PTName")).SetAsString(ptName);
+    }
+    if (lp >= 0)
+        t.FieldByName(QStringLiteral("LPType")).SetAsInteger(lp);
+    if (d3 >= 0) {
+        t.FieldByName(QStringLiteral("D3Type")).SetAsInteger(d3);
+        t.FieldByName(QStringLiteral("D3Name")).SetAsString(d3Name);
+    }
+}
+
 void TFrmMatRef::PTRefComboChange()
 {
     if (!CanChangeRecord())
         return;
+    // The choice is read first: the boxes show the record again once it changes.
+    const int item = PTRefCombo->currentIndex();
+    const QString name = PTRefCombo->currentText();
     MatTable->Edit();
-    MatTable->FieldByName(QStringLiteral("PTIndex")).SetAsInteger(GetPTRefIndex(PTRefCombo->currentIndex()));
-    MatTable->FieldByName(QStringLiteral("PTName")).SetAsString(PTRefCombo->currentText());
+    MatTable->FieldByName(QStringLiteral("PTIndex")).SetAsInteger(GetPTRefIndex(item));
+    MatTable->FieldByName(QStringLiteral("PTName")).SetAsString(name);
 }
 
 void TFrmMatRef::PTReflComboChange()
 {
     if (!CanChangeRecord())
         return;
+    const int item = PTReflCombo->currentIndex();
     MatTable->Edit();
-    MatTable->FieldByName(QStringLiteral("LPType")).SetAsInteger(PTReflCombo->currentIndex());
+    MatTable->FieldByName(QStringLiteral("LPType")).SetAsInteger(item);
 }
 
 void TFrmMatRef::D3BoxChange()
 {
     if (!CanChangeRecord())
         return;
+    const int item = D3Box->currentIndex();
+    const QString name = D3Box->currentText(), ref = IndexRefCombo->currentText();
     MatTable->Edit();
-    MatTable->FieldByName(QStringLiteral("D3Type")).SetAsInteger(D3Box->currentIndex());
-    MatTable->FieldByName(QStringLiteral("D3Name")).SetAsString(D3Box->currentText());
-    MatTable->FieldByName(QStringLiteral("D3Ref")).SetAsString(IndexRefCombo->currentText());
+    MatTable->FieldByName(QStringLiteral("D3Type")).SetAsInteger(item);
+    MatTable->FieldByName(QStringLiteral("D3Name")).SetAsString(name);
+    MatTable->FieldByName(QStringLiteral("D3Ref")).SetAsString(ref);
 }
 
 void TFrmMatRef::IndexRefComboChange()

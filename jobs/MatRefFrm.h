@@ -158,6 +158,10 @@ private:
     void RefreshNavigator();
     void SetRulingCaptions();
     bool CanChangeRecord() const; // open and holding a record
+    // The plate-type boxes are bound to no field: they show the current
+    // record's values, and a new record takes the values they show.
+    void ShowRecordBoxes();
+    void StoreRecordBoxes();
     void CopyResult(QLabel *source, const QString &field);
 };
 extern TFrmMatRef *FrmMatRef;
