@@ -425,6 +425,91 @@ TEST_F(Archive, VerdictIconOnWhiteAndTheCompressionSetting)
     }
 }
 
+// Every patch's reference line on the plate page carries that patch's own
+// reference: the material's target with the verdict, the patch's nominal
+// label without, for one, two and three patches.
+TEST_F(Archive, PlatePageReferencesPerPatch)
+{
+    ASSERT_TRUE(table.Locate("Name", "MatP"));
+    table.Edit();
+    table.FieldByName("PD1").SetAsFloat(33);
+    table.FieldByName("PD2").SetAsFloat(12);
+    table.Post();
+    struct Line {
+        const char *text;
+        double y;
+    };
+    // R: and D: lines of the dot-loss, vector-oriented and test patch.
+    const Line withMaterial[3][2] = {{{"R:48.00%", 284}, {"D:2.00%", 294}},
+                                     {{"R:33.00%", 494}, {"D:2.50%", 504}},
+                                     {{"R:12.00%", 704}, {"D:-1.75%", 714}}};
+    const Line nominal[3][2] = {{{"R:50%", 284}, {"D:0.00%", 294}},
+                                {{"R:40%", 494}, {"D:-4.50%", 504}},
+                                {{"R:10%", 704}, {"D:0.25%", 714}}};
+    for (int patches = 1; patches <= 3; ++patches) {
+        for (const bool verdict : {true, false}) {
+            SCOPED_TRACE(testing::Message() << patches << " patches, " << (verdict ? "P&DF +/-" : "&PDF"));
+            fillPlate(patches, false);
+            r().VDLAreaRes->setText("35.50%");
+            r().TDLAreaRes->setText("10.25%");
+            r().DANRef->setText("50%");
+            r().DAVRef->setText("40%");
+            r().DATRef->setText("10%");
+            (verdict ? r().PDFInternbtn : r().PDFbtn)->click();
+            const std::vector<PdfWord> w = PdfWords(r().LastReport);
+            const auto &lines = verdict ? withMaterial : nominal;
+            for (int p = 0; p < 3; ++p)
+                for (const Line &l : lines[p]) {
+                    const PdfWord *found = FindWord(w, QString::fromLatin1(l.text));
+                    if (p < patches)
+                        EXPECT_TRUE(near(found, 24, l.y)) << l.text;
+                    else
+                        EXPECT_FALSE(found) << l.text;
+                }
+        }
+    }
+}
+
+// Every flag of the plate report's XML blocks is its own check's: cases in
+// which the checks' flags all differ.
+TEST_F(Archive, PlateXmlFlagsAreTheirOwnChecks)
+{
+    xmlOn(QString());
+    const struct {
+        uint8_t laser;
+        uint8_t plate[4]; // bytes 5 to 8
+    } cases[] = {{0, {TolAt, TolOutside, TolWithin, 0}}, {TolWithin, {TolOutside, TolAt, 0, TolWithin}}};
+    for (const auto &c : cases) {
+        fillPlate(3, false);
+        std::fill(r().CheckTol, r().CheckTol + 5, c.laser);
+        std::copy(std::begin(c.plate), std::end(c.plate), r().CheckTol + 5);
+        r().PDFInternbtn->click();
+        // Block/element -> text, as a parser reads the file.
+        QFile f(r().LastReport.chopped(4) + ".xml");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader x(&f);
+        QMap<QString, QString> at;
+        QStringList path;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement())
+                path << x.name().toString();
+            else if (x.isEndElement())
+                path.removeLast();
+            else if (x.isCharacters() && !x.isWhitespace() && path.size() >= 2)
+                at[path.mid(path.size() - 2).join('/')] = x.text().toString();
+        }
+        ASSERT_FALSE(x.hasError()) << x.errorString().toStdString();
+        const auto hex = [](uint8_t b) { return QStringLiteral("0%1").arg(b); };
+        EXPECT_EQ(at.value("PROCESS/DOTAREATOL"), hex(c.plate[0]));
+        EXPECT_EQ(at.value("PROCESS/SCREENTOL"), hex(c.plate[1]));
+        EXPECT_EQ(at.value("WORKFLOW/DOTAREATOL"), hex(c.plate[2]));
+        EXPECT_EQ(at.value("TESTPATCH/DOTAREATOL"), hex(c.plate[3]));
+        EXPECT_FALSE(at.contains("WORKFLOW/SCREENTOL"));
+        EXPECT_FALSE(at.contains("TESTPATCH/SCREENTOL"));
+    }
+}
+
 // The Statistics tab writes the summary and no XML; the Data tab writes nothing.
 TEST_F(Archive, SummaryAndDataTabs)
 {
