@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "MatRefFrm.h"
 #include "Paths.h"
+#include "Reports_Pages.h"
 #include "Settings.h"
 #include "SysUtils.h"
 #include "main.h"
@@ -116,6 +117,9 @@ TColumnStats ColumnStats(const QVector<QStringList> &rows, const QString &refere
             continue;
         TValuePoint p;
         if (!ReadTimeStamp(row.value(0), p.X))
+            continue;
+        // An empty or unreadable cell is no value: no point (a measured 0 is one).
+        if (!HasValueText(row.value(col)))
             continue;
         p.Y = ParseValueText(row.value(col));
         if (!std::isfinite(p.Y))

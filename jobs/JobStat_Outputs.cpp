@@ -9,6 +9,7 @@
 #include "MatRefExchange.h"
 #include "MatRefFrm.h"
 #include "Paths.h"
+#include "Reports_Pages.h"
 #include "ResultTexts.h"
 #include "Settings.h"
 #include "main.h"
@@ -193,8 +194,7 @@ void TJobStatFrm::OutputJobPDF(int aRow, bool show)
     iconImg.fill(Qt::white);
     if (icon < FrmMain->TolIcons.size()) {
         QPainter p(&iconImg);
-        const QImage &src = FrmMain->TolIcons[icon].Image();
-        p.drawImage(QRect(0, 0, 81, 81), src);
+        p.drawImage(QRect(0, 0, 81, 81), ReportIconPicture(FrmMain->TolIcons[icon].Image()));
     }
     pdf.ShowImage(pdf.AddImage(iconImg), 520, 680, 50, 50);
     pdf.SetFont(PDFFontName, fsBold, 16);

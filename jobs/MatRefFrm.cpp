@@ -597,6 +597,10 @@ void TFrmMatRef::RefreshControls()
         DBImage1->setPixmap(pm);
     else
         DBImage1->clear();
+    // The plate-type boxes follow the record; a new one keeps what they show
+    // (it has just taken those values).
+    if (MatTable->State() != TDataSetState::dsInsert)
+        ShowRecordBoxes();
     // The data-aware reference list shows the record's reference.
     if (active) {
         const int i = IndexRefCombo->findText(MatTable->FieldByName(QStringLiteral("D3Ref")).AsString());
@@ -668,7 +672,10 @@ void TFrmMatRef::NavigatorClick(TNavigateBtn b)
     case nbPrior: MatTable->Prior(); break;
     case nbNext: MatTable->Next(); break;
     case nbLast: MatTable->Last(); break;
-    case nbInsert: MatTable->Insert(); break;
+    case nbInsert:
+        MatTable->Insert();
+        StoreRecordBoxes();
+        break;
     case nbDelete:
         if (MessageDlg(QStringLiteral("Delete record?"), mtConfirmation, mbOKCancel) == mrOk)
             MatTable->Delete();
@@ -862,9 +869,7 @@ void TFrmMatRef::DBTableGridCellClick()
     if (!CanChangeRecord())
         return;
     TMaterialTable &t = *MatTable;
-    PTReflCombo->setCurrentIndex(t.FieldByName(QStringLiteral("LPType")).AsInteger());
-    PTRefCombo->setCurrentIndex(SetPTRefIndex(t.FieldByName(QStringLiteral("PTIndex")).AsInteger()));
-    D3Box->setCurrentIndex(t.FieldByName(QStringLiteral("D3Type")).AsInteger());
+    ShowRecordBoxes();
     const int ref = IndexRefCombo->findText(t.FieldByName(QStringLiteral("D3Ref")).AsString());
     if (ref >= 0)
         IndexRefCombo->setCurrentIndex(ref);
@@ -882,31 +887,66 @@ void TFrmMatRef::DBTableGridCellClick()
     SetRulingCaptions();
 }
 
+void TFrmMatRef::ShowRecordBoxes()
+{
+    if (!CanChangeRecord())
+        return;
+    TMaterialTable &t = *MatTable;
+    PTReflCombo->setCurrentIndex(t.FieldByName(QStringLiteral("LPType")).AsInteger());
+    PTRefCombo->setCurrentIndex(SetPTRefIndex(t.FieldByName(QStringLiteral("PTIndex")).AsInteger()));
+    D3Box->setCurrentIndex(t.FieldByName(QStringLiteral("D3Type")).AsInteger());
+}
+
+void TFrmMatRef::StoreRecordBoxes()
+{
+    TMaterialTable &t = *MatTable;
+    if (t.State() != TDataSetState::dsInsert)
+        return;
+    const int pt = PTRefCombo->currentIndex(), lp = PTReflCombo->currentIndex(), d3 = D3Box->currentIndex();
+    const QString ptName = PTRefCombo->currentText(), d3Name = D3Box->currentText();
+    if (pt >= 0) {
+        t.FieldByName(QStringLiteral("PTIndex")).SetAsInteger(GetPTRefIndex(pt));
+        t.FieldByName(QStringLiteral("PTName")).SetAsString(ptName);
+    }
+    if (lp >= 0)
+        t.FieldByName(QStringLiteral("LPType")).SetAsInteger(lp);
+    if (d3 >= 0) {
+        t.FieldByName(QStringLiteral("D3Type")).SetAsInteger(d3);
+        t.FieldByName(QStringLiteral("D3Name")).SetAsString(d3Name);
+    }
+}
+
 void TFrmMatRef::PTRefComboChange()
 {
     if (!CanChangeRecord())
         return;
+    // The choice is read first: the boxes show the record again once it changes.
+    const int item = PTRefCombo->currentIndex();
+    const QString name = PTRefCombo->currentText();
     MatTable->Edit();
-    MatTable->FieldByName(QStringLiteral("PTIndex")).SetAsInteger(GetPTRefIndex(PTRefCombo->currentIndex()));
-    MatTable->FieldByName(QStringLiteral("PTName")).SetAsString(PTRefCombo->currentText());
+    MatTable->FieldByName(QStringLiteral("PTIndex")).SetAsInteger(GetPTRefIndex(item));
+    MatTable->FieldByName(QStringLiteral("PTName")).SetAsString(name);
 }
 
 void TFrmMatRef::PTReflComboChange()
 {
     if (!CanChangeRecord())
         return;
+    const int item = PTReflCombo->currentIndex();
     MatTable->Edit();
-    MatTable->FieldByName(QStringLiteral("LPType")).SetAsInteger(PTReflCombo->currentIndex());
+    MatTable->FieldByName(QStringLiteral("LPType")).SetAsInteger(item);
 }
 
 void TFrmMatRef::D3BoxChange()
 {
     if (!CanChangeRecord())
         return;
+    const int item = D3Box->currentIndex();
+    const QString name = D3Box->currentText(), ref = IndexRefCombo->currentText();
     MatTable->Edit();
-    MatTable->FieldByName(QStringLiteral("D3Type")).SetAsInteger(D3Box->currentIndex());
-    MatTable->FieldByName(QStringLiteral("D3Name")).SetAsString(D3Box->currentText());
-    MatTable->FieldByName(QStringLiteral("D3Ref")).SetAsString(IndexRefCombo->currentText());
+    MatTable->FieldByName(QStringLiteral("D3Type")).SetAsInteger(item);
+    MatTable->FieldByName(QStringLiteral("D3Name")).SetAsString(name);
+    MatTable->FieldByName(QStringLiteral("D3Ref")).SetAsString(ref);
 }
 
 void TFrmMatRef::IndexRefComboChange()
@@ -966,42 +1006,57 @@ void TFrmMatRef::IndexRefComboChange()
 
 void TFrmMatRef::SetD3Img()
 {
-    if (!MatTable->Active() || !FrmMain)
+    if (!MatTable->Active())
         return;
-    TMaterialTable &t = *MatTable;
+    SetD3Img(D3ReferenceOf(MatTable->Current()));
+}
+
+void TFrmMatRef::SetD3Img(const TD3Reference &r)
+{
+    if (!FrmMain)
+        return;
     TFrmMain &m = *FrmMain;
-    const QByteArray bytes = t.FieldByName(QStringLiteral("D3Img")).AsBytes();
+    // The record's picture on white (a white pixel carries no value); none
+    // leaves the cross-section white.
+    m.QuerSchnImgPicture.SetSize(200, 200);
+    m.QuerSchnImgPicture.Image().fill(Qt::white);
     QImage img;
-    if (!bytes.isEmpty() && img.loadFromData(bytes)) {
+    if (!r.Img.isEmpty() && img.loadFromData(r.Img)) {
         TBitmap pic;
         pic.SetImage(img);
-        if (m.QuerSchnImgPicture.Empty())
-            m.QuerSchnImgPicture.SetSize(200, 200);
         m.QuerSchnImgPicture.Canvas().Draw(0, 0, pic);
-        m.ShowCrossSection();
     }
+    m.ShowCrossSection();
     m.QuerSchnImg->show();
-    int type = t.FieldByName(QStringLiteral("D3Type")).AsInteger();
-    if (type < 0 || type >= m.PlateType3DCombo->count())
-        type = 1;
-    m.PlateType3DCombo->setCurrentIndex(type);
-    m.PlateTypeTransChange(m.PlateType3DCombo);
-    m.ResAlpha3D->setText(QString::number(plat::RoundInt(t.FieldByName(QStringLiteral("D3Structure")).AsFloat())));
-    const int ref = m.IndexRefList->findText(t.FieldByName(QStringLiteral("D3Ref")).AsString());
-    if (ref >= 0)
-        m.IndexRefList->setCurrentIndex(ref);
+    if (r.Present()) {
+        int type = r.Type;
+        if (type < 0 || type >= m.PlateType3DCombo->count())
+            type = 1;
+        m.PlateType3DCombo->setCurrentIndex(type);
+        m.PlateTypeTransChange(m.PlateType3DCombo);
+        const int ref = m.IndexRefList->findText(r.Ref);
+        if (ref >= 0)
+            m.IndexRefList->setCurrentIndex(ref);
+    }
+    // The index the page's measurements are compared with is the one shown.
+    const QString none = QStringLiteral(" - -");
+    DSIReference = r.Structure ? plat::RoundInt(*r.Structure) : 0;
+    m.ResAlpha3D->setText(r.Structure ? QString::number(DSIReference) : none);
     // Diameters were stored in µm or mil; show them in the program's unit.
-    const double f = UnitFactor(TUnitQuantity::Micro, t.FieldByName(QStringLiteral("Units")).AsInteger(), m.Units);
-    m.ResDiameter10->setText(plat::FloatToStrF(t.FieldByName(QStringLiteral("D3_10")).AsFloat() * f, plat::ffFixed, 3, 1));
-    m.ResDiameter30->setText(plat::FloatToStrF(t.FieldByName(QStringLiteral("D3_30")).AsFloat() * f, plat::ffFixed, 3, 1));
-    m.ResDiameter60->setText(plat::FloatToStrF(t.FieldByName(QStringLiteral("D3_60")).AsFloat() * f, plat::ffFixed, 3, 1));
+    const double f = UnitFactor(TUnitQuantity::Micro, r.Units, m.Units);
+    QLabel *const diameters[3] = {m.ResDiameter10, m.ResDiameter30, m.ResDiameter60};
+    for (int i = 0; i < 3; ++i)
+        diameters[i]->setText(r.Diameter[i] ? plat::FloatToStrF(*r.Diameter[i] * f, plat::ffFixed, 3, 1) : none);
     m.DI1Label->setText(m.ResAlpha3D->text());
     m.DI2Label->setText(m.ResDiameter10->text());
     m.DI3Label->setText(m.ResDiameter30->text());
     m.DI4Label->setText(m.ResDiameter60->text());
-    DS10 = t.FieldByName(QStringLiteral("D3L1")).AsInteger() / 1000.0;
-    DS30 = t.FieldByName(QStringLiteral("D3L2")).AsInteger() / 1000.0;
-    DS60 = t.FieldByName(QStringLiteral("D3L3")).AsInteger() / 1000.0;
+    // Depths only from a record that holds them: an empty field is no depth of 0.
+    if (r.Depth[0] > 0 && r.Depth[1] > 0 && r.Depth[2] > 0) {
+        DS10 = r.Depth[0] / 1000.0;
+        DS30 = r.Depth[1] / 1000.0;
+        DS60 = r.Depth[2] / 1000.0;
+    }
 }
 
 // ---- copy buttons, QR code --------------------------------------------------------------

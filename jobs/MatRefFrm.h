@@ -91,7 +91,13 @@ public:
     void FormActivate();
     void SetLanguage();
     void SetPlateTypes();
+    // The current record's 3-D reference on the main window's Dot Shape page.
     void SetD3Img();
+    // A record's 3-D reference there (the report window's material, looked up
+    // by name): its picture, plate type, structure index, diameters and
+    // depths. A record without one clears the reference shown, so nothing of
+    // the last measurement stands in for it.
+    static void SetD3Img(const TD3Reference &r);
     void HandleQRCode(const QString &s);
     static int GetPTRefIndex(int i);
     static int SetPTRefIndex(int i);
@@ -152,6 +158,10 @@ private:
     void RefreshNavigator();
     void SetRulingCaptions();
     bool CanChangeRecord() const; // open and holding a record
+    // The plate-type boxes are bound to no field: they show the current
+    // record's values, and a new record takes the values they show.
+    void ShowRecordBoxes();
+    void StoreRecordBoxes();
     void CopyResult(QLabel *source, const QString &field);
 };
 extern TFrmMatRef *FrmMatRef;

@@ -238,6 +238,25 @@ std::atomic<int> connectionSerial{0};
 // ---------------------------------------------------------------------------
 // Date-times in the file
 
+TD3Reference D3ReferenceOf(const TMatRecord &r)
+{
+    TD3Reference d;
+    d.Ref = r.AsString(QStringLiteral("D3Ref"));
+    d.Img = r.AsBytes(QStringLiteral("D3Img"));
+    d.Type = r.AsInteger(QStringLiteral("D3Type"));
+    if (!r.IsNull(QStringLiteral("D3Structure")))
+        d.Structure = r.AsFloat(QStringLiteral("D3Structure"));
+    static const char *const diameters[3] = {"D3_10", "D3_30", "D3_60"};
+    static const char *const depths[3] = {"D3L1", "D3L2", "D3L3"};
+    for (int i = 0; i < 3; ++i) {
+        if (!r.IsNull(QLatin1String(diameters[i])))
+            d.Diameter[i] = r.AsFloat(QLatin1String(diameters[i]));
+        d.Depth[i] = r.AsInteger(QLatin1String(depths[i]));
+    }
+    d.Units = r.AsInteger(QStringLiteral("Units"));
+    return d;
+}
+
 QString MatDateTimeText(TDateTime dt)
 {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;

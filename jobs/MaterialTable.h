@@ -57,6 +57,22 @@ private:
     QVector<QVariant> values_;
 };
 
+// The 3-D reference a record carries (the editor takes it from a reference
+// picture of the Dot Shape page): the picture, the dot-shape plate type, the
+// structure index, the three dot diameters (µm, or mil when the record's
+// Units is 1) and the three depths.
+struct TD3Reference {
+    QString Ref;                       // D3Ref: the reference picture's name
+    QByteArray Img;                    // D3Img: the picture's file bytes; empty when none
+    int Type = 0;                      // D3Type
+    std::optional<double> Structure;   // D3Structure; none when the field is empty
+    std::optional<double> Diameter[3]; // D3_10, D3_30, D3_60
+    int Depth[3] = {};                 // D3L1..D3L3 in µm; 0 when empty
+    int Units = 0;                     // the record's Units
+    // A record carries a reference when it holds its picture or its structure index.
+    bool Present() const { return !Img.isEmpty() || Structure.has_value(); }
+};
+
 class TMaterialTable;
 
 // A field of the table's current record: read it, and write it while the
@@ -184,6 +200,9 @@ private:
     bool modified_ = false;
     TMatRecord buffer_;
 };
+
+// The 3-D reference of a record.
+TD3Reference D3ReferenceOf(const TMatRecord &r);
 
 // Date-time as the database stores it ("yyyy-MM-dd hh:mm:ss.zzz") and back.
 QString MatDateTimeText(TDateTime dt);

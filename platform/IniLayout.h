@@ -284,7 +284,8 @@ inline const IniText XMLPATHOUTPUT{Section, "XMLPATHOUTPUT", "", 255};
 inline const IniFlag PREVIEWREPORT{Section, "PREVIEWREPORT", true};
 inline const IniFlag PDFCOMPR{Section, "PDFCOMPR", true};
 inline const IniFlag XMLFile{Section, "XMLFile"};
-// 2 in the settings dialog; the report window reads it with default 0.
+// The patches of the plate-check report (1..3); 2 when missing, for the
+// settings dialog and the report window alike.
 inline const IniInt USE3PATCHES{Section, "USE3PATCHES", 2};
 inline const IniFlag QRCODE{Section, "QRCODE"};
 inline const IniFlag INVQRCODE{Section, "INVQRCODE"};

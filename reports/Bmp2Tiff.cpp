@@ -38,6 +38,11 @@ void entry(QByteArray &b, uint16_t tag, uint16_t type, uint32_t count, uint32_t 
 
 constexpr uint16_t SHORT = 3, LONG = 4, RATIONAL = 5, ASCII = 2;
 
+// The Software text; a TIFF ASCII value ends with a NUL that its count includes
+// (readers such as libtiff warn about one without it).
+constexpr char Software[] = "DARI RAZOZ";
+constexpr uint32_t SoftwareCount = sizeof(Software);
+
 uint32_t numerator(double res)
 {
     // The rational keeps one decimal: at most 6553.5 pixels per unit.
@@ -73,10 +78,10 @@ QByteArray BitmapTiffBytes(const QImage &Bitmap, int ResUnit, double XRes, doubl
     const bool invert = blackIsOne(Bitmap);
 
     QByteArray b;
-    b.reserve(int(208 + data));
+    b.reserve(int(209 + data));
     b.append("II", 2);
     put16(b, 42);
-    put32(b, 34 + data);
+    put32(b, 24 + SoftwareCount + data);
     for (int y = 0; y < h; ++y) {
         const uchar *row = Bitmap.constScanLine(y);
         if (!invert) {
@@ -90,7 +95,7 @@ QByteArray BitmapTiffBytes(const QImage &Bitmap, int ResUnit, double XRes, doubl
     put32(b, 10);
     put32(b, yn);
     put32(b, 10);
-    b.append("DARI RAZOZ", 10);
+    b.append(Software, SoftwareCount); // with its terminating NUL, as TIFF's ASCII type requires
     put16(b, 14);
     entry(b, 254, LONG, 1, 0);
     entry(b, 256, SHORT, 1, uint32_t(w));
@@ -105,7 +110,7 @@ QByteArray BitmapTiffBytes(const QImage &Bitmap, int ResUnit, double XRes, doubl
     entry(b, 282, RATIONAL, 1, 8 + data);
     entry(b, 283, RATIONAL, 1, 16 + data);
     entry(b, 296, SHORT, 1, uint32_t(ResUnit));
-    entry(b, 305, ASCII, 10, 24 + data);
+    entry(b, 305, ASCII, SoftwareCount, 24 + data);
     put32(b, 0);
     return b;
 }

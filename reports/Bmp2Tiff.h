@@ -6,13 +6,13 @@
 // ("II", 42, the offset of the directory), the rows top row first, each
 // B = (W + 7) / 8 bytes, the leftmost pixel in the highest bit (0 black,
 // 1 white); then XResolution and YResolution (numerator resolution x 10
-// rounded half to even, denominator 10), the 10 bytes "DARI RAZOZ" without a
-// terminating zero, and the directory of 14 entries (NewSubfileType,
+// rounded half to even, denominator 10), the 11 bytes "DARI RAZOZ" with
+// the NUL that ends a TIFF ASCII value, and the directory of 14 entries (NewSubfileType,
 // ImageWidth, ImageLength, BitsPerSample 1, Compression 1, Photometric 1,
 // StripOffsets 8, SamplesPerPixel 1, RowsPerStrip H, StripByteCounts H x B,
 // XResolution, YResolution, ResolutionUnit, Software) and a next-directory
-// offset of 0. The file is 208 + H x B bytes; the directory starts at
-// 34 + H x B, at an odd offset when H x B is odd.
+// offset of 0. The file is 209 + H x B bytes; the directory starts at
+// 35 + H x B, at an odd offset when H x B is even.
 #pragma once
 #include <QByteArray>
 #include <QImage>

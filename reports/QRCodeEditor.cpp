@@ -199,8 +199,9 @@ void TQRCodeEditFrm::exitbtnClick()
 void TQRCodeEditFrm::SetLanguage()
 {
     int m = LangSection(QStringLiteral("MAINMENU"));
+    // The line is the menu item's caption: a title shows it without the key mark.
     if (m >= 0)
-        setWindowTitle(LangText(m + 46));
+        setWindowTitle(LangTextNoAmp(m + 46));
     m = LangSection(QStringLiteral("FRMREPORTS"));
     if (m >= 0) {
         JobIDLabel->setText(LangText(m + 41));

@@ -151,9 +151,11 @@ void TFrmReports::BuildHeader()
 {
     GradientPanel = Named(new QWidget(this), "GradientPanel");
     GradientPanel->setFixedHeight(80);
+    // The banner spans the whole header, whatever the window's width.
     GradientImg = Text(GradientPanel, "GradientImg");
-    GradientImg->setGeometry(0, 0, 2000, 80);
-    GradientImg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    GradientImg->setScaledContents(true);
+    GradientImg->lower();
+    GradientPanel->installEventFilter(this);
     QUELTLogo = Text(GradientPanel, "QUELTLogo");
     QUELTLogo->setFixedSize(144, 73);
     auto *row = new QHBoxLayout(GradientPanel);
@@ -168,6 +170,10 @@ void TFrmReports::BuildHeader()
     exitbtn = Button(GradientPanel, "exitbtn", QStringLiteral("&Schlie\u00dfen"));
     for (QPushButton *b : {Clearbtn, QRCodebtn, PDFbtn, PDFInternbtn, Excelbtn, exitbtn})
         row->addWidget(b);
+    StatusText = Text(GradientPanel, "StatusText");
+    StatusText->setStyleSheet(QStringLiteral("background: #ffffe1; color: black; border: 1px solid gray; padding: 2px"));
+    StatusText->hide();
+    row->addWidget(StatusText);
     row->addStretch();
 }
 
@@ -503,7 +509,15 @@ void TFrmReports::DrawBrand()
 
 void TFrmReports::GradientPanelResize()
 {
+    GradientImg->setGeometry(GradientPanel->rect());
     QUELTLogo->move(GradientPanel->width() - QUELTLogo->width() - 3, 0);
+}
+
+bool TFrmReports::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == GradientPanel && e->type() == QEvent::Resize)
+        GradientPanelResize();
+    return QWidget::eventFilter(o, e);
 }
 
 void TFrmReports::FormActivate()
@@ -513,7 +527,8 @@ void TFrmReports::FormActivate()
     FrmMain->RUnits = FrmMain->Units == 1 ? 1 : 0;
     SetLanguage();
     DrawBrand();
-    use3patches = ini::VOZAZUZEV::USE3PATCHES.Read(FrmMain->cf_inifile, 0);
+    // The settings dialog's default (2), so the window shows what the dialog says.
+    use3patches = ini::VOZAZUZEV::USE3PATCHES.Read(FrmMain->cf_inifile);
     usePDFCompr = ini::VOZAZUZEV::PDFCOMPR.Read(FrmMain->cf_inifile, true);
     TDotLoss->setVisible(use3patches > 2);
     VDotLoss->setVisible(use3patches > 1);

@@ -69,6 +69,8 @@ public:
     QLabel *GradientImg = nullptr, *QUELTLogo = nullptr;
     QPushButton *Clearbtn = nullptr, *QRCodebtn = nullptr, *PDFbtn = nullptr, *PDFInternbtn = nullptr,
                 *Excelbtn = nullptr, *exitbtn = nullptr;
+    // Why the last click did nothing (empty and hidden otherwise).
+    QLabel *StatusText = nullptr;
 
     // ---- pages ----
     QTabWidget *Reportspages = nullptr;
@@ -203,6 +205,8 @@ public:
 
     // ---- measuring from the panels ----
     void StandBy();
+    // Tells in the header why a click was not taken; an empty text hides it.
+    void ShowStatus(const QString &text);
     void LaserPowerClick();
     void LaserLinearityClick();
     void LaserMinDotImgClick();
@@ -257,6 +261,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void BuildHeader();

@@ -11,6 +11,7 @@
 #include "HelpFrm.h"
 #include "Language.h"
 #include "Paths.h"
+#include "Reports_Pages.h"
 #include "SysUtils.h"
 #include "main.h"
 #include "mymath.h"
@@ -508,6 +509,11 @@ void TFrmReports::ExcelbtnClick()
         text = r == last ? QString() : ChartGrid->Cell(c, r);
         if (text.isEmpty() || HistoryColumnIsText(layout, c))
             return true;
+        // A placeholder is no number: its cell stays empty.
+        if (!HasValueText(text)) {
+            text.clear();
+            return true;
+        }
         number = ParseValueText(text);
         return false;
     };

@@ -2,6 +2,7 @@
 
 #include "DateFormats.h"
 #include "Paths.h"
+#include "Reports_Pages.h"
 #include "SysUtils.h"
 #include "TextFiles.h"
 #include "mymath.h"
@@ -64,6 +65,14 @@ void ReadOldDate(const QString &dateText, const QString &timeText, THistoryRow &
     row.X = d + t;
 }
 
+// A series value of the row; a placeholder ("- - -.-%", "-.---") or an empty
+// field is no value: the series gets no point for it.
+void Keep(THistoryRow &row, int series, const QString &text)
+{
+    row.Has[series] = HasValueText(text);
+    row.Value[series] = row.Has[series] ? ParseValueText(text) : 0;
+}
+
 bool Keeps(const THistoryFilter &f, THistoryLayout layout, const QString &material, const QString &jobID,
            TDateTime v)
 {
@@ -102,10 +111,9 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         c[13] = timeText;
         c[3] = HistoryDiameterText(c[2], c[4], c[8]);
         c[6] = HistoryDiameterText(c[5], c[7], c[8]);
-        row.Value[0] = ParseValueText(c[2]);
-        row.Value[1] = ParseValueText(c[5]);
-        row.Value[4] = ParseValueText(c[1]);
-        row.Has[0] = row.Has[1] = row.Has[4] = true;
+        Keep(row, 0, c[2]);
+        Keep(row, 1, c[5]);
+        Keep(row, 4, c[1]);
         v = row.X;
         break;
     }
@@ -130,9 +138,8 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         ReadOldDate(dateText.trimmed(), timeText.trimmed(), row);
         c[8] = row.DateText;
         c[9] = timeText;
-        row.Value[0] = ParseValueText(c[2]);
-        row.Value[4] = ParseValueText(c[1]);
-        row.Has[0] = row.Has[4] = true;
+        Keep(row, 0, c[2]);
+        Keep(row, 4, c[1]);
         v = row.Date;
         break;
     }
@@ -160,11 +167,10 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         c[20] = jobID = in.NextOrRest();
         c[16] = in.NextOrRest();
         c[22] = QStringLiteral("3");
-        row.Value[0] = ParseValueText(c[1]);
-        row.Value[1] = ParseValueText(c[4]);
-        row.Value[2] = ParseValueText(c[7]);
-        row.Value[3] = ParseValueText(c[16]);
-        row.Has[0] = row.Has[1] = row.Has[2] = row.Has[3] = true;
+        Keep(row, 0, c[1]);
+        Keep(row, 1, c[4]);
+        Keep(row, 2, c[7]);
+        Keep(row, 3, c[16]);
         v = row.Date;
         break;
     }
@@ -193,9 +199,8 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         c[2] = HistoryDiameterText(c[1], c[3], c[10]);
         c[5] = HistoryDiameterText(c[4], c[6], c[10]);
         c[22] = QStringLiteral("2");
-        row.Value[0] = ParseValueText(c[1]);
-        row.Value[1] = ParseValueText(c[4]);
-        row.Has[0] = row.Has[1] = true;
+        Keep(row, 0, c[1]);
+        Keep(row, 1, c[4]);
         v = row.Date;
         break;
     }
@@ -291,7 +296,7 @@ QString HistoryDiameterText(const QString &area, const QString &ruling, const QS
     double lcm = ParseValueText(ruling);
     if (unit != QLatin1String("L/cm"))
         lcm /= 2.54;
-    if (!(lcm > 0))
+    if (!(lcm > 0) || !HasValueText(area))
         return QString();
     const double um = 1000.0 * DotDiameterFromCoverage(ParseValueText(area) / 100.0, lcm);
     return plat::FormatFixed(um, 5, 2) + QStringLiteral("\u00B5m");

@@ -80,7 +80,7 @@ bool ReadHistoryFile(const QString &fileName, THistoryLayout layout, const THist
 // The dot diameter of a round dot of the area (a text in percent) in a screen
 // of the ruling (L/cm when the unit reads exactly "L/cm", else L/Inch), in µm
 // with 2 decimals, right-aligned to 5 characters, followed by "µm". Empty
-// without a ruling.
+// without a ruling or an area (a placeholder is none).
 QString HistoryDiameterText(const QString &area, const QString &ruling, const QString &unit);
 
 // A date in the program's short date format (day, month, year in its order,

@@ -118,6 +118,13 @@ TPlateTargets PlateTargets(const TReportMaterial &m, int units)
     return t;
 }
 
+QString StructureIndexRefText(const QString &index, double tol)
+{
+    if (!HasNumber(index))
+        return index;
+    return index + QStringLiteral(" \u00b1") + FixedText(tol, 0);
+}
+
 namespace {
 
 TPlateChoice Choice(bool reflection, int ptIndex, const QString &ptName, const QStringList &pageEntries)
@@ -197,6 +204,9 @@ TReliefTarget ReliefTargetOf(TReliefReading kind, const TReportMaterial &m, int 
 
 bool ReliefOutside(double shown, const TReliefTarget &t)
 {
+    // A material without the target leaves the field at 0: nothing to be outside of.
+    if (t.Target == 0)
+        return false;
     return std::fabs(shown - t.Target) > t.Tol;
 }
 

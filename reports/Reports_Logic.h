@@ -49,6 +49,10 @@ struct TPlateTargets {
 };
 TPlateTargets PlateTargets(const TReportMaterial &m, int units);
 
+// The reference structure index of the minimum dot beside its tolerance
+// ("7 ±2"); a placeholder (no reference index) alone, without one.
+QString StructureIndexRefText(const QString &index, double tol);
+
 // The page and plate-type entry a plate material is measured with. The
 // material is a reflection plate when Transparent is set or its plate-type
 // index has bit 7. The page's entry named ptName wins; otherwise the index
@@ -77,7 +81,8 @@ struct TReliefTarget {
     double Target = 0, Tol = 0;
 };
 TReliefTarget ReliefTargetOf(TReliefReading kind, const TReportMaterial &m, int units);
-// True when the shown value lies outside target +- tolerance.
+// True when the shown value lies outside target +- tolerance; a target of 0
+// (none given) has no outside.
 bool ReliefOutside(double shown, const TReliefTarget &t);
 
 // Enlarges the picture's canvas to the aspect 5:4 (never crops, never

@@ -12,7 +12,6 @@ TReportMaterial ReportMaterialOf(const TMatRecord &r)
     m.PTName = r.AsString(QStringLiteral("PTName"));
     m.WATT = r.AsString(QStringLiteral("WATT"));
     m.RPM = r.AsString(QStringLiteral("RPM"));
-    m.D3Ref = r.AsString(QStringLiteral("D3Ref"));
     m.Units = r.AsInteger(QStringLiteral("Units"));
     m.Transparent = r.AsInteger(QStringLiteral("Transparent"));
     m.LPType = r.AsInteger(QStringLiteral("LPType"));
@@ -32,6 +31,7 @@ TReportMaterial ReportMaterialOf(const TMatRecord &r)
                   {&m.RTO, "RTO"},             {&m.R50, "R50"},                 {&m.D3Tol, "D3Tol"}};
     for (const auto &f : floats)
         *f.v = r.AsFloat(QString::fromLatin1(f.name));
+    m.D3 = D3ReferenceOf(r);
     return m;
 }
 

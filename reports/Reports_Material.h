@@ -4,13 +4,15 @@
 // material table through this small source so its checks can be driven
 // without the editor window.
 #pragma once
+#include "MaterialTable.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 struct TReportMaterial {
-    QString Name, QRCodeID, PTName, WATT, RPM, D3Ref;
+    QString Name, QRCodeID, PTName, WATT, RPM;
     int Units = 0;       // 0 L/cm (mm), 1 L/Inch (inch), 2 L/Inch with mm
     int Transparent = 0; // 1: a reflection plate
     int LPType = 0;      // laser plate type 0..3
@@ -21,6 +23,7 @@ struct TReportMaterial {
     double PScreen = 0, PScreenTol = 0, PScreen2 = 0, PScreenTol2 = 0;
     double R100 = 0, R100Tol = 0, Relief = 0, ReliefTol = 0, RTO = 0, R50 = 0;
     double D3Tol = 0;
+    TD3Reference D3; // the 3-D reference of the minimum dot (D3Ref is its name)
 };
 
 class TReportMaterialSource {
@@ -42,9 +45,7 @@ TReportMaterialSource &ReportMaterials();
 // Replaces the source (null: back to the program's table); returns the old one.
 TReportMaterialSource *SetReportMaterials(TReportMaterialSource *source);
 
-class TMaterialTable;
 // The record of a table as the report window reads it.
-class TMatRecord;
 TReportMaterial ReportMaterialOf(const TMatRecord &r);
 // The program's source reads the material editor's table; tests may point
 // it at a table of their own (null: the editor's again).

@@ -9,6 +9,7 @@
 #include "Language.h"
 #include "RS.h"
 #include "mymath.h"
+#include "MatRefFrm.h"
 #include "main.h"
 
 #include <QComboBox>
@@ -24,9 +25,16 @@
 
 void TFrmReports::StandBy()
 {
+    ShowStatus(QString());
     if (FrmMain)
         FrmMain->ReportImg->show();
     hide();
+}
+
+void TFrmReports::ShowStatus(const QString &text)
+{
+    StatusText->setText(text);
+    StatusText->setVisible(!text.isEmpty());
 }
 
 namespace {
@@ -93,6 +101,15 @@ void TFrmReports::LaserFocusClick()
 
 void TFrmReports::DotLossClick(int pix)
 {
+    // A panel the window hides takes no measurement (the structure picture
+    // names the test patch): its result would land where nobody sees it.
+    QGroupBox *panel = pix == 1 ? VDotLoss : pix == 2 ? TDotLoss : nullptr;
+    if (panel && panel->isHidden()) {
+        ShowStatus(QStringLiteral("\"%1\" is not shown with %2 patch(es): no measurement was started.")
+                       .arg(panel->title())
+                       .arg(use3patches));
+        return;
+    }
     ispix = pix;
     StandBy();
     if (!FrmMain)
@@ -121,8 +138,8 @@ void TFrmReports::MinDotClick()
     if (!FrmMain)
         return;
     MainToPage(FrmMain->DotShapeTab);
-    if (const std::optional<TReportMaterial> m = PlateMaterial(); m && !m->D3Ref.isEmpty())
-        FrmMain->Load3DRef(m->D3Ref);
+    if (const std::optional<TReportMaterial> m = PlateMaterial())
+        TFrmMatRef::SetD3Img(m->D3);
     FrmMain->PreviewbtnClick(nullptr);
 }
 
@@ -149,7 +166,11 @@ void TFrmReports::HandleQRCode(const QString &s)
     TReportMaterialSource &src = ReportMaterials();
     if (!src.Active())
         return;
-    const std::optional<TReportMaterial> m = src.ByQRCode(ExtractQRCodeID(s));
+    const QString code = ExtractQRCodeID(s);
+    // An updated reference file for the code is imported before the code is looked up.
+    if (FrmMatRef)
+        FrmMatRef->CheckForUpdate(code);
+    const std::optional<TReportMaterial> m = src.ByQRCode(code);
     if (!m)
         return;
     QWidget *page = Reportspages->currentWidget();

@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 
 namespace {
@@ -53,16 +52,8 @@ void TFrmReports::CreateJPPDF(const QString &fn, const QString &subtitle, int In
 
     if (Index == 0 || Index == 1) {
         const int icon = ReportIcon(PrintWT, CheckTol, Index);
-        if (FrmMain && icon < FrmMain->TolIcons.size()) {
-            // The icon on white: a picture without its own background shows white.
-            QImage white(FrmMain->TolIcons[icon].Image().size(), QImage::Format_RGB888);
-            white.fill(Qt::white);
-            {
-                QPainter g(&white);
-                g.drawImage(0, 0, FrmMain->TolIcons[icon].Image());
-            }
-            p.Image(white, 520, 680, 50, 50);
-        }
+        if (FrmMain && icon < FrmMain->TolIcons.size())
+            p.Image(ReportIconPicture(FrmMain->TolIcons[icon].Image()), 520, 680, 50, 50);
         // References only with a real material of the tab's box.
         PrintWT = PrintWT && (Index == 0 ? LaserMaterial() : PlateMaterial()).has_value();
     }

@@ -3,6 +3,7 @@
 // relief value is printed in, and the sizes the charts are printed at.
 #pragma once
 #include <QColor>
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 
@@ -11,6 +12,10 @@
 // The icon of a check page (0 laser, 1 plate): without the verdict (plain
 // "PDF") none; else the ORed flag bytes of the check (0..4 laser, 5..8 plate).
 int ReportIcon(bool withVerdict, const uint8_t *checkTol, int index);
+// A verdict icon as a report prints it, on white: the icon's rim (the colour
+// of its top-left corner, the window face it is drawn on) becomes white, so
+// the no-verdict icon prints as blank paper.
+QImage ReportIconPicture(const QImage &icon);
 // True when a result text carries a number (not a placeholder such as "- - -.-%").
 bool HasValueText(const QString &text);
 // The measured text minus the reference with `decimals` decimals; "- -" when

@@ -15,6 +15,21 @@ int ReportIcon(bool withVerdict, const uint8_t *checkTol, int index)
     return index == 0 ? CheckIcon(checkTol, 5) : CheckIcon(checkTol + 5, 4);
 }
 
+QImage ReportIconPicture(const QImage &icon)
+{
+    if (icon.isNull())
+        return icon;
+    QImage out = icon.convertToFormat(QImage::Format_RGB32);
+    const QRgb rim = out.pixel(0, 0);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if (row[x] == rim)
+                row[x] = qRgb(255, 255, 255);
+    }
+    return out;
+}
+
 bool HasValueText(const QString &text)
 {
     QString s = text;

@@ -101,9 +101,9 @@ void TFrmReports::SetLaserData(const TBitmap &rbild, const TBitmap &ibild, const
 void TFrmReports::SetPlateData(const TBitmap &rbild, const TBitmap &ibild, const QString &dr, const QString &lcm,
                                const QString &pt, const QString &dd)
 {
-    // A panel the window hides takes nothing: such a result is the dot loss's.
-    if ((ispix == 1 && VDotLoss->isHidden()) || (ispix != 0 && ispix != 1 && TDotLoss->isHidden()))
-        ispix = 0;
+    // The result goes to the panel ispix names, shown or not: a hidden panel
+    // takes no click, so only a change of the patch count between the click
+    // and the result lands one there, and no shown result is overwritten.
     TReportPicture *pic = TDotLossImg;
     TBitmap *copy = &TLinImg;
     QLabel *area = TDLAreaRes, *ruling = TDLLCMRes, *diam = TDotDiamRes, *time = TDLTime, *type = TDLType;
@@ -243,6 +243,7 @@ QStringList Entries(QComboBox *c)
 
 void TFrmReports::ReportspagesChange()
 {
+    ShowStatus(QString());
     Excelbtn->setEnabled(false);
     PDFbtn->setEnabled(false);
     PDFInternbtn->setEnabled(false);

@@ -7,6 +7,7 @@
 #include "IniLayout.h"
 #include "Language.h"
 #include "SysUtils.h"
+#include "MatRefFrm.h"
 #include "main.h"
 
 #include <QComboBox>
@@ -148,19 +149,14 @@ void TFrmReports::MaterialCombo2Change()
     DAVRef->setText(t.DAV);
     DATRef->setText(t.DAT);
     if (FrmMain) {
-        // The material's 3-D reference on the Dot Shape page, and its cross-section here.
-        if (!m->D3Ref.isEmpty()) {
-            try {
-                FrmMain->Load3DRef(m->D3Ref);
-            } catch (const Exception &e) {
-                ShowMessage(e.Message());
-            }
-        }
+        // The material's own 3-D reference on the Dot Shape page (none:
+        // cleared), and its cross-section and index here.
+        TFrmMatRef::SetD3Img(m->D3);
         MinDotRef->Picture = FrmMain->QuerSchnImgPicture;
         MinDotRef->Refresh();
-        DotStructureIndexRef->setText(FrmMain->ResAlpha3D->text() + QStringLiteral(" \u00b1") + FixedText(m->D3Tol, 0));
+        DotStructureIndexRef->setText(StructureIndexRefText(FrmMain->ResAlpha3D->text(), m->D3Tol));
     }
-    DSRef->setText(m->D3Ref);
+    DSRef->setText(m->D3.Ref);
     PDFInternbtn->setEnabled(true);
     std::fill(CheckTol + 5, CheckTol + 9, uint8_t(0));
     const int kept = ispix;

@@ -4,6 +4,7 @@
 #include "Graphics.h"
 #include "HelpFrm.h"
 #include "Paths.h"
+#include "PdfFile.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 #include "TextFiles.h"
@@ -155,6 +156,17 @@ void TPDFDocument::EndDoc()
     d->buffer.close();
     if (!ended || d->bytes.isEmpty())
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". The page could not be finished.").arg(FileName));
+    // What the writer cannot be told: the rest of the document information,
+    // and plain page streams when compression is off. Should the writer's
+    // layout ever be unreadable, the file it made is written as it is.
+    TPdfFinish finish;
+    finish.Compressed = Compression;
+    finish.AddInfo = ShowInfo;
+    finish.Subject = Subject;
+    finish.Keywords = Keywords;
+    finish.Author = Author;
+    if (QByteArray done = FinishPdf(d->bytes, finish); !done.isEmpty())
+        d->bytes = std::move(done);
     QString error;
     if (!plat::WriteFileAtomic(FileName, d->bytes, &error))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));

@@ -60,9 +60,8 @@ public:
 
     QString FileName;        // the full path EndDoc writes
     bool AutoLaunch = false; // EndDoc shows the written file in the viewer
-    bool ShowInfo = true;    // Subject, Keywords and Author go into the file's metadata
-    // Kept for the callers' switch; the page streams are always compressed.
-    bool Compression = true;
+    bool ShowInfo = true;    // Subject, Keywords and Author go into the document information
+    bool Compression = true; // false: the page's content stream is stored plain
     QString Title, Subject, Keywords, Author;
 
     // Opens the only page. Raises EFCreateError when the page cannot be started.

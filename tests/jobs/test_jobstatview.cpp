@@ -44,22 +44,26 @@ TEST(JobStatViewLogic, OnlyTheReferencesReadableRowsCountAndZerosArePlottedOnly)
         {"14.12.2026 08:00:00", "op", "Ref A", "60", "10%"},
         {"14.12.2026 09:00:00", "op", "Ref B", "60", "99"},
         {"14.12.2026 10:00:00", "op", "Ref A", "60", ""},
+        {"14.12.2026 10:30:00", "op", "Ref A", "60", "0.00%"},
+        {"14.12.2026 10:45:00", "op", "Ref A", "60", "- - -.-%"},
         {"not a time", "op", "Ref A", "60", "50"},
         {"14.12.2026 11:00:00", "op", "Ref A", "60", "12,0"},
         {"14.12.2026 12:00:00", "op", "ref a", "60", "40"},
     };
     const jobstatview::TColumnStats s = ColumnStats(rows, QStringLiteral("Ref A"), 4);
+    // An empty cell and a placeholder are no values: no point; a measured 0 is plotted.
     ASSERT_EQ(s.Points.size(), 3);
     EXPECT_EQ(s.Points[1].Y, 0.0);
+    EXPECT_EQ(s.Points[1].Label, QStringLiteral("14.12.2026 10:30:00"));
     EXPECT_EQ(s.Points[2].Label, QStringLiteral("14.12.2026 11:00:00"));
     EXPECT_EQ(s.N, 2);
     EXPECT_DOUBLE_EQ(s.Mean(), 11.0);
     EXPECT_DOUBLE_EQ(s.Max, 12.0);
     EXPECT_DOUBLE_EQ(s.Min, 10.0);
     EXPECT_NEAR(s.StdDev(), 1.41421356, 1e-8);
-    // A column past a short row reads empty: plotted as 0, never counted.
+    // A column past a short row reads empty: no point, nothing counted.
     const jobstatview::TColumnStats past = ColumnStats(rows, QStringLiteral("Ref A"), 9);
-    EXPECT_EQ(past.Points.size(), 3);
+    EXPECT_EQ(past.Points.size(), 0);
     EXPECT_EQ(past.N, 0);
     EXPECT_EQ(past.StdDev(), 0.0);
     EXPECT_EQ(jobstatview::PdfFileName(QStringLiteral("/s/SHIFT 2026-12-14_08-00.txt"), QStringLiteral("Ref A")),

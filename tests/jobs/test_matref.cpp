@@ -7,6 +7,7 @@
 #include "DotShapeLogic.h"
 #include "MatRefFrm.h"
 #include "PageTable.h"
+#include "Reports.h"
 
 #include "Paths.h"
 #include "mymath.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -97,6 +99,54 @@ TEST_F(MatRefWindow, F8OpensTheEditorAndAPostedMaterialOutlivesTheWindow)
     ASSERT_TRUE(table().Locate("Name", QStringLiteral("flexo ö 1.14"), true));
     EXPECT_DOUBLE_EQ(table().FieldByName("PD1").AsFloat(), 50.5);
     EXPECT_EQ(FrmMatRef->FieldEdit("R100")->text(), "1.14");
+}
+
+// What a plate-type box shows is what the record stores: a new record takes
+// the boxes' values (read back from the file with sqlite3), the boxes follow
+// the record the navigator moves to, and the report window measures the new
+// material on the plate type its box showed.
+TEST_F(MatRefWindow, ANewRecordStoresWhatItsPlateTypeBoxesShow)
+{
+    start();
+    FrmMain->ReportReference1->trigger();
+    const QString plate = FrmMatRef->PTRefCombo->currentText();
+    ASSERT_EQ(FrmMatRef->PTRefCombo->currentIndex(), 1);
+    ASSERT_EQ(FrmMatRef->PTReflCombo->currentIndex(), 0);
+    newMaterial("Fresh");
+    const auto row = [this](const char *name) {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"),
+                {dbFile(), QStringLiteral("SELECT PTIndex, PTName, LPType, D3Type, D3Name FROM Material WHERE Name = '%1';")
+                               .arg(QLatin1String(name))});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
+    };
+    EXPECT_EQ(row("Fresh"), QStringLiteral("1|%1|0|0|%2").arg(plate, FrmMatRef->D3Box->itemText(0)).toStdString());
+
+    // A second record with other types; the boxes follow the navigator back and forth.
+    nav(TFrmMatRef::nbInsert);
+    QTest::keyClicks(FrmMatRef->MatEdit, QStringLiteral("Second"));
+    FrmMatRef->PTRefCombo->setCurrentIndex(2);
+    emit FrmMatRef->PTRefCombo->activated(2);
+    FrmMatRef->PTReflCombo->setCurrentIndex(2);
+    emit FrmMatRef->PTReflCombo->activated(2);
+    nav(TFrmMatRef::nbPost);
+    EXPECT_EQ(row("Second"),
+              QStringLiteral("2|%1|2|0|%2").arg(FrmMatRef->PTRefCombo->itemText(2), FrmMatRef->D3Box->itemText(0)).toStdString());
+    nav(TFrmMatRef::nbFirst);
+    EXPECT_EQ(FrmMatRef->PTRefCombo->currentIndex(), 1);
+    EXPECT_EQ(FrmMatRef->PTReflCombo->currentIndex(), 0);
+    nav(TFrmMatRef::nbLast);
+    EXPECT_EQ(FrmMatRef->PTRefCombo->currentIndex(), 2);
+    EXPECT_EQ(FrmMatRef->PTReflCombo->currentIndex(), 2);
+
+    // The report window sets the main window to the plate type the box showed.
+    FrmMain->Platecheckreport1->trigger();
+    const int i = FrmReports->MaterialCombo2->findText(QStringLiteral("Fresh"));
+    ASSERT_GE(i, 0);
+    FrmReports->MaterialCombo2->setCurrentIndex(i);
+    emit FrmReports->MaterialCombo2->activated(i);
+    EXPECT_EQ(FrmMain->PlateTypeTrans->currentText().toStdString(), plate.toStdString());
 }
 
 TEST_F(MatRefWindow, ATypedNumberThatIsNoNumberStopsThePostWithABox)

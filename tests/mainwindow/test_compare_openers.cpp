@@ -180,6 +180,7 @@ TEST_F(CompareOpeners, CreateQRCodeTIFFShowsTheSizesAndExportsAOneBitTiff)
     WhenModal([&] {
         TQRCodeEditFrm *f = QRCodeEditFrm;
         ASSERT_TRUE(f && QApplication::activeModalWidget() == f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Create QR Code TIFF")); // the menu text without its key mark
         EXPECT_EQ(f->DPIEdit->currentText(), QStringLiteral("4000"));
         EXPECT_FALSE(f->cmbEncoding->isVisible());
         QTest::keyClicks(f->JobIDEdit, QStringLiteral("KAVR3PRO000001"));

@@ -85,7 +85,7 @@ TEST_F(LoadImageTest, ACaptureSavedAsBmpOrPngRestoresPlateTypeBarAndScale)
 
         ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.messages().size();
         const auto &d = dialogs.shown()[0].file;
-        EXPECT_EQ(d.title, QStringLiteral("Open Transmission Image"));
+        EXPECT_EQ(d.title, QStringLiteral("Transmission Image"));
         EXPECT_EQ(d.initialDir, dir.path() + QStringLiteral("/Images/TRANS/"));
         EXPECT_EQ(d.filter, LoadBMPFilter);
         EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 4);
@@ -204,7 +204,7 @@ TEST_F(LoadImageTest, DotShapeImagesKeepTheirTagsAndGiveThe3DScale)
         CurPixelPerInch3D = 1;
         FrmMain->PlateType3DCombo->setCurrentIndex(0);
         load(save(side, QString::fromLatin1(name)));
-        EXPECT_EQ(dialogs.shown()[0].file.title, QStringLiteral("Open Dot Shape Image"));
+        EXPECT_EQ(dialogs.shown()[0].file.title, QStringLiteral("Dot Shape Image"));
         EXPECT_EQ(CurPixelPerInch3D, 24000.0);
         EXPECT_EQ(CurPixelPerInch, 14500.0);
         EXPECT_EQ(FrmMain->PlateType3DCombo->currentIndex(), 2);
@@ -224,7 +224,7 @@ TEST_F(LoadImageTest, A4ColorChannelTagOutsideTheListLeavesTheChannel)
     load(save(TaggedCapture(1280, 1024, 15000, 2, 255, 20, 100, 30, colorprint, 2), QStringLiteral("c2.bmp")));
     EXPECT_EQ(FrmMain->RGBGroup->currentIndex(), 2);
     EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 1); // shutter 2 is not above PrintShutterTable[1]
-    EXPECT_EQ(dialogs.shown()[0].file.title, QStringLiteral("Open 4 Color Image"));
+    EXPECT_EQ(dialogs.shown()[0].file.title, QStringLiteral("4 Color Image"));
     EXPECT_TRUE(SamePixels(FrmMain->mBild, FrmMain->iBild, 1024));
     dialogs.clear();
     load(save(TaggedCapture(1280, 1024, 15000, 3, 255, 20, 100, 30, colorprint, 12), QStringLiteral("c12.bmp")));

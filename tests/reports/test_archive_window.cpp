@@ -13,6 +13,7 @@
 #include "Settings.h"
 #include "TextFiles.h"
 
+#include <QBuffer>
 #include <QChartView>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -331,6 +332,182 @@ TEST_F(Archive, OnePatchPlateCheckWithNominalReference)
     EXPECT_FALSE(order.contains("TESTPATCH"));
     EXPECT_TRUE(v.contains("02")); // DOTAREATOL of the dot-loss patch
     EXPECT_TRUE(v.contains("OPERATOR") || v.contains("GEAR"));
+}
+
+// The minimum dot's reference is the plate material's own, whatever was
+// measured before and whether or not its picture file exists; a material
+// without one shows none.
+TEST_F(Archive, MinimumDotReferenceIsTheMaterialsOwn)
+{
+    // A material with its own structure index and picture, and no DSREF file.
+    QImage red(200, 200, QImage::Format_RGB32);
+    red.fill(qRgb(200, 0, 0));
+    QByteArray bmp;
+    QBuffer buf(&bmp);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buf, "BMP"));
+    addMaterial({QStringLiteral("Shape7"), QStringLiteral("021")});
+    ASSERT_TRUE(table.Locate("Name", "Shape7"));
+    table.Edit();
+    table.FieldByName("D3Structure").SetAsFloat(7);
+    table.FieldByName("D3Tol").SetAsFloat(2);
+    table.FieldByName("D3_10").SetAsFloat(12.5);
+    table.FieldByName("D3Img").SetAsBytes(bmp);
+    table.Post();
+    addMaterial({QStringLiteral("Bare"), QStringLiteral("022")});
+    r().LoadLists();
+
+    // The last measurement on the Dot Shape page: index 42, a grey cross-section.
+    TFrmMain &m = *FrmMain;
+    m.ResAlpha3D->setText(" 42");
+    m.QuerSchnImgPicture.SetSize(200, 200);
+    m.QuerSchnImgPicture.Image().fill(QColor(90, 90, 90));
+
+    fillPlate(2, false);
+    choose(r().MaterialCombo2, QStringLiteral("Shape7"));
+    EXPECT_EQ(r().DotStructureIndexRef->text(), QString::fromUtf8("7 \u00b12"));
+    EXPECT_EQ(m.ResAlpha3D->text(), "7");
+    EXPECT_EQ(m.ResDiameter10->text(), "0.5"); // 12.5 µm in mil: the window works in inch
+    ASSERT_EQ(r().MinDotRef->Picture.Width(), 200);
+    EXPECT_EQ(r().MinDotRef->Picture.Image().pixel(100, 100), qRgb(200, 0, 0));
+    xmlOn(QString());
+    r().PDFInternbtn->click();
+    std::vector<PdfWord> w = PdfWords(r().LastReport);
+    const PdfWord *tol = FindWord(w, QString::fromUtf8("\u00b12"));
+    EXPECT_TRUE(endsAt(tol, 370) && tol && std::abs(tol->yMin - 225) < 4);
+    EXPECT_TRUE(FindWord(w, "7"));
+    EXPECT_FALSE(FindWord(w, "42"));
+    QStringList v = XmlValues(r().LastReport.chopped(4) + ".xml");
+    EXPECT_TRUE(v.contains(QString::fromUtf8("7 \u00b12")));
+
+    // A material without a 3-D reference clears it: no index, no tolerance, a white picture.
+    m.ResAlpha3D->setText(" 42");
+    choose(r().MaterialCombo2, QStringLiteral("Bare"));
+    EXPECT_EQ(r().DotStructureIndexRef->text(), " - -");
+    EXPECT_EQ(r().MinDotRef->Picture.Image().pixel(100, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(DSIReference, 0);
+    r().PDFInternbtn->click();
+    w = PdfWords(r().LastReport);
+    EXPECT_FALSE(FindWord(w, QString::fromUtf8("\u00b10")));
+    EXPECT_FALSE(FindWord(w, "42"));
+    v = XmlValues(r().LastReport.chopped(4) + ".xml");
+    EXPECT_TRUE(v.contains(" - -"));
+}
+
+// The verdict icon prints on white, and not at all without the verdict; the
+// PDFCOMPR setting reaches the page streams.
+TEST_F(Archive, VerdictIconOnWhiteAndTheCompressionSetting)
+{
+    fillPlate(1, false);
+    ini::VOZAZUZEV::PDFCOMPR.Write(dir.iniPath(), false);
+    r().FormActivate();
+    fillPlate(1, false);
+    r().CheckTol[5] = TolWithin;
+    for (const bool verdict : {false, true}) {
+        SCOPED_TRACE(verdict ? "P&DF +/-" : "&PDF");
+        (verdict ? r().PDFInternbtn : r().PDFbtn)->click();
+        const QImage page = testsupport::PdfPageImage(r().LastReport, 1, 72);
+        ASSERT_FALSE(page.isNull());
+        // The icon's place: 520, 680, 50 x 50. Its corners are paper white.
+        for (const QPoint c : {QPoint(522, 682), QPoint(567, 682), QPoint(522, 727), QPoint(567, 727)}) {
+            const QRgb px = page.pixel(c);
+            EXPECT_TRUE(qRed(px) > 250 && qGreen(px) > 250 && qBlue(px) > 250)
+                << c.x() << "," << c.y() << " " << std::hex << px;
+        }
+        // Blank without the verdict, the green "within" sign with it.
+        const QRgb centre = page.pixel(537, 697); // inside the disc, off its tick
+        if (verdict)
+            EXPECT_TRUE(qGreen(centre) > 100 && qRed(centre) < 80) << std::hex << centre;
+        else
+            EXPECT_TRUE(qRed(centre) > 250 && qGreen(centre) > 250 && qBlue(centre) > 250) << std::hex << centre;
+        EXPECT_FALSE(testsupport::PdfContentDict(dir.readFile(r().LastReport.mid(dir.path().size() + 1)))
+                         .contains("/FlateDecode"));
+    }
+}
+
+// Every patch's reference line on the plate page carries that patch's own
+// reference: the material's target with the verdict, the patch's nominal
+// label without, for one, two and three patches.
+TEST_F(Archive, PlatePageReferencesPerPatch)
+{
+    ASSERT_TRUE(table.Locate("Name", "MatP"));
+    table.Edit();
+    table.FieldByName("PD1").SetAsFloat(33);
+    table.FieldByName("PD2").SetAsFloat(12);
+    table.Post();
+    struct Line {
+        const char *text;
+        double y;
+    };
+    // R: and D: lines of the dot-loss, vector-oriented and test patch.
+    const Line withMaterial[3][2] = {{{"R:48.00%", 284}, {"D:2.00%", 294}},
+                                     {{"R:33.00%", 494}, {"D:2.50%", 504}},
+                                     {{"R:12.00%", 704}, {"D:-1.75%", 714}}};
+    const Line nominal[3][2] = {{{"R:50%", 284}, {"D:0.00%", 294}},
+                                {{"R:40%", 494}, {"D:-4.50%", 504}},
+                                {{"R:10%", 704}, {"D:0.25%", 714}}};
+    for (int patches = 1; patches <= 3; ++patches) {
+        for (const bool verdict : {true, false}) {
+            SCOPED_TRACE(testing::Message() << patches << " patches, " << (verdict ? "P&DF +/-" : "&PDF"));
+            fillPlate(patches, false);
+            r().VDLAreaRes->setText("35.50%");
+            r().TDLAreaRes->setText("10.25%");
+            r().DANRef->setText("50%");
+            r().DAVRef->setText("40%");
+            r().DATRef->setText("10%");
+            (verdict ? r().PDFInternbtn : r().PDFbtn)->click();
+            const std::vector<PdfWord> w = PdfWords(r().LastReport);
+            const auto &lines = verdict ? withMaterial : nominal;
+            for (int p = 0; p < 3; ++p)
+                for (const Line &l : lines[p]) {
+                    const PdfWord *found = FindWord(w, QString::fromLatin1(l.text));
+                    if (p < patches)
+                        EXPECT_TRUE(near(found, 24, l.y)) << l.text;
+                    else
+                        EXPECT_FALSE(found) << l.text;
+                }
+        }
+    }
+}
+
+// Every flag of the plate report's XML blocks is its own check's: cases in
+// which the checks' flags all differ.
+TEST_F(Archive, PlateXmlFlagsAreTheirOwnChecks)
+{
+    xmlOn(QString());
+    const struct {
+        uint8_t laser;
+        uint8_t plate[4]; // bytes 5 to 8
+    } cases[] = {{0, {TolAt, TolOutside, TolWithin, 0}}, {TolWithin, {TolOutside, TolAt, 0, TolWithin}}};
+    for (const auto &c : cases) {
+        fillPlate(3, false);
+        std::fill(r().CheckTol, r().CheckTol + 5, c.laser);
+        std::copy(std::begin(c.plate), std::end(c.plate), r().CheckTol + 5);
+        r().PDFInternbtn->click();
+        // Block/element -> text, as a parser reads the file.
+        QFile f(r().LastReport.chopped(4) + ".xml");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader x(&f);
+        QMap<QString, QString> at;
+        QStringList path;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement())
+                path << x.name().toString();
+            else if (x.isEndElement())
+                path.removeLast();
+            else if (x.isCharacters() && !x.isWhitespace() && path.size() >= 2)
+                at[path.mid(path.size() - 2).join('/')] = x.text().toString();
+        }
+        ASSERT_FALSE(x.hasError()) << x.errorString().toStdString();
+        const auto hex = [](uint8_t b) { return QStringLiteral("0%1").arg(b); };
+        EXPECT_EQ(at.value("PROCESS/DOTAREATOL"), hex(c.plate[0]));
+        EXPECT_EQ(at.value("PROCESS/SCREENTOL"), hex(c.plate[1]));
+        EXPECT_EQ(at.value("WORKFLOW/DOTAREATOL"), hex(c.plate[2]));
+        EXPECT_EQ(at.value("TESTPATCH/DOTAREATOL"), hex(c.plate[3]));
+        EXPECT_FALSE(at.contains("WORKFLOW/SCREENTOL"));
+        EXPECT_FALSE(at.contains("TESTPATCH/SCREENTOL"));
+    }
 }
 
 // The Statistics tab writes the summary and no XML; the Data tab writes nothing.

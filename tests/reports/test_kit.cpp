@@ -4,6 +4,7 @@
 #include "FileSizeLimit.h"
 #include "FixedDate.h"
 #include "Graphics.h"
+#include "PdfFile.h"
 #include "PdfText.h"
 #include "SysUtils.h"
 #include "TempProgramDir.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using testsupport::FindWord;
@@ -80,16 +82,18 @@ protected:
     void SetUp() override { QDir().mkpath(dir.filePath(QStringLiteral("Reports"))); }
 
     // One report with the frame and one body text; raises as the kit does.
-    void write(const QStringList &lines, const QString &subtitle = QString())
+    void write(const QStringList &lines, const QString &subtitle = QString(), bool compression = true,
+               const QString &author = QStringLiteral("KAVR3PRO"))
     {
         TPDFDocument pdf;
         TBitmap bmp;
         PDFFontName = PDFFontFor({QStringLiteral("Liberation Sans")}, QStringLiteral("English")).Name;
         pdf.FileName = file;
+        pdf.Compression = compression;
         pdf.Title = QStringLiteral("KAVR3PRO REPORT");
         pdf.Subject = QStringLiteral("KAVR3PRO REPORT");
         pdf.Keywords = QStringLiteral("QUELT KAVR3PRO");
-        pdf.Author = QStringLiteral("KAVR3PRO");
+        pdf.Author = author;
         pdf.BeginDoc();
         DrawPDFLogo(pdf, bmp, dir.path(), QImage());
         EXPECT_EQ(bmp.Width(), 4);
@@ -153,6 +157,65 @@ TEST_F(ReportPage, OneA4PageWithTheFrameWhereItBelongs)
     EXPECT_EQ(images[0].height, 128);
     EXPECT_EQ(images[1].width, 4);
     EXPECT_EQ(images[1].height, 2);
+}
+
+namespace {
+
+// What a tool says on its error channel (empty: the file read cleanly).
+std::string ToolWarnings(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return "failed: " + p.readAllStandardError().toStdString();
+    return p.readAllStandardError().toStdString();
+}
+
+} // namespace
+
+TEST_F(ReportPage, DocumentInformationAndCompressionAsAskedFor)
+{
+    for (const bool compression : {true, false}) {
+        SCOPED_TRACE(compression ? "compressed" : "plain");
+        write({QStringLiteral("Line0")}, QStringLiteral("Sub"), compression, QStringLiteral("www.quelt.de (K\u00b3)"));
+        // Every field in the information dictionary, where pdfinfo reads it.
+        const QString info = testsupport::PdfInfo(file);
+        for (const char *line : {"Title:           KAVR3PRO REPORT", "Subject:         KAVR3PRO REPORT",
+                                 "Keywords:        QUELT KAVR3PRO", "Author:          www.quelt.de (K\u00b3)",
+                                 "Creator:         KAVR3PRO"})
+            EXPECT_TRUE(info.contains(QString::fromUtf8(line))) << line << "\n" << info.toStdString();
+        // The page's stream filter follows the switch; readers take both without a word.
+        const QByteArray bytes = dir.readFile(QStringLiteral("Reports/r.pdf"));
+        const QByteArray dict = testsupport::PdfContentDict(bytes);
+        ASSERT_FALSE(dict.isEmpty());
+        EXPECT_EQ(dict.contains("/FlateDecode"), compression) << dict.toStdString();
+        if (!compression) {
+            const qsizetype at = bytes.indexOf(dict);
+            EXPECT_TRUE(bytes.mid(at + dict.size(), 400).contains(" Tf")) << "no text operators in the plain page";
+        }
+        EXPECT_EQ(ToolWarnings(QStringLiteral("pdfinfo"), {file}), "");
+        EXPECT_EQ(ToolWarnings(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}), "");
+        const auto words = PdfWords(file);
+        EXPECT_NE(FindWord(words, QStringLiteral("Body")), nullptr);
+        EXPECT_NE(FindWord(words, QStringLiteral("Line0")), nullptr);
+    }
+}
+
+TEST(ReportKit, FinishRefusesWhatItCannotRead)
+{
+    TPdfFinish f;
+    f.AddInfo = true;
+    f.Subject = QStringLiteral("S");
+    QString why;
+    for (const char *bad : {"", "not a pdf", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n",
+                            "%PDF-1.4\n1 0 obj\n<<>>\nendobj\nxref\n0 2\n0000000000 65535 f \n0000000099 00000 n \n"
+                            "trailer\n<< /Size 2 /Info 1 0 R >>\nstartxref\n39\n%%EOF\n"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(FinishPdf(QByteArray(bad), f, &why).isEmpty());
+        EXPECT_FALSE(why.isEmpty());
+    }
+    EXPECT_EQ(PdfStringLiteral(QStringLiteral("a(b)\\")), QByteArray("(a\\(b\\)\\\\)"));
+    EXPECT_EQ(PdfStringLiteral(QStringLiteral("\u00b3")), QByteArray("(\xFE\xFF\x00\xB3)", 6));
 }
 
 TEST_F(ReportPage, HeaderLinesOnlyAsManyAsGiven)

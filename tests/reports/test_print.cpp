@@ -179,8 +179,13 @@ TEST_F(PrintWindow, ListHas20EntriesOr21WithTheQVDPage)
     EXPECT_EQ(f.PrintList->item(18)->text(), QStringLiteral("SELVO"));
     const int calib = LangSection(QStringLiteral("FRMCALIB"));
     EXPECT_EQ(f.PrintList->item(19)->text(), LangText(calib + 1));
-    EXPECT_EQ(f.PrintList->item(0)->text(), LangText(LangSection(QStringLiteral("OPENPICDLG")) + 1));
-    EXPECT_EQ(f.PrintList->item(11)->text(), LangText(LangSection(QStringLiteral("MEASRESULT")) + 13));
+    // In English the single-measurement items read as the window names them.
+    const char *const items[16] = {"Transmission Image", "Reflection Image", "Dot Shape Image", "4 Color Image",
+                                   "Dot Area %",         "Screen Ruling",    "Dot Diameter",    "Dot Surface Area",
+                                   "Dot Perimeter",      "Edge Factor",      "Line Width",      "Stain Density",
+                                   "Dot Void Factor",    "Mottle",           "Slur Factor",     "Dot Structure Index"};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(f.PrintList->item(i)->text(), QString::fromLatin1(items[i])) << i;
 
     pages->setTabVisible(qvd, true);
     f.SetLanguage();

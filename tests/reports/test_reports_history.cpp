@@ -125,6 +125,39 @@ TEST(HistoryReaders, NewLaserLineFillsItsFifteenColumns)
     EXPECT_FALSE(row.Has[2] || row.Has[3]);
 }
 
+// A placeholder ("- - -.-%", "-.---") or an empty field is no value: its
+// series gets no point, whatever the layout.
+TEST(HistoryReaders, PlaceholdersAreNoValues)
+{
+    QString lc = LC(QStringLiteral("12.09.2026-13:05:00"), QStringLiteral("Film L"), QStringLiteral("- - -.-%"));
+    lc.replace(QStringLiteral("\t1.12\t"), QStringLiteral("\t-.---\t"));
+    const THistoryRead laser = Read({lc}, THistoryLayout::NewLaser);
+    ASSERT_EQ(laser.Rows.size(), 1u);
+    EXPECT_FALSE(laser.Rows[0].Has[0]);
+    EXPECT_TRUE(laser.Rows[0].Has[1]); // 3.1%
+    EXPECT_FALSE(laser.Rows[0].Has[4]);
+
+    QString fc3 = FC3(QStringLiteral("13.09.2026-08:15:02"), QStringLiteral("1204"));
+    fc3.replace(QStringLiteral("\t9.5%\t"), QStringLiteral("\t- - -.-%\t"));
+    fc3.replace(QStringLiteral("\t49.0%\t"), QStringLiteral("\t--.-\t"));
+    fc3.chop(QStringLiteral("0.85\t").size()); // no structure value
+    const THistoryRead three = Read({fc3}, THistoryLayout::PlateFC3);
+    ASSERT_EQ(three.Rows.size(), 1u);
+    EXPECT_TRUE(three.Rows[0].Has[0]);
+    EXPECT_FALSE(three.Rows[0].Has[1]);
+    EXPECT_FALSE(three.Rows[0].Has[2]);
+    EXPECT_FALSE(three.Rows[0].Has[3]);
+
+    QString fc = FC(QStringLiteral("12.09.2026-13:05:00"), QStringLiteral("1234"));
+    fc.replace(QStringLiteral("\t48.2%\t"), QStringLiteral("\t0.00%\t")); // a measured 0 is a value
+    fc.replace(QStringLiteral("\t50.1%\t"), QStringLiteral("\t- - -.-%\t"));
+    const THistoryRead two = Read({fc}, THistoryLayout::PlateFC);
+    ASSERT_EQ(two.Rows.size(), 1u);
+    EXPECT_TRUE(two.Rows[0].Has[0]);
+    EXPECT_DOUBLE_EQ(two.Rows[0].Value[0], 0.0);
+    EXPECT_FALSE(two.Rows[0].Has[1]);
+}
+
 TEST(HistoryReaders, OldLaserDateWithAndWithoutItsTab)
 {
     const QString head = Line({QStringLiteral("LC1.pdf"), QStringLiteral("1.10"), QStringLiteral("50.0%"),
@@ -207,6 +240,8 @@ TEST(HistoryReaders, DiametersInMicrometres)
         {"50%", "600", "L/cm", QStringLiteral("13.30\u00B5m")},
         {"50%", "6000", "L/cm", QStringLiteral(" 1.33\u00B5m")}, // right-aligned to 5
         {"- - -.-%", "- -  ", "L/cm", QString()},               // no ruling, no diameter
+        {"- - -.-%", "60", "L/cm", QString()},                  // no area, no diameter
+        {"0.00%", "60", "L/cm", QStringLiteral(" 0.00\u00B5m")},  // a measured 0 is one
     };
     for (const auto &c : cases)
         EXPECT_EQ(HistoryDiameterText(QString::fromUtf8(c.area), QString::fromUtf8(c.ruling), QString::fromUtf8(c.unit)),
@@ -540,8 +575,11 @@ TEST_F(HistoryPages, ExcelWritesTheGridWithBlueHeadings)
 {
     write(QStringLiteral("Reports/NLASERCHECK/LC.txt"),
           {LC(QStringLiteral("12.09.2026-13:05:00"), QStringLiteral("Film L")),
-           LC(QStringLiteral("13.09.2026-08:00:00"), QStringLiteral("Film L"), QStringLiteral("52.0%"))});
+           LC(QStringLiteral("13.09.2026-08:00:00"), QStringLiteral("Film L"), QStringLiteral("52.0%")),
+           LC(QStringLiteral("13.09.2026-09:00:00"), QStringLiteral("Film L"), QStringLiteral("- - -.-%"))});
     r().Drawbtn->click();
+    EXPECT_EQ(r().Series1->count(), 2); // the placeholder is no point
+    EXPECT_EQ(r().Series2->count(), 3);
     clickPoint(r().Series1, 0);
     r().Reportspages->setCurrentWidget(r().DataTAb);
     r().ReportspagesChange();
@@ -560,7 +598,7 @@ TEST_F(HistoryPages, ExcelWritesTheGridWithBlueHeadings)
     ASSERT_EQ(book.sheets.size(), 1u);
     const testsupport::XlsSheet &s = book.sheets[0];
     EXPECT_EQ(s.name, QStringLiteral("LC20260912_130500.pdf"));
-    EXPECT_EQ(s.rows, 3); // the headings and two lines; the working row is empty
+    EXPECT_EQ(s.rows, 4); // the headings and three lines; the working row is empty
     for (int c = 0; c < 15; ++c) {
         EXPECT_EQ(s.at(0, c).text, grid().Cell(c, 0)) << c;
         EXPECT_EQ(s.at(0, c).fill, QColor(0, 0, 255)) << c;
@@ -575,6 +613,11 @@ TEST_F(HistoryPages, ExcelWritesTheGridWithBlueHeadings)
     EXPECT_EQ(s.at(1, 12).text, QStringLiteral("12.09.2026"));
     EXPECT_EQ(s.at(1, 13).text, QStringLiteral("13:05:00"));
     EXPECT_EQ(s.at(2, 14).text, QStringLiteral("LC20260913_080000.pdf"));
+    // A placeholder is an empty cell, never the number 0; the other cells of its line stay.
+    EXPECT_FALSE(s.at(3, 2).isNumber);
+    EXPECT_EQ(s.at(3, 2).text, QString());
+    EXPECT_FALSE(s.at(3, 3).isNumber); // no diameter without an area
+    EXPECT_TRUE(s.at(3, 5).isNumber);
 
     // A file that cannot be written is named, and the older one is kept.
     const QByteArray written = dir.readFile(QStringLiteral("Reports/EXCEL/history.xls"));

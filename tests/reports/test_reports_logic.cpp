@@ -157,6 +157,14 @@ TEST(ReportRelief, GaugeReadingsAgainstZeroAndSolid)
     EXPECT_TRUE(ReliefOutside(1.06, ReliefTargetOf(TReliefReading::Dot50, m, 0)));
     EXPECT_FALSE(ReliefOutside(1.06, ReliefTargetOf(TReliefReading::TO, m, 0)));
     EXPECT_TRUE(ReliefOutside(0.6, ReliefTargetOf(TReliefReading::Depth, m, 0)));
+    // A target of 0 is no target: no reading is outside it, whatever the tolerance.
+    const TReportMaterial none;
+    for (const TReliefReading k : {TReliefReading::Solid, TReliefReading::Dot50, TReliefReading::TO,
+                                   TReliefReading::Depth})
+        for (const double shown : {-0.06, 0.0, 1.84}) {
+            EXPECT_FALSE(ReliefOutside(shown, ReliefTargetOf(k, none, 0))) << int(k) << " " << shown;
+            EXPECT_FALSE(ReliefOutside(shown, ReliefTargetOf(k, none, 1))) << int(k) << " " << shown;
+        }
 }
 
 TEST(ReportJobPicture, CanvasGrowsToFiveByFour)

@@ -7,9 +7,11 @@
 #include "Graphics.h"
 #include "IniLayout.h"
 #include "Profile.h"
+#include "Settings.h"
 #include "SysUtils.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +98,20 @@ TEST_F(ReportWindow, OpenersPlaceTheWindowOnTheirPage)
     EXPECT_EQ(r().DepthRef, 1.5);
 }
 
+// The brand banner spans the header, also right of its picture's own width.
+TEST_F(ReportWindow, BannerSpansTheHeader)
+{
+    FrmMain->Platecheckreport1->trigger();
+    r().resize(1180, 698);
+    QCoreApplication::processEvents();
+    const QImage shot = r().GradientPanel->grab().toImage();
+    ASSERT_GT(shot.width(), 1000);
+    // Above the buttons and left of the logo, at 70 % of the width: the gradient, not the window face.
+    const QRgb px = shot.pixel(shot.width() * 7 / 10, 2);
+    EXPECT_GT(qBlue(px) - qRed(px), 20) << std::hex << px;
+    EXPECT_EQ(r().QUELTLogo->geometry().right(), r().GradientPanel->width() - 4);
+}
+
 TEST_F(ReportWindow, VerdictsReadTheirPagesMaterial)
 {
     TFrmMain &m = *FrmMain;
@@ -165,10 +181,14 @@ TEST_F(ReportWindow, StainAndNominalPatches)
     }
     // The nominal patch label: the input box's text, and its key in the INI.
     dialogs.InputNext(QStringLiteral("40%"));
+    r().ispix = 5; // any panel click would change it
     QTest::mouseClick(r().DANRef, Qt::LeftButton);
     EXPECT_EQ(r().DANRef->text(), QStringLiteral("40%"));
     EXPECT_EQ(iniText("VOZAZUZEV", "DANREF"), QStringLiteral("40%"));
-    EXPECT_TRUE(r().isHidden() || r().Reportspages->currentWidget() == r().LaserCheck); // no panel click
+    // The label's click is no panel click: the window stays, nothing is armed.
+    EXPECT_TRUE(r().isVisible());
+    EXPECT_TRUE(FrmMain->ReportImg->isHidden());
+    EXPECT_EQ(r().ispix, 5);
 }
 
 TEST_F(ReportWindow, HandOverOfTheMainWindow)
@@ -234,14 +254,17 @@ TEST_F(ReportWindow, HandOverOfTheMainWindow)
     EXPECT_EQ(r().DotStructureIndex->text(), QStringLiteral(" 3"));
     EXPECT_EQ(r().DSType->text(), m.PlateType3DCombo->currentText());
 
-    // A push whose panel is hidden goes to the dot loss.
-    ASSERT_TRUE(r().TDotLoss->isHidden()); // USE3PATCHES 0
+    // A push whose panel is hidden (the patch count changed after its click)
+    // fills that panel and leaves the shown ones alone.
+    ASSERT_TRUE(r().TDotLoss->isHidden()); // USE3PATCHES 2
+    r().DLDotAreaRes->setText(QStringLiteral(" 49.00%"));
     m.DotAreaResult->setText(QStringLiteral(" 50.50%"));
     r().ispix = 2;
     m.PlateTypeTrans->setCurrentIndex(2);
     m.SetPlateCheck();
-    EXPECT_EQ(r().DLDotAreaRes->text(), QStringLiteral(" 50.50%"));
-    EXPECT_EQ(r().ispix, 0);
+    EXPECT_EQ(r().TDLAreaRes->text(), QStringLiteral(" 50.50%"));
+    EXPECT_EQ(r().DLDotAreaRes->text(), QStringLiteral(" 49.00%"));
+    EXPECT_EQ(r().ispix, 2);
 }
 
 TEST_F(ReportWindow, ClearingKeepsTheOtherPagesVerdicts)
@@ -333,6 +356,71 @@ TEST_F(ReportWindow, QRCodeSelectsTheMaterial)
     r().HandleQRCode(QStringLiteral("JOB999\r\n"));
     EXPECT_EQ(r().JobIDEdit->text(), QStringLiteral("ABCDEFGHIJKLMN"));
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// A scanned code whose updated reference waits in the input hot folder: the
+// update is imported first, so the new name and targets are selected.
+TEST_F(ReportWindow, QRCodeImportsItsUpdateFirst)
+{
+    TFrmMain &m = *FrmMain;
+    m.Platecheckreport1->trigger();
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("XMLIN"))));
+    FrmSettings->XMLHotFolderInput->setText(dir.filePath(QStringLiteral("XMLIN")));
+    dir.writeFile(QStringLiteral("XMLIN/REF_017.xml"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<REFERENCE><PLATENAME>Plate P2</PLATENAME>"
+                  "<DOTAREA0><TARGET>55</TARGET></DOTAREA0></REFERENCE>\r\n");
+    r().QRCodebtn->show();
+    r().QRCodebtn->click();
+    r().HandleQRCode(QStringLiteral("JOB1017\r\n"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("XMLIN/REF_017.xml"))));
+    EXPECT_EQ(r().MaterialCombo2->currentText(), QStringLiteral("Plate P2"));
+    EXPECT_EQ(r().DARef->text(), QStringLiteral("55.00% \u00b12.00%"));
+    EXPECT_EQ(r().JobIDEdit->text(), QStringLiteral("JOB1"));
+}
+
+// Without the key the report window shows as many patches as the settings dialog says.
+TEST_F(ReportWindow, PatchCountWithoutItsKeyIsTheSettingsDialogs)
+{
+    ASSERT_EQ(GetPrivateProfileString("VOZAZUZEV", "USE3PATCHES", "missing", 255, dir.iniPath()), "missing");
+    FrmMain->Platecheckreport1->trigger();
+    FrmSettings->LoadDefaults();
+    EXPECT_EQ(FrmSettings->Use3Patches->Value(), 2);
+    EXPECT_EQ(r().use3patches, FrmSettings->Use3Patches->Value());
+    EXPECT_TRUE(r().VDotLoss->isVisibleTo(&r()));
+    EXPECT_FALSE(r().TDotLoss->isVisibleTo(&r()));
+}
+
+// The structure picture names the test patch: while that panel is hidden the
+// click is refused with a word in the header, and nothing is armed.
+TEST_F(ReportWindow, AClickForAHiddenPanelIsRefused)
+{
+    TFrmMain &m = *FrmMain;
+    m.Platecheckreport1->trigger();
+    ASSERT_TRUE(r().TDotLoss->isHidden()); // two patches
+    r().ispix = 0;
+    r().DLDotAreaRes->setText(QStringLiteral(" 49.00%"));
+    QTest::mouseClick(r().StructImg, Qt::LeftButton);
+    EXPECT_TRUE(r().isVisible());
+    EXPECT_TRUE(m.ReportImg->isHidden());
+    EXPECT_EQ(r().ispix, 0);
+    EXPECT_TRUE(r().StatusText->isVisibleTo(&r()));
+    EXPECT_TRUE(r().StatusText->text().contains(r().TDotLoss->title())) << r().StatusText->text().toStdString();
+    // A push now still goes to the dot loss panel the operator chose before.
+    switchToStill(m.TransmissionTab);
+    m.DotAreaResult->setText(QStringLiteral(" 50.50%"));
+    m.PlateTypeTrans->setCurrentIndex(2);
+    m.SetPlateCheck();
+    EXPECT_EQ(r().DLDotAreaRes->text(), QStringLiteral(" 50.50%"));
+    EXPECT_EQ(r().TDLAreaRes->text(), QStringLiteral("- - -.-%"));
+
+    // With three patches the same click measures the test patch; the word goes.
+    setIni("VOZAZUZEV", "USE3PATCHES", QStringLiteral("3"));
+    r().FormActivate();
+    QTest::mouseClick(r().StructImg, Qt::LeftButton);
+    EXPECT_EQ(r().ispix, 2);
+    EXPECT_TRUE(r().isHidden());
+    EXPECT_FALSE(m.ReportImg->isHidden());
+    EXPECT_TRUE(r().StatusText->isHidden());
 }
 
 TEST_F(ReportWindow, PanelClicksSetUpTheMainWindow)

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ QByteArray directory(int w, int h, uint32_t n, int unit)
     e(282, 5, 1, 8 + n);
     e(283, 5, 1, 16 + n);
     e(296, 3, 1, uint32_t(unit));
-    e(305, 2, 10, 24 + n);
+    e(305, 2, 11, 24 + n);
     return d + le32(0);
 }
 
@@ -57,21 +58,21 @@ QImage mono(int w, int h, bool whiteIsZero = false)
 
 TEST(TiffWriter, GoldenBytes)
 {
-    // 8 x 3: one byte a row, the directory at the odd offset 37.
+    // 8 x 3: one byte a row, the directory at offset 38.
     QImage a = mono(8, 3);
     a.setPixel(0, 0, 0);
     a.setPixel(7, 2, 0);
-    const QByteArray ga = hex("4949 2a00 25000000") + hex("7f ff fe") + hex("10270000 0a000000 10270000 0a000000") +
-                          QByteArray("DARI RAZOZ") + directory(8, 3, 3, 2);
+    const QByteArray ga = hex("4949 2a00 26000000") + hex("7f ff fe") + hex("10270000 0a000000 10270000 0a000000") +
+                          QByteArray("DARI RAZOZ", 11) + directory(8, 3, 3, 2);
     EXPECT_EQ(BitmapTiffBytes(a, kTiffResInch, 1000, 1000), ga);
-    EXPECT_EQ(ga.size(), 208 + 3);
+    EXPECT_EQ(ga.size(), 209 + 3);
 
     // 16 x 2 in centimetres at 2540 / 0.25 (one decimal kept, half to even: 2.5 gives 2).
     QImage b = mono(16, 2, true); // a table with white at index 0: black still becomes 0
     b.fill(0);
     b.setPixel(15, 0, 1);
-    const QByteArray gb = hex("4949 2a00 26000000") + hex("fffe ffff") + hex("38630000 0a000000 02000000 0a000000") +
-                          QByteArray("DARI RAZOZ") + directory(16, 2, 4, 3);
+    const QByteArray gb = hex("4949 2a00 27000000") + hex("fffe ffff") + hex("38630000 0a000000 02000000 0a000000") +
+                          QByteArray("DARI RAZOZ", 11) + directory(16, 2, 4, 3);
     EXPECT_EQ(BitmapTiffBytes(b, kTiffResCentimetre, 2540, 0.25), gb);
 }
 
@@ -87,11 +88,11 @@ TEST(TiffWriter, QrSizedPictureReadsBackAtItsResolution)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_EQ(bytes.size(), 208 + 197 * 1575);
-    // The directory right after the Software text, at an odd offset.
+    EXPECT_EQ(bytes.size(), 209 + 197 * 1575);
+    // The directory right after the Software text (no alignment byte).
     const uint32_t ifd = uint8_t(bytes[4]) | uint8_t(bytes[5]) << 8 | uint8_t(bytes[6]) << 16 | uint32_t(uint8_t(bytes[7])) << 24;
-    EXPECT_EQ(ifd, 34u + 197u * 1575u);
-    EXPECT_EQ(ifd % 2, 1u);
+    EXPECT_EQ(ifd, 35u + 197u * 1575u);
+    EXPECT_EQ(ifd % 2, 0u);
 
     QImageReader reader(file);
     const QImage back = reader.read();
@@ -101,6 +102,18 @@ TEST(TiffWriter, QrSizedPictureReadsBackAtItsResolution)
     const QString info = testsupport::ToolOutput(QStringLiteral("tiffinfo"), {file});
     EXPECT_TRUE(info.contains(QStringLiteral("Resolution: 4000, 4000 pixels/inch"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Image Width: 1575 Image Length: 1575"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Software: DARI RAZOZ\n"))) << info.toStdString();
+
+    // Readers take the file without a word: tiffinfo warns about nothing.
+    for (const QString &name : {file, tmp.filePath(QStringLiteral("odd.tif"))}) {
+        if (name != file)
+            SaveBitmapAsTiff(name, mono(9, 3), kTiffResCentimetre, 100, 100);
+        QProcess p;
+        p.start(QStringLiteral("tiffinfo"), {name});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(p.readAllStandardError().toStdString(), "") << name.toStdString();
+    }
 }
 
 TEST(TiffWriter, RefusesWithoutTouchingTheOlderFile)
@@ -112,7 +125,7 @@ TEST(TiffWriter, RefusesWithoutTouchingTheOlderFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray old = f.readAll();
     f.close();
-    EXPECT_EQ(old.size(), 208 + 2 * 9);
+    EXPECT_EQ(old.size(), 209 + 2 * 9);
 
     const struct {
         const char *what;

@@ -108,4 +108,15 @@ std::vector<PdfImage> PdfImages(const QString &file)
     return out;
 }
 
+QByteArray PdfContentDict(const QByteArray &pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type /Page\\b[^>]*?/Contents (\\d+) 0 R"));
+    const QRegularExpressionMatch m = page.match(QString::fromLatin1(pdf));
+    if (!m.hasMatch())
+        return {};
+    const qsizetype at = pdf.indexOf("\n" + m.captured(1).toLatin1() + " 0 obj");
+    const qsizetype end = at < 0 ? -1 : pdf.indexOf("stream", at);
+    return end < 0 ? QByteArray() : pdf.mid(at, end - at);
+}
+
 } // namespace testsupport

@@ -1,8 +1,9 @@
 // What poppler-utils read in a written PDF, for tests that check a PDF as its
 // readers see it: the text (pdftotext), the words with their boxes
 // (pdftotext -bbox), the document information (pdfinfo) and the embedded
-// pictures (pdfimages -list).
+// pictures (pdfimages -list) and the rendered page (pdftoppm).
 #pragma once
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,10 @@ struct PdfInk {
     int red = 0, black = 0;
 };
 PdfInk InkOfWord(const QImage &page, const PdfWord &word, int dpi);
+
+// The dictionary of the first page's content stream as the file stores it
+// (its filter says whether it is compressed); empty when none is found.
+QByteArray PdfContentDict(const QByteArray &pdf);
 
 // Standard output of a tool; empty when it fails or is missing.
 QString ToolOutput(const QString &program, const QStringList &args);
