@@ -425,7 +425,6 @@ public:
     void BRREFLValueDblClick(QObject *Sender = nullptr);
     // The Dot Shape weight selector only stores its value in the plate type.
     void BRSpinChange(QObject *Sender = nullptr);
-    void SetBRSpin();
     void TRHDRCbxClick(QObject *Sender = nullptr);
     void RGBGroupChange(QObject *Sender = nullptr);
     void SetRGBDefaultLED();
