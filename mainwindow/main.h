@@ -583,7 +583,6 @@ public:
     void ShowAltClass(PSortedDotList aAlternative);
     void SetDotResult(PDot aDot);
     double GetAltProzent(PSortedDotList aAlternative, double d, double &narea);
-    double GetDotProzent(PDot aDot, double &narea);
     void SetHoleValues();
     // Alternatives (F5) and the hand assembly of an FM result.
     void AlternativebtnClick();
