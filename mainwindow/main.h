@@ -491,15 +491,7 @@ public:
     void CapturebtnClick(QObject *Sender = nullptr);
     void Capture1Click(QObject *Sender = nullptr);
     void DoCapture(int Index);
-    void StartCaptureDens(int ashutter, int again, int ImgCount);
     void StartCaptureQRTrans(int ashutter, int again);
-    void StartCaptureShape(int ashutter, int again, int ImgCount, int aInc);
-    void StartCaptureHDRC(int again, int ImgCount, const int *list);
-    void StartCaptureMean(int n, int shutter, int gain, int power);
-    void StartCaptureEPDM(int Shutter, int Gain, int LEDoffset);
-    void StartCaptureMetalPlate();
-    void StartCaptureMetalTRPlate(int shutter, int gain, const QString &Ledpower);
-    void StartCapture3DTopView();
     void CaptureMetalPlate();
     // The inputs of the page's recipe, from the controls and settings.
     struct TRecipeInputs RecipeInputs(TPageKind kind, int Index) const;
