@@ -430,9 +430,6 @@ QString TVideoCapture::ACapName() { return nameWithRetry(ACapDevices, EnumACapDe
 QString TVideoCapture::VCompName() { return nameWithRetry(VCompDevices, EnumVCompDevices, mVComp); }
 QString TVideoCapture::ACompName() { return nameWithRetry(ACompDevices, EnumACompDevices, mAComp); }
 int TVideoCapture::VCapIndex() { return indexWithRetry(VCapDevices, EnumVCapDevices, mVideo); }
-int TVideoCapture::ACapIndex() { return indexWithRetry(ACapDevices, EnumACapDevices, mAudio); }
-int TVideoCapture::VCompIndex() { return indexWithRetry(VCompDevices, EnumVCompDevices, mVComp); }
-int TVideoCapture::ACompIndex() { return indexWithRetry(ACompDevices, EnumACompDevices, mAComp); }
 
 // ---- capture formats -----------------------------------------------------------
 

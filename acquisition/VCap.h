@@ -225,9 +225,6 @@ public:
     QString VCompName();
     QString ACompName();
     int VCapIndex();
-    int ACapIndex();
-    int VCompIndex();
-    int ACompIndex();
     TVCapMode VCapMode() const;
     int VCapModeIdx() const;
     int VCapModeCount() const;
