@@ -69,14 +69,6 @@ int TSampleGrabberCB::BufferCB(double, const uint8_t *buffer, size_t bufferLen)
     return 0;
 }
 
-void TSampleGrabberCB::ClearBuffer()
-{
-    std::lock_guard<std::mutex> g(FLock);
-    FBuffer.clear();
-    FBuffer.shrink_to_fit();
-    FBuffLen = 0;
-}
-
 // ---- TVideoCapture -----------------------------------------------------------
 
 TVideoCapture::TVideoCapture(QWidget *AOwner) : QWidget(AOwner), GrabberCB(std::make_unique<TSampleGrabberCB>(this))

@@ -159,7 +159,6 @@ public:
     explicit TSampleGrabberCB(TVideoCapture *control) : control_(control) {}
     // One sample: copied only when armed (one copy per arming), then posted.
     int BufferCB(double sampleTime, const uint8_t *buffer, size_t bufferLen);
-    void ClearBuffer();
     void DisableBufferAccess() { FLock.lock(); }
     void EnableBufferAccess() { FLock.unlock(); }
     bool GrabbingEnabled() const { return FEnable.load(); }
