@@ -508,7 +508,6 @@ bool TVideoCapture::SetVCapMode(const TVCapMode &mode)
 
 bool TVideoCapture::SetACapMode(int) { return false; }
 bool TVideoCapture::SetACapMode(const TACapMode &) { return false; }
-TACapMode TVideoCapture::GetACapModes(int) const { return {}; }
 
 QString TVideoCapture::VCapModeText(const TVCapMode &mode)
 {

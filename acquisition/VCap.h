@@ -206,7 +206,6 @@ public:
     bool SetACapMode(int i);
     bool SetACapMode(const TACapMode &mode);
     TVCapMode GetVCapModes(int i) const;
-    TACapMode GetACapModes(int i) const;
     static QString VCapModeText(const TVCapMode &mode);
     void SaveGraph(TGraphConfig *config);
     void RestoreGraph(const TGraphConfig *config);
