@@ -67,7 +67,6 @@ inline TCaptureDialogs DialogBit(TCaptureDialog d) { return TCaptureDialogs(1u <
 
 // Media type identifiers of the capture formats.
 TGUID MediaTypeVideo();
-TGUID MediaTypeInterleaved();
 TGUID MediaSubTypeOf(const QString &name);
 // "RGB24" for the RGB24 subtype, empty for an unknown one.
 QString MediaSubTypeName(const TGUID &subtype);
