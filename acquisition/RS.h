@@ -110,7 +110,6 @@ public:
     // Dial gauge operations.
     void ConnectRS2();
     void MessbntClick();
-    bool RS2WaitResponse(int TimeOut);
     void ParseString2(const QString &s) { Gauge.ParseString2(s); }
     QString GetMessuhr(double &v, bool resetrs);
 
