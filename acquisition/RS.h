@@ -94,7 +94,6 @@ public:
     void RSWait(int TimeOut);
     bool RSWaitResponse(const QString &s, int TimeOut);
     void SetLED(int v, int p);
-    QString GetLEDString(int v, int p);
     void SetLEDString(const QString &s);
     QString GetLight(int Default, int defpwr);
     QChar GetKlappe() const { return Klappe; }
