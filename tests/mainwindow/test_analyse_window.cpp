@@ -14,6 +14,7 @@
 #include "ImageControl.h"
 #include "main_DisplayDraw.h"
 #include "Myimage.h"
+#include "RaisingDialogs.h"
 #include "ResultTexts.h"
 #include "Runtime.h"
 #include "SimCameraRig.h"
@@ -86,19 +87,6 @@ void Mouse(QWidget *w, bool release)
                    Qt::NoModifier);
     QCoreApplication::sendEvent(w, &up);
 }
-
-// A message box that raises, as a failing step of an analysis would.
-class RaisingDialogs : public plat::DialogProvider {
-public:
-    RaisingDialogs() : previous_(plat::SetDialogProvider(this)) {}
-    ~RaisingDialogs() override { plat::SetDialogProvider(previous_); }
-    int Message(const plat::MessageRequest &) override { throw EConvertError(QStringLiteral("raised")); }
-    bool Input(const plat::InputRequest &, QString &) override { return false; }
-    bool File(const plat::FileDialogRequest &, plat::FileDialogResult &) override { return false; }
-
-private:
-    plat::DialogProvider *previous_;
-};
 
 class Analyse : public StillFixture {
 protected:
@@ -405,7 +393,7 @@ TEST_F(Analyse, CaptureTimeOutAnalysesNothingAndRestores)
     // A step that raises still leaves the window usable.
     const QCursor *cursor = QApplication::overrideCursor();
     {
-        RaisingDialogs raising;
+        RaisingMessages raising;
         FrmPreview->VideoStatus = 2;
         EXPECT_THROW(FrmMain->AnalysebtnClick(nullptr), EConvertError);
     }
