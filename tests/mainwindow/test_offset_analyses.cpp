@@ -322,7 +322,7 @@ TEST_F(OffsetAnalyses, SpectrumClickReadsThePeakItLandsOn)
 namespace {
 
 // Each batch export is a test of its own, so that they run side by side.
-class OffsetBatch : public OffsetAnalyses {
+class OffsetBatchFiles : public OffsetAnalyses {
 protected:
     // Two patches of one kind (0 solid, 1 tint, 2 line) in the folder, listed by Save.
     void layPatches(int kind)
@@ -349,7 +349,7 @@ protected:
 
 } // namespace
 
-TEST_F(OffsetBatch, TintFiles)
+TEST_F(OffsetBatchFiles, Tints)
 {
     ASSERT_NO_FATAL_FAILURE(layPatches(1));
     w().AnalyzeAllbtnClick();
@@ -393,7 +393,7 @@ TEST_F(OffsetBatch, TintFiles)
     EXPECT_FALSE(w().Busy());
 }
 
-TEST_F(OffsetBatch, SolidFiles)
+TEST_F(OffsetBatchFiles, Solids)
 {
     ASSERT_NO_FATAL_FAILURE(layPatches(0));
     // 'S': the eight values of each entry are the mottle the window shows for that component.
@@ -408,7 +408,7 @@ TEST_F(OffsetBatch, SolidFiles)
     EXPECT_EQ(w().ImgGrp->ItemIndex(), 7);
 }
 
-TEST_F(OffsetBatch, LineFiles)
+TEST_F(OffsetBatchFiles, Lines)
 {
     ASSERT_NO_FATAL_FAILURE(layPatches(2));
     w().LineAllbtnClick();
