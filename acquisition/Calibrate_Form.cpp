@@ -238,8 +238,12 @@ void TCalibFrm::BuildControls()
     connect(Sharpnessbx, &QCheckBox::clicked, this, [this] { SharpnessbxClick(); });
     connect(LEDPowerGrp, &TRadioGroup::Click, this, [this] { LEDPowerGrpClick(); });
     connect(Power3D, &TSpinEdit::Change, this, [this] { Power3DChange(); });
+    connect(Power3D, &TSpinEdit::Click, this, [this] { Power3DClick(); });
+    // A click lights the edit's LED again, as a change does.
     connect(LEDPWRb, &TSpinEdit::Change, this, [this] { LEDPWRbChange(); });
+    connect(LEDPWRb, &TSpinEdit::Click, this, [this] { LEDPWRbChange(); });
     connect(LEDPWRc, &TSpinEdit::Change, this, [this] { LEDPWRcChange(); });
+    connect(LEDPWRc, &TSpinEdit::Click, this, [this] { LEDPWRcChange(); });
     connect(POS3DOffset, &QScrollBar::valueChanged, this, [this] { POS3DOffsetChange(); });
     connect(SaveRGBGainOffset, &QPushButton::clicked, this, [this] { SaveRGBGainOffsetClick(); });
     connect(CALMANList, &QListWidget::itemDoubleClicked, this, [this] { CALMANListDblClick(); });

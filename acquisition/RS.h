@@ -94,7 +94,6 @@ public:
     void RSWait(int TimeOut);
     bool RSWaitResponse(const QString &s, int TimeOut);
     void SetLED(int v, int p);
-    QString GetLEDString(int v, int p);
     void SetLEDString(const QString &s);
     QString GetLight(int Default, int defpwr);
     QChar GetKlappe() const { return Klappe; }
@@ -110,7 +109,6 @@ public:
     // Dial gauge operations.
     void ConnectRS2();
     void MessbntClick();
-    bool RS2WaitResponse(int TimeOut);
     void ParseString2(const QString &s) { Gauge.ParseString2(s); }
     QString GetMessuhr(double &v, bool resetrs);
 

@@ -17,8 +17,6 @@ void TFrmRS::ConnectRS2()
 
 void TFrmRS::MessbntClick() { Gauge.Trigger(TriggerEdit->value()); }
 
-bool TFrmRS::RS2WaitResponse(int TimeOut) { return Gauge.WaitLine(TimeOut); }
-
 QString TFrmRS::GetMessuhr(double &v, bool resetrs)
 {
     v = 0;

@@ -77,12 +77,6 @@ void TFrmRS::ShowFlap(QChar k)
 
 // ---- LEDs -----------------------------------------------------------------------
 
-QString TFrmRS::GetLEDString(int v, int p)
-{
-    Light = HeadProtocol::LedString(v, p);
-    return Light;
-}
-
 void TFrmRS::SetLED(int v, int p) { Head.SetLED(v, p); }
 
 void TFrmRS::SetLEDString(const QString &s) { Head.SetLEDString(s); }

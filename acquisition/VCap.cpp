@@ -69,14 +69,6 @@ int TSampleGrabberCB::BufferCB(double, const uint8_t *buffer, size_t bufferLen)
     return 0;
 }
 
-void TSampleGrabberCB::ClearBuffer()
-{
-    std::lock_guard<std::mutex> g(FLock);
-    FBuffer.clear();
-    FBuffer.shrink_to_fit();
-    FBuffLen = 0;
-}
-
 // ---- TVideoCapture -----------------------------------------------------------
 
 TVideoCapture::TVideoCapture(QWidget *AOwner) : QWidget(AOwner), GrabberCB(std::make_unique<TSampleGrabberCB>(this))
@@ -430,9 +422,6 @@ QString TVideoCapture::ACapName() { return nameWithRetry(ACapDevices, EnumACapDe
 QString TVideoCapture::VCompName() { return nameWithRetry(VCompDevices, EnumVCompDevices, mVComp); }
 QString TVideoCapture::ACompName() { return nameWithRetry(ACompDevices, EnumACompDevices, mAComp); }
 int TVideoCapture::VCapIndex() { return indexWithRetry(VCapDevices, EnumVCapDevices, mVideo); }
-int TVideoCapture::ACapIndex() { return indexWithRetry(ACapDevices, EnumACapDevices, mAudio); }
-int TVideoCapture::VCompIndex() { return indexWithRetry(VCompDevices, EnumVCompDevices, mVComp); }
-int TVideoCapture::ACompIndex() { return indexWithRetry(ACompDevices, EnumACompDevices, mAComp); }
 
 // ---- capture formats -----------------------------------------------------------
 
@@ -519,7 +508,6 @@ bool TVideoCapture::SetVCapMode(const TVCapMode &mode)
 
 bool TVideoCapture::SetACapMode(int) { return false; }
 bool TVideoCapture::SetACapMode(const TACapMode &) { return false; }
-TACapMode TVideoCapture::GetACapModes(int) const { return {}; }
 
 QString TVideoCapture::VCapModeText(const TVCapMode &mode)
 {

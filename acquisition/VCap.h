@@ -67,7 +67,6 @@ inline TCaptureDialogs DialogBit(TCaptureDialog d) { return TCaptureDialogs(1u <
 
 // Media type identifiers of the capture formats.
 TGUID MediaTypeVideo();
-TGUID MediaTypeInterleaved();
 TGUID MediaSubTypeOf(const QString &name);
 // "RGB24" for the RGB24 subtype, empty for an unknown one.
 QString MediaSubTypeName(const TGUID &subtype);
@@ -159,7 +158,6 @@ public:
     explicit TSampleGrabberCB(TVideoCapture *control) : control_(control) {}
     // One sample: copied only when armed (one copy per arming), then posted.
     int BufferCB(double sampleTime, const uint8_t *buffer, size_t bufferLen);
-    void ClearBuffer();
     void DisableBufferAccess() { FLock.lock(); }
     void EnableBufferAccess() { FLock.unlock(); }
     bool GrabbingEnabled() const { return FEnable.load(); }
@@ -207,7 +205,6 @@ public:
     bool SetACapMode(int i);
     bool SetACapMode(const TACapMode &mode);
     TVCapMode GetVCapModes(int i) const;
-    TACapMode GetACapModes(int i) const;
     static QString VCapModeText(const TVCapMode &mode);
     void SaveGraph(TGraphConfig *config);
     void RestoreGraph(const TGraphConfig *config);
@@ -225,9 +222,6 @@ public:
     QString VCompName();
     QString ACompName();
     int VCapIndex();
-    int ACapIndex();
-    int VCompIndex();
-    int ACompIndex();
     TVCapMode VCapMode() const;
     int VCapModeIdx() const;
     int VCapModeCount() const;

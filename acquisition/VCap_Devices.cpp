@@ -73,11 +73,6 @@ TGUID MediaTypeVideo()
     return fourccGuid(fourcc("vids"));
 }
 
-TGUID MediaTypeInterleaved()
-{
-    return fourccGuid(fourcc("iavs"));
-}
-
 TGUID MediaSubTypeOf(const QString &name)
 {
     for (const auto &s : subtypes())

@@ -247,31 +247,3 @@ void TTintorraFrm::exitbtnClick()
 {
     close();
 }
-
-void TTintorraFrm::SimRef()
-{
-    const char *const nominal[] = {"2%", "5%", "10%", "30%", "80%"};
-    const char *const reference[] = {"1%", "3%", "5%", "24%", "75%"};
-    const char *const tolerance[] = {"0.5%", "0.5%", "1%", "2%", "2%"};
-    for (int r = 1; r <= 5; ++r) {
-        DotGrid->SetCell(0, r, QLatin1String(nominal[r - 1]));
-        DotGrid->SetCell(1, r, QLatin1String(reference[r - 1]));
-        DotGrid->SetCell(2, r, QLatin1String(tolerance[r - 1]));
-    }
-    const char *const refs[] = {"32", "0.50", "0.20"};
-    const char *const tols[] = {"2", "0.05", "0.02"};
-    for (int r = 1; r <= 3; ++r) {
-        screengrid->SetCell(1, r, QLatin1String(refs[r - 1]));
-        screengrid->SetCell(2, r, QLatin1String(tols[r - 1]));
-    }
-}
-
-void TTintorraFrm::SimAct()
-{
-    const char *const dots[] = {"1%", "3%", "5%", "24%", "75%"};
-    for (int r = 1; r <= 5; ++r)
-        DotGrid->SetCell(3, r, QLatin1String(dots[r - 1]));
-    const char *const screen[] = {"32", "0.50", "0.20"};
-    for (int r = 1; r <= 3; ++r)
-        screengrid->SetCell(3, r, QLatin1String(screen[r - 1]));
-}

@@ -38,9 +38,6 @@ public:
     void ReliefbtnClick();
     void SubmitbtnClick();
     void exitbtnClick();
-    // Demonstration values, which no control invokes.
-    void SimRef();
-    void SimAct();
 
     // The body Submit would send now.
     QString SubmitBodyText() const;

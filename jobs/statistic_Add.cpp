@@ -177,6 +177,8 @@ void TFrmStatistics::addPCMeasurement()
             AddMessbtn->setEnabled(true);
             return;
         }
+        // The grid keeps whole thousandths of the gauge's unit: µm when it
+        // reads mm, mil when it reads inch.
         const double w = 1000 * v;
         const double zero = FrmMain ? 1000 * FrmMain->SelvoZero : 0;
         const double value = c % 2 == 0 ? w - zero : ParseValueText(g->Cell(c - 1, r)) - w + zero;

@@ -425,7 +425,6 @@ public:
     void BRREFLValueDblClick(QObject *Sender = nullptr);
     // The Dot Shape weight selector only stores its value in the plate type.
     void BRSpinChange(QObject *Sender = nullptr);
-    void SetBRSpin();
     void TRHDRCbxClick(QObject *Sender = nullptr);
     void RGBGroupChange(QObject *Sender = nullptr);
     void SetRGBDefaultLED();
@@ -492,15 +491,7 @@ public:
     void CapturebtnClick(QObject *Sender = nullptr);
     void Capture1Click(QObject *Sender = nullptr);
     void DoCapture(int Index);
-    void StartCaptureDens(int ashutter, int again, int ImgCount);
     void StartCaptureQRTrans(int ashutter, int again);
-    void StartCaptureShape(int ashutter, int again, int ImgCount, int aInc);
-    void StartCaptureHDRC(int again, int ImgCount, const int *list);
-    void StartCaptureMean(int n, int shutter, int gain, int power);
-    void StartCaptureEPDM(int Shutter, int Gain, int LEDoffset);
-    void StartCaptureMetalPlate();
-    void StartCaptureMetalTRPlate(int shutter, int gain, const QString &Ledpower);
-    void StartCapture3DTopView();
     void CaptureMetalPlate();
     // The inputs of the page's recipe, from the controls and settings.
     struct TRecipeInputs RecipeInputs(TPageKind kind, int Index) const;
@@ -584,7 +575,6 @@ public:
     void ShowAltClass(PSortedDotList aAlternative);
     void SetDotResult(PDot aDot);
     double GetAltProzent(PSortedDotList aAlternative, double d, double &narea);
-    double GetDotProzent(PDot aDot, double &narea);
     void SetHoleValues();
     // Alternatives (F5) and the hand assembly of an FM result.
     void AlternativebtnClick();

@@ -73,37 +73,7 @@ void TFrmMain::RunRecipe(const TCaptureRecipe &r)
     FrmPreview->StartCapture(r.Von, r.Count, r.Skip);
 }
 
-void TFrmMain::StartCaptureDens(int ashutter, int again, int ImgCount)
-{
-    RunRecipe(RecipeDens(ashutter, again, ImgCount, CurrentLight()));
-}
-
 void TFrmMain::StartCaptureQRTrans(int ashutter, int again) { RunRecipe(RecipeQRTrans(ashutter, again)); }
-
-void TFrmMain::StartCaptureShape(int ashutter, int again, int ImgCount, int aInc)
-{
-    RunRecipe(RecipeShape(ashutter, again, ImgCount, aInc, capture::IniInt(*this, "VOZAZUZEV", "HDRCIMGSKIP", 2),
-                          CurrentLight()));
-}
-
-void TFrmMain::StartCaptureHDRC(int again, int ImgCount, const int *list)
-{
-    RunRecipe(RecipeHDRC(again, ImgCount, std::vector<int>(list, list + std::clamp(ImgCount, 0, 19)),
-                         capture::IniInt(*this, "VOZAZUZEV", "HDRCIMGSKIP", 2), CurrentLight()));
-}
-
-void TFrmMain::StartCaptureMean(int n, int shutter, int gain, int power) { RunRecipe(RecipeMean(n, shutter, gain, power)); }
-
-void TFrmMain::StartCaptureEPDM(int Shutter, int Gain, int LEDoffset) { RunRecipe(RecipeEPDM(Shutter, Gain, LEDoffset)); }
-
-void TFrmMain::StartCaptureMetalPlate() { RunRecipe(RecipeMetalPlate(BRReflBar->Position())); }
-
-void TFrmMain::StartCaptureMetalTRPlate(int shutter, int gain, const QString &Ledpower)
-{
-    RunRecipe(RecipeMetalTRPlate(shutter, gain, Ledpower));
-}
-
-void TFrmMain::StartCapture3DTopView() { RunRecipe(Recipe3DTopView(RecipeInputs(TPageKind::DotShape, PlateType3DCombo->currentIndex()))); }
 
 TRecipeInputs TFrmMain::RecipeInputs(TPageKind kind, int Index) const
 {

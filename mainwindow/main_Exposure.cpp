@@ -89,8 +89,6 @@ void TFrmMain::BRSpinChange(QObject *Sender)
     Q_UNUSED(Sender);
 }
 
-void TFrmMain::SetBRSpin() {}
-
 void TFrmMain::TRHDRCbxClick(QObject *Sender)
 {
     Q_UNUSED(Sender);

@@ -140,6 +140,9 @@ void TFrmMain::MottlebtnClick(QObject *Sender)
         AdaptiveThresholdMottle(gray, ci);
         AllDots = FindDots(gray, overlay, LabelMap, ThresholdMap, ci, MinObjSize, 0, 0,
                            TRect{0, 0, gray.Width(), gray.Height()});
+        // Spots count from a third of the smallest detail the eye resolves at
+        // the viewing distance: 1.2 arc minutes (3.49066e-4 rad) at the bar's
+        // distance (tenths of a metre, so position x 100 mm), in pixels.
         const double limit = pos * 100 * 3.49066e-4 * CurPixelPerInch / 25.4 / 3;
         const double coverage = MottleCoverage(AllDots, item, limit);
         MottleDensRes->setText(plat::FormatFixed(coverage, 3, 2));

@@ -134,12 +134,6 @@ double TFrmMain::GetAltProzent(PSortedDotList aAlternative, double d, double &na
     return percent;
 }
 
-double TFrmMain::GetDotProzent(PDot aDot, double &narea)
-{
-    narea = aDot ? DotAreaPixels(*aDot, AreaRule(true)) : 0;
-    return narea;
-}
-
 void TFrmMain::SetHoleValues()
 {
     const int rows = HoleGrid->RowCount();

@@ -14,11 +14,6 @@ QString TApplication::GetTitle() const
     return Title.isEmpty() ? QCoreApplication::applicationName() : Title;
 }
 
-QString TApplication::ExeName() const
-{
-    return QCoreApplication::applicationFilePath();
-}
-
 void TApplication::ProcessMessages()
 {
     plat::ProcessMessages();
@@ -27,12 +22,6 @@ void TApplication::ProcessMessages()
 int TApplication::MessageBox(const QString &Text, const QString &Caption, unsigned Flags)
 {
     return ::MessageBox(Text, Caption, Flags);
-}
-
-void TApplication::Terminate()
-{
-    Terminated = true;
-    QCoreApplication::quit();
 }
 
 void TApplication::ShowException(const std::exception &e)

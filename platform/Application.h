@@ -15,13 +15,8 @@ public:
     // Caption of message boxes and of the default error box; the Qt application name when empty.
     QString Title;
     QString GetTitle() const;
-    // The executable's full path.
-    QString ExeName() const;
     void ProcessMessages();
     int MessageBox(const QString &Text, const QString &Caption, unsigned Flags = 0);
-    // Ends the message loop.
-    void Terminate();
-    bool Terminated = false;
     // Shows an error as the default handler does: the text (a final '.' added
     // when it ends in a character above '.', e.g. a letter or digit) in a box
     // with the error icon and the title. A range error raised by a failed

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -405,6 +407,17 @@ TSpinEdit::TSpinEdit(QWidget *parent, const QString &name) : QSpinBox(parent)
     setObjectName(name);
     applyLimits();
     connect(this, &QSpinBox::valueChanged, this, &TSpinEdit::Change);
+    lineEdit()->installEventFilter(this);
+}
+
+bool TSpinEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease) {
+        const auto *m = static_cast<QMouseEvent *>(event);
+        if (m->button() == Qt::LeftButton && lineEdit()->rect().contains(m->position().toPoint()))
+            emit Click();
+    }
+    return QSpinBox::eventFilter(watched, event);
 }
 
 void TSpinEdit::applyLimits()

@@ -237,6 +237,11 @@ public:
 
 signals:
     void Change();
+    // A left click in the text field (not on the arrows, which change the value).
+    void Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyLimits();

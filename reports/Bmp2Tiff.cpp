@@ -3,8 +3,6 @@
 #include "SysUtils.h"
 #include "TextFiles.h"
 
-#include <QIODevice>
-
 #include <cmath>
 #include <cstring>
 
@@ -113,15 +111,6 @@ QByteArray BitmapTiffBytes(const QImage &Bitmap, int ResUnit, double XRes, doubl
     entry(b, 305, ASCII, SoftwareCount, 24 + data);
     put32(b, 0);
     return b;
-}
-
-void WriteBitmapTiff(QIODevice &Stream, const QImage &Bitmap, int ResUnit, double XRes, double YRes)
-{
-    const QByteArray b = BitmapTiffBytes(Bitmap, ResUnit, XRes, YRes);
-    if (Stream.pos() != 0)
-        throw EInOutError(QStringLiteral("A TIFF is written from the start of its file."));
-    if (Stream.write(b) != b.size())
-        throw EInOutError(Stream.errorString());
 }
 
 void SaveBitmapAsTiff(const QString &FileName, const QImage &Bitmap, int ResUnit, double XRes, double YRes)

@@ -18,8 +18,6 @@
 #include <QImage>
 #include <QString>
 
-class QIODevice;
-
 // TIFF resolution units.
 constexpr int kTiffResInch = 2, kTiffResCentimetre = 3;
 
@@ -29,10 +27,6 @@ constexpr int kTiffResInch = 2, kTiffResCentimetre = 3;
 // for a width or height above 65535 or a resolution outside (0, 6553.5]
 // pixels per unit. Nothing is written then.
 QByteArray BitmapTiffBytes(const QImage &Bitmap, int ResUnit, double XRes, double YRes);
-// Writes those bytes into Stream, which must stand at position 0 (every
-// offset in the file is a stream position). Raises as above, EInOutError
-// when the stream does not take them.
-void WriteBitmapTiff(QIODevice &Stream, const QImage &Bitmap, int ResUnit, double XRes, double YRes);
 // Writes the TIFF file FileName in one atomic step. Any failure raises
 // EFCreateError naming the file, and an older file stays as it was.
 void SaveBitmapAsTiff(const QString &FileName, const QImage &Bitmap, int ResUnit, double XRes, double YRes);

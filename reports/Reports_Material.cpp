@@ -79,21 +79,12 @@ private:
     }
 };
 
-TReportMaterialSource *g_source = nullptr;
-
 } // namespace
 
 TReportMaterialSource &ReportMaterials()
 {
     static TTableMaterials program;
-    return g_source ? *g_source : program;
-}
-
-TReportMaterialSource *SetReportMaterials(TReportMaterialSource *source)
-{
-    TReportMaterialSource *old = g_source;
-    g_source = source;
-    return old;
+    return program;
 }
 
 void SetReportMaterialTable(TMaterialTable *table)

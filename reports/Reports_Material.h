@@ -39,11 +39,8 @@ public:
     virtual std::optional<TReportMaterial> ByQRCode(const QString &code) const = 0;
 };
 
-// The source the report window reads (the material table of the program;
-// tests may put their own). Never null.
+// The source the report window reads: the material table of the program.
 TReportMaterialSource &ReportMaterials();
-// Replaces the source (null: back to the program's table); returns the old one.
-TReportMaterialSource *SetReportMaterials(TReportMaterialSource *source);
 
 // The record of a table as the report window reads it.
 TReportMaterial ReportMaterialOf(const TMatRecord &r);

@@ -133,11 +133,6 @@ TXlsCell XlsCellFromText(const QString &CellText)
     return cell;
 }
 
-TXlsCell GetXlsCell(int ARow, int ACol, const TStringGrid &Grid)
-{
-    return XlsCellFromText(Grid.Cell(ACol, ARow));
-}
-
 QByteArray XlsGridBytes(const QString &FileName, int ColCount, int RowCount,
                         const std::function<QString(int ACol, int ARow)> &Cell)
 {

@@ -48,8 +48,6 @@ struct TXlsCell {
 // first occurrence), and what is left is a number only when all of it reads
 // as one with '.' as the decimal point.
 TXlsCell XlsCellFromText(const QString &CellText);
-// The cell at (ACol, ARow) of Grid, prepared for export.
-TXlsCell GetXlsCell(int ARow, int ACol, const TStringGrid &Grid);
 
 // The records of a whole grid of ColCount x RowCount cells, fixed ones
 // included: every non-empty cell as NUMBER or LABEL, and after each row a

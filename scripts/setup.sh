@@ -24,6 +24,10 @@ if [ "${KAVR_WITH_FUZZ:-0}" = "1" ]; then
   # clang with its runtime libraries (libFuzzer and the sanitizers).
   PACKAGES+=(clang libclang-rt-dev)
 fi
+if [ "${KAVR_WITH_CLANG:-0}" = "1" ]; then
+  # The build with clang (scripts/test.sh --clang).
+  PACKAGES+=(clang)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

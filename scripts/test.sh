@@ -6,6 +6,9 @@
 #       the sanitizer leg: builds build-asan/ with AddressSanitizer and
 #       UndefinedBehaviorSanitizer (leak checking on) and runs the tests there;
 #       --core runs only the platform, analysis, acquisition and simulator tests.
+#   bash scripts/test.sh --clang [ctest arguments]
+#       builds build-clang/ with clang instead of g++ and runs the tests there,
+#       so the tree stays free of warnings and passing with both compilers.
 # KAVR_JOBS sets the number of compile jobs and of tests run at once (default:
 # the number of processors); KAVR_WERROR=ON (or CI=true) makes warnings errors.
 set -euo pipefail
@@ -26,14 +29,29 @@ fi
 
 sanitize=0
 core=0
+clang=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) sanitize=1 ;;
     --core) core=1 ;;
+    --clang) clang=1 ;;
     *) break ;;
   esac
   shift
 done
+if [ "$clang" = 1 ] && [ "$sanitize" = 1 ]; then
+  echo "test: --clang and --sanitize do not go together" >&2
+  exit 2
+fi
+
+if [ "$clang" = 1 ]; then
+  KAVR_WITH_CLANG=1 bash "$here/setup.sh"
+  cmake -S "$root" -B "$root/build-clang" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+    "${werror[@]}" >/dev/null
+  cmake --build "$root/build-clang" --parallel "$jobs"
+  cd "$root/build-clang"
+  exec ctest --output-on-failure --parallel "$jobs" "$@"
+fi
 
 bash "$here/setup.sh"
 

@@ -155,13 +155,13 @@ plat::FrameFormat SimCamera::Format() const
     return plat::FrameFormat{kModes[mode_].w, kModes[mode_].h, 24};
 }
 
-bool SimCamera::Start(plat::FrameCallback onFrame, plat::LostCallback onLost)
+// The simulated device never disappears, so the lost callback is not kept.
+bool SimCamera::Start(plat::FrameCallback onFrame, plat::LostCallback)
 {
     std::lock_guard<std::mutex> g(streamLock_);
     if (streaming_)
         return true;
     onFrame_ = std::move(onFrame);
-    onLost_ = std::move(onLost);
     streaming_ = true;
     stopThread_ = false;
     bool manual;
@@ -237,18 +237,6 @@ bool SimCamera::Trigger()
         return false;
     DeliverOne();
     return true;
-}
-
-void SimCamera::SimulateLoss()
-{
-    plat::LostCallback lost;
-    {
-        std::lock_guard<std::mutex> g(streamLock_);
-        lost = onLost_;
-    }
-    Stop();
-    if (lost)
-        lost();
 }
 
 void SimCamera::RenderFrame(std::vector<uint8_t> &buffer)
@@ -363,12 +351,6 @@ double SimCamera::FrameRate() const
 {
     std::lock_guard<std::mutex> g(stateLock_);
     return frameRate_;
-}
-
-uint64_t SimCamera::FramesDelivered() const
-{
-    std::lock_guard<std::mutex> g(stateLock_);
-    return frameNo_;
 }
 
 SimCameraProvider::SimCameraProvider()

@@ -102,8 +102,6 @@ public:
 
     // Manual-trigger mode: renders and delivers one frame on this thread. False when not streaming.
     bool Trigger();
-    // The device disappears: streaming ends and the lost callback runs.
-    void SimulateLoss();
 
     // One frame as it would be delivered now (BGR, top row first).
     void RenderFrame(std::vector<uint8_t> &buffer);
@@ -113,7 +111,6 @@ public:
     bool Mirror() const;
     bool Flip() const;
     double FrameRate() const;
-    uint64_t FramesDelivered() const;
 
 private:
     void StreamLoop();
@@ -143,7 +140,6 @@ private:
     bool streaming_ = false;
     bool stopThread_ = false;
     plat::FrameCallback onFrame_;
-    plat::LostCallback onLost_;
     std::mutex deliverLock_; // one delivery at a time
     std::vector<uint8_t> frame_;
 };

@@ -329,7 +329,8 @@ TEST_P(EquivalenceHist, InterpolationOfAnyTileThresholdsAndImageSize)
                         const bool own = from == i && (alike != 3 || j == 0);
                         TileThresholds[i][j][0] = own ? level(rng) : TileThresholds[from][alike == 3 ? 0 : j][0];
                     }
-                ExpectInterpolationMatchesPlain(W, H, false, [&] { return InterpolateTileMap(W, H); });
+                // Copies of the size: not every compiler lets a lambda capture a structured binding.
+                ExpectInterpolationMatchesPlain(W, H, false, [W = W, H = H] { return InterpolateTileMap(W, H); });
             }
         }
     // Blocks a few rows high whose values fall to zero and below: a run of

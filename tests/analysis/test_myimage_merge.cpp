@@ -144,8 +144,8 @@ TEST(MyimageMerge, NegativeInterceptIsStoredAsZeroWithoutError)
             SetGray(frame, x, y, 200);
     std::vector<TBitmap> frames = {frame, frame};
     TBitmap dst;
-    uint32_t mx, mn;
-    double slope, intercept;
+    uint32_t mx = 0, mn = 0;
+    double slope = 0, intercept = 0;
     ASSERT_NO_THROW(MergeExposures24(dst, Series(frames), 0, 0, 2, 0, 0, mx, mn, slope, intercept));
     EXPECT_LT(intercept, 0);
     EXPECT_GT(slope, 0);

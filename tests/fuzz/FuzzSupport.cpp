@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -57,6 +58,12 @@ void EnsureApp()
     app = new plat::GuiApplication(argc, argv);
     static QuietDialogs dialogs;
     plat::SetDialogProvider(&dialogs);
+}
+
+void EnsureImageApp()
+{
+    EnsureApp();
+    QImageReader::setAllocationLimit(8);
 }
 
 QString ScratchDir()

@@ -15,6 +15,11 @@ namespace fuzz {
 // stays fast, every dialog answered with its default at once); later calls
 // do nothing.
 void EnsureApp();
+// EnsureApp for a target that hands its bytes to Qt's image readers: a few
+// bytes of GIF or RLE can declare an image of hundreds of megabytes, which
+// Qt would decode and convert on every run. Our code sees no difference
+// beyond a few frames' size, so the readers refuse anything above 8 MB.
+void EnsureImageApp();
 // The texts of the message boxes shown so far (a target clears it).
 QStringList &Messages();
 // The process's scratch folder, without a trailing separator.

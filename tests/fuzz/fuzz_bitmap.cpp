@@ -8,21 +8,11 @@
 #include "Preview.h"
 #include "SysUtils.h"
 
-#include <QImageReader>
-
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::EnsureApp();
-    // A few bytes of GIF or RLE can declare an image of hundreds of megabytes,
-    // which Qt would decode and convert on every run. Our code sees no
-    // difference beyond a few frames' size, so Qt refuses larger ones here.
-    static const bool limited = [] {
-        QImageReader::setAllocationLimit(8);
-        return true;
-    }();
-    (void)limited;
+    fuzz::EnsureImageApp();
     const QString path = fuzz::WriteScratch(QStringLiteral("input.bmp"), fuzz::Bytes(data, size));
     TBitmap bmp;
     try {

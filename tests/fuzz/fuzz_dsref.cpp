@@ -11,8 +11,6 @@
 #include "Graphics.h"
 #include "SysUtils.h"
 
-#include <QImageReader>
-
 using namespace dotshape;
 
 namespace {
@@ -32,12 +30,7 @@ bool Same(const TRefPixels &a, const TRefPixels &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::EnsureApp();
-    static const bool limited = [] {
-        QImageReader::setAllocationLimit(8);
-        return true;
-    }();
-    (void)limited;
+    fuzz::EnsureImageApp();
     if (size < 1)
         return 0;
     const QByteArray rest = fuzz::Bytes(data + 1, size - 1);

@@ -9,16 +9,9 @@
 #include "ImgCompareLogic.h"
 #include "SysUtils.h"
 
-#include <QImageReader>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::EnsureApp();
-    static const bool limited = [] {
-        QImageReader::setAllocationLimit(8);
-        return true;
-    }();
-    (void)limited;
+    fuzz::EnsureImageApp();
     const QString path = fuzz::WriteScratch(QStringLiteral("compare.bmp"), fuzz::Bytes(data, size));
     static TImgCompareModel m;
     static bool started = false;

@@ -9,18 +9,11 @@
 #include "Myimage_Basic.h"
 #include "SysUtils.h"
 
-#include <QImageReader>
-
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::EnsureApp();
-    static const bool limited = [] {
-        QImageReader::setAllocationLimit(8);
-        return true;
-    }();
-    (void)limited;
+    fuzz::EnsureImageApp();
     if (size < 2)
         return 0;
     const int w = 1 + data[0] % 64, h = 1 + data[1] % 64;

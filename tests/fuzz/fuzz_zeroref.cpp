@@ -13,16 +13,9 @@
 #include "Myimage_Point.h"
 #include "SysUtils.h"
 
-#include <QImageReader>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::EnsureApp();
-    static const bool limited = [] {
-        QImageReader::setAllocationLimit(8);
-        return true;
-    }();
-    (void)limited;
+    fuzz::EnsureImageApp();
     if (size < 3)
         return 0;
     const int w = 1 + data[0], h = 1 + data[1];

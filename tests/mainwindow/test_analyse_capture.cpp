@@ -10,6 +10,7 @@
 #include "Pump.h"
 #include "Runtime.h"
 #include "SimCamera.h"
+#include "SimDevice.h"
 #include "SysUtils.h"
 #include "VCap.h"
 
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using testsupport::HalftoneScene;
 
 namespace {
 
@@ -54,17 +57,6 @@ std::vector<std::pair<QString, QString>> ReadXml(const QByteArray &bytes)
     }
     EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
     return out;
-}
-
-SimSceneParams Halftone(double area, double period, double angle)
-{
-    SimSceneParams s;
-    s.kind = SimSceneKind::Halftone;
-    s.dotArea = area;
-    s.period = period;
-    s.angleDeg = angle;
-    s.opaqueDots = true;
-    return s;
 }
 
 class AnalyseCapture : public SimCameraFixture {
@@ -136,7 +128,7 @@ TEST_F(AnalyseCapture, TransmissionFilms)
                 SCOPED_TRACE(testing::Message() << f.area << " " << f.period << " " << f.angle << " type " << type
                                                 << " units " << units);
                 FrmMain->Units = units;
-                ASSERT_NO_FATAL_FAILURE(measure(FrmMain->TransmissionTab, Halftone(f.area, f.period, f.angle), type));
+                ASSERT_NO_FATAL_FAILURE(measure(FrmMain->TransmissionTab, HalftoneScene(f.area, f.period, f.angle), type));
                 const double truth = type == 6 ? 100 * f.area : 100 - 100 * f.area;
                 ASSERT_NO_FATAL_FAILURE(expectClassResult(truth, f.period, f.angle, units));
                 EXPECT_EQ(CurrentClass->isBlack, f.area < 0.5);
@@ -156,7 +148,7 @@ TEST_F(AnalyseCapture, ReflectionOffsetPlate)
     FrmMain->POSRbtn->setChecked(true);
     // Dark dots covering 30 % of the paper under the ring. Offset NEG is a
     // negative type: like FILM NEG, the panel shows 100 minus the dark share.
-    ASSERT_NO_FATAL_FAILURE(measure(FrmMain->ReflectionTab, Halftone(0.30, 100, 15), 5)); // Offset NEG
+    ASSERT_NO_FATAL_FAILURE(measure(FrmMain->ReflectionTab, HalftoneScene(0.30, 100, 15), 5)); // Offset NEG
     ASSERT_NO_FATAL_FAILURE(expectClassResult(70, 100, 15, 1));
     const auto xml = outputXml();
     ASSERT_FALSE(xml.empty());

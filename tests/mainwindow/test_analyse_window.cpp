@@ -14,6 +14,7 @@
 #include "ImageControl.h"
 #include "main_DisplayDraw.h"
 #include "Myimage.h"
+#include "RaisingDialogs.h"
 #include "ResultTexts.h"
 #include "Runtime.h"
 #include "SimCameraRig.h"
@@ -43,18 +44,6 @@
 #include <vector>
 
 namespace {
-
-// A film or plate of round dots (opaque, dark in reflection).
-SimSceneParams Film(double area, double period, double angle)
-{
-    SimSceneParams s;
-    s.kind = SimSceneKind::Halftone;
-    s.dotArea = area;
-    s.period = period;
-    s.angleDeg = angle;
-    s.opaqueDots = true;
-    return s;
-}
 
 // The XML file's elements in order (tag, text).
 std::vector<std::pair<QString, QString>> ReadXml(const QByteArray &bytes)
@@ -99,19 +88,6 @@ void Mouse(QWidget *w, bool release)
     QCoreApplication::sendEvent(w, &up);
 }
 
-// A message box that raises, as a failing step of an analysis would.
-class RaisingDialogs : public plat::DialogProvider {
-public:
-    RaisingDialogs() : previous_(plat::SetDialogProvider(this)) {}
-    ~RaisingDialogs() override { plat::SetDialogProvider(previous_); }
-    int Message(const plat::MessageRequest &) override { throw EConvertError(QStringLiteral("raised")); }
-    bool Input(const plat::InputRequest &, QString &) override { return false; }
-    bool File(const plat::FileDialogRequest &, plat::FileDialogResult &) override { return false; }
-
-private:
-    plat::DialogProvider *previous_;
-};
-
 class Analyse : public StillFixture {
 protected:
     void switchTo(QWidget *page)
@@ -153,7 +129,7 @@ TEST_F(Analyse, TransmissionFilms)
                                         << " units " << k.units);
         FrmMain->Units = k.units;
         FrmMain->PlateTypeTrans->setCurrentIndex(k.plateType);
-        place(testsupport::SceneBitmap(Film(k.area, k.period, k.angle), false), transmission);
+        place(testsupport::SceneBitmap(testsupport::HalftoneScene(k.area, k.period, k.angle), false), transmission);
         FrmMain->Analysebtn->click();
 
         ASSERT_NE(CurrentClass, nullptr);
@@ -190,7 +166,7 @@ TEST_F(Analyse, TransmissionFilms)
 TEST_F(Analyse, AlternativesStepAndWrap)
 {
     FrmMain->PlateTypeTrans->setCurrentIndex(6);
-    const SimSceneParams s = Film(0.30, 80, 15);
+    const SimSceneParams s = testsupport::HalftoneScene(0.30, 80, 15);
     place(testsupport::SceneBitmap(s, false), transmission);
     FrmMain->AnalysebtnClick(nullptr);
     const int n = FrmMain->AlternativeCBox->count();
@@ -225,7 +201,7 @@ TEST_F(Analyse, AnalyseAgainListsTheAlternativesAnew)
     };
     for (const double area : {0.30, 0.30, 0.55, 0.55}) {
         SCOPED_TRACE(area);
-        place(testsupport::SceneBitmap(Film(area, 80, 15), false), transmission);
+        place(testsupport::SceneBitmap(testsupport::HalftoneScene(area, 80, 15), false), transmission);
         FrmMain->Alternative1->trigger();
         FrmMain->AnalysebtnClick(nullptr);
         EXPECT_EQ(box->currentIndex(), 0);
@@ -242,7 +218,7 @@ TEST_F(Analyse, FixedWithoutRulingAnalysesAsAuto)
     FrmMain->LockScreenRulingImgClick(nullptr); // Auto -> Fixed, no ruling typed
     ASSERT_EQ(FrmMain->LockScreenRuling, 1);
     ASSERT_LT(FrmMain->GScreenRuling, 0);
-    const SimSceneParams s = Film(0.30, 100, 15);
+    const SimSceneParams s = testsupport::HalftoneScene(0.30, 100, 15);
     place(testsupport::SceneBitmap(s, false), transmission);
     FrmMain->AnalysebtnClick(nullptr);
     ASSERT_NE(CurrentClass, nullptr);
@@ -258,7 +234,7 @@ TEST_F(Analyse, SettingsOkKeepsTheResult)
     FrmMain->PlateTypeTransChange(FrmMain->PlateTypeTrans);
     FrmPreview->VideoStatus = 4; // the picture stands still
     FrmMain->Units = 1;
-    place(testsupport::SceneBitmap(Film(0.30, 100, 15), false), transmission);
+    place(testsupport::SceneBitmap(testsupport::HalftoneScene(0.30, 100, 15), false), transmission);
     FrmMain->AnalysebtnClick(nullptr);
     ASSERT_NE(CurrentClass, nullptr);
     const QString area = text(FrmMain->DotAreaResult);
@@ -280,7 +256,7 @@ TEST_F(Analyse, ReflectionOffsetPlate)
     switchTo(FrmMain->ReflectionTab);
     FrmMain->PlateTypeTrans->setCurrentIndex(5);
     FrmMain->POSRbtn->setChecked(true);
-    const SimSceneParams s = Film(0.30, 100, 15);
+    const SimSceneParams s = testsupport::HalftoneScene(0.30, 100, 15);
     place(testsupport::SceneBitmap(s, true), reflection);
     FrmMain->AnalysebtnClick(nullptr);
     ASSERT_NE(CurrentClass, nullptr);
@@ -400,7 +376,7 @@ TEST_F(Analyse, FMAssembly)
 TEST_F(Analyse, CaptureTimeOutAnalysesNothingAndRestores)
 {
     FrmMain->PlateTypeTrans->setCurrentIndex(6);
-    const SimSceneParams s = Film(0.30, 100, 45);
+    const SimSceneParams s = testsupport::HalftoneScene(0.30, 100, 45);
     place(testsupport::SceneBitmap(s, false), transmission);
     // A live picture on a camera that is never triggered: the capture Analyse
     // starts is still waiting for its frame when Analyse's wait ends.
@@ -417,7 +393,7 @@ TEST_F(Analyse, CaptureTimeOutAnalysesNothingAndRestores)
     // A step that raises still leaves the window usable.
     const QCursor *cursor = QApplication::overrideCursor();
     {
-        RaisingDialogs raising;
+        RaisingMessages raising;
         FrmPreview->VideoStatus = 2;
         EXPECT_THROW(FrmMain->AnalysebtnClick(nullptr), EConvertError);
     }
@@ -540,14 +516,14 @@ TEST_F(Analyse, ClassDrawnOverThePictureWhateverItHeldBefore)
          [this] {
              switchTo(FrmMain->TransmissionTab);
              FrmMain->PlateTypeTrans->setCurrentIndex(6);
-             place(testsupport::SceneBitmap(Film(0.30, 100, 15), false), transmission);
+             place(testsupport::SceneBitmap(testsupport::HalftoneScene(0.30, 100, 15), false), transmission);
          }},
         {"offset plate",
          [this] {
              switchTo(FrmMain->ReflectionTab);
              FrmMain->PlateTypeTrans->setCurrentIndex(5);
              FrmMain->POSRbtn->setChecked(true);
-             place(testsupport::SceneBitmap(Film(0.30, 100, 15), true), reflection);
+             place(testsupport::SceneBitmap(testsupport::HalftoneScene(0.30, 100, 15), true), reflection);
          }},
         {"black elastomer",
          [this] {
@@ -555,7 +531,7 @@ TEST_F(Analyse, ClassDrawnOverThePictureWhateverItHeldBefore)
              FrmMain->PlateTypeTrans->setCurrentIndex(3);
              FrmMain->LockScreenRuling = 0;
              FrmMain->POSRbtn->setChecked(true);
-             place(testsupport::SceneBitmap(Film(0.40, 100, 15), true), reflection);
+             place(testsupport::SceneBitmap(testsupport::HalftoneScene(0.40, 100, 15), true), reflection);
          }},
     };
     for (const Case &k : cases) {
@@ -605,7 +581,7 @@ TEST_F(Analyse, PagePictureIsTheResultAsThePageDrawsIt)
 {
     switchTo(FrmMain->TransmissionTab);
     FrmMain->PlateTypeTrans->setCurrentIndex(6);
-    const TBitmap film = testsupport::SceneBitmap(Film(0.30, 100, 15), false);
+    const TBitmap film = testsupport::SceneBitmap(testsupport::HalftoneScene(0.30, 100, 15), false);
     for (int zoom : {0, 0, 1}) {
         SCOPED_TRACE(zoom);
         FrmMain->zoomon = zoom;
@@ -634,7 +610,7 @@ TEST_F(Analyse, EarlierPageImagesKeepTheirPixelsThroughLaterAnalyses)
     std::vector<std::pair<QPixmap, QImage>> held;
     for (double area : {0.30, 0.55, 0.30, 0.70}) {
         SCOPED_TRACE(area);
-        place(testsupport::SceneBitmap(Film(area, 100, 15), false), transmission);
+        place(testsupport::SceneBitmap(testsupport::HalftoneScene(area, 100, 15), false), transmission);
         FrmMain->AnalysebtnClick(nullptr);
         ASSERT_NE(CurrentClass, nullptr);
         TBitmap drawn(FrmMain->ImgTransPicture.Width(), FrmMain->ImgTransPicture.Height());

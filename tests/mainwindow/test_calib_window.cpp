@@ -245,6 +245,17 @@ TEST_F(CalibWindow, LedModesLightAndStore)
     EXPECT_EQ(lastLedCommand(), QStringLiteral("SL") + HeadProtocol::LedString(0x0200, 80));
     cf.LEDPWRc->SetValue(70);
     EXPECT_EQ(lastLedCommand(), QStringLiteral("SL") + HeadProtocol::LedString(0x0100, 70));
+    // A click in an edit lights its LED again without changing the power.
+    auto click = [](TSpinEdit *e) {
+        QLineEdit *text = e->findChild<QLineEdit *>();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(3, text->height() / 2));
+    };
+    click(cf.Power3D);
+    EXPECT_EQ(lastLedCommand(), QStringLiteral("SL") + HeadProtocol::LedString(0x0400, 90));
+    click(cf.LEDPWRb);
+    EXPECT_EQ(lastLedCommand(), QStringLiteral("SL") + HeadProtocol::LedString(0x0200, 80));
+    click(cf.LEDPWRc);
+    EXPECT_EQ(lastLedCommand(), QStringLiteral("SL") + HeadProtocol::LedString(0x0100, 70));
     cf.Analysebtn->click();
     EXPECT_EQ(iniText("KAVR3", "LEDPWRBLACK"), QStringLiteral("90"));
     EXPECT_EQ(iniText("KAVR3", "LEDPWRBLACKb"), QStringLiteral("80"));

@@ -210,14 +210,16 @@ TEST_F(CompanionTab, ButtonsByHand)
     // Requests need a connection.
     FrmSettings->KAVR3HRObtn->click();
     FrmSettings->SendID->click();
-    plat::WaitFor(100);
-    EXPECT_TRUE(sim->Received.isEmpty());
 
     FrmSettings->TCPIPConnectbtn->click();
     EXPECT_TRUE(FrmSettings->Flash->isChecked());
     EXPECT_TRUE(FrmSettings->TCPIPTimer->isActive());
     EXPECT_EQ(iniText("KAVR_TCPIP", "KAVR3HRREPORT"), QStringLiteral("1"));
     FrmSettings->SendID->click();
+    // Once the ID has arrived, whatever the clicks without a connection had
+    // sent (or kept for later) would have arrived before it.
+    ASSERT_TRUE(plat::WaitUntil([&] { return sim->Received.size() >= 2; }, 5000));
+    EXPECT_TRUE(sim->Received[0].startsWith(QStringLiteral("Networkname:")));
     FrmSettings->KAVR3HRbtn->click();
     ASSERT_TRUE(plat::WaitUntil(
         [&] {

@@ -319,25 +319,39 @@ TEST_F(OffsetAnalyses, SpectrumClickReadsThePeakItLandsOn)
     EXPECT_EQ(w().MottleRes->text(), offset::MottleText(w().myMottle));
 }
 
-TEST_F(OffsetAnalyses, BatchFiles)
-{
-    useFolder();
-    for (int i = 0; i < 2; ++i) {
-        SimSceneParams s = Patch(1, 0);
-        s.dotArea = 0.4;
-        s.period = 100;
-        s.angleDeg = 15;
-        Capture(s, 0).SaveToFile(inFolder(offset::PatchFileName(1, 0, i, QStringLiteral("sample.bmp"))));
-        SimSceneParams solid = Patch(0, 0);
-        solid.offset.mottle = 0.05 * (i + 1);
-        Capture(solid, 0).SaveToFile(inFolder(offset::PatchFileName(0, 0, i, QStringLiteral("sample.bmp"))));
-        Capture(Patch(2, 0), 0).SaveToFile(inFolder(offset::PatchFileName(2, 0, i, QStringLiteral("sample.bmp"))));
-    }
-    dialogs.FileNext(inFolder(QStringLiteral("sample.bmp")));
-    w().SavebtnClick();
-    FrmPreview->VideoStatus = 4;
-    ASSERT_EQ(w().TintList->count(), 2);
+namespace {
 
+// Each batch export is a test of its own, so that they run side by side.
+class OffsetBatchFiles : public OffsetAnalyses {
+protected:
+    // Two patches of one kind (0 solid, 1 tint, 2 line) in the folder, listed by Save.
+    void layPatches(int kind)
+    {
+        useFolder();
+        for (int i = 0; i < 2; ++i) {
+            SimSceneParams s = Patch(kind, 0);
+            if (kind == 1) {
+                s.dotArea = 0.4;
+                s.period = 100;
+                s.angleDeg = 15;
+            } else if (kind == 0) {
+                s.offset.mottle = 0.05 * (i + 1);
+            }
+            Capture(s, 0).SaveToFile(inFolder(offset::PatchFileName(kind, 0, i, QStringLiteral("sample.bmp"))));
+        }
+        dialogs.FileNext(inFolder(QStringLiteral("sample.bmp")));
+        w().SavebtnClick();
+        FrmPreview->VideoStatus = 4;
+        QListWidget *const lists[] = {w().SolidList, w().TintList, w().LineList};
+        ASSERT_EQ(lists[kind]->count(), 2);
+    }
+};
+
+} // namespace
+
+TEST_F(OffsetBatchFiles, Tints)
+{
+    ASSERT_NO_FATAL_FAILURE(layPatches(1));
     w().AnalyzeAllbtnClick();
     QFile t(inFolder(QStringLiteral("Tsample.xls")));
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
@@ -364,23 +378,6 @@ TEST_F(OffsetAnalyses, BatchFiles)
             EXPECT_EQ(got.text, x.IsNumber ? QString() : cell(w().Resgrid, c, r)) << r << "," << c;
         }
 
-    // 'S': the eight values of each entry are the mottle the window shows for that component.
-    w().MottleAllbtnClick();
-    EXPECT_EQ(w().Gauge1->maximum(), 16);
-    const testsupport::XlsBook sBook = testsupport::ReadXls(inFolder(QStringLiteral("Ssample.xls")));
-    ASSERT_TRUE(sBook.error.isEmpty()) << sBook.error.toStdString();
-    const testsupport::XlsSheet &sSheet = sBook.sheets.at(0);
-    EXPECT_EQ(sSheet.name, QStringLiteral("Ssample"));
-    EXPECT_EQ(sSheet.at(2, 0).text, QStringLiteral("S0001sample.bmp"));
-    EXPECT_EQ(sSheet.at(2, 8).number, w().myMottle); // entry 2, component 8: the last run
-    EXPECT_EQ(w().ImgGrp->ItemIndex(), 7);
-
-    w().LineAllbtnClick();
-    const testsupport::XlsBook lBook = testsupport::ReadXls(inFolder(QStringLiteral("Lsample.xls")));
-    ASSERT_TRUE(lBook.error.isEmpty()) << lBook.error.toStdString();
-    EXPECT_EQ(lBook.sheets.at(0).at(0, 0).text, QStringLiteral("Imagefile"));
-    EXPECT_EQ(lBook.sheets.at(0).at(1, 0).text, QStringLiteral("L0000sample.bmp"));
-
     // A corrupt second patch: a message, the old sheet as it was, the gauge full.
     QFile bad(inFolder(QStringLiteral("T0001sample.bmp")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -394,4 +391,29 @@ TEST_F(OffsetAnalyses, BatchFiles)
     EXPECT_EQ(again.readAll(), tBytes);
     EXPECT_EQ(w().Gauge1->value(), w().Gauge1->maximum());
     EXPECT_FALSE(w().Busy());
+}
+
+TEST_F(OffsetBatchFiles, Solids)
+{
+    ASSERT_NO_FATAL_FAILURE(layPatches(0));
+    // 'S': the eight values of each entry are the mottle the window shows for that component.
+    w().MottleAllbtnClick();
+    EXPECT_EQ(w().Gauge1->maximum(), 16);
+    const testsupport::XlsBook sBook = testsupport::ReadXls(inFolder(QStringLiteral("Ssample.xls")));
+    ASSERT_TRUE(sBook.error.isEmpty()) << sBook.error.toStdString();
+    const testsupport::XlsSheet &sSheet = sBook.sheets.at(0);
+    EXPECT_EQ(sSheet.name, QStringLiteral("Ssample"));
+    EXPECT_EQ(sSheet.at(2, 0).text, QStringLiteral("S0001sample.bmp"));
+    EXPECT_EQ(sSheet.at(2, 8).number, w().myMottle); // entry 2, component 8: the last run
+    EXPECT_EQ(w().ImgGrp->ItemIndex(), 7);
+}
+
+TEST_F(OffsetBatchFiles, Lines)
+{
+    ASSERT_NO_FATAL_FAILURE(layPatches(2));
+    w().LineAllbtnClick();
+    const testsupport::XlsBook lBook = testsupport::ReadXls(inFolder(QStringLiteral("Lsample.xls")));
+    ASSERT_TRUE(lBook.error.isEmpty()) << lBook.error.toStdString();
+    EXPECT_EQ(lBook.sheets.at(0).at(0, 0).text, QStringLiteral("Imagefile"));
+    EXPECT_EQ(lBook.sheets.at(0).at(1, 0).text, QStringLiteral("L0000sample.bmp"));
 }

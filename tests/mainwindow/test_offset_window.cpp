@@ -180,7 +180,7 @@ TEST_F(OffsetWindow, StoredPatchShownWithItsChannel)
     w().SavebtnClick();
     FrmPreview->VideoStatus = 2;
 
-    const auto click = [this](QListWidget *list, const char *name) {
+    const auto click = [](QListWidget *list, const char *name) {
         const QList<QListWidgetItem *> items = list->findItems(QLatin1String(name), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name;
         list->setCurrentItem(items[0]);

@@ -2,6 +2,7 @@
 // back, the limits of the reader, and a save that fails.
 #include "Analyze_Model.h"
 #include "Dialogs.h"
+#include "PlateTypeSample.h"
 #include "ScriptedDialogs.h"
 #include "TempProgramDir.h"
 #include "main.h"
@@ -14,37 +15,10 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::SampleType;
 using testsupport::TempProgramDir;
 
 namespace {
-
-TPlatetype Sample(const QString &name)
-{
-    TPlatetype p;
-    p.Name = name;
-    p.page = 1;
-    p.atype = T_REFLPLATE;
-    p.isPos = true;
-    p.Shutter = 7;
-    p.Gain = 30;
-    p.BRPos = -4;
-    p.OVExp = true;
-    p.Smooth = false;
-    p.Fuzzy = true;
-    p.SuST = true;
-    p.Mirror = false;
-    p.Flip = false;
-    p.FFTD = 12;
-    p.Capture = 2;
-    p.BR = -55;
-    p.CONT = 17;
-    p.EDGE = 9;
-    p.HDRCIc = 5;
-    p.Light = QStringLiteral("07000032");
-    p.LEDPwr = 288;
-    p.BRCont = -1;
-    return p;
-}
 
 void ExpectSame(const TPlatetype &a, const TPlatetype &b)
 {
@@ -103,15 +77,16 @@ TEST(PlateTypeLists, LineFormatAndRoundTrip)
     TempProgramDir d(false);
     const QString fn = d.filePath(QStringLiteral("REFPLATETYPES.txt"));
     TPlateTypeList list{};
-    list[0] = Sample(QStringLiteral("Flexo 1"));
-    list[1] = Sample(QString::fromUtf8("Dünn"));
+    list[0] = SampleType(1, QStringLiteral("Flexo 1"));
+    list[1] = SampleType(1, QString::fromUtf8("Dünn"));
     list[1].Gain = 32;
     list[1].isPos = false;
+    list[1].SuST = true;
     ASSERT_TRUE(TFrmMain::SavePlateTypeList(fn, list, 2, 32));
     // Twenty fields, each followed by a TAB; the gain relative to the base; CR LF.
     EXPECT_EQ(d.readFile(QStringLiteral("REFPLATETYPES.txt")),
-              QByteArray("Flexo 1\t4\t1\t7\t-2\t-4\t1\t12\t-55\t17\t0\t07000032\t9\t1\t1\t1\t288\t2\t5\t-1\t\r\n"
-                         "D\xFCnn\t4\t0\t7\t0\t-4\t1\t12\t-55\t17\t0\t07000032\t9\t1\t1\t1\t288\t2\t5\t-1\t\r\n"));
+              QByteArray("Flexo 1\t4\t1\t11\t94\t3\t1\t40\t-20\t300\t0\t07000104\t7\t1\t0\t1\t260\t2\t5\t-1\t\r\n"
+                         "D\xFCnn\t4\t0\t11\t0\t3\t1\t40\t-20\t300\t0\t07000104\t7\t1\t1\t1\t260\t2\t5\t-1\t\r\n"));
 
     struct Case {
         bool mirror, flip;
@@ -160,7 +135,7 @@ TEST(PlateTypeLists, NamesAndEncodingSurviveASave)
         if (!c.before.isEmpty())
             d.writeFile(QStringLiteral("TRPLATETYPES.txt"), c.before);
         TPlateTypeList list{};
-        list[0] = Sample(c.typeName);
+        list[0] = SampleType(1, c.typeName);
         ASSERT_TRUE(TFrmMain::SavePlateTypeList(fn, list, 1, 32));
         EXPECT_TRUE(d.readFile(QStringLiteral("TRPLATETYPES.txt")).startsWith(c.start));
         TPlateTypeList back;
@@ -231,7 +206,7 @@ TEST(PlateTypeLists, FailedSaveIsReportedAndKeepsTheOldFile)
     d.writeFile(QStringLiteral("lists/PRINTTYPES.txt"), "old\t\r\n");
     const QString folder = d.filePath(QStringLiteral("lists"));
     TPlateTypeList list{};
-    list[0] = Sample(QStringLiteral("new"));
+    list[0] = SampleType(1, QStringLiteral("new"));
     if (!LockFolder(folder, true))
         GTEST_SKIP() << "the folder cannot be made unwritable here";
     QString why;

@@ -2,6 +2,7 @@
 // refusals, and export and import through the settings dialog's buttons.
 #include "Analyze_Overlays.h"
 #include "Controls.h"
+#include "PlateTypeSample.h"
 #include "PlateTypeXml.h"
 #include "Preview.h"
 #include "TextFiles.h"
@@ -11,34 +12,9 @@
 #include <QFile>
 #include <QLineEdit>
 
-namespace {
+using testsupport::SampleType;
 
-TPlatetype SampleType(int page, const QString &name)
-{
-    TPlatetype t;
-    t.Name = name;
-    t.page = page;
-    t.atype = static_cast<TPlateGrp>(page == 3 ? T_PRINT : page * 4);
-    t.isPos = true;
-    t.Shutter = 11;
-    t.Gain = 126;
-    t.BRPos = 3;
-    t.OVExp = true;
-    t.Smooth = false;
-    t.Fuzzy = true;
-    t.SuST = false;
-    t.Mirror = page < 2;
-    t.Flip = true;
-    t.FFTD = 40;
-    t.Capture = 2;
-    t.BR = -20;
-    t.CONT = 300;
-    t.EDGE = 7;
-    t.HDRCIc = 5;
-    t.Light = QStringLiteral("07000104");
-    t.LEDPwr = 260;
-    return t;
-}
+namespace {
 
 QByteArray Xml(const char *camera, const char *flags = "1010101", const char *name = "Legacy", const char *page = "0")
 {

@@ -282,7 +282,7 @@ TEST_F(SettingsDlg, ClosedByItsFrameTheStoredSettingsApply)
     FrmSettings->LoadDefaults();
     const double fmx = FMX, sharp = ImgSharpness;
     const QString expert = ini("KAVR3", "EXPERTMODE");
-    settings([this] {
+    settings([] {
         TFrmSettings &s = *FrmSettings;
         s.Screenrulinggrp->SetItemIndex(0);
         s.Full3DPreview->setChecked(true);

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -124,6 +126,24 @@ TEST(Controls, SpinEditAndTrackBarRunHandlersWhenCodeSetsThem)
     bar.SetPosition(500);
     EXPECT_EQ(bar.Position(), 80);
     EXPECT_EQ(moved, 2);
+}
+
+TEST(Controls, SpinEditClickIsAClickInItsTextField)
+{
+    TSpinEdit spin(nullptr, "Power3D");
+    spin.resize(80, 24);
+    int clicks = 0, changes = 0;
+    QObject::connect(&spin, &TSpinEdit::Click, [&] { ++clicks; });
+    QObject::connect(&spin, &TSpinEdit::Change, [&] { ++changes; });
+    spin.SetValue(7);
+    EXPECT_EQ(clicks, 0); // code setting the value is no click
+    QLineEdit *text = spin.findChild<QLineEdit *>();
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(3, text->height() / 2));
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(text, Qt::RightButton, {}, QPoint(3, text->height() / 2));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST(Controls, CheckListBoxChecks)

@@ -13,6 +13,7 @@
 
 #include "Pump.h"
 #include "SimCamera.h"
+#include "SimDevice.h"
 #include "VCap.h"
 #include "mymath.h"
 
@@ -51,13 +52,7 @@ protected:
         plate.pd0Tol = 50; // any plausible dot area passes
         addMaterial(plate);
 
-        SimSceneParams film;
-        film.kind = SimSceneKind::Halftone;
-        film.dotArea = kArea;
-        film.period = kPeriod;
-        film.angleDeg = kAngle;
-        film.opaqueDots = true;
-        sim->Settings()->scene = film;
+        sim->Settings()->scene = testsupport::HalftoneScene(kArea, kPeriod, kAngle);
         startOnLiveSimCamera(sim);
         FrmMain->Units = 1;
         dialogs.clear();

@@ -21,6 +21,17 @@ TBitmap SceneBitmap(const SimSceneParams &scene, bool reflected, int width, int 
     return b;
 }
 
+SimSceneParams HalftoneScene(double area, double period, double angle)
+{
+    SimSceneParams s;
+    s.kind = SimSceneKind::Halftone;
+    s.dotArea = area;
+    s.period = period;
+    s.angleDeg = angle;
+    s.opaqueDots = true;
+    return s;
+}
+
 TBitmap FrameBitmap(SimCamera &cam)
 {
     std::vector<uint8_t> px;

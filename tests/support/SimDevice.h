@@ -14,6 +14,10 @@ namespace testsupport {
 // the frame's size unless another is given.
 TBitmap SceneBitmap(const SimSceneParams &scene, bool reflected = true, int width = 1280, int height = 1024);
 
+// A halftone film or plate of round dots (opaque, dark in reflection) of the
+// given dot area (0..1), period (pixels) and screen angle (degrees).
+SimSceneParams HalftoneScene(double area, double period, double angle);
+
 // One frame the camera renders now, as a bitmap of the camera's size.
 TBitmap FrameBitmap(SimCamera &cam);
 

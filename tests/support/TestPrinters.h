@@ -1,4 +1,5 @@
-// Readable failure messages for Qt values: include in a test that compares them.
+// Readable failure messages for Qt values. Every test source includes it
+// through the test support's compile options.
 #pragma once
 #include <QByteArray>
 #include <QString>
