@@ -20,9 +20,23 @@
 
 namespace plat {
 
-namespace {
-
 QString SystemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+int WriteAllBytes(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            return ENOSPC;
+        else if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+namespace {
 
 // The bytes one name may have in folder (NAME_MAX where the file system does not say).
 qsizetype NameLimit(const QString &folder)
@@ -129,16 +143,7 @@ bool writeAtomic(const QString &fileName, const QByteArray &bytes, std::optional
                           setMode ? S_IRUSR | S_IWUSR : 0666);
     if (fd < 0)
         return fail(SystemReason(errno));
-    int err = 0;
-    for (qsizetype done = 0; done < bytes.size() && err == 0;) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n == 0)
-            err = ENOSPC;
-        else if (errno != EINTR)
-            err = errno;
-    }
+    int err = WriteAllBytes(fd, bytes);
     if (err == 0 && setMode && ::fchmod(fd, ModeOf(permissions ? *permissions : info.permissions())) != 0)
         err = errno;
     if (err == 0 && ::fsync(fd) != 0)

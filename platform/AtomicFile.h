@@ -21,6 +21,12 @@ bool WriteFileAtomic(const QString &fileName, const QByteArray &bytes, QFileDevi
 // <reason>") on failure: how every writer of an image or document stores it.
 void SaveBytes(const QString &fileName, const QByteArray &bytes);
 
+// The system's text of an errno value ("No space left on device").
+QString SystemReason(int err);
+// Writes every byte to the open file fd; 0, or the errno of the call that
+// failed (a short write goes on until the system names its reason).
+int WriteAllBytes(int fd, const QByteArray &bytes);
+
 inline constexpr const char *AtomicTempSuffix = ".kavr-tmp";
 // The temporary a write of fileName goes through: "." + name + suffix, or,
 // where that would pass the file system's limit of a name, the name's start

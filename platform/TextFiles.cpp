@@ -191,9 +191,9 @@ bool AppendTextLines(const QString &fileName, const QStringList &lines, TextEnco
     // The lines go in whole or not at all: a short write (a full disk) is
     // cut back to the old end, so the next reader never sees half a line.
     const qint64 oldSize = f.size();
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
+    if (const int err = WriteAllBytes(f.handle(), bytes)) {
         if (error)
-            *error = f.errorString().isEmpty() ? QStringLiteral("The lines could not be written.") : f.errorString();
+            *error = SystemReason(err);
         f.resize(oldSize);
         return false;
     }

@@ -93,7 +93,7 @@ TEST(TextFiles, AppendWritesWholeLinesOrNothing)
         ASSERT_TRUE(limit.ok());
         QString error;
         EXPECT_FALSE(plat::AppendTextLines(fn, {"a line too long for the disk"}, TextEncoding::Ansi, &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
     }
     EXPECT_EQ(d.readFile("LC.txt"), QByteArray("old\r\n"));
     ASSERT_TRUE(plat::AppendTextLines(fn, {"next"}));
