@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "FileSizeLimit.h"
+#include "Graphics.h"
 #include "Paths.h"
 #include "SysUtils.h"
 #include "TempProgramDir.h"
@@ -264,6 +265,73 @@ TEST(AtomicWrite, CleanUpRemovesOnlyOurTemporariesDownToItsDepth)
     EXPECT_TRUE(QFileInfo(d.filePath(".link.kavr-tmp")).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(d.filePath("a/b/c/d/.deep.txt.kavr-tmp")));
     EXPECT_EQ(plat::RemoveStaleTemps(d.filePath("a"), 3), 1);
+}
+
+// A reader takes a file up to its bound, counting lines as they are split,
+// and refuses one beyond it unread, saying which bound it passes.
+TEST(TextFiles, ReadersRefuseFilesBeyondTheirBound)
+{
+    TempProgramDir d(false);
+    const plat::TTextBound bound{100, 3};
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *refused; // "" when read
+    } cases[] = {
+        {"three lines", "a\r\nb\r\nc\r\n", ""},
+        {"a final break starts no line", "a\r\nb\r\nc", ""},
+        {"an empty line counts", "a\r\nb\r\n\r\nc", "more than 3 lines"},
+        {"CR and LF alone", "a\rb\nc\rd", "more than 3 lines"},
+        {"UTF-16 counted as text", QByteArray("\xFF\xFE" "a\0\n\0b\0\n\0c\0\n\0d\0", 16), "more than 3 lines"},
+        {"at the byte bound", QByteArray(100, 'x'), ""},
+        {"one byte past it", QByteArray(101, 'x'), "more than 100 bytes"},
+    };
+    for (const auto &c : cases) {
+        d.writeFile("f.txt", c.bytes);
+        QStringList lines{"kept"};
+        QString why;
+        const bool read = plat::ReadTextLines(d.filePath("f.txt"), lines, bound, nullptr, &why);
+        EXPECT_EQ(read, *c.refused == 0) << c.what;
+        if (read)
+            continue;
+        EXPECT_TRUE(why.contains(QLatin1String(c.refused))) << c.what << ": " << why.toStdString();
+        EXPECT_EQ(lines, QStringList{"kept"}) << c.what;
+    }
+    // Readers that name no bound of their own: far beyond the program's INI
+    // and lists, and refused with the file's name where they raise.
+    QByteArray many;
+    for (qsizetype i = 0; i <= plat::DefaultTextBound.MaxLines; ++i)
+        many += "k=v\r\n";
+    d.writeFile("KAVR3PRO.ini", many);
+    QStringList lines;
+    EXPECT_FALSE(plat::ReadTextLines(d.filePath("KAVR3PRO.ini"), lines));
+    try {
+        plat::LoadStrings(d.filePath("KAVR3PRO.ini"));
+        ADD_FAILURE() << "a file beyond the bound was read";
+    } catch (const EFOpenError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot open file \"%1\". The file holds more than 65536 lines")
+                                               .arg(d.filePath("KAVR3PRO.ini"))))
+            << e.Message().toStdString();
+    }
+}
+
+// A picture file far larger than any picture is refused before a byte of it
+// is read (a sparse file: no disk is used).
+TEST(TextFiles, PictureFarLargerThanAnyIsRefusedUnread)
+{
+    TempProgramDir d(false);
+    const QString file = d.filePath("Img1.bmp");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(plat::MaxPictureFileBytes + 1));
+    f.close();
+    TBitmap b;
+    try {
+        b.LoadFromFile(file);
+        ADD_FAILURE() << "the file was read";
+    } catch (const EFOpenError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("more than %1 bytes").arg(plat::MaxPictureFileBytes)))
+            << e.Message().toStdString();
+    }
 }
 
 TEST(Paths, JoinAndIniFolders)
