@@ -4,9 +4,9 @@
 #include "SysUtils.h"
 #include "TextFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <cerrno>
