@@ -32,14 +32,14 @@ bool TNoteEditor::Edit(const QString &fileName, QWidget *parent, QString *error)
 {
     TNoteEditor dlg(parent);
     dlg.setWindowTitle(QFileInfo(fileName).fileName());
-    QFile f(fileName);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) {
+    if (QFile::exists(fileName)) {
+        QStringList lines;
+        QString why;
+        if (!plat::ReadTextLines(fileName, lines, nullptr, &why)) {
             if (error)
-                *error = QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString());
+                *error = QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, why);
             return false;
         }
-        const QStringList lines = plat::SplitLines(plat::DecodeText(f.readAll()));
         dlg.Memo->setPlainText(lines.join(QLatin1Char('\n')));
     }
     const int result = Script ? Script(dlg) : dlg.exec();

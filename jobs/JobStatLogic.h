@@ -4,6 +4,7 @@
 // XML of one finished plate. The window reads its controls and calls these.
 #pragma once
 #include "Runtime.h"
+#include "TextFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,13 @@
 class TMatRecord;
 
 namespace jobstat {
+
+// The largest shift file read. A shift holds one row per plate measured, a
+// few hundred in a busy one, and the file keeps tolerance marks only up to
+// row 30000: no shift the program writes comes near 30000 rows, and 16 MiB
+// leaves over 500 bytes a row. A row costs the window's grid some 9 KiB, so
+// a junk file of short lines is refused instead of taking gigabytes.
+inline constexpr plat::TTextBound ShiftFileBound{16 << 20, 30001};
 
 // The columns of a row: 0 timestamp, 1 operator, 2 reference, 3 ruling,
 // 4 .. JR+3 dot areas, JR+4 the dot structure index when D = 1, then T pairs

@@ -106,7 +106,8 @@ bool TJobStatFrm::LoadShiftFile(const QString &fileName)
     QStringList lines;
     QString why;
     jobstat::TShift s;
-    if (!plat::ReadTextLines(fileName, lines, nullptr, &why) || !jobstat::ParseShift(lines, s, &why)) {
+    if (!plat::ReadTextLines(fileName, lines, jobstat::ShiftFileBound, nullptr, &why) ||
+        !jobstat::ParseShift(lines, s, &why)) {
         MessageBox(QStringLiteral("The shift file \"%1\" cannot be opened: %2").arg(fileName, why),
                    QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
         return false;

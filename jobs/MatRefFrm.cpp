@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "Paths.h"
 #include "Runtime.h"
+#include "TextFiles.h"
 #include "main.h"
 #include "PageTable.h"
 #include "mymath.h"
@@ -963,10 +964,10 @@ void TFrmMatRef::IndexRefComboChange()
     const QString path = dotshape::RefPath(ProgramFolder(), item);
     if (!FileExists(path))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    QString why;
+    if (!plat::ReadFileBytes(path, plat::MaxPictureFileBytes, bytes, &why))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, why));
     TBitmap pic;
     pic.LoadFromFile(path); // raises for a file that is no picture, before anything is stored
     t.FieldByName(QStringLiteral("D3Img")).SetAsBytes(bytes);

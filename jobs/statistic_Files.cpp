@@ -206,7 +206,7 @@ QList<TRefCurvePoint> ReadRefCurveLines(const QStringList &lines)
 bool LoadStatLines(const QString &fileName, QStringList &lines, QString *error)
 {
     QString why;
-    if (fileName.isEmpty() || !plat::ReadTextLines(fileName, lines, nullptr, &why)) {
+    if (fileName.isEmpty() || !plat::ReadTextLines(fileName, lines, StatFileBound, nullptr, &why)) {
         if (error)
             *error = QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, why).trimmed();
         return false;

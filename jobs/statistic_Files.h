@@ -4,6 +4,7 @@
 // texts; the window copies its grid into them and back.
 #pragma once
 #include "Runtime.h"
+#include "TextFiles.h"
 
 #include <QList>
 #include <QString>
@@ -74,8 +75,15 @@ struct TRefCurvePoint {
 QList<TRefCurvePoint> ReadRefCurveLines(const QStringList &lines);
 
 // ---- files ----
+// The largest statistics file read (a page's table or a reference curve).
+// A page holds one row per sample or plate of a job, tens to hundreds, a
+// curve one row per patch: 30000 rows is far beyond, and 16 MiB leaves over
+// 500 bytes a row of at most 19 short cells. A row costs the window's grid
+// several KiB, so a junk file of short lines is refused instead of taking
+// gigabytes.
+inline constexpr plat::TTextBound StatFileBound{16 << 20, 30000};
 // Reads a text file (ANSI unless it carries a byte-order mark). False with a
-// message naming the file when it cannot be read.
+// message naming the file when it cannot be read or passes StatFileBound.
 bool LoadStatLines(const QString &fileName, QStringList &lines, QString *error);
 // Writes ANSI lines ended by CR LF, replacing an older file atomically. False
 // with a message naming the file; the old file is then untouched.

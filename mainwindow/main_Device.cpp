@@ -32,13 +32,11 @@ bool CopyWholeFile(const QString &from, const QString &to)
     // A file copied onto itself is refused, never truncated by opening it for writing.
     if (QFileInfo::exists(target) && QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         return false;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    // A settings file of many MiB is no INI of the program: it is not copied.
+    QByteArray bytes;
+    if (!plat::ReadFileBytes(source, plat::DefaultTextBound.MaxBytes, bytes))
         return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return false;
-    QFileDevice::Permissions permissions = in.permissions();
+    QFileDevice::Permissions permissions = QFile::permissions(source);
     if (QFileInfo::exists(target))
         permissions &= QFile::permissions(target);
     return plat::WriteFileAtomic(target, bytes, permissions);

@@ -3,7 +3,6 @@
 
 #include "AboutDlg.h"
 #include "Analyze_Settings.h"
-#include "AtomicFile.h"
 #include "Canvas.h"
 #include "Controls.h"
 #include "DateFormats.h"
@@ -11,6 +10,7 @@
 #include "FullScreen.h"
 #include "IniLayout.h"
 #include "Language.h"
+#include "OutputFolders.h"
 #include "Paths.h"
 #include "Preview.h"
 #include "Pump.h"
@@ -108,8 +108,9 @@ void TFrmMain::FormCreate()
     while (HomeDir.size() > 1 && HomeDir.endsWith(QLatin1Char('/')))
         HomeDir.chop(1);
     cf_inifile = HomeDir + QStringLiteral("/KAVR3PRO.ini");
-    // A write cut off by a crash may have left its temporary behind.
-    plat::RemoveStaleTemps(HomeDir);
+    // A write cut off by a crash may have left its temporary behind, in any
+    // folder the program writes into.
+    RemoveStaleOutputTemps(HomeDir, cf_inifile);
     // Start-up goes on without the file: every setting then takes its default.
     if (!FileExists(cf_inifile))
         ShowMessage(cf_inifile + QStringLiteral("\\n NOT FOUND!"));

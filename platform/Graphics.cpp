@@ -2,6 +2,7 @@
 #include "Canvas.h"
 #include "SysUtils.h"
 #include "AtomicFile.h"
+#include "TextFiles.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -71,11 +72,10 @@ namespace plat {
 
 QImage LoadImage24(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    const QByteArray data = f.readAll();
-    f.close();
+    QByteArray data;
+    QString why;
+    if (!ReadFileBytes(fileName, MaxPictureFileBytes, data, &why))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, why));
     QImage img;
     if (readBmp24(data, img))
         return img;

@@ -99,6 +99,10 @@ private:
 namespace plat {
 // Reads a BMP/PNG/JPEG file into a 24-bit image, throwing as TBitmap::LoadFromFile does.
 QImage LoadImage24(const QString &fileName);
+// The largest picture file read. The program's own pictures are 1280 x 1024
+// at 24 bits (under 4 MiB) and a photo for the material database a few MiB;
+// 256 MiB holds an 8192 x 8192 bitmap, so a larger file is refused unread.
+inline constexpr qint64 MaxPictureFileBytes = qint64(256) << 20;
 // Writes a 24-bit bottom-up BMP of the image, atomically.
 void SaveBmp24(const QImage &image, const QString &fileName);
 } // namespace plat

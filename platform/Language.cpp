@@ -27,13 +27,9 @@ const QString BuiltInEnglish = QStringLiteral(":/LANGUAGE/English.txt");
 // at all (a NUL character: a binary file, or UTF-16 without its mark).
 bool readLanguageFile(const QString &path, QStringList &lines)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QString text;
+    if (!plat::ReadTextFile(path, text, plat::DefaultTextBound))
         return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
-    const QString text = plat::DecodeText(bytes);
     if (text.contains(QChar(0)))
         return false;
     lines = plat::SplitLines(text);

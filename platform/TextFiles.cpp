@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -119,22 +120,40 @@ QByteArray EncodeText(const QString &text, TextEncoding encoding)
     return ToAnsi(text);
 }
 
-QStringList SplitLines(const QString &text)
+namespace {
+
+// Calls line(start, length) for every line, as SplitLines cuts them.
+template <typename F> void ForEachLine(const QString &text, F line)
 {
-    QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        lines.append(text.mid(start, i - start));
+        line(start, i - start);
         if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(text.mid(start));
+        line(start, n - start);
+}
+
+QString TooMany(qint64 bound, const char *what)
+{
+    return QStringLiteral("The file holds more than %1 %2, far more than the program writes into a file of "
+                          "its kind; it is not read.")
+        .arg(bound)
+        .arg(QLatin1String(what));
+}
+
+} // namespace
+
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    ForEachLine(text, [&](qsizetype start, qsizetype length) { lines.append(text.mid(start, length)); });
     return lines;
 }
 
@@ -148,21 +167,69 @@ QString JoinLines(const QStringList &lines, const QString &eol)
     return out;
 }
 
+bool ReadFileBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QFile f(FindFileCaseless(fileName));
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(f.errorString());
+    if (f.size() > maxBytes)
+        return fail(TooMany(maxBytes, "bytes"));
+    // Read in pieces up to one byte past the bound: a file that tells no
+    // size, or grows while it is read, is held to the bound too.
+    QByteArray out;
+    out.reserve(qsizetype(std::min(f.size(), maxBytes)));
+    while (out.size() <= maxBytes) {
+        const QByteArray piece = f.read(std::min<qint64>(qint64(1) << 20, maxBytes + 1 - out.size()));
+        if (piece.isEmpty())
+            break;
+        out += piece;
+    }
+    if (f.error() != QFileDevice::NoError)
+        return fail(f.errorString());
+    if (out.size() > maxBytes)
+        return fail(TooMany(maxBytes, "bytes"));
+    bytes = std::move(out);
+    return true;
+}
+
+bool ReadTextFile(const QString &fileName, QString &text, const TTextBound &bound, TextEncoding *encoding,
+                  QString *error)
+{
+    QByteArray bytes;
+    if (!ReadFileBytes(fileName, bound.MaxBytes, bytes, error))
+        return false;
+    TextEncoding enc = TextEncoding::Ansi;
+    QString decoded = DecodeText(bytes, &enc);
+    qsizetype count = 0;
+    ForEachLine(decoded, [&count](qsizetype, qsizetype) { ++count; });
+    if (count > bound.MaxLines) {
+        if (error)
+            *error = TooMany(bound.MaxLines, "lines");
+        return false;
+    }
+    if (encoding)
+        *encoding = enc;
+    text = std::move(decoded);
+    return true;
+}
+
 bool ReadTextLines(const QString &fileName, QStringList &lines, TextEncoding *encoding, QString *error)
 {
-    QFile f(FindFileCaseless(fileName));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
+    return ReadTextLines(fileName, lines, DefaultTextBound, encoding, error);
+}
+
+bool ReadTextLines(const QString &fileName, QStringList &lines, const TTextBound &bound, TextEncoding *encoding,
+                   QString *error)
+{
+    QString text;
+    if (!ReadTextFile(fileName, text, bound, encoding, error))
         return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    lines = SplitLines(DecodeText(bytes, encoding));
+    lines = SplitLines(text);
     return true;
 }
 
@@ -191,9 +258,9 @@ bool AppendTextLines(const QString &fileName, const QStringList &lines, TextEnco
     // The lines go in whole or not at all: a short write (a full disk) is
     // cut back to the old end, so the next reader never sees half a line.
     const qint64 oldSize = f.size();
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
+    if (const int err = WriteAllBytes(f.handle(), bytes)) {
         if (error)
-            *error = f.errorString().isEmpty() ? QStringLiteral("The lines could not be written.") : f.errorString();
+            *error = SystemReason(err);
         f.resize(oldSize);
         return false;
     }

@@ -25,9 +25,32 @@ QStringList SplitLines(const QString &text);
 // Every line followed by CR LF.
 QString JoinLines(const QStringList &lines, const QString &eol = QStringLiteral("\r\n"));
 
-// Reads a whole text file into lines. False (with the reason) when it cannot be read.
+// How large a file a reader takes. Each reader bounds what it reads far
+// beyond what the program itself writes into a file of that kind, so that a
+// junk or planted file is refused unread, with a message saying so, instead
+// of its millions of short lines taking gigabytes as rows.
+struct TTextBound {
+    qint64 MaxBytes = 0;
+    qsizetype MaxLines = 0;
+};
+// The bound of the readers that name none of their own: the INI files, the
+// plate-type, job-reference, standards and operator lists, hints and notes
+// hold hundreds of lines, a few thousand at most.
+inline constexpr TTextBound DefaultTextBound{4 << 20, 65536};
+
+// A file's bytes, at most maxBytes of them. False (with the reason) when it
+// cannot be read or holds more.
+bool ReadFileBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes, QString *error = nullptr);
+// A whole text file, decoded. False (with the reason) when it cannot be read
+// or passes the bound; nothing of it is then kept.
+bool ReadTextFile(const QString &fileName, QString &text, const TTextBound &bound, TextEncoding *encoding = nullptr,
+                  QString *error = nullptr);
+// Reads a whole text file into lines. False (with the reason) when it cannot
+// be read or passes the bound (DefaultTextBound where none is given).
 bool ReadTextLines(const QString &fileName, QStringList &lines, TextEncoding *encoding = nullptr,
                    QString *error = nullptr);
+bool ReadTextLines(const QString &fileName, QStringList &lines, const TTextBound &bound,
+                   TextEncoding *encoding = nullptr, QString *error = nullptr);
 // Writes bytes as the new contents of fileName, atomically. False (with the reason)
 // on failure; the old file is then untouched.
 bool WriteFileAtomic(const QString &fileName, const QByteArray &bytes, QString *error = nullptr);

@@ -285,7 +285,7 @@ bool ReadHistoryFile(const QString &fileName, THistoryLayout layout, const THist
     if (!QFileInfo(path).isFile())
         return true;
     QStringList lines;
-    if (!plat::ReadTextLines(path, lines, nullptr, &error))
+    if (!plat::ReadTextLines(path, lines, HistoryFileBound, nullptr, &error))
         return false;
     ReadHistoryLines(lines, layout, filter, ExtractFileDir(path), out);
     return true;

@@ -5,6 +5,7 @@
 // the Excel export. Nothing here touches a widget.
 #pragma once
 #include "Runtime.h"
+#include "TextFiles.h"
 
 #include <QDateTime>
 #include <QString>
@@ -72,8 +73,16 @@ struct THistoryRead {
 void ReadHistoryLines(const QStringList &lines, THistoryLayout layout, const THistoryFilter &filter,
                       const QString &folder, THistoryRead &out);
 
+// The largest history file read. The archive appends one line of some 150
+// bytes per laser or plate report: 100000 lines are ten years of 30 reports
+// a day, and 32 MiB leaves over 300 bytes a line. A kept line costs the
+// rows and the data grid some 11 KiB, so a junk file is refused instead of
+// taking gigabytes.
+inline constexpr plat::TTextBound HistoryFileBound{32 << 20, 100000};
+
 // Reads a history file. A missing file adds nothing and is no error; a file
-// that exists but cannot be read returns false with the reason.
+// that exists but cannot be read or passes HistoryFileBound returns false
+// with the reason.
 bool ReadHistoryFile(const QString &fileName, THistoryLayout layout, const THistoryFilter &filter, THistoryRead &out,
                      QString &error);
 

@@ -14,8 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QStringList lines;
     plat::TextEncoding enc{};
-    if (!plat::ReadTextLines(path, lines, &enc))
-        fuzz::Fail("a readable file was refused");
+    QString why;
+    if (!plat::ReadTextLines(path, lines, &enc, &why)) {
+        // Only a file beyond the readers' bound is refused.
+        if (bytes.size() > plat::DefaultTextBound.MaxBytes ||
+            plat::SplitLines(plat::DecodeText(bytes)).size() > plat::DefaultTextBound.MaxLines)
+            return 0;
+        fuzz::Fail("a readable file was refused", why);
+    }
     for (const QString &l : lines)
         if (l.contains(QLatin1Char('\r')) || l.contains(QLatin1Char('\n')))
             fuzz::Fail("a line holds a line break");

@@ -5,6 +5,7 @@
 
 #include "JobRef.h"
 #include "JobStat.h"
+#include "JobStatLogic.h"
 #include "JobStatView.h"
 #include "MatRefFrm.h"
 #include "statistic.h"
@@ -461,6 +462,20 @@ TEST_F(ShiftLog, BadShiftFilesAreNamedAndChangeNothing)
         EXPECT_EQ(grid().ColCount(), 6);
         EXPECT_EQ(grid().Rows(0), row);
     }
+    // A file of far more rows than a shift holds is refused unread, saying why.
+    QByteArray huge = "VOZAZUZEV\t1\t0\t0\t\r\n";
+    for (qsizetype i = 0; i < jobstat::ShiftFileBound.MaxLines; ++i)
+        huge += "\t\r\n";
+    dir.writeFile("huge.txt", huge);
+    dialogs.clear();
+    dialogs.FileNext(dir.filePath("huge.txt"));
+    js().Openfilebtn->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(dir.filePath("huge.txt")));
+    EXPECT_TRUE(dialogs.messages()[0].contains("more than 30001 lines")) << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(js().fname, open);
+    EXPECT_EQ(grid().RowCount(), 1);
+    EXPECT_EQ(grid().Rows(0), row);
 
     // A name that is no plain name opens no file.
     dialogs.clear();

@@ -4,6 +4,7 @@
 #include "FileSizeLimit.h"
 #include "SysUtils.h"
 #include "Profile.h"
+#include "ServiceWords.h"
 #include "statistic_Calc.h"
 
 #include <QFile>
@@ -158,18 +159,22 @@ TEST(StatisticPassword, FactoryDigestOlderClearKeyAndItsReplacement)
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("KAVR3PRO.ini"));
 
-    // Without keys the factory password opens, exactly.
-    EXPECT_TRUE(CalibPasswordMatches(StatDefaultPasswordDigest(), QStringLiteral("pk58Rw")));
-    for (const char *word : {"pk58Rw"})
-        EXPECT_TRUE(StatPasswordCheck(ini, QString::fromLatin1(word)));
-    for (const char *word : {"PK58RW", "", "KAVR3P", "pk58Rw "})
-        EXPECT_FALSE(StatPasswordCheck(ini, QString::fromLatin1(word))) << word;
+    // Without keys the built-in digest decides: the tests' words open nothing.
+    for (const QString &word : {testsupport::StatWord, testsupport::ServiceWord1, QString()})
+        EXPECT_FALSE(StatPasswordCheck(ini, word)) << word.toStdString();
     EXPECT_FALSE(fileText(ini).contains("PASSWORD")) << "checking writes nothing";
+
+    // A digest of its own opens, exactly.
+    testsupport::SetStatWord(ini);
+    EXPECT_TRUE(StatPasswordCheck(ini, testsupport::StatWord));
+    for (const QString &word : {testsupport::StatWord.toUpper(), testsupport::StatWord + u' ', QString()})
+        EXPECT_FALSE(StatPasswordCheck(ini, word)) << word.toStdString();
+    ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("STATISTIC"), StatPasswordKey(), QString(), ini));
 
     // An older file's clear password still opens; a wrong answer changes nothing.
     ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("STATISTIC"), QStringLiteral("PASSWORD"),
                                           QStringLiteral("geheim"), ini));
-    EXPECT_FALSE(StatPasswordCheck(ini, QStringLiteral("pk58Rw")));
+    EXPECT_FALSE(StatPasswordCheck(ini, testsupport::StatWord));
     EXPECT_FALSE(StatPasswordCheck(ini, QStringLiteral("Geheim")));
     EXPECT_TRUE(fileText(ini).contains("PASSWORD=geheim"));
 
@@ -179,7 +184,7 @@ TEST(StatisticPassword, FactoryDigestOlderClearKeyAndItsReplacement)
     EXPECT_FALSE(after.contains("geheim"));
     EXPECT_TRUE(after.contains(StatPasswordKey().toLatin1() + "=pbkdf2-sha256$"));
     EXPECT_TRUE(StatPasswordCheck(ini, QStringLiteral("geheim")));
-    EXPECT_FALSE(StatPasswordCheck(ini, QStringLiteral("pk58Rw")));
+    EXPECT_FALSE(StatPasswordCheck(ini, testsupport::StatWord));
 
     // A digest key decides alone.
     ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("STATISTIC"), StatPasswordKey(),

@@ -147,6 +147,33 @@ TEST(StatisticFiles, ReferenceCurveLines)
     EXPECT_EQ(RefCurveFileLines(t), (QStringList{"50%\t52%\t-.-", "\t\t-.-"}));
 }
 
+// A file of far more rows than a page or curve holds is refused unread,
+// naming the file and the bound.
+TEST(StatisticFiles, AFileFarBeyondAnyTableIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("series.txt"));
+    QByteArray junk;
+    for (qsizetype i = 0; i <= StatFileBound.MaxLines; ++i)
+        junk += "\t\r\n";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(junk);
+    f.close();
+    QStringList lines;
+    QString error;
+    EXPECT_FALSE(LoadStatLines(path, lines, &error));
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot open file \"%1\". The file holds more than 30000 lines").arg(path)))
+        << error.toStdString();
+    // One line fewer is a table the window takes.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(junk.left(junk.size() - 3));
+    f.close();
+    EXPECT_TRUE(LoadStatLines(path, lines, &error));
+    EXPECT_EQ(lines.size(), StatFileBound.MaxLines);
+}
+
 TEST(StatisticFiles, AFailedSaveKeepsTheOldFileAndNamesIt)
 {
     QTemporaryDir dir;

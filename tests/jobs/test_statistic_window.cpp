@@ -14,6 +14,7 @@
 #include "mymath.h"
 #include "IniLayout.h"
 #include "ResStat.h"
+#include "ServiceWords.h"
 #include "Runtime.h"
 #include "statistic.h"
 
@@ -109,26 +110,31 @@ TEST_F(StatisticsWindow, PasswordGuardsTheProductionControlReferences)
     w().PCGridFixedCellClick(0, 0);
     EXPECT_TRUE(dialogs.shown().empty());
     struct Case {
-        const char *answer;
+        QString answer;
         bool cancel;
         bool opens;
     };
-    const Case cases[] = {{"wrong", false, false}, {"PK58RW", false, false}, {"", true, false}, {"pk58Rw", false, true}};
+    testsupport::SetStatWord(dir.iniPath());
+    const QString upper = testsupport::StatWord.toUpper();
+    const Case cases[] = {{"wrong", false, false},
+                          {upper, false, false},
+                          {QString(), true, false},
+                          {testsupport::StatWord, false, true}};
     for (const Case &c : cases) {
         w().EditRefbx->setChecked(false);
         if (c.cancel)
             dialogs.CancelNextInput();
         else
-            dialogs.InputNext(QString::fromLatin1(c.answer));
+            dialogs.InputNext(c.answer);
         w().EditRefbx->click();
-        EXPECT_EQ(w().EditRefbx->isChecked(), c.opens) << c.answer;
+        EXPECT_EQ(w().EditRefbx->isChecked(), c.opens) << c.answer.toStdString();
         ASSERT_FALSE(dialogs.shown().empty());
         EXPECT_TRUE(dialogs.shown().back().input.masked);
         EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Enter Password:"));
     }
     // The clear password is never written; its digest is kept instead.
     const QByteArray ini = dir.readFile(QStringLiteral("KAVR3PRO.ini"));
-    EXPECT_FALSE(ini.contains("pk58Rw"));
+    EXPECT_FALSE(ini.contains(testsupport::StatWord.toLatin1()));
 
     dialogs.InputNext(QStringLiteral("180.6"));
     w().PCGridFixedCellClick(6, 0);

@@ -18,6 +18,7 @@
 #include "main.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -111,18 +112,47 @@ class StartUp : public MainWindowFixture {};
 
 TEST_F(StartUp, RemovesTheTemporariesACrashLeftBehind)
 {
-    // A write cut off (kill -9) between its temporary and the rename.
+    // Folders outside the program folder that the settings name for outputs.
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString out = outside.path();
+    setIni("VOZAZUZEV", "PATH", out + "\\copies");
+    setIni("VOZAZUZEV", "XMLPATHOUTPUT", out + "/hot");
+    setIni("VOZAZUZEV", "STATPATH", out + "/shifts");
+    setIni("VOZAZUZEV", "LASTSHIFT", out + "/open/SHIFT 1.txt");
+    setIni("STATISTIC", "STATISTICPATH", out + "/stat/");
+    // A write cut off (kill -9) between its temporary and the rename, at
+    // every depth the program writes.
     const QString stale[] = {plat::AtomicTempName(dir.filePath("Mottle1.bmp")),
-                             plat::AtomicTempName(dir.filePath("DSREF/DSR_flexo.bmp"))};
+                             plat::AtomicTempName(dir.filePath("DSREF/DSR_flexo.bmp")),
+                             plat::AtomicTempName(dir.filePath("Reports/NPLATECHECK/FC.pdf")),
+                             plat::AtomicTempName(dir.filePath("Reports/N3PLATECHECK/IMAGES/FC3x.bmp")),
+                             plat::AtomicTempName(dir.filePath("Reports/NPLATECHECK/" + QString(250, u'j') + ".pdf")),
+                             plat::AtomicTempName(out + "/copies/JOB12.pdf"),
+                             plat::AtomicTempName(out + "/hot/KAVR3PRO.xml"),
+                             plat::AtomicTempName(out + "/shifts/SHIFT 2.txt"),
+                             plat::AtomicTempName(out + "/open/SHIFT 1.txt"),
+                             plat::AtomicTempName(out + "/stat/series.txt")};
+    auto plant = [](const QString &file, const QByteArray &bytes) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
     for (const QString &f : stale)
-        dir.writeFile(QDir(dir.path()).relativeFilePath(f), "half a bitmap");
-    // Files that only look alike are the operator's own.
-    const char *kept[] = {".notes.txt", "Mottle1.bmp.kavr-tmp", ".x.kavr-tmp.txt"};
-    for (const char *k : kept)
-        dir.writeFile(k, "mine");
+        plant(f, "half a file");
+    // Files that only look alike are the operator's own, and so is what
+    // lies below the folders the program writes into.
+    const QString kept[] = {dir.filePath(".notes.txt"), dir.filePath("Mottle1.bmp.kavr-tmp"),
+                            dir.filePath(".x.kavr-tmp.txt"), out + "/hot/archive/.KAVR3PRO.xml.kavr-tmp",
+                            out + "/.elsewhere.txt.kavr-tmp"};
+    for (const QString &k : kept)
+        plant(k, "mine");
     start();
     for (const QString &f : stale)
         EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
-    for (const char *k : kept)
-        EXPECT_EQ(dir.readFile(k), QByteArray("mine")) << k;
+    for (const QString &k : kept) {
+        QFile f(k);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == "mine") << k.toStdString();
+    }
 }

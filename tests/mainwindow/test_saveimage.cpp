@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "Analyze_Model.h"
+#include "AtomicFile.h"
 #include "Canvas.h"
 #include "ImageBuilders.h"
 #include "Language.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
@@ -191,9 +193,7 @@ TEST_F(SaveImage, JpegShowsMessageTenAndCarriesTheResultBox)
 TEST_F(SaveImage, CancelOrAFailedWriteLeavesTheOldFileAsItWas)
 {
     place(0, transmission, 0);
-    // A name one character short of the limit: the file fits, the writer's temporary file does not.
-    const QString name = QString(250 - 4, QLatin1Char('x')) + ".bmp";
-    const QString path = dir.path() + "/" + name;
+    const QString path = dir.path() + "/Kept.bmp";
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old contents");
@@ -205,12 +205,14 @@ TEST_F(SaveImage, CancelOrAFailedWriteLeavesTheOldFileAsItWas)
     EXPECT_TRUE(dialogs.messages().empty());
 
     for (const char *ext : {".bmp", ".PNG", ".jpg"}) {
-        const QString p = dir.path() + "/" + QString(250 - 4, QLatin1Char('x')) + ext;
+        const QString p = dir.path() + "/Kept" + ext;
         if (!QFile::exists(p)) {
             QFile f(p);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("old contents");
         }
+        // A folder where the writer's temporary file goes: the file cannot be written.
+        ASSERT_TRUE(QDir().mkpath(plat::AtomicTempName(p)));
         dialogs.clear();
         dialogs.FileNext(p);
         FrmMain->Savebtn->click();

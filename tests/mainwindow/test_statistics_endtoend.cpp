@@ -11,6 +11,7 @@
 #include "PdfText.h"
 #include "Pump.h"
 #include "ResStat.h"
+#include "ServiceWords.h"
 #include "Runtime.h"
 #include "SimCamera.h"
 #include "VCap.h"
@@ -139,7 +140,8 @@ TEST_F(StatisticsEndToEnd, ProductionControlRowEndsInItsFile)
     FrmMain->Statistics1->trigger();
     TFrmStatistics &s = *FrmStatistics;
     s.StatPageControl->setCurrentWidget(s.PCPage);
-    dialogs.InputNext(QStringLiteral("pk58Rw"));
+    testsupport::SetStatWord(dir.iniPath());
+    dialogs.InputNext(testsupport::StatWord);
     s.EditRefbx->click();
     ASSERT_TRUE(s.EditRefbx->isChecked());
     dialogs.InputNext(QStringLiteral("40"));

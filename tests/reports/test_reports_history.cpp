@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtCharts/QChartView>
@@ -309,6 +310,23 @@ TEST(HistoryReaders, UndecodableDatesAreSkippedAndCounted)
     EXPECT_FALSE(ReadProgramDate(QStringLiteral("12.13.2011"), d));
     EXPECT_FALSE(ReadProgramDate(QStringLiteral("12.09.2011x"), d));
     EXPECT_FALSE(ReadProgramTime(QStringLiteral("25:00:00"), d));
+}
+
+// A history far longer than the archive writes in decades is refused unread.
+TEST(HistoryReaders, AFileFarBeyondAnyHistoryIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("FC.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("a\r\n").repeated(HistoryFileBound.MaxLines + 1));
+    f.close();
+    THistoryRead r;
+    QString error;
+    EXPECT_FALSE(ReadHistoryFile(path, THistoryLayout::PlateFC, THistoryFilter{}, r, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("more than 100000 lines"))) << error.toStdString();
+    EXPECT_TRUE(r.Rows.empty());
+    EXPECT_EQ(r.Undecodable, 0);
 }
 
 TEST(HistoryReaders, PointsNameTheirReportInTheirFolder)

@@ -1,8 +1,9 @@
 // Service words of the tests' own. Their digests go into the INI a test
-// uses, so the calibration's service levels open without the head's factory
-// words ever being written down.
+// uses, so the calibration's service levels and the statistics window's
+// reference editing open without the factory words ever being written down.
 #pragma once
 #include "CalibLogic.h"
+#include "IniLayout.h"
 #include "Profile.h"
 
 #include <QString>
@@ -19,6 +20,15 @@ inline void SetServiceWords(const QString &iniFile)
                               CalibPasswordDigest(ServiceWord1, QByteArray("test-salt-one"), 1000), iniFile);
     WritePrivateProfileString(QStringLiteral("KAVR3"), CalibPasswordKey(2),
                               CalibPasswordDigest(ServiceWord2, QByteArray("test-salt-two"), 1000), iniFile);
+}
+
+// The reference-editing password of the statistics window.
+inline const QString StatWord = QStringLiteral("meadow-three");
+
+inline void SetStatWord(const QString &iniFile)
+{
+    ini::STATISTIC::PASSWORDDIGEST.Write(iniFile,
+                                         CalibPasswordDigest(StatWord, QByteArray("test-salt-three"), 1000));
 }
 
 } // namespace testsupport
