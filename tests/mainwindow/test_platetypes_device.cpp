@@ -9,6 +9,7 @@
 #include "Myimage.h"
 #include "SampleStage.h"
 #include "SimCamera.h"
+#include "SimScene_DotShape.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 #include "PageTable.h"
@@ -178,6 +179,14 @@ TEST_F(PlateTypesOnDevice, EveryPlateTypeMeasuresItsSample)
             const TPictureShares s = Shares(FrmPreview->bmp_cam);
             EXPECT_GT(s.max - s.min, 60) << s.min << ".." << s.max;
             EXPECT_LT(s.white, 0.05);
+            // Its flat top reads well above mid-grey at the type's exposure,
+            // so the measurement takes it for the bright top it is.
+            const SimDotShape dot = SimDotShapeOf(1280, 1024, TheSampleStage().Scene().period);
+            int top = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    top += FrmPreview->bmp_cam.ScanLine(int(dot.acrossY) + dy)[3 * (int(dot.depthX) + dx)];
+            EXPECT_GT(top / 25, 160);
             break;
         }
         case Check::Lines: {
