@@ -11,6 +11,7 @@
 #include "SimCamera.h"
 #include "SimScene_DotShape.h"
 #include "Runtime.h"
+#include "Settings.h"
 #include "SysUtils.h"
 #include "PageTable.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <cmath>
 
@@ -242,6 +244,37 @@ TEST_F(PlateTypesOnDevice, TheLiveFrameAloneFillsThePageImage)
         const double share = double(dark) / (shown.width() * shown.height());
         EXPECT_NEAR(share, page == FrmMain->TransmissionTab ? 0.30 : 0.40, 0.04);
     }
+}
+
+// Settings > OK over an analysed picture: the result shows in the units
+// just chosen and the picture it belongs to stays, though frames keep
+// coming; Preview shows them again. Over a live picture the picture runs on.
+TEST_F(PlateTypesOnDevice, SettingsKeepThePictureTheResultBelongsTo)
+{
+    choose(FrmMain->TransmissionTab, 0);
+    ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+    const QString result = FrmMain->DotAreaResult->text();
+    const QImage analysed = FrmMain->ImgTrans->pixmap().toImage();
+    const auto ok = [] {
+        QTimer::singleShot(0, FrmSettings, [] {
+            FrmSettings->Screenrulinggrp->SetItemIndex(1); // L/Inch
+            FrmSettings->okbtn->click();
+        });
+        FrmMain->Settings1Click();
+    };
+    ok();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(trigger());
+    EXPECT_EQ(FrmMain->DotAreaResult->text(), result);
+    const double ruling = CurPixelPerInch / PageSampleScreen(0).Period;
+    EXPECT_NEAR(Number(FrmMain->LcmResult->text()), ruling, 0.005 * ruling);
+    EXPECT_TRUE(FrmMain->ImgTrans->pixmap().toImage() == analysed);
+
+    FrmMain->PreviewbtnClick();
+    ASSERT_NO_FATAL_FAILURE(liveByTrigger());
+    ok();
+    ASSERT_NO_FATAL_FAILURE(liveByTrigger());
+    EXPECT_FALSE(FrmMain->ImgTrans->pixmap().toImage() == analysed);
 }
 
 // After the 4Color zeroing on paper the page's print lies under the head
