@@ -291,6 +291,9 @@ public:
     void DrawScreeningType();
     // Clears the result panel (aAlternative null) or shows a class.
     void SetAltResult(PSortedDotList aAlternative);
+    // A live picture replaced the picture the results were taken from: the
+    // class box, the result panel and the Dot Shape reading are emptied.
+    void ForgetShownResults();
     QString FixedRulingText() const;
 
     // ---- captions, plate types, units ----
@@ -340,6 +343,8 @@ public:
     void HandleRightMBtn(int X, int Y);
     // The three diameters, the structure index and its icon.
     void ShowDSI();
+    // No dot measured: " - -" for the diameters and the index, no icon.
+    void ClearDotShapeReading();
     void SB10UpClick();
     void SB10DownClick();
     void SB30UpClick();
@@ -477,6 +482,9 @@ public:
     bool Zeroing = false;
     int LastKlappe = 0; // the flap state the Dot Shape view last acted on: 1 top, 0 side
     QImage LiveDisplay; // the last live picture in the screen's format
+    // A live frame is shown on the page since a still picture was last drawn
+    // (DrawImg): the results of that picture were forgotten then.
+    bool LivePictureShown = false;
     // Connects the Preview button and menu items and puts the motion check on the pump's clock.
     void ConnectPreview();
     void DotShapeLiveView(TBitmap &abmp);

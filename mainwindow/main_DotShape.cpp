@@ -216,8 +216,7 @@ void TFrmMain::ImgshapeMouseUp(TMouseButton Button, TShiftState Shift, int X, in
             ShowDSI();
             ShowCrossSection();
         } else {
-            for (QLabel *l : {ResDiameter10, ResDiameter30, ResDiameter60, ResAlpha3D})
-                l->setText(QStringLiteral(" - -"));
+            ClearDotShapeReading();
             if (LeftFlankPoints.Count == 0 || RightFlankPoints.Count == 0) {
                 // The plain side view around the release point, in this page's mapping.
                 if (!ibild3D.Empty()) {
@@ -405,6 +404,14 @@ void TFrmMain::ShowDSI()
     Index3DOK->setVisible(s.Icon == TIndexIcon::OK);
     Index3DWarning->setVisible(s.Icon == TIndexIcon::Warning);
     Index3DFail->setVisible(s.Icon == TIndexIcon::Fail);
+}
+
+void TFrmMain::ClearDotShapeReading()
+{
+    for (QLabel *l : {ResDiameter10, ResDiameter30, ResDiameter60, ResAlpha3D})
+        l->setText(QStringLiteral(" - -"));
+    for (QLabel *icon : {Index3DOK, Index3DWarning, Index3DFail})
+        icon->hide();
 }
 
 void TFrmMain::SpinRadius(int i, int delta, double limitMicrons)

@@ -109,6 +109,22 @@ TEST_F(DotShapeOnDevice, ClicksOnTheTopReadTheScenesDiameters)
         }
 }
 
+// The reading belongs to the picture it was taken on: the live picture
+// started again empties it, and the spin buttons wait for the next dot.
+TEST_F(DotShapeOnDevice, TheLivePictureTakesTheReadingWithIt)
+{
+    ASSERT_NO_FATAL_FAILURE(captureSideView());
+    measure(topCentre());
+    ASSERT_NE(FrmMain->ResDiameter10->text(), " - -");
+    FrmMain->PreviewbtnClick();
+    ASSERT_NO_FATAL_FAILURE(liveByTrigger());
+    for (QLabel *l : {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60, FrmMain->ResAlpha3D})
+        EXPECT_EQ(l->text(), " - -");
+    for (QLabel *l : {FrmMain->Index3DOK, FrmMain->Index3DWarning, FrmMain->Index3DFail})
+        EXPECT_TRUE(l->isHidden());
+    EXPECT_FALSE(FrmMain->SB10->isEnabled());
+}
+
 TEST_F(DotShapeOnDevice, CapturedDotIsMeasuredStoredAsReferenceAndJudgedAgainstIt)
 {
     ASSERT_NO_FATAL_FAILURE(captureSideView());

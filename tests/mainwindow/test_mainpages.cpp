@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -247,6 +248,52 @@ TEST_F(Pages, ScreeningTypeControls)
     EXPECT_FALSE(shown("FMResultOK"));
     EXPECT_TRUE(FrmMain->Alternativebtn->isEnabled());
     EXPECT_TRUE(FrmMain->CalcManbtn->isEnabled());
+}
+
+// The cursor read-out, the ruler and the Dot Shape reading describe the
+// page left behind: a page change empties them.
+TEST_F(Pages, APageChangeEmptiesTheReadOutAndTheDotShapeReading)
+{
+    switchTo(FrmMain->Selvotab);
+    const char *readOut[] = {"R:12", "G:34", "B:56", "X:100", "Y:200", "5.0mm", "45.0°"};
+    for (int i = 0; i <= 6; ++i)
+        FrmMain->SetStatusPanel(i, QString::fromLatin1(readOut[i]));
+    FrmMain->SetStatusPanel(9, QStringLiteral("load"));
+    switchTo(FrmMain->TransmissionTab);
+    for (int i = 0; i <= 6; ++i)
+        EXPECT_EQ(FrmMain->StatusPanel(i), "") << i;
+    EXPECT_EQ(FrmMain->StatusPanel(9), "load");
+
+    switchTo(FrmMain->DotShapeTab);
+    FrmMain->ResDiameter10->setText(QStringLiteral("50.0µm"));
+    FrmMain->ResAlpha3D->setText(QStringLiteral(" 66"));
+    FrmMain->Index3DOK->show();
+    FrmMain->SB10->setEnabled(true);
+    switchTo(FrmMain->TransmissionTab);
+    switchTo(FrmMain->DotShapeTab);
+    EXPECT_EQ(FrmMain->ResDiameter10->text(), " - -");
+    EXPECT_EQ(FrmMain->ResAlpha3D->text(), " - -");
+    EXPECT_TRUE(FrmMain->Index3DOK->isHidden());
+    EXPECT_FALSE(FrmMain->SB10->isEnabled());
+}
+
+// A notice longer than its panel (the XML file written) stays in its panel,
+// shortened, and does not run over the panels after it.
+TEST_F(Pages, ALongNoticeStaysInItsPanel)
+{
+    FrmMain->resize(1366, 768);
+    FrmMain->show();
+    const QString file = QStringLiteral("XML: ") + QString(QStringLiteral("/a/long/output/folder")).repeated(12) +
+                         QStringLiteral("/KAVR3PRO.xml");
+    FrmMain->SetStatusNotice(file);
+    plat::ProcessMessages();
+    auto *notice = qobject_cast<TPanelLabel *>(FrmMain->StatusPanels[8]);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), file);
+    EXPECT_NE(notice->ShownText(), file);
+    EXPECT_TRUE(notice->ShownText().endsWith(QStringLiteral("KAVR3PRO.xml")));
+    EXPECT_LE(notice->geometry().right(), FrmMain->StatusPanels[9]->geometry().left());
+    EXPECT_LE(FrmMain->StatusPanels[11]->geometry().right(), FrmMain->statusBar()->width());
 }
 
 TEST_F(Pages, ClearedResultPanel)

@@ -10,6 +10,7 @@
 #include "SampleStage.h"
 #include "SimCamera.h"
 #include "SimScene_DotShape.h"
+#include "Reports.h"
 #include "Runtime.h"
 #include "Settings.h"
 #include "SysUtils.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -275,6 +277,38 @@ TEST_F(PlateTypesOnDevice, SettingsKeepThePictureTheResultBelongsTo)
     ok();
     ASSERT_NO_FATAL_FAILURE(liveByTrigger());
     EXPECT_FALSE(FrmMain->ImgTrans->pixmap().toImage() == analysed);
+}
+
+// A live picture over the analysed one (after another plate type, F10 or
+// F11) takes the result with it: panel and class box are empty.
+TEST_F(PlateTypesOnDevice, TheLivePictureTakesTheResultWithIt)
+{
+    const struct {
+        const char *what;
+        std::function<void()> act;
+    } cases[] = {
+        {"plate type", [] {
+             FrmMain->PlateTypeTrans->setCurrentIndex(1);
+             FrmMain->PlateTypeTransChange(FrmMain->PlateTypeTrans);
+         }},
+        {"F10", [] { FrmMain->LaserCheckReport1->trigger(); }},
+        {"F11", [] { FrmMain->Platecheckreport1->trigger(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(FrmMain->TransmissionTab, 0);
+        ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+        ASSERT_GT(FrmMain->AlternativeCBox->count(), 0);
+        ASSERT_NE(FrmMain->DotAreaResult->text(), "- -.-%");
+        c.act();
+        ASSERT_NO_FATAL_FAILURE(liveByTrigger());
+        EXPECT_EQ(FrmMain->DotAreaResult->text(), "- -.-%");
+        EXPECT_EQ(FrmMain->AlternativeCBox->count(), 0);
+        EXPECT_EQ(FrmMain->AlternativeCBox->currentText(), "");
+        if (FrmReports)
+            FrmReports->hide();
+        dialogs.clear();
+    }
 }
 
 // After the 4Color zeroing on paper the page's print lies under the head
