@@ -753,6 +753,10 @@ public:
     void uebernehmenClick(QObject *Sender = nullptr);
     void SharpbtnClick(QObject *Sender = nullptr);
     void ShowBasics1Click(QObject *Sender = nullptr);
+    // The page the edge-flag view draws on: the page shown, when its picture
+    // (iBild) has been analysed; -1 elsewhere (Dot Shape, relief), where the
+    // view has nothing to draw and its menu item is disabled.
+    int EdgeFlagPage() const;
     void DensTHbarChange(QObject *Sender = nullptr);
     void SuSTbxClick(QObject *Sender = nullptr);
     void QUELTLogoDblClick(QObject *Sender = nullptr);
