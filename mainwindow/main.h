@@ -345,6 +345,9 @@ public:
     void ShowDSI();
     // No dot measured: " - -" for the diameters and the index, no icon.
     void ClearDotShapeReading();
+    // The Dot Shape panel shows a dot measured here (ShowDSI), not nothing
+    // or a loaded 3-D reference's values.
+    bool DotReadingShown = false;
     void SB10UpClick();
     void SB10DownClick();
     void SB30UpClick();

@@ -399,6 +399,7 @@ void TFrmMain::ShowDSI()
     const bool grow = RadiiGrowWithDepth(r);
     for (int i = 0; i < 3; ++i)
         texts[i]->setText(grow ? LengthText(2 * r[i], CurPixelPerInch3D, mil) : QStringLiteral(" - -"));
+    DotReadingShown = true;
     const TStructureIndex s = StructureIndex(r, c, CurPixelPerInch3D, DSIReference);
     ResAlpha3D->setText(s.Text);
     Index3DOK->setVisible(s.Icon == TIndexIcon::OK);
@@ -408,6 +409,7 @@ void TFrmMain::ShowDSI()
 
 void TFrmMain::ClearDotShapeReading()
 {
+    DotReadingShown = false;
     for (QLabel *l : {ResDiameter10, ResDiameter30, ResDiameter60, ResAlpha3D})
         l->setText(QStringLiteral(" - -"));
     for (QLabel *icon : {Index3DOK, Index3DWarning, Index3DFail})

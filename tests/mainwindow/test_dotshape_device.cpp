@@ -123,6 +123,7 @@ TEST_F(DotShapeOnDevice, TheLivePictureTakesTheReadingWithIt)
     for (QLabel *l : {FrmMain->Index3DOK, FrmMain->Index3DWarning, FrmMain->Index3DFail})
         EXPECT_TRUE(l->isHidden());
     EXPECT_FALSE(FrmMain->SB10->isEnabled());
+    EXPECT_TRUE(FrmMain->QuerSchnImg->isHidden());
 }
 
 TEST_F(DotShapeOnDevice, CapturedDotIsMeasuredStoredAsReferenceAndJudgedAgainstIt)

@@ -5,6 +5,7 @@
 
 #include "Analyze_Model.h"
 #include "Analyseform.h"
+#include "Analyze_DotShape.h"
 #include "Controls.h"
 
 #include <QAction>
@@ -265,16 +266,26 @@ TEST_F(Pages, APageChangeEmptiesTheReadOutAndTheDotShapeReading)
     EXPECT_EQ(FrmMain->StatusPanel(9), "load");
 
     switchTo(FrmMain->DotShapeTab);
-    FrmMain->ResDiameter10->setText(QStringLiteral("50.0µm"));
-    FrmMain->ResAlpha3D->setText(QStringLiteral(" 66"));
-    FrmMain->Index3DOK->show();
+    // A dot measured: diameters growing with depth, an index against a reference.
+    for (int i = 1; i <= 3; ++i) {
+        DotShapeCircles.Values[i] = 20 + 10 * i;
+        DotShapeCircles.Points[i] = TPoint{100, 50 + 20 * i};
+    }
+    DotShapeCircles.Count = 4;
+    DSIReference = 1;
+    FrmMain->ShowDSI();
+    FrmMain->QuerSchnImg->show();
     FrmMain->SB10->setEnabled(true);
+    ASSERT_NE(FrmMain->ResDiameter10->text(), " - -");
+    ASSERT_FALSE(FrmMain->Index3DFail->isHidden());
     switchTo(FrmMain->TransmissionTab);
     switchTo(FrmMain->DotShapeTab);
     EXPECT_EQ(FrmMain->ResDiameter10->text(), " - -");
     EXPECT_EQ(FrmMain->ResAlpha3D->text(), " - -");
-    EXPECT_TRUE(FrmMain->Index3DOK->isHidden());
+    EXPECT_TRUE(FrmMain->Index3DFail->isHidden());
+    EXPECT_TRUE(FrmMain->QuerSchnImg->isHidden());
     EXPECT_FALSE(FrmMain->SB10->isEnabled());
+    DSIReference = 0;
 }
 
 // A notice longer than its panel (the XML file written) stays in its panel,
