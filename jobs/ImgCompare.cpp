@@ -77,10 +77,9 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
     MotionCheckbtn = Named(new QPushButton(QStringLiteral("&Motion"), GradientPanel), "MotionCheckbtn");
     exitbtn = Named(new QPushButton(QStringLiteral("E&xit"), GradientPanel), "exitbtn");
     // Both keep the caption the language table gives them; the tip tells them apart.
-    Comparebtn->setToolTip(QStringLiteral("Overlay compare: image 2 laid over image 1 on their points A and B, "
-                                          "image 1 in blue, image 2 in yellow"));
-    CMPBinbtn->setToolTip(QStringLiteral("Binary compare: both images in black and white, laid on their points A "
-                                         "and B; where they differ blue or yellow, with the shares below"));
+    Comparebtn->setToolTip(QStringLiteral("Overlay compare: image 2 over image 1, 1 in blue, 2 in yellow"));
+    CMPBinbtn->setToolTip(QStringLiteral("Binary compare: both in black and white, their differences in blue and "
+                                         "yellow with their shares"));
     for (QPushButton *b : {Comparebtn, CMPBinbtn, MotionCheckbtn, exitbtn})
         head->addWidget(b);
     head->addStretch(1);

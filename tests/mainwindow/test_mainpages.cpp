@@ -433,7 +433,7 @@ TEST_F(Pages, SettingsCommandAppliesUnitsLanguageAndLists)
 {
     switchTo(FrmMain->TransmissionTab);
     FrmMain->PlateTypeTrans->setCurrentIndex(3);
-    JobStatFrm->fname = QStringLiteral("shift.txt");
+    JobStatFrm->fname = dir.filePath(QStringLiteral("shift.txt")); // not the working folder
     FrmMain->Sprache = QStringLiteral("Klingon"); // not in the list: English again
     QTimer::singleShot(0, FrmSettings, [] {
         FrmSettings->Screenrulinggrp->SetItemIndex(2);
