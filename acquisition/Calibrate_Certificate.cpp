@@ -77,6 +77,11 @@ void TCalibFrm::PDFbtnClick()
 
 void TCalibFrm::PrintbtnClick()
 {
+    // The report certifies the stored calibration: before the first one there is none.
+    if (!IsCalLabelDate(LastCalDate->text())) {
+        ShowMessage(QStringLiteral("There is no calibration to certify yet: run the calibration first."));
+        return;
+    }
     // Only the calibration report, the list's last entry, is offered.
     FrmPrint = new TFrmPrint(this);
     FrmPrint->SetLanguage();

@@ -380,12 +380,20 @@ bool DotShapeAt(TCanvas &Canvas, const TBitmap &Bitmap, TBitmap &Crop, int X, in
     return false;
 }
 
-void DrawDotShape(TCanvas &Canvas, const TBitmap &Bitmap)
+bool DepthCirclesDrawable()
 {
     const double k = 25400 / CurPixelPerInch3D;
+    for (int i = 0; i < 3; ++i)
+        if (!(k * Entry(i + 1).r < MaxDepthRadiusMicrons[i]))
+            return false;
+    return true;
+}
+
+void DrawDotShape(TCanvas &Canvas, const TBitmap &Bitmap)
+{
     Canvas.Draw(0, 0, Bitmap);
     const double depths[4] = {0, DS10, DS30, DS60};
-    if (k * Entry(1).r < 60 && k * Entry(2).r < 70 && k * Entry(3).r < 100) {
+    if (DepthCirclesDrawable()) {
         Canvas.Pen.Color = clRed;
         Canvas.Font.Color = clRed;
         Canvas.Font.SetHeight(12);

@@ -61,6 +61,14 @@ void FindDepthCircle(TCanvas &Canvas, const TBitmap &Bitmap, const TBitmap &Grey
 bool TrackFlankEdge(TCanvas &Canvas, const TBitmap &Binary, const TBitmap &Grey, int StartX, int StartRow, int EndRow,
                     int Dir, int &Level, int &Tracked, TPoint &EndPoint);
 
+// The largest radius in µm a circle at DS10, DS30 and DS60 may have: a wider
+// one is no circle of the dot. The cross-section drawing leaves such circles
+// out, and the spin buttons stop there.
+constexpr double MaxDepthRadiusMicrons[3] = {60, 70, 100};
+// The circles at the three depths of DotShapeCircles lie within those
+// limits at the 3-D scale CurPixelPerInch3D.
+bool DepthCirclesDrawable();
+
 // Measures the dot at (X, Y) of the 3-D image into DotShapeCircles; Crop
 // receives the 200 x 200 crop. True when it drew the shape.
 bool DotShapeAt(TCanvas &Canvas, const TBitmap &Bitmap, TBitmap &Crop, int X, int Y, int DragX, bool Draw);

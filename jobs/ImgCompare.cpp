@@ -76,8 +76,10 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
     CMPBinbtn = Named(new QPushButton(QStringLiteral("&Compare"), GradientPanel), "CMPBinbtn");
     MotionCheckbtn = Named(new QPushButton(QStringLiteral("&Motion"), GradientPanel), "MotionCheckbtn");
     exitbtn = Named(new QPushButton(QStringLiteral("E&xit"), GradientPanel), "exitbtn");
-    Comparebtn->setToolTip(QStringLiteral("Overlay"));
-    CMPBinbtn->setToolTip(QStringLiteral("Binary"));
+    // Both keep the caption the language table gives them; the tip tells them apart.
+    Comparebtn->setToolTip(QStringLiteral("Overlay compare: image 2 over image 1, 1 in blue, 2 in yellow"));
+    CMPBinbtn->setToolTip(QStringLiteral("Binary compare: both in black and white, their differences in blue and "
+                                         "yellow with their shares"));
     for (QPushButton *b : {Comparebtn, CMPBinbtn, MotionCheckbtn, exitbtn})
         head->addWidget(b);
     head->addStretch(1);

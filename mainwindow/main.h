@@ -291,6 +291,9 @@ public:
     void DrawScreeningType();
     // Clears the result panel (aAlternative null) or shows a class.
     void SetAltResult(PSortedDotList aAlternative);
+    // A live picture replaced the picture the results were taken from: the
+    // class box, the result panel and the Dot Shape reading are emptied.
+    void ForgetShownResults();
     QString FixedRulingText() const;
 
     // ---- captions, plate types, units ----
@@ -340,6 +343,11 @@ public:
     void HandleRightMBtn(int X, int Y);
     // The three diameters, the structure index and its icon.
     void ShowDSI();
+    // No dot measured: " - -" for the diameters and the index, no icon.
+    void ClearDotShapeReading();
+    // The Dot Shape panel shows a dot measured here (ShowDSI), not nothing
+    // or a loaded 3-D reference's values.
+    bool DotReadingShown = false;
     void SB10UpClick();
     void SB10DownClick();
     void SB30UpClick();
@@ -476,6 +484,9 @@ public:
     bool Zeroing = false;
     int LastKlappe = 0; // the flap state the Dot Shape view last acted on: 1 top, 0 side
     QImage LiveDisplay; // the last live picture in the screen's format
+    // A live frame is shown on the page since a still picture was last drawn
+    // (DrawImg): the results of that picture were forgotten then.
+    bool LivePictureShown = false;
     // Connects the Preview button and menu items and puts the motion check on the pump's clock.
     void ConnectPreview();
     void DotShapeLiveView(TBitmap &abmp);
@@ -735,6 +746,10 @@ public:
     void uebernehmenClick(QObject *Sender = nullptr);
     void SharpbtnClick(QObject *Sender = nullptr);
     void ShowBasics1Click(QObject *Sender = nullptr);
+    // The page the edge-flag view draws on: the page shown, when its picture
+    // (iBild) has been analysed; -1 elsewhere (Dot Shape, relief), where the
+    // view has nothing to draw and its menu item is disabled.
+    int EdgeFlagPage() const;
     void DensTHbarChange(QObject *Sender = nullptr);
     void SuSTbxClick(QObject *Sender = nullptr);
     void QUELTLogoDblClick(QObject *Sender = nullptr);

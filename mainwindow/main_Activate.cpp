@@ -40,10 +40,11 @@ void TFrmMain::CreateStatusPanels()
 {
     static const int widths[StatusPanelCount] = {80, 80, 80, 80, 80, 80, 80, 80, 160, 80, 30, 120};
     for (int i = 0; i < StatusPanelCount; ++i) {
-        StatusPanels[i] = new QLabel(statusBar());
+        StatusPanels[i] = new TPanelLabel(statusBar());
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel") + QString::number(i));
         StatusPanels[i]->setMinimumWidth(widths[i]);
-        statusBar()->addWidget(StatusPanels[i]);
+        // The notice panel takes the room the others leave.
+        statusBar()->addWidget(StatusPanels[i], i == 8 ? 1 : 0);
     }
 }
 

@@ -89,6 +89,7 @@ void TFrmMain::DrawImg(TBitmap &abmp, int Page)
     if (Page < 0 || Page > 6)
         throw ERangeError::Failed("Page in 0..6");
     LastBmp[Page] = &abmp;
+    LivePictureShown = false;
     TBitmap &picture = this->*PageImages[Page].picture;
     const display::TDisplayScale scale = ScaleOf(zoomon);
     TBitmap corner;

@@ -207,14 +207,16 @@ void TFrmMain::ImgshapeMouseUp(TMouseButton Button, TShiftState Shift, int X, in
         SetDSRef->setEnabled(true);
         for (QLabel *icon : {Index3DOK, Index3DWarning, Index3DFail})
             icon->hide();
-        if (ok && DotShapeCircles.Count == 4) {
+        // Circles the cross-section drawing leaves out, or that narrow with
+        // depth, are no circles of a dot: no reading rather than a wrong one.
+        const double radii[3] = {DotShapeCircles.Values[1], DotShapeCircles.Values[2], DotShapeCircles.Values[3]};
+        if (ok && DotShapeCircles.Count == 4 && DepthCirclesDrawable() && RadiiGrowWithDepth(radii)) {
             for (QWidget *w : {SB10, SB30, SB60, DX10, DX30, DX60})
                 w->setEnabled(true);
             ShowDSI();
             ShowCrossSection();
         } else {
-            for (QLabel *l : {ResDiameter10, ResDiameter30, ResDiameter60, ResAlpha3D})
-                l->setText(QStringLiteral(" - -"));
+            ClearDotShapeReading();
             if (LeftFlankPoints.Count == 0 || RightFlankPoints.Count == 0) {
                 // The plain side view around the release point, in this page's mapping.
                 if (!ibild3D.Empty()) {
@@ -391,13 +393,27 @@ void TFrmMain::ShowDSI()
     for (int i = 0; i < 3; ++i) {
         r[i] = DotShapeCircles.Values[i + 1];
         c[i] = DotShapeCircles.Points[i + 1];
-        texts[i]->setText(LengthText(2 * r[i], CurPixelPerInch3D, mil));
     }
+    // Diameters that narrow with depth (spun so by hand) are no dot's: the
+    // index below fails the shape and no diameters are shown.
+    const bool grow = RadiiGrowWithDepth(r);
+    for (int i = 0; i < 3; ++i)
+        texts[i]->setText(grow ? LengthText(2 * r[i], CurPixelPerInch3D, mil) : QStringLiteral(" - -"));
+    DotReadingShown = true;
     const TStructureIndex s = StructureIndex(r, c, CurPixelPerInch3D, DSIReference);
     ResAlpha3D->setText(s.Text);
     Index3DOK->setVisible(s.Icon == TIndexIcon::OK);
     Index3DWarning->setVisible(s.Icon == TIndexIcon::Warning);
     Index3DFail->setVisible(s.Icon == TIndexIcon::Fail);
+}
+
+void TFrmMain::ClearDotShapeReading()
+{
+    DotReadingShown = false;
+    for (QLabel *l : {ResDiameter10, ResDiameter30, ResDiameter60, ResAlpha3D})
+        l->setText(QStringLiteral(" - -"));
+    for (QLabel *icon : {Index3DOK, Index3DWarning, Index3DFail})
+        icon->hide();
 }
 
 void TFrmMain::SpinRadius(int i, int delta, double limitMicrons)
@@ -416,12 +432,12 @@ void TFrmMain::SpinRadius(int i, int delta, double limitMicrons)
     SetMinDotCheck();
 }
 
-void TFrmMain::SB10UpClick() { SpinRadius(0, +1, 60); }
-void TFrmMain::SB10DownClick() { SpinRadius(0, -1, 60); }
-void TFrmMain::SB30UpClick() { SpinRadius(1, +1, 70); }
-void TFrmMain::SB30DownClick() { SpinRadius(1, -1, 70); }
-void TFrmMain::SB60UpClick() { SpinRadius(2, +1, 100); }
-void TFrmMain::SB60DownClick() { SpinRadius(2, -1, 100); }
+void TFrmMain::SB10UpClick() { SpinRadius(0, +1, MaxDepthRadiusMicrons[0]); }
+void TFrmMain::SB10DownClick() { SpinRadius(0, -1, MaxDepthRadiusMicrons[0]); }
+void TFrmMain::SB30UpClick() { SpinRadius(1, +1, MaxDepthRadiusMicrons[1]); }
+void TFrmMain::SB30DownClick() { SpinRadius(1, -1, MaxDepthRadiusMicrons[1]); }
+void TFrmMain::SB60UpClick() { SpinRadius(2, +1, MaxDepthRadiusMicrons[2]); }
+void TFrmMain::SB60DownClick() { SpinRadius(2, -1, MaxDepthRadiusMicrons[2]); }
 
 void TFrmMain::ShiftDepthCentre(int i, int dx)
 {

@@ -250,12 +250,33 @@ void TFrmMain::SharpbtnClick(QObject *Sender)
     }
 }
 
+int TFrmMain::EdgeFlagPage() const
+{
+    if (!Analysed)
+        return -1;
+    const QWidget *page = ImgPageControl->currentWidget();
+    if (page == TransmissionTab)
+        return 0;
+    if (page == ReflectionTab)
+        return 1;
+    if (page == ColorTab)
+        return 3;
+    if (page == QVDtab)
+        return 4;
+    if (page == Holepage)
+        return 6;
+    return -1;
+}
+
 void TFrmMain::ShowBasics1Click(QObject *Sender)
 {
     Q_UNUSED(Sender);
+    const int page = EdgeFlagPage();
+    if (page < 0)
+        return;
     rBild = iBild;
     ShowEdgeFlags(iBild, rBild, LabelMap);
-    DrawImg(rBild, 0);
+    DrawImg(rBild, page);
 }
 
 // ---- density threshold and surface -------------------------------------------------------
@@ -440,6 +461,7 @@ void TFrmMain::BuildMeasureControls()
     connect(uebernehmen, &QPushButton::clicked, this, [this] { uebernehmenClick(uebernehmen); });
     connect(Sharpbtn, &QPushButton::clicked, this, [this] { SharpbtnClick(Sharpbtn); });
     connect(ShowBasics1, &QAction::triggered, this, [this] { ShowBasics1Click(ShowBasics1); });
+    connect(Tools1, &QMenu::aboutToShow, this, [this] { ShowBasics1->setEnabled(EdgeFlagPage() >= 0); });
     connect(DensTHbar, &QSlider::valueChanged, this, [this] { DensTHbarChange(DensTHbar); });
     connect(Distancebar, &QSlider::valueChanged, this, [this] { DistancebarChange(Distancebar); });
     connect(SuSTbx, &QCheckBox::toggled, this, [this] { SuSTbxClick(SuSTbx); });

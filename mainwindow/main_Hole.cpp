@@ -71,17 +71,19 @@ void TFrmMain::ImgHoleClick()
         a.Y < ImageHeight)
         ManualClass = MeasureHoleAt(canvas, ManualClass, iBild, LabelMap, LabelMap2, a.X, a.Y, -1, -1, 255, 0, false);
     if (ManualClass) {
-        int S = 0;
+        int S = 0, E = 0;
         for (PDotList m = ManualClass->dots; m; m = m->next)
             if (m->dots) {
                 PaintDotWithEdges(rBild, m->dots, LabelMap2, 0, 255, 255);
                 S += m->dots->fsize;
+                E += m->dots->fedge;
             }
         DrawImg(rBild, 6);
         // A hole whose last piece was taken away writes no row.
-        if (S > 0) {
+        if (S + E > 0) {
             HoleDot = TDot{};
             HoleDot.fsize = S;
+            HoleDot.fedge = E;
             BiggestDot = &HoleDot;
             SetHoleValues();
         }

@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "IniLayout.h"
 #include "Language.h"
+#include "Preview.h"
 #include "RS.h"
 #include "Runtime.h"
 #include "Settings.h"
@@ -249,6 +250,9 @@ void TFrmMain::Settings1Click()
     if (!FrmSettings)
         return;
     const int plateType = PlateTypeTrans->currentIndex();
+    // A picture standing still (captured, analysed or loaded) stays with its
+    // result; a live picture runs on.
+    const bool live = FrmPreview && (FrmPreview->VideoStatus == 1 || FrmPreview->VideoStatus == 2);
     TRadioGroup *langs = FrmSettings->LangFiles;
     int i = langs->Items().indexOf(Sprache);
     if (i < 0) {
@@ -290,4 +294,8 @@ void TFrmMain::Settings1Click()
     SetPlateTypes(PlateTypeTrans, PlateType3DCombo);
     PlateTypeTrans->setCurrentIndex(plateType < PlateTypeTrans->count() ? plateType : -1);
     PlateTypeTransChange(PlateTypeTrans);
+    // The camera takes the type's settings, but its frames are not shown over
+    // the picture the result belongs to until Preview is pressed.
+    if (!live && FrmPreview)
+        FrmPreview->VideoStatus = 4;
 }

@@ -122,9 +122,10 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
 
     if (!samePage) {
         ResetAnalysis();
-        AlternativeCBox->clear();
-        AlternativeCBox->setCurrentText(QString());
-        SetAltResult(nullptr);
+        ForgetShownResults();
+        // The cursor read-out and the ruler describe the last page's image.
+        for (int i = 0; i <= 6; ++i)
+            SetStatusPanel(i, QString());
     }
     POSNEGPanel->hide();
     ImgPageControl->update();
@@ -296,6 +297,22 @@ QString TFrmMain::FixedRulingText() const
     if (Units == 0)
         ruling = ruling * 10 / 25.4L;
     return plat::FormatFixed(ruling, 3, 1);
+}
+
+void TFrmMain::ForgetShownResults()
+{
+    AlternativeCBox->clear();
+    AlternativeCBox->setCurrentText(QString());
+    SetAltResult(nullptr);
+    // A dot measured on the Dot Shape page goes with its cross-section (a
+    // loaded 3-D reference's values stay).
+    if (DotReadingShown) {
+        ClearDotShapeReading();
+        QuerSchnImg->hide();
+    }
+    // The spin and centre buttons adjust a measured dot; the next one enables them.
+    for (QWidget *w : std::initializer_list<QWidget *>{SB10, SB30, SB60, DX10, DX30, DX60})
+        w->setEnabled(false);
 }
 
 void TFrmMain::SetAltResult(PSortedDotList aAlternative)

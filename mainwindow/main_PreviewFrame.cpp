@@ -90,6 +90,12 @@ void TFrmMain::PreviewImage(TBitmap &abmp)
         return;
     }
 
+    // The first live frame over a still picture: what was measured on that
+    // picture no longer belongs to the picture shown.
+    if (!LivePictureShown) {
+        LivePictureShown = true;
+        ForgetShownResults();
+    }
     if (Motion)
         live::MotionCheck(*Motion, ChecksMotion(), InitMotion, abmp);
     const bool moving = Motion && Motion->hasMotion;

@@ -138,7 +138,9 @@ void TFrmMain::SetHoleValues()
 {
     const int rows = HoleGrid->RowCount();
     if (HoleCounter < rows) {
-        const THoleValues h = HoleValuesOf(BiggestDot ? BiggestDot->fsize : 0, CurPixelPerInch);
+        // A hole's outline pixels are hole, as every dot's area counts its
+        // outline: without them a hole of 44 pixels across reads 11 % small.
+        const THoleValues h = HoleValuesOf(BiggestDot ? BiggestDot->fsize + BiggestDot->fedge : 0, CurPixelPerInch);
         HoleSum[0] += h.Diameter;
         HoleSum[1] += h.Area;
         const int r = HoleGrid->Row() < 0 ? HoleCounter : HoleGrid->Row();

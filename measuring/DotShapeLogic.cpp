@@ -29,10 +29,15 @@ QString LengthText(double px, double pixelPerInch3D, bool Mil)
     return plat::FormatFixed(PxToLength(px, pixelPerInch3D, Mil), 3, 1) + UnitText(Mil);
 }
 
+bool RadiiGrowWithDepth(const double r[3])
+{
+    return r[0] <= r[1] && r[1] <= r[2];
+}
+
 TStructureIndex StructureIndex(const double r[3], const TPoint c[3], double pixelPerInch3D, int refIndex)
 {
     TStructureIndex out;
-    if (r[0] > r[1] || r[1] > r[2])
+    if (!RadiiGrowWithDepth(r))
         out.S = -1; // radii not growing with depth
     else if (std::abs(c[1].X - c[0].X) > r[1] / 3)
         out.S = -1; // the dot leans

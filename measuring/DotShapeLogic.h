@@ -36,6 +36,10 @@ struct TStructureIndex {
     QString Text;   // at least three characters
     TIndexIcon Icon = TIndexIcon::None;
 };
+// The radii at DS10, DS30 and DS60 do not shrink with depth, as a dot's
+// flanks widen downwards: a measurement that does not give that found no
+// dot and shows no diameters.
+bool RadiiGrowWithDepth(const double radius[3]);
 // Radii and centres at the three depths (image pixels); refIndex 0 = no reference.
 TStructureIndex StructureIndex(const double radius[3], const TPoint centre[3], double pixelPerInch3D, int refIndex);
 

@@ -5,13 +5,17 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QAbstractButton>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -24,6 +28,48 @@ namespace {
 } // namespace
 
 // ---- status bar -------------------------------------------------------------
+
+TPanelLabel::TPanelLabel(QWidget *parent) : QLabel(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize TPanelLabel::sizeHint() const
+{
+    return QSize(minimumWidth(), QLabel::sizeHint().height());
+}
+
+QSize TPanelLabel::minimumSizeHint() const
+{
+    return QSize(minimumWidth(), QLabel::minimumSizeHint().height());
+}
+
+QString TPanelLabel::ShownText() const
+{
+    const int room = contentsRect().width() - 2 * margin();
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(room, 0));
+}
+
+void TPanelLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    p.drawText(r, int(alignment()) | Qt::TextSingleLine, ShownText());
+}
+
+bool TPanelLabel::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const auto *help = static_cast<QHelpEvent *>(e);
+        if (ShownText() != text())
+            QToolTip::showText(help->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(e);
+}
 
 TStatusPanel::TextRef &TStatusPanel::TextRef::operator=(const QString &text)
 {
@@ -56,7 +102,7 @@ TStatusPanel &TStatusPanels::operator[](int index)
 
 TStatusPanel &TStatusPanels::Add(int width)
 {
-    auto *label = new QLabel(&bar_);
+    auto *label = new TPanelLabel(&bar_);
     label->setObjectName(bar_.objectName() + QStringLiteral("_Panel") + QString::number(Count()));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);

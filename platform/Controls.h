@@ -9,6 +9,7 @@
 #include "WidgetsLayer.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMap>
 #include <QPair>
@@ -31,10 +32,27 @@ template <class T> T *Named(T *w, const char *name)
     return w;
 }
 
-class QLabel;
 class QGridLayout;
 
 // ---- status bar -----------------------------------------------------------
+
+// The label of a status-bar panel: it asks for no more room than its
+// minimum width, and a text wider than the room it gets is shortened in its
+// middle ("…") rather than cut off or run into the next panel; the panel's
+// tip then shows the whole text. text() stays the whole text.
+class TPanelLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TPanelLabel(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The text as the panel shows it in its present width.
+    QString ShownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    bool event(QEvent *e) override;
+};
 
 class TStatusPanel {
 public:

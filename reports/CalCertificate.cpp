@@ -115,6 +115,16 @@ TDateTime CalLabelDate(const QString &Text)
     return plat::EncodeDate(year, month, day);
 }
 
+bool IsCalLabelDate(const QString &Text)
+{
+    try {
+        CalLabelDate(Text);
+        return true;
+    } catch (const EConvertError &) {
+        return false;
+    }
+}
+
 bool WriteCalCertificate(const TCalCertificate &Data, const QString &File, QString &Error)
 {
     try {

@@ -35,3 +35,5 @@ bool WriteCalCertificate(const TCalCertificate &Data, const QString &File, QStri
 // The first ten characters of a calibration date label read as dd.mm.yyyy;
 // raises EConvertError when they are no date.
 TDateTime CalLabelDate(const QString &Text);
+// The label holds a calibration date ("--.--.----" before the first calibration does not).
+bool IsCalLabelDate(const QString &Text);

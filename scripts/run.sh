@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program (not the test programs, which
-# scripts/test.sh builds) and starts KAVR3PRO in its program folder on the
-# built-in simulated head. KAVR_JOBS sets the number of compile jobs.
+# Installs what is missing, builds the program with its manuals and the
+# work-order simulator (not the test programs, which scripts/test.sh builds)
+# and starts KAVR3PRO in its program folder on the built-in simulated head.
+# KAVR_JOBS sets the number of compile jobs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bash "$here/setup.sh"
-bash "$here/build.sh" --target KAVR3PRO
+bash "$here/build.sh" --target kavr_program
 cd "$here/../build/KAVR3PRO"
 # Without a session's runtime folder (a plain shell, ssh, a container) the
 # program gets a private one, so Qt starts without a warning. It is the folder
@@ -22,6 +23,12 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR="$runtime"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1200x24" ./KAVR3PRO "$@"
+  # No screen here (ssh, a container): the program runs on an invisible X
+  # screen of its own, which ends with it. Say which one, so that X tools
+  # (a VNC server, a screenshot) can reach it.
+  exec xvfb-run -a -s "-screen 0 1920x1200x24" sh -c \
+    'echo "run.sh: no display here; KAVR3PRO runs on the invisible X screen $DISPLAY." \
+          "Reach it with DISPLAY=$DISPLAY (e.g. x11vnc -display $DISPLAY); Ctrl+C here ends it." >&2
+     exec ./KAVR3PRO "$@"' sh "$@"
 fi
 exec ./KAVR3PRO "$@"

@@ -185,8 +185,13 @@ SimSceneParams reflectionSample(int type)
 // One relief dot seen through the side window. The darker Dot Shape types
 // expose longer, from 1/750 s for the light plates down to 1/4 s for the
 // undercut type's side view: the plate sends back as much less light.
+// Under the type's exposure and the head's own 3-D gain (the built-in head
+// carries 0) the dot's flat top reads about 200, well above mid-grey, as on
+// a calibrated head: the measurement finds a bright top by its brightness,
+// and a top read below mid-grey would be searched for as a dark one.
 SimSceneParams dotShapeSample(int type)
 {
+    constexpr double TopBright = 2;
     static const double reflect[7] = {1, 0.333, 0.16, 0.08, 0.04, 0.01, 0.00533};
     // Types 0 to 4 are lit by the 32 degree LED. Type 5 adds two LEDs of
     // the 90 degree ring (0.68 of the 32 degree LED's light into the lens
@@ -194,7 +199,7 @@ SimSceneParams dotShapeSample(int type)
     // plate sends back as much more as it is lit less.
     static const double light[7] = {1, 1, 1, 1, 1, 0.6 / 0.68, 0.6 / 0.12};
     SimSceneParams p = sceneOf(SimSceneKind::DotSide, 0.5, 100, 0);
-    p.reflectScale = type >= 0 && type < 7 ? reflect[type] * light[type] : 1;
+    p.reflectScale = TopBright * (type >= 0 && type < 7 ? reflect[type] * light[type] : 1);
     return p;
 }
 

@@ -6,6 +6,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QString>
+#include <QStringList>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -22,9 +24,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "kavr_manual: cannot read %s\n", argv[1]);
         return 1;
     }
+    const QString text = QString::fromUtf8(in.readAll());
+    // The document's title is its first heading.
+    QString title = QStringLiteral("KAVR³ PRO");
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("# "))) {
+            title = line.mid(2).trimmed();
+            break;
+        }
     QTextDocument doc;
     doc.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 11));
-    doc.setMarkdown(QString::fromUtf8(in.readAll()));
+    doc.setMarkdown(text);
     QSaveFile out(QString::fromLocal8Bit(argv[2]));
     if (!out.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "kavr_manual: cannot write %s\n", argv[2]);
@@ -32,7 +42,7 @@ int main(int argc, char **argv)
     }
     {
         QPdfWriter pdf(&out);
-        pdf.setTitle(QStringLiteral("KAVR³ PRO Software Manual"));
+        pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("KAVR3PRO"));
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
                                       QPageLayout::Millimeter));

@@ -53,6 +53,31 @@ TEST(AnalyseResults, ClassAreaTable)
          116.16869},
         {"over-exposed: no correction", Class(300, 60, false, 40), 40, true, 2, true, 22.5, 360},
         {"empty class: at least 0.01", Class(0, 0, false, 40), 40, false, 0, false, 0, 0.01},
+        // Every branch of the compensation: the factor of each colour and
+        // direction (0.8 and 0.95 for black, 1.95 and 1.8 for white), the
+        // clamps (2 and 1.5), the halving for a small dot and for a
+        // correction over half the dot, the empty class.
+        {"black, longer shutter by 1: 0.8", Class(300, 60, true, 40), 40, true, 1, false, 78.57791233588925,
+         342.75340262577197},
+        {"black, longer by 3: 0.8, clamped to 2", Class(300, 60, true, 40), 40, true, 3, false, 80.19478083972314,
+         316.8835065644299},
+        {"black, shorter shutter by 1: 0.95", Class(300, 60, true, 40), 40, true, -1, false, 76.21997910113151,
+         380.4803343818958},
+        {"black, shorter by 2: 0.95", Class(300, 60, true, 40), 40, true, -2, false, 74.93995820226303,
+         400.9606687637916},
+        {"black, shorter by 3: 0.95, clamped to 2", Class(300, 60, true, 40), 40, true, -3, false,
+         74.80521916027686, 403.1164934355701},
+        {"white, longer by 1: 1.95, clamped to 1.5", Class(300, 60, false, 40), 40, true, 1, false,
+         24.521085629792353, 392.3373700766776},
+        {"white, shorter by 1: 1.8, clamped to -1.5", Class(300, 60, false, 40), 40, true, -1, false,
+         20.47891437020765, 327.6626299233224},
+        {"black, small dot, shorter: half the correction", Class(40, 60, true, 40), 40, true, -2, false,
+         92.46997910113151, 120.4803343818958},
+        {"white, correction over half the dot: halved", Class(4, 4, false, 10), 10, true, 1, false,
+         10.121320343559642, 10.121320343559642},
+        {"black, correction over half the dot: halved", Class(4, 4, true, 10), 10, true, -2, false,
+         89.31299423149112, 10.68700576850888},
+        {"empty class, compensated: at least 0.01", Class(0, 0, true, 40), 40, true, -2, false, 100, 0.01},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);

@@ -94,6 +94,10 @@ TEST_F(CompareOpeners, ImageCompareComparesTwoSavedFilmsAndClearsTheAnalysisAfte
         TFrmImgCompare *f = FrmImgCompare;
         ASSERT_TRUE(f && QApplication::activeModalWidget() == f);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Image Comparison"));
+        // Two buttons of one caption: each tip names the compare it runs.
+        EXPECT_EQ(f->Comparebtn->text(), f->CMPBinbtn->text());
+        EXPECT_TRUE(f->Comparebtn->toolTip().startsWith(QStringLiteral("Overlay compare:")));
+        EXPECT_TRUE(f->CMPBinbtn->toolTip().startsWith(QStringLiteral("Binary compare:")));
         dialogs.FileNext(one);
         f->Img1Openbtn->click();
         dialogs.FileNext(two);

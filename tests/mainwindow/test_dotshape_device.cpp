@@ -8,6 +8,8 @@
 #include "Analyze_DotShape.h"
 #include "DotShapeLogic.h"
 #include "Analyze_Settings.h"
+#include "PageTable.h"
+#include "SampleStage.h"
 #include "SimCamera.h"
 #include "SimScene_DotShape.h"
 #include "VCap.h"
@@ -27,29 +29,49 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        // The 3-D gain as the head's 3-D calibration leaves it: at this page's
-        // shutter the dot's flat top, the brightest thing in the side view,
-        // reads well above mid-grey, as on a calibrated head. (The default,
-        // the transmission gain, leaves even a white top below 128.)
-        setIni("KAVR3", "D3GAIN", "64");
+        // The head as the built-in device starts: its own 3-D gain, and the
+        // sample each plate type of the page lays under the side window.
+        sim->Settings()->stage = &TheSampleStage();
+        sim->Settings()->flapSource = [this] { return head.Flap(); };
         startOnSimCamera(sim);
+        FrmMain->LaySample = [this](TPageKind kind, int type) {
+            TPageSample s;
+            if (PageSample(PageNumberOf(kind), type, s))
+                LaySample(s, TheSampleStage(), head);
+        };
+        FrmMain->Units = 0;
     }
-    // The side view under the flap, live (started here unless it runs), then captured into ibild3D.
+    void TearDown() override
+    {
+        TheSampleStage().SetScene(SimSceneParams{});
+        SimCameraFixture::TearDown();
+    }
+    // The side view of the light plate's sample, live (started here unless
+    // it runs), then captured into ibild3D.
     void captureSideView(bool startLive = true)
     {
         if (startLive) {
-            head.SetFlap('2');
-            sim->Settings()->scene.kind = SimSceneKind::DotSide;
             FrmMain->SetActivePage(FrmMain->DotShapeTab);
-            FrmMain->SetPlateTypes(FrmMain->PlateTypeTrans, FrmMain->PlateType3DCombo);
+            FrmMain->ImgPageControlChange(nullptr);
             FrmMain->PlateType3DCombo->setCurrentIndex(0);
+            FrmMain->PlateTypeTransChange(FrmMain->PlateType3DCombo);
+            dialogs.clear();
             FrmMain->PreviewbtnClick();
         }
         ASSERT_NO_FATAL_FAILURE(liveByTrigger());
         ASSERT_NO_FATAL_FAILURE(captureByTrigger());
         ASSERT_EQ(FrmMain->ibild3D.Width(), 1000);
     }
-    // A click on the dot's top centre.
+    // The cone the scene draws, and the point of the captured image at the
+    // centre of its top: the side-view capture turns the frame, image
+    // column = frame row - 1, image row = frame column - the 3-D offset.
+    SimDotShape cone() const { return SimDotShapeOf(1280, 1024, TheSampleStage().Scene().period); }
+    QPoint topCentre() const
+    {
+        const SimDotShape dot = cone();
+        return QPoint(int(dot.acrossY) - 1, int(dot.depthX) - Offset3DLed());
+    }
+    // A click.
     void measure(QPoint p)
     {
         QTest::mousePress(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, p);
@@ -57,13 +79,58 @@ protected:
     }
 };
 
+// A click anywhere on the dot's flat top of the light plate reads the cone
+// the scene draws: the top and the three depths within 1.5 pixels of their
+// radii (3.2 µm of diameter at the page's 24000 pixels per inch). (Each
+// plate type's exposure is checked against the same top in
+// test_platetypes_device.cpp.)
+TEST_F(DotShapeOnDevice, ClicksOnTheTopReadTheScenesDiameters)
+{
+    constexpr double Tolerance = 1.5; // pixels of radius
+    ASSERT_NO_FATAL_FAILURE(captureSideView());
+    const SimDotShape dot = cone();
+    const double truth[3] = {dot.RadiusAt(DepthOffset3D(DS10)), dot.RadiusAt(DepthOffset3D(DS30)),
+                             dot.RadiusAt(DepthOffset3D(DS60))};
+    QLabel *const texts[3] = {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60};
+    const double um = 25400 / CurPixelPerInch3D;
+    // The top's ellipse reaches 15 rows above and below its centre.
+    for (int dx : {-4, 0, 4})
+        for (int dy : {-12, -8, -4, 0, 4, 8, 12}) {
+            SCOPED_TRACE(testing::Message() << "click offset " << dx << ", " << dy);
+            measure(topCentre() + QPoint(dx, dy));
+            ASSERT_EQ(DotShapeCircles.Count, 4);
+            EXPECT_NEAR(DotShapeCircles.Values[0], dot.topRadius, Tolerance);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(dotshape::LengthTextToMicrons(texts[i]->text()), 2 * truth[i] * um, 2 * Tolerance * um)
+                    << i;
+            int index = 0;
+            EXPECT_TRUE(dotshape::ReadIndexText(FrmMain->ResAlpha3D->text(), index));
+            EXPECT_GT(index, 0);
+        }
+}
+
+// The reading belongs to the picture it was taken on: the live picture
+// started again empties it, and the spin buttons wait for the next dot.
+TEST_F(DotShapeOnDevice, TheLivePictureTakesTheReadingWithIt)
+{
+    ASSERT_NO_FATAL_FAILURE(captureSideView());
+    measure(topCentre());
+    ASSERT_NE(FrmMain->ResDiameter10->text(), " - -");
+    FrmMain->PreviewbtnClick();
+    ASSERT_NO_FATAL_FAILURE(liveByTrigger());
+    for (QLabel *l : {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60, FrmMain->ResAlpha3D})
+        EXPECT_EQ(l->text(), " - -");
+    for (QLabel *l : {FrmMain->Index3DOK, FrmMain->Index3DWarning, FrmMain->Index3DFail})
+        EXPECT_TRUE(l->isHidden());
+    EXPECT_FALSE(FrmMain->SB10->isEnabled());
+    EXPECT_TRUE(FrmMain->QuerSchnImg->isHidden());
+}
+
 TEST_F(DotShapeOnDevice, CapturedDotIsMeasuredStoredAsReferenceAndJudgedAgainstIt)
 {
     ASSERT_NO_FATAL_FAILURE(captureSideView());
-    // The side-view capture turns the frame: image column = frame row - 1,
-    // image row = frame column - the 3-D offset.
-    const SimDotShape dot = SimDotShapeOf(1280, 1024, sim->Settings()->scene.period);
-    const QPoint top(int(dot.acrossY) - 1, int(dot.depthX) - Offset3DLed());
+    const SimDotShape dot = cone();
+    const QPoint top = topCentre();
     // A click: the bright top is found by its brightness, the three depths
     // on the cone's flank below it.
     measure(top);

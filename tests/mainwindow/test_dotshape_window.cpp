@@ -51,15 +51,15 @@ void Ellipse3D(TBitmap &b, double cx, double cy, double r, int level)
                 Fill(b, x, y, level);
         }
 }
-// A truncated cone: top radius 20 at (cx, cy), widening by half a pixel per
-// row of depth: a lit floor, a shaded flank and a bright top with a shaded rim.
-TBitmap Cone(int w, int h, double cx, double cy)
+// A truncated cone: top radius `top` at (cx, cy), widening by `slope` pixels
+// per row of depth: a lit floor, a shaded flank and a bright top with a shaded rim.
+TBitmap Cone(int w, int h, double cx, double cy, double top = 20, double slope = 0.5)
 {
     TBitmap b = testsupport::MakeUniform(w, h, RGB(200, 200, 200));
     for (int z = 90; z >= 1; --z)
-        Ellipse3D(b, cx, cy + z, 20 + 0.5 * z, 60);
-    Ellipse3D(b, cx, cy, 23, 60);
-    Ellipse3D(b, cx, cy, 20, 230);
+        Ellipse3D(b, cx, cy + z, top + slope * z, 60);
+    Ellipse3D(b, cx, cy, top + 3, 60);
+    Ellipse3D(b, cx, cy, top, 230);
     return b;
 }
 
@@ -167,6 +167,29 @@ TEST_F(DotShapeWindow, ClickOnATruncatedConeGivesThreeDiametersAndAnIndex)
     }
 }
 
+// Circles found on what is no dot's shape make no reading: a shape that
+// narrows with depth, and one wider than any dot circle the cross-section
+// drawing accepts (60, 70 and 100 µm at the three depths; here 74 µm at DS30).
+TEST_F(DotShapeWindow, CirclesOfNoDotShowNoReading)
+{
+    const struct {
+        const char *what;
+        double top, slope, pixelPerInch3D;
+    } cases[] = {{"narrowing", 40, -0.3, 25400}, {"too wide at DS30", 30, 1.0, 25400}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CurPixelPerInch3D = c.pixelPerInch3D;
+        show(Cone(600, 600, 300, 200, c.top, c.slope), 0);
+        press(QPoint(300, 200));
+        release(QPoint(300, 200));
+        ASSERT_EQ(DotShapeCircles.Count, 4);
+        for (QLabel *l : {main->ResDiameter10, main->ResDiameter30, main->ResDiameter60, main->ResAlpha3D})
+            EXPECT_EQ(l->text(), QStringLiteral(" - -"));
+        for (QLabel *l : {main->Index3DOK, main->Index3DWarning, main->Index3DFail})
+            EXPECT_TRUE(l->isHidden());
+    }
+}
+
 TEST_F(DotShapeWindow, ReleaseBesideAnyDotShowsDashesAndThePlainView)
 {
     show(testsupport::MakeUniform(600, 600, RGB(90, 90, 90)), 0);
@@ -268,7 +291,9 @@ TEST_F(DotShapeWindow, ShowDSIShowsTheVerdictIcon)
         DSIReference = c.ref;
         main->ShowDSI();
         EXPECT_EQ(main->ResAlpha3D->text(), QString::fromLatin1(c.text));
-        EXPECT_EQ(main->ResDiameter10->text(), QStringLiteral("%1.0µm").arg(2 * c.r[0], 0, 'f', 0));
+        // Diameters narrowing with depth are no dot's: none are shown.
+        EXPECT_EQ(main->ResDiameter10->text(),
+                  c.fail ? QStringLiteral(" - -") : QStringLiteral("%1.0µm").arg(2 * c.r[0], 0, 'f', 0));
         EXPECT_EQ(!main->Index3DOK->isHidden(), c.ok);
         EXPECT_EQ(!main->Index3DWarning->isHidden(), c.warning);
         EXPECT_EQ(!main->Index3DFail->isHidden(), c.fail);

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -167,6 +168,47 @@ TEST_F(Handlers, AfterAnAnalyseAcceptAndTheEdgeFlagView)
     BrightnessContrast(film, expected, -10, 0);
     TFrmPreview::SetPPI(expected, 15000, 10, 32, 6, 20, 90, 30, 0, colorprint, 0);
     EXPECT_TRUE(m.iBild.Image() == expected.Image());
+}
+
+// The edge-flag view draws on the page shown, never on the hidden
+// Transmission page; where it has nothing to draw (no analysis, the Dot
+// Shape page) its menu item is disabled and it does nothing.
+TEST_F(Handlers, TheEdgeFlagViewDrawsOnThePageShown)
+{
+    TFrmMain &m = *FrmMain;
+    FrmPreview->VideoStatus = 4;
+    m.SetActivePage(m.ReflectionTab);
+    m.ImgPageControlChange(nullptr);
+    FrmPreview->VideoStatus = 4;
+    const auto itemEnabled = [&] {
+        emit m.Tools1->aboutToShow();
+        return m.ShowBasics1->isEnabled();
+    };
+    EXPECT_FALSE(itemEnabled()); // nothing analysed yet
+    SimSceneParams scene;
+    scene.kind = SimSceneKind::Halftone;
+    scene.dotArea = 0.40;
+    scene.period = 100;
+    TBitmap plate = testsupport::SceneBitmap(scene, true);
+    TFrmPreview::SetPPI(plate, 15000, 10, 32, 5, 20, 100, 30, 0, reflection, 0);
+    m.iBild = plate;
+    m.rBild = plate;
+    int c = 0, d = 0;
+    AdaptiveThreshold(m.iBild, 35, 0, 170, c, d, false, false, 256);
+    m.AnalysebtnClick(nullptr);
+    ASSERT_TRUE(Analysed);
+    m.LastBmp[0] = nullptr;
+    EXPECT_TRUE(itemEnabled());
+    m.ShowBasics1->trigger();
+    EXPECT_EQ(m.LastBmp[1], &m.rBild);
+    EXPECT_EQ(m.LastBmp[0], nullptr);
+
+    m.SetActivePage(m.DotShapeTab);
+    m.LastBmp[0] = m.LastBmp[2] = nullptr;
+    EXPECT_FALSE(itemEnabled());
+    m.ShowBasics1Click(); // as a key or a stale menu would
+    EXPECT_EQ(m.LastBmp[0], nullptr);
+    EXPECT_EQ(m.LastBmp[2], nullptr);
 }
 
 TEST_F(Handlers, PeriodCircleOnTheSpectrumView)

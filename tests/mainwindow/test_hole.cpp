@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "FileSizeLimit.h"
 #include "ResultTexts.h"
+#include "SampleStage.h"
 #include "Runtime.h"
 #include "SimScene.h"
 #include "XlsRead.h"
@@ -238,6 +239,35 @@ TEST_F(HolesOnDevice, CaptureAndClicksFillTheTable)
     EXPECT_EQ(FrmMain->HoleCounter, 2);
     EXPECT_EQ(FrmMain->HoleGrid->Cell(0, 2), "");
     EXPECT_EQ(FrmMain->HoleCount->text(), "2/30");
+}
+
+// The micro-perforated plate the built-in device lays for the Hole page:
+// whether the capture enters its biggest hole or a click enters one, the
+// row reads the scene's hole, outline pixels and all.
+TEST_F(HolesOnDevice, ThePagesSampleReadsAtItsTrueSize)
+{
+    TPageSample sample;
+    ASSERT_TRUE(PageSample(6, 0, sample));
+    const SimSceneParams &s = sample.Scene;
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->Holepage, s, -1));
+    FrmMain->ClearHoleGrid(30);
+    ASSERT_NO_FATAL_FAILURE(capture());
+    ASSERT_EQ(FrmMain->HoleCounter, 1);
+    const double pixels = s.dotArea * s.period * s.period, um = 25400 / CurPixelPerInch;
+    const double diameter = 2 * std::sqrt(pixels / std::numbers::pi) * um, area = pixels * um * um;
+    // Whole holes away from the border.
+    int clicked = 0;
+    for (PDot d = AllDots; d && clicked < 3; d = d->next)
+        if (!d->isblack && d->swp.X > 200 && d->swp.X < 1080 && d->swp.Y > 200 && d->swp.Y < 820 &&
+            (LabelMap[d->swp.X][d->swp.Y] & LabelIDMask) == d->ID) {
+            click(FrmMain->ImgHole, QPoint(d->swp.X, d->swp.Y));
+            ++clicked;
+        }
+    ASSERT_EQ(FrmMain->HoleCounter, 4);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_NEAR(ParseValueText(FrmMain->HoleGrid->Cell(0, r)), diameter, 0.01 * diameter) << r;
+        EXPECT_NEAR(ParseValueText(FrmMain->HoleGrid->Cell(1, r)), area, 0.02 * area) << r;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Analyze_Model.h"
 #include "Analyseform.h"
+#include "Analyze_DotShape.h"
 #include "Controls.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -249,6 +251,62 @@ TEST_F(Pages, ScreeningTypeControls)
     EXPECT_TRUE(FrmMain->CalcManbtn->isEnabled());
 }
 
+// The cursor read-out, the ruler and the Dot Shape reading describe the
+// page left behind: a page change empties them.
+TEST_F(Pages, APageChangeEmptiesTheReadOutAndTheDotShapeReading)
+{
+    switchTo(FrmMain->Selvotab);
+    const char *readOut[] = {"R:12", "G:34", "B:56", "X:100", "Y:200", "5.0mm", "45.0°"};
+    for (int i = 0; i <= 6; ++i)
+        FrmMain->SetStatusPanel(i, QString::fromLatin1(readOut[i]));
+    FrmMain->SetStatusPanel(9, QStringLiteral("load"));
+    switchTo(FrmMain->TransmissionTab);
+    for (int i = 0; i <= 6; ++i)
+        EXPECT_EQ(FrmMain->StatusPanel(i), "") << i;
+    EXPECT_EQ(FrmMain->StatusPanel(9), "load");
+
+    switchTo(FrmMain->DotShapeTab);
+    // A dot measured: diameters growing with depth, an index against a reference.
+    for (int i = 1; i <= 3; ++i) {
+        DotShapeCircles.Values[i] = 20 + 10 * i;
+        DotShapeCircles.Points[i] = TPoint{100, 50 + 20 * i};
+    }
+    DotShapeCircles.Count = 4;
+    DSIReference = 1;
+    FrmMain->ShowDSI();
+    FrmMain->QuerSchnImg->show();
+    FrmMain->SB10->setEnabled(true);
+    ASSERT_NE(FrmMain->ResDiameter10->text(), " - -");
+    ASSERT_FALSE(FrmMain->Index3DFail->isHidden());
+    switchTo(FrmMain->TransmissionTab);
+    switchTo(FrmMain->DotShapeTab);
+    EXPECT_EQ(FrmMain->ResDiameter10->text(), " - -");
+    EXPECT_EQ(FrmMain->ResAlpha3D->text(), " - -");
+    EXPECT_TRUE(FrmMain->Index3DFail->isHidden());
+    EXPECT_TRUE(FrmMain->QuerSchnImg->isHidden());
+    EXPECT_FALSE(FrmMain->SB10->isEnabled());
+    DSIReference = 0;
+}
+
+// A notice longer than its panel (the XML file written) stays in its panel,
+// shortened, and does not run over the panels after it.
+TEST_F(Pages, ALongNoticeStaysInItsPanel)
+{
+    FrmMain->resize(1366, 768);
+    FrmMain->show();
+    const QString file = QStringLiteral("XML: ") + QString(QStringLiteral("/a/long/output/folder")).repeated(12) +
+                         QStringLiteral("/KAVR3PRO.xml");
+    FrmMain->SetStatusNotice(file);
+    plat::ProcessMessages();
+    auto *notice = qobject_cast<TPanelLabel *>(FrmMain->StatusPanels[8]);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), file);
+    EXPECT_NE(notice->ShownText(), file);
+    EXPECT_TRUE(notice->ShownText().endsWith(QStringLiteral("KAVR3PRO.xml")));
+    EXPECT_LE(notice->geometry().right(), FrmMain->StatusPanels[9]->geometry().left());
+    EXPECT_LE(FrmMain->StatusPanels[11]->geometry().right(), FrmMain->statusBar()->width());
+}
+
 TEST_F(Pages, ClearedResultPanel)
 {
     struct Case {
@@ -375,7 +433,7 @@ TEST_F(Pages, SettingsCommandAppliesUnitsLanguageAndLists)
 {
     switchTo(FrmMain->TransmissionTab);
     FrmMain->PlateTypeTrans->setCurrentIndex(3);
-    JobStatFrm->fname = QStringLiteral("shift.txt");
+    JobStatFrm->fname = dir.filePath(QStringLiteral("shift.txt")); // not the working folder
     FrmMain->Sprache = QStringLiteral("Klingon"); // not in the list: English again
     QTimer::singleShot(0, FrmSettings, [] {
         FrmSettings->Screenrulinggrp->SetItemIndex(2);

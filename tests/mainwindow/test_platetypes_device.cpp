@@ -9,7 +9,10 @@
 #include "Myimage.h"
 #include "SampleStage.h"
 #include "SimCamera.h"
+#include "SimScene_DotShape.h"
+#include "Reports.h"
 #include "Runtime.h"
+#include "Settings.h"
 #include "SysUtils.h"
 #include "PageTable.h"
 
@@ -17,8 +20,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -178,6 +183,14 @@ TEST_F(PlateTypesOnDevice, EveryPlateTypeMeasuresItsSample)
             const TPictureShares s = Shares(FrmPreview->bmp_cam);
             EXPECT_GT(s.max - s.min, 60) << s.min << ".." << s.max;
             EXPECT_LT(s.white, 0.05);
+            // Its flat top reads well above mid-grey at the type's exposure,
+            // so the measurement takes it for the bright top it is.
+            const SimDotShape dot = SimDotShapeOf(1280, 1024, TheSampleStage().Scene().period);
+            int top = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    top += FrmPreview->bmp_cam.ScanLine(int(dot.acrossY) + dy)[3 * (int(dot.depthX) + dx)];
+            EXPECT_GT(top / 25, 160);
             break;
         }
         case Check::Lines: {
@@ -232,6 +245,69 @@ TEST_F(PlateTypesOnDevice, TheLiveFrameAloneFillsThePageImage)
                 dark += qGray(shown.pixel(x, y)) < 100;
         const double share = double(dark) / (shown.width() * shown.height());
         EXPECT_NEAR(share, page == FrmMain->TransmissionTab ? 0.30 : 0.40, 0.04);
+    }
+}
+
+// Settings > OK over an analysed picture: the result shows in the units
+// just chosen and the picture it belongs to stays, though frames keep
+// coming; Preview shows them again. Over a live picture the picture runs on.
+TEST_F(PlateTypesOnDevice, SettingsKeepThePictureTheResultBelongsTo)
+{
+    choose(FrmMain->TransmissionTab, 0);
+    ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+    const QString result = FrmMain->DotAreaResult->text();
+    const QImage analysed = FrmMain->ImgTrans->pixmap().toImage();
+    const auto ok = [] {
+        QTimer::singleShot(0, FrmSettings, [] {
+            FrmSettings->Screenrulinggrp->SetItemIndex(1); // L/Inch
+            FrmSettings->okbtn->click();
+        });
+        FrmMain->Settings1Click();
+    };
+    ok();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(trigger());
+    EXPECT_EQ(FrmMain->DotAreaResult->text(), result);
+    const double ruling = CurPixelPerInch / PageSampleScreen(0).Period;
+    EXPECT_NEAR(Number(FrmMain->LcmResult->text()), ruling, 0.005 * ruling);
+    EXPECT_TRUE(FrmMain->ImgTrans->pixmap().toImage() == analysed);
+
+    FrmMain->PreviewbtnClick();
+    ASSERT_NO_FATAL_FAILURE(liveByTrigger());
+    ok();
+    ASSERT_NO_FATAL_FAILURE(liveByTrigger());
+    EXPECT_FALSE(FrmMain->ImgTrans->pixmap().toImage() == analysed);
+}
+
+// A live picture over the analysed one (after another plate type, F10 or
+// F11) takes the result with it: panel and class box are empty.
+TEST_F(PlateTypesOnDevice, TheLivePictureTakesTheResultWithIt)
+{
+    const struct {
+        const char *what;
+        std::function<void()> act;
+    } cases[] = {
+        {"plate type", [] {
+             FrmMain->PlateTypeTrans->setCurrentIndex(1);
+             FrmMain->PlateTypeTransChange(FrmMain->PlateTypeTrans);
+         }},
+        {"F10", [] { FrmMain->LaserCheckReport1->trigger(); }},
+        {"F11", [] { FrmMain->Platecheckreport1->trigger(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(FrmMain->TransmissionTab, 0);
+        ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+        ASSERT_GT(FrmMain->AlternativeCBox->count(), 0);
+        ASSERT_NE(FrmMain->DotAreaResult->text(), "- -.-%");
+        c.act();
+        ASSERT_NO_FATAL_FAILURE(liveByTrigger());
+        EXPECT_EQ(FrmMain->DotAreaResult->text(), "- -.-%");
+        EXPECT_EQ(FrmMain->AlternativeCBox->count(), 0);
+        EXPECT_EQ(FrmMain->AlternativeCBox->currentText(), "");
+        if (FrmReports)
+            FrmReports->hide();
+        dialogs.clear();
     }
 }
 

@@ -24,6 +24,30 @@ TEST(Controls, StatusBarPanelsByIndex)
     EXPECT_THROW(bar->Panels[11].Text = "x", ERangeError);
 }
 
+// A text wider than its panel is shortened in its middle and shown whole in
+// the panel's tip; the panel asks for no more room, so it never pushes into
+// the next one.
+TEST(Controls, StatusPanelShortensALongText)
+{
+    QWidget form;
+    auto *bar = new TStatusBar(&form, "StatusBar1", 3, 120);
+    form.resize(600, 40);
+    form.show();
+    const QString path = QStringLiteral("XML: /home/operator/plates/output/hot folder/KAVR3PRO.xml");
+    bar->Panels[1].Text = path;
+    auto *label = qobject_cast<TPanelLabel *>(bar->PanelLabel(1));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), path);
+    EXPECT_EQ(label->sizeHint().width(), 120);
+    const QString shown = label->ShownText();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("XML"))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    EXPECT_LE(label->geometry().right(), bar->PanelLabel(2)->geometry().left());
+    bar->Panels[1].Text = QStringLiteral("ok");
+    EXPECT_EQ(label->ShownText(), "ok");
+}
+
 TEST(Controls, RadioGroupRunsItsHandlerWhenCodeSetsItemIndex)
 {
     QWidget form;

@@ -7,12 +7,15 @@
 #include "FileSizeLimit.h"
 #include "FixedDate.h"
 #include "PdfText.h"
+#include "PrintFrm.h"
 #include "SimCamera.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -111,6 +114,39 @@ TEST_F(Certificate, WrittenAfterAPassUnderTheCaptionsSerialAndDate)
     cf.PDFbtn->click();
     EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dir.readFile(QStringLiteral("CALReports/00123-20250305.pdf")), kept);
+}
+
+// Print before any calibration: said so, and no report window opens to
+// fail on the missing date; with a stored calibration the window opens.
+TEST_F(Certificate, PrintBeforeAnyCalibrationSaysThereIsNothingToCertify)
+{
+    setIni("KAVR3", "CALON", QStringLiteral("YES"));
+    TCalibFrm &cf = openCalib();
+    bool printShown = false;
+    const auto closePrint = [&] {
+        QTimer::singleShot(0, [&] {
+            if (FrmPrint && QApplication::activeModalWidget() == FrmPrint) {
+                printShown = true;
+                FrmPrint->close();
+            }
+        });
+    };
+    for (const char *date : {"--.--.----", "--.--.---- 00:00"}) {
+        cf.LastCalDate->setText(QString::fromLatin1(date));
+        dialogs.clear();
+        closePrint();
+        cf.Printbtn->click();
+        EXPECT_FALSE(printShown) << date;
+        ASSERT_EQ(dialogs.messages().size(), 1u) << date;
+        EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("no calibration to certify yet")))
+            << dialogs.messages()[0].toStdString();
+    }
+    cf.LastCalDate->setText(QStringLiteral("28.02.2024 10:15"));
+    dialogs.clear();
+    closePrint();
+    cf.Printbtn->click();
+    EXPECT_TRUE(printShown);
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(Certificate, AFailingWriteSaysFileNotAvailableAndKeepsTheOlderFile)

@@ -3,9 +3,11 @@
 #include "../mainwindow/MainWindowFixture.h"
 
 #include "HelpFrm.h"
+#include "PdfText.h"
 #include "TestPrinters.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
@@ -148,4 +150,44 @@ TEST_F(Viewer, FilesItCannotShowAreNamed)
     EXPECT_TRUE(m[1].contains(QStringLiteral("KAVR3PRO v6.x Workflow Manual GB.pdf")));
     EXPECT_TRUE(m[2].contains(QStringLiteral("ORBEN_MicroPerf GB.pdf")));
     EXPECT_TRUE(FrmMain->Help1->actions().contains(FrmMain->HelpVOZAZuzevWorkflowIntegration1));
+}
+
+// The manuals laid out at build time beside the program: each Help item
+// opens its own, and each covers what its item promises.
+TEST_F(Viewer, EveryHelpItemOpensItsBuiltManual)
+{
+#ifndef KAVR_PROGRAM_DIR
+    GTEST_SKIP() << "built without the manuals";
+#else
+    setIni("KAVR3", "NOACROBAT", QStringLiteral("0"));
+    const struct {
+        QAction *TFrmMain::*item;
+        const char *file;
+        std::vector<const char *> covers;
+    } rows[] = {
+        {&TFrmMain::Help2, "KAVR Software Manual GB.pdf",
+         {"Software Manual", "F1", "F10", "F11", "Ctrl+M", "report window", "Material references", "Print window",
+          "Statistics", "shift log", "Image Comparison", "Settings", "Calibration", "Tintorra"}},
+        {&TFrmMain::HelpVOZAZuzev1, "VOZAZuzev Manual GB.pdf",
+         {"Shift Log", "Operators", "New plate", "Add measure", "Save + Close + New", "QR", "PASS"}},
+        {&TFrmMain::HelpVOZAZuzevWorkflowIntegration1, "KAVR3PRO v6.x Workflow Manual GB.pdf",
+         {"Workflow", "hot folder", "KAVR3PRO.xml", "REF_", "KAVR3PRO_PRODUCTIONLOG", "Work orders",
+          "KAVR3WOSIM"}},
+        {&TFrmMain::HelpMicroPerforation1, "ORBEN_MicroPerf GB.pdf",
+         {"Micro-Perforation", "hole table", "NEW JOB", "Delete last", "HoleReports", "QVD"}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.file);
+        const QString built = QStringLiteral(KAVR_PROGRAM_DIR "/") + QString::fromLatin1(r.file);
+        ASSERT_TRUE(QFile::exists(built)) << "built with the program";
+        ASSERT_TRUE(QFile::copy(built, dir.filePath(QString::fromLatin1(r.file))));
+        dialogs.clear();
+        const QString shown = shownBy([&] { (FrmMain->*r.item)->trigger(); });
+        EXPECT_EQ(shown, dir.filePath(QString::fromLatin1(r.file)));
+        EXPECT_TRUE(dialogs.messages().empty());
+        const QString text = testsupport::PdfText(built).simplified();
+        for (const char *c : r.covers)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c), Qt::CaseInsensitive)) << c;
+    }
+#endif
 }
