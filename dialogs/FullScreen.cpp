@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 TFrmFullScreen *FrmFullScreen = nullptr;
@@ -82,7 +84,12 @@ void TFrmFullScreen::ShowPicture(const TBitmap *Picture, QWidget *Owner)
     FrmFullScreen = new TFrmFullScreen(Owner);
     if (Picture && !Picture->Empty())
         FrmFullScreen->Image1->SetPicture(Picture->Image().copy());
-    FrmFullScreen->setWindowState(Qt::WindowMaximized);
+    // The whole screen the owner is on: asked of a window manager as full
+    // screen, and set as the window's own size for a display without one.
+    QScreen *screen = Owner && Owner->screen() ? Owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        FrmFullScreen->setGeometry(screen->geometry());
+    FrmFullScreen->setWindowState(Qt::WindowFullScreen);
     FrmFullScreen->exec();
     delete FrmFullScreen;
     FrmFullScreen = nullptr;

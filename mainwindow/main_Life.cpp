@@ -11,6 +11,7 @@
 #include "FullScreen.h"
 #include "IniLayout.h"
 #include "Language.h"
+#include "LongLivedWindows.h"
 #include "Paths.h"
 #include "Preview.h"
 #include "Pump.h"
@@ -19,6 +20,7 @@
 #include "TextFiles.h"
 #include "VCap.h"
 #include "Videology.h"
+#include "WindowRules.h"
 #include "motiondetect.h"
 
 #include <QAction>
@@ -218,16 +220,18 @@ TPlacementRules ScreenRules()
 
 void TFrmMain::RestorePlacement()
 {
-    const QRect stored(ini::MAIN::LEFT.Read(cf_inifile, x()), ini::MAIN::TOP.Read(cf_inifile, y()),
-                       ini::MAIN::WIDTH.Read(cf_inifile, width()), ini::MAIN::HEIGHT.Read(cf_inifile, height()));
-    const QRect r = CorrectPlacement(stored, ScreenRules());
-    move(r.topLeft());
-    resize(r.size());
+    // What StorePlacement wrote comes back as it was: the frame's corner and
+    // the inside's size, taken the same way on both sides.
+    const QRect now = plat::Placement(this);
+    const QRect stored(ini::MAIN::LEFT.Read(cf_inifile, now.x()), ini::MAIN::TOP.Read(cf_inifile, now.y()),
+                       ini::MAIN::WIDTH.Read(cf_inifile, now.width()), ini::MAIN::HEIGHT.Read(cf_inifile, now.height()));
+    plat::SetPlacement(this, CorrectPlacement(stored, ScreenRules()));
+    plat::FitOnScreen(this);
 }
 
 void TFrmMain::StorePlacement()
 {
-    const QRect r = PlacementToStore(QRect(pos(), size()), ScreenRules().Minimum);
+    const QRect r = PlacementToStore(plat::Placement(this), ScreenRules().Minimum);
     ini::MAIN::LEFT.Write(cf_inifile, r.left());
     ini::MAIN::WIDTH.Write(cf_inifile, r.width());
     ini::MAIN::TOP.Write(cf_inifile, r.top());
@@ -309,6 +313,7 @@ void TFrmMain::closeEvent(QCloseEvent *e)
     StorePlacement();
     ShutDownDevices();
     e->accept();
+    MainWindowClosed();
 }
 
 void TFrmMain::ShutDownDevices()

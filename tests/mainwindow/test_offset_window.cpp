@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -40,7 +41,10 @@ TEST_F(OffsetWindow, OpensOverTheFourColourPageOnce)
     EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), FrmMain->ColorTab);
     EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 2);
     EXPECT_EQ(FrmMain->LockScreenRuling, 0);
-    EXPECT_EQ(w().pos(), FrmMain->pos() + QPoint(30, 300));
+    // Beside the main window where the screen has room; this window is taller
+    // than the screen leaves below that corner, so it moves up, whole on the screen.
+    EXPECT_EQ(w().pos().x(), FrmMain->pos().x() + 30);
+    EXPECT_TRUE(w().screen()->availableGeometry().contains(w().frameGeometry()));
     EXPECT_TRUE(w().isVisible());
     EXPECT_NE(FrmPreview->VideoStatus, 4); // the live picture runs
     EXPECT_EQ(w().Offsetpages->currentIndex(), 0);
