@@ -81,9 +81,14 @@ void TFrmFullScreen::resizeEvent(QResizeEvent *e)
 
 void TFrmFullScreen::ShowPicture(const TBitmap *Picture, QWidget *Owner)
 {
+    ShowPicture(Picture && !Picture->Empty() ? Picture->Image().copy() : QImage(), Owner);
+}
+
+void TFrmFullScreen::ShowPicture(const QImage &Picture, QWidget *Owner)
+{
     FrmFullScreen = new TFrmFullScreen(Owner);
-    if (Picture && !Picture->Empty())
-        FrmFullScreen->Image1->SetPicture(Picture->Image().copy());
+    if (!Picture.isNull())
+        FrmFullScreen->Image1->SetPicture(Picture);
     // The whole screen the owner is on: asked of a window manager as full
     // screen, and set as the window's own size for a display without one.
     QScreen *screen = Owner && Owner->screen() ? Owner->screen() : QGuiApplication::primaryScreen();

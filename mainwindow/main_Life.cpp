@@ -9,6 +9,7 @@
 #include "DateFormats.h"
 #include "Dialogs.h"
 #include "FullScreen.h"
+#include "ImageControl.h"
 #include "IniLayout.h"
 #include "Language.h"
 #include "LongLivedWindows.h"
@@ -367,9 +368,10 @@ void TFrmMain::About1Click()
 
 void TFrmMain::Maximize1Click()
 {
-    // The page image's picture over the whole screen; QVD, Hole and the
-    // relief page have none to show.
-    const TBitmap *pics[] = {&ImgTransPicture, &ImgReflPicture, &ImgshapePicture, &Img4ColorPicture};
+    // The page image's picture over the whole screen, as the page shows it
+    // (the live view covers only part of the page's bitmap); QVD, Hole and
+    // the relief page have none to show.
+    TImage *const images[] = {ImgTrans, ImgRefl, Imgshape, Img4Color};
     const int p = GetPageIndex(ImgPageControl->currentWidget());
-    TFrmFullScreen::ShowPicture(p >= 0 && p <= 3 ? pics[p] : nullptr, this);
+    TFrmFullScreen::ShowPicture(p >= 0 && p <= 3 ? images[p]->pixmap().toImage() : QImage(), this);
 }

@@ -41,7 +41,10 @@ QString RectText(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// A window lies whole on the available area of its screen.
+// A window lies whole on the available area of its screen, and could with
+// the frame of a desktop's window manager too (a title bar up to 40 pixels
+// high and borders up to 5 wide, where this platform's frame is 2 a side):
+// its smallest size leaves that room.
 void ExpectWhole(const QWidget *w, const QString &what)
 {
     ASSERT_NE(w->screen(), nullptr) << what.toStdString();
@@ -49,6 +52,11 @@ void ExpectWhole(const QWidget *w, const QString &what)
     EXPECT_TRUE(area.contains(w->frameGeometry()))
         << what.toStdString() << ": frame " << RectText(w->frameGeometry()).toStdString() << " on "
         << RectText(area).toStdString();
+    if (w->windowState() & Qt::WindowFullScreen)
+        return;
+    const QSize least = w->minimumSize();
+    EXPECT_LE(least.width() + 10, area.width()) << what.toStdString();
+    EXPECT_LE(least.height() + 45, area.height()) << what.toStdString() << ": at least " << least.height() << " high";
 }
 
 // Every window shown now.
@@ -64,6 +72,34 @@ std::vector<QWidget *> ShownWindows()
 QString Name(const QWidget *w)
 {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// Runs a command that shows a modal window: while it is up, every shown
+// window is checked and whileUp runs, then the modal one is closed.
+void CheckModal(const QString &what, const std::function<void()> &command,
+                const std::function<void(QWidget *)> &whileUp = {})
+{
+    bool seen = false;
+    int tries = 0;
+    QObject lookOut; // a look still pending when the command returns goes with it
+    // The command may pump events before its window comes up: look again until it has.
+    std::function<void()> look = [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (++tries < 1000)
+                QTimer::singleShot(0, &lookOut, look);
+            return;
+        }
+        seen = true;
+        for (QWidget *w : ShownWindows())
+            ExpectWhole(w, what + QStringLiteral(" / ") + Name(w));
+        if (whileUp)
+            whileUp(modal);
+        modal->close();
+    };
+    QTimer::singleShot(0, &lookOut, look);
+    command();
+    EXPECT_TRUE(seen) << what.toStdString() << ": no modal window came up";
 }
 
 class Windows : public MainWindowFixture {
@@ -89,33 +125,6 @@ protected:
         FrmMain->FormActivate();
         ASSERT_FALSE(FrmMain->onstart);
         dialogs.clear();
-    }
-    // Runs a command that shows a modal window: while it is up, every shown
-    // window is checked and whileUp runs, then the modal one is closed.
-    void checkModal(const QString &what, const std::function<void()> &command,
-                    const std::function<void(QWidget *)> &whileUp = {})
-    {
-        bool seen = false;
-        int tries = 0;
-        QObject lookOut; // a look still pending when the command returns goes with it
-        // The command may pump events before its window comes up: look again until it has.
-        std::function<void()> look = [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal) {
-                if (++tries < 1000)
-                    QTimer::singleShot(0, &lookOut, look);
-                return;
-            }
-            seen = true;
-            for (QWidget *w : ShownWindows())
-                ExpectWhole(w, what + QStringLiteral(" / ") + Name(w));
-            if (whileUp)
-                whileUp(modal);
-            modal->close();
-        };
-        QTimer::singleShot(0, &lookOut, look);
-        command();
-        EXPECT_TRUE(seen) << what.toStdString() << ": no modal window came up";
     }
 };
 
@@ -146,6 +155,7 @@ TEST_F(Windows, EveryWindowOpensWholeOnALaptopScreen)
         {"Init Control Interface", &TFrmMain::InitControlInterface1},
         {"Init Video Source", &TFrmMain::InitVideoSource1},
         {"Help", &TFrmMain::Help2},
+        {"Customize Plate", &TFrmMain::CustomizePlate1},
     };
     for (const auto &c : commands) {
         (FrmMain->*c.item)->trigger();
@@ -168,9 +178,10 @@ TEST_F(Windows, EveryWindowOpensWholeOnALaptopScreen)
         {"Settings", &TFrmMain::Settings1},         {"Image Compare", &TFrmMain::ImageCompare1},
         {"About", &TFrmMain::About1},               {"Create QR Code TIFF", &TFrmMain::CreateQRCodeTIFF1},
         {"Print", &TFrmMain::Print1},               {"Calibrate", &TFrmMain::Calibrate1},
+        {"Select Device", &TFrmMain::Connect},
     };
     for (const auto &c : modal)
-        checkModal(QString::fromLatin1(c.what), [&] { (FrmMain->*c.item)->trigger(); });
+        CheckModal(QString::fromLatin1(c.what), [&] { (FrmMain->*c.item)->trigger(); });
     for (QWidget *w : std::initializer_list<QWidget *>{new THistFrm, new TNoteEditor}) {
         w->show();
         ExpectWhole(w, Name(w));
@@ -346,23 +357,34 @@ TEST_F(Windows, LeavingTheMainWindowEndsTheProgramWithEveryWindowOpen)
 // ---- the full-screen view -----------------------------------------------------------------
 
 // Maximize covers the whole screen, with or without a window manager, and
-// the page's picture fills it, centred with its proportions kept.
-TEST_F(Windows, MaximizeCoversTheScreenWithThePicture)
+// the picture the page shows fills it, centred with its proportions kept:
+// of the live picture, the part of the page's bitmap the live view covers.
+class LiveWindows : public SimCameraFixture {};
+
+TEST_F(LiveWindows, MaximizeCoversTheScreenWithThePicture)
 {
-    ASSERT_NO_FATAL_FAILURE(startShown());
-    switchToStill(FrmMain->TransmissionTab);
+    startOnSimCamera(sim);
+    FrmMain->show();
+    FrmMain->Previewbtn->click();
+    ASSERT_NO_FATAL_FAILURE(liveByTrigger());
+    const QImage shown = FrmMain->ImgTrans->pixmap().toImage();
+    ASSERT_LT(shown.width(), FrmMain->ImgTransPicture.Width()); // the fitted live view
     QRect view, image, picture;
-    checkModal(
+    QImage copied;
+    CheckModal(
         QStringLiteral("Maximize"), [] { FrmMain->Maximize1->trigger(); },
         [&](QWidget *) {
             ASSERT_NE(FrmFullScreen, nullptr);
             view = FrmFullScreen->frameGeometry();
             image = FrmFullScreen->Image1->geometry();
-            picture = FitPictureRect(FrmFullScreen->Image1->Picture().size(), FrmFullScreen->Image1->size());
+            copied = FrmFullScreen->Image1->Picture();
+            picture = FitPictureRect(copied.size(), FrmFullScreen->Image1->size());
         });
     EXPECT_EQ(view, QRect(0, 0, 1366, 768));
     EXPECT_EQ(image, QRect(0, 0, 1366, 768));
-    EXPECT_EQ(picture, QRect(203, 0, 960, 768)); // 1280 x 1024 fitted: full height, centred across
+    EXPECT_EQ(copied, shown);
+    // Full height, centred across (the live view is 5 : 4).
+    EXPECT_EQ(picture, QRect(203, 0, 960, 768));
 }
 
 // ---- a window that stays on top ----------------------------------------------------------
@@ -378,7 +400,7 @@ TEST_F(Windows, TheStatisticsWindowStepsBackForItsDialogs)
     auto onTop = [] { return bool(FrmStatistics->windowHandle()->flags() & Qt::WindowStaysOnTopHint); };
     ASSERT_TRUE(onTop());
     bool onTopWhileUp = true;
-    checkModal(
+    CheckModal(
         QStringLiteral("Statistics PDF"), [] { FrmStatistics->PDFbtn->click(); },
         [&](QWidget *) { onTopWhileUp = onTop(); });
     EXPECT_FALSE(onTopWhileUp);
