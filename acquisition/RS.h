@@ -11,8 +11,8 @@
 #include "Serial.h"
 
 #include <QGroupBox>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "FullScreen.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>

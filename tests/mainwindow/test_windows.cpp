@@ -291,8 +291,17 @@ TEST_F(Windows, TheToolRowFitsOnEveryPageAndChannel)
 // two claims on one key, and neither would answer).
 TEST_F(Windows, TheReportKeysAnswerWhereverTheFocusIs)
 {
-    ASSERT_NO_FATAL_FAILURE(startShown());
+    // Before the first activation the Reports menu is hidden: the keys work all the same.
+    createWindows();
+    FrmMain->show();
     QApplication::setActiveWindow(FrmMain);
+    ASSERT_FALSE(FrmMain->Reports1->menuAction()->isVisible());
+    QTest::keyClick(FrmMain, Qt::Key_F7);
+    EXPECT_TRUE(JobStatFrm->isVisible());
+    JobStatFrm->hide();
+    FrmMain->FormActivate();
+    ASSERT_TRUE(FrmMain->Reports1->menuAction()->isVisible());
+    dialogs.clear();
     const struct {
         Qt::Key key;
         QWidget *(*window)();
