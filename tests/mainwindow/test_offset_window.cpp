@@ -8,7 +8,9 @@
 #include "Profile.h"
 #include "XlsRead.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -167,6 +169,33 @@ TEST_F(OffsetWindow, CaptureThatTimesOutSavesNothing)
     EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("did not finish")));
     EXPECT_FALSE(w().Busy());
     EXPECT_TRUE(w().Capturebtn->isEnabled());
+}
+
+// A close while a command waits is not lost: the window closes, and is
+// freed, once the command has ended.
+TEST_F(OffsetWindow, ACloseDuringACommandIsCarriedOutAfterIt)
+{
+    open(false);
+    for (int i = 0; i < 3; ++i)
+        trigger();
+    useFolder();
+    QPointer<TFrmOffset> window = FrmOffset;
+    bool stillOpen = false, asked = false;
+    clock.OnIdle.push_back([&] {
+        if (asked || !w().Busy())
+            return;
+        asked = true;
+        w().close();
+        stillOpen = w().isVisible();
+    });
+    w().CapturebtnClick(); // no frame comes: the command waits until its time-out
+    clock.OnIdle.pop_back();
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(stillOpen);
+    plat::ProcessMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(FrmOffset, nullptr);
 }
 
 TEST_F(OffsetWindow, StoredPatchShownWithItsChannel)
