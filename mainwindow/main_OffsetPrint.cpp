@@ -32,7 +32,7 @@ void TFrmMain::OffsetSpecial1Click()
     LockScreenRuling = 2;
     LockScreenRulingImgClick();
     MessMode = mode;
-    plat::PlaceWindow(FrmOffset, pos() + QPoint(30, 300)); // kept whole on the screen
+    plat::PlaceWindow(FrmOffset, plat::Placement(this).topLeft() + QPoint(30, 300)); // kept whole on the screen
     FrmOffset->show();
     PreviewbtnClick();
 }

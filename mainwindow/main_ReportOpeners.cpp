@@ -66,7 +66,7 @@ void TFrmMain::OpenReportWindow(QWidget *page)
         return;
     TFrmReports &r = *FrmReports;
     r.Reportspages->setCurrentWidget(page);
-    plat::PlaceWindow(&r, pos() + QPoint(30, 300)); // kept whole on the screen
+    plat::PlaceWindow(&r, plat::Placement(this).topLeft() + QPoint(30, 300)); // kept whole on the screen
     r.LoadLists();
     r.DepthRef = 0;
     r.SolidRef = 0;

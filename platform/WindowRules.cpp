@@ -232,9 +232,12 @@ QRect Placement(const QWidget *w)
     const QVariant asked = w->property(kFramePos);
     if (asked.isValid())
         return QRect(asked.toPoint(), w->size());
-    if (!w->testAttribute(Qt::WA_WState_Created))
+    // The frame as the window system knows it; before that, Qt's own idea
+    // (the frame it last knew of this window, or the frame's position asked
+    // for before the window was created).
+    const QMargins m = w->testAttribute(Qt::WA_WState_Created) && Framed(w) ? KnownFrame(w) : QMargins();
+    if (m.isNull())
         return QRect(w->pos(), w->size());
-    const QMargins m = Framed(w) ? KnownFrame(w) : QMargins();
     return QRect(w->geometry().topLeft() - QPoint(m.left(), m.top()), w->size());
 }
 
