@@ -12,6 +12,7 @@
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -111,6 +112,11 @@ public:
     void MessbntClick();
     void ParseString2(const QString &s) { Gauge.ParseString2(s); }
     QString GetMessuhr(double &v, bool resetrs);
+
+    // The program's main window: closing it ends the program and switches the
+    // LEDs off, so a close asked for while a reply is awaited waits for the
+    // wait to end. Every other window closes at once.
+    QPointer<QWidget> ProgramWindow;
 
     // Status bar of the window.
     void SetStatusText(int panel, const QString &text);

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QCheckBox>
@@ -19,28 +20,56 @@
 
 namespace {
 
-// While a wait pumps events, a request to close a window or to quit is not
-// carried out (the wait's caller would lose its window under it); it closes
-// the interface window instead.
+// While a wait on a reply pumps events, the operator may close any dialog or
+// window: a modal dialog opened inside the wait ends its own loop, which the
+// wait needs to go on. Two closes wait until the outermost wait has ended:
+// the main window's, which ends the program and switches the LEDs off over
+// this very link, and that of a window freed on closing, whose handler may be
+// the one waiting. Both are carried out then.
 class WaitCloseFilter : public QObject {
 public:
-    explicit WaitCloseFilter(QWidget *rs) : rs_(rs) { qApp->installEventFilter(this); }
-    ~WaitCloseFilter() override { qApp->removeEventFilter(this); }
+    static void Enter(QWidget *programWindow)
+    {
+        if (depth_++ == 0) {
+            instance_ = new WaitCloseFilter(programWindow);
+            qApp->installEventFilter(instance_);
+        }
+    }
+    static void Leave()
+    {
+        if (depth_ == 0 || --depth_ > 0)
+            return;
+        WaitCloseFilter *f = instance_;
+        instance_ = nullptr;
+        qApp->removeEventFilter(f);
+        for (const QPointer<QWidget> &w : f->deferred_)
+            if (w)
+                QTimer::singleShot(0, w, [w] { w->close(); });
+        delete f;
+    }
+
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        const bool closing = (e->type() == QEvent::Close && o->isWidgetType() &&
-                              static_cast<QWidget *>(o)->isWindow() && o != rs_) ||
-                             e->type() == QEvent::Quit;
-        if (!closing)
+        if (e->type() != QEvent::Close || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        const bool defer = w->isWindow() && ((programWindow_ && w == programWindow_) ||
+                                             (w->testAttribute(Qt::WA_DeleteOnClose) && !w->isModal()));
+        if (!defer)
             return false;
         e->ignore();
-        if (rs_)
-            QTimer::singleShot(0, rs_, [w = rs_] { w->close(); });
+        if (!deferred_.contains(w))
+            deferred_.append(w);
         return true;
     }
 
 private:
-    QWidget *rs_;
+    explicit WaitCloseFilter(QWidget *programWindow) : programWindow_(programWindow) {}
+
+    static inline int depth_ = 0;
+    static inline WaitCloseFilter *instance_ = nullptr;
+    QPointer<QWidget> programWindow_;
+    QList<QPointer<QWidget>> deferred_;
 };
 
 } // namespace
@@ -53,7 +82,10 @@ bool TFrmRS::WaitUntil(int TimeOut, const std::function<bool()> &done)
 {
     if (TimeOut < 0)
         return done();
-    WaitCloseFilter filter(this);
+    WaitCloseFilter::Enter(ProgramWindow);
+    struct Leave {
+        ~Leave() { WaitCloseFilter::Leave(); }
+    } leave;
     return plat::WaitUntil(done, TimeOut);
 }
 

@@ -7,6 +7,7 @@
 #include "mutex.h"
 
 #include "Dialogs.h"
+#include "Termination.h"
 
 #include <QApplication>
 
@@ -31,6 +32,15 @@ int main(int argc, char **argv)
         // film goes under the head now, not the stage's empty default (the
         // window's hook to the built-in device does nothing while it is off).
         FrmMain->LaySample(TPageKind::Transmission, -1);
+    });
+    // The program ends with its main window, however that closes: its menu,
+    // the window manager, the session's end or a signal.
+    EndProgramWithMainWindow();
+    plat::CatchTerminationSignals(&app, [] {
+        if (FrmMain && FrmMain->isVisible())
+            FrmMain->close();
+        else
+            QCoreApplication::exit(0);
     });
     FrmMain->show();
     const int rc = app.exec();

@@ -1,8 +1,10 @@
 #include "FullScreen.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 TFrmFullScreen *FrmFullScreen = nullptr;
@@ -79,10 +81,20 @@ void TFrmFullScreen::resizeEvent(QResizeEvent *e)
 
 void TFrmFullScreen::ShowPicture(const TBitmap *Picture, QWidget *Owner)
 {
+    ShowPicture(Picture && !Picture->Empty() ? Picture->Image().copy() : QImage(), Owner);
+}
+
+void TFrmFullScreen::ShowPicture(const QImage &Picture, QWidget *Owner)
+{
     FrmFullScreen = new TFrmFullScreen(Owner);
-    if (Picture && !Picture->Empty())
-        FrmFullScreen->Image1->SetPicture(Picture->Image().copy());
-    FrmFullScreen->setWindowState(Qt::WindowMaximized);
+    if (!Picture.isNull())
+        FrmFullScreen->Image1->SetPicture(Picture);
+    // The whole screen the owner is on: asked of a window manager as full
+    // screen, and set as the window's own size for a display without one.
+    QScreen *screen = Owner && Owner->screen() ? Owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        FrmFullScreen->setGeometry(screen->geometry());
+    FrmFullScreen->setWindowState(Qt::WindowFullScreen);
     FrmFullScreen->exec();
     delete FrmFullScreen;
     FrmFullScreen = nullptr;

@@ -45,6 +45,8 @@ public:
     // The main window's Maximize command: creates the view, copies the page's
     // picture in (none: an empty view), shows it modally and destroys it.
     static void ShowPicture(const TBitmap *Picture, QWidget *Owner = nullptr);
+    // The same with the picture as a page image shows it (null: an empty view).
+    static void ShowPicture(const QImage &Picture, QWidget *Owner = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

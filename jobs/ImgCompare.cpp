@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,7 +104,10 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
 
     // Side panel and result picture.
     auto *body = new QHBoxLayout;
-    auto *side = new QGridLayout;
+    // The side panel scrolls where the screen is too low for both thumbnails.
+    auto *sidePanel = Named(new QWidget, "SidePanel");
+    auto *side = new QGridLayout(sidePanel);
+    side->setContentsMargins(0, 0, 0, 0);
     Img1Openbtn = Named(new QPushButton(QStringLiteral("Open 1"), this), "Img1Openbtn");
     Img2Openbtn = Named(new QPushButton(QStringLiteral("Open 2"), this), "Img2Openbtn");
     Zoom1btn = Named(new QPushButton(QStringLiteral("Zoom"), this), "Zoom1btn");
@@ -147,7 +151,14 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
     side->addWidget(Shape4, 9, 0);
     side->addWidget(DiffResYellow, 9, 1);
     side->setRowStretch(10, 1);
-    body->addLayout(side);
+    auto *sideBox = Named(new QScrollArea(this), "SideScrollBox");
+    sideBox->setWidget(sidePanel);
+    sideBox->setWidgetResizable(true);
+    sideBox->setFrameShape(QFrame::NoFrame);
+    sideBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideBox->setMinimumWidth(sidePanel->minimumSizeHint().width() +
+                             sideBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    body->addWidget(sideBox);
 
     ScrollBox1 = Named(new QScrollArea(this), "ScrollBox1");
     ResImage = Named(new TImage, "ResImage");

@@ -7,7 +7,12 @@
 #include "main.h"
 #include "main_Peers.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace {
+bool g_endWithMain = false;
+
 // Frees a window and clears its global.
 template <class T> void Free(T *&w)
 {
@@ -33,6 +38,7 @@ void CreateLongLivedWindows(const std::function<void()> &afterMain)
     PassConditionFrm = new TPassConditionFrm();
     FrmZoom = new TFrmZoom();
     FrmRS = new TFrmRS();
+    FrmRS->ProgramWindow = FrmMain;
     FrmPreview = new TFrmPreview();
     FrmDriverList = new TFrmDriverList();
     FrmHelp = new TFrmHelp();
@@ -60,4 +66,22 @@ void FreeLongLivedWindows()
     Free(FrmDriverList);
     Free(FrmHelp);
     Free(FrmReports);
+}
+
+void EndProgramWithMainWindow(bool on)
+{
+    g_endWithMain = on;
+}
+
+void MainWindowClosed()
+{
+    if (!g_endWithMain)
+        return;
+    // Out of the main window's close, so that what closed it finishes first.
+    QTimer::singleShot(0, qApp, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != FrmMain && w->isVisible())
+                w->close();
+        QCoreApplication::exit(0);
+    });
 }

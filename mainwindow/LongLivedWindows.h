@@ -10,3 +10,11 @@ void CreateLongLivedWindows(const std::function<void()> &afterMain = {});
 // Stops the picture and the LEDs while the interface window still exists,
 // then frees every window that exists and clears its global.
 void FreeLongLivedWindows();
+
+// The program ends with its main window. Switched on, once the main window
+// has agreed to close (eXit, the title bar, Alt+F4, the session ending),
+// every other window closes, running its own closing, and the message loop
+// ends, whatever those windows answer.
+void EndProgramWithMainWindow(bool on = true);
+// The main window calls it when it has closed.
+void MainWindowClosed();

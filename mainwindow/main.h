@@ -655,6 +655,10 @@ public:
     void JobStatistic1Click();
     void ResultStatistics1Click();
     void ConnectMenuOpeners();
+    // The key of an item in a menu the window hides at times: the item answers
+    // it while the menu is shown, a window shortcut (named name) while it is
+    // hidden; never both, since two claims on one key leave both silent.
+    void MenuKey(QAction *item, QMenu *menu, const QKeySequence &key, const char *name);
 
     // ---- offset-print window ----
     // Tools, Offset Special: the offset-print window over the 4Color page.

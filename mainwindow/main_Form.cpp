@@ -220,7 +220,7 @@ void TFrmMain::BuildHeader(QWidget *parent)
     h->addStretch(1);
     // Buttons as wide as their captions, so the whole row fits the default
     // window; it scrolls rather than widening a narrower one.
-    tools->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 3px; }"));
+    tools->setStyleSheet(QStringLiteral("QPushButton { padding: 1px 1px; }"));
     h->setSpacing(1);
     auto *toolBox = Named(new QScrollArea(GradientPanel), "ToolScrollBox");
     toolBox->setWidget(tools);

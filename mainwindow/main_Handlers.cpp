@@ -27,6 +27,7 @@
 #include "TextFiles.h"
 #include "VCap.h"
 #include "WaitCursor.h"
+#include "WindowRules.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -355,6 +356,7 @@ void TFrmMain::QUELTLogoDblClick(QObject *Sender)
     Q_UNUSED(Sender);
     showNormal();
     resize(1075, 788);
+    plat::FitOnScreen(this); // the default size, as far as the screen has room for it
 }
 
 void TFrmMain::TRBRShapeMouseDown()

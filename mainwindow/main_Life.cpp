@@ -8,8 +8,10 @@
 #include "DateFormats.h"
 #include "Dialogs.h"
 #include "FullScreen.h"
+#include "ImageControl.h"
 #include "IniLayout.h"
 #include "Language.h"
+#include "LongLivedWindows.h"
 #include "OutputFolders.h"
 #include "Paths.h"
 #include "Preview.h"
@@ -19,6 +21,7 @@
 #include "TextFiles.h"
 #include "VCap.h"
 #include "Videology.h"
+#include "WindowRules.h"
 #include "motiondetect.h"
 
 #include <QAction>
@@ -219,16 +222,18 @@ TPlacementRules ScreenRules()
 
 void TFrmMain::RestorePlacement()
 {
-    const QRect stored(ini::MAIN::LEFT.Read(cf_inifile, x()), ini::MAIN::TOP.Read(cf_inifile, y()),
-                       ini::MAIN::WIDTH.Read(cf_inifile, width()), ini::MAIN::HEIGHT.Read(cf_inifile, height()));
-    const QRect r = CorrectPlacement(stored, ScreenRules());
-    move(r.topLeft());
-    resize(r.size());
+    // What StorePlacement wrote comes back as it was: the frame's corner and
+    // the inside's size, taken the same way on both sides.
+    const QRect now = plat::Placement(this);
+    const QRect stored(ini::MAIN::LEFT.Read(cf_inifile, now.x()), ini::MAIN::TOP.Read(cf_inifile, now.y()),
+                       ini::MAIN::WIDTH.Read(cf_inifile, now.width()), ini::MAIN::HEIGHT.Read(cf_inifile, now.height()));
+    plat::SetPlacement(this, CorrectPlacement(stored, ScreenRules()));
+    plat::FitOnScreen(this);
 }
 
 void TFrmMain::StorePlacement()
 {
-    const QRect r = PlacementToStore(QRect(pos(), size()), ScreenRules().Minimum);
+    const QRect r = PlacementToStore(plat::Placement(this), ScreenRules().Minimum);
     ini::MAIN::LEFT.Write(cf_inifile, r.left());
     ini::MAIN::WIDTH.Write(cf_inifile, r.width());
     ini::MAIN::TOP.Write(cf_inifile, r.top());
@@ -310,6 +315,7 @@ void TFrmMain::closeEvent(QCloseEvent *e)
     StorePlacement();
     ShutDownDevices();
     e->accept();
+    MainWindowClosed();
 }
 
 void TFrmMain::ShutDownDevices()
@@ -363,9 +369,10 @@ void TFrmMain::About1Click()
 
 void TFrmMain::Maximize1Click()
 {
-    // The page image's picture over the whole screen; QVD, Hole and the
-    // relief page have none to show.
-    const TBitmap *pics[] = {&ImgTransPicture, &ImgReflPicture, &ImgshapePicture, &Img4ColorPicture};
+    // The page image's picture over the whole screen, as the page shows it
+    // (the live view covers only part of the page's bitmap); QVD, Hole and
+    // the relief page have none to show.
+    TImage *const images[] = {ImgTrans, ImgRefl, Imgshape, Img4Color};
     const int p = GetPageIndex(ImgPageControl->currentWidget());
-    TFrmFullScreen::ShowPicture(p >= 0 && p <= 3 ? pics[p] : nullptr, this);
+    TFrmFullScreen::ShowPicture(p >= 0 && p <= 3 ? images[p]->pixmap().toImage() : QImage(), this);
 }

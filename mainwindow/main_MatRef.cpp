@@ -8,7 +8,7 @@
 
 void TFrmMain::ConnectMatRef()
 {
-    ReportReference1->setShortcut(QKeySequence(Qt::Key_F8));
+    MenuKey(ReportReference1, Reports1, QKeySequence(Qt::Key_F8), "ReportReference1Key");
     connect(ReportReference1, &QAction::triggered, this, [this] { plat::RunHandler([this] { ReportReference1Click(); }); });
 }
 

@@ -9,6 +9,7 @@
 #include "main_Peers.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QShortcut>
 
 void TFrmMain::Tintorra1Click()
@@ -50,9 +51,17 @@ void TFrmMain::ConnectMenuOpeners()
     connect(Tintorra1, &QAction::triggered, this, [this] { Tintorra1Click(); });
     connect(JobStatistic1, &QAction::triggered, this, [this] { JobStatistic1Click(); });
     connect(ResultStatistics1, &QAction::triggered, this, [this] { ResultStatistics1Click(); });
-    // The Reports menu is hidden until the first activation: F7 belongs to the window.
-    JobStatistic1->setShortcut(QKeySequence(Qt::Key_F7));
-    JobStatistic1->setShortcutContext(Qt::WidgetShortcut);
-    auto *f7 = Named(new QShortcut(QKeySequence(Qt::Key_F7), this), "JobStatistic1Key");
-    connect(f7, &QShortcut::activated, JobStatistic1, &QAction::trigger);
+    // The Reports menu is hidden until the first activation.
+    MenuKey(JobStatistic1, Reports1, QKeySequence(Qt::Key_F7), "JobStatistic1Key");
+}
+
+void TFrmMain::MenuKey(QAction *item, QMenu *menu, const QKeySequence &key, const char *name)
+{
+    item->setShortcut(key);
+    auto *windowKey = Named(new QShortcut(key, this), name);
+    connect(windowKey, &QShortcut::activated, item, &QAction::trigger);
+    QAction *shown = menu->menuAction();
+    auto follow = [windowKey, shown] { windowKey->setEnabled(!shown->isVisible()); };
+    connect(shown, &QAction::changed, windowKey, follow);
+    follow();
 }

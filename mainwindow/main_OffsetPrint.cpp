@@ -3,6 +3,7 @@
 #include "main.h"
 
 #include "OffsetPrintFrm.h"
+#include "WindowRules.h"
 
 #include <QComboBox>
 #include <QTabWidget>
@@ -31,7 +32,7 @@ void TFrmMain::OffsetSpecial1Click()
     LockScreenRuling = 2;
     LockScreenRulingImgClick();
     MessMode = mode;
-    FrmOffset->move(x() + 30, y() + 300);
+    plat::PlaceWindow(FrmOffset, plat::Placement(this).topLeft() + QPoint(30, 300)); // kept whole on the screen
     FrmOffset->show();
     PreviewbtnClick();
 }

@@ -5,6 +5,7 @@
 
 #include "Controls.h"
 #include "main_Peers.h"
+#include "WindowRules.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -65,7 +66,7 @@ void TFrmMain::OpenReportWindow(QWidget *page)
         return;
     TFrmReports &r = *FrmReports;
     r.Reportspages->setCurrentWidget(page);
-    r.move(x() + 30, y() + 300);
+    plat::PlaceWindow(&r, plat::Placement(this).topLeft() + QPoint(30, 300)); // kept whole on the screen
     r.LoadLists();
     r.DepthRef = 0;
     r.SolidRef = 0;
@@ -135,15 +136,9 @@ void TFrmMain::ConnectReportOpeners()
     connect(LaserCheckReport1, &QAction::triggered, this, [this] { LaserCheckReport1Click(); });
     connect(Platecheckreport1, &QAction::triggered, this, [this] { Platecheckreport1Click(); });
     connect(ReportStatistic1, &QAction::triggered, this, [this] { ReportStatistic1Click(); });
-    // The Reports menu is hidden until the first activation; its keys belong to the window.
-    LaserCheckReport1->setShortcut(QKeySequence(Qt::Key_F10));
-    Platecheckreport1->setShortcut(QKeySequence(Qt::Key_F11));
-    for (QAction *a : {LaserCheckReport1, Platecheckreport1})
-        a->setShortcutContext(Qt::WidgetShortcut);
-    auto *f10 = Named(new QShortcut(QKeySequence(Qt::Key_F10), this), "LaserCheckReport1Key");
-    connect(f10, &QShortcut::activated, LaserCheckReport1, &QAction::trigger);
-    auto *f11 = Named(new QShortcut(QKeySequence(Qt::Key_F11), this), "Platecheckreport1Key");
-    connect(f11, &QShortcut::activated, Platecheckreport1, &QAction::trigger);
+    // The Reports menu is hidden until the first activation.
+    MenuKey(LaserCheckReport1, Reports1, QKeySequence(Qt::Key_F10), "LaserCheckReport1Key");
+    MenuKey(Platecheckreport1, Reports1, QKeySequence(Qt::Key_F11), "Platecheckreport1Key");
     new TReportImgHook(ReportImg);
     ReportImg->setPixmap(ReportIconPicture());
     ReportImg->setToolTip(QStringLiteral("Report"));

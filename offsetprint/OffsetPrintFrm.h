@@ -136,7 +136,7 @@ private:
         ~TBusy()
         {
             if (--f_.busy_ == 0)
-                f_.EnableCommands(true);
+                f_.CommandsDone();
         }
         TBusy(const TBusy &) = delete;
         TBusy &operator=(const TBusy &) = delete;
@@ -145,6 +145,10 @@ private:
         TFrmOffset &f_;
     };
     int busy_ = 0;
+    bool closeWhenDone_ = false; // a close came while a command ran
+    // The last running command has ended: the commands are on again, and a
+    // close asked for meanwhile is carried out.
+    void CommandsDone();
     void BuildHeader();
     void BuildCapturePage();
     void BuildMottlePage();

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -325,13 +326,24 @@ void TFrmOffset::showEvent(QShowEvent *e)
 
 void TFrmOffset::closeEvent(QCloseEvent *e)
 {
-    // A close while a command waits would free the window under it.
+    // A close while a command waits would free the window under it: it is
+    // carried out once the command has ended.
     if (Busy()) {
+        closeWhenDone_ = true;
         e->ignore();
         return;
     }
     FormClose();
     QWidget::closeEvent(e);
+}
+
+void TFrmOffset::CommandsDone()
+{
+    EnableCommands(true);
+    if (closeWhenDone_) {
+        closeWhenDone_ = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
 }
 
 void TFrmOffset::resizeEvent(QResizeEvent *e)

@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "Pump.h"
 #include "SysUtils.h"
+#include "WindowRules.h"
 
 #include <QCoreApplication>
 
@@ -52,7 +53,11 @@ void TApplication::ShowException(const QString &message, const QString &detail)
 
 namespace plat {
 
-GuiApplication::GuiApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+GuiApplication::GuiApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Every window opens whole on its screen; dialogs come up above windows that stay on top.
+    InstallWindowRules(*this);
+}
 
 bool GuiApplication::notify(QObject *receiver, QEvent *event)
 {

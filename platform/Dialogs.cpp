@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "Paths.h"
+#include "WindowRules.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -53,6 +54,7 @@ class QtDialogs : public plat::DialogProvider {
 public:
     int Message(const plat::MessageRequest &r) override
     {
+        plat::ModalScope modal; // also covers a dialog the desktop draws itself
         QMessageBox box(dialogParent());
         box.setWindowTitle(r.caption);
         // Messages carry names and answers from outside: shown as they are.
@@ -85,6 +87,7 @@ public:
 
     bool Input(const plat::InputRequest &r, QString &value) override
     {
+        plat::ModalScope modal;
         bool ok = false;
         const QString v = QInputDialog::getText(dialogParent(), r.caption, r.prompt,
                                                    r.masked ? QLineEdit::Password : QLineEdit::Normal, r.value, &ok);
@@ -95,6 +98,7 @@ public:
 
     bool File(const plat::FileDialogRequest &r, plat::FileDialogResult &out) override
     {
+        plat::ModalScope modal;
         QWidget *parent = dialogParent();
         if (r.kind == plat::FileDialogKind::Folder) {
             const QString d = QFileDialog::getExistingDirectory(parent, r.title, r.initialDir);
@@ -129,6 +133,7 @@ public:
 
     bool PrinterSetup(QPrinter &printer) override
     {
+        plat::ModalScope modal;
         QPrintDialog dialog(&printer, dialogParent());
         return dialog.exec() == QDialog::Accepted;
     }

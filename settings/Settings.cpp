@@ -288,9 +288,12 @@ void TFrmSettings::BuildPlateTypeLists(QWidget *parent, QGridLayout *grid, int r
         *col.minus = Button(parent, col.minusName, QStringLiteral("-"));
         *col.exportBtn = Button(parent, col.exportName, QStringLiteral("XML >"));
         *col.importBtn = Button(parent, col.importName, QStringLiteral("XML <"));
-        auto *buttons = new QHBoxLayout;
-        for (QPushButton *b : {*col.plus, *col.minus, *col.exportBtn, *col.importBtn})
-            buttons->addWidget(b);
+        // Two rows of two, so the four columns fit a 1366 pixel wide screen.
+        auto *buttons = new QGridLayout;
+        buttons->addWidget(*col.plus, 0, 0);
+        buttons->addWidget(*col.minus, 0, 1);
+        buttons->addWidget(*col.exportBtn, 1, 0);
+        buttons->addWidget(*col.importBtn, 1, 1);
         grid->addWidget(*col.label, row, c);
         grid->addWidget(*col.list, row + 1, c);
         grid->addLayout(buttons, row + 2, c);

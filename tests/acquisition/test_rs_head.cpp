@@ -3,6 +3,7 @@
 
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -257,6 +258,47 @@ TEST_F(RSFixture, AFlapQueryDuringAnLedWaitLeavesTheCommandItsReply)
     // Afterwards the next query reads the new state.
     clock.OnIdle.pop_back();
     EXPECT_EQ(FrmRS->ReadKlappe(), QLatin1Char('3'));
+}
+
+// A wait on the head never keeps a window from closing. While a flap reply
+// is pending, a dialog opened meanwhile closes by its Cancel and another
+// window by its close button; only the main window's close, which ends the
+// program and switches the LEDs off over this link, waits for the reply and
+// is carried out after it.
+TEST_F(RSFixture, WindowsCloseWhileAReplyIsPending)
+{
+    connectHead();
+    ASSERT_TRUE(FrmRS->DeviceReady);
+    FrmRS->ProgramWindow = FrmMain;
+    FrmMain->show();
+    QWidget other;
+    other.show();
+    headSim->ReplyDelayMs = 300;
+    bool dialogClosed = false, otherClosed = false, mainWaited = false, ran = false;
+    QTimer::singleShot(0, [&] {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            ran = true;
+            dialog.reject(); // Cancel, Escape
+            dialogClosed = !dialog.isVisible();
+            if (!dialogClosed)
+                dialog.hide(); // so that a failing test ends
+            otherClosed = other.close();
+            FrmMain->close();
+            mainWaited = FrmMain->isVisible();
+        });
+        dialog.exec();
+    });
+    const uint32_t t0 = clock.Peek();
+    FrmRS->ReadKlappe();
+    EXPECT_GE(clock.Peek() - t0, 300u); // it did wait for the reply
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(dialogClosed);
+    EXPECT_TRUE(otherClosed);
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_TRUE(mainWaited);
+    plat::ProcessMessages();
+    EXPECT_FALSE(FrmMain->isVisible());
 }
 
 TEST_F(RSFixture, EepromReadFillsAndDecodesTheTable)

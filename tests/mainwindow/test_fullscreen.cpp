@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -66,14 +67,15 @@ TEST(FullScreen, EscEnterAndTheExitButtonCloseTheView)
         EXPECT_TRUE(showAndAct(&bmp, c.act)) << c.how;
 }
 
-TEST(FullScreen, TheViewIsFramelessMaximizedAndHoldsACopyOfThePicture)
+TEST(FullScreen, TheViewIsFramelessFullScreenAndHoldsACopyOfThePicture)
 {
     const TBitmap bmp = picture();
     QImage shown;
     EXPECT_TRUE(showAndAct(&bmp, [&](TFrmFullScreen &v) {
         EXPECT_EQ(v.windowTitle(), QStringLiteral("FrmFullScreen"));
         EXPECT_TRUE(v.windowFlags() & Qt::FramelessWindowHint);
-        EXPECT_TRUE(v.windowState() & Qt::WindowMaximized);
+        EXPECT_TRUE(v.windowState() & Qt::WindowFullScreen);
+        EXPECT_EQ(v.geometry(), v.screen()->geometry());
         EXPECT_TRUE(v.exitbtn->isDefault());
         EXPECT_EQ(v.exitbtn->pos(), QPoint(0, 0));
         EXPECT_EQ(v.Image1->geometry(), v.rect());

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -257,9 +258,12 @@ TEST_F(Handlers, PeriodCircleOnTheSpectrumView)
 
 TEST_F(Handlers, LogoDoubleClickRestoresTheDefaultSize)
 {
+    FrmMain->show();
     FrmMain->resize(1300, 900);
     QTest::mouseDClick(FrmMain->QUELTLogo, Qt::LeftButton);
-    EXPECT_EQ(FrmMain->size(), QSize(1075, 788));
+    // As tall as the screen has room for (the frame is 2 pixels a side here).
+    const int room = FrmMain->screen()->availableGeometry().height() - 4;
+    EXPECT_EQ(FrmMain->size(), QSize(1075, std::min(788, room)));
 }
 
 TEST_F(Handlers, PlateTypeNoteIsEditedAndTheHintReread)

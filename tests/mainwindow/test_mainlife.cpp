@@ -314,31 +314,34 @@ TEST_F(FirstActivation, ResizeStoresTheVisiblePartOnly)
 
 // The window keeps its size: visiting every page, however tall its controls,
 // neither grows the window nor the size stored for the next start, which
-// opens at that size again. At the default size the whole tool row shows.
+// opens at that size again. The default size is as tall as the screen lets
+// it be. At the default size the whole tool row shows.
 TEST_F(FirstActivation, EveryPageKeepsTheWindowsSize)
 {
     setIni("MAIN", "LEFT", QStringLiteral("1"));
     setIni("MAIN", "TOP", QStringLiteral("1"));
     setIni("MAIN", "WIDTH", QStringLiteral("1075"));
     setIni("MAIN", "HEIGHT", QStringLiteral("788"));
+    const int room = QGuiApplication::primaryScreen()->availableGeometry().height() - 4; // the frame's 2 + 2
+    const QSize opened(1075, std::min(788, room));
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first start" : "after a restart");
         start();
         FrmMain->show();
         plat::ProcessMessages();
-        ASSERT_EQ(FrmMain->size(), QSize(1075, 788));
+        ASSERT_EQ(FrmMain->size(), opened);
         QTabWidget *tabs = FrmMain->ImgPageControl;
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setTabVisible(i, true);
             FrmMain->SetActivePage(tabs->widget(i));
             FrmMain->ImgPageControlChange(nullptr);
             plat::ProcessMessages();
-            EXPECT_EQ(FrmMain->size(), QSize(1075, 788)) << tabs->widget(i)->objectName().toStdString();
+            EXPECT_EQ(FrmMain->size(), opened) << tabs->widget(i)->objectName().toStdString();
         }
         switchToStill(FrmMain->TransmissionTab);
         plat::ProcessMessages();
-        EXPECT_EQ(iniText("MAIN", "WIDTH"), "1075");
-        EXPECT_EQ(iniText("MAIN", "HEIGHT"), "788");
+        EXPECT_EQ(iniText("MAIN", "WIDTH"), QString::number(opened.width()));
+        EXPECT_EQ(iniText("MAIN", "HEIGHT"), QString::number(opened.height()));
         // Every button the Transmission page shows lies inside the tool row's view.
         auto *box = FrmMain->findChild<QScrollArea *>(QStringLiteral("ToolScrollBox"));
         ASSERT_NE(box, nullptr);

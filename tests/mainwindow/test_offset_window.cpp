@@ -8,9 +8,12 @@
 #include "Profile.h"
 #include "XlsRead.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -40,7 +43,10 @@ TEST_F(OffsetWindow, OpensOverTheFourColourPageOnce)
     EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), FrmMain->ColorTab);
     EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 2);
     EXPECT_EQ(FrmMain->LockScreenRuling, 0);
-    EXPECT_EQ(w().pos(), FrmMain->pos() + QPoint(30, 300));
+    // Beside the main window where the screen has room; this window is taller
+    // than the screen leaves below that corner, so it moves up, whole on the screen.
+    EXPECT_EQ(w().pos().x(), FrmMain->pos().x() + 30);
+    EXPECT_TRUE(w().screen()->availableGeometry().contains(w().frameGeometry()));
     EXPECT_TRUE(w().isVisible());
     EXPECT_NE(FrmPreview->VideoStatus, 4); // the live picture runs
     EXPECT_EQ(w().Offsetpages->currentIndex(), 0);
@@ -163,6 +169,33 @@ TEST_F(OffsetWindow, CaptureThatTimesOutSavesNothing)
     EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("did not finish")));
     EXPECT_FALSE(w().Busy());
     EXPECT_TRUE(w().Capturebtn->isEnabled());
+}
+
+// A close while a command waits is not lost: the window closes, and is
+// freed, once the command has ended.
+TEST_F(OffsetWindow, ACloseDuringACommandIsCarriedOutAfterIt)
+{
+    open(false);
+    for (int i = 0; i < 3; ++i)
+        trigger();
+    useFolder();
+    QPointer<TFrmOffset> window = FrmOffset;
+    bool stillOpen = false, asked = false;
+    clock.OnIdle.push_back([&] {
+        if (asked || !w().Busy())
+            return;
+        asked = true;
+        w().close();
+        stillOpen = w().isVisible();
+    });
+    w().CapturebtnClick(); // no frame comes: the command waits until its time-out
+    clock.OnIdle.pop_back();
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(stillOpen);
+    plat::ProcessMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(FrmOffset, nullptr);
 }
 
 TEST_F(OffsetWindow, StoredPatchShownWithItsChannel)

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTest>
@@ -65,7 +66,9 @@ TEST_F(ReportWindow, OpenersPlaceTheWindowOnTheirPage)
     EXPECT_TRUE(r().isVisible());
     EXPECT_EQ(mainPage(), m.TransmissionTab);
     EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 7);
-    EXPECT_EQ(r().pos(), m.pos() + QPoint(30, 300));
+    // Beside the main window; taller than the screen leaves below that corner, it moves up, whole.
+    EXPECT_EQ(r().pos().x(), m.pos().x() + 30);
+    EXPECT_TRUE(r().screen()->availableGeometry().contains(r().frameGeometry()));
     EXPECT_TRUE(r().PDFbtn->isEnabled());
     EXPECT_FALSE(r().PDFInternbtn->isEnabled()); // the closing entry is selected
     EXPECT_EQ(r().MaterialCombo->count(), 4);

@@ -14,7 +14,19 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The smallest screen the program serves, 1366 x 768: every window a test
+    // shows is fitted on it as on an operator's laptop.
+    QTemporaryDir screenDir;
+    const QString screenFile = screenDir.filePath(QStringLiteral("screen.json"));
+    QFile screen(screenFile);
+    if (screenDir.isValid() && screen.open(QIODevice::WriteOnly) &&
+        screen.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+        screen.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screenFile));
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     // Without a session's runtime folder (ctest from a plain shell) the tests
     // get a private one, mode 0700 and removed at the end: Qt then starts
     // without a warning, and the processes a test starts share it.
