@@ -637,6 +637,9 @@ void TFrmMain::BuildMenus()
     LaserCheckReport1 = Item(Reports1, "LaserCheckReport1", QStringLiteral("&Laser Check Report"));
     Platecheckreport1 = Item(Reports1, "Platecheckreport1", QStringLiteral("&Plate Check Report"));
     Printcheckreport1 = Item(Reports1, "Printcheckreport1", QStringLiteral("P&rint Check Report"));
+    // The print check has no report of its own: the item keeps its caption for
+    // the language table but is never offered.
+    Printcheckreport1->setVisible(false);
     ReportReference1 = Item(Reports1, "ReportReference1", QStringLiteral("Report &Reference"));
     ReportStatistic1 = Item(Reports1, "ReportStatistic1", QStringLiteral("Report Statistic"));
     JobStatistic1 = Item(Reports1, "JobStatistic1", QStringLiteral("Job Statistic"));

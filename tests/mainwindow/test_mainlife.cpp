@@ -140,6 +140,10 @@ TEST_F(FirstActivation, OnTheDefaultIniWithTheSimulator)
     EXPECT_EQ(FrmMain->RGBGroup->currentText(), "BAL");
     EXPECT_EQ(FrmMain->Previewbtn->text(), "Preview F2");
     EXPECT_TRUE(FrmMain->Reports1->menuAction()->isVisible());
+    EXPECT_TRUE(FrmMain->LaserCheckReport1->isVisible());
+    EXPECT_TRUE(FrmMain->Platecheckreport1->isVisible());
+    EXPECT_TRUE(FrmMain->ReportReference1->isVisible());
+    EXPECT_FALSE(FrmMain->Printcheckreport1->isVisible());
     EXPECT_TRUE(FrmMain->OffsetSpecial1->isVisible());
     EXPECT_TRUE(FrmMain->CreateQRCodeTIFF1->isVisible());
     EXPECT_TRUE(FrmMain->Tintorra1->isEnabled());
