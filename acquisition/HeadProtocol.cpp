@@ -134,6 +134,10 @@ void HeadProtocol::SendCommand(const QString &s)
     // came after its wait): drop it, and do not let a half line of it join
     // this command's reply in the log.
     Port.FlushBuffers(true, false);
+    // A flap query still waiting for its reply (the flap timer's) lost that
+    // reply with the input just dropped: the next ReadKlappe asks afresh
+    // instead of answering from a state the head may since have left.
+    FlapQueryBusy = false;
     if (!Log.CurrentLine().isEmpty())
         Log.FinishLine(Log.CurrentLine());
     Port.SendString(s);
@@ -279,8 +283,8 @@ QChar HeadProtocol::ReadKlappe()
     // the next query refreshes it.
     if (replyWaits_ > 0)
         return Klappe;
-    flapQuerySent();
     SendCommand(ESC + QStringLiteral("GK") + CRLF);
+    flapQuerySent();
     if (WaitReply(QStringLiteral("AGK"), FlapReplyTime) && IsReplyTo(QStringLiteral("GK"), Response))
         Klappe = replyBody(Response)[3];
     if (OnFlap)
@@ -293,8 +297,8 @@ void HeadProtocol::CheckKlappe()
 {
     if (!DeviceReady)
         return;
-    flapQuerySent();
     SendCommand(ESC + QStringLiteral("GK") + CRLF);
+    flapQuerySent();
 }
 
 void HeadProtocol::PollFlap(bool awaited)

@@ -36,7 +36,8 @@
 #include <vector>
 
 // A flap query has been sent and its reply not yet parsed (it expires after
-// the flap time-out, so a lost reply does not block the flap for ever).
+// the flap time-out, so a lost reply does not block the flap for ever, and
+// ends when a command reopens the line, which drops that reply).
 extern bool FlapQueryBusy;
 // CONNECT got the version reply; cleared by AUTO before its port scan.
 extern bool HeadAnswered;

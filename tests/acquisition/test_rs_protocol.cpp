@@ -276,6 +276,35 @@ TEST_F(ProtocolTest, MalformedHeadRepliesCountAsNoReply)
     }
 }
 
+// The flap timer's query goes out on the open line; before its reply is
+// read, an LED command reopens the line and drops it. The flap then moves:
+// the next read asks the head, not the state the lost reply would have
+// refreshed.
+TEST_F(ProtocolTest, AFlapPollWhoseReplyACommandDroppedLeavesNoStaleFlap)
+{
+    char flap = '1';
+    answerWith([&](const QByteArray &cmd) {
+        if (cmd.contains("GK"))
+            return QByteArray("AGK") + flap + "\r\n";
+        return cmd.contains("SL") ? QByteArray("ASL\r\n") : QByteArray();
+    });
+    ASSERT_EQ(head.ReadKlappe(), QLatin1Char('1'));
+    head.PollFlap();
+    EXPECT_TRUE(FlapQueryBusy);
+    head.SetLED(0x0040, 10); // its reopen drops the unread "AGK1"
+    EXPECT_EQ(head.Response, QStringLiteral("ASL[13][10]"));
+    flap = '2';
+    const qsizetype sent = fake->Written.count("GK");
+    EXPECT_EQ(head.ReadKlappe(), QLatin1Char('2'));
+    EXPECT_EQ(fake->Written.count("GK"), sent + 1);
+    EXPECT_FALSE(FlapQueryBusy);
+
+    // A query whose reply is still on its way answers from the last state.
+    head.PollFlap();
+    EXPECT_EQ(head.ReadKlappe(), QLatin1Char('2'));
+    EXPECT_EQ(fake->Written.count("GK"), sent + 2);
+}
+
 // The log keeps 10,000 complete lines; its view follows it line by line.
 TEST(RxLog, KeepsTheNewestLinesAndItsViewFollows)
 {

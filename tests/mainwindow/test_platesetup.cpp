@@ -125,7 +125,8 @@ TEST_F(PlateSetup, EveryPageAndPlateTypeSetsCameraLightsAndKeys)
         if (c.key) {
             EXPECT_EQ(iniInt("KAVR3", c.key), c.keyValue);
         }
-        EXPECT_TRUE(dialogs.messages().empty());
+        const std::vector<QString> shownTexts = dialogs.messages();
+        EXPECT_TRUE(shownTexts.empty()) << shownTexts.front().toStdString();
         EXPECT_EQ(FrmPreview->VideoStatus, 1); // the camera restarted the live picture
     }
     // The customised records became the pages' current types.
