@@ -410,6 +410,8 @@ public:
     // Before a redraw that writes every pixel of Result: a result picture
     // that a page picture still shares takes a buffer of its own instead of a copy.
     void FreshResult(TBitmap &Result);
+    // Page 0..6 shows no picture (a blank one of its size, as before any capture).
+    void ShowNoImg(int Page);
     // Draws a bitmap unscaled on the active page's image, without logo or zoom.
     void ShowImg(TBitmap &abmp);
     // The logo band with the Dot Shape scale bar, logo top-left at (llx, lly).
@@ -690,6 +692,11 @@ public:
     void SaveImageClick(QObject *Sender = nullptr);
     // Draws the captured image (or the spectrum view) again without marks.
     void RedrawImage1Click(QObject *Sender = nullptr);
+    // The plain captured picture page 0..6 draws again (nullptr: none there).
+    TBitmap *CapturedPicture(int page);
+    // After the analysis is gone: a page that shows a picture drawn from it
+    // shows its own captured picture again (the page shown), or none.
+    void ShowCapturedPictures();
     // Copy commands: the page image with its result box as JPEG, result rows as text.
     void CopyImage1Click(QObject *Sender = nullptr);
     void CopyData1Click(QObject *Sender = nullptr);

@@ -118,6 +118,16 @@ void TFrmMain::DrawImg(TBitmap &abmp, int Page)
     ShowPicture(this->*PageImages[Page].image, picture);
 }
 
+void TFrmMain::ShowNoImg(int Page)
+{
+    if (Page < 0 || Page > 6)
+        throw ERangeError::Failed("Page in 0..6");
+    LastBmp[Page] = nullptr;
+    TBitmap &picture = this->*PageImages[Page].picture;
+    picture = TBitmap(picture.Width(), picture.Height());
+    ShowPicture(this->*PageImages[Page].image, picture);
+}
+
 void TFrmMain::ShowImg(TBitmap &abmp)
 {
     const int page = GetPageIndex(ImgPageControl ? ImgPageControl->currentWidget() : nullptr);

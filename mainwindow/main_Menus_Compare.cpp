@@ -13,11 +13,13 @@ void TFrmMain::ImageCompare1Click()
 {
     TFrmImgCompare::Execute(this);
     // The compare window used the analysis state for its own pictures: what
-    // the main window showed of an analysis is gone with it.
+    // the main window showed of an analysis is gone with it, its results and
+    // the pictures drawn from it alike.
     ResetAnalysis();
     AlternativeCBox->clear();
     AlternativeCBox->setEditText(QString());
     SetAltResult(nullptr);
+    ShowCapturedPictures();
 }
 
 void TFrmMain::CreateQRCodeTIFF1Click()

@@ -338,16 +338,37 @@ void TFrmMain::SaveImageClick(QObject *Sender)
     }
 }
 
+TBitmap *TFrmMain::CapturedPicture(int page)
+{
+    if (page == 0 || page == 1 || page == 3)
+        return &iBild;
+    return page == 2 ? &ibild3D : nullptr;
+}
+
+void TFrmMain::ShowCapturedPictures()
+{
+    const int shown = GetPageIndex(ImgPageControl->currentWidget());
+    for (int page = 0; page <= 6; ++page) {
+        const TBitmap *captured = CapturedPicture(page);
+        if (!LastBmp[page] || LastBmp[page] == captured || (page == shown && LivePictureShown))
+            continue;
+        // The captured picture is the shown page's own; on a page not shown
+        // it may be another page's capture, so that page shows none.
+        if (page == shown && captured && !captured->Empty())
+            RedrawImage1Click(nullptr);
+        else
+            ShowNoImg(page);
+    }
+}
+
 void TFrmMain::RedrawImage1Click(QObject *Sender)
 {
     Q_UNUSED(Sender);
     if (Img2Save < 5) {
         // The popup's page is the active one.
         const int page = GetPageIndex(ImgPageControl->currentWidget());
-        if (page == 0 || page == 1 || page == 3)
-            DrawImg(iBild, page);
-        else if (page == 2)
-            DrawImg(ibild3D, 2);
+        if (TBitmap *captured = CapturedPicture(page))
+            DrawImg(*captured, page);
     } else if (Img2Save == 5) {
         FFTamplitudeChange(nullptr);
     }

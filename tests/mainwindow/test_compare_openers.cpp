@@ -6,6 +6,7 @@
 // "8 x 8" at 4000 pixels per inch and exports a 1-bit TIFF that tiffinfo
 // reads and the program's reader decodes.
 #include "MainWindowFixture.h"
+#include "MouseFixture.h"
 
 #include "Analyze_Model.h"
 #include "BarcodeReader.h"
@@ -16,6 +17,7 @@
 #include "PrintFrm.h"
 #include "QRCodeEditor.h"
 #include "Settings.h"
+#include "SimDevice.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -173,6 +175,60 @@ TEST_F(CompareOpeners, ImageCompareComparesTwoSavedFilmsAndClearsTheAnalysisAfte
     EXPECT_EQ(m.AlternativeCBox->count(), 0);
     EXPECT_TRUE(m.AlternativeCBox->currentText().isEmpty());
     EXPECT_NE(m.DotAreaResult->text(), QStringLiteral("45.0%"));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// On the simulated device: what a page showed of an analysis goes with the
+// analysis the compare window resets. The page shown draws its own captured
+// picture again, as Redraw Image does (Transmission), or shows none where it
+// has no captured picture to draw (Hole).
+class CompareAfterMeasuring : public DeviceMouseFixture {
+protected:
+    void compareAndExit()
+    {
+        bool ran = false;
+        WhenModal([&] {
+            ASSERT_NE(FrmImgCompare, nullptr);
+            ran = true;
+            FrmImgCompare->exitbtn->click();
+        });
+        FrmMain->ImageCompare1->trigger();
+        ASSERT_TRUE(ran);
+    }
+};
+
+TEST_F(CompareAfterMeasuring, ThePageShownKeepsItsCapturedPictureOrNone)
+{
+    TFrmMain &m = *FrmMain;
+    ASSERT_NO_FATAL_FAILURE(preview(m.TransmissionTab, testsupport::HalftoneScene(0.3, 100, 15), 6));
+    ASSERT_NO_FATAL_FAILURE(capture());
+    m.AnalysebtnClick();
+    ASSERT_TRUE(Analysed);
+    ASSERT_EQ(m.LastBmp[0], &m.rBild);
+    const QImage analysed = m.ImgTrans->Shown();
+    ASSERT_NO_FATAL_FAILURE(compareAndExit());
+    EXPECT_EQ(m.DotAreaResult->text(), QStringLiteral("- -.-%"));
+    EXPECT_EQ(m.LastBmp[0], &m.iBild);
+    const QImage after = m.ImgTrans->Shown();
+    EXPECT_FALSE(after == analysed);
+    m.RedrawImage1Click();
+    EXPECT_TRUE(m.ImgTrans->Shown() == after) << "the page shows what Redraw Image draws";
+
+    SimSceneParams holes;
+    holes.kind = SimSceneKind::Holes;
+    holes.dotArea = 0.3;
+    holes.period = 160;
+    ASSERT_NO_FATAL_FAILURE(preview(m.Holepage, holes, -1));
+    ASSERT_NO_FATAL_FAILURE(capture());
+    ASSERT_NE(m.LastBmp[6], nullptr);
+    ASSERT_NO_FATAL_FAILURE(compareAndExit());
+    EXPECT_EQ(m.LastBmp[6], nullptr);
+    const QImage none = m.ImgHole->Shown();
+    ASSERT_FALSE(none.isNull());
+    EXPECT_EQ(none.size(), QSize(ImageWidth, ImageHeight));
+    QImage filled(none.size(), none.format());
+    filled.fill(none.pixel(0, 0));
+    EXPECT_TRUE(none == filled) << "a blank page, as before any capture";
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
