@@ -5,7 +5,6 @@
 #include "PageTable.h"
 #include "mymath.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -18,15 +17,6 @@ TVerdict Compare(double d, double t)
     if (d == t)
         return {2, TolAt};
     return {3, TolOutside};
-}
-
-// A number the result text carries once its unit is removed.
-bool HasNumber(const QString &text)
-{
-    QString s = text;
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    return number.match(s).hasMatch();
 }
 
 } // namespace
@@ -43,7 +33,7 @@ TVerdict ToleranceVerdict(const QString &result, double target, double tol, doub
 
 TVerdict StainVerdict(const QString &result, double target, double tol)
 {
-    if (result == QLatin1String("-.---") || !HasNumber(result))
+    if (result == QLatin1String("-.---") || !HasValueText(result))
         return {};
     const double d = ParseValueText(result) - target;
     return Compare(d, tol);
@@ -120,7 +110,7 @@ TPlateTargets PlateTargets(const TReportMaterial &m, int units)
 
 QString StructureIndexRefText(const QString &index, double tol)
 {
-    if (!HasNumber(index))
+    if (!HasValueText(index))
         return index;
     return index + QStringLiteral(" \u00b1") + FixedText(tol, 0);
 }
