@@ -5,7 +5,6 @@
 #include "PageTable.h"
 #include "mymath.h"
 
-
 #include <cmath>
 
 namespace {
@@ -149,31 +148,12 @@ TPlateChoice StandardChoice(int pType, const QString &ptName, const QStringList 
 
 double GaugeToReport(double v, int rUnits, int units)
 {
-    if (rUnits == 1 && units != 1)
-        return v * 25.4;
-    if (rUnits == 0 && units == 1)
-        return v / 25.4;
-    return v;
+    return GaugeInUnit(v, rUnits == 1, units == 1);
 }
 
 QString ReliefEditText(double r, int units)
 {
     return plat::FormatFixed(r, 0, units == 1 ? 5 : 3);
-}
-
-double ReliefValue(TReliefReading kind, double v, double depthRef, double solidRef)
-{
-    switch (kind) {
-    case TReliefReading::Solid:
-        return v - depthRef;
-    case TReliefReading::Dot50:
-        return solidRef > 0 ? v - solidRef : v - depthRef;
-    case TReliefReading::TO:
-        return solidRef > 0 ? v - solidRef : depthRef - v;
-    case TReliefReading::Depth:
-        return solidRef > 0 ? solidRef - v : v - depthRef;
-    }
-    return 0;
 }
 
 TReliefTarget ReliefTargetOf(TReliefReading kind, const TReportMaterial &m, int units)
