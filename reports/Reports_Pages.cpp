@@ -17,7 +17,8 @@ void ReportJobStatBody(TPageWriter &p);
 
 void TFrmReports::CreateJPPDF(const QString &fn, const QString &subtitle, int Index)
 {
-    CreateJPPDF(fn, subtitle, Index, Checks());
+    // Only the check pages print the checks.
+    CreateJPPDF(fn, subtitle, Index, Index == 0 || Index == 1 ? Checks() : TReportChecks());
 }
 
 void TFrmReports::CreateJPPDF(const QString &fn, const QString &subtitle, int Index, const TReportChecks &checks)
