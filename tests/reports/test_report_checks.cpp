@@ -4,12 +4,11 @@
 #include "ReportChecks.h"
 
 #include "PdfText.h"
+#include "XmlPaths.h"
 #include "Reports_Pages.h"
 #include "reports_Kit.h"
 
-#include <QMap>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -55,17 +54,7 @@ TPlateCheckReport ThreePatches()
 QMap<QString, QString> Parsed(const QStringList &lines)
 {
     QXmlStreamReader x(lines.join(QLatin1Char('\n')));
-    QMap<QString, QString> at;
-    QStringList path;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement())
-            path << x.name().toString();
-        else if (x.isEndElement())
-            path.removeLast();
-        else if (x.isCharacters() && !x.isWhitespace() && path.size() >= 2)
-            at[path.mid(path.size() - 2).join(QLatin1Char('/'))] = x.text().toString();
-    }
+    const QMap<QString, QString> at = testsupport::XmlTextsByPath(x);
     EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
     return at;
 }
