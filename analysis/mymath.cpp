@@ -2,6 +2,7 @@
 #include "Paths.h"
 #include "SysUtils.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -51,6 +52,14 @@ double ParseValueText(const QString &text)
     RemoveFirst(s, QStringLiteral("mil"));
     RemoveFirst(s, QStringLiteral("\t"));
     return ReadReal(s);
+}
+
+bool HasValueText(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    return number.match(s).hasMatch();
 }
 
 double SplitValueUnit(const QString &text, QString &numberText, QString &unitText)
@@ -191,12 +200,17 @@ TDateTime StampTextToDateTime(const QString &text)
 
 // ---- Statistics and small numerics ----------------------------------------
 
-double CalcStdDev(int n, long double mean, long double sumSquares)
+long double SampleStdDev(long double n, long double mean, long double sumSquares, long double threshold)
 {
     if (n <= 1)
         return 0;
     const long double v = n * (sumSquares / n - mean * mean) / (n - 1);
-    return v < 1e-10L ? 0.0 : static_cast<double>(sqrtl(v));
+    return v < threshold ? 0.0L : sqrtl(v);
+}
+
+double CalcStdDev(int n, long double mean, long double sumSquares)
+{
+    return static_cast<double>(SampleStdDev(n, mean, sumSquares, 1e-10L));
 }
 
 double DotDiameterFromCoverage(double coverage, double ruling)

@@ -6,6 +6,7 @@
 #include "Types.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -17,6 +18,10 @@
 // The number of a result text: first "," made ".", then the first "%", "µm",
 // "mil" and TAB removed.
 double ParseValueText(const QString &text);
+// True when a result text carries a number (not a placeholder such as
+// "- - -.-%" or "-----"): after optional blanks and a sign, a digit, or a
+// decimal point followed by one (any "," counting as ".").
+bool HasValueText(const QString &text);
 // As ParseValueText for "%" and "µm": the number text and the unit found
 // ("%" or "µm"); both empty when neither is in the text.
 double SplitValueUnit(const QString &text, QString &numberText, QString &unitText);
@@ -58,9 +63,39 @@ QString DateTimeToStampText(bool withTime, TDateTime dt);
 TDateTime StampTextToDateTime(const QString &text);
 
 // ---- Statistics and small numerics ----------------------------------------
-// Sample standard deviation from n, the mean and the sum of squares; 0 for
-// n <= 1 or a variance below 1e-10. Note the order: mean before sum of squares.
+// The sample standard deviation of n values from their mean and their sum of
+// squares: v = n (sumSquares / n - mean²) / (n - 1), and sqrt(v); 0 for
+// n <= 1 and for a variance below threshold (the rounding noise of equal
+// values, negative noise included). The threshold is where the statistics
+// differ: 1e-10 everywhere but the statistics window's page tables, which
+// take 1e-13.
+long double SampleStdDev(long double n, long double mean, long double sumSquares, long double threshold);
+// The same with the threshold 1e-10, as a double. Note the order: mean
+// before sum of squares.
 double CalcStdDev(int n, long double mean, long double sumSquares);
+
+// Values added one by one, in extended precision: their count, sum, sum of
+// squares, smallest and largest, and from these the mean, range and sample
+// standard deviation every statistics table shows.
+struct TSampleSums {
+    int N = 0;
+    long double S1 = 0, S2 = 0, Lo = 0, Hi = 0;
+    void Add(long double x)
+    {
+        Lo = N == 0 ? x : std::min(Lo, x);
+        Hi = N == 0 ? x : std::max(Hi, x);
+        S1 += x;
+        S2 += x * x;
+        ++N;
+    }
+    // Only with N above 0.
+    long double Mean() const { return S1 / N; }
+    long double Range() const { return Hi - Lo; }
+    long double StdDev(long double threshold = 1e-10L) const
+    {
+        return N > 1 ? SampleStdDev(N, S1 / N, S2, threshold) : 0.0L;
+    }
+};
 // Diameter (mm) of a round dot covering `coverage` (0..1) of a screen cell of
 // `ruling` lines per cm; 0 for a ruling <= 0.
 double DotDiameterFromCoverage(double coverage, double ruling);

@@ -7,7 +7,6 @@
 #include "Language.h"
 #include "MatRefFrm.h"
 #include "Paths.h"
-#include "Reports_Pages.h"
 #include "Settings.h"
 #include "SysUtils.h"
 #include "main.h"
@@ -43,8 +42,6 @@ std::function<void(const QString &fileName)> WriteJobStatPDF;
 // ---- statistics ------------------------------------------------------------------------
 
 namespace jobstatview {
-
-double TColumnStats::StdDev() const { return N > 0 ? CalcStdDev(N, Sum / N, SumSquares) : 0.0; }
 
 namespace {
 
@@ -127,9 +124,7 @@ TColumnStats ColumnStats(const QVector<QStringList> &rows, const QString &refere
         p.Label = row.value(0);
         s.Points.append(p);
         if (p.Y != 0) {
-            ++s.N;
-            s.Sum += p.Y;
-            s.SumSquares += static_cast<long double>(p.Y) * p.Y;
+            s.Add(p.Y);
             s.Max = std::max(s.Max, p.Y);
             s.Min = std::min(s.Min, p.Y);
         }

@@ -6,6 +6,7 @@
 // (SetData); the statistics themselves are free functions below.
 #pragma once
 #include "Runtime.h"
+#include "mymath.h"
 
 #include <QDialog>
 #include <QString>
@@ -46,14 +47,12 @@ struct TValuePoint {
 
 // A column of the rows of one reference: every point, and the statistics of
 // the values that are not 0 (a 0, also an empty cell, is plotted, not counted).
-struct TColumnStats {
+struct TColumnStats : TSampleSums {
     QVector<TValuePoint> Points;
-    int N = 0;
-    long double Sum = 0, SumSquares = 0;
     double Max = 0;    // never below 0
     double Min = 1e30; // of the counted values
-    double Mean() const { return N > 0 ? static_cast<double>(Sum / N) : 0.0; }
-    double StdDev() const;
+    double Mean() const { return N > 0 ? static_cast<double>(TSampleSums::Mean()) : 0.0; }
+    double StdDev() const { return static_cast<double>(TSampleSums::StdDev()); }
 };
 
 // Reads a time stamp in the program's date and time formats (date, blank,

@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "DateFormats.h"
 #include "Dialogs.h"
+#include "GaugeRelief.h"
 #include "IniLayout.h"
 #include "MatRefFrm.h"
 #include "Paths.h"
@@ -246,7 +247,7 @@ void TJobStatFrm::SolidbtnClick()
         return;
     SolidRef = v;
     const int column = jobstat::SolidColumn(l, ValGrid->Col());
-    GaugeValue(column, SolidRef - DepthRef);
+    GaugeValue(column, ReliefValue(TReliefReading::Solid, SolidRef, DepthRef, SolidRef));
 }
 
 void TJobStatFrm::ReliefbtnClick()
@@ -258,7 +259,9 @@ void TJobStatFrm::ReliefbtnClick()
     if (!ReadGauge(v))
         return;
     const int column = jobstat::ReliefColumn(l, ValGrid->Col());
-    GaugeValue(column, SolidRef - v);
+    // Relief is enabled only after a solid: the floor is read against it
+    // whatever it read.
+    GaugeValue(column, ReliefValue(TReliefReading::Depth, v, DepthRef, SolidRef, TSolidTaken::Always));
 }
 
 // ---- the row's end -------------------------------------------------------------------------

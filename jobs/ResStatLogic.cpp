@@ -1,22 +1,12 @@
 #include "ResStatLogic.h"
 
 #include "Runtime.h"
-#include "statistic.h"
+#include "mymath.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace {
-
-struct TSum {
-    long double S = 0, S2 = 0;
-    void Add(long double x)
-    {
-        S += x;
-        S2 += x * x;
-    }
-    long double StdDev(int n) const { return SampleStdDev(S, S2, n, 1e-10L); }
-};
 
 long double diameter(long double area)
 {
@@ -31,8 +21,7 @@ QString two(long double v) { return plat::FormatFixed(v, 3, 2); }
 QStringList ResStatLines(const TResStatInput &in)
 {
     const int n = static_cast<int>(in.Dots.size());
-    TSum a, p, d, q;
-    long double hi = 0, lo = 1e10;
+    TSampleSums a, p, d, q;
     for (const TResStatDot &dot : in.Dots) {
         const long double area = dot.fsize + static_cast<long double>(dot.fedge) / 2;
         a.Add(area);
@@ -40,21 +29,19 @@ QStringList ResStatLines(const TResStatInput &in)
         d.Add(diameter(area));
         if (in.Distance > 0)
             q.Add(100 * area / (static_cast<long double>(in.Distance) * in.Distance));
-        hi = std::max(hi, area);
-        lo = std::min(lo, area);
     }
     long double meanD = 0, devD = 0, meanP = 0, devP = 0, meanQ = 0, devQ = 0, maxD = 0, minD = 0;
     if (n > 1) {
-        devD = d.StdDev(n);
-        devP = p.StdDev(n);
-        devQ = q.StdDev(n);
+        devD = d.StdDev();
+        devP = p.StdDev();
+        devQ = q.StdDev();
         meanQ = in.AltPercent;
         meanD = diameter(in.AltArea);
         meanP = in.EdgeLen;
         // Areas summing to 0 leave nothing to rescale by: they print as 0.
-        const long double scale = a.S > 0 ? in.AltArea / (a.S / n) : 0;
-        maxD = diameter(hi * scale);
-        minD = diameter(lo * scale);
+        const long double scale = a.S1 > 0 ? in.AltArea / a.Mean() : 0;
+        maxD = diameter(a.Hi * scale);
+        minD = diameter(a.Lo * scale);
     }
     const bool mil = in.Units == 1;
     const long double perPixel =

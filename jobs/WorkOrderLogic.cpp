@@ -1,5 +1,6 @@
 #include "WorkOrderLogic.h"
 
+#include "GaugeRelief.h"
 #include "Runtime.h"
 
 #include <QJsonArray>
@@ -239,13 +240,10 @@ int RulingPatchRow(int numpatch)
 
 double GaugeToGrid(double reading, int rUnits, int units)
 {
-    const bool readingInch = rUnits == 1;
-    const bool gridInch = units != 0;
-    if (readingInch && !gridInch)
-        return reading * 25.4;
-    if (!readingInch && gridInch)
-        return reading / 25.4;
-    return reading;
+    // The work-order grids are headed "Inch" under every units choice but 0
+    // (units choice 2 included, where the other windows show mm), so their
+    // readings are inch there too.
+    return GaugeInUnit(reading, rUnits == 1, units != 0);
 }
 
 QString ThicknessText(double v)
@@ -260,7 +258,7 @@ QString ReliefText(double v)
 
 double ReliefFromReading(double reading, double depthRef, double solidRef)
 {
-    return solidRef > 0 ? solidRef - reading : reading - depthRef;
+    return ReliefValue(TReliefReading::Depth, reading, depthRef, solidRef);
 }
 
 QString SubmitBody(const TMeasuredValues &m)

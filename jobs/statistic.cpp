@@ -38,34 +38,6 @@
 
 TFrmStatistics *FrmStatistics = nullptr;
 
-long double SampleStdDev(long double s1, long double s2, long double n, long double threshold)
-{
-    if (n <= 1)
-        return 0;
-    const long double m = s1 / n;
-    const long double v = n * (s2 / n - m * m) / (n - 1);
-    return v < threshold ? 0.0L : std::sqrt(v);
-}
-
-TStatTexts CalcStatTexts(const QStringList &column)
-{
-    static const QString zero = QStringLiteral("0.00000");
-    if (column.size() < 3)
-        return {column.isEmpty() ? QString() : column.first(), zero, zero};
-    const qsizetype n = column.size() - 1;
-    long double s1 = 0, s2 = 0, lo = 0, hi = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const long double x = plat::ValReal(column[i]);
-        s1 += x;
-        s2 += x * x;
-        lo = i == 0 ? x : std::min(lo, x);
-        hi = i == 0 ? x : std::max(hi, x);
-    }
-    const long double m = s1 / n;
-    const long double sd = SampleStdDev(s1, s2, n, 1e-10L);
-    return {plat::FormatFixed(m, 3, 5), plat::FormatFixed(hi - lo, 3, 5), plat::FormatFixed(sd, 3, 5)};
-}
-
 TStatTable GridTable(const TStringGrid *grid)
 {
     TStatTable t(grid->ColCount(), grid->RowCount());

@@ -7,6 +7,7 @@
 // statistic_Xls, which tests reach without the window; the window reads its
 // controls, calls them and shows the result.
 #pragma once
+#include "statistic_Calc.h"
 #include "statistic_Files.h"
 
 #include <QString>
@@ -29,24 +30,6 @@ class QTimer;
 class QValueAxis;
 class TStringGrid;
 struct TBrandBanner;
-
-// Mean, range and sample standard deviation of a reading list, as texts.
-struct TStatTexts {
-    QString Mean, Range, StdDev;
-};
-
-// The sample standard deviation of n values with sum s1 and sum of squares
-// s2: 0 for n <= 1 and when the variance is below threshold (rounding noise
-// of equal values), else its square root.
-long double SampleStdDev(long double s1, long double s2, long double n, long double threshold);
-
-// The statistics of column 0 of a list whose last row is the empty entry row.
-// With fewer than three rows (at most one reading) the mean is the first
-// cell's text and range and deviation "0.00000". Otherwise rows 0 .. n-1
-// (n = row count - 1) are read with the fixed decimal parser, empty cells as
-// 0; every figure has 5 decimals in a field of at least 3 characters, and a
-// variance below 1e-10 gives a deviation of 0.
-TStatTexts CalcStatTexts(const QStringList &column);
 
 // A grid's cells as a plain table, and back (the grid takes the table's size).
 TStatTable GridTable(const TStringGrid *grid);

@@ -7,6 +7,7 @@
 #include "Analyze_Model.h"
 #include "Controls.h"
 #include "DateFormats.h"
+#include "GaugeRelief.h"
 #include "RS.h"
 #include "main.h"
 #include "mymath.h"
@@ -181,7 +182,10 @@ void TFrmStatistics::addPCMeasurement()
         // reads mm, mil when it reads inch.
         const double w = 1000 * v;
         const double zero = FrmMain ? 1000 * FrmMain->SelvoZero : 0;
-        const double value = c % 2 == 0 ? w - zero : ParseValueText(g->Cell(c - 1, r)) - w + zero;
+        // A relief column reads against the solid of the thickness beside it.
+        const double value = c % 2 == 0 ? ReliefValue(TReliefReading::Solid, w, zero, 0)
+                                        : ReliefValue(TReliefReading::Depth, w, zero,
+                                                      ParseValueText(g->Cell(c - 1, r)) + zero, TSolidTaken::Always);
         g->SetCell(c, r, QString::number(plat::RoundInt(value)));
     }
     if (c < 5)

@@ -21,23 +21,9 @@ QString firstCommaToPoint(QString s)
     return s;
 }
 
-// Sums of the counted values of a column.
-struct TSums {
-    int N = 0;
-    long double S1 = 0, S2 = 0, Lo = 0, Hi = 0;
-    void Add(long double x)
-    {
-        Lo = N == 0 ? x : std::min(Lo, x);
-        Hi = N == 0 ? x : std::max(Hi, x);
-        S1 += x;
-        S2 += x * x;
-        ++N;
-    }
-    long double Mean() const { return S1 / N; }
-    // The sample deviation; a variance below 1e-13 (rounding noise of equal
-    // values) gives 0.
-    long double StdDev() const { return SampleStdDev(S1, S2, N, 1e-13L); }
-};
+// The page tables take a variance below 1e-13 (rounding noise of equal
+// values) as none; the relief lists (CalcStatTexts) 1e-10.
+constexpr long double PageNoise = 1e-13L;
 
 QString fixed2(long double v) { return plat::FormatFixed(v, 3, 2); }
 
@@ -80,19 +66,30 @@ QString PixelsToLengthText(double pixels, double pixelPerInch, int units)
     return QString::number(ppi > 0 ? plat::Round(pixels * 25400.0L / ppi) : 0) + QStringLiteral("µm");
 }
 
+TStatTexts CalcStatTexts(const QStringList &column)
+{
+    static const QString zero = QStringLiteral("0.00000");
+    if (column.size() < 3)
+        return {column.isEmpty() ? QString() : column.first(), zero, zero};
+    TSampleSums s;
+    for (qsizetype i = 0; i + 1 < column.size(); ++i)
+        s.Add(plat::ValReal(column[i]));
+    return {plat::FormatFixed(s.Mean(), 3, 5), plat::FormatFixed(s.Range(), 3, 5), plat::FormatFixed(s.StdDev(), 3, 5)};
+}
+
 TSampleStat SampleStatistics(const QStringList &cells)
 {
     TSampleStat out;
-    TSums s;
+    TSampleSums s;
     for (qsizetype i = 0; i < cells.size(); ++i)
         if (i == 0 || !cells[i].isEmpty())
             s.Add(PercentToFloat(cells[i]));
     if (s.N == 0)
         s.Add(0); // an empty range still counts its first row
     out.Mean = fixed2(s.Mean());
-    out.Range = fixed2(s.Hi - s.Lo);
+    out.Range = fixed2(s.Range());
     if (s.N >= 2) {
-        out.StdDev = fixed2(s.StdDev());
+        out.StdDev = fixed2(s.StdDev(PageNoise));
         out.HasStdDev = true;
     }
     return out;
@@ -103,17 +100,17 @@ namespace {
 template <class Read, class Show>
 TStatTexts columnStatistics(const QStringList &cells, Read read, Show show)
 {
-    TSums s;
+    TSampleSums s;
     for (const QString &cell : cells)
         if (!cell.isEmpty())
             s.Add(read(cell));
     TStatTexts out;
     if (s.N >= 1) {
         out.Mean = show(s.Mean());
-        out.Range = show(s.Hi - s.Lo);
+        out.Range = show(s.Range());
     }
     if (s.N >= 2)
-        out.StdDev = show(s.StdDev());
+        out.StdDev = show(s.StdDev(PageNoise));
     return out;
 }
 
@@ -134,7 +131,7 @@ TStatTexts LineColumnStatistics(const QStringList &cells, double pixelPerInch, i
 
 TStatTexts PCColumnStatistics(const QStringList &cells, int c)
 {
-    TSums s;
+    TSampleSums s;
     long double hi = 0, lo = 10000; // the range shows only inside these bounds
     for (const QString &cell : cells)
         if (!cell.isEmpty()) {
@@ -151,7 +148,7 @@ TStatTexts PCColumnStatistics(const QStringList &cells, int c)
     if (hi > 0 && lo < 10000)
         out.Range = plat::FormatFixed(hi - lo, 3, decimals);
     if (s.N >= 2)
-        out.StdDev = plat::FormatFixed(s.StdDev(), 3, decimals) + (c <= 4 ? QStringLiteral("%") : QString());
+        out.StdDev = plat::FormatFixed(s.StdDev(PageNoise), 3, decimals) + (c <= 4 ? QStringLiteral("%") : QString());
     return out;
 }
 

@@ -3,7 +3,6 @@
 // production-control values outside their tolerance, row deletion, and the
 // password that guards the production-control references.
 #pragma once
-#include "statistic.h"
 #include "statistic_Files.h"
 
 #include <QList>
@@ -30,6 +29,20 @@ QString PixelsToLengthText(double pixels, double pixelPerInch, int units);
 bool HasMeasuredValue(const QString &resultText);
 
 // ---- page statistics ----
+// Mean, range and sample standard deviation of a reading list, as texts.
+struct TStatTexts {
+    QString Mean, Range, StdDev;
+};
+
+// The statistics of column 0 of a list whose last row is the empty entry row
+// (the relief lists of this window and of the main window's relief page).
+// With fewer than three rows (at most one reading) the mean is the first
+// cell's text and range and deviation "0.00000". Otherwise rows 0 .. n-1
+// (n = row count - 1) are read with the fixed decimal parser, empty cells as
+// 0; every figure has 5 decimals in a field of at least 3 characters, and a
+// variance below 1e-10 gives a deviation of 0.
+TStatTexts CalcStatTexts(const QStringList &column);
+
 // Sample page, the column-1 cells of the rows in range: the first always
 // counts (empty as 0), later ones only when filled. Mean and range with 2
 // decimals; the deviation only with at least 2 values (HasStdDev), otherwise

@@ -294,7 +294,6 @@ public:
     // A live picture replaced the picture the results were taken from: the
     // class box, the result panel and the Dot Shape reading are emptied.
     void ForgetShownResults();
-    QString FixedRulingText() const;
 
     // ---- captions, plate types, units ----
     void SetBrand();

@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "Paths.h"
 #include "Preview.h"
+#include "ResultTexts.h"
 #include "RS.h"
 #include "Runtime.h"
 #include "Settings.h"
@@ -291,14 +292,6 @@ void TFrmMain::LockScreenRulingImgClick(QObject *Sender)
 
 // ---- result panel -----------------------------------------------------------------
 
-QString TFrmMain::FixedRulingText() const
-{
-    long double ruling = CurPixelPerInch / static_cast<long double>(GScreenRuling);
-    if (Units == 0)
-        ruling = ruling * 10 / 25.4L;
-    return plat::FormatFixed(ruling, 3, 1);
-}
-
 void TFrmMain::ForgetShownResults()
 {
     AlternativeCBox->clear();
@@ -318,21 +311,10 @@ void TFrmMain::ForgetShownResults()
 void TFrmMain::SetAltResult(PSortedDotList aAlternative)
 {
     StainRes->setText(QStringLiteral("- -.- "));
-    if (!aAlternative) {
-        DotAreaResult->setText(QStringLiteral("- -.-%"));
-        // A fixed ruling shows only when one is set (-1.0 means none).
-        if (LockScreenRuling == 1 && GScreenRuling > 0)
-            LcmResult->setText(FixedRulingText());
-        else if (LockScreenRuling != 0)
-            LcmResult->setText(QStringLiteral("FM Screen"));
-        else
-            LcmResult->setText(QStringLiteral("- -  "));
-        for (QLabel *l : {ResDotSize, ResFlaeche, ResPerimeter, ResEdgeFactor, DotVoidRes, SlurFaktorRes})
-            l->setText(QStringLiteral("- -  "));
-        ResultBlock = TResultBlock();
-    } else {
+    if (!aAlternative)
+        ApplyPanel(ClearedPanel(PanelInputs()));
+    else
         ShowAltClass(aAlternative);
-    }
     ResLineWidth->setText(QStringLiteral("- -  "));
     LineResRes->setText(QStringLiteral("- -  "));
     ResLineWidth->hide();

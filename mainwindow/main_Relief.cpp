@@ -3,6 +3,7 @@
 #include "main.h"
 
 #include "Controls.h"
+#include "GaugeRelief.h"
 #include "Pump.h"
 #include "RS.h"
 #include "Runtime.h"
@@ -192,14 +193,15 @@ void TFrmMain::SelvoTimerTimer()
         SelvoZero = v;
         break;
     case 2: {
-        const double d = v - SelvoZero;
+        const double d = ReliefValue(TReliefReading::Solid, v, SelvoZero, 0);
         SelvoSolid = d;
         Thickness->setText(ReliefText(d, RUnits));
         Thickness->setStyleSheet(d <= 0 ? Red : HotLight);
         break;
     }
     case 3: {
-        const double r = SelvoSolid - v + SelvoZero;
+        const double r =
+            ReliefValue(TReliefReading::Depth, v, SelvoZero, SelvoSolid + SelvoZero, TSolidTaken::Always);
         SelvoActual = r;
         Relief->setText(ReliefText(r, RUnits));
         Relief->setStyleSheet(r < 0 ? Red : HotLight);

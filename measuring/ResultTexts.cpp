@@ -97,22 +97,38 @@ bool ClassAreaPercent(const TSortedDotList &c, double d, const TAreaRule &rule, 
             return false;
         }
     } else {
+        // A shutter off the reference moves every rim of the picture: more
+        // light widens the bright side of an edge and narrows the dark side.
+        // s is how far a rim moved, in pixels, for the shutter steps taken.
         long double s = rule.ShutterDelta;
         if (c.isBlack) {
+            // A black class is the dark side: a longer shutter shrinks it
+            // (hence the sign), by 0.8 of a pixel a step, a shorter one grows
+            // it by 0.95. The move is held within two pixels, so a shutter
+            // far from the reference cannot outweigh the measured rim.
             s = s > 0 ? 0.8L * s : (s < 0 ? 0.95L * s : s);
             s = std::clamp(-s, -2.0L, 2.0L);
         } else {
+            // A white class is the bright side: it grows 1.95 pixels a step
+            // with a longer shutter and shrinks 1.8 with a shorter one; its
+            // rim is held within 1.5 pixels either way.
             s = s > 0 ? 1.95L * s : (s < 0 ? 1.8L * s : s);
             s = std::clamp(s, -1.5L, 1.5L);
         }
         if (d > 1e-8) {
             n = static_cast<long double>(c.area) + c.edgelen;
             if (n > 0 && !rule.OverExposed) {
+                // The area a rim's move adds or takes grows with the rim, but
+                // less than its pixel count: a ragged rim counts more edge
+                // pixels than its length, hence the power 0.75.
                 long double v = std::pow(static_cast<long double>(c.edgelen), 0.75L) * s;
+                // A dot that is mostly rim (less inside than edge) moves half as far.
                 if (c.area < c.edgelen)
                     v *= 0.5L;
+                // A move larger than half the dot counts at half its size.
                 if (std::fabs(v) > n / 2)
                     v /= 2;
+                // A dot never vanishes: at least 0.01 pixel stays.
                 n = std::max(n + v, 0.01L);
             }
             value = n * 100 / (static_cast<long double>(d) * d);
@@ -133,6 +149,9 @@ double DotAreaPixels(const TDot &dot, const TAreaRule &rule)
     const long double n = static_cast<long double>(dot.area) + dot.edgelen;
     if (!rule.Compensated)
         return static_cast<double>(n);
+    // One dot takes the class's rule without its per-colour factors and
+    // limits: its rim moves two pixels a shutter step, a black dot shrinking
+    // where a white one grows, in proportion to edgelen^0.75 as above.
     long double s = 2.0L * rule.ShutterDelta;
     if (dot.isblack)
         s = -s;

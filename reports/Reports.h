@@ -9,6 +9,7 @@
 #pragma once
 #include "Graphics.h"
 #include "ImageControl.h"
+#include "ReportChecks.h"
 #include "Reports_HistoryLogic.h"
 #include "Reports_Logic.h"
 #include "Reports_Material.h"
@@ -186,6 +187,8 @@ public:
     void MaterialComboChange();
     void MaterialCombo2Change();
     void CheckTolStain();
+    // The checks of the panel ispix names (laser: 0 minimum dot, 1 the 50 %
+    // patch; plate: 0 dot loss, 1 vector-oriented, 2 test patch).
     void CheckTolLaser();
     void CheckTolPlate();
     // The selected material of a page (none: no selection, the closing
@@ -232,8 +235,11 @@ public:
     void CreateJPPDF(const QString &fn, const QString &subtitle, int Index);
     // The XML report of the active tab beside fn and into the output hot folder.
     void SaveXMLPlate(const QString &fn);
-    // The XML report's lines for the PDF fn (the active tab's document).
-    QStringList XMLPlateLines(const QString &fn) const;
+    // The laser and plate checks as the window shows them now.
+    TReportChecks Checks() const;
+    // The XML report's lines of the active tab's check for the PDF fn (none
+    // but the declaration on the other tabs).
+    QStringList XMLPlateLines(const QString &fn, const TReportChecks &checks) const;
     QString LastReport; // the PDF the last archive wrote; empty when none
 
     // ---- history chart and grid ----
@@ -274,6 +280,12 @@ private:
     bool GaugeReading(double &v);
     void ShowRelief(TReliefReading kind, QLineEdit *edit, double v);
     void ApplyPlateChoice(bool reflection, int entry);
+    // The checks of one panel, whichever ispix names.
+    void CheckTolLaserPanel(int panel);
+    void CheckTolPlatePanel(int panel);
+    // CreateJPPDF and SaveXMLPlate with the checks read once for an archive.
+    void CreateJPPDF(const QString &fn, const QString &subtitle, int Index, const TReportChecks &checks);
+    void SaveXMLPlate(const QString &fn, const TReportChecks &checks);
     // History: the chart's set-up, the filter, the chart and grid of a read.
     void BuildHistoryChart(QWidget *page);
     void ConnectHistory();

@@ -9,7 +9,6 @@
 #include "HelpFrm.h"
 #include "IniLayout.h"
 #include "Paths.h"
-#include "Pump.h"
 #include "ReportHistoryLines.h"
 #include "Reports_Pages.h"
 #include "Settings.h"
@@ -119,6 +118,8 @@ void TFrmReports::CreatePdf(bool withtol)
             stamp = history::ArchiveStamp(now);
         }
         const QStringList files = names(stamp);
+        // The check as it is now: the page, the history line and the XML all report it.
+        const TReportChecks checks = Checks();
         const QString when = DateTimeToStampText(true, now);
         auto saveImage = [](const TBitmap &b, const QString &file) {
             // A panel never measured holds no picture: nothing to keep.
@@ -131,23 +132,9 @@ void TFrmReports::CreatePdf(bool withtol)
             MakeFolder(plat::JoinPath(laserDir, history::ImageDir));
             saveImage(LLinImg, files[1]);
             fn = files[0];
-            CreateJPPDF(fn, subtitle, 0);
+            CreateJPPDF(fn, subtitle, 0, checks);
             LastReport = fn;
-            history::TLaserHistory h;
-            h.File = ExtractFileName(fn);
-            h.Stain = StainRes->text();
-            h.DotArea = DotAreaResult->text();
-            h.Ruling = LcmResult->text();
-            h.MinDotArea = MinDotAreaResult->text();
-            h.MinDotRuling = MinDotLLcm->text();
-            h.RulingUnit = ScreenRulingLabel->text();
-            h.ImageSetter = DeviceEdit->text();
-            h.Material = MaterialCombo->currentText();
-            h.Power = WattEdit->text();
-            h.Speed = RPMEdit->text();
-            h.DateTime = when;
-            h.WSIArea = WSIAreaResult->text();
-            h.WSIRuling = WSILLcm->text() + ScreenRulingWSI->text();
+            const history::TLaserHistory h = LaserHistoryOf(checks.Laser, ExtractFileName(fn), when);
             AppendHistory(plat::JoinPath(laserDir, history::LaserFile), history::LaserHistoryLine(h));
         } else if (plate) {
             if (PPlatestr.Width() > 0) {
@@ -164,52 +151,29 @@ void TFrmReports::CreatePdf(bool withtol)
             if (three)
                 saveImage(TLinImg, files[3]);
             fn = files[0];
-            CreateJPPDF(fn, subtitle, 1);
+            CreateJPPDF(fn, subtitle, 1, checks);
             LastReport = fn;
-            history::TPlateHistory h;
-            h.File = ExtractFileName(fn);
-            h.DLArea = DLDotAreaRes->text();
-            h.DLRuling = DLLCMRes->text();
-            h.DLDiameter = DotDiamRes->text();
-            h.VArea = VDLAreaRes->text();
-            h.VRuling = VDLLCMRes->text();
-            h.VDiameter = VDotDiamRes->text();
-            h.TArea = TDLAreaRes->text();
-            h.TRuling = TDLLCMRes->text();
-            h.TDiameter = TDotDiamRes->text();
-            h.RulingUnit = LcmShadowLabel->text();
-            h.StructureIndex = DotStructureIndex->text();
-            h.Solid = P100_Edit->text();
-            h.D50 = P50_Edit->text();
-            h.TO = TO_Edit->text();
-            h.Depth = ReliefdepthEdit->text();
-            h.ImageSetter = DeviceEdit2->text();
-            h.Material = MaterialCombo2->currentText();
-            h.DateTime = when;
-            h.JobID = JobIDEdit->text();
-            h.HasStructure = StructureLabel->isVisibleTo(this);
-            h.Structure = StructureEdit->text();
+            const history::TPlateHistory h = PlateHistoryOf(checks.Plate, ExtractFileName(fn), when);
             const QString file = plat::JoinPath(plateDir, three ? history::Plate3File : history::PlateFile);
             if (AppendHistory(file, three ? history::Plate3HistoryLine(h) : history::PlateHistoryLine(h)))
                 ini::WriteText(FrmMain->cf_inifile, ini::VOZAZUZEV::Section, QStringLiteral("JOBID"), h.JobID);
         } else if (stat) {
             fn = files[0];
-            CreateJPPDF(fn, subtitle, 2);
+            CreateJPPDF(fn, subtitle, 2, checks);
             LastReport = fn;
         }
 
         // The XML carries a laser or plate check; a summary or no report has none.
         const bool xml = ini::VOZAZUZEV::XMLFile.Read(FrmMain->cf_inifile) && (laser || plate);
         if (xml)
-            SaveXMLPlate(fn);
+            SaveXMLPlate(fn, checks);
 
         if (FrmSettings && FrmSettings->UseVOZAZuzevPath->isChecked() && !fn.isEmpty()) {
-            plat::WaitUntil([&fn] { return FileExists(fn); }, 5000);
             const QString folderText = FrmSettings->VOZAZuzevPath->text();
             if (FileExists(fn) && plate && !folderText.trimmed().isEmpty()) {
                 const QString folder = MakeFolder(plat::FromIniPath(folderText));
                 const QString name = InputBox(QStringLiteral("Input JOB ID"), QStringLiteral("Save copy of report:"),
-                                              JobIDEdit->text() + FarbauszugEdit->text());
+                                              checks.Plate.JobID + checks.Plate.Color);
                 if (!name.isEmpty()) {
                     const QString copy = plat::JoinPath(folder, name + QStringLiteral(".pdf"));
                     if (!plat::IsPlainName(name)) {
@@ -220,7 +184,7 @@ void TFrmReports::CreatePdf(bool withtol)
                     } else if (QFile src(fn); !src.copy(copy)) {
                         ShowMessage(QStringLiteral("Cannot copy the report to \"%1\". %2").arg(copy, src.errorString()));
                     } else if (xml) {
-                        SaveXMLPlate(copy);
+                        SaveXMLPlate(copy, checks);
                     }
                 }
             }

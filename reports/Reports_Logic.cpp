@@ -5,8 +5,6 @@
 #include "PageTable.h"
 #include "mymath.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -18,15 +16,6 @@ TVerdict Compare(double d, double t)
     if (d == t)
         return {2, TolAt};
     return {3, TolOutside};
-}
-
-// A number the result text carries once its unit is removed.
-bool HasNumber(const QString &text)
-{
-    QString s = text;
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    return number.match(s).hasMatch();
 }
 
 } // namespace
@@ -43,7 +32,7 @@ TVerdict ToleranceVerdict(const QString &result, double target, double tol, doub
 
 TVerdict StainVerdict(const QString &result, double target, double tol)
 {
-    if (result == QLatin1String("-.---") || !HasNumber(result))
+    if (result == QLatin1String("-.---") || !HasValueText(result))
         return {};
     const double d = ParseValueText(result) - target;
     return Compare(d, tol);
@@ -120,7 +109,7 @@ TPlateTargets PlateTargets(const TReportMaterial &m, int units)
 
 QString StructureIndexRefText(const QString &index, double tol)
 {
-    if (!HasNumber(index))
+    if (!HasValueText(index))
         return index;
     return index + QStringLiteral(" \u00b1") + FixedText(tol, 0);
 }
@@ -159,31 +148,12 @@ TPlateChoice StandardChoice(int pType, const QString &ptName, const QStringList 
 
 double GaugeToReport(double v, int rUnits, int units)
 {
-    if (rUnits == 1 && units != 1)
-        return v * 25.4;
-    if (rUnits == 0 && units == 1)
-        return v / 25.4;
-    return v;
+    return GaugeInUnit(v, rUnits == 1, units == 1);
 }
 
 QString ReliefEditText(double r, int units)
 {
     return plat::FormatFixed(r, 0, units == 1 ? 5 : 3);
-}
-
-double ReliefValue(TReliefReading kind, double v, double depthRef, double solidRef)
-{
-    switch (kind) {
-    case TReliefReading::Solid:
-        return v - depthRef;
-    case TReliefReading::Dot50:
-        return solidRef > 0 ? v - solidRef : v - depthRef;
-    case TReliefReading::TO:
-        return solidRef > 0 ? v - solidRef : depthRef - v;
-    case TReliefReading::Depth:
-        return solidRef > 0 ? solidRef - v : v - depthRef;
-    }
-    return 0;
 }
 
 TReliefTarget ReliefTargetOf(TReliefReading kind, const TReportMaterial &m, int units)

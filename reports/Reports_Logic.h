@@ -4,6 +4,7 @@
 // on, the dial-gauge arithmetic of the relief group and the job picture's
 // canvas.
 #pragma once
+#include "GaugeRelief.h"
 #include "Graphics.h"
 
 #include <QString>
@@ -73,9 +74,6 @@ TPlateChoice StandardChoice(int pType, const QString &ptName, const QStringList 
 double GaugeToReport(double v, int rUnits, int units);
 // A relief value as its edit shows it: 5 decimals in inch, else 3.
 QString ReliefEditText(double r, int units);
-enum class TReliefReading { Solid, Dot50, TO, Depth };
-// What a reading v shows, against the zero depthRef and the solid solidRef.
-double ReliefValue(TReliefReading kind, double v, double depthRef, double solidRef);
 // The relief target and tolerance of an edit in the window's unit.
 struct TReliefTarget {
     double Target = 0, Tol = 0;

@@ -16,8 +16,6 @@ int ReportIcon(bool withVerdict, const uint8_t *checkTol, int index);
 // of its top-left corner, the window face it is drawn on) becomes white, so
 // the no-verdict icon prints as blank paper.
 QImage ReportIconPicture(const QImage &icon);
-// True when a result text carries a number (not a placeholder such as "- - -.-%").
-bool HasValueText(const QString &text);
 // The measured text minus the reference with `decimals` decimals; "- -" when
 // the text holds no measurement (a placeholder has no deviation).
 QString DeviationText(const QString &measured, double reference, int decimals);

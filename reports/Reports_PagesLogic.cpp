@@ -30,14 +30,6 @@ QImage ReportIconPicture(const QImage &icon)
     return out;
 }
 
-bool HasValueText(const QString &text)
-{
-    QString s = text;
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    return number.match(s).hasMatch();
-}
-
 QString DeviationText(const QString &measured, double reference, int decimals)
 {
     if (!HasValueText(measured))

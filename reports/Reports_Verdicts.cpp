@@ -100,12 +100,8 @@ void TFrmReports::MaterialComboChange()
     PDFInternbtn->setEnabled(true);
     std::fill(CheckTol, CheckTol + 5, uint8_t(0));
     CheckTolStain();
-    const int kept = ispix;
-    ispix = 0;
-    CheckTolLaser();
-    ispix = 1;
-    CheckTolLaser();
-    ispix = kept;
+    CheckTolLaserPanel(0);
+    CheckTolLaserPanel(1);
 }
 
 void TFrmReports::ApplyPlateChoice(bool reflection, int entry)
@@ -159,12 +155,8 @@ void TFrmReports::MaterialCombo2Change()
     DSRef->setText(m->D3.Ref);
     PDFInternbtn->setEnabled(true);
     std::fill(CheckTol + 5, CheckTol + 9, uint8_t(0));
-    const int kept = ispix;
-    for (int p = 0; p <= 2; ++p) {
-        ispix = p;
-        CheckTolPlate();
-    }
-    ispix = kept;
+    for (int p = 0; p <= 2; ++p)
+        CheckTolPlatePanel(p);
 }
 
 void TFrmReports::ShowLaserTargets(const TReportMaterial &m)
@@ -206,17 +198,11 @@ void TFrmReports::MaterialsChanged()
         ShowLaserTargets(*m);
     if (const auto m = PlateMaterial())
         ShowPlateTargets(*m);
-    const int kept = ispix;
     CheckTolStain();
-    for (int p = 0; p <= 1; ++p) {
-        ispix = p;
-        CheckTolLaser();
-    }
-    for (int p = 0; p <= 2; ++p) {
-        ispix = p;
-        CheckTolPlate();
-    }
-    ispix = kept;
+    for (int p = 0; p <= 1; ++p)
+        CheckTolLaserPanel(p);
+    for (int p = 0; p <= 2; ++p)
+        CheckTolPlatePanel(p);
 }
 
 // ---- checks ---------------------------------------------------------------------------------
@@ -233,6 +219,16 @@ void Apply(uint8_t &byte, TReportPicture *img, const TVerdict &v)
 
 void TFrmReports::CheckTolLaser()
 {
+    CheckTolLaserPanel(ispix);
+}
+
+void TFrmReports::CheckTolPlate()
+{
+    CheckTolPlatePanel(ispix);
+}
+
+void TFrmReports::CheckTolLaserPanel(int panel)
+{
     const std::optional<TReportMaterial> m = LaserMaterial();
     if (!m) {
         for (TReportPicture *v : {LDotOTImg, LScreenOTImg, LMinOTImg, LMinOTLLImg})
@@ -241,7 +237,7 @@ void TFrmReports::CheckTolLaser()
         return;
     }
     const double g = RulingFactor(m->Units, FrmMain ? FrmMain->Units : 1);
-    if (ispix <= 0) {
+    if (panel <= 0) {
         Apply(CheckTol[3], LMinOTImg, ToleranceVerdict(MinDotAreaResult->text(), m->LDMin, m->LDMinTol));
         Apply(CheckTol[4], LMinOTLLImg, ToleranceVerdict(MinDotLLcm->text(), m->LMScreen, m->LMScreenTol, g));
     } else {
@@ -250,7 +246,7 @@ void TFrmReports::CheckTolLaser()
     }
 }
 
-void TFrmReports::CheckTolPlate()
+void TFrmReports::CheckTolPlatePanel(int panel)
 {
     const std::optional<TReportMaterial> m = PlateMaterial();
     if (!m) {
@@ -260,7 +256,7 @@ void TFrmReports::CheckTolPlate()
         return;
     }
     const double g = RulingFactor(m->Units, FrmMain ? FrmMain->Units : 1);
-    switch (ispix) {
+    switch (panel) {
     case 0:
         Apply(CheckTol[5], DotOTImg, ToleranceVerdict(DLDotAreaRes->text(), m->PD0, m->PD0Tol));
         Apply(CheckTol[6], ScreenOTImg, ToleranceVerdict(DLLCMRes->text(), m->PScreen, m->PScreenTol, g));

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QTabWidget>
 
+#include <initializer_list>
+
 class ReportFixture : public MainWindowFixture {
 protected:
     TMaterialTable table;
@@ -65,6 +67,16 @@ protected:
         d("RTO", m.rto);
         table.Post();
     }
+    // The materials in the table, then the windows, with no dialog pending.
+    void startWith(std::initializer_list<Mat> materials)
+    {
+        for (const Mat &m : materials)
+            addMaterial(m);
+        start();
+        dialogs.clear();
+    }
+    // A plate material on the transmission page's first plate type (PTIndex 1).
+    static Mat plateMaterial(const QString &name, const QString &qr) { return Mat{name, qr}; }
     // Chooses a material the way the operator does: the combo's item, then its change.
     static void choose(QComboBox *c, const QString &name)
     {

@@ -12,6 +12,7 @@
 #include "Profile.h"
 #include "Settings.h"
 #include "TextFiles.h"
+#include "XmlPaths.h"
 
 #include <QBuffer>
 #include <QChartView>
@@ -488,17 +489,7 @@ TEST_F(Archive, PlateXmlFlagsAreTheirOwnChecks)
         QFile f(r().LastReport.chopped(4) + ".xml");
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QXmlStreamReader x(&f);
-        QMap<QString, QString> at;
-        QStringList path;
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement())
-                path << x.name().toString();
-            else if (x.isEndElement())
-                path.removeLast();
-            else if (x.isCharacters() && !x.isWhitespace() && path.size() >= 2)
-                at[path.mid(path.size() - 2).join('/')] = x.text().toString();
-        }
+        const QMap<QString, QString> at = testsupport::XmlTextsByPath(x);
         ASSERT_FALSE(x.hasError()) << x.errorString().toStdString();
         const auto hex = [](uint8_t b) { return QStringLiteral("0%1").arg(b); };
         EXPECT_EQ(at.value("PROCESS/DOTAREATOL"), hex(c.plate[0]));

@@ -2,7 +2,7 @@
 // body, names and sizes), its list and file names, the printed page on a
 // margin-free PDF printer, and the single-measurement PDF page where
 // pdftotext finds its rows.
-#include "../mainwindow/MainWindowFixture.h"
+#include "PrintFixture.h"
 
 #include "Controls.h"
 #include "FixedDate.h"
@@ -140,30 +140,8 @@ TEST(PrintLogic, ItemsOfEachPage)
 
 // ---- the window ---------------------------------------------------------------
 
-class PrintWindow : public MainWindowFixture {
+class PrintWindow : public PrintFixture {
 protected:
-    testsupport::FixedDate now{2024, 9, 13, 8, 5, 2};
-
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        start();
-        dialogs.clear();
-        FrmSettings->PreviewReport->setChecked(false);
-        FrmSettings->UseVOZAZuzevPath->setChecked(false);
-    }
-
-    // A print window with exactly these entries ticked.
-    std::unique_ptr<TFrmPrint> window(std::initializer_list<int> ticked)
-    {
-        auto f = std::make_unique<TFrmPrint>();
-        f->SetLanguage();
-        for (int i = 0; i < f->PrintList->count(); ++i)
-            f->SetItem(i, true, false);
-        for (int i : ticked)
-            f->SetItem(i, true, true);
-        return f;
-    }
     QString printFolder() const { return dir.filePath(QStringLiteral("Reports/PRINT")); }
     void setLabel(QLabel *l, const char *text) { l->setText(QString::fromUtf8(text)); }
 };

@@ -2,7 +2,7 @@
 // and relief pages, and the main window's relief gauge page, as pdftotext
 // finds them in the written PDF, and the printed statistics page on the
 // print canvas.
-#include "../mainwindow/MainWindowFixture.h"
+#include "PrintFixture.h"
 
 #include "Calibrate.h"
 #include "Controls.h"
@@ -32,28 +32,8 @@ using testsupport::PdfWords;
 
 namespace {
 
-class SummaryPages : public MainWindowFixture {
+class SummaryPages : public PrintFixture {
 protected:
-    testsupport::FixedDate now{2024, 9, 13, 8, 5, 2};
-
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        start();
-        dialogs.clear();
-        FrmSettings->PreviewReport->setChecked(false);
-        FrmSettings->UseVOZAZuzevPath->setChecked(false);
-    }
-    QString pdfOf(int item)
-    {
-        TFrmPrint f;
-        f.SetLanguage();
-        for (int i = 0; i < f.PrintList->count(); ++i)
-            f.SetItem(i, true, i == item);
-        f.PDFbtnClick();
-        EXPECT_FALSE(f.LastPDF.isEmpty());
-        return f.LastPDF;
-    }
     // The words at (x, y) within 2 points, joined.
     static QString at(const std::vector<PdfWord> &words, double x, double y)
     {

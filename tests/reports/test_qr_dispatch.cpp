@@ -40,14 +40,8 @@ protected:
     void SetUp() override
     {
         ReportFixture::SetUp();
-        Mat plate{QStringLiteral("Plate P"), QStringLiteral("017")};
-        plate.ptIndex = 1;
-        addMaterial(plate);
-        Mat other{QStringLiteral("Plate Q"), QStringLiteral("018")};
-        other.ptIndex = 1;
-        addMaterial(other);
-        start();
-        dialogs.clear();
+        startWith({plateMaterial(QStringLiteral("Plate P"), QStringLiteral("017")),
+                   plateMaterial(QStringLiteral("Plate Q"), QStringLiteral("018"))});
     }
 };
 

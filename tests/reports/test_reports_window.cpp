@@ -30,15 +30,9 @@ protected:
         ReportFixture::SetUp();
         Mat laser{QStringLiteral("Laser A"), QStringLiteral("011")};
         laser.lpType = 2;
-        addMaterial(laser);
-        Mat plate{QStringLiteral("Plate P"), QStringLiteral("017")};
-        plate.ptIndex = 1;
-        addMaterial(plate);
         Mat refl{QStringLiteral("Refl R"), QStringLiteral("020")};
         refl.ptIndex = 133;
-        addMaterial(refl);
-        start();
-        dialogs.clear();
+        startWith({laser, plateMaterial(QStringLiteral("Plate P"), QStringLiteral("017")), refl});
     }
     TFrmReports &r() { return *FrmReports; }
     QWidget *mainPage() { return FrmMain->ImgPageControl->currentWidget(); }
