@@ -1,5 +1,7 @@
 #include "Myimage_Ink.h"
+#include "CpuLevel.h"
 #include "Myimage_Filters.h"
+#include "Myimage_InkModel.h"
 #include "Myimage_Pixels.h"
 #include "mymath.h"
 
@@ -8,6 +10,36 @@
 #include <limits>
 
 using namespace myimage;
+using namespace inkmodel;
+
+inkmodel::DensityModel::DensityModel(const TInkGains &gains, int substrate, bool linear)
+{
+    if (substrate < 0 || substrate > 2 || CyanInkType < 0 || CyanInkType > 2 || MagentaInkType < 0 ||
+        MagentaInkType > 2)
+        RangeError("substrate and ink types in 0..2");
+    const long double g = gains[size_t(substrate)];
+    raw[0] = 1.5L;
+    for (int k = 0; k < 3; ++k)
+        model[k][0] = 5.0L;
+    for (int v = 1; v < 256; ++v) {
+        const int64_t t = RoundL(v * g);
+        const long double d = (t >= 0 && t <= 280) ? DensityTable[size_t(t)] : 0.0L;
+        raw[v] = d;
+        for (int k = 0; k < 3; ++k) {
+            if (linear) {
+                model[k][v] = d * InkDensityFactors[size_t(4 + k)];
+            } else {
+                const long double q = d * InkDensityFactors[size_t(k)];
+                model[k][v] = q * q / 2;
+            }
+        }
+    }
+    mb = MagentaInBlue[MagentaInkType][substrate];
+    cb = CyanInBlue[substrate];
+    cg = CyanInGreen[CyanInkType][substrate];
+    yg = YellowInGreen[substrate];
+    mr = MagentaInRed[substrate];
+}
 
 const std::array<double, 281> DensityTable = {
     2.5, 2.406540180, 2.105510185, 1.929418926, 1.804480189, 1.707570176, 1.628388930, 1.561442140,
@@ -66,68 +98,6 @@ namespace {
 // Density of a stain or threshold whose logarithm has no finite value.
 constexpr double StainLimit = 4.5;
 constexpr int DarkestThreshold = 5;
-
-// Per-byte densities of the model for one call: the raw density added to a
-// channel's sum and the model density of each channel.
-struct DensityModel {
-    long double raw[256];
-    long double model[3][256];
-    // Crosstalk coefficients of the selected inks and substrate.
-    long double mb, cb, cg, yg, mr;
-
-    DensityModel(const TInkGains &gains, int substrate, bool linear)
-    {
-        if (substrate < 0 || substrate > 2 || CyanInkType < 0 || CyanInkType > 2 || MagentaInkType < 0 ||
-            MagentaInkType > 2)
-            RangeError("substrate and ink types in 0..2");
-        const long double g = gains[size_t(substrate)];
-        raw[0] = 1.5L;
-        for (int k = 0; k < 3; ++k)
-            model[k][0] = 5.0L;
-        for (int v = 1; v < 256; ++v) {
-            const int64_t t = RoundL(v * g);
-            const long double d = (t >= 0 && t <= 280) ? DensityTable[size_t(t)] : 0.0L;
-            raw[v] = d;
-            for (int k = 0; k < 3; ++k) {
-                if (linear) {
-                    model[k][v] = d * InkDensityFactors[size_t(4 + k)];
-                } else {
-                    const long double q = d * InkDensityFactors[size_t(k)];
-                    model[k][v] = q * q / 2;
-                }
-            }
-        }
-        mb = MagentaInBlue[MagentaInkType][substrate];
-        cb = CyanInBlue[substrate];
-        cg = CyanInGreen[CyanInkType][substrate];
-        yg = YellowInGreen[substrate];
-        mr = MagentaInRed[substrate];
-    }
-
-    // Yellow, magenta and cyan densities of a pixel from its model densities.
-    void Inks(long double db, long double dg, long double dr, long double &y, long double &m, long double &c) const
-    {
-        y = (db - mb * dg - cb * dr) * YellowScale;
-        m = (dg - cg * dr - yg * db) * MagentaScale;
-        c = (dr - mr * dg) * CyanScale;
-    }
-};
-
-// exp10l gives the power of ten at a fraction of powl's cost.
-long double Transmittance(long double density) { return density > 0 ? exp10l(-density) : 1.0L; }
-// The byte of a transmittance: 255 x 10^-density rounded. The double-precision
-// power lies within 2^-38 of the extended one, so unless it falls within
-// 1e-9 of a rounding boundary it rounds the same way; only then is the
-// extended power taken.
-uint8_t TransmittanceByte(long double density)
-{
-    if (!(density > 0))
-        return 255;
-    const double t = 255 * exp10(-static_cast<double>(density));
-    if (std::fabs(t - std::floor(t) - 0.5) > 1e-9)
-        return ByteOf(t);
-    return ByteOf(255 * Transmittance(density));
-}
 
 void RequireInkChannel(int channel)
 {
@@ -213,39 +183,46 @@ double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains,
 {
     RequireInkChannel(Channel);
     const DensityModel dm(Gains, Substrate, Linear);
-    long double sum = 0, o1 = 0, o2 = 0, o3 = 0;
-    int64_t count = 0;
     const bool key = Channel > 2;
-    ForEachInkPixel(Source, Dest, dm,
-                    [&](const uint8_t *s, uint8_t *d, long double db, long double dg, long double dr, long double Y,
-                        long double M, long double C) {
-                        sum += dm.raw[s[0]];
-                        sum += dm.raw[s[1]];
-                        sum += dm.raw[s[2]];
-                        ++count;
-                        if (!key) {
-                            d[0] = d[1] = d[2] = 255;
-                            d[Channel] = TransmittanceByte(Channel == 0 ? Y : (Channel == 1 ? M : C));
-                            o1 += dr;
-                            o2 += dg;
-                            o3 += db;
-                            return;
-                        }
-                        const bool neutral = ValuesWithinTolerance(double(Y), double(M), double(C));
-                        const long double ty = Transmittance(Y), tm = Transmittance(M), tc = Transmittance(C);
-                        long double k;
-                        if (Linear)
-                            k = std::min({ty, tm, tc});
-                        else if (neutral)
-                            k = KeyWeights[0] * ty + KeyWeights[1] * tm + KeyWeights[2] * tc;
-                        else
-                            k = 1;
-                        PutGray(d, ByteOf(255 * k));
-                        const long double least = std::min({db, dg, dr});
-                        o1 += least;
-                        o2 += least;
-                        o3 += least;
-                    });
+    const int w = Dest.Width(), h = Dest.Height();
+    RequireCovers(Source, w, h);
+    SeparationSums sums;
+    const int64_t count = int64_t(w) * h;
+#if defined(KAVR_CPU_X86)
+    const bool avx2 = cpu::Has(cpu::Level::AVX2);
+#else
+    const bool avx2 = false;
+#endif
+    if (avx2) {
+#if defined(KAVR_CPU_X86)
+        SeparateAvx2(dm, Source, Dest, key ? 3 : Channel, Linear, sums);
+#endif
+    } else {
+        for (int y = 0; y < h; ++y) {
+            const uint8_t *s = Source.ScanLine(y);
+            uint8_t *d = Dest.ScanLine(y);
+            for (int x = 0; x < w; ++x, s += 3, d += 3) {
+                const long double db = dm.model[0][s[0]], dg = dm.model[1][s[1]], dr = dm.model[2][s[2]];
+                sums.raw += dm.raw[s[0]];
+                sums.raw += dm.raw[s[1]];
+                sums.raw += dm.raw[s[2]];
+                if (!key) {
+                    const uint8_t v = InkByte(dm, s, Channel); // before d is written: Dest may be Source
+                    d[0] = d[1] = d[2] = 255;
+                    d[Channel] = v;
+                    sums.o1 += dr;
+                    sums.o2 += dg;
+                    sums.o3 += db;
+                    continue;
+                }
+                PutGray(d, KeyByte(dm, s, Linear));
+                const long double least = std::min({db, dg, dr});
+                sums.o1 += least;
+                sums.o2 += least;
+                sums.o3 += least;
+            }
+        }
+    }
     if (key) {
         // Erode twice (dark areas grow) and smooth three times.
         TBitmap t(Dest);
@@ -256,15 +233,15 @@ double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains,
         Smooth3x3(t, Dest);
     }
     if (count > 0) {
-        o1 /= count;
-        o2 /= count;
-        o3 /= count;
+        sums.o1 /= count;
+        sums.o2 /= count;
+        sums.o3 /= count;
     }
-    Out1 = double(o1);
-    Out2 = double(o2);
-    Out3 = double(o3);
-    const long double n = static_cast<long double>(Dest.Width()) * Dest.Height();
-    return (n > 0 && sum > 0) ? double(sum / n) : 0;
+    Out1 = double(sums.o1);
+    Out2 = double(sums.o2);
+    Out3 = double(sums.o3);
+    const long double n = static_cast<long double>(count);
+    return (n > 0 && sums.raw > 0) ? double(sums.raw / n) : 0;
 }
 
 double InkChannelDensity(const TBitmap &Source, TInkGains Gains, int Channel, int Substrate)
