@@ -739,33 +739,51 @@ void FindInnerDotsWith(TDot &dot, const TWordMap &labels, const dotindex::Table 
     struct Candidate {
         int id;
         bool enclosed;
+        uint32_t first; // its first edge word along the rows: y x map width + x
     };
     static std::vector<int> slot(MaxLabelID + 1, -1);
     std::vector<Candidate> cands;
     const int own = dot.ID;
     int x0, x1, y0, y1;
     ScanBounds(dot, x0, x1, y0, y1);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const uint16_t w = labels[x][y];
-            const int n = LabelID(w);
-            if (!IsEdge(w) || n == own)
-                continue;
-            if (slot[n] < 0) {
-                slot[n] = static_cast<int>(cands.size());
-                cands.push_back({n, true});
-            }
-            Candidate &c = cands[slot[n]];
-            if (!c.enclosed)
-                continue;
-            for (const uint16_t v : {labels[x - 1][y - 1], labels[x][y - 1], labels[x - 1][y], w}) {
-                const int m = LabelID(v);
-                if (m != own && m != n) {
-                    c.enclosed = false;
-                    break;
-                }
+    auto word = [&](int x, int y) {
+        const uint16_t w = labels[x][y];
+        const int n = LabelID(w);
+        if (!IsEdge(w) || n == own)
+            return;
+        const uint32_t at = uint32_t(y) * WordMapWidth + uint32_t(x);
+        if (slot[n] < 0) {
+            slot[n] = static_cast<int>(cands.size());
+            cands.push_back({n, true, at});
+        }
+        Candidate &c = cands[slot[n]];
+        c.first = std::min(c.first, at);
+        if (!c.enclosed)
+            return;
+        for (const uint16_t v : {labels[x - 1][y - 1], labels[x][y - 1], labels[x - 1][y], w}) {
+            const int m = LabelID(v);
+            if (m != own && m != n) {
+                c.enclosed = false;
+                break;
             }
         }
+    };
+    // The dots come in the order a reading along the rows meets them. The
+    // map holds its columns one after another, so the fast route reads down
+    // the columns (a large dot's rectangle, the background's the whole
+    // frame, then streams through memory) and puts the dots in that order
+    // by their first word; whether a dot is enclosed does not depend on the
+    // order its words are read in.
+    if (cpu::Has(cpu::Level::SSE2)) {
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                word(x, y);
+        std::sort(cands.begin(), cands.end(), [](const Candidate &a, const Candidate &b) { return a.first < b.first; });
+    } else {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                word(x, y);
+    }
     InnerListAppender inner(dot);
     for (const Candidate &c : cands) {
         slot[c.id] = -1;

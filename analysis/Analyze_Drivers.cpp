@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 int ChannelByte(int Channel)
@@ -137,19 +138,53 @@ int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
 
 namespace {
 
-// Which dots (by number) have a pixel that the key separation takes for black ink.
-std::vector<char> DotsUnderKey(const TBitmap &Key)
-{
-    std::vector<char> touched(size_t(MaxLabelID) + 1, 0);
-    const int w = std::min(Key.Width(), WordMapWidth), h = std::min(Key.Height(), WordMapHeight);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *k = Key.ScanLine(y);
-        for (int x = 0; x < w; ++x)
-            if (k[3 * x] < KeyLevel)
-                touched[LabelMap[x][y] & LabelIDMask] = 1;
+// How many pixels of each dot (by number) there are, and how many of them
+// the key separation takes for black ink. Read down the label map's
+// columns, where the map holds its words one after another, counting each
+// run of one number before it is added to that number's counts.
+struct KeyCounts {
+    std::vector<int64_t> all, under;
+    explicit KeyCounts(const TBitmap &Key) : all(size_t(MaxLabelID) + 1, 0), under(size_t(MaxLabelID) + 1, 0)
+    {
+        const int w = std::min(Key.Width(), WordMapWidth), h = std::min(Key.Height(), WordMapHeight);
+        std::vector<const uint8_t *> rows(size_t(std::max(h, 0)));
+        for (int y = 0; y < h; ++y)
+            rows[size_t(y)] = Key.ScanLine(y);
+        for (int x = 0; x < w && h > 0; ++x) {
+            const uint16_t *col = LabelMap[x];
+            size_t id = col[0] & LabelIDMask;
+            int64_t n = 0, dark = 0;
+            for (int y = 0; y < h; ++y) {
+                if (const size_t here = col[y] & LabelIDMask; here != id) {
+                    all[id] += n;
+                    under[id] += dark;
+                    id = here;
+                    n = dark = 0;
+                }
+                ++n;
+                dark += rows[size_t(y)][3 * x] < KeyLevel;
+            }
+            all[id] += n;
+            under[id] += dark;
+        }
     }
-    return touched;
-}
+    // Which dots have a pixel under the key.
+    std::vector<char> Touched() const
+    {
+        std::vector<char> touched(under.size(), 0);
+        for (size_t i = 0; i < under.size(); ++i)
+            touched[i] = under[i] > 0;
+        return touched;
+    }
+    // The share of each dot's pixels under the key.
+    std::vector<double> Share() const
+    {
+        std::vector<double> share(all.size(), 0);
+        for (size_t i = 0; i < all.size(); ++i)
+            share[i] = all[i] ? double(under[i]) / double(all[i]) : 0;
+        return share;
+    }
+};
 
 // A coloured dot that a black dot touches is measured together with it: the
 // two make one dot that is no longer round. (Black ink also shows where
@@ -174,25 +209,6 @@ void SizeFromDotsClearOfKey(PSortedDotList classes, const std::vector<char> &tou
             c->edgelen = int(edge / n);
         }
     }
-}
-
-// Share of each dot's pixels (by number) that the key separation takes for black ink.
-std::vector<double> KeySharePerDot(const TBitmap &Key)
-{
-    std::vector<int64_t> all(size_t(MaxLabelID) + 1, 0), under(size_t(MaxLabelID) + 1, 0);
-    const int w = std::min(Key.Width(), WordMapWidth), h = std::min(Key.Height(), WordMapHeight);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *k = Key.ScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const size_t id = LabelMap[x][y] & LabelIDMask;
-            ++all[id];
-            under[id] += k[3 * x] < KeyLevel;
-        }
-    }
-    std::vector<double> share(all.size(), 0);
-    for (size_t i = 0; i < all.size(); ++i)
-        share[i] = all[i] ? double(under[i]) / double(all[i]) : 0;
-    return share;
 }
 
 // Black ink shows in every coloured ink's separation, and black dots the size
@@ -235,13 +251,17 @@ int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
     DetectDots(Source, Overlay, ch, MinObjSize, 2 * MinObjSize, 0, 0, Bar, 640, 720, Edges);
     MarkInnerDots(AllDots, LabelMap);
     MeasureAllDots(Source, Level, ch, false);
-    if (Key && DropKeyDots && Channel <= 2)
-        AllDots = WithoutKeyDots(AllDots, KeySharePerDot(*Key));
+    // (Nothing below writes the label map: the counts hold for the whole driver.)
+    std::optional<KeyCounts> underKey;
+    if (Key && Channel <= 2)
+        underKey.emplace(*Key);
+    if (underKey && DropKeyDots)
+        AllDots = WithoutKeyDots(AllDots, underKey->Share());
     SetProgress(Bar, 800);
     DotClasses = Colour ? GroupDotsBySize3(AllDots, 500, 500, Ruling, Colour, Coverage)
                         : GroupDotsBySize2(AllDots, 100, 100, Ruling, false, Coverage);
-    if (Key && Channel <= 2)
-        SizeFromDotsClearOfKey(DotClasses, DotsUnderKey(*Key));
+    if (underKey)
+        SizeFromDotsClearOfKey(DotClasses, underKey->Touched());
     PaintEdgesWhenNoClass(Source, Overlay, ch, Edges);
     SetProgress(Bar, 880);
     SetProgress(Bar, ProgressMax(Bar));

@@ -178,6 +178,65 @@ void CMYDensityImage(const TBitmap &Source, TBitmap &Dest, TInkGains Gains, int 
     MeanRed = n > 0 ? double(sum[2] / n) : 0;
 }
 
+namespace {
+
+bool SeparationHasAvx2()
+{
+#if defined(KAVR_CPU_X86)
+    return cpu::Has(cpu::Level::AVX2);
+#else
+    return false;
+#endif
+}
+
+// The plain separation of one ink (0..2) or of the key (3) over w x h, before the key's filtering.
+void SeparatePlain(const DensityModel &dm, const TBitmap &Source, TBitmap &Dest, int w, int h, int channel,
+                   bool linear, SeparationSums &sums)
+{
+    const bool key = channel > 2;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *s = Source.ScanLine(y);
+        uint8_t *d = Dest.ScanLine(y);
+        for (int x = 0; x < w; ++x, s += 3, d += 3) {
+            const long double db = dm.model[0][s[0]], dg = dm.model[1][s[1]], dr = dm.model[2][s[2]];
+            sums.raw += dm.raw[s[0]];
+            sums.raw += dm.raw[s[1]];
+            sums.raw += dm.raw[s[2]];
+            if (!key) {
+                const uint8_t v = InkByte(dm, s, channel); // before d is written: Dest may be Source
+                d[0] = d[1] = d[2] = 255;
+                d[channel] = v;
+                sums.ink[0] += dr;
+                sums.ink[1] += dg;
+                sums.ink[2] += db;
+                continue;
+            }
+            PutGray(d, KeyByte(dm, s, linear));
+            sums.least += std::min({db, dg, dr});
+        }
+    }
+}
+
+// The key image's filtering: eroded twice (dark areas grow) and smoothed three times.
+void FilterKey(TBitmap &key)
+{
+    TBitmap t(key);
+    MinFilter3x3(t, key);
+    MinFilter3x3(key, t);
+    Smooth3x3(t, key);
+    Smooth3x3(key, t);
+    Smooth3x3(t, key);
+}
+
+// The function result of a separation: the mean raw density summed over the three channels.
+double MeanDensitySum(const SeparationSums &sums, int64_t count)
+{
+    const long double n = static_cast<long double>(count);
+    return (n > 0 && sums.raw > 0) ? double(sums.raw / n) : 0;
+}
+
+} // namespace
+
 double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains, int Channel, int Substrate,
                           bool Linear, double &Out1, double &Out2, double &Out3)
 {
@@ -188,83 +247,88 @@ double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains,
     RequireCovers(Source, w, h);
     SeparationSums sums;
     const int64_t count = int64_t(w) * h;
+    if (SeparationHasAvx2()) {
 #if defined(KAVR_CPU_X86)
-    const bool avx2 = cpu::Has(cpu::Level::AVX2);
-#else
-    const bool avx2 = false;
-#endif
-    if (avx2) {
-#if defined(KAVR_CPU_X86)
-        SeparateAvx2(dm, Source, Dest, key ? 3 : Channel, Linear, sums);
+        TBitmap *const dest[4] = {Channel == 0 ? &Dest : nullptr, Channel == 1 ? &Dest : nullptr,
+                                  Channel == 2 ? &Dest : nullptr, key ? &Dest : nullptr};
+        SeparateAvx2(dm, Source, dest, w, h, Linear, sums);
 #endif
     } else {
-        for (int y = 0; y < h; ++y) {
-            const uint8_t *s = Source.ScanLine(y);
-            uint8_t *d = Dest.ScanLine(y);
-            for (int x = 0; x < w; ++x, s += 3, d += 3) {
-                const long double db = dm.model[0][s[0]], dg = dm.model[1][s[1]], dr = dm.model[2][s[2]];
-                sums.raw += dm.raw[s[0]];
-                sums.raw += dm.raw[s[1]];
-                sums.raw += dm.raw[s[2]];
-                if (!key) {
-                    const uint8_t v = InkByte(dm, s, Channel); // before d is written: Dest may be Source
-                    d[0] = d[1] = d[2] = 255;
-                    d[Channel] = v;
-                    sums.o1 += dr;
-                    sums.o2 += dg;
-                    sums.o3 += db;
-                    continue;
-                }
-                PutGray(d, KeyByte(dm, s, Linear));
-                const long double least = std::min({db, dg, dr});
-                sums.o1 += least;
-                sums.o2 += least;
-                sums.o3 += least;
-            }
-        }
+        SeparatePlain(dm, Source, Dest, w, h, key ? 3 : Channel, Linear, sums);
     }
-    if (key) {
-        // Erode twice (dark areas grow) and smooth three times.
-        TBitmap t(Dest);
-        MinFilter3x3(t, Dest);
-        MinFilter3x3(Dest, t);
-        Smooth3x3(t, Dest);
-        Smooth3x3(Dest, t);
-        Smooth3x3(t, Dest);
-    }
-    if (count > 0) {
-        sums.o1 /= count;
-        sums.o2 /= count;
-        sums.o3 /= count;
-    }
-    Out1 = double(sums.o1);
-    Out2 = double(sums.o2);
-    Out3 = double(sums.o3);
-    const long double n = static_cast<long double>(count);
-    return (n > 0 && sums.raw > 0) ? double(sums.raw / n) : 0;
+    if (key)
+        FilterKey(Dest);
+    long double out[3] = {sums.ink[0], sums.ink[1], sums.ink[2]};
+    if (key)
+        out[0] = out[1] = out[2] = sums.least;
+    if (count > 0)
+        for (long double &o : out)
+            o /= count;
+    Out1 = double(out[0]);
+    Out2 = double(out[1]);
+    Out3 = double(out[2]);
+    return MeanDensitySum(sums, count);
 }
 
-double InkChannelDensity(const TBitmap &Source, TInkGains Gains, int Channel, int Substrate)
+double SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkGains Gains, int Substrate,
+                           bool Linear)
+{
+    const TBitmap *first = nullptr;
+    for (TBitmap *d : Dest)
+        if (d) {
+            if ((first && (d->Width() != first->Width() || d->Height() != first->Height())) || d == &Source)
+                RangeError("separated images of one size, apart from the source");
+            first = first ? first : d;
+        }
+    if (!first)
+        return 0;
+    if (!SeparationHasAvx2()) {
+        // The plain branch: one separation after the other.
+        double density = 0, o1, o2, o3;
+        for (int k = 0; k < 4; ++k)
+            if (Dest[k])
+                density = SeparateInkChannel(Source, *Dest[k], Gains, k, Substrate, Linear, o1, o2, o3);
+        return density;
+    }
+    const DensityModel dm(Gains, Substrate, Linear);
+    const int w = first->Width(), h = first->Height();
+    RequireCovers(Source, w, h);
+    SeparationSums sums;
+#if defined(KAVR_CPU_X86)
+    SeparateAvx2(dm, Source, Dest, w, h, Linear, sums);
+#endif
+    if (Dest[3])
+        FilterKey(*Dest[3]);
+    return MeanDensitySum(sums, int64_t(w) * h);
+}
+
+TInkLevels InkLevelsOf(const TBitmap &Source)
+{
+    TInkLevels levels;
+    for (int y = 0; y < Source.Height(); ++y) {
+        const uint8_t *s = Source.ScanLine(y);
+        for (int x = 0; x < Source.Width(); ++x, s += 3)
+            for (int k = 0; k < 3; ++k)
+                ++levels.counts[k][s[k]];
+    }
+    levels.pixels = int64_t(Source.Width()) * Source.Height();
+    return levels;
+}
+
+double InkChannelDensity(const TInkLevels &Levels, TInkGains Gains, int Channel, int Substrate)
 {
     RequireInkChannel(Channel);
     const DensityModel dm(Gains, Substrate, false);
     // Counts per level, then one weighted sum: the same mean as summing the
     // table's densities pixel by pixel.
-    int64_t counts[3][256] = {};
-    for (int y = 0; y < Source.Height(); ++y) {
-        const uint8_t *s = Source.ScanLine(y);
-        for (int x = 0; x < Source.Width(); ++x, s += 3)
-            for (int k = 0; k < 3; ++k)
-                ++counts[k][s[k]];
-    }
     long double sum = 0;
     for (int k = 0; k < 3; ++k) {
         if (Channel <= 2 && k != Channel)
             continue;
         for (int v = 0; v < 256; ++v)
-            sum += dm.raw[v] * counts[k][v];
+            sum += dm.raw[v] * Levels.counts[k][v];
     }
-    const long double n = static_cast<long double>(Source.Width()) * Source.Height();
+    const long double n = static_cast<long double>(Levels.pixels);
     return n > 0 ? double(sum / n) : 0;
 }
 

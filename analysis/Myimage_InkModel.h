@@ -84,19 +84,22 @@ inline uint8_t KeyByte(const DensityModel &dm, const uint8_t *s, bool linear)
     return myimage::ByteOf(255 * k);
 }
 
-// Sums of one separation pass: the raw densities of all three channels, and
-// Out1..Out3 before they are divided by the pixel count.
+// Sums of one separation pass: the raw densities of all three channels;
+// the model densities of red, green and blue (Out1..Out3 of an ink's
+// separation, before they are divided by the pixel count); the least model
+// density of each pixel (each of Out1..Out3 of the key's).
 struct SeparationSums {
-    long double raw = 0, o1 = 0, o2 = 0, o3 = 0;
+    long double raw = 0, ink[3] = {0, 0, 0}, least = 0;
 };
 
-// The AVX2 separation of Source into Dest over Dest's size
-// (Myimage_InkAvx2.cpp): the same bytes as InkByte (channel 0..2, the other
-// two bytes 255) or KeyByte (3, all three bytes), before the key's
-// filtering; the sums as the plain loop adds them, each row's in double
-// precision. Only where cpu::Has(AVX2).
 #if defined(KAVR_CPU_X86)
-void SeparateAvx2(const DensityModel &dm, const TBitmap &Source, TBitmap &Dest, int channel, bool linear,
+// The AVX2 separation of Source into the images of the inks (Dest[0]
+// yellow, 1 magenta, 2 cyan) and of the key (Dest[3]) over w x h, each
+// where not null, in one pass (Myimage_InkAvx2.cpp): the same bytes as
+// InkByte (the other two bytes 255) or KeyByte (all three bytes), before
+// the key's filtering; the sums as the plain loop adds them, each row's in
+// double precision. Only where cpu::Has(AVX2).
+void SeparateAvx2(const DensityModel &dm, const TBitmap &Source, TBitmap *const (&Dest)[4], int w, int h, bool linear,
                   SeparationSums &sums);
 #endif
 

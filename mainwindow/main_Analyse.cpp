@@ -293,8 +293,6 @@ void TFrmMain::Analyse4ColorPrint()
     }
     if (IsNotAnalysedText(StatusPanel(8)))
         SetStatusNotice(QString());
-    // The separated ink is smoothed back into the work copy, so both have the image's size.
-    TBitmap work(iBild), separated(iBild);
     const int c = RGBGroup->currentIndex();
     const int printType = PlateTypeTrans->currentIndex();
     const bool linear = printType == 2;
@@ -306,24 +304,34 @@ void TFrmMain::Analyse4ColorPrint()
     if (c == 4)
         BlackRes->setText(QStringLiteral("--.-%"));
     const double factors[4] = {ThOffsetY, ThOffsetM, ThOffsetC, ThOffsetK};
+    // The channels analysed, from black (3) down to cyan (0).
+    const auto analysed = [c](int i) { return (i == c || c >= 4) && !(c == 4 && i == 3); };
+    const auto inkOf = [](int i) { return i == 3 ? 3 : 2 - i; };
     // Black ink shows in every ink's separation: the key image tells which
-    // dots of a coloured ink a black dot joins.
-    TBitmap key(iBild);
+    // dots of a coloured ink a black dot joins. It is black's own separation
+    // too. All separations come in one pass; every pixel of the images is
+    // written before it is read, so only their size matters.
+    TBitmap *separated[4] = {};
+    for (int i = 0; i <= 3; ++i)
+        if (analysed(i) || inkOf(i) == 3)
+            separated[inkOf(i)] = &ColorSeparated[inkOf(i)];
+    for (TBitmap *b : {separated[0], separated[1], separated[2], separated[3], &ColorWork})
+        if (b)
+            b->SetSize(iBild.Width(), iBild.Height());
+    TBitmap &work = ColorWork;
+    const TBitmap &key = ColorSeparated[3];
+    const double density = SeparateInkChannels(iBild, separated, InkGains, substrate, linear);
     // The linear model's key is the darkest ink at every pixel, whatever its
     // colour: only the other models' neutral test tells black ink apart.
     const bool keyFindsBlack = !linear && LitInAllColours(iBild);
-    {
-        double k1 = 0, k2 = 0, k3 = 0;
-        SeparateInkChannel(iBild, key, InkGains, 3, substrate, linear, k1, k2, k3);
-    }
+    const TInkLevels levels = InkLevelsOf(iBild);
     for (int i = 3; i >= 0; --i) {
-        if (!(i == c || c >= 4) || (c == 4 && i == 3))
+        if (!analysed(i))
             continue;
         ResetAnalysis();
-        MyColor = i == 3 ? 3 : 2 - i;
-        double o1 = 0, o2 = 0, o3 = 0;
-        GDensity = SeparateInkChannel(iBild, separated, InkGains, MyColor, substrate, linear, o1, o2, o3);
-        Smooth3x3(separated, work);
+        MyColor = inkOf(i);
+        GDensity = density;
+        Smooth3x3(*separated[MyColor], work);
         rBild = iBild;
         int g = 0;
         // The level in the ink's own channel: the key image is grey, and
@@ -332,7 +340,7 @@ void TFrmMain::Analyse4ColorPrint()
         // The density offset follows the ink's own light only: with the
         // other inks' density in it, a dense cyan and magenta pushed
         // yellow's threshold to its floor.
-        const double e = factors[MyColor] * InkChannelDensity(iBild, InkGains, MyColor, substrate);
+        const double e = factors[MyColor] * InkChannelDensity(levels, InkGains, MyColor, substrate);
         const int p = DensTHbar->Position();
         GThreshold = CalcDensityThreshold(t, MyColor, linear, e, p);
         if (p < 0 && GThreshold < 180)

@@ -130,7 +130,8 @@ TEST_P(EquivalenceInk, RandomImagesEqualPlainSeparation)
 // The colours whose level lies nearest the middle between two bytes, from a
 // search over all 2^24 colours (ink types 1; square law on substrate 0,
 // linear on substrate 2): within 4e-9 to 4e-7 of it, where the AVX2 branch
-// leaves the byte to the plain pixel function.
+// leaves the byte to the plain pixel function; and white, whose densities
+// are all 0, on the bounds of the key's neutral test.
 TEST_P(EquivalenceInk, ColoursNearestATieEqualPlainSeparation)
 {
     struct Case {
@@ -139,7 +140,7 @@ TEST_P(EquivalenceInk, ColoursNearestATieEqualPlainSeparation)
         bool linear;
     };
     const Case cases[] = {{97, 127, 137, 1, false}, {147, 202, 220, 0, false}, {84, 159, 152, 0, true},
-                          {7, 88, 192, 1, true},    {84, 159, 152, 3, true}};
+                          {7, 88, 192, 1, true},    {84, 159, 152, 3, true},   {255, 255, 255, 3, false}};
     for (const Case &c : cases) {
         TBitmap src(9, 3); // one group of four and a tail, every pixel the colour
         for (int y = 0; y < 3; ++y)
@@ -151,6 +152,39 @@ TEST_P(EquivalenceInk, ColoursNearestATieEqualPlainSeparation)
             }
         ExpectAsPlain(src, c.channel, c.linear ? 2 : 0, c.linear);
     }
+}
+
+// Several separations in one pass give each channel's image and the
+// density as one separation after the other does, for any choice of them.
+TEST_P(EquivalenceInk, SeveralInksInOnePassAsOneByOne)
+{
+    std::mt19937 rng(3);
+    testsupport::CmykPrintSpec spec;
+    spec.coverage[0] = 65;
+    spec.coverage[1] = 55;
+    spec.coverage[2] = 35;
+    spec.coverage[3] = 15;
+    spec.noise = 4;
+    const TBitmap sources[] = {testsupport::MakeCmykPrint(203, 150, spec), RandomImage(61, 20, rng, 0, 255)};
+    for (const TBitmap &src : sources)
+        for (const unsigned wanted : {0xFu, 0x8u, 0x9u, 0x7u, 0x2u})
+            for (const bool linear : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "channels " << wanted << (linear ? " linear" : ""));
+                TBitmap images[4];
+                TBitmap *dest[4] = {};
+                for (int k = 0; k < 4; ++k)
+                    if (wanted & (1u << k)) {
+                        images[k] = TBitmap(src.Width(), src.Height());
+                        dest[k] = &images[k];
+                    }
+                const double density = SeparateInkChannels(src, dest, InkGains, linear ? 2 : 1, linear);
+                for (int k = 0; k < 4; ++k)
+                    if (dest[k]) {
+                        const Separation one = Separate(src, k, linear ? 2 : 1, linear);
+                        EXPECT_EQ(Differing(images[k], one.image), 0u) << k;
+                        EXPECT_EQ(density, one.density) << k;
+                    }
+            }
 }
 
 // The separation may write into its own source, as the plain loop allows.
