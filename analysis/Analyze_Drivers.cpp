@@ -139,33 +139,31 @@ int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
 namespace {
 
 // How many pixels of each dot (by number) there are, and how many of them
-// the key separation takes for black ink. Read down the label map's
-// columns, where the map holds its words one after another, counting each
-// run of one number before it is added to that number's counts.
+// the key separation takes for black ink. Read down the label map's and the
+// key's columns, counting each run of one number before it is added to that
+// number's counts.
 struct KeyCounts {
     std::vector<int64_t> all, under;
-    explicit KeyCounts(const TBitmap &Key) : all(size_t(MaxLabelID) + 1, 0), under(size_t(MaxLabelID) + 1, 0)
+    explicit KeyCounts(const TKeyDark &Key) : all(size_t(MaxLabelID) + 1, 0), under(size_t(MaxLabelID) + 1, 0)
     {
-        const int w = std::min(Key.Width(), WordMapWidth), h = std::min(Key.Height(), WordMapHeight);
-        std::vector<const uint8_t *> rows(size_t(std::max(h, 0)));
-        for (int y = 0; y < h; ++y)
-            rows[size_t(y)] = Key.ScanLine(y);
-        for (int x = 0; x < w && h > 0; ++x) {
+        const int h = Key.Height();
+        for (int x = 0; x < Key.Width() && h > 0; ++x) {
             const uint16_t *col = LabelMap[x];
+            const uint8_t *dark = Key.Column(x);
             size_t id = col[0] & LabelIDMask;
-            int64_t n = 0, dark = 0;
+            int64_t n = 0, black = 0;
             for (int y = 0; y < h; ++y) {
                 if (const size_t here = col[y] & LabelIDMask; here != id) {
                     all[id] += n;
-                    under[id] += dark;
+                    under[id] += black;
                     id = here;
-                    n = dark = 0;
+                    n = black = 0;
                 }
                 ++n;
-                dark += rows[size_t(y)][3 * x] < KeyLevel;
+                black += dark[y];
             }
             all[id] += n;
-            under[id] += dark;
+            under[id] += black;
         }
     }
     // Which dots have a pixel under the key.
@@ -235,9 +233,56 @@ PDot WithoutKeyDots(PDot list, const std::vector<double> &share)
 
 } // namespace
 
+namespace {
+// The driver itself, with the key's black pixels where the inks are coloured.
+int FourColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
+                  int &Coverage, plat::Progress *Bar, bool Colour, const TKeyDark *Key, bool DropKeyDots,
+                  EdgeOverlay Edges);
+} // namespace
+
+TKeyDark::TKeyDark(const TBitmap &Key)
+    : w_(std::min(Key.Width(), WordMapWidth)), h_(std::min(Key.Height(), WordMapHeight)),
+      dark_(size_t(std::max(w_, 0)) * size_t(std::max(h_, 0)))
+{
+    // Sixteen rows at a time: their lines stay cached while the columns are filled.
+    constexpr int Band = 16;
+    for (int y0 = 0; y0 < h_; y0 += Band) {
+        const int n = std::min(Band, h_ - y0);
+        const uint8_t *rows[Band];
+        for (int j = 0; j < n; ++j)
+            rows[j] = Key.ScanLine(y0 + j);
+        for (int x = 0; x < w_; ++x) {
+            uint8_t *col = dark_.data() + size_t(x) * size_t(h_) + size_t(y0);
+            for (int j = 0; j < n; ++j)
+                col[j] = rows[j][3 * x] < KeyLevel;
+        }
+    }
+}
+
 int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
                       int &Coverage, plat::Progress *Bar, bool Colour, const TBitmap *Key, bool DropKeyDots,
                       EdgeOverlay Edges)
+{
+    std::optional<TKeyDark> dark;
+    if (Key && Channel <= 2)
+        dark.emplace(*Key);
+    return FourColorDots(Source, Overlay, Ruling, Channel, Threshold, Level, Coverage, Bar, Colour,
+                         dark ? &*dark : nullptr, DropKeyDots, Edges);
+}
+
+int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
+                      int &Coverage, plat::Progress *Bar, bool Colour, const TKeyDark &Key, bool DropKeyDots,
+                      EdgeOverlay Edges)
+{
+    return FourColorDots(Source, Overlay, Ruling, Channel, Threshold, Level, Coverage, Bar, Colour, &Key,
+                         DropKeyDots, Edges);
+}
+
+namespace {
+
+int FourColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
+                  int &Coverage, plat::Progress *Bar, bool Colour, const TKeyDark *Key, bool DropKeyDots,
+                  EdgeOverlay Edges)
 {
     // The black channel (3) has no byte of its own: it reads the grey byte.
     const int ch = ChannelByte(Channel);
@@ -268,6 +313,8 @@ int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
     Analysed = true;
     return Threshold;
 }
+
+} // namespace
 
 int AreaCoverage(const TBitmap &Source, TBitmap &Result, int Channel, int Threshold, plat::Progress *Bar,
                  double &Coverage)

@@ -251,7 +251,7 @@ double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains,
 #if defined(KAVR_CPU_X86)
         TBitmap *const dest[4] = {Channel == 0 ? &Dest : nullptr, Channel == 1 ? &Dest : nullptr,
                                   Channel == 2 ? &Dest : nullptr, key ? &Dest : nullptr};
-        SeparateAvx2(dm, Source, dest, w, h, Linear, sums);
+        SeparateAvx2(dm, Source, dest, w, h, Linear, &sums);
 #endif
     } else {
         SeparatePlain(dm, Source, Dest, w, h, key ? 3 : Channel, Linear, sums);
@@ -270,8 +270,8 @@ double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains,
     return MeanDensitySum(sums, count);
 }
 
-double SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkGains Gains, int Substrate,
-                           bool Linear)
+void SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkGains Gains, int Substrate,
+                         bool Linear)
 {
     const TBitmap *first = nullptr;
     for (TBitmap *d : Dest)
@@ -281,25 +281,23 @@ double SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TIn
             first = first ? first : d;
         }
     if (!first)
-        return 0;
+        return;
     if (!SeparationHasAvx2()) {
         // The plain branch: one separation after the other.
-        double density = 0, o1, o2, o3;
+        double o1, o2, o3;
         for (int k = 0; k < 4; ++k)
             if (Dest[k])
-                density = SeparateInkChannel(Source, *Dest[k], Gains, k, Substrate, Linear, o1, o2, o3);
-        return density;
+                SeparateInkChannel(Source, *Dest[k], Gains, k, Substrate, Linear, o1, o2, o3);
+        return;
     }
     const DensityModel dm(Gains, Substrate, Linear);
     const int w = first->Width(), h = first->Height();
     RequireCovers(Source, w, h);
-    SeparationSums sums;
 #if defined(KAVR_CPU_X86)
-    SeparateAvx2(dm, Source, Dest, w, h, Linear, sums);
+    SeparateAvx2(dm, Source, Dest, w, h, Linear, nullptr);
 #endif
     if (Dest[3])
         FilterKey(*Dest[3]);
-    return MeanDensitySum(sums, int64_t(w) * h);
 }
 
 TInkLevels InkLevelsOf(const TBitmap &Source)

@@ -34,11 +34,11 @@ double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains,
                           bool Linear, double &Out1, double &Out2, double &Out3);
 // Several separations of one print in one pass: Dest[Channel] (0 yellow,
 // 1 magenta, 2 cyan, 3 key), where not null, receives what
-// SeparateInkChannel writes for that channel, and the result is what it
-// returns (the same for every channel). The images must have one size and
-// none may be the source.
-double SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkGains Gains, int Substrate,
-                           bool Linear);
+// SeparateInkChannel writes for that channel. (Its density sum, the same
+// for every channel, is InkChannelDensity's for the key.) The images must
+// have one size and none may be the source.
+void SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkGains Gains, int Substrate,
+                         bool Linear);
 // Mean raw density of the light an ink absorbs: blue for yellow (Channel 0),
 // green for magenta (1), red for cyan (2); for the key (3 or more) the sum of
 // the three, as SeparateInkChannel returns it. The other inks of a print

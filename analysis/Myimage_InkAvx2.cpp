@@ -152,6 +152,7 @@ struct RowOut {
     uint8_t *d[4];
 };
 
+template <bool Sums>
 void SeparateRow(const DensityModel &dm, const Tables &tb, const uint8_t *s, RowOut out, int w, bool linear,
                  SeparationSums &sums)
 {
@@ -192,8 +193,9 @@ void SeparateRow(const DensityModel &dm, const Tables &tb, const uint8_t *s, Row
         const __m256d db = Gather(tb.model[0], ib);
         const __m256d dg = Gather(tb.model[1], ig);
         const __m256d dr = Gather(tb.model[2], ir);
-        rawSum = _mm256_add_pd(rawSum, _mm256_add_pd(_mm256_add_pd(Gather(tb.raw, ib), Gather(tb.raw, ig)),
-                                                      Gather(tb.raw, ir)));
+        if (Sums)
+            rawSum = _mm256_add_pd(rawSum, _mm256_add_pd(_mm256_add_pd(Gather(tb.raw, ib), Gather(tb.raw, ig)),
+                                                          Gather(tb.raw, ir)));
         // As DensityModel::Inks, in the same order of operations.
         const __m256d inks[3] = {
             _mm256_mul_pd(_mm256_sub_pd(_mm256_sub_pd(db, _mm256_mul_pd(mb, dg)), _mm256_mul_pd(cb, dr)), ys),
@@ -218,9 +220,11 @@ void SeparateRow(const DensityModel &dm, const Tables &tb, const uint8_t *s, Row
                     bytes[k] = Bytes(transmittance(k), undecided);
                     exact[k] = _mm256_movemask_pd(undecided);
                 }
-            inkSum[0] = _mm256_add_pd(inkSum[0], dr);
-            inkSum[1] = _mm256_add_pd(inkSum[1], dg);
-            inkSum[2] = _mm256_add_pd(inkSum[2], db);
+            if (Sums) {
+                inkSum[0] = _mm256_add_pd(inkSum[0], dr);
+                inkSum[1] = _mm256_add_pd(inkSum[1], dg);
+                inkSum[2] = _mm256_add_pd(inkSum[2], db);
+            }
         }
         if (key) {
             const __m256d Y = inks[0], M = inks[1], C = inks[2];
@@ -257,7 +261,8 @@ void SeparateRow(const DensityModel &dm, const Tables &tb, const uint8_t *s, Row
             }
             bytes[3] = Bytes(k, undecided);
             exact[3] = _mm256_movemask_pd(undecided);
-            leastSum = _mm256_add_pd(leastSum, _mm256_min_pd(_mm256_min_pd(db, dg), dr));
+            if (Sums)
+                leastSum = _mm256_add_pd(leastSum, _mm256_min_pd(_mm256_min_pd(db, dg), dr));
         }
         // Every byte is worked out before any is written: an output may be the source.
         for (int k = 0; k < 4; ++k)
@@ -316,14 +321,18 @@ void SeparateRow(const DensityModel &dm, const Tables &tb, const uint8_t *s, Row
 } // namespace
 
 void SeparateAvx2(const DensityModel &dm, const TBitmap &Source, TBitmap *const (&Dest)[4], int w, int h, bool linear,
-                  SeparationSums &sums)
+                  SeparationSums *sums)
 {
     const Tables tb(dm);
+    SeparationSums none;
     for (int y = 0; y < h; ++y) {
         RowOut out;
         for (int k = 0; k < 4; ++k)
             out.d[k] = Dest[k] ? Dest[k]->ScanLine(y) : nullptr;
-        SeparateRow(dm, tb, Source.ScanLine(y), out, w, linear, sums);
+        if (sums)
+            SeparateRow<true>(dm, tb, Source.ScanLine(y), out, w, linear, *sums);
+        else
+            SeparateRow<false>(dm, tb, Source.ScanLine(y), out, w, linear, none);
     }
 }
 

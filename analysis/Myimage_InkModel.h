@@ -97,10 +97,10 @@ struct SeparationSums {
 // yellow, 1 magenta, 2 cyan) and of the key (Dest[3]) over w x h, each
 // where not null, in one pass (Myimage_InkAvx2.cpp): the same bytes as
 // InkByte (the other two bytes 255) or KeyByte (all three bytes), before
-// the key's filtering; the sums as the plain loop adds them, each row's in
-// double precision. Only where cpu::Has(AVX2).
+// the key's filtering; where sums is not null, the sums as the plain loop
+// adds them, each row's in double precision. Only where cpu::Has(AVX2).
 void SeparateAvx2(const DensityModel &dm, const TBitmap &Source, TBitmap *const (&Dest)[4], int w, int h, bool linear,
-                  SeparationSums &sums);
+                  SeparationSums *sums);
 #endif
 
 } // namespace inkmodel

@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -319,12 +320,27 @@ void TFrmMain::Analyse4ColorPrint()
         if (b)
             b->SetSize(iBild.Width(), iBild.Height());
     TBitmap &work = ColorWork;
-    const TBitmap &key = ColorSeparated[3];
-    const double density = SeparateInkChannels(iBild, separated, InkGains, substrate, linear);
+    SeparateInkChannels(iBild, separated, InkGains, substrate, linear);
+    // Its black pixels, for the coloured inks.
+    std::optional<TKeyDark> key;
+    if (analysed(0) || analysed(1) || analysed(2))
+        key.emplace(ColorSeparated[3]);
     // The linear model's key is the darkest ink at every pixel, whatever its
     // colour: only the other models' neutral test tells black ink apart.
     const bool keyFindsBlack = !linear && LitInAllColours(iBild);
+    // The level counts give each ink's density offset and the density sum
+    // of the three channels, which a separation returns.
     const TInkLevels levels = InkLevelsOf(iBild);
+    const double density = InkChannelDensity(levels, InkGains, 3, substrate);
+    // The inks run from black down to cyan; only the last one's detection
+    // stays in the result picture (each picture is made anew from iBild), so
+    // the others leave it out.
+    int last = 3;
+    for (int i = 0; i <= 3; ++i)
+        if (analysed(i)) {
+            last = i;
+            break;
+        }
     for (int i = 3; i >= 0; --i) {
         if (!analysed(i))
             continue;
@@ -332,7 +348,9 @@ void TFrmMain::Analyse4ColorPrint()
         MyColor = inkOf(i);
         GDensity = density;
         Smooth3x3(*separated[MyColor], work);
-        rBild = iBild;
+        const bool lastInk = i == last;
+        if (lastInk || rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
+            rBild = iBild;
         int g = 0;
         // The level in the ink's own channel: the key image is grey, and
         // black takes the rule of the channels other than the first.
@@ -350,9 +368,11 @@ void TFrmMain::Analyse4ColorPrint()
         if (LockScreenRuling < 2) {
             const int t2 = CalcDensityThreshold(t, MyColor, linear, e, p + 4);
             const int period = LockScreenRuling == 1 && GScreenRuling > 0 ? plat::RoundInt(GScreenRuling) : 0;
-            GThreshold =
-                Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar, fuzzybx->isChecked(), &key,
-                                  keyFindsBlack, c < 4 ? EdgeOverlay::WhenNoClass : EdgeOverlay::Always);
+            const EdgeOverlay edges = c < 4 || !lastInk ? EdgeOverlay::WhenNoClass : EdgeOverlay::Always;
+            GThreshold = key ? Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar,
+                                                 fuzzybx->isChecked(), *key, keyFindsBlack, edges)
+                             : Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar,
+                                                 fuzzybx->isChecked(), nullptr, keyFindsBlack, edges);
             CurrentClass = DotClasses;
             for (PSortedDotList k = DotClasses; k; k = k->next) {
                 k->isPos = c == 7 ? !printPos : printPos;

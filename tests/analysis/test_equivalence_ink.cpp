@@ -154,8 +154,8 @@ TEST_P(EquivalenceInk, ColoursNearestATieEqualPlainSeparation)
     }
 }
 
-// Several separations in one pass give each channel's image and the
-// density as one separation after the other does, for any choice of them.
+// Several separations in one pass give each channel's image as one
+// separation after the other does, for any choice of them.
 TEST_P(EquivalenceInk, SeveralInksInOnePassAsOneByOne)
 {
     std::mt19937 rng(3);
@@ -177,13 +177,12 @@ TEST_P(EquivalenceInk, SeveralInksInOnePassAsOneByOne)
                         images[k] = TBitmap(src.Width(), src.Height());
                         dest[k] = &images[k];
                     }
-                const double density = SeparateInkChannels(src, dest, InkGains, linear ? 2 : 1, linear);
-                for (int k = 0; k < 4; ++k)
+                SeparateInkChannels(src, dest, InkGains, linear ? 2 : 1, linear);
+                for (int k = 0; k < 4; ++k) {
                     if (dest[k]) {
-                        const Separation one = Separate(src, k, linear ? 2 : 1, linear);
-                        EXPECT_EQ(Differing(images[k], one.image), 0u) << k;
-                        EXPECT_EQ(density, one.density) << k;
+                        EXPECT_EQ(Differing(images[k], Separate(src, k, linear ? 2 : 1, linear).image), 0u) << k;
                     }
+                }
             }
 }
 
