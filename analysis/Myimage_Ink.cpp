@@ -19,8 +19,6 @@ inkmodel::DensityModel::DensityModel(const TInkGains &gains, int substrate, bool
         RangeError("substrate and ink types in 0..2");
     const long double g = gains[size_t(substrate)];
     raw[0] = 1.5L;
-    for (int k = 0; k < 3; ++k)
-        model[k][0] = 5.0L;
     for (int v = 1; v < 256; ++v) {
         const int64_t t = RoundL(v * g);
         const long double d = (t >= 0 && t <= 280) ? DensityTable[size_t(t)] : 0.0L;
@@ -33,6 +31,16 @@ inkmodel::DensityModel::DensityModel(const TInkGains &gains, int substrate, bool
                 model[k][v] = q * q / 2;
             }
         }
+    }
+    // A black byte is the densest: 5.0, and never less than the table's
+    // densest level (2.5) in the model. In the square-law model that
+    // level's is 15.1, and a black byte at 5.0 read lighter than its
+    // neighbour 1 (14.0): where noise took one channel of black ink to 0 and
+    // left another at 1 or 2, the crosstalk correction made the ink vanish
+    // (yellow under black ink turned white in spots).
+    for (int k = 0; k < 3; ++k) {
+        const long double q = DensityTable[0] * InkDensityFactors[size_t(linear ? 4 + k : k)];
+        model[k][0] = std::max(5.0L, linear ? q : q * q / 2);
     }
     mb = MagentaInBlue[MagentaInkType][substrate];
     cb = CyanInBlue[substrate];
@@ -270,32 +278,43 @@ double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains,
     return MeanDensitySum(sums, count);
 }
 
+
 void SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkGains Gains, int Substrate,
-                         bool Linear)
+                         bool Linear, TBitmap *KeyUngrown)
 {
+    // The key before its filtering goes to Dest[3], or to KeyUngrown alone.
+    TBitmap *const out[4] = {Dest[0], Dest[1], Dest[2], Dest[3] ? Dest[3] : KeyUngrown};
     const TBitmap *first = nullptr;
-    for (TBitmap *d : Dest)
+    for (TBitmap *d : {out[0], out[1], out[2], out[3], Dest[3] ? KeyUngrown : nullptr})
         if (d) {
-            if ((first && (d->Width() != first->Width() || d->Height() != first->Height())) || d == &Source)
-                RangeError("separated images of one size, apart from the source");
+            if ((first && (d->Width() != first->Width() || d->Height() != first->Height())) || d == &Source ||
+                (d == KeyUngrown && d == Dest[3]))
+                RangeError("separated images of one size, apart from the source and from each other");
             first = first ? first : d;
         }
     if (!first)
         return;
-    if (!SeparationHasAvx2()) {
-        // The plain branch: one separation after the other.
-        double o1, o2, o3;
-        for (int k = 0; k < 4; ++k)
-            if (Dest[k])
-                SeparateInkChannel(Source, *Dest[k], Gains, k, Substrate, Linear, o1, o2, o3);
-        return;
-    }
     const DensityModel dm(Gains, Substrate, Linear);
     const int w = first->Width(), h = first->Height();
     RequireCovers(Source, w, h);
+    if (SeparationHasAvx2()) {
 #if defined(KAVR_CPU_X86)
-    SeparateAvx2(dm, Source, Dest, w, h, Linear, nullptr);
+        SeparateAvx2(dm, Source, out, w, h, Linear, nullptr);
 #endif
+    } else {
+        // The plain branch: one separation after the other.
+        SeparationSums sums;
+        for (int k = 0; k < 4; ++k)
+            if (out[k])
+                SeparatePlain(dm, Source, *out[k], w, h, k, Linear, sums);
+    }
+    if (KeyUngrown) {
+        // Smoothed three times as the key's filtering smooths it, not eroded.
+        TBitmap t(*out[3]);
+        Smooth3x3(t, *KeyUngrown);
+        Smooth3x3(*KeyUngrown, t);
+        Smooth3x3(t, *KeyUngrown);
+    }
     if (Dest[3])
         FilterKey(*Dest[3]);
 }

@@ -36,9 +36,12 @@ double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains,
 // 1 magenta, 2 cyan, 3 key), where not null, receives what
 // SeparateInkChannel writes for that channel. (Its density sum, the same
 // for every channel, is InkChannelDensity's for the key.) The images must
-// have one size and none may be the source.
+// have one size and none may be the source. KeyUngrown, where not null,
+// receives the key image smoothed as the key's filtering smooths it but not
+// eroded: black ink's dots at their own size (the erosion grows them by two
+// pixels).
 void SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkGains Gains, int Substrate,
-                         bool Linear);
+                         bool Linear, TBitmap *KeyUngrown = nullptr);
 // Mean raw density of the light an ink absorbs: blue for yellow (Channel 0),
 // green for magenta (1), red for cyan (2); for the key (3 or more) the sum of
 // the three, as SeparateInkChannel returns it. The other inks of a print

@@ -308,29 +308,36 @@ void TFrmMain::Analyse4ColorPrint()
     // The channels analysed, from black (3) down to cyan (0).
     const auto analysed = [c](int i) { return (i == c || c >= 4) && !(c == 4 && i == 3); };
     const auto inkOf = [](int i) { return i == 3 ? 3 : 2 - i; };
-    // Black ink shows in every ink's separation: the key image tells which
-    // dots of a coloured ink a black dot joins. It is black's own separation
-    // too. All separations come in one pass; every pixel of the images is
-    // written before it is read, so only their size matters.
+    // Black ink shows in every ink's separation: the key image, grown by two
+    // pixels in its filtering, tells which dots of a coloured ink a black
+    // dot joins. Black's own dots are read from the key before it grows: on
+    // dense prints the grown key joined black dots with the neutral spots
+    // where cyan, magenta and yellow overprint (70/60/45/20 read black 37 %).
+    // All separations come in one pass; every pixel of the images is written
+    // before it is read, so only their size matters.
+    const bool coloured = analysed(0) || analysed(1) || analysed(2);
     TBitmap *separated[4] = {};
-    for (int i = 0; i <= 3; ++i)
-        if (analysed(i) || inkOf(i) == 3)
+    for (int i = 0; i <= 2; ++i)
+        if (analysed(i))
             separated[inkOf(i)] = &ColorSeparated[inkOf(i)];
-    for (TBitmap *b : {separated[0], separated[1], separated[2], separated[3], &ColorWork})
+    if (coloured)
+        separated[3] = &ColorSeparated[3];
+    TBitmap *const black = analysed(3) ? &ColorBlack : nullptr;
+    for (TBitmap *b : {separated[0], separated[1], separated[2], separated[3], black, &ColorWork})
         if (b)
             b->SetSize(iBild.Width(), iBild.Height());
     TBitmap &work = ColorWork;
-    SeparateInkChannels(iBild, separated, InkGains, substrate, linear);
-    // Its black pixels, for the coloured inks.
+    // The levels give each ink's density offset and the density sum of the
+    // three channels, which a separation returns.
+    const TInkLevels levels = InkLevelsOf(iBild);
+    SeparateInkChannels(iBild, separated, InkGains, substrate, linear, black);
+    // The key's black pixels, for the coloured inks.
     std::optional<TKeyDark> key;
-    if (analysed(0) || analysed(1) || analysed(2))
+    if (coloured)
         key.emplace(ColorSeparated[3]);
     // The linear model's key is the darkest ink at every pixel, whatever its
     // colour: only the other models' neutral test tells black ink apart.
     const bool keyFindsBlack = !linear && LitInAllColours(iBild);
-    // The level counts give each ink's density offset and the density sum
-    // of the three channels, which a separation returns.
-    const TInkLevels levels = InkLevelsOf(iBild);
     const double density = InkChannelDensity(levels, InkGains, 3, substrate);
     // The inks run from black down to cyan; only the last one's detection
     // stays in the result picture (each picture is made anew from iBild), so
@@ -347,7 +354,7 @@ void TFrmMain::Analyse4ColorPrint()
         ResetAnalysis();
         MyColor = inkOf(i);
         GDensity = density;
-        Smooth3x3(*separated[MyColor], work);
+        Smooth3x3(MyColor == 3 ? ColorBlack : *separated[MyColor], work);
         const bool lastInk = i == last;
         if (lastInk || rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
             rBild = iBild;
