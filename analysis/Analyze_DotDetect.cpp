@@ -1364,12 +1364,162 @@ void FindInnerDots(PDot list, PDot Dot, const TWordMap &Labels)
     index.Clear();
 }
 
+namespace {
+
+// MarkInnerDots in one walk over the map instead of a reading of every
+// dot's rectangle (a large dot's, the background's, is the whole frame).
+// A dot D takes, in the order a reading of its rectangle along the rows
+// meets their first edge word, the dots of the list whose rectangles lie
+// inside its own and whose every edge word the reading meets (in the map's
+// inner part, where a word has neighbours above and to the left) has no
+// neighbour up and left, above or to the left that is neither D nor the dot
+// itself. A dot's words lie in its own rectangle, and so in every rectangle
+// that holds its own: what the readings find then follows from each
+// number's edge words alone, their first word along the rows and the other
+// numbers beside them (none, one or more). A number can only lie inside the
+// one it borders alone, or inside any when it borders none. A dot that has
+// taken over pixels beyond its rectangle (from removed dots) is seen only
+// in part by a reading: every dot whose rectangle holds its rectangle is
+// read as before.
+void MarkInnerDotsByOneWalk(PDot list, const TWordMap &Labels, const dotindex::Table &find)
+{
+    struct Seen {
+        uint32_t first;
+        int beside; // the one other number next to its edge words; None or Several
+        int minX, maxX, minY, maxY;
+    };
+    constexpr int None = -1, Several = -2;
+    static std::vector<Seen> &seen = *new std::vector<Seen>(size_t(MaxLabelID) + 1);
+    static std::vector<uint32_t> &stamp = *new std::vector<uint32_t>(size_t(MaxLabelID) + 1, 0u);
+    static uint32_t walk = 0;
+    if (++walk == 0) {
+        std::fill(stamp.begin(), stamp.end(), 0u);
+        walk = 1;
+    }
+    std::vector<int> numbers;
+    auto word = [&](int x, int y, uint16_t w) {
+        const int n = LabelID(w);
+        if (!find(n))
+            return; // not a dot of the list: never taken
+        Seen &e = seen[size_t(n)];
+        const uint32_t at = uint32_t(y) * WordMapWidth + uint32_t(x);
+        if (stamp[size_t(n)] != walk) {
+            stamp[size_t(n)] = walk;
+            e = Seen{at, None, x, x, y, y};
+            numbers.push_back(n);
+        }
+        e.first = std::min(e.first, at);
+        e.minX = std::min(e.minX, x);
+        e.maxX = std::max(e.maxX, x);
+        e.minY = std::min(e.minY, y);
+        e.maxY = std::max(e.maxY, y);
+        if (e.beside == Several)
+            return;
+        for (const uint16_t v : {Labels[x - 1][y - 1], Labels[x][y - 1], Labels[x - 1][y]}) {
+            const int m = LabelID(v);
+            if (m == n || m == e.beside)
+                continue;
+            e.beside = e.beside == None ? m : Several;
+            if (e.beside == Several)
+                break;
+        }
+    };
+#if defined(KAVR_CPU_X86)
+    const __m128i edges = _mm_set1_epi16(int16_t(LabelEdgeMask)), zero = _mm_setzero_si128();
+#endif
+    for (int x = 1; x <= LastMapColumn; ++x) {
+        const uint16_t *col = Labels[x];
+        int y = 1;
+#if defined(KAVR_CPU_X86)
+        // Eight words at a time pass over the inside of the dots.
+        for (; y + 8 <= LastMapRow + 1; y += 8) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(col + y));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(w, edges), zero)) == 0xFFFF)
+                continue;
+            for (int j = 0; j < 8; ++j)
+                if (IsEdge(col[y + j]))
+                    word(x, y + j, col[y + j]);
+        }
+#endif
+        for (; y <= LastMapRow; ++y)
+            if (IsEdge(col[y]))
+                word(x, y, col[y]);
+    }
+    // Dots whose words reach beyond their rectangle, and the dots read as before for them.
+    std::vector<PDot> beyond;
+    for (int n : numbers) {
+        const Seen &e = seen[size_t(n)];
+        const TRect &r = find(n)->Outrect;
+        if (e.minX < r.Left || e.maxX > r.Right || e.minY < r.Top || e.maxY > r.Bottom)
+            beyond.push_back(find(n));
+    }
+    std::vector<char> reread;
+    if (!beyond.empty()) {
+        reread.assign(size_t(MaxLabelID) + 1, 0);
+        for (PDot d = list; d; d = d->next)
+            for (PDot e : beyond)
+                if (e != d && RectInside(d->Outrect, e->Outrect))
+                    reread[size_t(d->ID & LabelIDMask)] = 1;
+    }
+    // The numbers by the one they border (counting sort), and those that border none.
+    static std::vector<int> &start = *new std::vector<int>(size_t(MaxLabelID) + 2, 0);
+    std::fill(start.begin(), start.end(), 0);
+    std::vector<int> alone;
+    for (int n : numbers)
+        if (seen[size_t(n)].beside >= 0)
+            ++start[size_t(seen[size_t(n)].beside) + 1];
+        else if (seen[size_t(n)].beside == None)
+            alone.push_back(n);
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<int> byBorder(size_t(start.back()));
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (int n : numbers)
+            if (seen[size_t(n)].beside >= 0)
+                byBorder[size_t(fill[size_t(seen[size_t(n)].beside)]++)] = n;
+    }
+    std::vector<PDot> inside;
+    for (PDot d = list; d; d = d->next) {
+        const int own = d->ID & LabelIDMask;
+        if (!reread.empty() && reread[size_t(own)]) {
+            FindInnerDotsWith(*d, Labels, find);
+            continue;
+        }
+        inside.clear();
+        auto take = [&](int n) {
+            PDot e = find(n);
+            if (n != own && e && RectInside(d->Outrect, e->Outrect))
+                inside.push_back(e);
+        };
+        for (int i = start[size_t(own)]; i < start[size_t(own) + 1]; ++i)
+            take(byBorder[size_t(i)]);
+        for (int n : alone)
+            take(n);
+        if (inside.empty())
+            continue;
+        std::sort(inside.begin(), inside.end(), [&](PDot a, PDot b) {
+            return seen[size_t(a->ID & LabelIDMask)].first < seen[size_t(b->ID & LabelIDMask)].first;
+        });
+        InnerListAppender inner(*d);
+        for (PDot e : inside)
+            inner.Append(e);
+    }
+}
+
+} // namespace
+
 void MarkInnerDots(PDot list, const TWordMap &Labels)
 {
     dotindex::Table &index = ScratchIndex();
     index.Build(list);
-    for (PDot d = list; d; d = d->next)
-        FindInnerDotsWith(*d, Labels, index);
+    // The plain route reads every dot's rectangle; the fast one the map once.
+    if (cpu::Has(cpu::Level::SSE2)) {
+        MarkInnerDotsByOneWalk(list, Labels, index);
+    } else {
+        for (PDot d = list; d; d = d->next)
+            FindInnerDotsWith(*d, Labels, index);
+    }
     index.Clear();
 }
 

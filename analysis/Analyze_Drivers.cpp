@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 int ChannelByte(int Channel)
@@ -137,19 +138,51 @@ int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
 
 namespace {
 
-// Which dots (by number) have a pixel that the key separation takes for black ink.
-std::vector<char> DotsUnderKey(const TBitmap &Key)
-{
-    std::vector<char> touched(size_t(MaxLabelID) + 1, 0);
-    const int w = std::min(Key.Width(), WordMapWidth), h = std::min(Key.Height(), WordMapHeight);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *k = Key.ScanLine(y);
-        for (int x = 0; x < w; ++x)
-            if (k[3 * x] < KeyLevel)
-                touched[LabelMap[x][y] & LabelIDMask] = 1;
+// How many pixels of each dot (by number) there are, and how many of them
+// the key separation takes for black ink. Read down the label map's and the
+// key's columns, counting each run of one number before it is added to that
+// number's counts.
+struct KeyCounts {
+    std::vector<int64_t> all, under;
+    explicit KeyCounts(const TKeyDark &Key) : all(size_t(MaxLabelID) + 1, 0), under(size_t(MaxLabelID) + 1, 0)
+    {
+        const int h = Key.Height();
+        for (int x = 0; x < Key.Width() && h > 0; ++x) {
+            const uint16_t *col = LabelMap[x];
+            const uint8_t *dark = Key.Column(x);
+            size_t id = col[0] & LabelIDMask;
+            int64_t n = 0, black = 0;
+            for (int y = 0; y < h; ++y) {
+                if (const size_t here = col[y] & LabelIDMask; here != id) {
+                    all[id] += n;
+                    under[id] += black;
+                    id = here;
+                    n = black = 0;
+                }
+                ++n;
+                black += dark[y];
+            }
+            all[id] += n;
+            under[id] += black;
+        }
     }
-    return touched;
-}
+    // Which dots have a pixel under the key.
+    std::vector<char> Touched() const
+    {
+        std::vector<char> touched(under.size(), 0);
+        for (size_t i = 0; i < under.size(); ++i)
+            touched[i] = under[i] > 0;
+        return touched;
+    }
+    // The share of each dot's pixels under the key.
+    std::vector<double> Share() const
+    {
+        std::vector<double> share(all.size(), 0);
+        for (size_t i = 0; i < all.size(); ++i)
+            share[i] = all[i] ? double(under[i]) / double(all[i]) : 0;
+        return share;
+    }
+};
 
 // A coloured dot that a black dot touches is measured together with it: the
 // two make one dot that is no longer round. (Black ink also shows where
@@ -176,25 +209,6 @@ void SizeFromDotsClearOfKey(PSortedDotList classes, const std::vector<char> &tou
     }
 }
 
-// Share of each dot's pixels (by number) that the key separation takes for black ink.
-std::vector<double> KeySharePerDot(const TBitmap &Key)
-{
-    std::vector<int64_t> all(size_t(MaxLabelID) + 1, 0), under(size_t(MaxLabelID) + 1, 0);
-    const int w = std::min(Key.Width(), WordMapWidth), h = std::min(Key.Height(), WordMapHeight);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *k = Key.ScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const size_t id = LabelMap[x][y] & LabelIDMask;
-            ++all[id];
-            under[id] += k[3 * x] < KeyLevel;
-        }
-    }
-    std::vector<double> share(all.size(), 0);
-    for (size_t i = 0; i < all.size(); ++i)
-        share[i] = all[i] ? double(under[i]) / double(all[i]) : 0;
-    return share;
-}
-
 // Black ink shows in every coloured ink's separation, and black dots the size
 // of the ink's own ones make one class with them: their two lattices read as
 // one of a shorter period. A dark dot lying (almost) wholly under the key is
@@ -219,9 +233,56 @@ PDot WithoutKeyDots(PDot list, const std::vector<double> &share)
 
 } // namespace
 
+namespace {
+// The driver itself, with the key's black pixels where the inks are coloured.
+int FourColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
+                  int &Coverage, plat::Progress *Bar, bool Colour, const TKeyDark *Key, bool DropKeyDots,
+                  EdgeOverlay Edges);
+} // namespace
+
+TKeyDark::TKeyDark(const TBitmap &Key)
+    : w_(std::min(Key.Width(), WordMapWidth)), h_(std::min(Key.Height(), WordMapHeight)),
+      dark_(size_t(std::max(w_, 0)) * size_t(std::max(h_, 0)))
+{
+    // Sixteen rows at a time: their lines stay cached while the columns are filled.
+    constexpr int Band = 16;
+    for (int y0 = 0; y0 < h_; y0 += Band) {
+        const int n = std::min(Band, h_ - y0);
+        const uint8_t *rows[Band];
+        for (int j = 0; j < n; ++j)
+            rows[j] = Key.ScanLine(y0 + j);
+        for (int x = 0; x < w_; ++x) {
+            uint8_t *col = dark_.data() + size_t(x) * size_t(h_) + size_t(y0);
+            for (int j = 0; j < n; ++j)
+                col[j] = rows[j][3 * x] < KeyLevel;
+        }
+    }
+}
+
 int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
                       int &Coverage, plat::Progress *Bar, bool Colour, const TBitmap *Key, bool DropKeyDots,
                       EdgeOverlay Edges)
+{
+    std::optional<TKeyDark> dark;
+    if (Key && Channel <= 2)
+        dark.emplace(*Key);
+    return FourColorDots(Source, Overlay, Ruling, Channel, Threshold, Level, Coverage, Bar, Colour,
+                         dark ? &*dark : nullptr, DropKeyDots, Edges);
+}
+
+int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
+                      int &Coverage, plat::Progress *Bar, bool Colour, const TKeyDark &Key, bool DropKeyDots,
+                      EdgeOverlay Edges)
+{
+    return FourColorDots(Source, Overlay, Ruling, Channel, Threshold, Level, Coverage, Bar, Colour, &Key,
+                         DropKeyDots, Edges);
+}
+
+namespace {
+
+int FourColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
+                  int &Coverage, plat::Progress *Bar, bool Colour, const TKeyDark *Key, bool DropKeyDots,
+                  EdgeOverlay Edges)
 {
     // The black channel (3) has no byte of its own: it reads the grey byte.
     const int ch = ChannelByte(Channel);
@@ -235,19 +296,25 @@ int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
     DetectDots(Source, Overlay, ch, MinObjSize, 2 * MinObjSize, 0, 0, Bar, 640, 720, Edges);
     MarkInnerDots(AllDots, LabelMap);
     MeasureAllDots(Source, Level, ch, false);
-    if (Key && DropKeyDots && Channel <= 2)
-        AllDots = WithoutKeyDots(AllDots, KeySharePerDot(*Key));
+    // (Nothing below writes the label map: the counts hold for the whole driver.)
+    std::optional<KeyCounts> underKey;
+    if (Key && Channel <= 2)
+        underKey.emplace(*Key);
+    if (underKey && DropKeyDots)
+        AllDots = WithoutKeyDots(AllDots, underKey->Share());
     SetProgress(Bar, 800);
     DotClasses = Colour ? GroupDotsBySize3(AllDots, 500, 500, Ruling, Colour, Coverage)
                         : GroupDotsBySize2(AllDots, 100, 100, Ruling, false, Coverage);
-    if (Key && Channel <= 2)
-        SizeFromDotsClearOfKey(DotClasses, DotsUnderKey(*Key));
+    if (underKey)
+        SizeFromDotsClearOfKey(DotClasses, underKey->Touched());
     PaintEdgesWhenNoClass(Source, Overlay, ch, Edges);
     SetProgress(Bar, 880);
     SetProgress(Bar, ProgressMax(Bar));
     Analysed = true;
     return Threshold;
 }
+
+} // namespace
 
 int AreaCoverage(const TBitmap &Source, TBitmap &Result, int Channel, int Threshold, plat::Progress *Bar,
                  double &Coverage)

@@ -7,6 +7,9 @@
 #include "Graphics.h"
 #include "Progress.h"
 
+#include <cstdint>
+#include <vector>
+
 // Where the drivers paint the detection's edges (the picture with dark edges
 // red, bright ones yellow) into Overlay: always, or only when no class was
 // found, for a caller that draws the class over the whole overlay otherwise.
@@ -35,6 +38,25 @@ int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
                       bool DropKeyDots = false, EdgeOverlay Edges = EdgeOverlay::Always);
 // The key level below which a pixel of the key separation is black ink.
 constexpr int KeyLevel = 128;
+// The pixels a key separation takes for black ink, held column by column as
+// the label map holds its words, so that the two are read together; made
+// once for the inks of one print.
+class TKeyDark {
+public:
+    explicit TKeyDark(const TBitmap &Key);
+    int Width() const { return w_; }
+    int Height() const { return h_; }
+    // 1 where the pixel (x, y) is black ink, for y = 0 .. Height() - 1.
+    const uint8_t *Column(int x) const { return dark_.data() + size_t(x) * size_t(h_); }
+
+private:
+    int w_ = 0, h_ = 0; // the key's size within the label map's
+    std::vector<uint8_t> dark_;
+};
+// As above with the key's black pixels taken once by the caller.
+int Analyse4ColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Channel, int Threshold, int Level,
+                      int &Coverage, plat::Progress *Bar, bool Colour, const TKeyDark &Key, bool DropKeyDots,
+                      EdgeOverlay Edges);
 // Centre-weighted dot area inside the measuring frame, in percent; the dark
 // pixels are marked in Result. Returns the threshold used.
 int AreaCoverage(const TBitmap &Source, TBitmap &Result, int Channel, int Threshold, plat::Progress *Bar,

@@ -1,5 +1,6 @@
 #include "Myimage_Filters.h"
 #include "CpuLevel.h"
+#include "Myimage_FiltersKernels.h"
 #include "Myimage_Basic.h"
 #include "Myimage_Pixels.h"
 
@@ -525,10 +526,19 @@ void SplitMean3x3(const TBitmap &Source, TBitmap &Dest, int MinCount, int Levels
 {
     const Area a = DestArea(Source, Dest);
     const int level[3] = {Levels & 0xFF, (Levels >> 8) & 0xFF, (Levels >> 16) & 0xFF};
+#if defined(KAVR_CPU_X86)
+    const bool avx2 = cpu::Has(cpu::Level::AVX2) && &Source != &Dest;
+#endif
     for (int y = 1; y <= a.h - 2; ++y) {
         const uint8_t *rows[3] = {Source.ScanLine(y - 1), Source.ScanLine(y), Source.ScanLine(y + 1)};
         uint8_t *d = Dest.ScanLine(y);
-        for (int x = 1; x <= a.w - 2; ++x)
+        int x = 1;
+#if defined(KAVR_CPU_X86)
+        // The inner pixels' bytes sixteen at a time, the rest below.
+        if (avx2 && a.w > 2)
+            x = int(filterkernel::SplitMeanRowAvx2(rows, d, 3, size_t(3 * (a.w - 1)), level, MinCount) / 3);
+#endif
+        for (; x <= a.w - 2; ++x)
             for (int c = 0; c < 3; ++c) {
                 int n = 0, bright = 0, dark = 0;
                 for (const uint8_t *row : rows)

@@ -1,5 +1,7 @@
 #include "Myimage_Ink.h"
+#include "CpuLevel.h"
 #include "Myimage_Filters.h"
+#include "Myimage_InkModel.h"
 #include "Myimage_Pixels.h"
 #include "mymath.h"
 
@@ -8,6 +10,44 @@
 #include <limits>
 
 using namespace myimage;
+using namespace inkmodel;
+
+inkmodel::DensityModel::DensityModel(const TInkGains &gains, int substrate, bool linear)
+{
+    if (substrate < 0 || substrate > 2 || CyanInkType < 0 || CyanInkType > 2 || MagentaInkType < 0 ||
+        MagentaInkType > 2)
+        RangeError("substrate and ink types in 0..2");
+    const long double g = gains[size_t(substrate)];
+    raw[0] = 1.5L;
+    for (int v = 1; v < 256; ++v) {
+        const int64_t t = RoundL(v * g);
+        const long double d = (t >= 0 && t <= 280) ? DensityTable[size_t(t)] : 0.0L;
+        raw[v] = d;
+        for (int k = 0; k < 3; ++k) {
+            if (linear) {
+                model[k][v] = d * InkDensityFactors[size_t(4 + k)];
+            } else {
+                const long double q = d * InkDensityFactors[size_t(k)];
+                model[k][v] = q * q / 2;
+            }
+        }
+    }
+    // A black byte is the densest: 5.0, and never less than the table's
+    // densest level (2.5) in the model. In the square-law model that
+    // level's is 15.1, and a black byte at 5.0 read lighter than its
+    // neighbour 1 (14.0): where noise took one channel of black ink to 0 and
+    // left another at 1 or 2, the crosstalk correction made the ink vanish
+    // (yellow under black ink turned white in spots).
+    for (int k = 0; k < 3; ++k) {
+        const long double q = DensityTable[0] * InkDensityFactors[size_t(linear ? 4 + k : k)];
+        model[k][0] = std::max(5.0L, linear ? q : q * q / 2);
+    }
+    mb = MagentaInBlue[MagentaInkType][substrate];
+    cb = CyanInBlue[substrate];
+    cg = CyanInGreen[CyanInkType][substrate];
+    yg = YellowInGreen[substrate];
+    mr = MagentaInRed[substrate];
+}
 
 const std::array<double, 281> DensityTable = {
     2.5, 2.406540180, 2.105510185, 1.929418926, 1.804480189, 1.707570176, 1.628388930, 1.561442140,
@@ -66,68 +106,6 @@ namespace {
 // Density of a stain or threshold whose logarithm has no finite value.
 constexpr double StainLimit = 4.5;
 constexpr int DarkestThreshold = 5;
-
-// Per-byte densities of the model for one call: the raw density added to a
-// channel's sum and the model density of each channel.
-struct DensityModel {
-    long double raw[256];
-    long double model[3][256];
-    // Crosstalk coefficients of the selected inks and substrate.
-    long double mb, cb, cg, yg, mr;
-
-    DensityModel(const TInkGains &gains, int substrate, bool linear)
-    {
-        if (substrate < 0 || substrate > 2 || CyanInkType < 0 || CyanInkType > 2 || MagentaInkType < 0 ||
-            MagentaInkType > 2)
-            RangeError("substrate and ink types in 0..2");
-        const long double g = gains[size_t(substrate)];
-        raw[0] = 1.5L;
-        for (int k = 0; k < 3; ++k)
-            model[k][0] = 5.0L;
-        for (int v = 1; v < 256; ++v) {
-            const int64_t t = RoundL(v * g);
-            const long double d = (t >= 0 && t <= 280) ? DensityTable[size_t(t)] : 0.0L;
-            raw[v] = d;
-            for (int k = 0; k < 3; ++k) {
-                if (linear) {
-                    model[k][v] = d * InkDensityFactors[size_t(4 + k)];
-                } else {
-                    const long double q = d * InkDensityFactors[size_t(k)];
-                    model[k][v] = q * q / 2;
-                }
-            }
-        }
-        mb = MagentaInBlue[MagentaInkType][substrate];
-        cb = CyanInBlue[substrate];
-        cg = CyanInGreen[CyanInkType][substrate];
-        yg = YellowInGreen[substrate];
-        mr = MagentaInRed[substrate];
-    }
-
-    // Yellow, magenta and cyan densities of a pixel from its model densities.
-    void Inks(long double db, long double dg, long double dr, long double &y, long double &m, long double &c) const
-    {
-        y = (db - mb * dg - cb * dr) * YellowScale;
-        m = (dg - cg * dr - yg * db) * MagentaScale;
-        c = (dr - mr * dg) * CyanScale;
-    }
-};
-
-// exp10l gives the power of ten at a fraction of powl's cost.
-long double Transmittance(long double density) { return density > 0 ? exp10l(-density) : 1.0L; }
-// The byte of a transmittance: 255 x 10^-density rounded. The double-precision
-// power lies within 2^-38 of the extended one, so unless it falls within
-// 1e-9 of a rounding boundary it rounds the same way; only then is the
-// extended power taken.
-uint8_t TransmittanceByte(long double density)
-{
-    if (!(density > 0))
-        return 255;
-    const double t = 255 * exp10(-static_cast<double>(density));
-    if (std::fabs(t - std::floor(t) - 0.5) > 1e-9)
-        return ByteOf(t);
-    return ByteOf(255 * Transmittance(density));
-}
 
 void RequireInkChannel(int channel)
 {
@@ -208,86 +186,166 @@ void CMYDensityImage(const TBitmap &Source, TBitmap &Dest, TInkGains Gains, int 
     MeanRed = n > 0 ? double(sum[2] / n) : 0;
 }
 
+namespace {
+
+bool SeparationHasAvx2()
+{
+#if defined(KAVR_CPU_X86)
+    return cpu::Has(cpu::Level::AVX2);
+#else
+    return false;
+#endif
+}
+
+// The plain separation of one ink (0..2) or of the key (3) over w x h, before the key's filtering.
+void SeparatePlain(const DensityModel &dm, const TBitmap &Source, TBitmap &Dest, int w, int h, int channel,
+                   bool linear, SeparationSums &sums)
+{
+    const bool key = channel > 2;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *s = Source.ScanLine(y);
+        uint8_t *d = Dest.ScanLine(y);
+        for (int x = 0; x < w; ++x, s += 3, d += 3) {
+            const long double db = dm.model[0][s[0]], dg = dm.model[1][s[1]], dr = dm.model[2][s[2]];
+            sums.raw += dm.raw[s[0]];
+            sums.raw += dm.raw[s[1]];
+            sums.raw += dm.raw[s[2]];
+            if (!key) {
+                const uint8_t v = InkByte(dm, s, channel); // before d is written: Dest may be Source
+                d[0] = d[1] = d[2] = 255;
+                d[channel] = v;
+                sums.ink[0] += dr;
+                sums.ink[1] += dg;
+                sums.ink[2] += db;
+                continue;
+            }
+            PutGray(d, KeyByte(dm, s, linear));
+            sums.least += std::min({db, dg, dr});
+        }
+    }
+}
+
+// The key image's filtering: eroded twice (dark areas grow) and smoothed three times.
+void FilterKey(TBitmap &key)
+{
+    TBitmap t(key);
+    MinFilter3x3(t, key);
+    MinFilter3x3(key, t);
+    Smooth3x3(t, key);
+    Smooth3x3(key, t);
+    Smooth3x3(t, key);
+}
+
+// The function result of a separation: the mean raw density summed over the three channels.
+double MeanDensitySum(const SeparationSums &sums, int64_t count)
+{
+    const long double n = static_cast<long double>(count);
+    return (n > 0 && sums.raw > 0) ? double(sums.raw / n) : 0;
+}
+
+} // namespace
+
 double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains, int Channel, int Substrate,
                           bool Linear, double &Out1, double &Out2, double &Out3)
 {
     RequireInkChannel(Channel);
     const DensityModel dm(Gains, Substrate, Linear);
-    long double sum = 0, o1 = 0, o2 = 0, o3 = 0;
-    int64_t count = 0;
     const bool key = Channel > 2;
-    ForEachInkPixel(Source, Dest, dm,
-                    [&](const uint8_t *s, uint8_t *d, long double db, long double dg, long double dr, long double Y,
-                        long double M, long double C) {
-                        sum += dm.raw[s[0]];
-                        sum += dm.raw[s[1]];
-                        sum += dm.raw[s[2]];
-                        ++count;
-                        if (!key) {
-                            d[0] = d[1] = d[2] = 255;
-                            d[Channel] = TransmittanceByte(Channel == 0 ? Y : (Channel == 1 ? M : C));
-                            o1 += dr;
-                            o2 += dg;
-                            o3 += db;
-                            return;
-                        }
-                        const bool neutral = ValuesWithinTolerance(double(Y), double(M), double(C));
-                        const long double ty = Transmittance(Y), tm = Transmittance(M), tc = Transmittance(C);
-                        long double k;
-                        if (Linear)
-                            k = std::min({ty, tm, tc});
-                        else if (neutral)
-                            k = KeyWeights[0] * ty + KeyWeights[1] * tm + KeyWeights[2] * tc;
-                        else
-                            k = 1;
-                        PutGray(d, ByteOf(255 * k));
-                        const long double least = std::min({db, dg, dr});
-                        o1 += least;
-                        o2 += least;
-                        o3 += least;
-                    });
-    if (key) {
-        // Erode twice (dark areas grow) and smooth three times.
-        TBitmap t(Dest);
-        MinFilter3x3(t, Dest);
-        MinFilter3x3(Dest, t);
-        Smooth3x3(t, Dest);
-        Smooth3x3(Dest, t);
-        Smooth3x3(t, Dest);
+    const int w = Dest.Width(), h = Dest.Height();
+    RequireCovers(Source, w, h);
+    SeparationSums sums;
+    const int64_t count = int64_t(w) * h;
+    if (SeparationHasAvx2()) {
+#if defined(KAVR_CPU_X86)
+        TBitmap *const dest[4] = {Channel == 0 ? &Dest : nullptr, Channel == 1 ? &Dest : nullptr,
+                                  Channel == 2 ? &Dest : nullptr, key ? &Dest : nullptr};
+        SeparateAvx2(dm, Source, dest, w, h, Linear, &sums);
+#endif
+    } else {
+        SeparatePlain(dm, Source, Dest, w, h, key ? 3 : Channel, Linear, sums);
     }
-    if (count > 0) {
-        o1 /= count;
-        o2 /= count;
-        o3 /= count;
-    }
-    Out1 = double(o1);
-    Out2 = double(o2);
-    Out3 = double(o3);
-    const long double n = static_cast<long double>(Dest.Width()) * Dest.Height();
-    return (n > 0 && sum > 0) ? double(sum / n) : 0;
+    if (key)
+        FilterKey(Dest);
+    long double out[3] = {sums.ink[0], sums.ink[1], sums.ink[2]};
+    if (key)
+        out[0] = out[1] = out[2] = sums.least;
+    if (count > 0)
+        for (long double &o : out)
+            o /= count;
+    Out1 = double(out[0]);
+    Out2 = double(out[1]);
+    Out3 = double(out[2]);
+    return MeanDensitySum(sums, count);
 }
 
-double InkChannelDensity(const TBitmap &Source, TInkGains Gains, int Channel, int Substrate)
+
+void SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkGains Gains, int Substrate,
+                         bool Linear, TBitmap *KeyUngrown)
+{
+    // The key before its filtering goes to Dest[3], or to KeyUngrown alone.
+    TBitmap *const out[4] = {Dest[0], Dest[1], Dest[2], Dest[3] ? Dest[3] : KeyUngrown};
+    const TBitmap *first = nullptr;
+    for (TBitmap *d : {out[0], out[1], out[2], out[3], Dest[3] ? KeyUngrown : nullptr})
+        if (d) {
+            if ((first && (d->Width() != first->Width() || d->Height() != first->Height())) || d == &Source ||
+                (d == KeyUngrown && d == Dest[3]))
+                RangeError("separated images of one size, apart from the source and from each other");
+            first = first ? first : d;
+        }
+    if (!first)
+        return;
+    const DensityModel dm(Gains, Substrate, Linear);
+    const int w = first->Width(), h = first->Height();
+    RequireCovers(Source, w, h);
+    if (SeparationHasAvx2()) {
+#if defined(KAVR_CPU_X86)
+        SeparateAvx2(dm, Source, out, w, h, Linear, nullptr);
+#endif
+    } else {
+        // The plain branch: one separation after the other.
+        SeparationSums sums;
+        for (int k = 0; k < 4; ++k)
+            if (out[k])
+                SeparatePlain(dm, Source, *out[k], w, h, k, Linear, sums);
+    }
+    if (KeyUngrown) {
+        // Smoothed three times as the key's filtering smooths it, not eroded.
+        TBitmap t(*out[3]);
+        Smooth3x3(t, *KeyUngrown);
+        Smooth3x3(*KeyUngrown, t);
+        Smooth3x3(t, *KeyUngrown);
+    }
+    if (Dest[3])
+        FilterKey(*Dest[3]);
+}
+
+TInkLevels InkLevelsOf(const TBitmap &Source)
+{
+    TInkLevels levels;
+    for (int y = 0; y < Source.Height(); ++y) {
+        const uint8_t *s = Source.ScanLine(y);
+        for (int x = 0; x < Source.Width(); ++x, s += 3)
+            for (int k = 0; k < 3; ++k)
+                ++levels.counts[k][s[k]];
+    }
+    levels.pixels = int64_t(Source.Width()) * Source.Height();
+    return levels;
+}
+
+double InkChannelDensity(const TInkLevels &Levels, TInkGains Gains, int Channel, int Substrate)
 {
     RequireInkChannel(Channel);
     const DensityModel dm(Gains, Substrate, false);
     // Counts per level, then one weighted sum: the same mean as summing the
     // table's densities pixel by pixel.
-    int64_t counts[3][256] = {};
-    for (int y = 0; y < Source.Height(); ++y) {
-        const uint8_t *s = Source.ScanLine(y);
-        for (int x = 0; x < Source.Width(); ++x, s += 3)
-            for (int k = 0; k < 3; ++k)
-                ++counts[k][s[k]];
-    }
     long double sum = 0;
     for (int k = 0; k < 3; ++k) {
         if (Channel <= 2 && k != Channel)
             continue;
         for (int v = 0; v < 256; ++v)
-            sum += dm.raw[v] * counts[k][v];
+            sum += dm.raw[v] * Levels.counts[k][v];
     }
-    const long double n = static_cast<long double>(Source.Width()) * Source.Height();
+    const long double n = static_cast<long double>(Levels.pixels);
     return n > 0 ? double(sum / n) : 0;
 }
 

@@ -6,6 +6,7 @@
 #include "Graphics.h"
 
 #include <array>
+#include <cstdint>
 
 // 0 = 2.5; 1..254 = -log10(i / 255) to 9 decimals; 255..280 = 0.
 extern const std::array<double, 281> DensityTable;
@@ -31,12 +32,28 @@ void CMYDensityImage(const TBitmap &Source, TBitmap &Dest, TInkGains Gains, int 
                      double &MeanBlue, double &MeanGreen, double &MeanRed);
 double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains, int Channel, int Substrate,
                           bool Linear, double &Out1, double &Out2, double &Out3);
+// Several separations of one print in one pass: Dest[Channel] (0 yellow,
+// 1 magenta, 2 cyan, 3 key), where not null, receives what
+// SeparateInkChannel writes for that channel. (Its density sum, the same
+// for every channel, is InkChannelDensity's for the key.) The images must
+// have one size and none may be the source. KeyUngrown, where not null,
+// receives the key image smoothed as the key's filtering smooths it but not
+// eroded: black ink's dots at their own size (the erosion grows them by two
+// pixels).
+void SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkGains Gains, int Substrate,
+                         bool Linear, TBitmap *KeyUngrown = nullptr);
 // Mean raw density of the light an ink absorbs: blue for yellow (Channel 0),
 // green for magenta (1), red for cyan (2); for the key (3 or more) the sum of
 // the three, as SeparateInkChannel returns it. The other inks of a print
 // hardly darken that light, so an ink's density threshold does not move with
 // how much of the paper they cover.
-double InkChannelDensity(const TBitmap &Source, TInkGains Gains, int Channel, int Substrate);
+// The image's count of each level per channel, taken once for the four inks.
+struct TInkLevels {
+    int64_t counts[3][256] = {};
+    int64_t pixels = 0;
+};
+TInkLevels InkLevelsOf(const TBitmap &Source);
+double InkChannelDensity(const TInkLevels &Levels, TInkGains Gains, int Channel, int Substrate);
 void SeparateInkForMottle(const TBitmap &Source, TBitmap &Dest, TInkGains Gains, int Channel, int Substrate,
                           bool Linear);
 // Grey threshold 5..255 for a separated ink image.

@@ -3,6 +3,7 @@
 // (threshold map, dots and classes) on the same frame: what the window adds
 // (drawing the class, the page image, the panel and the alternatives).
 #include "Analyze.h"
+#include "BenchWindow.h"
 #include "Frames.h"
 #include "Myimage_Hist.h"
 #include "Paired.h"
@@ -10,34 +11,13 @@
 #include "main.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <chrono>
-#include <memory>
 #include <vector>
 
 namespace kbench {
 namespace {
-
-// A program folder with the shipped data, so the window starts with its INI.
-bool CopyData(const QString &to)
-{
-    const QString from = QStringLiteral(KAVR_DATA_DIR);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString target = to + f.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(f, target))
-            return false;
-    }
-    return true;
-}
 
 void ThresholdMapOf(const TBitmap &frame)
 {
@@ -47,15 +27,10 @@ void ThresholdMapOf(const TBitmap &frame)
 
 void AnalyseGoal(benchmark::State &state)
 {
-    EnsureApplication();
-    QTemporaryDir dir;
-    if (!CopyData(dir.path())) {
-        state.SkipWithError("the data folder could not be copied");
+    BenchWindow bench(state);
+    TFrmMain *const window = bench.Window();
+    if (!window)
         return;
-    }
-    TFrmMain::ProgramFolder = dir.path();
-    auto window = std::make_unique<TFrmMain>();
-    FrmMain = window.get();
     const TBitmap frame = Halftone(int(state.range(0)));
     TBitmap overlay = frame;
     // The frame lies where the capture leaves it (the analysis only reads it).
@@ -91,10 +66,6 @@ void AnalyseGoal(benchmark::State &state)
                     window->LcmResult->text().toStdString() + "; page image " +
                     plat::FormatFixed(page, 0, 1).toStdString() + " ms, class overlay " +
                     plat::FormatFixed(overlay2, 0, 1).toStdString() + " ms");
-    ResetAnalysis();
-    FrmMain = nullptr;
-    window.reset();
-    TFrmMain::ProgramFolder.clear();
 }
 
 const bool registered = [] {

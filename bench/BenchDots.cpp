@@ -55,16 +55,6 @@ void DetectAndMeasure(const TBitmap &frame, TBitmap &overlay)
         MeasureDot(d, frame, LabelMap, 255, 0, size, edge);
 }
 
-// The whole Transmission analysis as the page runs it (automatic ruling,
-// type 0, no surface mode): threshold map, then the page's driver (dots,
-// small dots removed, inner dots, measurement, biggest dot, screen classes).
-void TransmissionAnalysis(const TBitmap &frame, TBitmap &overlay)
-{
-    ResetAnalysis();
-    ThresholdMapOf(frame);
-    AnalyseDots(frame, overlay, 0, nullptr, 0, false, EdgeOverlay::WhenNoClass);
-}
-
 bool StoppedAtDotLimit() { return NextDotID >= DetectionIDLimit || ClosedDotCount >= MaxClosedDots; }
 
 // What the last analysis found, for the table's notes.

@@ -1,5 +1,7 @@
 #include "Frames.h"
+#include "Analyze.h"
 #include "ImageBuilders.h"
+#include "Myimage_Hist.h"
 
 #include <QApplication>
 
@@ -52,6 +54,14 @@ void EnsureApplication()
     static char name[] = "kavr_bench";
     static char *argv[] = {name, nullptr};
     static QApplication app(argc, argv);
+}
+
+void TransmissionAnalysis(const TBitmap &frame, TBitmap &overlay)
+{
+    ResetAnalysis();
+    int contrast = 0, darkFraction = 0;
+    AdaptiveThreshold(frame, 35, 0, 170, contrast, darkFraction, false, false, 256);
+    AnalyseDots(frame, overlay, 0, nullptr, 0, false, EdgeOverlay::WhenNoClass);
 }
 
 } // namespace kbench

@@ -22,4 +22,10 @@ const std::vector<TBitmap> &ExposureSeries(int count);
 // drive a window.
 void EnsureApplication();
 
+// The whole Transmission analysis as the page runs it (automatic ruling,
+// type 0, no surface mode): threshold map, then the page's driver (dots,
+// small dots removed, inner dots, measurement, biggest dot, screen classes).
+// The common reference of the goals that time a page beside it.
+void TransmissionAnalysis(const TBitmap &frame, TBitmap &overlay);
+
 } // namespace kbench

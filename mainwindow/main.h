@@ -625,6 +625,11 @@ public:
     void HelpMicroPerforation1Click();
     // Steps shared by the analyses and the panel.
     class AnalyseRestore;
+    // The 4Color analysis's work images (the inks' separations, yellow,
+    // magenta, cyan and key, black's own, and the smoothed copy of one),
+    // kept from one Analyse to the next so that a frame of the same size
+    // reuses their pixels.
+    TBitmap ColorSeparated[4], ColorBlack, ColorWork;
     TPanelInputs PanelInputs() const;
     TAreaRule AreaRule(bool ForDot) const;
     void ApplyPanel(const TPanelTexts &t);

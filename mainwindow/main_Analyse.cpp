@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -293,8 +294,6 @@ void TFrmMain::Analyse4ColorPrint()
     }
     if (IsNotAnalysedText(StatusPanel(8)))
         SetStatusNotice(QString());
-    // The separated ink is smoothed back into the work copy, so both have the image's size.
-    TBitmap work(iBild), separated(iBild);
     const int c = RGBGroup->currentIndex();
     const int printType = PlateTypeTrans->currentIndex();
     const bool linear = printType == 2;
@@ -306,25 +305,59 @@ void TFrmMain::Analyse4ColorPrint()
     if (c == 4)
         BlackRes->setText(QStringLiteral("--.-%"));
     const double factors[4] = {ThOffsetY, ThOffsetM, ThOffsetC, ThOffsetK};
-    // Black ink shows in every ink's separation: the key image tells which
-    // dots of a coloured ink a black dot joins.
-    TBitmap key(iBild);
+    // The channels analysed, from black (3) down to cyan (0).
+    const auto analysed = [c](int i) { return (i == c || c >= 4) && !(c == 4 && i == 3); };
+    const auto inkOf = [](int i) { return i == 3 ? 3 : 2 - i; };
+    // Black ink shows in every ink's separation: the key image, grown by two
+    // pixels in its filtering, tells which dots of a coloured ink a black
+    // dot joins. Black's own dots are read from the key before it grows: on
+    // dense prints the grown key joined black dots with the neutral spots
+    // where cyan, magenta and yellow overprint (70/60/45/20 read black 37 %).
+    // All separations come in one pass; every pixel of the images is written
+    // before it is read, so only their size matters.
+    const bool coloured = analysed(0) || analysed(1) || analysed(2);
+    TBitmap *separated[4] = {};
+    for (int i = 0; i <= 2; ++i)
+        if (analysed(i))
+            separated[inkOf(i)] = &ColorSeparated[inkOf(i)];
+    if (coloured)
+        separated[3] = &ColorSeparated[3];
+    TBitmap *const black = analysed(3) ? &ColorBlack : nullptr;
+    for (TBitmap *b : {separated[0], separated[1], separated[2], separated[3], black, &ColorWork})
+        if (b)
+            b->SetSize(iBild.Width(), iBild.Height());
+    TBitmap &work = ColorWork;
+    // The levels give each ink's density offset and the density sum of the
+    // three channels, which a separation returns.
+    const TInkLevels levels = InkLevelsOf(iBild);
+    SeparateInkChannels(iBild, separated, InkGains, substrate, linear, black);
+    // The key's black pixels, for the coloured inks.
+    std::optional<TKeyDark> key;
+    if (coloured)
+        key.emplace(ColorSeparated[3]);
     // The linear model's key is the darkest ink at every pixel, whatever its
     // colour: only the other models' neutral test tells black ink apart.
     const bool keyFindsBlack = !linear && LitInAllColours(iBild);
-    {
-        double k1 = 0, k2 = 0, k3 = 0;
-        SeparateInkChannel(iBild, key, InkGains, 3, substrate, linear, k1, k2, k3);
-    }
+    const double density = InkChannelDensity(levels, InkGains, 3, substrate);
+    // The inks run from black down to cyan; only the last one's detection
+    // stays in the result picture (each picture is made anew from iBild), so
+    // the others leave it out.
+    int last = 3;
+    for (int i = 0; i <= 3; ++i)
+        if (analysed(i)) {
+            last = i;
+            break;
+        }
     for (int i = 3; i >= 0; --i) {
-        if (!(i == c || c >= 4) || (c == 4 && i == 3))
+        if (!analysed(i))
             continue;
         ResetAnalysis();
-        MyColor = i == 3 ? 3 : 2 - i;
-        double o1 = 0, o2 = 0, o3 = 0;
-        GDensity = SeparateInkChannel(iBild, separated, InkGains, MyColor, substrate, linear, o1, o2, o3);
-        Smooth3x3(separated, work);
-        rBild = iBild;
+        MyColor = inkOf(i);
+        GDensity = density;
+        Smooth3x3(MyColor == 3 ? ColorBlack : *separated[MyColor], work);
+        const bool lastInk = i == last;
+        if (lastInk || rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
+            rBild = iBild;
         int g = 0;
         // The level in the ink's own channel: the key image is grey, and
         // black takes the rule of the channels other than the first.
@@ -332,7 +365,7 @@ void TFrmMain::Analyse4ColorPrint()
         // The density offset follows the ink's own light only: with the
         // other inks' density in it, a dense cyan and magenta pushed
         // yellow's threshold to its floor.
-        const double e = factors[MyColor] * InkChannelDensity(iBild, InkGains, MyColor, substrate);
+        const double e = factors[MyColor] * InkChannelDensity(levels, InkGains, MyColor, substrate);
         const int p = DensTHbar->Position();
         GThreshold = CalcDensityThreshold(t, MyColor, linear, e, p);
         if (p < 0 && GThreshold < 180)
@@ -342,9 +375,11 @@ void TFrmMain::Analyse4ColorPrint()
         if (LockScreenRuling < 2) {
             const int t2 = CalcDensityThreshold(t, MyColor, linear, e, p + 4);
             const int period = LockScreenRuling == 1 && GScreenRuling > 0 ? plat::RoundInt(GScreenRuling) : 0;
-            GThreshold =
-                Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar, fuzzybx->isChecked(), &key,
-                                  keyFindsBlack, c < 4 ? EdgeOverlay::WhenNoClass : EdgeOverlay::Always);
+            const EdgeOverlay edges = c < 4 || !lastInk ? EdgeOverlay::WhenNoClass : EdgeOverlay::Always;
+            GThreshold = key ? Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar,
+                                                 fuzzybx->isChecked(), *key, keyFindsBlack, edges)
+                             : Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar,
+                                                 fuzzybx->isChecked(), nullptr, keyFindsBlack, edges);
             CurrentClass = DotClasses;
             for (PSortedDotList k = DotClasses; k; k = k->next) {
                 k->isPos = c == 7 ? !printPos : printPos;

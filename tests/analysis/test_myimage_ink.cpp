@@ -132,6 +132,48 @@ TEST(MyimageInk, KeyImageIsErodedTwiceThenSmoothed)
     EXPECT_EQ(At(dst, 0, 0), 255);
 }
 
+// Black ink whose noise takes one channel to 0: that channel is the
+// densest, so its ink reads at least as dark as on the pixel without the
+// zero (a black byte once read lighter than 1, and yellow vanished).
+TEST(MyimageInk, BlackByteIsTheDensest)
+{
+    TBitmap dst(3, 3);
+    double o1, o2, o3;
+    for (const bool linear : {false, true})
+        for (int channel = 0; channel < 3; ++channel)
+            for (const int v : {1, 2, 5}) {
+                SCOPED_TRACE(testing::Message() << "channel " << channel << " level " << v << (linear ? " linear" : ""));
+                TBitmap zero = Uniform(3, 3, v, v, v);
+                zero.ScanLine(1)[3 + channel] = 0;
+                SeparateInkChannel(zero, dst, InkGains, channel, linear ? 2 : 0, linear, o1, o2, o3);
+                const int dark = At(dst, 1, 1, channel);
+                SeparateInkChannel(Gray(3, 3, v), dst, InkGains, channel, linear ? 2 : 0, linear, o1, o2, o3);
+                EXPECT_LE(dark, At(dst, 1, 1, channel));
+            }
+}
+
+TEST(MyimageInk, UngrownKeyIsSmoothedNotEroded)
+{
+    // One dark neutral pixel: the key grows it by two pixels before three
+    // smoothings reach three further; the ungrown key reaches three only.
+    TBitmap src = Gray(13, 13, 255);
+    SetGray(src, 6, 6, 50);
+    TBitmap key(13, 13), ungrown(13, 13), alone(13, 13), expected(13, 13);
+    TBitmap *const both[4] = {nullptr, nullptr, nullptr, &key};
+    SeparateInkChannels(src, both, InkGains, 0, false, &ungrown);
+    double o1, o2, o3;
+    SeparateInkChannel(src, expected, InkGains, 3, 0, false, o1, o2, o3);
+    EXPECT_EQ(Differences(key, expected, 0, 0, -1, -1).outside, 0);
+    EXPECT_LT(At(key, 2, 6), 255);
+    EXPECT_EQ(At(ungrown, 2, 6), 255);
+    EXPECT_LT(At(ungrown, 3, 6), 255);
+    EXPECT_LT(At(ungrown, 6, 6), At(ungrown, 5, 6));
+    // Without the key itself, the same ungrown image.
+    TBitmap *const none[4] = {};
+    SeparateInkChannels(src, none, InkGains, 0, false, &alone);
+    EXPECT_EQ(Differences(alone, ungrown, 0, 0, -1, -1).outside, 0);
+}
+
 TEST(MyimageInk, DensityThreshold)
 {
     EXPECT_EQ(CalcDensityThreshold(100, 0, false, 0, -2), 255);

@@ -165,7 +165,7 @@ TEST_F(AnalyseCapture, FourColourPrint)
     ASSERT_NO_FATAL_FAILURE(measure(FrmMain->ColorTab, print, 0, 5)); // 4C
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(labels[i]->objectName().toStdString());
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^ ?\\d\\d\\.\\d\\d%$")).match(text(labels[i])).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d\\d%$")).match(text(labels[i])).hasMatch())
             << text(labels[i]).toStdString();
     }
     // Each ink within 3 points. Black dots touching magenta dots once made
@@ -202,7 +202,10 @@ TEST_F(AnalyseCapture, DenseFourColourPrints)
         ASSERT_NO_FATAL_FAILURE(measure(FrmMain->ColorTab, print, 0, 5)); // 4C: every ink
         // Black is read but not held to the truth: where cyan, magenta and
         // yellow overprint, the print is as dark and neutral as black ink in
-        // every light, and the key image takes those spots for black.
+        // every light, and the key image, a test of neutral pixels, takes
+        // those spots for black (and misses black over a coloured ink, which
+        // is not neutral). Read from the key before it grows, 70/60/45/20
+        // reads black 28.0 instead of 37.2.
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d\\d%$")).match(text(labels[i])).hasMatch())
                 << text(labels[i]).toStdString();

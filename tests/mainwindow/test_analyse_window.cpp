@@ -37,6 +37,7 @@
 #include <QMouseEvent>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -461,6 +462,47 @@ TEST_F(Analyse, XmlPerPage)
         EXPECT_EQ(FrmSettings->XMLMemo->Lines[1], "<TRANSMISSION>");
     }
     QFile::setPermissions(hot, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Dense overprints on generated frames of known coverage: MakeCmykPrint
+// lays each ink's round-dot screen (holes above 50 %) at its own angle, so
+// every ink covers exactly its share of whole cells; the inks are filters
+// over the paper, with the simulated device's paper (0.88) and what its
+// inks let through of blue, green and red; blurred (sigma 1 pixel) and
+// noisy (3 levels) as a capture is. The rows run at 150, 120 and 100 L/inch
+// (100, 125 and 150 pixels on the 15000 ppi tags), yellow under dense cyan
+// and magenta. Black is read, not held to the truth: the key takes the
+// neutral spots where the three coloured inks overprint for black, and
+// misses black over a coloured ink (see DenseFourColourPrints).
+TEST_F(Analyse, GeneratedDenseFourColourPrints)
+{
+    switchTo(FrmMain->ColorTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(0);
+    FrmMain->RGBGroup->setCurrentIndex(5); // 4C: every ink
+    QLabel *const labels[3] = {FrmMain->CyanRes, FrmMain->MagentaRes, FrmMain->YellowRes};
+    struct Print {
+        double period, cmyk[4];
+    };
+    const Print prints[] = {{100, {70, 60, 30, 20}}, {125, {55, 30, 45, 5}}, {150, {50, 50, 50, 10}}};
+    const double filter[4][3] = {{0.95, 0.65, 0.15}, {0.55, 0.15, 0.90}, {0.15, 0.95, 1.0}, {0.1, 0.1, 0.1}};
+    for (const Print &p : prints) {
+        SCOPED_TRACE(testing::Message() << p.period << " px " << p.cmyk[0] << "/" << p.cmyk[1] << "/" << p.cmyk[2]
+                                        << "/" << p.cmyk[3]);
+        testsupport::CmykPrintSpec spec;
+        spec.period = p.period;
+        spec.blur = 1;
+        spec.noise = 3;
+        std::copy(std::begin(p.cmyk), std::end(p.cmyk), spec.coverage);
+        for (int i = 0; i < 4; ++i)
+            std::copy(std::begin(filter[i]), std::end(filter[i]), spec.filter[i]);
+        std::fill(std::begin(spec.paper), std::end(spec.paper), 0.88);
+        place(testsupport::MakeCmykPrint(960, 768, spec), colorprint, 5);
+        FrmMain->AnalysebtnClick(nullptr);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(Number(text(labels[i])), p.cmyk[i], 2.0) << labels[i]->objectName().toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d\\d%$")).match(text(FrmMain->BlackRes)).hasMatch())
+            << text(FrmMain->BlackRes).toStdString();
+    }
 }
 
 TEST_F(Analyse, ReportChecksWhileTheReportWindowIsClosed)

@@ -93,9 +93,12 @@ double HalftoneRadius(const HalftoneSpec &s)
     return s.period * std::sqrt(frac / std::numbers::pi);
 }
 
-TBitmap MakeHalftone(int width, int height, const HalftoneSpec &s)
+namespace {
+
+// Calls share(x, y, a) with the ink's share a (0..1) of every pixel of a halftone.
+template <class F>
+void HalftoneShares(int width, int height, const HalftoneSpec &s, F share)
 {
-    TBitmap bmp = MakeUniform(width, height, s.paper);
     const double r = HalftoneRadius(s);
     const bool holes = s.area > 50;
     const double c = std::cos(rad(s.angle)), sn = std::sin(rad(s.angle));
@@ -113,19 +116,69 @@ TBitmap MakeHalftone(int width, int height, const HalftoneSpec &s)
     const double sign = holes ? -1 : 1; // holes: ink outside the circles
     auto sdf = [&](double x, double y) { return sign * (r - s.period * std::sqrt(offset2(x, y))); };
     auto inside = [&](double x, double y) { return holes ? offset2(x, y) >= r2 : offset2(x, y) < r2; };
-    if (s.area >= 100) {
-        bmp = MakeUniform(width, height, s.ink);
-    } else if (s.area > 0) {
-        for (int y = 0; y < height; ++y) {
-            uint8_t *row = bmp.ScanLine(y);
-            for (int x = 0; x < width; ++x)
-                blendPixel(row + 3 * x, s.ink, pixelCoverage(sdf, inside, x, y));
-        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            share(x, y, s.area >= 100 ? 1.0 : s.area > 0 ? pixelCoverage(sdf, inside, x, y) : 0.0);
+}
+
+} // namespace
+
+TBitmap MakeHalftone(int width, int height, const HalftoneSpec &s)
+{
+    TBitmap bmp = MakeUniform(width, height, s.ink);
+    if (s.area < 100) {
+        bmp = MakeUniform(width, height, s.paper);
+        if (s.area > 0)
+            HalftoneShares(width, height, s,
+                           [&](int x, int y, double a) { blendPixel(bmp.ScanLine(y) + 3 * x, s.ink, a); });
     }
     if (s.blur > 0)
         Blur(bmp, s.blur);
     if (s.noise > 0)
         AddNoise(bmp, s.noise, s.seed);
+    return bmp;
+}
+
+TBitmap MakeCmykPrint(int width, int height, const CmykPrintSpec &spec)
+{
+    // Each ink's share of every pixel, of the dots MakeHalftone paints.
+    std::vector<double> share[4];
+    for (int i = 0; i < 4; ++i) {
+        HalftoneSpec hs;
+        hs.area = spec.coverage[i];
+        hs.period = spec.period;
+        hs.angle = spec.angle[i];
+        hs.originX = spec.originX;
+        hs.originY = spec.originY;
+        share[i].resize(size_t(width) * size_t(height));
+        HalftoneShares(width, height, hs,
+                       [&](int x, int y, double a) { share[i][size_t(y) * size_t(width) + size_t(x)] = a; });
+    }
+    std::vector<double> refl(size_t(width) * size_t(height) * 3);
+    for (size_t p = 0; p < size_t(width) * size_t(height); ++p)
+        for (int c = 0; c < 3; ++c) {
+            double r = spec.paper[c];
+            for (int i = 0; i < 4; ++i)
+                r *= 1 - share[i][p] + share[i][p] * spec.filter[i][c];
+            refl[3 * p + c] = 255 * r;
+        }
+    TBitmap bmp(width, height);
+    for (int y = 0; y < height; ++y) {
+        uint8_t *row = bmp.ScanLine(y);
+        for (int x = 0; x < 3 * width; ++x)
+            row[x] = plat::ClampByte(static_cast<long double>(refl[size_t(y) * size_t(width) * 3 + size_t(x)]));
+    }
+    if (spec.blur > 0)
+        Blur(bmp, spec.blur);
+    if (spec.noise > 0) {
+        std::mt19937 rng(spec.seed);
+        std::normal_distribution<double> dist(0.0, spec.noise);
+        for (int y = 0; y < height; ++y) {
+            uint8_t *row = bmp.ScanLine(y);
+            for (int x = 0; x < 3 * width; ++x)
+                row[x] = plat::ClampByte(static_cast<long double>(row[x]) + dist(rng));
+        }
+    }
     return bmp;
 }
 

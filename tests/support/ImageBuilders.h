@@ -28,6 +28,29 @@ TBitmap MakeHalftone(int width, int height, const HalftoneSpec &hs);
 // Radius in pixels of the dots (up to 50 %) or of the holes (above 50 %).
 double HalftoneRadius(const HalftoneSpec &hs);
 
+// A four-colour print: cyan, magenta, yellow and black screens of one period
+// at their own angles on paper. Each ink is a filter over the paper: a pixel
+// reflects paper x the product over the inks of (1 - a + a x filter), a the
+// ink's share of the pixel (exact where an edge crosses it), per channel.
+// Each screen is MakeHalftone's round dots (holes above 50 %), so every
+// ink's area over whole cells is its coverage exactly.
+struct CmykPrintSpec {
+    double coverage[4] = {40, 30, 20, 10}; // percent: cyan, magenta, yellow, black
+    double period = 100;                    // pixels, the same for every ink
+    double angle[4] = {15, 75, 0, 45};     // degrees, per ink
+    // Paper and the inks' filters per channel (blue, green, red), 0..1:
+    // process inks with densities of about 1.45 (cyan in red), 1.45
+    // (magenta in green), 1.0 (yellow in blue) and 1.75 (black), and the
+    // side densities such inks have in the other two lights.
+    double paper[3] = {0.90, 0.91, 0.92};
+    double filter[4][3] = {{0.56, 0.25, 0.035}, {0.20, 0.035, 0.76}, {0.10, 0.79, 0.93}, {0.018, 0.018, 0.018}};
+    double originX = 3.3, originY = 2.7; // a dot centre of every screen
+    double blur = 0;                     // Gaussian blur sigma in pixels
+    double noise = 0;                    // Gaussian noise sigma in levels, each channel its own
+    unsigned seed = 1;
+};
+TBitmap MakeCmykPrint(int width, int height, const CmykPrintSpec &spec);
+
 TBitmap MakeUniform(int width, int height, TColor colour);
 // Linear ramp from `from` at the first column (row) to `to` at the last.
 TBitmap MakeGradient(int width, int height, TColor from, TColor to, bool horizontal = true);
