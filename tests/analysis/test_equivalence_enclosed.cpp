@@ -125,9 +125,14 @@ TEST_P(EquivalenceEnclosed, RingsHolesAndSpecks)
                     testimg::SetGrey(img, x, y, d > hole ? 20 : d > dot ? 230 : 20);
                 }
         }
-    for (int i = 0; i < 3000; ++i)
-        testimg::SetGrey(img, int(rng() % unsigned(ImageWidth)), int(rng() % unsigned(ImageHeight)),
-                         rng() % 2 ? 10 : 250);
+    // The draws are sequenced: as arguments of one call their order would be
+    // the compiler's choice, and the specks would land elsewhere with each.
+    for (int i = 0; i < 3000; ++i) {
+        const int grey = rng() % 2 ? 10 : 250;
+        const int y = int(rng() % unsigned(ImageHeight));
+        const int x = int(rng() % unsigned(ImageWidth));
+        testimg::SetGrey(img, x, y, grey);
+    }
     Detect(img, 0, 128, MinObjSize);
     ExpectSameEnclosed(90);
     ResetAnalysis();
