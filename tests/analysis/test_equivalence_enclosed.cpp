@@ -193,6 +193,8 @@ TEST_P(EquivalenceEnclosed, WordsLaidOutByHand)
     }
     AllDots = head;
     ExpectSameEnclosed(150);
+    // The dots are the test's own: only their inner-dot lists are the search's.
+    Forget(head);
     AllDots = nullptr;
     ResetAnalysis();
 }
