@@ -9,11 +9,11 @@
 #include "ImageBuilders.h"
 #include "Myimage.h"
 #include "cpu_levels.h"
+#include "HandDots.h"
 #include "test_dots_images.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -146,17 +146,8 @@ TEST_P(EquivalenceEnclosed, WordsLaidOutByHand)
 {
     std::mt19937 rng(11);
     ResetAnalysis();
-    std::vector<std::unique_ptr<TDot>> dots;
-    PDot head = nullptr, tail = nullptr;
-    auto add = [&](TRect r) {
-        auto d = std::make_unique<TDot>();
-        d->ID = static_cast<uint16_t>(2 + dots.size());
-        d->Outrect = r;
-        (tail ? tail->next : head) = d.get();
-        tail = d.get();
-        dots.push_back(std::move(d));
-        return tail;
-    };
+    testimg::HandDots dots;
+    const auto add = [&](TRect r) { return dots.Add(r); };
     auto fill = [&](const TRect &r, int id) {
         for (int x = std::max(r.Left, 0); x <= std::min(r.Right, WordMapWidth - 1); ++x)
             for (int y = std::max(r.Top, 0); y <= std::min(r.Bottom, WordMapHeight - 1); ++y) {
@@ -191,11 +182,9 @@ TEST_P(EquivalenceEnclosed, WordsLaidOutByHand)
             }
         }
     }
-    AllDots = head;
+    AllDots = dots.Head();
     ExpectSameEnclosed(150);
-    // The dots are the test's own: only their inner-dot lists are the search's.
-    Forget(head);
-    AllDots = nullptr;
+    AllDots = nullptr; // the dots are the test's own
     ResetAnalysis();
 }
 

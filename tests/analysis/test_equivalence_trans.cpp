@@ -7,12 +7,12 @@
 #include "Analyze_Dots.h"
 #include "Myimage_Hist.h"
 #include "Analyze_Drivers.h"
+#include "HandDots.h"
 #include "test_dots_images.h"
 #include "cpu_levels.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -230,17 +230,8 @@ TEST_P(EquivalenceTransmission, InnerDotsOfRandomWords)
 {
     std::mt19937 rng(11);
     ResetAnalysis();
-    std::vector<std::unique_ptr<TDot>> dots;
-    PDot head = nullptr, tail = nullptr;
-    auto add = [&](TRect r) {
-        auto d = std::make_unique<TDot>();
-        d->ID = static_cast<uint16_t>(2 + dots.size());
-        d->Outrect = r;
-        (tail ? tail->next : head) = d.get();
-        tail = d.get();
-        dots.push_back(std::move(d));
-        return tail;
-    };
+    testimg::HandDots dots;
+    const auto add = [&](TRect r) { return dots.Add(r); };
     const uint16_t edges[] = {0, LabelBrightEdge, LabelDarkEdge, LabelEdgeMask};
     add(TRect{0, 0, WordMapWidth, WordMapHeight});
     for (int i = 0; i < 60; ++i) {
@@ -264,16 +255,16 @@ TEST_P(EquivalenceTransmission, InnerDotsOfRandomWords)
             }
         }
     }
-    ExpectSameSearch(head, 500);
+    ExpectSameSearch(dots.Head(), 500);
     // As a detection leaves them, the words a dot's number carries outside
     // its rectangle are words it took over, within the extent it keeps of
     // them: the search that trusts those extents gives the same lists.
     for (int x = 0; x < WordMapWidth; ++x)
         for (int y = 0; y < WordMapHeight; ++y) {
             const size_t n = LabelMap[x][y] & LabelIDMask;
-            if (n < 2 || n >= 2 + dots.size())
+            if (n < 2 || n >= 2 + dots.Size())
                 continue;
-            TDot &d = *dots[n - 2];
+            TDot &d = dots.Numbered(n);
             TRect &l = d.labels_;
             if (x >= d.Outrect.Left && x <= d.Outrect.Right && y >= d.Outrect.Top && y <= d.Outrect.Bottom)
                 continue;
@@ -281,8 +272,7 @@ TEST_P(EquivalenceTransmission, InnerDotsOfRandomWords)
                                  : TRect{std::min(l.Left, x), std::min(l.Top, y), std::max(l.Right, x), std::max(l.Bottom, y)};
         }
     const TRect whole{0, 0, WordMapWidth - 1, WordMapHeight - 1};
-    ExpectSameSearch(head, 500, &whole);
-    ForgetSearch(head);
+    ExpectSameSearch(dots.Head(), 500, &whole);
     ResetAnalysis();
 }
 
