@@ -68,7 +68,7 @@ struct Reach {
     bool reached(int i) const { return lo[i] < start && hi[i] > 0; }
 };
 
-struct FillSpec {
+struct FillShape {
     int region = 0;
     uint16_t marker = 0;
     int top = 0, bottom = 0; // along window, inclusive
@@ -81,7 +81,7 @@ struct FillSpec {
 // visited pixel is relabelled with the marker (edge flags kept), extends its
 // row's reach and is painted into the overlay. Seeds wait on an explicit
 // stack, so a large region cannot exhaust the call stack.
-void FillRegion(const Frame &f, TWordMap &map, int along0, int across0, const FillSpec &s, TBitmap &overlay, Reach &reach)
+void FillRegion(const Frame &f, TWordMap &map, int along0, int across0, const FillShape &s, TBitmap &overlay, Reach &reach)
 {
     const int bMin = 3, bMax = f.acrossSize - 3;
     auto belongs = [&](int a, int b) { return (f.word(map, a, b) & LabelIDMask) == s.region; };
@@ -298,7 +298,7 @@ double MeasureOneRegion(bool flat, const TBitmap &Bitmap, TBitmap &Overlay, TWor
                            : EllipseIn(across - u, top, across + u, bottom, 0, 0, ImageWidth - 1, ImageHeight - 1);
     Reach reach(top, bottom, f.acrossSize);
     if (top < along && along < bottom) {
-        FillSpec s;
+        FillShape s;
         s.region = region;
         s.marker = marker;
         s.top = top;
@@ -405,7 +405,7 @@ double MeasureTwoRegions(bool flat, const TBitmap &Bitmap, TBitmap &Overlay, TWo
     const Area area = flat ? EllipseIn(top, acrossMid - u, bottom, acrossMid + u, 10, 10, W - 11, H - 11)
                            : EllipseIn(acrossMid - u, top, acrossMid + u, bottom, 10, 10, W - 11, H - 11);
 
-    FillSpec s;
+    FillShape s;
     s.top = top;
     s.bottom = bottom;
     s.area = &area;

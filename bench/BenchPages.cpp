@@ -22,7 +22,7 @@ namespace {
 const TBitmap &CmykFrame()
 {
     static const TBitmap frame = [] {
-        testsupport::CmykPrintSpec s;
+        testsupport::CmykPrintLayout s;
         s.period = 100;
         s.blur = 1;
         s.noise = 3;

@@ -18,7 +18,7 @@ const TBitmap &Halftone(int period, double noise)
     const auto key = std::make_pair(period, noise);
     auto it = frames.find(key);
     if (it == frames.end())
-        it = frames.emplace(key, testsupport::MakeHalftone(FrameWidth, FrameHeight, HalftoneSpecOf(period, noise)))
+        it = frames.emplace(key, testsupport::MakeHalftone(FrameWidth, FrameHeight, HalftoneLayoutOf(period, noise)))
                  .first;
     return it->second;
 }

@@ -50,7 +50,7 @@ TEST_P(ScreenLattice, PeriodAndAngleOfTheFirstClass)
 {
     const ScreenCase c = GetParam();
     DotSet dots;
-    LatticeSpec s;
+    LatticeLayout s;
     s.period = c.period;
     s.angle = c.angle;
     s.jitter = c.jitter;
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenLattice,
 TEST_F(ClassesTest, ZeroDegreeScreenKeepsItsNeighbours)
 {
     DotSet dots;
-    LatticeSpec s;
+    LatticeLayout s;
     s.angle = 0;
     s.jitter = 0.5;
     dots.AddLattice(s);
@@ -102,7 +102,7 @@ TEST_F(ClassesTest, ZeroDegreeScreenKeepsItsNeighbours)
 TEST_F(ClassesTest, LatticeFillAddsOffSizeDotsOnNodes)
 {
     DotSet dots;
-    LatticeSpec s;
+    LatticeLayout s;
     dots.AddLattice(s);
     // Every seventh dot is much smaller: outside the size band.
     int small = 0;
@@ -131,7 +131,7 @@ TEST_F(ClassesTest, LatticeFillAddsOffSizeDotsOnNodes)
 TEST_F(ClassesTest, FixedRulingAcceptsPeriodsWithinTwentyPercent)
 {
     DotSet dots;
-    LatticeSpec s;
+    LatticeLayout s;
     s.period = 39;
     s.angle = 20;
     dots.AddLattice(s);
@@ -177,7 +177,7 @@ TEST_F(ClassesTest, FMClassesHaveNoPeriodOrAngle)
 TEST_F(ClassesTest, NegativeSizeIsLeftOut)
 {
     DotSet dots;
-    LatticeSpec s;
+    LatticeLayout s;
     dots.AddLattice(s);
     dots[5].fsize = -40;
     ClassList classes(GroupDotsBySize(dots.Head(), 15, 30, 0, 0));
@@ -191,7 +191,7 @@ TEST_F(ClassesTest, NegativeSizeIsLeftOut)
 TEST_F(ClassesTest, DuplicateBinsGiveOneClass)
 {
     DotSet dots;
-    LatticeSpec s;
+    LatticeLayout s;
     s.fsize = 484; // sqrt 22: bin 11; the band of bin 10 reaches it too
     dots.AddLattice(s);
     for (size_t i = 0; i < dots.Size(); i += 2)
@@ -222,7 +222,7 @@ TEST_F(ClassesTest, FourColourVariantCountsFullBins)
 TEST_F(ClassesTest, OffsetVariantAcceptsByRulingOrCoverage)
 {
     DotSet dots;
-    LatticeSpec s;
+    LatticeLayout s;
     s.period = 50;
     s.angle = 30;
     s.fsize = 500; // q = 0.2
@@ -252,14 +252,14 @@ TEST_F(ClassesTest, GreySpreadOfBandsAndVariantRanking)
     DisposeDotList(items);
 
     DotSet dots;
-    LatticeSpec big;
+    LatticeLayout big;
     big.period = 50;
     big.fsize = 500;
     dots.AddLattice(big);
     const size_t nBig = dots.Size();
     for (size_t i = 0; i < nBig; ++i)
         dots[i].StdGray = 60;
-    LatticeSpec small = big;
+    LatticeLayout small = big;
     small.fsize = 200;
     small.margin = 55;
     DotSet shifted;
@@ -317,7 +317,7 @@ TEST_F(ClassesTest, NeighbourSearchMatchesThePlainWalk)
 TEST_F(ClassesTest, OffGridMembersAreRemoved)
 {
     DotSet dots;
-    LatticeSpec s;
+    LatticeLayout s;
     s.angle = 10;
     dots.AddLattice(s);
     PDot stray = dots.Add({640 + 20, 512 + 20}, 400, 60, true); // half a cell off

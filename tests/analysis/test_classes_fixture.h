@@ -11,7 +11,7 @@
 
 namespace classtest {
 
-struct LatticeSpec {
+struct LatticeLayout {
     double period = 40;
     double angle = 15;   // in the analysis convention: direction with y growing downwards
     int fsize = 400;
@@ -52,7 +52,7 @@ public:
     TDot &operator[](size_t i) { return pool_[i]; }
 
     // Dots on the lattice through the image centre that lie inside the image.
-    void AddLattice(const LatticeSpec &s)
+    void AddLattice(const LatticeLayout &s)
     {
         std::mt19937 rng(s.seed);
         std::normal_distribution<double> n(0, s.jitter > 0 ? s.jitter : 1);

@@ -293,7 +293,7 @@ TEST_P(DotDetectionReference, SameDotsOnTheBenchmarkFrames)
         SCOPED_TRACE(period);
         ResetAnalysis();
         const TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                                        kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+                                                        kbench::HalftoneLayoutOf(period, kbench::StandardNoise(period)));
         int contrast = 0, dark = 0;
         AdaptiveThreshold(frame, 35, 0, 170, contrast, dark, false, false, 256);
         ExpectSameDetection(frame, MinObjSize, 0, 0);

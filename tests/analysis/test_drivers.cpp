@@ -48,7 +48,7 @@ protected:
 // Dark dots of 30 % on a 40 px screen.
 TBitmap Film30()
 {
-    HalftoneSpec s;
+    HalftoneLayout s;
     s.area = 30;
     s.period = 40;
     return MakeHalftone(1280, 1024, s);
@@ -164,7 +164,7 @@ TEST_F(DriverTest, FourColourThresholdRules)
 
 TEST_F(DriverTest, SurfaceModeWithFullLimitKeepsTheSizes)
 {
-    HalftoneSpec s;
+    HalftoneLayout s;
     s.area = 20;
     s.period = 50;
     const TBitmap film = MakeHalftone(1280, 1024, s);
@@ -188,7 +188,7 @@ TEST_F(DriverTest, SurfaceModeWithFullLimitKeepsTheSizes)
 // counted as bright and the dots grew by a pixel each smoothing round.
 TEST_F(DriverTest, ElastomerDotsWithoutCaptureThresholdsKeepTheirSize)
 {
-    HalftoneSpec s;
+    HalftoneLayout s;
     s.area = 40;
     s.period = 60;
     s.ink = RGB(210, 210, 210);
@@ -295,7 +295,7 @@ TEST_F(DriverTest, QRFillStopsAtBlack)
 
 TEST_F(DriverTest, NTRPlateBinaryInBlueByte)
 {
-    HalftoneSpec s;
+    HalftoneLayout s;
     s.area = 30;
     s.period = 40;
     s.ink = RGB(20, 20, 20);

@@ -18,7 +18,7 @@
 namespace {
 
 using classtest::AngleDiff90;
-using testsupport::HalftoneSpec;
+using testsupport::HalftoneLayout;
 
 // The builder turns its screens counter-clockwise on screen; the analysis
 // measures directions with y growing downwards, folded into 0..90.
@@ -37,7 +37,7 @@ double InkCoverage(const TSortedDotList &c)
 }
 
 // The film as the page has it after loading: written as a BMP and read back.
-TBitmap StoredFilm(const HalftoneSpec &hs)
+TBitmap StoredFilm(const HalftoneLayout &hs)
 {
     const TBitmap film = testsupport::MakeHalftone(1280, 1024, hs);
     QTemporaryDir dir;
@@ -83,7 +83,7 @@ class StoredFilmAnalysis : public ::testing::TestWithParam<Film> {};
 
 void ExpectScreen(const Film &f, int ruling)
 {
-    HalftoneSpec hs;
+    HalftoneLayout hs;
     hs.area = f.coverage;
     hs.period = f.period;
     hs.angle = f.angle;
@@ -138,7 +138,7 @@ TEST(StoredFilmFixedRuling, FinePeriodWithTheRulingFixed)
 
 TEST(StoredFilmNegatives, RulingThatFitsNoClassGivesNoClass)
 {
-    HalftoneSpec hs;
+    HalftoneLayout hs;
     hs.area = 30;
     hs.period = 40;
     hs.angle = 15;

@@ -22,7 +22,7 @@ using kbench::FrameWidth;
 TBitmap Frame(int period)
 {
     return testsupport::MakeHalftone(FrameWidth, FrameHeight,
-                                     kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+                                     kbench::HalftoneLayoutOf(period, kbench::StandardNoise(period)));
 }
 
 // Everything an analysis leaves that a result is made of.

@@ -26,7 +26,7 @@ namespace {
 
 using classtest::ClassList;
 using classtest::DotSet;
-using classtest::LatticeSpec;
+using classtest::LatticeLayout;
 
 void PlainFindNeighbours(PSortedDotList cls)
 {
@@ -425,7 +425,7 @@ TEST_P(EquivalenceClasses, RandomScreens)
         SCOPED_TRACE("round " + std::to_string(round));
         XYRatio = round % 4 == 3 ? 1.07 : (round % 4 == 2 ? 0.93 : 1.0);
         DotSet dots;
-        LatticeSpec s;
+        LatticeLayout s;
         s.period = 24 + 9 * round;
         s.angle = round * 11.5;
         s.fsize = 150 + 60 * round;
@@ -433,7 +433,7 @@ TEST_P(EquivalenceClasses, RandomScreens)
         s.jitter = round % 2 ? 0.6 : 0;
         s.seed = 100 + round;
         dots.AddLattice(s);
-        LatticeSpec t = s;
+        LatticeLayout t = s;
         t.dark = false;
         t.period = s.period * 1.5;
         t.angle = s.angle + 30;
@@ -581,7 +581,7 @@ TEST_P(EquivalenceClasses, LatticeFitOverAllNodeRanges)
 {
     const double savedRatio = XYRatio;
     DotSet dots;
-    LatticeSpec s;
+    LatticeLayout s;
     s.period = 30;
     s.angle = 20;
     s.jitter = 0.8;

@@ -83,7 +83,7 @@ TBitmap RandomImage(int w, int h, std::mt19937 &rng, int lo = 0, int hi = 255)
 TBitmap Frame(int period)
 {
     return testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                     kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+                                     kbench::HalftoneLayoutOf(period, kbench::StandardNoise(period)));
 }
 
 // Kernels of every kind the engines tell apart: decimal fractions whose

@@ -146,7 +146,7 @@ TEST_P(EquivalenceDetect, BenchmarkFramesBothWays)
         SCOPED_TRACE(period);
         const TBitmap frame =
             period ? testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                               kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)))
+                                               kbench::HalftoneLayoutOf(period, kbench::StandardNoise(period)))
                    : kbench::TileFrame(kbench::FrameWidth, kbench::FrameHeight, 29, 47, {32, 123, 96, 166, 36});
         ResetAnalysis();
         int contrast = 0, dark = 0;

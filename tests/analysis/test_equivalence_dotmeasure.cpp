@@ -288,7 +288,7 @@ void DetectOn(const TBitmap &frame)
 TBitmap DetectOnBenchmarkFrame(int period)
 {
     TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                              kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+                                              kbench::HalftoneLayoutOf(period, kbench::StandardNoise(period)));
     DetectOn(frame);
     return frame;
 }

@@ -83,12 +83,12 @@ TEST_P(EquivalenceEnclosed, SeparationsOfAPrint)
 {
     // (The separations are the same at every level: made once.)
     static const std::vector<TBitmap> smoothed = [] {
-        testsupport::CmykPrintSpec spec;
+        testsupport::CmykPrintLayout layout;
         const double cmyk[4] = {65, 55, 35, 15};
-        std::copy(std::begin(cmyk), std::end(cmyk), spec.coverage);
-        spec.blur = 1;
-        spec.noise = 3;
-        const TBitmap print = testsupport::MakeCmykPrint(800, 600, spec);
+        std::copy(std::begin(cmyk), std::end(cmyk), layout.coverage);
+        layout.blur = 1;
+        layout.noise = 3;
+        const TBitmap print = testsupport::MakeCmykPrint(800, 600, layout);
         std::vector<TBitmap> s;
         for (int ink = 0; ink <= 3; ++ink) {
             TBitmap separated(print), smooth(print);

@@ -22,7 +22,7 @@ constexpr int N = 1024;
 // The 40 px halftone of the benchmarks, its top-left window.
 TBitmap HalftoneWindow()
 {
-    return testsupport::MakeHalftone(N, N, kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
+    return testsupport::MakeHalftone(N, N, kbench::HalftoneLayoutOf(40, kbench::StandardNoise(40)));
 }
 
 // ---- The plain transform ------------------------------------------------

@@ -63,7 +63,7 @@ void ExpectSameHist(const THist &a, const THist &b, bool withPeak = true)
 TBitmap Frame(int period)
 {
     return testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                     kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+                                     kbench::HalftoneLayoutOf(period, kbench::StandardNoise(period)));
 }
 
 // Every test of the suite at every processor level.
@@ -172,7 +172,7 @@ TEST_P(EquivalenceHist, AdaptiveMapTilesEqualThePlainWindowHistograms)
 TEST_P(EquivalenceHist, TileHistogramsOfEveryChannelLimitAndSize)
 {
     for (const auto &[W, H] : std::vector<std::pair<int, int>>{{1283, 1001}, {333, 222}, {64, 9}}) {
-        TBitmap frame = testsupport::MakeHalftone(W, H, kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
+        TBitmap frame = testsupport::MakeHalftone(W, H, kbench::HalftoneLayoutOf(40, kbench::StandardNoise(40)));
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 frame.ScanLine(y)[3 * x + 1] = uint8_t(x * 7 + y);
@@ -351,7 +351,7 @@ TEST_P(EquivalenceHist, InterpolationOfAnyTileThresholdsAndImageSize)
 TEST_P(EquivalenceHist, TileMapsClearTheImageAreaAndInterpolate)
 {
     for (const auto &[W, H] : std::vector<std::pair<int, int>>{{1280, 1024}, {1282, 1026}, {333, 222}, {4, 4}, {7, 6}}) {
-        const TBitmap bmp = testsupport::MakeHalftone(W, H, kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
+        const TBitmap bmp = testsupport::MakeHalftone(W, H, kbench::HalftoneLayoutOf(40, kbench::StandardNoise(40)));
         for (bool mottle : {false, true}) {
             SCOPED_TRACE(mottle ? "mottle map" : "adaptive map");
             for (int x = 0; x < WordMapWidth; ++x)

@@ -84,12 +84,12 @@ TEST_P(EquivalenceInk, PrintsEqualPlainSeparation)
     static const std::vector<TBitmap> prints = [] {
         std::vector<TBitmap> p;
         for (const auto &cmyk : {std::array<double, 4>{40, 30, 20, 10}, std::array<double, 4>{70, 60, 45, 20}}) {
-            testsupport::CmykPrintSpec spec;
-            std::copy(cmyk.begin(), cmyk.end(), spec.coverage);
-            spec.blur = 1;
-            spec.noise = 3;
+            testsupport::CmykPrintLayout layout;
+            std::copy(cmyk.begin(), cmyk.end(), layout.coverage);
+            layout.blur = 1;
+            layout.noise = 3;
             // A few of the print's screen cells: every overprint of the four inks.
-            p.push_back(testsupport::MakeCmykPrint(256, 192, spec));
+            p.push_back(testsupport::MakeCmykPrint(256, 192, layout));
         }
         return p;
     }();
@@ -159,13 +159,13 @@ TEST_P(EquivalenceInk, ColoursNearestATieEqualPlainSeparation)
 TEST_P(EquivalenceInk, SeveralInksInOnePassAsOneByOne)
 {
     std::mt19937 rng(3);
-    testsupport::CmykPrintSpec spec;
-    spec.coverage[0] = 65;
-    spec.coverage[1] = 55;
-    spec.coverage[2] = 35;
-    spec.coverage[3] = 15;
-    spec.noise = 4;
-    const TBitmap sources[] = {testsupport::MakeCmykPrint(203, 150, spec), RandomImage(61, 20, rng, 0, 255)};
+    testsupport::CmykPrintLayout layout;
+    layout.coverage[0] = 65;
+    layout.coverage[1] = 55;
+    layout.coverage[2] = 35;
+    layout.coverage[3] = 15;
+    layout.noise = 4;
+    const TBitmap sources[] = {testsupport::MakeCmykPrint(203, 150, layout), RandomImage(61, 20, rng, 0, 255)};
     for (const TBitmap &src : sources)
         for (const unsigned wanted : {0xFu, 0x8u, 0x9u, 0x7u, 0x2u})
             for (const bool linear : {false, true}) {

@@ -262,7 +262,7 @@ TEST(EquivalenceThresholdRule, TileHistogramsOfTheBenchmarkFrames)
 {
     for (int period : {10, 40, 68}) {
         const TBitmap frame = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                                        kbench::HalftoneSpecOf(period, kbench::StandardNoise(period)));
+                                                        kbench::HalftoneLayoutOf(period, kbench::StandardNoise(period)));
         for (int limit : {256, 170}) {
             for (int tx = 0; tx < 5; ++tx)
                 for (int ty = 0; ty < 5; ++ty) {

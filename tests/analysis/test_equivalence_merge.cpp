@@ -108,7 +108,7 @@ KAVR_AT_EVERY_LEVEL(EquivalenceMerge);
 TEST_P(EquivalenceMerge, MergedValuesExtremesAndRegressionEqualThePlainMerge)
 {
     const TBitmap base = testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                                   kbench::HalftoneSpecOf(40, kbench::StandardNoise(40)));
+                                                   kbench::HalftoneLayoutOf(40, kbench::StandardNoise(40)));
     std::vector<TBitmap> frames;
     for (int i = 0; i < 8; ++i)
         frames.push_back(kbench::ExposureFrame(base, i));

@@ -143,13 +143,13 @@ TEST_P(EquivalenceTransmission, InnerDotsOfTheBenchmarkFrames)
     for (const int period : {10, 40, 68}) {
         SCOPED_TRACE(period);
         ExpectSameInnerDots(testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                                      kbench::HalftoneSpecOf(period, kbench::StandardNoise(period))),
+                                                      kbench::HalftoneLayoutOf(period, kbench::StandardNoise(period))),
                             true, 200);
     }
     // Runs joined across gaps, as the surface mode joins them.
     SCOPED_TRACE("gaps");
     ExpectSameInnerDots(testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                                  kbench::HalftoneSpecOf(40, kbench::StandardNoise(40))),
+                                                  kbench::HalftoneLayoutOf(40, kbench::StandardNoise(40))),
                         true, 200, true, 3, 2);
     ResetAnalysis();
 }
@@ -189,7 +189,7 @@ TEST_P(EquivalenceTransmission, InnerDotsWithOtherWordsAroundTheFrame)
             if ((x < 3 || y < 3 || x > ImageWidth - 5 || y > ImageHeight - 6) && rng() % 3 == 0)
                 LabelMap[x][y] = static_cast<uint16_t>((2 + rng() % 900) | edges[rng() % 4]);
     ExpectSameInnerDots(testsupport::MakeHalftone(kbench::FrameWidth, kbench::FrameHeight,
-                                                  kbench::HalftoneSpecOf(40, kbench::StandardNoise(40))),
+                                                  kbench::HalftoneLayoutOf(40, kbench::StandardNoise(40))),
                         true, 200, false);
     // A smaller frame over the words of the whole one.
     TBitmap img = testimg::Grey(300, 200, 230);

@@ -185,7 +185,7 @@ TEST(HistThreshold, BlurredFilmLevelsOfEachRule)
         {60, 0.5, 127, 572, 31, 223, 127, 572, 31, 223, 127, 572, 22, 218, 192},
     };
     for (const auto &c : cases) {
-        testsupport::HalftoneSpec s;
+        testsupport::HalftoneLayout s;
         s.area = c.area;
         s.period = 12;
         s.angle = 15;

@@ -488,15 +488,15 @@ TEST_F(Analyse, GeneratedDenseFourColourPrints)
     for (const Print &p : prints) {
         SCOPED_TRACE(testing::Message() << p.period << " px " << p.cmyk[0] << "/" << p.cmyk[1] << "/" << p.cmyk[2]
                                         << "/" << p.cmyk[3]);
-        testsupport::CmykPrintSpec spec;
-        spec.period = p.period;
-        spec.blur = 1;
-        spec.noise = 3;
-        std::copy(std::begin(p.cmyk), std::end(p.cmyk), spec.coverage);
+        testsupport::CmykPrintLayout layout;
+        layout.period = p.period;
+        layout.blur = 1;
+        layout.noise = 3;
+        std::copy(std::begin(p.cmyk), std::end(p.cmyk), layout.coverage);
         for (int i = 0; i < 4; ++i)
-            std::copy(std::begin(filter[i]), std::end(filter[i]), spec.filter[i]);
-        std::fill(std::begin(spec.paper), std::end(spec.paper), 0.88);
-        place(testsupport::MakeCmykPrint(960, 768, spec), colorprint, 5);
+            std::copy(std::begin(filter[i]), std::end(filter[i]), layout.filter[i]);
+        std::fill(std::begin(layout.paper), std::end(layout.paper), 0.88);
+        place(testsupport::MakeCmykPrint(960, 768, layout), colorprint, 5);
         FrmMain->AnalysebtnClick(nullptr);
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(Number(text(labels[i])), p.cmyk[i], 2.0) << labels[i]->objectName().toStdString();

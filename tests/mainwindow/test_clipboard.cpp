@@ -153,7 +153,7 @@ TEST_F(Clipboard, MenuKeys)
 
 TEST_F(Clipboard, CopyImageIsAJpegWithTheResultBox)
 {
-    testsupport::HalftoneSpec h;
+    testsupport::HalftoneLayout h;
     FrmMain->iBild = testsupport::MakeHalftone(1280, 1024, h);
     FrmMain->DrawImg(FrmMain->iBild, 0);
     results();

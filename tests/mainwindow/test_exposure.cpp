@@ -150,7 +150,7 @@ TEST_F(Exposure, ChannelViewOfAStillPrintOnEveryPrintType)
 {
     switchTo(FrmMain->ColorTab);
     // A cyan halftone on paper: the red channel shows the ink.
-    testsupport::HalftoneSpec print;
+    testsupport::HalftoneLayout print;
     print.area = 40;
     print.period = 12;
     print.ink = RGB(0, 170, 230);

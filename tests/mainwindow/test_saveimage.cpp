@@ -68,7 +68,7 @@ protected:
     // A dark halftone as input image, tagged as a capture leaves it, shown on its page.
     void place(int page, ImgTypes type, uint8_t ptype, int colour = 0)
     {
-        testsupport::HalftoneSpec h;
+        testsupport::HalftoneLayout h;
         FrmMain->iBild = testsupport::MakeHalftone(1280, 1024, h);
         TFrmPreview::SetPPI(FrmMain->iBild, 15000, 10, 32, ptype, 20, 90, 35, 2, type, colour);
         FrmMain->DrawImg(FrmMain->iBild, page);

@@ -414,7 +414,7 @@ TEST(LoadImageChain, TransmissionHistogramOfTheCentre)
 // loading; other types keep the plain left 1024 columns.
 TEST(LoadImageChain, OffsetPosPictureIsBandFilteredFromColumn128)
 {
-    testsupport::HalftoneSpec hs;
+    testsupport::HalftoneLayout hs;
     hs.area = 30;
     hs.period = 9;
     hs.angle = 15;

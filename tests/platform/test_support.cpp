@@ -21,7 +21,7 @@ TEST(ImageBuilders, HalftoneCarriesTheRequestedDotArea)
     } cases[] = {{2, 8, 0},   {10, 6, 15}, {25, 10, 45}, {50, 12.5, 7.5}, {62, 9, 30},
                  {80, 7, 75}, {97, 16, 0}, {40, 4.2, 22.5}};
     for (const Case &c : cases) {
-        HalftoneSpec s;
+        HalftoneLayout s;
         s.area = c.area;
         s.period = c.period;
         s.angle = c.angle;
@@ -32,7 +32,7 @@ TEST(ImageBuilders, HalftoneCarriesTheRequestedDotArea)
 
 TEST(ImageBuilders, HalftoneGeometry)
 {
-    HalftoneSpec s;
+    HalftoneLayout s;
     s.area = 20;
     s.period = 20;
     s.angle = 30;
@@ -53,7 +53,7 @@ TEST(ImageBuilders, HalftoneGeometry)
 
 TEST(ImageBuilders, NoiseIsSeededAndBlurKeepsTheMean)
 {
-    HalftoneSpec s;
+    HalftoneLayout s;
     s.area = 30;
     s.noise = 8;
     s.seed = 7;

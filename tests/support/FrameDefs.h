@@ -18,9 +18,9 @@ inline double StandardNoise(int period) { return period <= 10 ? 2.0 : 3.0; }
 
 // 30 % dark dots at 15 degrees, slightly blurred, with grey noise of the
 // given sigma, seeded by the period.
-inline testsupport::HalftoneSpec HalftoneSpecOf(int period, double noise)
+inline testsupport::HalftoneLayout HalftoneLayoutOf(int period, double noise)
 {
-    testsupport::HalftoneSpec hs;
+    testsupport::HalftoneLayout hs;
     hs.area = 30;
     hs.period = period;
     hs.angle = 15;
@@ -35,7 +35,7 @@ inline testsupport::HalftoneSpec HalftoneSpecOf(int period, double noise)
 // The benchmark frame of a period: its halftone with the standard noise.
 inline TBitmap BenchFrame(int period)
 {
-    return testsupport::MakeHalftone(FrameWidth, FrameHeight, HalftoneSpecOf(period, StandardNoise(period)));
+    return testsupport::MakeHalftone(FrameWidth, FrameHeight, HalftoneLayoutOf(period, StandardNoise(period)));
 }
 
 // Frame i of an exposure series over a base frame: (i + 1) / 3 of the light,

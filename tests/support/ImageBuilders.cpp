@@ -86,7 +86,7 @@ double rad(double deg)
 
 } // namespace
 
-double HalftoneRadius(const HalftoneSpec &s)
+double HalftoneRadius(const HalftoneLayout &s)
 {
     const double a = std::clamp(s.area, 0.0, 100.0) / 100.0;
     const double frac = a <= 0.5 ? a : 1 - a;
@@ -97,7 +97,7 @@ namespace {
 
 // Calls share(x, y, a) with the ink's share a (0..1) of every pixel of a halftone.
 template <class F>
-void HalftoneShares(int width, int height, const HalftoneSpec &s, F share)
+void HalftoneShares(int width, int height, const HalftoneLayout &s, F share)
 {
     const double r = HalftoneRadius(s);
     const bool holes = s.area > 50;
@@ -123,7 +123,7 @@ void HalftoneShares(int width, int height, const HalftoneSpec &s, F share)
 
 } // namespace
 
-TBitmap MakeHalftone(int width, int height, const HalftoneSpec &s)
+TBitmap MakeHalftone(int width, int height, const HalftoneLayout &s)
 {
     TBitmap bmp = MakeUniform(width, height, s.ink);
     if (s.area < 100) {
@@ -139,17 +139,17 @@ TBitmap MakeHalftone(int width, int height, const HalftoneSpec &s)
     return bmp;
 }
 
-TBitmap MakeCmykPrint(int width, int height, const CmykPrintSpec &spec)
+TBitmap MakeCmykPrint(int width, int height, const CmykPrintLayout &layout)
 {
     // Each ink's share of every pixel, of the dots MakeHalftone paints.
     std::vector<double> share[4];
     for (int i = 0; i < 4; ++i) {
-        HalftoneSpec hs;
-        hs.area = spec.coverage[i];
-        hs.period = spec.period;
-        hs.angle = spec.angle[i];
-        hs.originX = spec.originX;
-        hs.originY = spec.originY;
+        HalftoneLayout hs;
+        hs.area = layout.coverage[i];
+        hs.period = layout.period;
+        hs.angle = layout.angle[i];
+        hs.originX = layout.originX;
+        hs.originY = layout.originY;
         share[i].resize(size_t(width) * size_t(height));
         HalftoneShares(width, height, hs,
                        [&](int x, int y, double a) { share[i][size_t(y) * size_t(width) + size_t(x)] = a; });
@@ -157,9 +157,9 @@ TBitmap MakeCmykPrint(int width, int height, const CmykPrintSpec &spec)
     std::vector<double> refl(size_t(width) * size_t(height) * 3);
     for (size_t p = 0; p < size_t(width) * size_t(height); ++p)
         for (int c = 0; c < 3; ++c) {
-            double r = spec.paper[c];
+            double r = layout.paper[c];
             for (int i = 0; i < 4; ++i)
-                r *= 1 - share[i][p] + share[i][p] * spec.filter[i][c];
+                r *= 1 - share[i][p] + share[i][p] * layout.filter[i][c];
             refl[3 * p + c] = 255 * r;
         }
     TBitmap bmp(width, height);
@@ -168,11 +168,11 @@ TBitmap MakeCmykPrint(int width, int height, const CmykPrintSpec &spec)
         for (int x = 0; x < 3 * width; ++x)
             row[x] = plat::ClampByte(static_cast<long double>(refl[size_t(y) * size_t(width) * 3 + size_t(x)]));
     }
-    if (spec.blur > 0)
-        Blur(bmp, spec.blur);
-    if (spec.noise > 0) {
-        std::mt19937 rng(spec.seed);
-        std::normal_distribution<double> dist(0.0, spec.noise);
+    if (layout.blur > 0)
+        Blur(bmp, layout.blur);
+    if (layout.noise > 0) {
+        std::mt19937 rng(layout.seed);
+        std::normal_distribution<double> dist(0.0, layout.noise);
         for (int y = 0; y < height; ++y) {
             uint8_t *row = bmp.ScanLine(y);
             for (int x = 0; x < 3 * width; ++x)

@@ -9,7 +9,7 @@
 
 namespace testsupport {
 
-struct HalftoneSpec {
+struct HalftoneLayout {
     double area = 50;     // ink coverage in percent, 0..100
     double period = 10;   // screen period in pixels (lattice spacing)
     double angle = 0;     // screen angle in degrees, counter-clockwise on screen
@@ -24,9 +24,9 @@ struct HalftoneSpec {
 
 // Dark round dots on a square lattice; above 50 % the paper shows as round
 // holes on a lattice shifted by half a period, so dots never touch.
-TBitmap MakeHalftone(int width, int height, const HalftoneSpec &hs);
+TBitmap MakeHalftone(int width, int height, const HalftoneLayout &hs);
 // Radius in pixels of the dots (up to 50 %) or of the holes (above 50 %).
-double HalftoneRadius(const HalftoneSpec &hs);
+double HalftoneRadius(const HalftoneLayout &hs);
 
 // A four-colour print: cyan, magenta, yellow and black screens of one period
 // at their own angles on paper. Each ink is a filter over the paper: a pixel
@@ -34,7 +34,7 @@ double HalftoneRadius(const HalftoneSpec &hs);
 // ink's share of the pixel (exact where an edge crosses it), per channel.
 // Each screen is MakeHalftone's round dots (holes above 50 %), so every
 // ink's area over whole cells is its coverage exactly.
-struct CmykPrintSpec {
+struct CmykPrintLayout {
     double coverage[4] = {40, 30, 20, 10}; // percent: cyan, magenta, yellow, black
     double period = 100;                    // pixels, the same for every ink
     double angle[4] = {15, 75, 0, 45};     // degrees, per ink
@@ -49,7 +49,7 @@ struct CmykPrintSpec {
     double noise = 0;                    // Gaussian noise sigma in levels, each channel its own
     unsigned seed = 1;
 };
-TBitmap MakeCmykPrint(int width, int height, const CmykPrintSpec &spec);
+TBitmap MakeCmykPrint(int width, int height, const CmykPrintLayout &layout);
 
 TBitmap MakeUniform(int width, int height, TColor colour);
 // Linear ramp from `from` at the first column (row) to `to` at the last.
