@@ -42,4 +42,28 @@ private:
     PDot head_ = nullptr, tail_ = nullptr;
 };
 
+// Each dot's inner-dot list as the numbers of its entries (-1 for none), in
+// the list's order: what two searches must agree on.
+using InnerLists = std::vector<std::vector<int>>;
+inline InnerLists InnerListsOf(PDot list)
+{
+    InnerLists lists;
+    for (PDot d = list; d; d = d->next) {
+        lists.emplace_back();
+        for (PSDotList e = d->InnerDots; e; e = e->next)
+            lists.back().push_back(e->aDot ? e->aDot->ID : -1);
+    }
+    return lists;
+}
+
+// Drops every dot's inner-dot list and search mark, for a search afresh.
+inline void ForgetInnerDots(PDot list)
+{
+    for (PDot d = list; d; d = d->next) {
+        DisposeSDotList(d->InnerDots);
+        d->InnerDots = nullptr;
+        d->IDSearch = false;
+    }
+}
+
 } // namespace testimg

@@ -19,47 +19,30 @@
 
 namespace {
 
-using InnerLists = std::vector<std::vector<int>>;
-
-InnerLists ListsOf(PDot list)
-{
-    InnerLists lists;
-    for (PDot d = list; d; d = d->next) {
-        lists.emplace_back();
-        for (PSDotList e = d->InnerDots; e; e = e->next)
-            lists.back().push_back(e->aDot ? e->aDot->ID : -1);
-    }
-    return lists;
-}
-
-void Forget(PDot list)
-{
-    for (PDot d = list; d; d = d->next) {
-        DisposeSDotList(d->InnerDots);
-        d->InnerDots = nullptr;
-    }
-}
+using testimg::ForgetInnerDots;
+using testimg::InnerLists;
+using testimg::InnerListsOf;
 
 // The search at the level in force against the plain one on the dots and
 // map the detection left; the plain lists hold at least minInner entries.
 size_t ExpectSameEnclosed(size_t minInner)
 {
-    Forget(AllDots);
+    ForgetInnerDots(AllDots);
     {
         cpu::ScopedLimit plain(cpu::Level::Plain);
         MarkInnerDots(AllDots, LabelMap);
     }
-    const InnerLists expected = ListsOf(AllDots);
+    const InnerLists expected = InnerListsOf(AllDots);
     size_t inner = 0;
     for (const auto &l : expected)
         inner += l.size();
     EXPECT_GE(inner, minInner);
-    Forget(AllDots);
+    ForgetInnerDots(AllDots);
     MarkInnerDots(AllDots, LabelMap);
-    EXPECT_TRUE(ListsOf(AllDots) == expected);
+    EXPECT_TRUE(InnerListsOf(AllDots) == expected);
     // A second search appends nothing twice, as the plain one.
     MarkInnerDots(AllDots, LabelMap);
-    EXPECT_TRUE(ListsOf(AllDots) == expected);
+    EXPECT_TRUE(InnerListsOf(AllDots) == expected);
     return inner;
 }
 

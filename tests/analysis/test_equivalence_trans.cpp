@@ -56,47 +56,29 @@ void PlainMarkInnerDotsOpen(PDot list, const TWordMap &labels)
     }
 }
 
-using InnerLists = std::vector<std::vector<int>>;
-
-InnerLists ListsOf(PDot list)
-{
-    InnerLists lists;
-    for (PDot d = list; d; d = d->next) {
-        lists.emplace_back();
-        for (PSDotList e = d->InnerDots; e; e = e->next)
-            lists.back().push_back(e->aDot ? e->aDot->ID : -1);
-    }
-    return lists;
-}
-
-void ForgetSearch(PDot list)
-{
-    for (PDot d = list; d; d = d->next) {
-        DisposeSDotList(d->InnerDots);
-        d->InnerDots = nullptr;
-        d->IDSearch = false;
-    }
-}
+using testimg::ForgetInnerDots;
+using testimg::InnerLists;
+using testimg::InnerListsOf;
 
 // The search at the level in force against the plain one; the plain lists
 // hold at least minInner entries. With the area a detection rewrote, the
 // search that reads only the dots' rectangles there gives them too.
 void ExpectSameSearch(PDot list, size_t minInner, const TRect *rewritten = nullptr)
 {
-    ForgetSearch(list);
+    ForgetInnerDots(list);
     PlainMarkInnerDotsOpen(list, LabelMap);
-    const InnerLists plain = ListsOf(list);
+    const InnerLists plain = InnerListsOf(list);
     size_t inner = 0;
     for (const auto &l : plain)
         inner += l.size();
     EXPECT_GE(inner, minInner);
-    ForgetSearch(list);
+    ForgetInnerDots(list);
     MarkInnerDotsOpen(list, LabelMap);
-    EXPECT_TRUE(ListsOf(list) == plain);
+    EXPECT_TRUE(InnerListsOf(list) == plain);
     if (rewritten) {
-        ForgetSearch(list);
+        ForgetInnerDots(list);
         MarkInnerDotsOpen(list, LabelMap, rewritten);
-        EXPECT_TRUE(ListsOf(list) == plain) << "after the detection";
+        EXPECT_TRUE(InnerListsOf(list) == plain) << "after the detection";
     }
 }
 
@@ -291,7 +273,7 @@ TEST_P(EquivalenceTransmission, RepeatedInnerSearchAddsNothingTwice)
     TBitmap overlay = img;
     AllDots = FindDots(img, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0, TRect{0, 0, img.Width(), img.Height()});
     MarkInnerDots(AllDots, LabelMap);
-    const InnerLists once = ListsOf(AllDots);
+    const InnerLists once = InnerListsOf(AllDots);
     size_t inner = 0;
     for (const auto &l : once)
         inner += l.size();
@@ -299,7 +281,7 @@ TEST_P(EquivalenceTransmission, RepeatedInnerSearchAddsNothingTwice)
     MarkInnerDots(AllDots, LabelMap);
     for (PDot d = AllDots; d; d = d->next)
         FindInnerDots(AllDots, d, LabelMap);
-    EXPECT_TRUE(ListsOf(AllDots) == once);
+    EXPECT_TRUE(InnerListsOf(AllDots) == once);
     ResetAnalysis();
 }
 
