@@ -3,7 +3,9 @@
 #include "Graphics.h"
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <random>
 
 namespace testimg {
 
@@ -56,6 +58,27 @@ inline TBitmap Halftone(int w, int h, double period, double angleDeg, double cov
                 SetGrey(b, x, y, 0);
         }
     return b;
+}
+
+// An image of bytes drawn evenly from lo to hi, every channel its own.
+inline TBitmap RandomImage(int w, int h, std::mt19937 &rng, int lo = 0, int hi = 255)
+{
+    TBitmap bmp(w, h);
+    std::uniform_int_distribution<int> byte(lo, hi);
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < 3 * w; ++i)
+            bmp.ScanLine(y)[i] = uint8_t(byte(rng));
+    return bmp;
+}
+
+// How many bytes two images of one size differ in.
+inline size_t Differing(const TBitmap &a, const TBitmap &b)
+{
+    size_t n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int i = 0; i < 3 * a.Width(); ++i)
+            n += a.ScanLine(y)[i] != b.ScanLine(y)[i];
+    return n;
 }
 
 } // namespace testimg

@@ -6,6 +6,7 @@
 #include "FrameDefs.h"
 #include "Myimage_Filters.h"
 #include "cpu_levels.h"
+#include "test_dots_images.h"
 
 #include <gtest/gtest.h>
 
@@ -61,24 +62,8 @@ TBitmap PlainConvolve5x5(const TBitmap &src, const TBitmap &dest, const TKernel5
     return out;
 }
 
-size_t Differing(const TBitmap &a, const TBitmap &b)
-{
-    size_t n = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int i = 0; i < 3 * a.Width(); ++i)
-            n += a.ScanLine(y)[i] != b.ScanLine(y)[i];
-    return n;
-}
-
-TBitmap RandomImage(int w, int h, std::mt19937 &rng, int lo = 0, int hi = 255)
-{
-    TBitmap bmp(w, h);
-    std::uniform_int_distribution<int> byte(lo, hi);
-    for (int y = 0; y < h; ++y)
-        for (int i = 0; i < 3 * w; ++i)
-            bmp.ScanLine(y)[i] = uint8_t(byte(rng));
-    return bmp;
-}
+using testimg::Differing;
+using testimg::RandomImage;
 
 TBitmap Frame(int period)
 {

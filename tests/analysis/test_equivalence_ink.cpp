@@ -12,6 +12,7 @@
 #include "ImageBuilders.h"
 #include "Myimage_Ink.h"
 #include "cpu_levels.h"
+#include "test_dots_images.h"
 
 #include <gtest/gtest.h>
 
@@ -34,24 +35,8 @@ Separation Separate(const TBitmap &src, int channel, int substrate, bool linear)
     return s;
 }
 
-size_t Differing(const TBitmap &a, const TBitmap &b)
-{
-    size_t n = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int i = 0; i < 3 * a.Width(); ++i)
-            n += a.ScanLine(y)[i] != b.ScanLine(y)[i];
-    return n;
-}
-
-TBitmap RandomImage(int w, int h, std::mt19937 &rng, int lo, int hi)
-{
-    TBitmap bmp(w, h);
-    std::uniform_int_distribution<int> byte(lo, hi);
-    for (int y = 0; y < h; ++y)
-        for (int i = 0; i < 3 * w; ++i)
-            bmp.ScanLine(y)[i] = uint8_t(byte(rng));
-    return bmp;
-}
+using testimg::Differing;
+using testimg::RandomImage;
 
 // Within the rounding of the two summations (see the top of the file).
 void ExpectSameSum(double fast, double plain, const char *what)

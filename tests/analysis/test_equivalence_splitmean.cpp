@@ -6,6 +6,7 @@
 // only tails, and where the destination's border keeps what it held.
 #include "Myimage_Filters.h"
 #include "cpu_levels.h"
+#include "test_dots_images.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,8 @@
 
 namespace {
 
-TBitmap RandomImage(int w, int h, std::mt19937 &rng, int lo, int hi)
-{
-    TBitmap bmp(w, h);
-    std::uniform_int_distribution<int> byte(lo, hi);
-    for (int y = 0; y < h; ++y)
-        for (int i = 0; i < 3 * w; ++i)
-            bmp.ScanLine(y)[i] = uint8_t(byte(rng));
-    return bmp;
-}
-
-bool Same(const TBitmap &a, const TBitmap &b)
-{
-    for (int y = 0; y < a.Height(); ++y)
-        for (int i = 0; i < 3 * a.Width(); ++i)
-            if (a.ScanLine(y)[i] != b.ScanLine(y)[i])
-                return false;
-    return true;
-}
+using testimg::Differing;
+using testimg::RandomImage;
 
 class EquivalenceSplitMean : public testlevels::LevelTest {};
 
@@ -55,7 +40,7 @@ TEST_P(EquivalenceSplitMean, RandomImagesEqualPlainSplit)
                     cpu::ScopedLimit limit(cpu::Level::Plain);
                     SplitMean3x3(src, plain, minCount, levels);
                 }
-                EXPECT_TRUE(Same(fast, plain));
+                EXPECT_EQ(Differing(fast, plain), 0u);
             }
     }
 }
