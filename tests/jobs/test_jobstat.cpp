@@ -114,6 +114,13 @@ protected:
         js().Operatorbox->setEditText(QStringLiteral("Anna"));
         chooseReference(reference);
     }
+    // 200 rows with long texts: far more than a small file-size limit allows.
+    void fillLongRows()
+    {
+        grid().SetRowCount(200);
+        for (int r = 0; r < 200; ++r)
+            grid().Cells(1, r) = QStringLiteral("operator with a long name %1").arg(r);
+    }
     void chooseReference(const QString &name)
     {
         const int i = js().Referencebx->findText(name);
@@ -559,9 +566,7 @@ TEST_F(ShiftLog, AFailedSaveIsReportedAndKeepsTheOldFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
     f.close();
-    grid().SetRowCount(200);
-    for (int r = 0; r < 200; ++r)
-        grid().Cells(1, r) = QStringLiteral("operator with a long name %1").arg(r);
+    fillLongRows();
     dialogs.clear();
     {
         FileSizeLimit full(before.size() + 100);
@@ -586,9 +591,7 @@ TEST_F(ShiftLog, AShiftThatCannotBeSavedIsNotClosed)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
     f.close();
-    grid().SetRowCount(200);
-    for (int r = 0; r < 200; ++r)
-        grid().Cells(1, r) = QStringLiteral("operator with a long name %1").arg(r);
+    fillLongRows();
     const auto keptOpen = [&] {
         EXPECT_EQ(js().fname, shift);
         EXPECT_EQ(js().fnamelabel->text(), "day.txt");
