@@ -225,15 +225,21 @@ void SeparatePlain(const DensityModel &dm, const TBitmap &Source, TBitmap &Dest,
     }
 }
 
+// Three smoothings of t into dest (t is used as the work image).
+void SmoothThrice(TBitmap &t, TBitmap &dest)
+{
+    Smooth3x3(t, dest);
+    Smooth3x3(dest, t);
+    Smooth3x3(t, dest);
+}
+
 // The key image's filtering: eroded twice (dark areas grow) and smoothed three times.
 void FilterKey(TBitmap &key)
 {
     TBitmap t(key);
     MinFilter3x3(t, key);
     MinFilter3x3(key, t);
-    Smooth3x3(t, key);
-    Smooth3x3(key, t);
-    Smooth3x3(t, key);
+    SmoothThrice(t, key);
 }
 
 // The function result of a separation: the mean raw density summed over the three channels.
@@ -278,7 +284,6 @@ double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains,
     return MeanDensitySum(sums, count);
 }
 
-
 void SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkGains Gains, int Substrate,
                          bool Linear, TBitmap *KeyUngrown)
 {
@@ -311,9 +316,7 @@ void SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkG
     if (KeyUngrown) {
         // Smoothed three times as the key's filtering smooths it, not eroded.
         TBitmap t(*out[3]);
-        Smooth3x3(t, *KeyUngrown);
-        Smooth3x3(*KeyUngrown, t);
-        Smooth3x3(t, *KeyUngrown);
+        SmoothThrice(t, *KeyUngrown);
     }
     if (Dest[3])
         FilterKey(*Dest[3]);

@@ -315,12 +315,13 @@ void TFrmMain::Analyse4ColorPrint()
     // where cyan, magenta and yellow overprint (70/60/45/20 read black 37 %).
     // All separations come in one pass; every pixel of the images is written
     // before it is read, so only their size matters.
-    const bool coloured = analysed(0) || analysed(1) || analysed(2);
+    // Only the dot search reads the key (the area coverage does not).
+    const bool withKey = (analysed(0) || analysed(1) || analysed(2)) && LockScreenRuling < 2;
     TBitmap *separated[4] = {};
     for (int i = 0; i <= 2; ++i)
         if (analysed(i))
             separated[inkOf(i)] = &ColorSeparated[inkOf(i)];
-    if (coloured)
+    if (withKey)
         separated[3] = &ColorSeparated[3];
     TBitmap *const black = analysed(3) ? &ColorBlack : nullptr;
     for (TBitmap *b : {separated[0], separated[1], separated[2], separated[3], black, &ColorWork})
@@ -333,7 +334,7 @@ void TFrmMain::Analyse4ColorPrint()
     SeparateInkChannels(iBild, separated, InkGains, substrate, linear, black);
     // The key's black pixels, for the coloured inks.
     std::optional<TKeyDark> key;
-    if (coloured)
+    if (withKey)
         key.emplace(ColorSeparated[3]);
     // The linear model's key is the darkest ink at every pixel, whatever its
     // colour: only the other models' neutral test tells black ink apart.

@@ -205,7 +205,9 @@ TEST_F(AnalyseCapture, DenseFourColourPrints)
         // every light, and the key image, a test of neutral pixels, takes
         // those spots for black (and misses black over a coloured ink, which
         // is not neutral). Read from the key before it grows, 70/60/45/20
-        // reads black 28.0 instead of 37.2.
+        // reads black 28.0 instead of 37.2: black stays within 9 points of
+        // the truth, where the grown key read up to 17 points high.
+        EXPECT_NEAR(Number(text(FrmMain->BlackRes)), 100 * cmyk[3], 9.0);
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d\\d%$")).match(text(labels[i])).hasMatch())
                 << text(labels[i]).toStdString();
