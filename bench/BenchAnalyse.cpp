@@ -19,12 +19,6 @@
 namespace kbench {
 namespace {
 
-void ThresholdMapOf(const TBitmap &frame)
-{
-    int contrast = 0, darkFraction = 0;
-    AdaptiveThreshold(frame, 35, 0, 170, contrast, darkFraction, false, false, 256);
-}
-
 void AnalyseGoal(benchmark::State &state)
 {
     BenchWindow bench(state);

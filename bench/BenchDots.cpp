@@ -30,12 +30,6 @@ struct Reference {
 };
 
 // The Transmission page's threshold map: the adaptive tile map.
-void ThresholdMapOf(const TBitmap &frame)
-{
-    int contrast = 0, darkFraction = 0;
-    AdaptiveThreshold(frame, 35, 0, 170, contrast, darkFraction, false, false, 256);
-}
-
 // (the halftone gives a class, which the page draws over the whole overlay:
 // the page leaves the detection's edges unpainted)
 PDot Detect(const TBitmap &frame, TBitmap &overlay)

@@ -23,7 +23,6 @@ const TBitmap &CmykFrame()
 {
     static const TBitmap frame = [] {
         testsupport::CmykPrintLayout s;
-        s.period = 100;
         s.blur = 1;
         s.noise = 3;
         return testsupport::MakeCmykPrint(FrameWidth, FrameHeight, s);

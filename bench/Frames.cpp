@@ -56,11 +56,16 @@ void EnsureApplication()
     static QApplication app(argc, argv);
 }
 
+void ThresholdMapOf(const TBitmap &frame)
+{
+    int contrast = 0, darkFraction = 0;
+    AdaptiveThreshold(frame, 35, 0, 170, contrast, darkFraction, false, false, 256);
+}
+
 void TransmissionAnalysis(const TBitmap &frame, TBitmap &overlay)
 {
     ResetAnalysis();
-    int contrast = 0, darkFraction = 0;
-    AdaptiveThreshold(frame, 35, 0, 170, contrast, darkFraction, false, false, 256);
+    ThresholdMapOf(frame);
     AnalyseDots(frame, overlay, 0, nullptr, 0, false, EdgeOverlay::WhenNoClass);
 }
 

@@ -22,6 +22,9 @@ const std::vector<TBitmap> &ExposureSeries(int count);
 // drive a window.
 void EnsureApplication();
 
+// The capture's threshold map of a frame, as the Transmission page makes it.
+void ThresholdMapOf(const TBitmap &frame);
+
 // The whole Transmission analysis as the page runs it (automatic ruling,
 // type 0, no surface mode): threshold map, then the page's driver (dots,
 // small dots removed, inner dots, measurement, biggest dot, screen classes).
