@@ -134,6 +134,8 @@ private:
     void LoadOperators();
     QString IniFile() const;
     void ApplyShift(const jobstat::TShift &s);
+    // The settings dialog's column counts set to the layout l.
+    void ShowLayoutInSettings(const jobstat::TLayout &l);
     jobstat::TShift CurrentShift() const;
     bool rowEndBusy_ = false;
     jobstat::TLayout gridLayout_; // the columns the grids were laid out for

@@ -51,11 +51,8 @@ bool TJobStatFrm::CloseShift()
 {
     if (!SaveStatistics(fname)) {
         // Its rows are the only copy: the shift stays open, in its columns.
-        const jobstat::TLayout chosen = Layout();
-        if (FrmSettings && (chosen.JR != gridLayout_.JR || chosen.T != gridLayout_.T || chosen.D != gridLayout_.D)) {
-            FrmSettings->JRNumber->SetValue(gridLayout_.JR);
-            FrmSettings->THNumber->SetValue(gridLayout_.T);
-            FrmSettings->JR3DNum->SetValue(gridLayout_.D);
+        if (FrmSettings && Layout() != gridLayout_) {
+            ShowLayoutInSettings(gridLayout_);
             MessageBox(QStringLiteral("The shift \"%1\" stays open with its columns until its file can be saved.")
                            .arg(fname),
                        QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
@@ -80,13 +77,17 @@ void TJobStatFrm::SetShiftName(const QString &path)
     ini::VOZAZUZEV::LASTSHIFT.Write(IniFile(), path);
 }
 
+void TJobStatFrm::ShowLayoutInSettings(const jobstat::TLayout &l)
+{
+    FrmSettings->JRNumber->SetValue(l.JR);
+    FrmSettings->THNumber->SetValue(l.T);
+    FrmSettings->JR3DNum->SetValue(l.D);
+}
+
 void TJobStatFrm::ApplyShift(const jobstat::TShift &s)
 {
-    if (FrmSettings) {
-        FrmSettings->JRNumber->SetValue(s.Layout.JR);
-        FrmSettings->THNumber->SetValue(s.Layout.T);
-        FrmSettings->JR3DNum->SetValue(s.Layout.D);
-    }
+    if (FrmSettings)
+        ShowLayoutInSettings(s.Layout);
     SetTabs();
     lineactive = false;
     const int cols = ValGrid->ColCount();

@@ -247,13 +247,12 @@ void TWOIDListFrm::WorkOrderListbxClick()
 
 void TWOIDListFrm::ColorsboxClick()
 {
-    const int order = SelectedRow(WorkOrderListbx);
-    if (order >= 0 && order < slist.orders.size())
-        swo = slist.orders[order].id;
     const int colour = SelectedRow(Colorsbox);
     if (colour < 0 || colourOrder_ < 0 || colourOrder_ >= slist.orders.size() ||
         colour >= slist.orders[colourOrder_].colours.size())
         return;
+    // The order the colours were listed for.
+    swo = slist.orders[colourOrder_].id;
     const TOrderColour &c = slist.orders[colourOrder_].colours[colour];
     if (TintorraFrm)
         TintorraFrm->TabControl1->setTabText(0, c.Entry());
