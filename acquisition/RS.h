@@ -115,7 +115,8 @@ public:
 
     // The program's main window: closing it ends the program and switches the
     // LEDs off, so a close asked for while a reply is awaited waits for the
-    // wait to end. Every other window closes at once.
+    // wait to end, as does the close of a window freed on closing; every
+    // other window closes at once.
     QPointer<QWidget> ProgramWindow;
 
     // Status bar of the window.

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,11 +12,14 @@ namespace {
 const int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 int g_pipe[2] = {-1, -1};
 
-// Only what is safe in a signal handler: one byte into the pipe.
-void onSignal(int)
+// Only what is safe in a signal handler: one byte into the pipe, and the
+// interrupted code's errno left as it was (a failing write would change it).
+void writeWakeByte(int)
 {
+    const int saved = errno;
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &c, 1);
+    errno = saved;
 }
 
 } // namespace
@@ -34,7 +38,7 @@ void CatchTerminationSignals(QObject *context, std::function<void()> onSignal)
         run();
     });
     struct sigaction sa = {};
-    sa.sa_handler = ::onSignal;
+    sa.sa_handler = writeWakeByte;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int s : kSignals)

@@ -179,15 +179,15 @@ bool ReadFileBytes(const QString &fileName, qint64 maxBytes, QByteArray &bytes, 
         return fail(f.errorString());
     if (f.size() > maxBytes)
         return fail(TooMany(maxBytes, "bytes"));
-    // Read in pieces up to one byte past the bound: a file that tells no
+    // Read in blocks up to one byte past the bound: a file that tells no
     // size, or grows while it is read, is held to the bound too.
     QByteArray out;
     out.reserve(qsizetype(std::min(f.size(), maxBytes)));
     while (out.size() <= maxBytes) {
-        const QByteArray piece = f.read(std::min<qint64>(qint64(1) << 20, maxBytes + 1 - out.size()));
-        if (piece.isEmpty())
+        const QByteArray block = f.read(std::min<qint64>(qint64(1) << 20, maxBytes + 1 - out.size()));
+        if (block.isEmpty())
             break;
-        out += piece;
+        out += block;
     }
     if (f.error() != QFileDevice::NoError)
         return fail(f.errorString());

@@ -140,7 +140,8 @@ public:
         case QEvent::Paint:
         case QEvent::WindowActivate:
             // Whichever comes first after the window manager has framed it.
-            if (!g_unframed.empty() && o->isWidgetType())
+            // (Only windows wait for their frame: a child's repaint is passed by.)
+            if (!g_unframed.empty() && o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
                 framed(static_cast<QWidget *>(o));
             break;
         default:
@@ -171,8 +172,10 @@ private:
     void hidden(QWidget *w)
     {
         Remove(g_unframed, w);
-        if (Remove(modals_, w))
+        if (Remove(modals_, w)) {
+            disconnect(w, &QObject::destroyed, this, nullptr); // one per showing, not one more each time
             LeaveModal();
+        }
     }
 
     // The window manager has framed the window: the frame position asked for

@@ -280,7 +280,7 @@ private:
     bool GaugeReading(double &v);
     void ShowRelief(TReliefReading kind, QLineEdit *edit, double v);
     void ApplyPlateChoice(bool reflection, int entry);
-    // The checks of one panel, whichever ispix names.
+    // The checks of the given panel alone (0 or 1 laser, 0..2 plate); ispix is not read.
     void CheckTolLaserPanel(int panel);
     void CheckTolPlatePanel(int panel);
     // CreateJPPDF and SaveXMLPlate with the checks read once for an archive.
