@@ -267,6 +267,9 @@ void WorkOrderSimulator::handle(QTcpSocket *client, const Request &r)
     case Script::Huge:
         respond(client, 200, "OK", QByteArray(HugeBytes, ' '));
         return;
+    case Script::Onward:
+        respond(client, 302, "Found", QByteArray(), "Location: /on" + r.target + "\r\n");
+        return;
     case Script::Answer:
         break;
     }

@@ -39,6 +39,7 @@ public:
                   // that came by such a redirect (its path begins with RedirectTo's path,
                   // when that has one) is served from the data set
         Huge,     // answers 200 with a body of HugeBytes blanks
+        Onward,   // answers 302 to a new address of its own every time ("/on" + the request's path and query)
     };
 
     explicit WorkOrderSimulator(QString token = QStringLiteral("sim-token"), QObject *parent = nullptr);

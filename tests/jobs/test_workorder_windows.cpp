@@ -445,6 +445,15 @@ TEST_F(WorkOrders, RedirectsAreFollowedOnlyWithinTheService)
     EXPECT_EQ(service->Log[4].path, "/moved/api/plates/12");
     EXPECT_EQ(service->Puts.value("12"), QList<QByteArray>({"{\"dot_1\":0.021}"}));
     EXPECT_TRUE(other.Log.isEmpty());
+
+    // Ever new addresses within the service: followed five times, no more.
+    dialogs.clear();
+    service->Mode = WorkOrderSimulator::Script::Onward;
+    const qsizetype before = service->Log.size();
+    w().RefreshbtnClick();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0], "The work-order service redirected more than 5 times.");
+    EXPECT_EQ(service->Log.size() - before, 6);
 }
 
 // The colours of an order come from the list answer, whatever was asked since.
