@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -264,7 +265,8 @@ TEST_F(RSFixture, AFlapQueryDuringAnLedWaitLeavesTheCommandItsReply)
 // is pending, a dialog opened meanwhile closes by its Cancel and another
 // window by its close button; only the main window's close, which ends the
 // program and switches the LEDs off over this link, waits for the reply and
-// is carried out after it.
+// is carried out after it, as is the freeing of a window freed on closing
+// (its code may still be on the stack below the wait).
 TEST_F(RSFixture, WindowsCloseWhileAReplyIsPending)
 {
     connectHead();
@@ -273,8 +275,12 @@ TEST_F(RSFixture, WindowsCloseWhileAReplyIsPending)
     FrmMain->show();
     QWidget other;
     other.show();
+    auto *freed = new QWidget;
+    freed->setAttribute(Qt::WA_DeleteOnClose);
+    freed->show();
+    const QPointer<QWidget> freedGuard = freed;
     headSim->ReplyDelayMs = 300;
-    bool dialogClosed = false, otherClosed = false, mainWaited = false, ran = false;
+    bool dialogClosed = false, otherClosed = false, mainWaited = false, freedWaited = false, ran = false;
     QTimer::singleShot(0, [&] {
         QDialog dialog;
         QTimer::singleShot(0, &dialog, [&] {
@@ -284,6 +290,8 @@ TEST_F(RSFixture, WindowsCloseWhileAReplyIsPending)
             if (!dialogClosed)
                 dialog.hide(); // so that a failing test ends
             otherClosed = other.close();
+            freed->close();
+            freedWaited = freed->isVisible();
             FrmMain->close();
             mainWaited = FrmMain->isVisible();
         });
@@ -297,8 +305,11 @@ TEST_F(RSFixture, WindowsCloseWhileAReplyIsPending)
     EXPECT_TRUE(otherClosed);
     EXPECT_FALSE(other.isVisible());
     EXPECT_TRUE(mainWaited);
+    EXPECT_TRUE(freedWaited);
     plat::ProcessMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(FrmMain->isVisible());
+    EXPECT_TRUE(freedGuard.isNull());
 }
 
 TEST_F(RSFixture, EepromReadFillsAndDecodesTheTable)
