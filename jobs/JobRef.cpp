@@ -447,6 +447,7 @@ void TJobRefFrm::showEvent(QShowEvent *e)
 void TJobRefFrm::EndEdit()
 {
     EditIndex = -1;
+    shownIndex_ = -1;
     newPending_ = false;
     NewREFbtn->setEnabled(true);
     EditRefBtn->setEnabled(false);
@@ -483,6 +484,7 @@ void TJobRefFrm::RefListboxClick()
     SaveRefBtn->setEnabled(true);
     EditRefBtn->setEnabled(true);
     DelRefbtn->setEnabled(true);
+    shownIndex_ = i;
     const TJobRef &r = JobRefList.RefList[i];
     IDCEdit->setText(r.Key);
     MatEdit->setText(r.Material);
@@ -543,6 +545,10 @@ void TJobRefFrm::EditRefBtnClick()
 
 void TJobRefFrm::SaveRefBtnClick()
 {
+    // Save after a click on an entry stores the fields into that entry, as
+    // Edit would: what the operator typed there is never dropped.
+    if (EditIndex < 0 && shownIndex_ >= 0 && shownIndex_ < JobRefList.count)
+        EditIndex = shownIndex_;
     if (EditIndex >= 0 && EditIndex < JobRefList.count && !MatEdit->text().isEmpty()) {
         TJobRef &r = JobRefList.RefList[EditIndex];
         r.Material = MatEdit->text();

@@ -118,6 +118,7 @@ protected:
 
 private:
     bool newPending_ = false; // EditIndex is a slot New counted and nothing saved yet
+    int shownIndex_ = -1;     // the reference a click put into the fields
     void EndEdit();
     void GiveBackNewSlot();
     void LoadPlateTypes(bool reflection);

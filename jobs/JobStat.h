@@ -27,6 +27,7 @@ class QScrollArea;
 class QStatusBar;
 class QToolButton;
 class TMatRecord;
+class TMeasuringCursor;
 class TStringGrid;
 
 // The out-of-tolerance mask of every grid row: bit c set when column c is
@@ -72,7 +73,8 @@ public:
     void HandleQRCode(const QString &s);
     void UpdateReferencebx(const QString &oldName, const QString &newName);
     // Rewrites the shift file; false (the reason shown, naming the file) when
-    // it could not be written. Nothing to save (no shift open) is no failure.
+    // it could not be written. No shift open and no row holding a value is
+    // nothing to save; rows without a shift to keep them are a failure.
     bool SaveStatistics(const QString &afile);
     // What the settings command does to the shift: save it, then close it and
     // lay the grids out anew. A shift that could not be saved stays open with
@@ -87,6 +89,12 @@ public:
     bool LoadShiftFile(const QString &fileName);
     // The reference chosen in Referencebx, read without moving the table.
     std::optional<TMatRecord> ChosenReference() const;
+    // The reference a row's values are judged against: the one it was started
+    // with (column 2), or the chosen one while the row is empty.
+    std::optional<TMatRecord> RowReference(int row) const;
+    // Whether the picture file holds the row's own measurement (it is
+    // overwritten by the next plate's); MarkPicture records that it does.
+    bool PictureOfRow(const QString &file, int row) const;
     bool Ready() const; // a reference, an operator and an open shift
     QString StatFolder() const;
 
@@ -137,6 +145,12 @@ private:
     // The settings dialog's column counts set to the layout l.
     void ShowLayoutInSettings(const jobstat::TLayout &l);
     jobstat::TShift CurrentShift() const;
+    void MarkPicture(const QString &file, int row);
+    QString RowKey(int row) const;
+    // The value's row: the one being measured, whatever row the operator looked at.
+    void ToMeasuredRow();
+    bool AnyValue() const;
+    TMeasuringCursor *measuring_ = nullptr;
     bool rowEndBusy_ = false;
     jobstat::TLayout gridLayout_; // the columns the grids were laid out for
 };

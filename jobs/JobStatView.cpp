@@ -413,9 +413,12 @@ void TFrmJobStatView::SetData(const TShiftGrid &grid)
     }
     const QString ref = Referencebx->currentText();
     QChart *dc = DotAreaChart->chart(), *tc = THChart->chart();
-    dc->setTitle(LangLine("MEASRESULT", 1) + QLatin1Char(' ') + ref);
-    tc->setTitle(LangLine("STATISTICSFRM", 23) + QStringLiteral(" / ") + LangLine("STATISTICSFRM", 22) +
-                 QLatin1Char(' ') + ref);
+    // A chart title is rich text: the reference's name, from outside, is shown as it is.
+    const QString dotTitle = LangLine("MEASRESULT", 1) + QLatin1Char(' ') + ref;
+    const QString thTitle = LangLine("STATISTICSFRM", 23) + QStringLiteral(" / ") + LangLine("STATISTICSFRM", 22) +
+                            QLatin1Char(' ') + ref;
+    dc->setTitle(dotTitle.toHtmlEscaped());
+    tc->setTitle(thTitle.toHtmlEscaped());
     for (QLineSeries *s : Series) {
         s->clear();
         Switch(dc, s, false);
@@ -462,7 +465,7 @@ void TFrmJobStatView::SetData(const TShiftGrid &grid)
                 largest = std::max(largest, c.N);
             }
         }
-        PlateNum->setText(dc->title() + QStringLiteral(": ") + QString::number(largest));
+        PlateNum->setText(dotTitle + QStringLiteral(": ") + QString::number(largest));
         const int b = FirstGaugeColumn(JR, D);
         for (int p = 1; p <= T; ++p) {
             int count = 0;
@@ -485,7 +488,7 @@ void TFrmJobStatView::SetData(const TShiftGrid &grid)
                 }
                 count = std::max(count, c.N);
             }
-            ReliefNum->setText(tc->title() + QStringLiteral(": ") + QString::number(count));
+            ReliefNum->setText(thTitle + QStringLiteral(": ") + QString::number(count));
         }
     }
 
@@ -522,18 +525,15 @@ void TFrmJobStatView::AUTOScaleTHClick()
 
 void TFrmJobStatView::ReferencebxChange()
 {
-    if (!FrmMatRef || !FrmMatRef->MatTable->Active())
-        return;
-    TMaterialTable &t = *FrmMatRef->MatTable;
-    if (!t.Locate(QStringLiteral("Name"), Referencebx->currentText()))
-        return;
-    FrmMatRef->CheckForUpdate(t.FieldByName(QStringLiteral("QRCodeID")).AsString());
-    if (FrmMain) {
-        FrmMain->Units = t.FieldByName(QStringLiteral("Units")).AsInteger();
-        FrmMain->SetUnitsText();
+    // The view shows the chosen reference's rows at once. Looking at them
+    // leaves the main window alone: it stays set up for the reference the
+    // shift log measures.
+    if (FrmMatRef && FrmMatRef->MatTable->Active()) {
+        TMaterialTable &t = *FrmMatRef->MatTable;
+        if (t.Locate(QStringLiteral("Name"), Referencebx->currentText()))
+            FrmMatRef->CheckForUpdate(t.FieldByName(QStringLiteral("QRCodeID")).AsString());
     }
-    if (SetMainPageAndType)
-        SetMainPageAndType(false, true);
+    SetData();
 }
 
 void TFrmJobStatView::PDFbtnClick()

@@ -97,8 +97,6 @@ public:
     // Where the rows come from at every activation (the shift log sets it);
     // unset, the last grid handed in stays.
     std::function<TShiftGrid()> Source;
-    // The shift log prepares the main window for the chosen reference.
-    std::function<void(bool is3D, bool All)> SetMainPageAndType;
 
     // Recomputes from the grid (kept for the next activation and the PDF).
     void SetData(const TShiftGrid &grid);

@@ -34,10 +34,25 @@ jobstat::TShift TJobStatFrm::CurrentShift() const
     return s;
 }
 
+bool TJobStatFrm::AnyValue() const
+{
+    for (int r = 0; r < ValGrid->RowCount(); ++r)
+        for (int c = 0; c < ValGrid->ColCount(); ++c)
+            if (!ValGrid->Cell(c, r).isEmpty())
+                return true;
+    return false;
+}
+
 bool TJobStatFrm::SaveStatistics(const QString &afile)
 {
-    if (afile.isEmpty())
-        return true;
+    if (afile.isEmpty()) {
+        if (!AnyValue())
+            return true;
+        MessageBox(QStringLiteral("No shift is open to keep the rows of the shift log: start a shift with Save + "
+                                  "Close + New to keep them."),
+                   QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
     QString why;
     if (!plat::WriteFileAtomic(afile, jobstat::ShiftFileBytes(CurrentShift()), &why)) {
         MessageBox(QStringLiteral("The shift file \"%1\" cannot be written: %2").arg(afile, why),
@@ -120,6 +135,10 @@ bool TJobStatFrm::LoadShiftFile(const QString &fileName)
 
 void TJobStatFrm::OpenfilebtnClick()
 {
+    // The shift that is open is kept before another is opened; one that
+    // cannot be saved stays open with its rows.
+    if (!SaveStatistics(fname))
+        return;
     const bool wasActive = lineactive;
     lineactive = false;
     QRCodeFound = false;
@@ -154,8 +173,9 @@ void TJobStatFrm::SaveCloseNewbtnClick()
         return;
     const QString proposal = jobstat::NewShiftName(plat::Now());
     QString answer = proposal;
+    // Cancel keeps the open shift open.
     if (!InputQuery(QStringLiteral("Enter new File name"), QStringLiteral("Save NEW Shift data as: "), answer))
-        answer = proposal;
+        return;
     const QString folder = StatFolder();
     if (!plat::IsPlainName(answer)) {
         MessageBox(QStringLiteral("\"%1\" is no plain file name: a shift file name holds no folder, no \"..\" and no "
@@ -170,18 +190,24 @@ void TJobStatFrm::SaveCloseNewbtnClick()
         if (FileExists(path)) {
             ShowMessage(QStringLiteral("File Exists - please select another file name!"));
         } else {
-            const bool active = lineactive;
-            lineactive = false;
-            ValGrid->ClearCells();
-            ValGrid->SetRowCount(1);
-            ValGridTolMask.fill(0);
-            ValGridTolMask.resize(1);
-            lineactive = active;
+            // The new file first: the grid is emptied only when the new shift
+            // has its file, so a failure leaves the open shift as it was.
+            jobstat::TShift empty;
+            empty.Layout = Layout();
+            empty.Rows << QStringList();
+            empty.Masks << 0;
             QString why;
-            if (!plat::WriteFileAtomic(path, jobstat::ShiftFileBytes(CurrentShift()), &why)) {
+            if (!plat::WriteFileAtomic(path, jobstat::ShiftFileBytes(empty), &why)) {
                 MessageBox(QStringLiteral("The shift file \"%1\" cannot be written: %2").arg(path, why),
                            QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
             } else {
+                const bool active = lineactive;
+                lineactive = false;
+                ValGrid->ClearCells();
+                ValGrid->SetRowCount(1);
+                ValGridTolMask.fill(0);
+                ValGridTolMask.resize(1);
+                lineactive = active;
                 SetShiftName(path);
             }
         }

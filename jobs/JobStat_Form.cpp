@@ -10,6 +10,7 @@
 #include "JobStatView.h"
 #include "Language.h"
 #include "MatRefFrm.h"
+#include "MeasuringCursor.h"
 #include "Paths.h"
 #include "Settings.h"
 #include "StatFolders.h"
@@ -154,6 +155,7 @@ void TJobStatFrm::BuildForm()
     ScrollBox1->setWidgetResizable(true);
     outer->addWidget(ScrollBox1, 1);
     InstallValGridPainter();
+    measuring_ = new TMeasuringCursor(ValGrid);
     connect(ValGrid, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
         if (row >= 0 && col >= 0)
             plat::RunHandler([this, row, col] { ValGridSelectCell(col, row); });
@@ -188,6 +190,16 @@ std::optional<TMatRecord> TJobStatFrm::ChosenReference() const
     if (!FrmMatRef || !FrmMatRef->MatTable || !FrmMatRef->MatTable->Active() || Referencebx->currentIndex() < 0)
         return std::nullopt;
     return FrmMatRef->MatTable->Lookup(QStringLiteral("Name"), Referencebx->currentText());
+}
+
+std::optional<TMatRecord> TJobStatFrm::RowReference(int row) const
+{
+    const QString name = row >= 0 && row < ValGrid->RowCount() ? ValGrid->Cell(2, row) : QString();
+    if (name.isEmpty())
+        return ChosenReference();
+    if (!FrmMatRef || !FrmMatRef->MatTable || !FrmMatRef->MatTable->Active())
+        return std::nullopt;
+    return FrmMatRef->MatTable->Lookup(QStringLiteral("Name"), name);
 }
 
 bool TJobStatFrm::Ready() const
@@ -473,7 +485,6 @@ void TJobStatFrm::GraphbtnClick()
         g.FileName = fname;
         return g;
     };
-    v->SetMainPageAndType = [this](bool is3D, bool All) { SetMainPageAndType(is3D, All); };
     // Modal for the operator: the shift log waits until the view is closed.
     v->setWindowModality(Qt::ApplicationModal);
     v->show();

@@ -138,11 +138,11 @@ void TJobStatFrm::OutputJobPDF(int aRow, bool show)
             image(empty, 24, y, 110);
             continue;
         }
-        const QImage patch =
-            Picture(plat::JoinPath(home, QStringLiteral("JOBIMG/") + QString::number(i) + QStringLiteral(".bmp")));
-        if (patch.isNull())
-            continue;
-        image(patch, 24, y, 110);
+        // The patch's picture when it is the row's own (the file holds the
+        // latest plate's); the row's values are printed in either case.
+        const QString file = plat::JoinPath(home, QStringLiteral("JOBIMG/") + QString::number(i) + QStringLiteral(".bmp"));
+        if (PictureOfRow(file, aRow))
+            image(Picture(file), 24, y, 110);
         const QString n = QString::number(i + 1);
         text(180, y,
              QStringLiteral("Target: ") + Fixed5(ref.AsFloat(QStringLiteral("PD") + n), 2) + QStringLiteral("%  +/-") +
@@ -174,9 +174,10 @@ void TJobStatFrm::OutputJobPDF(int aRow, bool show)
         if (!d3.isEmpty())
             image(QImage::fromData(d3), 350, 210, 80);
         const QString cell = ValGrid->Cell(l.JR + 4, aRow);
-        const QImage measured = Picture(plat::JoinPath(home, QStringLiteral("JOBIMG/D3.bmp")));
-        if (!cell.isEmpty() && !measured.isNull()) {
-            image(measured, 450, 210, 80);
+        const QString file = plat::JoinPath(home, QStringLiteral("JOBIMG/D3.bmp"));
+        if (!cell.isEmpty()) {
+            if (PictureOfRow(file, aRow))
+                image(Picture(file), 450, 210, 80);
             text(450, 316, QStringLiteral("Measured: ") + cell, red(l.JR + 4));
         }
     }

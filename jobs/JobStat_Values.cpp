@@ -9,6 +9,8 @@
 #include "GaugeRelief.h"
 #include "IniLayout.h"
 #include "MatRefFrm.h"
+#include "MeasuringCursor.h"
+#include "AtomicFile.h"
 #include "Paths.h"
 #include "Profile.h"
 #include "RS.h"
@@ -21,6 +23,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -99,7 +102,7 @@ void TJobStatFrm::SetValGridTol(int ACol, int ARow)
     EnsureMaskRows();
     if (ARow < 0 || ARow >= ValGridTolMask.size() || ACol < 0 || ACol > 31)
         return;
-    const std::optional<TMatRecord> ref = ChosenReference();
+    const std::optional<TMatRecord> ref = RowReference(ARow);
     const QString text = ValGrid->Cell(ACol, ARow);
     if (!ref || text.isEmpty())
         return;
@@ -139,11 +142,42 @@ void TJobStatFrm::NewPlatebtnClick()
     QRCodeFound = false;
 }
 
+QString TJobStatFrm::RowKey(int row) const
+{
+    return fname + QLatin1Char('\t') + ValGrid->Cell(0, row);
+}
+
+void TJobStatFrm::MarkPicture(const QString &file, int row)
+{
+    plat::SaveBytes(file + QStringLiteral(".row"), RowKey(row).toUtf8());
+}
+
+bool TJobStatFrm::PictureOfRow(const QString &file, int row) const
+{
+    if (row < 0 || row >= ValGrid->RowCount() || ValGrid->Cell(0, row).isEmpty())
+        return false;
+    QFile f(file + QStringLiteral(".row"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return QString::fromUtf8(f.read(64 * 1024)) == RowKey(row);
+}
+
+void TJobStatFrm::ToMeasuredRow()
+{
+    // Going back to the row is no row's end.
+    const bool active = lineactive;
+    lineactive = false;
+    measuring_->Resume();
+    const int last = ValGrid->RowCount() - 1;
+    if (ValGrid->Row() != last)
+        ValGrid->setCurrentCell(last, std::max(ValGrid->Col(), 0));
+    lineactive = active;
+}
+
 void TJobStatFrm::AddMessbtnClick()
 {
     AddMessbtn->setEnabled(false);
-    const int last = ValGrid->RowCount() - 1;
-    ValGrid->setCurrentCell(last, std::max(ValGrid->Col(), 0));
+    ToMeasuredRow();
     // The button comes back whatever the value did.
     struct Enable {
         QPushButton *b;
@@ -155,17 +189,22 @@ void TJobStatFrm::AddMessbtnClick()
 
 void TJobStatFrm::DoAddmess()
 {
+    // A value goes into the row being measured, the last one, never into a
+    // row the operator only looked at.
+    ToMeasuredRow();
     lineactive = true;
     const jobstat::TLayout l = Layout();
     const int c = std::max(ValGrid->Col(), 4);
-    const int r = ValGrid->Row() >= 0 ? ValGrid->Row() : ValGrid->RowCount() - 1;
+    const int r = ValGrid->RowCount() - 1;
     if (!FrmMain)
         return;
     EnsureMaskRows();
     if (c < l.JR + 4) {
         if (ValGrid->Cell(0, r).isEmpty())
             StampRow(r);
-        FrmMain->rBild.SaveToFile(JobImgFile(QString::number(c - 4) + QStringLiteral(".bmp")));
+        const QString picture = JobImgFile(QString::number(c - 4) + QStringLiteral(".bmp"));
+        FrmMain->rBild.SaveToFile(picture);
+        MarkPicture(picture, r);
         ValGrid->Cells(c, r) = FrmMain->DotAreaResult->text();
         SetValGridTol(c, r);
         if (ParseAngleOrPercent(ValGrid->Cell(3, r)) == 0)
@@ -174,7 +213,11 @@ void TJobStatFrm::DoAddmess()
         ValGrid->setCurrentCell(r, next);
         SetMainPageAndType(l.D == 1 && next == l.JR + 4, false);
     } else if (c == l.D3Col()) {
-        FrmMain->QuerSchnImgPicture.SaveToFile(JobImgFile(QStringLiteral("D3.bmp")));
+        if (ValGrid->Cell(0, r).isEmpty())
+            StampRow(r);
+        const QString picture = JobImgFile(QStringLiteral("D3.bmp"));
+        FrmMain->QuerSchnImgPicture.SaveToFile(picture);
+        MarkPicture(picture, r);
         ValGrid->Cells(c, r) = FrmMain->ResAlpha3D->text();
         SetValGridTol(c, r);
         ValGrid->setCurrentCell(r, c + 1);
@@ -203,7 +246,7 @@ bool TJobStatFrm::ReadGauge(double &v)
     // The gauge shows inch when the relief unit is inch (units choice 1 and
     // 2); the reference counts its thickness and relief in its own unit.
     const int gaugeUnits = FrmMain && FrmMain->RUnits == 1 ? 1 : 0;
-    if (const std::optional<TMatRecord> ref = ChosenReference())
+    if (const std::optional<TMatRecord> ref = RowReference(ValGrid->RowCount() - 1))
         v *= UnitFactor(TUnitQuantity::Length, gaugeUnits, ref->AsInteger(QStringLiteral("Units")));
     else if (FrmMain)
         v *= UnitFactor(TUnitQuantity::Length, gaugeUnits, FrmMain->Units);
@@ -216,7 +259,7 @@ void TJobStatFrm::GaugeValue(int column, double value)
     EnsureMaskRows();
     if (ValGrid->Cell(0, r).isEmpty())
         StampRow(r);
-    const std::optional<TMatRecord> ref = ChosenReference();
+    const std::optional<TMatRecord> ref = RowReference(r);
     const int units = ref ? ref->AsInteger(QStringLiteral("Units")) : (FrmMain ? FrmMain->Units : 0);
     const int decimals = InchUnitsOf(TUnitQuantity::Length, units) ? 5 : 3;
     ValGrid->Cells(column, r) = plat::FormatFixed(value, 0, decimals);
@@ -298,6 +341,8 @@ void TJobStatFrm::ValGridSelectCell(int ACol, int ARow)
         const bool show = GetPrivateProfileInt(ini::VOZAZUZEV::Section, QStringLiteral("PDFSHOWQRCODE"), 0, ini) == 1;
         plat::RunHandler([this, ARow, show] { OutputJobPDF(ARow, show); });
     }
+    // A finished plate is kept at once (a failed save has been shown).
+    SaveStatistics(fname);
     QRCodeFound = false;
     if (FrmSettings && FrmSettings->emptyop->ItemIndex() == 0) {
         Operatorbox->setCurrentIndex(-1);
@@ -331,6 +376,14 @@ void TJobStatFrm::HandleQRCode(const QString &s)
     TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
     if (!isVisible() || !t || !t->Active())
         return;
+    // Rows are kept in a shift file: without one a plate would be measured
+    // for nothing.
+    if (fname.isEmpty()) {
+        MessageBox(QStringLiteral("No shift is open: open a shift or start a new one (Save + Close + New) before "
+                                  "scanning a plate."),
+                   QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
+        return;
+    }
     const QString code = ExtractQRCodeID(s);
     // A code names files of the hot folder: only a plain name is looked for.
     if (!plat::IsPlainName(code))

@@ -12,6 +12,7 @@
 #include "TextFiles.h"
 #include "main.h"
 #include "Paths.h"
+#include "PageTable.h"
 #include "PlateTypeXml.h"
 #include "Runtime.h"
 #include "mymath.h"
@@ -204,6 +205,25 @@ TIntRange IntFieldRange(const QString &field)
     return {0, 255};
 }
 
+double UpdateValueFactor(const QString &field, int fileUnits, int recordUnits)
+{
+    static const QStringList rulings = {"LScreen",  "LScreenTol",  "LMScreen",  "LMScreenTol",
+                                        "PScreen",  "PScreenTol",  "PScreen2",  "PScreenTol2"};
+    static const QStringList lengths = {"R100", "R100Tol", "Relief", "ReliefTol"};
+    if (fileUnits < 0)
+        return 1.0;
+    if (rulings.contains(field)) {
+        // The export writes LPcm also for units choice 2, whose rulings are
+        // L/inch: an LPcm file's rulings on such a record are its own.
+        if (fileUnits == 0 && recordUnits == 2)
+            return 1.0;
+        return UnitFactor(TUnitQuantity::Ruling, fileUnits, recordUnits);
+    }
+    if (lengths.contains(field))
+        return UnitFactor(TUnitQuantity::Length, fileUnits, recordUnits);
+    return 1.0;
+}
+
 namespace {
 
 // What the update reads of the document: elements with their own text
@@ -280,9 +300,20 @@ TUpdate ReadUpdate(const QByteArray &bytes)
     for (int c : ref.Children) {
         const TNode &child = nodes[c];
         if (child.Children.isEmpty()) { // text only
+            const QString text = child.Text.trimmed();
             if (child.Name == QLatin1String("PLATENAME")) {
                 u.HasPlateName = true;
                 u.PlateNames << child.Text;
+            } else if (child.Name == QLatin1String("MODE")) {
+                if (text.compare(QLatin1String("REFLECTION"), Qt::CaseInsensitive) == 0)
+                    u.Transparent = 1;
+                else if (text.compare(QLatin1String("TRANSMISSION"), Qt::CaseInsensitive) == 0)
+                    u.Transparent = 0;
+            } else if (child.Name == QLatin1String("UNITS")) {
+                if (text.compare(QLatin1String("LPI"), Qt::CaseInsensitive) == 0)
+                    u.Units = 1;
+                else if (text.compare(QLatin1String("LPcm"), Qt::CaseInsensitive) == 0)
+                    u.Units = 0;
             }
             continue;
         }
@@ -487,6 +518,13 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID)
     QVector<QPair<QString, QString>> renames;
     bool saved = false;
     try {
+        // A new reference is in the file's units and mode; an existing one
+        // keeps its units and takes the values converted into them.
+        if (isNew && u.Units >= 0)
+            t.FieldByName(QStringLiteral("Units")).SetAsInteger(u.Units);
+        if (u.Transparent >= 0)
+            t.FieldByName(QStringLiteral("Transparent")).SetAsInteger(u.Transparent);
+        const int recordUnits = t.FieldByName(QStringLiteral("Units")).AsInteger();
         for (const refxml::TFieldValue &v : u.Values) {
             const TMatField f = t.Field(v.Field);
             switch (f.DataType()) {
@@ -494,7 +532,9 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID)
                 f.SetAsInteger(v.Value.toInt());
                 break;
             case TMatFieldType::Float:
-                f.SetAsFloat(v.Value.toDouble());
+                f.SetAsFloat(v.Value.toDouble() *
+                             refxml::UpdateValueFactor(TMaterialTable::FieldDefs().at(v.Field).Name, u.Units,
+                                                       recordUnits));
                 break;
             default:
                 f.SetAsString(v.Value.toString());

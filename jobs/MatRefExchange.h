@@ -55,7 +55,17 @@ struct TUpdate {
     bool HasPlateName = false;    // a PLATENAME element directly under REFERENCE
     QString PlateName;            // its text (the last one)
     QStringList PlateNames;       // every PLATENAME text, in order
+    // MODE and UNITS directly under REFERENCE (the last of each): the
+    // record's Transparent (REFLECTION 1, TRANSMISSION 0) and the units its
+    // values are written in (LPI 1, LPcm 0); -1 when absent or unknown.
+    int Transparent = -1;
+    int Units = -1;
 };
+
+// The factor that brings a value of `field` written under the update file's
+// units (fileUnits, -1 unknown) into the record's units: rulings between
+// L/cm and L/inch, thickness and relief between mm and inch, 1 for others.
+double UpdateValueFactor(const QString &field, int fileUnits, int recordUnits);
 
 // Reads an update file's bytes (UTF-8, or Windows-1252 when they are not
 // valid UTF-8). A scope is a direct child of REFERENCE with element

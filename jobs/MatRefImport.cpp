@@ -5,9 +5,11 @@
 #include "JobRef.h"
 #include "Language.h"
 #include "MatRefFrm.h"
+#include "DotShapeLogic.h"
 #include "Paths.h"
 #include "Reports_Standards.h"
 #include "Runtime.h"
+#include "SysUtils.h"
 #include "main.h"
 #include "mymath.h"
 
@@ -134,7 +136,37 @@ QByteArray BmpBytes(const TBitmap &pic)
     return bytes;
 }
 
+// A stored 3-D reference: its picture and its values; false when there is
+// none of that name (a name that is no plain name is refused with a message).
+bool Read3DReference(const QString &home, const QString &name, TBitmap &picture, dotshape::TRefPixels &values)
+{
+    QString why;
+    if (!dotshape::ValidRefName(name, &why)) {
+        if (!name.isEmpty())
+            ShowMessage(why);
+        return false;
+    }
+    const QString path = plat::FindFileCaseless(dotshape::RefPath(home, name));
+    if (!FileExists(path))
+        return false;
+    picture.LoadFromFile(path);
+    if (!dotshape::ReadRefPixels(picture, values))
+        throw EInvalidGraphic(QStringLiteral("\"%1\" is not a 3-D reference image (200 x 200 pixels).").arg(path));
+    return true;
+}
+
 } // namespace
+
+namespace matimport {
+
+double DiameterFromTenths(int tenths, int units)
+{
+    if (tenths < 0)
+        return 0;
+    return units == 1 ? tenths / 254.0 : tenths / 10.0;
+}
+
+} // namespace matimport
 
 void TFrmMatRef::ImportRefClick()
 {
@@ -203,18 +235,25 @@ void TFrmMatRef::ImportRefClick()
         if (!r.MDotRef.isEmpty()) {
             setI("D3Type", 1);
             setS("D3Name", D3Box->itemText(1));
-            // Load3DRef takes only a plain reference name as a file name.
-            if (FrmMain && FrmMain->Load3DRef(r.MDotRef)) {
-                TFrmMain &m = *FrmMain;
+            // The 3-D reference is read here, not through the main window's
+            // Dot Shape page: the import leaves that page, its results and the
+            // analysis depths as the operator had them, and the diameters go
+            // into the record in its own units whatever the window shows.
+            TBitmap picture;
+            dotshape::TRefPixels values;
+            if (Read3DReference(home, r.MDotRef, picture, values)) {
                 setS("D3Ref", r.MDotRef);
-                t.FieldByName(QStringLiteral("D3Img")).SetAsBytes(BmpBytes(m.QuerSchnImgPicture));
-                setF("D3Structure", ParseValueText(m.ResAlpha3D->text()));
-                setF("D3_10", ParseValueText(m.ResDiameter10->text()));
-                setF("D3_30", ParseValueText(m.ResDiameter30->text()));
-                setF("D3_60", ParseValueText(m.ResDiameter60->text()));
-                setI("D3L1", plat::RoundInt(DS10 * 1000.0L));
-                setI("D3L2", plat::RoundInt(DS30 * 1000.0L));
-                setI("D3L3", plat::RoundInt(DS60 * 1000.0L));
+                t.FieldByName(QStringLiteral("D3Img")).SetAsBytes(BmpBytes(picture));
+                setF("D3Structure", values.HasIndex ? values.Index : 0);
+                const char *const diameters[3] = {"D3_10", "D3_30", "D3_60"};
+                for (int k = 0; k < 3; ++k)
+                    setF(diameters[k], matimport::DiameterFromTenths(values.DiameterTenths[k], r.Units));
+                // A reference without depths leaves the record's as they were.
+                if (values.HasDepths) {
+                    setI("D3L1", values.Depth[0]);
+                    setI("D3L2", values.Depth[1]);
+                    setI("D3L3", values.Depth[2]);
+                }
             }
         }
         post();

@@ -37,5 +37,8 @@ QVector<TFieldAssign> StandardFields(const TRepRef &r, int isv15new);
 // The fields a job reference gives its record (the code and the modification
 // time aside); laser, dot-loss and 3-D fields are not among them.
 QVector<TFieldAssign> JobRefFields(const TJobRef &j);
+// A 3-D reference's dot diameter (tenths of a µm; below 0: none, 0) in the
+// record's units: mil under units 1, else µm.
+double DiameterFromTenths(int tenths, int units);
 
 } // namespace matimport

@@ -108,14 +108,16 @@ void TTintorraFrm::SetLanguage()
     ZeroSelvobtn->setText(LangText(LangSection(QStringLiteral("MAINPANEL")) + 7));
     exitbtn->setText(LangText(LangSection(QStringLiteral("MAINMENU")) + 13));
     // Reopening relabels only: the taken plate's targets and the
-    // measurements stay until New Job.
+    // measurements stay until New Job, in the unit they were taken in.
+    if (GridsEmpty() && FrmMain)
+        gridUnits_ = FrmMain->Units;
     SetGridCaptions();
 }
 
 void TTintorraFrm::SetGridCaptions()
 {
     const int t = LangSection(QStringLiteral("TINTORRA"));
-    const bool inch = !FrmMain || FrmMain->Units != 0;
+    const bool inch = gridUnits_ != 0;
     for (int c = 0; c < 4; ++c)
         DotGrid->SetCell(c, 0, LangText(t + 3 + c));
     DotGrid->SetColWidths(0, 100);
@@ -132,8 +134,20 @@ void TTintorraFrm::SetGridCaptions()
     screengrid->SetColWidths(0, 100);
 }
 
+bool TTintorraFrm::GridsEmpty() const
+{
+    for (const TStringGrid *g : {DotGrid, screengrid})
+        for (int r = 1; r < g->RowCount(); ++r)
+            for (int c = 1; c < 4; ++c)
+                if (!g->Cell(c, r).isEmpty())
+                    return false;
+    return true;
+}
+
 void TTintorraFrm::InitGrids()
 {
+    if (FrmMain)
+        gridUnits_ = FrmMain->Units;
     SetGridCaptions();
     DotGrid->SetRowCount(6);
     for (TStringGrid *g : {DotGrid, screengrid})
@@ -168,7 +182,7 @@ void TTintorraFrm::AddMessbtnClick()
     DotGrid->SetCell(3, row, *area);
     const int numpatch = WOIDListFrm ? WOIDListFrm->numpatch : 0;
     if (row == RulingPatchRow(numpatch))
-        screengrid->SetCell(3, 1, FrmMain->LcmResult->text());
+        screengrid->SetCell(3, 1, RulingInGridUnit(FrmMain->LcmResult->text(), FrmMain->Units, gridUnits_));
     if (row < DotGrid->RowCount() - 1)
         ++row;
     DotGrid->setCurrentCell(row, 3);
@@ -183,7 +197,7 @@ bool TTintorraFrm::GaugeReading(double &v)
     if (FrmRS->GetMessuhr(v, true).isEmpty())
         return false;
     // The gauge reads in the relief unit; the grids show inch unless Units is 0.
-    v = GaugeToGrid(v, FrmMain->RUnits, FrmMain->Units);
+    v = GaugeToGrid(v, FrmMain->RUnits, gridUnits_);
     return true;
 }
 
@@ -218,7 +232,7 @@ void TTintorraFrm::ReliefbtnClick()
 QString TTintorraFrm::SubmitBodyText() const
 {
     TMeasuredValues m;
-    m.units = FrmMain ? FrmMain->Units : 1;
+    m.units = gridUnits_;
     m.ruling = screengrid->Cell(3, 1);
     // Only the patch rows the grid has.
     const int numpatch = WOIDListFrm ? WOIDListFrm->numpatch : 0;

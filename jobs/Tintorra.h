@@ -41,8 +41,14 @@ public:
 
     // The body Submit would send now.
     QString SubmitBodyText() const;
+    // The units choice the grids' targets and measurements are in: the main
+    // window's at New Job (or while the grids are empty). A later change of
+    // units leaves them as they were measured; Submit converts them once.
+    int GridUnits() const { return gridUnits_; }
 
 private:
+    int gridUnits_ = 1;
+    bool GridsEmpty() const;
     void SetGridCaptions();
     // One dial-gauge reading in the grids' unit; false when the gauge gave none.
     bool GaugeReading(double &v);

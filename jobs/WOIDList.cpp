@@ -240,6 +240,9 @@ void TWOIDListFrm::WorkOrderListbxClick()
     const TWorkOrder &order = slist.orders[row];
     if (TintorraFrm)
         TintorraFrm->JobIDValue->setText(order.Entry());
+    // The plate taken belongs to its own order.
+    if (order.id != plateOrder_)
+        ForgetPlate();
     colourOrder_ = row;
     for (const TOrderColour &c : order.colours)
         Colorsbox->addItem(c.Entry());
@@ -252,22 +255,34 @@ void TWOIDListFrm::ColorsboxClick()
         colour >= slist.orders[colourOrder_].colours.size())
         return;
     // The order the colours were listed for.
-    swo = slist.orders[colourOrder_].id;
-    const TOrderColour &c = slist.orders[colourOrder_].colours[colour];
-    if (TintorraFrm)
-        TintorraFrm->TabControl1->setTabText(0, c.Entry());
-    scolor = c.id;
+    const QString order = slist.orders[colourOrder_].id;
+    const TOrderColour c = slist.orders[colourOrder_].colours[colour];
     QByteArray answer;
     {
         WaitCursor wait;
+        // A failed request leaves the plates listed, and the tab naming the
+        // colour they belong to.
         if (!Run("GET", QStringLiteral("plates/"),
                  {{QStringLiteral("Format"), QStringLiteral("json")},
-                  {QStringLiteral("workorder"), swo},
-                  {QStringLiteral("color"), scolor}},
+                  {QStringLiteral("workorder"), order},
+                  {QStringLiteral("color"), c.id}},
                  QByteArray(), &answer))
             return;
     }
-    ParsePlates(answer);
+    const QString oldOrder = swo, oldColour = scolor;
+    swo = order;
+    scolor = c.id;
+    if (!ParsePlates(answer)) {
+        swo = oldOrder;
+        scolor = oldColour;
+        return;
+    }
+    platesColourEntry_ = c.Entry();
+    if (TintorraFrm)
+        TintorraFrm->TabControl1->setTabText(0, platesColourEntry_);
+    // The plate taken belongs to its own order and colour.
+    if (swo != plateOrder_ || scolor != plateColour_)
+        ForgetPlate();
 }
 
 bool TWOIDListFrm::ParsePlates(const QByteArray &answer)
@@ -279,6 +294,8 @@ bool TWOIDListFrm::ParsePlates(const QByteArray &answer)
         return false;
     }
     splates = std::move(plates);
+    platesOrder_ = swo;
+    platesColour_ = scolor;
     Platebox->clear();
     Platebox->addItems(splates.Ids());
     return true;
@@ -297,9 +314,19 @@ void TWOIDListFrm::SaveRefBtnClick()
             return;
         }
         myPlateID = plate.id;
-        const int units = FrmMain ? FrmMain->Units : 1;
+        plateOrder_ = platesOrder_;
+        plateColour_ = platesColour_;
+        // The targets in the unit of the submission window's grids, which
+        // keep theirs until New Job.
+        const int units = TintorraFrm ? TintorraFrm->GridUnits() : FrmMain ? FrmMain->Units : 1;
         const TOrderPlateTargets t = OrderPlateTargets(plate.object, units);
         numpatch = t.numpatch;
+        if (t.numpatch > OrderPatchRows)
+            MessageDlg(QStringLiteral("Plate %1 has %2 dot patches; the dot grid shows the first %3.")
+                           .arg(plate.id)
+                           .arg(t.numpatch)
+                           .arg(OrderPatchRows),
+                       mtWarning, mbOK);
         if (TTintorraFrm *w = TintorraFrm) {
             w->PlateIDValue->setText(plate.id);
             TStringGrid &d = *w->DotGrid;
@@ -326,7 +353,9 @@ void TWOIDListFrm::SaveRefBtnClick()
 bool TWOIDListFrm::SubmitClick()
 {
     if (myPlateID.isEmpty()) {
-        MessageDlg(QStringLiteral("No plate has been taken from a work order: nothing was sent."), mtWarning, mbOK);
+        MessageDlg(QStringLiteral("No plate of the work order and colour shown has been taken: nothing was sent. "
+                                  "Take the plate with New Job."),
+                   mtWarning, mbOK);
         return false;
     }
     const QString problem = PlateIdProblem(myPlateID);
@@ -336,6 +365,16 @@ bool TWOIDListFrm::SubmitClick()
     }
     return Run("PUT", PlateResource(myPlateID), {{QStringLiteral("Format"), QStringLiteral("json")}},
                BodyEdit->text().toUtf8());
+}
+
+void TWOIDListFrm::ForgetPlate()
+{
+    myPlateID.clear();
+    numpatch = 0;
+    plateOrder_.clear();
+    plateColour_.clear();
+    if (TintorraFrm)
+        TintorraFrm->PlateIDValue->setText(QStringLiteral("none"));
 }
 
 void TWOIDListFrm::CancelbtnClick()

@@ -51,7 +51,9 @@ public:
     void ColorsboxClick();
     bool ParsePlates(const QByteArray &answer);
     void SaveRefBtnClick();
-    // The PUT of BodyEdit to the taken plate; true when the service took it (2xx).
+    // The PUT of BodyEdit to the taken plate; true when the service took it
+    // (2xx). Refused with a message while no plate of the order and colour
+    // shown is taken.
     bool SubmitClick();
     void CancelbtnClick();
     void FormActivate();
@@ -72,7 +74,14 @@ private:
     bool Run(const QByteArray &method, const QString &resource, const QList<QPair<QString, QString>> &query,
              const QByteArray &body = QByteArray(), QByteArray *answer = nullptr);
     void ShowAnswer(const QByteArray &answer);
+    // The taken plate is dropped: no plate id, no patches, "none" shown.
+    void ForgetPlate();
     TRestClient Client;
     int colourOrder_ = -1; // the order whose colours Colorsbox lists
+    // The order and colour the listed plates (splates) belong to, and those
+    // of the taken plate: a plate's results go only to the plate of the order
+    // and colour the submission window shows.
+    QString platesOrder_, platesColour_, platesColourEntry_;
+    QString plateOrder_, plateColour_;
 };
 extern TWOIDListFrm *WOIDListFrm;

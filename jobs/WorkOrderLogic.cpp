@@ -1,6 +1,7 @@
 #include "WorkOrderLogic.h"
 
 #include "GaugeRelief.h"
+#include "PageTable.h"
 #include "Runtime.h"
 
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -199,8 +201,8 @@ TOrderPlateTargets OrderPlateTargets(const QJsonObject &object, int units)
     TOrderPlateTargets t;
     auto value = [&](const char *key) { return ValueNumber(object.value(QLatin1String(key))); };
     t.numpatch = ValueInt(object.value(QStringLiteral("num_patch")));
-    if (t.numpatch >= 1 && t.numpatch <= 4) {
-        for (int i = 1; i <= t.numpatch; ++i) {
+    if (t.numpatch >= 1) {
+        for (int i = 1; i <= std::min(t.numpatch, OrderPatchRows); ++i) {
             const QString dot = QStringLiteral("dot_") + QString::number(i);
             t.patches.push_back({Percent(object, dot + QStringLiteral("_nominal")) + QLatin1Char('%'),
                                  Percent(object, dot + QStringLiteral("_reference")),
@@ -236,6 +238,14 @@ std::optional<QString> MeasuredDotArea(const QString &dotAreaResult)
 int RulingPatchRow(int numpatch)
 {
     return numpatch / 2 + 1;
+}
+
+QString RulingInGridUnit(const QString &shown, int shownUnits, int gridUnits)
+{
+    const double f = UnitFactor(TUnitQuantity::Ruling, shownUnits, gridUnits);
+    if (f == 1.0 || !IsWorkOrderNumber(shown))
+        return shown;
+    return plat::FormatFixed(static_cast<long double>(WorkOrderNumber(shown)) * f, 5, 1);
 }
 
 double GaugeToGrid(double reading, int rUnits, int units)

@@ -55,11 +55,15 @@ struct TPlateList {
 bool ParseWorkOrders(const QByteArray &answer, TWorkOrderList &out, QString *why = nullptr);
 bool ParsePlates(const QByteArray &answer, TPlateList &out, QString *why = nullptr);
 
-// The plate's targets as the submission window shows them. units is the main
-// window's Units (0 L/cm and mm, else L/inch and inch).
+// The dot patches the submission window's dot grid has rows for.
+inline constexpr int OrderPatchRows = 5;
+
+// The plate's targets as the submission window shows them. units is the unit
+// of its grids (0 L/cm and mm, else L/inch and inch).
 struct TOrderPlateTargets {
     int numpatch = 0;
-    // Patch rows 1..numpatch when numpatch is 1 to 4, else none: nominal
+    // Patch rows 1..n, n = numpatch up to OrderPatchRows (a plate with more
+    // patches shows those that fit); none when numpatch is below 1: nominal
     // ("%" appended), reference, tolerance.
     struct Patch {
         QString nominal, reference, tolerance;
@@ -80,6 +84,12 @@ std::optional<QString> MeasuredDotArea(const QString &dotAreaResult);
 
 // The row whose Add measure also takes the screen ruling (numpatch div 2 + 1).
 int RulingPatchRow(int numpatch);
+
+// The main window's ruling text (shown under units choice shownUnits) in the
+// unit of the grids (gridUnits): as shown when both count alike, else the
+// number converted between L/cm and L/inch with one decimal; a text that is
+// no number stays as it is.
+QString RulingInGridUnit(const QString &shown, int shownUnits, int gridUnits);
 
 // A dial-gauge reading (inch when rUnits is 1, else mm) in the unit of the
 // grids (inch unless units is 0, then mm).

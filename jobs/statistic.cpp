@@ -1,6 +1,7 @@
 // The statistics window: its controls, their layout and connections, and the
 // statistics of a reading list that the main window's relief page shares.
 #include "statistic.h"
+#include "MeasuringCursor.h"
 
 #include "Controls.h"
 #include "HelpFrm.h"
@@ -488,6 +489,9 @@ void TFrmStatistics::buildReliefPage()
 
 void TFrmStatistics::connectHandlers()
 {
+    seriesCursor_ = new TMeasuringCursor(SeriesGrid);
+    lineCursor_ = new TMeasuringCursor(LineGrid);
+    pcCursor_ = new TMeasuringCursor(PCGrid);
     auto on = [this](QPushButton *b, void (TFrmStatistics::*f)()) {
         connect(b, &QPushButton::clicked, this, [this, f] { (this->*f)(); });
     };

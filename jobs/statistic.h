@@ -35,6 +35,7 @@ struct TBrandBanner;
 TStatTable GridTable(const TStringGrid *grid);
 void SetGridTable(TStringGrid *grid, const TStatTable &t);
 
+class TMeasuringCursor;
 class TFrmStatistics : public QWidget {
 public:
     explicit TFrmStatistics(QWidget *parent = nullptr);
@@ -185,6 +186,9 @@ private:
     bool storeSetting(const QString &key, const QString &value);
     TStringGrid *activeGrid() const;
     TBrandBanner *banner_ = nullptr;
+    // Where the series, line and production-control measurements stand while
+    // the operator looks at other rows.
+    TMeasuringCursor *seriesCursor_ = nullptr, *lineCursor_ = nullptr, *pcCursor_ = nullptr;
     bool reading_ = false; // a gauge reading waits for its reply
     bool stayOnTop_ = true;
     bool restyling_ = false; // the window is shown again after a style change

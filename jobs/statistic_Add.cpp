@@ -2,6 +2,7 @@
 // gauge reading goes to the active page, then the page's statistics and chart.
 #include "statistic.h"
 #include "statistic_Calc.h"
+#include "MeasuringCursor.h"
 
 #include "AboutDlg.h"
 #include "Analyze_Model.h"
@@ -104,6 +105,8 @@ void TFrmStatistics::AddMessbtnClick()
         }
     } else if (page == SeriesPage) {
         TStringGrid *g = SeriesGrid;
+        // The value goes into the row being measured, not a row only looked at.
+        seriesCursor_->Resume();
         if (g->Col() == g->ColCount() - 1)
             newDataRow(g);
         const int c = std::max(0, g->Col()), r = std::max(1, g->Row());
@@ -119,6 +122,7 @@ void TFrmStatistics::AddMessbtnClick()
         }
     } else if (page == LinePage) {
         TStringGrid *g = LineGrid;
+        lineCursor_->Resume();
         const int c = std::max(0, g->Col()), r = std::max(1, g->Row());
         g->SetCell(c, r, resultText(&TFrmMain::ResLineWidth));
         if (c == 0)
@@ -159,6 +163,7 @@ void TFrmStatistics::addPCMeasurement()
 {
     TStringGrid *g = PCGrid;
     const int last = g->ColCount() - 1;
+    pcCursor_->Resume();
     // A dot-area column without a result on the panel takes nothing.
     if ((g->Col() == last || g->Col() < 5) && !HasMeasuredValue(resultText(&TFrmMain::DotAreaResult)))
         return;

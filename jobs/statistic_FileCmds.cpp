@@ -87,6 +87,11 @@ void TFrmStatistics::SavebtnClick()
 
 void TFrmStatistics::SaveContinuebtnClick()
 {
+    // A table without a file yet is saved under a name the operator chooses.
+    if (PCGridFname.isEmpty()) {
+        SavebtnClick();
+        return;
+    }
     TDialogParentScope dialogs(this);
     SaveStatistics(PCGridFname);
 }
@@ -116,6 +121,12 @@ void TFrmStatistics::LoadStatFile(const QString &fname)
         SetGridTable(g, t);
         g->setCurrentCell(std::min(next, g->RowCount() - 1), 0);
     } else if (page == PCPage) {
+        // A file of another kind would lose its columns at the next row's end.
+        const QString problem = PCFileProblem(lines, PCGrid->ColCount());
+        if (!problem.isEmpty()) {
+            ShowMessage(QStringLiteral("\"%1\" is no production-control file: %2").arg(fname, problem));
+            return;
+        }
         PCGridFname = fname;
         PCJobnameLabel->setText(StatFileLabel(fname));
         TStatTable t(PCGrid->ColCount(), 0);
@@ -158,6 +169,8 @@ bool TFrmStatistics::SaveStatistics(const QString &fname)
         storeSetting(S::LASTFILELINE.Key, fname);
         LineJobNameLabel->setText(StatFileLabel(fname));
     } else if (page == PCPage) {
+        // The page has one file: the row ends and Save + Continue write the one saved last.
+        PCGridFname = fname;
         storeSetting(S::LASTFILEPC.Key, fname);
         PCJobnameLabel->setText(StatFileLabel(fname));
     }

@@ -177,6 +177,23 @@ int LoadPCTable(TStatTable &t, const QStringList &lines, QVector<double> &Ref, Q
     return t.RowCount() - 1;
 }
 
+QString PCFileProblem(const QStringList &lines, int colCount)
+{
+    if (!lines.isEmpty() && lines.first().section(Tab, 0, 0) == QLatin1String("VOZAZUZEV"))
+        return QStringLiteral("it is a shift file of the shift log.");
+    for (int i = 0; i < lines.size(); ++i) {
+        // Every cell is followed by a TAB; text after the last one is one more cell.
+        const qsizetype tabs = lines[i].count(Tab);
+        const qsizetype cells = lines[i].endsWith(Tab) ? tabs : tabs + 1;
+        if (cells > colCount)
+            return QStringLiteral("line %1 holds %2 cells, more than the %3 columns of the production control.")
+                .arg(i + 1)
+                .arg(cells)
+                .arg(colCount);
+    }
+    return QString();
+}
+
 QList<TRefCurvePoint> ReadRefCurveLines(const QStringList &lines)
 {
     QList<TRefCurvePoint> points;

@@ -63,6 +63,10 @@ int FillTableFromLines(TStatTable &t, const QStringList &lines);
 // rows; Ref and Tol (ColCount - 4 entries) from rows 0 and 1. Returns the
 // row after the loaded lines (the last row), where entry continues.
 int LoadPCTable(TStatTable &t, const QStringList &lines, QVector<double> &Ref, QVector<double> &Tol);
+// Why the lines are no production-control file of colCount columns (empty
+// when they may be one): a shift file of the shift log, or a line with more
+// cells than the table has columns, whose cells a save would drop.
+QString PCFileProblem(const QStringList &lines, int colCount);
 
 // One point of a reference curve: the cells as the grid shows them (with
 // "%") and the point the chart draws.

@@ -82,12 +82,11 @@ void TFrmStatistics::FormCreate()
     // Production-control page.
     const QString lastPC = S::LASTFILEPC.Read(ini);
     StatPageControl->setCurrentWidget(PCPage);
-    if (fileReadable(lastPC)) {
+    // A last file that is refused (of another kind) is not the page's file.
+    if (fileReadable(lastPC))
         LoadStatFile(lastPC);
-        PCGridFname = lastPC;
-    } else {
+    if (PCGridFname.isEmpty())
         loadPCFromIni();
-    }
     for (int c = PCGrid->ColCount() - 4; c < PCGrid->ColCount(); ++c)
         PCGrid->SetColWidths(c, 100);
 

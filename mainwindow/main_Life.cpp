@@ -10,6 +10,7 @@
 #include "FullScreen.h"
 #include "ImageControl.h"
 #include "IniLayout.h"
+#include "JobStat.h"
 #include "Language.h"
 #include "LongLivedWindows.h"
 #include "OutputFolders.h"
@@ -307,6 +308,13 @@ bool TFrmMain::FormCloseQuery()
 
 void TFrmMain::closeEvent(QCloseEvent *e)
 {
+    // The shift log's rows are kept however the program ends (its menu, the
+    // title bar, the session's end, a signal); a shift that cannot be saved
+    // keeps the program open, the reason shown.
+    if (JobStatFrm && !JobStatFrm->SaveStatistics(JobStatFrm->fname)) {
+        e->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         e->ignore();
         return;

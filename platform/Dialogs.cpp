@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QUrl>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -88,12 +89,18 @@ public:
     bool Input(const plat::InputRequest &r, QString &value) override
     {
         plat::ModalScope modal;
-        bool ok = false;
-        const QString v = QInputDialog::getText(dialogParent(), r.caption, r.prompt,
-                                                   r.masked ? QLineEdit::Password : QLineEdit::Normal, r.value, &ok);
-        if (ok)
-            value = v;
-        return ok;
+        QInputDialog d(dialogParent());
+        d.setWindowTitle(r.caption);
+        d.setLabelText(r.prompt);
+        d.setTextEchoMode(r.masked ? QLineEdit::Password : QLineEdit::Normal);
+        d.setTextValue(r.value);
+        d.setInputMode(QInputDialog::TextInput);
+        // A small box would have its caption cut in the title bar.
+        d.setMinimumWidth(plat::InputBoxMinimumWidth(r.caption));
+        if (d.exec() != QDialog::Accepted)
+            return false;
+        value = d.textValue();
+        return true;
     }
 
     bool File(const plat::FileDialogRequest &r, plat::FileDialogResult &out) override
@@ -169,6 +176,13 @@ DocumentOpener SetDocumentOpener(DocumentOpener opener)
     DocumentOpener old = std::move(g_documentOpener);
     g_documentOpener = std::move(opener);
     return old;
+}
+
+int InputBoxMinimumWidth(const QString &caption)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return std::max(300, QFontMetrics(bold).horizontalAdvance(caption) + TitleBarDecorationWidth);
 }
 
 DialogProvider &Dialogs()

@@ -91,6 +91,13 @@ public:
 
 // The provider in use (the Qt dialogs unless one is installed).
 DialogProvider &Dialogs();
+
+// The room a window manager's title bar takes besides its caption: the
+// window's icon and its three buttons with their margins.
+inline constexpr int TitleBarDecorationWidth = 160;
+// The least width of an input box whose caption is shown whole in its title
+// bar (a bold caption, as title bars draw it, and the decoration).
+int InputBoxMinimumWidth(const QString &caption);
 // Installs a provider (not owned); nullptr returns to the Qt dialogs. Returns the previous one.
 DialogProvider *SetDialogProvider(DialogProvider *provider);
 

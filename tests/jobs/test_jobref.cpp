@@ -307,3 +307,28 @@ TEST_F(JobRefWindow, OperatorNames)
     ASSERT_EQ(w->OperatorList->count(), 1);
     EXPECT_EQ(w->OperatorList->item(0)->text(), "Ben");
 }
+
+// Save after a click on an entry stores what was typed into that entry, as
+// Edit and Save do: the file is never rewritten as if an edit had worked.
+TEST_F(JobRefWindow, SaveWithoutEditStoresTheEntryShown)
+{
+    AddRef("First");
+    AddRef("Second");
+    Select(0);
+    ASSERT_TRUE(w->SaveRefBtn->isEnabled());
+    w->MatEdit->setText("First, changed");
+    w->DotRefEdit[0]->setText("45");
+    QTest::mouseClick(w->SaveRefBtn, Qt::LeftButton);
+    const QStringList lines = FileLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("First, changed\t")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("\t4500\t"));
+    EXPECT_TRUE(lines[0].endsWith("\t000\t")) << "its key kept";
+    EXPECT_TRUE(lines[1].startsWith("Second\t"));
+    EXPECT_EQ(w->RefListbox->item(0)->text(), "First, changed");
+    EXPECT_FALSE(w->SaveRefBtn->isEnabled());
+    // Save again with nothing shown changes nothing.
+    w->MatEdit->setText("stray");
+    QTest::mouseClick(w->SaveRefBtn, Qt::LeftButton);
+    EXPECT_EQ(FileLines(), lines);
+}

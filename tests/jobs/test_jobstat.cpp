@@ -10,6 +10,7 @@
 #include "MatRefFrm.h"
 #include "statistic.h"
 
+#include "Canvas.h"
 #include "Controls.h"
 #include "FileSizeLimit.h"
 #include "FixedDate.h"
@@ -509,7 +510,14 @@ TEST_F(ShiftLog, NewShiftProposesItsNameAndDeleteMovesTheMarks)
     addReference("Flexo", "A17");
     setLayout(1, 0, 0);
     js().show();
+    // The name box proposes the shift's name; Cancel starts no shift.
     dialogs.CancelNextInput();
+    js().SaveCloseNewbtn->click();
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().input.value, "SHIFT 2025-02-03_08-05");
+    EXPECT_TRUE(js().fname.isEmpty());
+    EXPECT_EQ(js().fnamelabel->text(), "- - -");
+    dialogs.InputNext(dialogs.shown().back().input.value);
     js().SaveCloseNewbtn->click();
     EXPECT_EQ(js().fnamelabel->text(), "SHIFT 2025-02-03_08-05.txt");
     QStringList lines;
@@ -870,4 +878,203 @@ TEST_F(ShiftLog, GraphShowsTheShiftInTheViewAndPrintsItsPage)
     EXPECT_TRUE(text.contains("Flexo"));
     EXPECT_TRUE(text.contains("50.00%")) << text.toStdString();
     EXPECT_FALSE(text.contains("10.00%")) << text.toStdString();
+}
+
+// ---- every row kept, and each row's values its own ------------------------------------------
+
+namespace {
+
+QString FileText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+// The operator's click on a cell of the grid.
+void ClickCell(TStringGrid &g, int row, int col)
+{
+    const QModelIndex i = g.model()->index(row, col);
+    g.scrollTo(i);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(i).center());
+}
+
+void Fill(TBitmap &b, TColor colour)
+{
+    b.SetSize(60, 60);
+    b.Canvas().Brush.Color = colour;
+    b.Canvas().FillRect(Rect(0, 0, 60, 60));
+}
+
+// The red pixels of the first page's first patch picture (at 24, 100; 110 high).
+int RedInFirstPatch(const QString &pdf)
+{
+    const QImage page = testsupport::PdfPageImage(pdf, 1, 72);
+    int red = 0;
+    for (int y = 105; y < 205; ++y)
+        for (int x = 26; x < 80; ++x) {
+            const QColor c = page.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+    return red;
+}
+
+} // namespace
+
+// However the program ends, the shift's rows are saved with it; a shift that
+// cannot be saved keeps the program open and says which file failed.
+TEST_F(ShiftLog, EndingTheProgramKeepsTheShiftsRows)
+{
+    addReference("Flexo", "A17");
+    setLayout(2, 0, 0); // DOT1 4, DOT2 5, identifier 6
+    openShift();
+    const QString shift = js().fname;
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("51.00%"));
+    js().AddMessbtn->click(); // a row left unfinished
+    FrmMain->show();
+    const QByteArray before = FileText(shift).toLatin1();
+    dialogs.clear();
+    {
+        FileSizeLimit full(before.size() + 5);
+        ASSERT_TRUE(full.ok());
+        FrmMain->close();
+    }
+    EXPECT_TRUE(FrmMain->isVisible()) << "the program stays open";
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(shift)) << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(FileText(shift).toLatin1(), before);
+
+    FrmMain->Exit1Click();
+    EXPECT_FALSE(FrmMain->isVisible());
+    EXPECT_TRUE(FileText(shift).contains(QStringLiteral("\tAnna\tFlexo\t60.0\t51.00%\t")))
+        << FileText(shift).toStdString();
+}
+
+// A value of the main window's Add to Statistics goes into the row being
+// measured, never into the row of a finished plate the operator clicked.
+TEST_F(ShiftLog, AValueGoesIntoTheRowBeingMeasuredNotARowLookedAt)
+{
+    addReference("Flexo", "A17");
+    setLayout(2, 0, 0);
+    openShift();
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("50.00%"));
+    js().AddMessbtn->click();
+    dialogs.InputNext("P1");
+    js().AddMessbtn->click(); // the first plate's end
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("51.00%"));
+    FrmMain->AddtoStatistics1Click();
+    ASSERT_EQ(grid().Cell(4, 1), "51.00%");
+
+    ClickCell(grid(), 0, 4); // the operator looks at the first plate
+    ASSERT_EQ(grid().Row(), 0);
+    shown(QStringLiteral("60.00%"));
+    dialogs.InputNext("P2");
+    TPassConditionFrm::Script = [](TPassConditionFrm &) { return 2; };
+    FrmMain->AddtoStatistics1Click();
+    EXPECT_EQ(grid().Rows(0).mid(4), QStringList({"50.00%", "50.00%", "P1"}));
+    EXPECT_EQ(ValGridTolMask.value(0), 0);
+    EXPECT_EQ(grid().Rows(1).mid(4), QStringList({"51.00%", "60.00%", "P2"}));
+    EXPECT_EQ(ValGridTolMask.value(1), 1 << 5);
+    EXPECT_EQ(xmlOf("P1").at("PASSFAIL"), "PASS");
+    EXPECT_EQ(xmlOf("P2").at("PASSFAIL"), "FAIL");
+}
+
+// Opening another shift, finishing a plate: each keeps the rows in the shift
+// file at once. Cancel in the new shift's name box keeps the shift open, and
+// without a shift a scanned plate is refused instead of measured for nothing.
+TEST_F(ShiftLog, NoRowIsDroppedWithoutTheOperatorChoosingIt)
+{
+    addReference("Flexo", "A17");
+    setLayout(2, 0, 0);
+    js().show();
+    js().Operatorbox->setEditText(QStringLiteral("Anna"));
+    chooseReference("Flexo");
+    dialogs.clear();
+    js().HandleQRCode(QStringLiteral("PLATE-9A17\r\n"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith("No shift is open")) << dialogs.messages()[0].toStdString();
+    EXPECT_FALSE(js().AddMessbtn->isEnabled());
+    EXPECT_EQ(grid().Rows(0), QStringList(7, QString()));
+
+    openShift("day");
+    const QString day = js().fname;
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("50.00%"));
+    js().AddMessbtn->click();
+    dialogs.InputNext("P1");
+    js().AddMessbtn->click();
+    EXPECT_TRUE(FileText(day).contains(QStringLiteral("50.00%\t50.00%\tP1\t0"))) << "saved at the plate's end";
+
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("52.00%"));
+    js().AddMessbtn->click(); // unfinished
+    const QString other = dir.path() + QStringLiteral("/stat/other.txt");
+    ASSERT_TRUE(plat::WriteTextLines(other, {"VOZAZUZEV\t2\t0\t0\t", "\t\t\t\t\t\t\t0"}));
+    dialogs.FileNext(other);
+    js().Openfilebtn->click();
+    EXPECT_EQ(js().fname, other);
+    EXPECT_TRUE(FileText(day).contains(QStringLiteral("52.00%\t\t\t0"))) << FileText(day).toStdString();
+
+    dialogs.CancelNextInput();
+    js().SaveCloseNewbtn->click();
+    EXPECT_EQ(js().fname, other) << "Cancel keeps the shift open";
+    EXPECT_EQ(js().fnamelabel->text(), "other.txt");
+}
+
+// A row is judged against the reference it was started with, whichever is
+// chosen later; its outputs print that reference's targets beside verdicts
+// of the same reference.
+TEST_F(ShiftLog, ARowIsJudgedAgainstItsOwnReference)
+{
+    addReference("Flexo", "A17", 0, 50);
+    addReference("Fine", "B02", 0, 10);
+    setLayout(2, 0, 0);
+    openShift();
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("51.00%"));
+    js().AddMessbtn->click();
+    chooseReference("Fine"); // in the middle of the plate
+    shown(QStringLiteral("51.00%"));
+    dialogs.InputNext("P1");
+    TPassConditionFrm::Script = [](TPassConditionFrm &) { return 2; };
+    js().AddMessbtn->click();
+    EXPECT_EQ(grid().Cell(2, 0), "Flexo");
+    EXPECT_EQ(ValGridTolMask.value(0), 0) << "51 is within Flexo's 50 +/- 2";
+    const auto x = xmlOf("P1");
+    EXPECT_EQ(x.at("PLATENAME"), "Flexo");
+    EXPECT_EQ(x.at("PASSFAIL"), "PASS");
+}
+
+// The plate PDF prints a patch picture only when it is the row's own: the
+// picture file holds the latest plate's, so a row finished again later
+// prints its values without another plate's picture.
+TEST_F(ShiftLog, APlatePdfShowsOnlyItsOwnPictures)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0); // DOT1 4, identifier 5
+    FrmSettings->PDFShowOutputbx->setChecked(false);
+    openShift();
+    js().NewPlatebtn->click();
+    Fill(FrmMain->rBild, clWhite);
+    shown(QStringLiteral("50.00%"));
+    dialogs.InputNext("P1");
+    js().AddMessbtn->click();
+    EXPECT_EQ(RedInFirstPatch(hot("P1.pdf")), 0);
+
+    testsupport::FixedDate later(2031, 1, 2, 3, 4, 5); // another time stamp
+    js().NewPlatebtn->click();
+    Fill(FrmMain->rBild, clRed);
+    shown(QStringLiteral("51.00%"));
+    dialogs.InputNext("P2");
+    js().AddMessbtn->click();
+    EXPECT_GT(RedInFirstPatch(hot("P2.pdf")), 1000) << "the second plate's own picture";
+
+    // The first plate finished again: its values, no other plate's picture.
+    dialogs.InputNext("P1");
+    ClickCell(grid(), 0, 5);
+    const std::string text = testsupport::PdfText(hot("P1.pdf")).toStdString();
+    EXPECT_NE(text.find("Measured:50.00%"), std::string::npos) << text;
+    EXPECT_EQ(RedInFirstPatch(hot("P1.pdf")), 0);
 }

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QTest>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -241,34 +243,81 @@ TEST_F(JobStatViewWindow, ActivationReadsTheShiftAndThePdfNeedsAShiftAndAPlainNa
     WriteJobStatPDF = nullptr;
 }
 
-TEST_F(JobStatViewWindow, ChoosingAReferenceUpdatesItAndSetsTheUnits)
+// Choosing a reference in the view updates it from the hot folder and shows
+// its rows at once; the main window stays set up for the shift log's
+// reference (its units, page and plate type).
+TEST_F(JobStatViewWindow, ChoosingAReferenceUpdatesItAndShowsItsRows)
 {
     const QString hot = dir.filePath(QStringLiteral("IN"));
     QDir().mkpath(hot);
     FrmSettings->XMLHotFolderInput->setText(hot);
-    const QString file = hot + QStringLiteral("/REF_A1.xml");
+    const QString file = hot + QStringLiteral("/REF_B1.xml");
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<REFERENCE><RELIEF><TARGET>0.7</TARGET></RELIEF></REFERENCE>");
+        f.write("<REFERENCE><DOTAREA1><TARGET>45</TARGET></DOTAREA1></REFERENCE>");
     }
-    FrmMatRef->MatTable->Append(); // another record is current
-    FrmMatRef->MatTable->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Ref B"));
-    FrmMatRef->MatTable->Post();
+    settings(1, 0, 0);
+    v->Source = [] {
+        return TShiftGrid{{Row("14.12.2026 08:00:00", "Ref A", {"10", "P1"}),
+                           Row("14.12.2026 09:00:00", "Ref B", {"48", "P2"}),
+                           Row("14.12.2026 10:00:00", "Ref B", {"52", "P3"})},
+                          QStringLiteral("/shift/SHIFT 1.txt")};
+    };
+    v->SetData();
+    EXPECT_EQ(v->DotGrid->Cell(2, 1), QStringLiteral("10.00%"));
     FrmMain->Units = 1;
-    bool prepared = false;
-    v->SetMainPageAndType = [&](bool is3D, bool all) { prepared = !is3D && all; };
-    v->Referencebx->setCurrentIndex(0);
-    emit v->Referencebx->activated(0);
-    EXPECT_EQ(FrmMatRef->MatTable->FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Ref A"));
-    EXPECT_DOUBLE_EQ(FrmMatRef->MatTable->FieldByName(QStringLiteral("Relief")).AsFloat(), 0.7);
+    QWidget *page = FrmMain->ImgPageControl->currentWidget();
+    const int plateType = FrmMain->PlateTypeTrans->currentIndex();
+    v->Referencebx->setCurrentIndex(1);
+    emit v->Referencebx->activated(1);
+    EXPECT_DOUBLE_EQ(FrmMatRef->MatTable->Lookup(QStringLiteral("Name"), QStringLiteral("Ref B"))->AsFloat("PD1"), 45);
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_EQ(FrmMain->Units, 0);
-    EXPECT_TRUE(prepared);
+    EXPECT_EQ(v->DotGrid->Cell(0, 1), QStringLiteral("45.00%")) << "the updated target";
+    EXPECT_EQ(v->DotGrid->Cell(2, 1), QStringLiteral("50.00%")) << "Ref B's rows";
+    EXPECT_EQ(v->PlateNum->text(), QStringLiteral("Dot Area % Ref B: 2"));
+    EXPECT_EQ(v->Series[0]->count(), 2);
+    EXPECT_EQ(FrmMain->Units, 1);
+    EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), page);
+    EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), plateType);
+
+    // The PDF is named after the reference and shows its rows.
+    QStringList written;
+    WriteJobStatPDF = [&](const QString &fn) {
+        written << fn;
+        EXPECT_EQ(v->DotGrid->Cell(2, 1), QStringLiteral("50.00%"));
+    };
+    v->PDFbtnClick();
+    WriteJobStatPDF = nullptr;
+    EXPECT_EQ(written, QStringList{QStringLiteral("/shift/SHIFT 1_Ref B.pdf")});
 
     // A rename by an update reaches the list.
     v->UpdateReferencebx(QStringLiteral("Ref B"), QStringLiteral("Ref C"));
     EXPECT_EQ(v->Referencebx->itemText(1), QStringLiteral("Ref C"));
     v->UpdateReferencebx(QStringLiteral("missing"), QStringLiteral("x"));
     EXPECT_EQ(v->Referencebx->count(), 2);
+}
+
+// A reference's name comes from outside: the chart titles show it as it is,
+// on the screen and so in the PDF, which draws the charts as shown.
+TEST_F(JobStatViewWindow, ChartTitlesShowTheReferenceNameAsItIs)
+{
+    const QString name = QStringLiteral("Flexo Plate A & <Test>");
+    v->Referencebx->addItem(name);
+    v->Referencebx->setCurrentIndex(2);
+    v->resize(991, 682);
+    v->show();
+    v->SetData(TShiftGrid{});
+    // Drawn as the PDF draws them (the titles are laid out when drawn).
+    const auto shownTitle = [](QChartView *c, const QString &start) {
+        QCoreApplication::sendPostedEvents();
+        c->grab();
+        for (QGraphicsItem *i : c->scene()->items())
+            if (auto *t = dynamic_cast<QGraphicsTextItem *>(i); t && t->toPlainText().startsWith(start))
+                return t->toPlainText();
+        return QString();
+    };
+    EXPECT_EQ(shownTitle(v->DotAreaChart, QStringLiteral("Dot Area")), QStringLiteral("Dot Area % Flexo Plate A & <Test>"));
+    EXPECT_EQ(shownTitle(v->THChart, QStringLiteral("Relief")), QStringLiteral("Relief / Thickness Flexo Plate A & <Test>"));
+    v->hide();
 }

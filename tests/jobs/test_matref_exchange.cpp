@@ -234,7 +234,7 @@ TEST_F(RefExchange, ExportWritesEveryPartAndTheUpdateReadsItBack)
     EXPECT_DOUBLE_EQ(table().FieldByName(QStringLiteral("LStain")).AsFloat(), 3.5);
     EXPECT_EQ(table().FieldByName(QStringLiteral("PTName")).AsString(), QStringLiteral("Custom 9"));
     EXPECT_DOUBLE_EQ(table().FieldByName(QStringLiteral("PD1")).AsFloat(), 33) << "nested blocks are not read";
-    EXPECT_EQ(table().FieldByName(QStringLiteral("Units")).AsInteger(), 2) << "UNITS is not read";
+    EXPECT_EQ(table().FieldByName(QStringLiteral("Units")).AsInteger(), 2) << "an existing reference keeps its units";
 }
 
 TEST_F(RefExchange, ANewCodeIsCreatedOnlyFromEnoughFields)
@@ -374,4 +374,56 @@ TEST_F(RefExchange, CustomisedPlateTypesTheReferenceNamesAreImported)
     EXPECT_TRUE(m[0].startsWith(QStringLiteral("1 records saved")));
     EXPECT_TRUE(m[1].contains(QStringLiteral("D3P_Deep.xml")) && m[1].contains(QStringLiteral("out of range")))
         << m[1].toStdString();
+}
+
+// UNITS and MODE of an update: a new reference is made in the file's units
+// and mode; an existing one keeps its units and takes the values converted
+// into them, so its targets mean what the file meant.
+TEST_F(RefExchange, AnUpdatesUnitsAndModeGiveTheValuesTheirMeaning)
+{
+    addRecord(QStringLiteral("A01"), QStringLiteral("Inch plate"),
+              {"Units=1", "Transparent=1", "LPType=1", "PTIndex=1", "PScreen2=150", "PScreenTol2=2", "R100=0.067",
+               "R100Tol=0.001", "Relief=0.028", "ReliefTol=0.002", "PD1=50", "PD1Tol=2"});
+    const QString out = exportRecord(QStringLiteral("A01"));
+    QByteArray bytes = ReadFile(out);
+    ASSERT_TRUE(bytes.contains("<MODE>REFLECTION</MODE>"));
+    ASSERT_TRUE(bytes.contains("<UNITS>LPI</UNITS>"));
+    // The export's block directly under REFERENCE, as production systems send updates.
+    bytes.replace("<PLATENAME>Inch plate</PLATENAME>", "<PLATENAME>From export</PLATENAME>");
+    bytes.replace("<PLATE>", "").replace("</PLATE>", "");
+    ASSERT_TRUE(WriteFile(refFile(QStringLiteral("N7")), bytes));
+    FrmMatRef->CheckForUpdate(QStringLiteral("N7"));
+    std::optional<TMatRecord> n = table().Lookup(QStringLiteral("QRCodeID"), QStringLiteral("N7"));
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->AsInteger(QStringLiteral("Units")), 1);
+    EXPECT_EQ(n->AsInteger(QStringLiteral("Transparent")), 1);
+    EXPECT_DOUBLE_EQ(n->AsFloat(QStringLiteral("PScreen2")), 150);
+    EXPECT_DOUBLE_EQ(n->AsFloat(QStringLiteral("R100")), 0.067);
+
+    // The same file for a reference kept in L/cm and mm: converted, its mode taken.
+    addRecord(QStringLiteral("M01"), QStringLiteral("Metric plate"), {"Units=0", "Transparent=0"});
+    bytes.replace("<PLATENAME>From export</PLATENAME>", "");
+    ASSERT_TRUE(WriteFile(refFile(QStringLiteral("M01")), bytes));
+    FrmMatRef->CheckForUpdate(QStringLiteral("M01"));
+    const std::optional<TMatRecord> m = table().Lookup(QStringLiteral("QRCodeID"), QStringLiteral("M01"));
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->AsInteger(QStringLiteral("Units")), 0);
+    EXPECT_EQ(m->AsInteger(QStringLiteral("Transparent")), 1);
+    struct Value {
+        const char *field;
+        double expected;
+    } values[] = {{"PScreen2", 150 / 2.54}, {"PScreenTol2", 2 / 2.54}, {"R100", 0.067 * 25.4},
+                  {"R100Tol", 0.001 * 25.4}, {"Relief", 0.028 * 25.4}, {"ReliefTol", 0.002 * 25.4},
+                  {"PD1", 50},               {"PD1Tol", 2}};
+    for (const Value &v : values)
+        EXPECT_NEAR(m->AsFloat(QLatin1String(v.field)), v.expected, 1e-9) << v.field;
+
+    // Units choice 2 (L/inch with mm) takes an LPI file's lengths in mm and its rulings as they are.
+    addRecord(QStringLiteral("U02"), QStringLiteral("Mixed plate"), {"Units=2"});
+    ASSERT_TRUE(WriteFile(refFile(QStringLiteral("U02")), bytes));
+    FrmMatRef->CheckForUpdate(QStringLiteral("U02"));
+    const std::optional<TMatRecord> x = table().Lookup(QStringLiteral("QRCodeID"), QStringLiteral("U02"));
+    ASSERT_TRUE(x.has_value());
+    EXPECT_NEAR(x->AsFloat(QStringLiteral("PScreen2")), 150, 1e-9);
+    EXPECT_NEAR(x->AsFloat(QStringLiteral("R100")), 0.067 * 25.4, 1e-9);
 }

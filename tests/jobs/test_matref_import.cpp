@@ -3,6 +3,7 @@
 // their unit conversions and fresh codes.
 #include "../mainwindow/MainWindowFixture.h"
 
+#include "Analyze_Model.h"
 #include "DotShapeLogic.h"
 #include "JobRef.h"
 #include "MatRefFrm.h"
@@ -269,4 +270,48 @@ TEST_F(MatImport, EveryScaledFieldHasItsKnownValue)
     };
     for (const JobField &f : job)
         EXPECT_NEAR(number(QStringLiteral("Job"), f.field), f.value, 1e-9) << f.field;
+}
+
+// A standard's 3-D reference goes into its record in the record's units,
+// whatever the main window shows, and the import leaves the main window's
+// Dot Shape results, picture and the analysis depths as they were.
+TEST_F(MatImport, ThreeDReferencesInTheRecordsUnitsAndTheDotShapePageUntouched)
+{
+    writeReference(QStringLiteral("D1"), 12, 10, 30, 60); // diameters 40 µm, 80 µm, none
+    writeReference(QStringLiteral("D2"), 7, 5, 15, 25);
+    // v3 layout up to MDotRef (see above): one standard in inch, one in mm.
+    const QString values = QStringLiteral("0\t0\t0\t0\t0\t0\t600\t20\tPT\t1\t4800\t125\t0\t0\t0\t0\t480\t10\t1700\t800\t"
+                                          "100\t600\t50\t");
+    writeStandards({QStringLiteral("v3.0.1.0"), QStringLiteral("Inch\t1\t") + values + QStringLiteral("D1\t\t\t"),
+                    QStringLiteral("Metric\t0\t") + values + QStringLiteral("D2\t\t\t")});
+    TFrmMain &m = *FrmMain;
+    for (const int units : {0, 1}) {
+        SCOPED_TRACE(units);
+        table().First();
+        while (!table().IsEmpty())
+            table().Delete();
+        m.Units = units;
+        m.ResAlpha3D->setText(QStringLiteral("77"));
+        m.ResDiameter10->setText(QStringLiteral("9.9"));
+        DS10 = 0.004;
+        DS30 = 0.008;
+        DS60 = 0.016;
+        m.QuerSchnImgPicture.SetSize(3, 3);
+        QTest::mouseClick(FrmMatRef->ImportRef, Qt::LeftButton);
+        ASSERT_EQ(table().RecordCount(), 2);
+        EXPECT_NEAR(number(QStringLiteral("Inch"), "D3_10"), 400 / 254.0, 1e-9) << "mil";
+        EXPECT_NEAR(number(QStringLiteral("Inch"), "D3_30"), 800 / 254.0, 1e-9);
+        EXPECT_EQ(number(QStringLiteral("Inch"), "D3_60"), 0) << "none";
+        EXPECT_NEAR(number(QStringLiteral("Metric"), "D3_10"), 40, 1e-9) << "µm";
+        EXPECT_EQ(number(QStringLiteral("Inch"), "D3Structure"), 12);
+        EXPECT_EQ(number(QStringLiteral("Metric"), "D3Structure"), 7);
+        EXPECT_EQ(field(QStringLiteral("Metric"), "D3L3"), QStringLiteral("25"));
+        EXPECT_FALSE(table().Lookup(QStringLiteral("Name"), QStringLiteral("Inch"))->AsBytes("D3Img").isEmpty());
+        // The main window as it was.
+        EXPECT_EQ(m.ResAlpha3D->text(), QStringLiteral("77"));
+        EXPECT_EQ(m.ResDiameter10->text(), QStringLiteral("9.9"));
+        EXPECT_DOUBLE_EQ(DS10, 0.004);
+        EXPECT_DOUBLE_EQ(DS60, 0.016);
+        EXPECT_EQ(m.QuerSchnImgPicture.Width(), 3);
+    }
 }

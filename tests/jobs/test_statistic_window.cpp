@@ -733,3 +733,96 @@ TEST_F(StatisticsWindow, ReferenceCurveTypedInPlace)
 }
 
 } // namespace
+
+namespace {
+
+void ClickCell(TStringGrid *g, int row, int col)
+{
+    const QModelIndex i = g->model()->index(row, col);
+    g->scrollTo(i);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+}
+
+// A measurement goes into the row being measured: a row the operator clicked
+// to look at keeps its values and its time stamp.
+TEST_F(StatisticsWindow, AddGoesIntoTheRowBeingMeasuredNotARowLookedAt)
+{
+    page(w().SeriesPage);
+    w().SeriesGrid->SetCell(0, 0, QStringLiteral("50.0%"));
+    w().SeriesGrid->SetCell(1, 0, QStringLiteral("80.0%"));
+    testsupport::FixedDate date(2024, 9, 13, 8, 5);
+    for (const char *a : {"49.50%", "79.00%"}) {
+        result(QString::fromLatin1(a));
+        w().AddMessbtnClick();
+    }
+    QTest::keyClick(w().SeriesEdit, Qt::Key_Return);
+    result(QStringLiteral("51.00%"));
+    w().AddMessbtnClick(); // row 2 begins
+    const QStringList first = w().SeriesGrid->Rows(1);
+    date.Set(2024, 9, 13, 9, 30);
+    ClickCell(w().SeriesGrid, 1, 0);
+    ASSERT_EQ(w().SeriesGrid->Row(), 1);
+    result(QStringLiteral("81.00%"));
+    w().AddMessbtnClick();
+    EXPECT_EQ(w().SeriesGrid->Rows(1), first);
+    EXPECT_EQ(w().SeriesGrid->Rows(2).mid(0, 2), (QStringList{"51.00%", "81.00%"}));
+
+    // The line page alike.
+    page(w().LinePage);
+    w().LineGrid->SetCell(0, 0, QStringLiteral("100 µm"));
+    w().LineGrid->SetCell(1, 0, QStringLiteral("200 µm"));
+    w().LineGrid->setCurrentCell(1, 0);
+    for (const char *lw : {"101 µm", "201 µm", "102 µm"}) {
+        FrmMain->ResLineWidth->setText(QString::fromUtf8(lw));
+        w().AddMessbtnClick();
+    }
+    const QStringList line = w().LineGrid->Rows(1);
+    ClickCell(w().LineGrid, 1, 0);
+    FrmMain->ResLineWidth->setText(QStringLiteral("202 µm"));
+    w().AddMessbtnClick();
+    EXPECT_EQ(w().LineGrid->Rows(1), line);
+    EXPECT_EQ(w().LineGrid->Rows(2).mid(0, 2), (QStringList{"102 µm", "202 µm"}));
+}
+
+// The production-control page keeps one file: Save names it, Save +
+// Continue and the row ends write it; a file of another kind is refused.
+TEST_F(StatisticsWindow, TheProductionControlPageHasOneFileAndRefusesOthers)
+{
+    page(w().PCPage);
+    ASSERT_TRUE(w().PCGridFname.isEmpty());
+    const QString first = dir.filePath(QStringLiteral("pc1.txt"));
+    dialogs.FileNext(first);
+    w().SaveContinuebtnClick(); // no file yet: asked for one
+    EXPECT_EQ(w().PCGridFname, first);
+    EXPECT_TRUE(QFile::exists(first));
+
+    const QString second = dir.filePath(QStringLiteral("pc2.txt"));
+    dialogs.FileNext(second);
+    w().SavebtnClick();
+    EXPECT_EQ(w().PCGridFname, second);
+    w().PCGrid->SetCell(17, 2, QStringLiteral("after save as"));
+    w().SaveContinuebtnClick();
+    EXPECT_TRUE(dir.readFile(QStringLiteral("pc2.txt")).contains("after save as"));
+    EXPECT_FALSE(dir.readFile(QStringLiteral("pc1.txt")).contains("after save as"));
+    EXPECT_EQ(statIni(QStringLiteral("LASTFILEPC")), second);
+
+    // A shift file of the shift log, and a table wider than the page's.
+    const QString row21 = QString(QStringLiteral("x\t")).repeated(21) + QStringLiteral("0");
+    dir.writeFile(QStringLiteral("shift.txt"), ("VOZAZUZEV\t5\t5\t1\t\r\n" + row21 + "\r\n").toLatin1());
+    dir.writeFile(QStringLiteral("wide.txt"), (QString(QStringLiteral("1\t")).repeated(19) + "\r\n").toLatin1());
+    for (const char *name : {"shift.txt", "wide.txt"}) {
+        SCOPED_TRACE(name);
+        dialogs.clear();
+        dialogs.FileNext(dir.filePath(QLatin1String(name)));
+        w().FileOpenBtnClick();
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("is no production-control file")))
+            << dialogs.messages()[0].toStdString();
+        EXPECT_EQ(w().PCGridFname, second);
+        EXPECT_EQ(w().PCGrid->Cell(17, 2), QStringLiteral("after save as"));
+    }
+    EXPECT_TRUE(PCFileProblem({QString(QStringLiteral("1\t")).repeated(18)}, 18).isEmpty());
+    EXPECT_FALSE(PCFileProblem({QString(QStringLiteral("1\t")).repeated(18) + QStringLiteral("x")}, 18).isEmpty());
+}
+
+} // namespace

@@ -153,8 +153,17 @@ TEST(WorkOrderText, PlateTargetsInBothUnits)
     // Units 2 (L/inch with mm elsewhere) counts as inch here.
     EXPECT_EQ(OrderPlateTargets(json(object), 2).ruling, "150.0");
 
-    // Patch counts outside 1..4 leave the dot rows alone, the others still fill.
-    for (const char *n : {"0", "5", "7", "-1", "\"x\"", "2.5", "null"}) {
+    // A plate with more patches than the grid's five shows the five that fit.
+    for (const char *n : {"5", "7"}) {
+        QString o = object;
+        o.replace(QStringLiteral("\"num_patch\":2"), QStringLiteral("\"num_patch\":") + QLatin1String(n));
+        const TOrderPlateTargets t = OrderPlateTargets(json(o), 1);
+        EXPECT_EQ(t.numpatch, QByteArray(n).toInt());
+        ASSERT_EQ(t.patches.size(), size_t(OrderPatchRows)) << n;
+        EXPECT_EQ(t.patches[1].nominal, "50.0%") << n;
+    }
+    // No patches: the dot rows are left alone, the others still fill.
+    for (const char *n : {"0", "-1", "\"x\"", "2.5", "null"}) {
         QString o = object;
         o.replace(QStringLiteral("\"num_patch\":2"), QStringLiteral("\"num_patch\":") + QLatin1String(n));
         const TOrderPlateTargets t = OrderPlateTargets(json(o), 1);

@@ -205,7 +205,13 @@ TEST_F(WorkOrders, SevenPatchesKeepTheGridAndSubmitStaysInsideIt)
     click(w().Platebox, 0); // 45: seven patches
     w().SaveRefBtnClick();
     EXPECT_EQ(w().numpatch, 7);
-    EXPECT_EQ(t().DotGrid->RowCount(), 6) << "the dot rows stay as cleared";
+    // The five that fit are shown, and the operator is told about the rest.
+    ASSERT_EQ(t().DotGrid->RowCount(), 6);
+    EXPECT_EQ(row(t().DotGrid, 1), QStringList({"2.0%", "1.6", "0.5", ""}));
+    EXPECT_EQ(row(t().DotGrid, 5), QStringList({"80.0%", "64.0", "2.0", ""}));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0], "Plate 45 has 7 dot patches; the dot grid shows the first 5.");
+    EXPECT_EQ(dialogs.shown()[0].message.icon, plat::MsgIcon::Warning);
     EXPECT_EQ(t().screengrid->Cell(1, 1), "120.0");
     // Six measures: the sixth overwrites row 5, the ruling came with the fourth (7 div 2 + 1).
     const char *areas[] = {"1.00%", "2.00%", "3.00%", "4.00%", "5.00%", "6.00%"};
@@ -629,3 +635,107 @@ TEST_F(WorkOrders, ArrowKeysInTheListsActAsClicks)
     w().exec();
 }
 
+
+// A plate's results go only to that plate: choosing another order or colour
+// in the browser drops the plate taken, and Submit then sends nothing.
+TEST_F(WorkOrders, APlateBelongsToTheOrderAndColourItWasTakenFrom)
+{
+    takePlate(0, 1, QStringLiteral("45")); // order 123, Black
+    EXPECT_EQ(t().PlateIDValue->text(), "45");
+    click(w().WorkOrderListbx, 0);
+    click(w().Colorsbox, 1);
+    EXPECT_EQ(w().myPlateID, "45") << "the same order and colour keep it";
+    EXPECT_EQ(t().PlateIDValue->text(), "45");
+
+    struct Case {
+        const char *name;
+        int order, colour; // colour -1: none chosen
+    } cases[] = {{"another order", 1, -1}, {"another order and its colour", 1, 0}, {"another colour", 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        takePlate(0, 1, QStringLiteral("45"));
+        ASSERT_EQ(w().myPlateID, "45");
+        click(w().WorkOrderListbx, c.order);
+        if (c.colour >= 0)
+            click(w().Colorsbox, c.colour);
+        w().CancelbtnClick();
+        EXPECT_EQ(t().PlateIDValue->text(), "none");
+        EXPECT_TRUE(w().myPlateID.isEmpty());
+        EXPECT_EQ(w().numpatch, 0);
+        FrmMain->DotAreaResult->setText(QStringLiteral("2.00%"));
+        t().AddMessbtnClick();
+        const qsizetype requests = service->Log.size();
+        dialogs.clear();
+        t().SubmitbtnClick();
+        EXPECT_EQ(service->Log.size(), requests) << "no PUT to plate 45";
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages()[0].contains("nothing was sent")) << dialogs.messages()[0].toStdString();
+        EXPECT_TRUE(t().Submitbtn->isEnabled()) << "still to be sent";
+    }
+}
+
+// A plates request that fails leaves the plates listed under the colour they
+// belong to, and a plate taken from them keeps that colour.
+TEST_F(WorkOrders, AFailedPlatesRequestKeepsThePlatesUnderTheirOwnColour)
+{
+    w().Refreshbtn->click();
+    click(w().WorkOrderListbx, 0);
+    click(w().Colorsbox, 0); // Cyan: 123 and 12
+    EXPECT_EQ(t().TabControl1->tabText(0), "1,Cyan,Process cyan");
+    service->Mode = WorkOrderSimulator::Script::Status;
+    service->StatusCode = 500;
+    click(w().Colorsbox, 1); // Black, refused
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(t().TabControl1->tabText(0), "1,Cyan,Process cyan");
+    EXPECT_EQ(items(w().Platebox), QStringList({"123", "12"}));
+    EXPECT_EQ(w().scolor, "1");
+    service->Mode = WorkOrderSimulator::Script::Answer;
+    click(w().Platebox, 1);
+    w().SaveRefBtnClick();
+    EXPECT_EQ(w().myPlateID, "12");
+    FrmMain->DotAreaResult->setText(QStringLiteral("2.00%"));
+    t().AddMessbtnClick();
+    t().SubmitbtnClick();
+    EXPECT_EQ(service->Log.last().method, "PUT");
+    EXPECT_EQ(service->Log.last().path, "/api/plates/12");
+}
+
+// The grids keep the unit their values were taken in: a units change between
+// taking the plate, measuring and Submit converts nothing twice, and a ruling
+// shown in the new unit is brought into the grids' unit.
+TEST_F(WorkOrders, AUnitsChangeMidPlateLeavesEveryValueInItsUnit)
+{
+    FrmMain->Units = 1;  // L/inch and inch
+    FrmMain->RUnits = 0; // the gauge reads mm
+    takePlate(0, 0, QStringLiteral("12")); // four patches, 150 L/inch
+    EXPECT_EQ(t().screengrid->Cell(1, 1), "150.0");
+    gaugeSim->SetMillimetres(1.000);
+    t().ZeroSelvobtn->click();
+    gaugeSim->SetMillimetres(1.000 + 1.7018);
+    t().Solidbtn->click();
+    EXPECT_EQ(t().screengrid->Cell(3, 2), "0.067");
+    FrmMain->DotAreaResult->setText(QStringLiteral("2.00%"));
+    t().AddMessbtnClick();
+
+    // The operator changes to L/cm and mm; the window is opened again.
+    FrmMain->Units = 0;
+    FrmMain->Tintorra1->trigger();
+    EXPECT_EQ(t().screengrid->Cell(0, 1), "L/Inch") << "the grids' values are still L/inch";
+    EXPECT_EQ(t().screengrid->Cell(1, 1), "150.0");
+    FrmMain->DotAreaResult->setText(QStringLiteral("5.00%"));
+    t().AddMessbtnClick();
+    FrmMain->DotAreaResult->setText(QStringLiteral("10.00%"));
+    FrmMain->LcmResult->setText(QStringLiteral(" 59.1")); // L/cm now
+    t().AddMessbtnClick(); // the ruling's row (4 div 2 + 1)
+    EXPECT_EQ(t().screengrid->Cell(3, 1), "150.1");
+    gaugeSim->SetMillimetres(1.000 + 1.7018 - 0.7112);
+    t().Reliefbtn->click();
+    EXPECT_EQ(t().screengrid->Cell(3, 3), "0.028");
+    EXPECT_EQ(t().SubmitBodyText(), "{\"frequency\":150.1,\"dot_1\":0.020,\"dot_2\":0.050,\"dot_3\":0.100,"
+                                    "\"relief\":0.028,\"thickness\":0.067,\"uom\": \"L/inch\"}");
+
+    // New Job takes the units of now.
+    QTimer::singleShot(0, [&] { w().Cancelbtn->click(); });
+    t().ClearbtnClick();
+    EXPECT_EQ(t().screengrid->Cell(0, 1), "L/cm");
+}
