@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
@@ -95,8 +96,10 @@ public:
         d.setTextEchoMode(r.masked ? QLineEdit::Password : QLineEdit::Normal);
         d.setTextValue(r.value);
         d.setInputMode(QInputDialog::TextInput);
-        // A small box would have its caption cut in the title bar.
-        d.setMinimumWidth(plat::InputBoxMinimumWidth(r.caption));
+        // A small box would have its caption cut in the title bar. The box's
+        // layout sets its size from its fields, so the text field is widened.
+        if (QLineEdit *edit = d.findChild<QLineEdit *>())
+            edit->setMinimumWidth(plat::InputBoxMinimumWidth(r.caption));
         if (d.exec() != QDialog::Accepted)
             return false;
         value = d.textValue();
