@@ -263,8 +263,18 @@ void TFrmPrint::PDFbtnClick()
     LastPDF.clear();
     if (!FrmMain)
         return;
-    const QString stamp = PrintStamp(plat::Now());
-    QString folder, base = stamp;
+    const bool calibration = ItemTicked(PrintList->count() - 1);
+    const QString prefix = PrintFilePrefix(calibration, FrmMain->SerialNo);
+    QString stamp, folder, base;
+    // The stamp of a file not yet in the folder: a second PDF within one
+    // second moves on to the next second instead of replacing the first.
+    auto freeStamp = [&] {
+        const TDateTime start = plat::Now();
+        stamp = PrintStamp(start);
+        for (int k = 1; k < 86400 && FileExists(folder + QLatin1Char('/') + prefix + stamp + QStringLiteral(".pdf")); ++k)
+            stamp = PrintStamp(start + k / 86400.0);
+        base = stamp;
+    };
     try {
         const bool network = FrmSettings && FrmSettings->UseVOZAZuzevPath->isChecked() &&
                              !FrmSettings->VOZAZuzevPath->text().isEmpty();
@@ -274,6 +284,7 @@ void TFrmPrint::PDFbtnClick()
             if (!DirectoryExists(folder) && !QDir().mkdir(folder))
                 throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(folder));
             folder = plat::FindFileCaseless(folder);
+            freeStamp();
             // A cancelled box, or an empty name, keeps the time stamp.
             const QString name = InputBox(folder, QStringLiteral("Save report as:"), stamp);
             if (!name.isEmpty()) {
@@ -290,10 +301,14 @@ void TFrmPrint::PDFbtnClick()
                 if (!DirectoryExists(f) && !QDir().mkdir(f))
                     throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(f));
             folder = plat::FindFileCaseless(folder);
+            freeStamp();
         }
-        const bool calibration = ItemTicked(PrintList->count() - 1);
-        const QString file = folder + QLatin1Char('/') + PrintFilePrefix(calibration, FrmMain->SerialNo) + base +
-                             QStringLiteral(".pdf");
+        const QString file = folder + QLatin1Char('/') + prefix + base + QStringLiteral(".pdf");
+        // A name the operator typed never replaces a file of that name.
+        if (FileExists(file)) {
+            ShowMessage(QStringLiteral("The file \"%1\" exists: the report is not written.").arg(file));
+            return;
+        }
 
         TPDFDocument pdf;
         TBitmap bmp;

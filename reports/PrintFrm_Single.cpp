@@ -96,7 +96,8 @@ int shapeVerdict(bool okFirst)
             return 2;
         if (shown(FrmMain->Index3DWarning))
             return 1;
-        return 0;
+        // No verdict shown (an index without a reference): no icon, never the fail one.
+        return shown(FrmMain->Index3DFail) ? 0 : -1;
     }
     if (shown(FrmMain->Index3DFail))
         return 0;
@@ -202,13 +203,15 @@ void TFrmPrint::EinzelnPDF(TPDFDocument &HPDF, TBitmap &abmp)
         HPDF.ShowImage(HPDF.AddImage(r.Image()), 430, 280, 150, heightFor(r.Image(), 150));
     }
     if (ItemTicked(piDotStructure)) {
-        abmp.SetSize(64, 64);
-        abmp.Image().fill(Qt::white);
-        abmp.SetImage(ImageList1[shapeVerdict(true)]);
         const double r = y + 20;
         HPDF.UnicodeTextOut(224, r, QStringLiteral("REF"));
         HPDF.UnicodeTextOut(324, r, QStringLiteral("ACT"));
-        HPDF.ShowImage(HPDF.AddImage(abmp.Image()), 430, r, 64, 64);
+        if (const int verdict = shapeVerdict(true); verdict >= 0) {
+            abmp.SetSize(64, 64);
+            abmp.Image().fill(Qt::white);
+            abmp.SetImage(ImageList1[verdict]);
+            HPDF.ShowImage(HPDF.AddImage(abmp.Image()), 430, r, 64, 64);
+        }
         const QLabel *rows[4][3] = {{m.Alpha3D, m.DI1Label, m.ResAlpha3D},
                                     {m.Diameter10, m.DI2Label, m.ResDiameter10},
                                     {m.Diameter30, m.DI3Label, m.ResDiameter30},

@@ -160,6 +160,8 @@ history::TPlateHistory PlateHistoryOf(const TPlateCheckReport &c, const QString 
     h.TRuling = c.Patch[2].Ruling;
     h.TDiameter = c.Patch[2].Diameter;
     h.RulingUnit = c.Patch[0].RulingLabel;
+    h.VRulingUnit = c.Patch[1].RulingLabel;
+    h.TRulingUnit = c.Patch[2].RulingLabel;
     h.StructureIndex = c.StructureIndex;
     h.Solid = c.Thickness;
     h.D50 = c.Dot;
@@ -181,15 +183,18 @@ void LaserReportBody(const TLaserCheckReport &c, bool withReferences, TPageWrite
     const bool a = c.WithWSI;
     const std::optional<TReportMaterial> &rec = c.Material.Record;
     const TReportMaterial *m = withReferences && rec ? &*rec : nullptr;
-    const double g = m ? RulingFactor(m->Units, c.Material.Units) : 1;
+    // Each ruling against the reference in the unit the ruling was measured in.
+    auto g = [&](const TReportPanel &q) {
+        return m ? RulingFactor(m->Units, RulingUnitsOfText(q.RulingLabel, c.Material.Units)) : 1;
+    };
     auto shown = [&](const QString &t, double ref, int decimals, const char *closing) {
         return m ? ResultWithDeviation(t, ref, decimals, QString::fromLatin1(closing)) : t;
     };
     const QString stain = shown(c.Stain.Value, m ? m->LStain : 0, 3, ")");
     const QString dot = shown(c.Linearity.Value, m ? m->LD50 : 0, 2, "%)");
-    const QString lcm = shown(c.Linearity.Ruling, m ? m->LScreen * g : 0, 1, ")");
+    const QString lcm = shown(c.Linearity.Ruling, m ? m->LScreen * g(c.Linearity) : 0, 1, ")");
     const QString minDot = shown(c.MinDot.Value, m ? m->LDMin : 0, 2, "%)");
-    const QString minLcm = shown(c.MinDot.Ruling, m ? m->LMScreen * g : 0, 1, ")");
+    const QString minLcm = shown(c.MinDot.Ruling, m ? m->LMScreen * g(c.MinDot) : 0, 1, ")");
     const QStringList memo = c.Info.mid(0, 10);
     if (!a) {
         p.Image(c.Stain.Picture, 24, 150, 240, 192);
@@ -277,8 +282,10 @@ void LaserReportBody(const TLaserCheckReport &c, bool withReferences, TPageWrite
         p.Right(224, 484, c.Focus.Value);
         p.Right(224, 694, c.WSI.Value);
         p.Right(224, 704, c.WSI.Ruling);
+        // The memo starts below the material's line when that is printed.
+        const double memoTop = m ? 570 : 550;
         for (int i = 0; i < memo.size(); ++i)
-            p.Text(310, 550 + 10 * i, memo[i]);
+            p.Text(310, memoTop + 10 * i, memo[i]);
     }
 }
 

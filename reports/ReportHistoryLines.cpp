@@ -27,10 +27,19 @@ QString LaserHistoryLine(const TLaserHistory &h)
                         h.ImageSetter, h.Material, h.Power, h.Speed, h.DateTime, h.WSIArea, h.WSIRuling});
 }
 
+namespace {
+// A patch's ruling unit; the dot-loss patch's when it has none of its own.
+QString UnitOr(const QString &unit, const QString &fallback)
+{
+    return unit.isEmpty() ? fallback : unit;
+}
+} // namespace
+
 QString PlateHistoryLine(const TPlateHistory &h)
 {
+    const QString vUnit = UnitOr(h.VRulingUnit, h.RulingUnit);
     QStringList f{h.File,      h.DLArea, h.DLRuling, h.RulingUnit, h.VArea,        h.VRuling,
-                  h.RulingUnit, h.StructureIndex, h.Solid, h.D50, h.TO,           h.Depth,
+                  vUnit,       h.StructureIndex, h.Solid, h.D50, h.TO,           h.Depth,
                   h.ImageSetter, h.Material, h.DateTime, h.JobID};
     if (h.HasStructure)
         f << h.Structure;
@@ -39,8 +48,9 @@ QString PlateHistoryLine(const TPlateHistory &h)
 
 QString Plate3HistoryLine(const TPlateHistory &h)
 {
+    const QString vUnit = UnitOr(h.VRulingUnit, h.RulingUnit), tUnit = UnitOr(h.TRulingUnit, h.RulingUnit);
     QStringList f{h.File,         h.DLArea,   h.DLRuling, h.RulingUnit,   h.DLDiameter, h.VArea,
-                  h.VRuling,      h.RulingUnit, h.VDiameter, h.TArea,     h.TRuling,    h.RulingUnit,
+                  h.VRuling,      vUnit,      h.VDiameter, h.TArea,       h.TRuling,    tUnit,
                   h.TDiameter,    h.StructureIndex, h.Solid, h.D50,       h.TO,         h.Depth,
                   h.ImageSetter,  h.Material, h.DateTime, h.JobID};
     if (h.HasStructure)

@@ -57,6 +57,8 @@ struct TLaserHistory {
 struct TPlateHistory {
     QString File, DLArea, DLRuling, DLDiameter, VArea, VRuling, VDiameter, TArea, TRuling, TDiameter, RulingUnit,
         StructureIndex, Solid, D50, TO, Depth, ImageSetter, Material, DateTime, JobID;
+    // The units of the vector-oriented and test patch rulings (empty: RulingUnit).
+    QString VRulingUnit, TRulingUnit;
     bool HasStructure = false; // the structure label is visible: one more field
     QString Structure;
 };

@@ -9,6 +9,7 @@
 #include "Runtime.h"
 #include "main.h"
 #include "main_Peers.h"
+#include "mymath.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -535,7 +536,9 @@ void TFrmReports::FormActivate()
     for (QWidget *w : std::initializer_list<QWidget *>{KAVR3HRImport, StructureLabel, StructureEdit,
                                                        KAVRHRGetStructure, KVRHRVbtn, KAVRHRTPbtn, StructImg})
         w->setVisible(true);
+    const QSignalBlocker quiet(ToDT);
     ToDT->setDateTime(HistoryQDateTime(plat::Now()));
+    toDTIsNow_ = true;
 }
 
 void TFrmReports::showEvent(QShowEvent *e)
@@ -611,10 +614,16 @@ void TFrmReports::SetLanguage()
             l->setText(LangText(mr + 3));
         DotStructureIndexLabel->setText(LangText(mr + 11));
         StainLabel->setText(LangText(mr + 13));
-        if (FrmMain)
-            for (QLabel *l : {ScreenRulingLabel, ScreenRulingMinDot, ScreenRulingWSI, LcmShadowLabel, VLcmLabel,
-                              TLcmLabel})
-                l->setText(FrmMain->ScreenRulingLabel->text());
+        // A ruling keeps the unit it was measured or imported in; only a
+        // panel without one shows the main window's unit.
+        if (FrmMain) {
+            const std::pair<QLabel *, QLabel *> rulings[] = {
+                {ScreenRulingLabel, LcmResult}, {ScreenRulingMinDot, MinDotLLcm}, {ScreenRulingWSI, WSILLcm},
+                {LcmShadowLabel, DLLCMRes},     {VLcmLabel, VDLLCMRes},          {TLcmLabel, TDLLCMRes}};
+            for (const auto &[unit, ruling] : rulings)
+                if (!HasValueText(ruling->text()))
+                    unit->setText(FrmMain->ScreenRulingLabel->text());
+        }
     }
     const int mm = LangSection(QStringLiteral("MAINMENU"));
     if (mm >= 0) {

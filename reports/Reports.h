@@ -201,6 +201,11 @@ public:
     // The target labels of a material on the laser and the plate page.
     void ShowLaserTargets(const TReportMaterial &m);
     void ShowPlateTargets(const TReportMaterial &m);
+    // A page without a material: its targets go and its checks give no verdict.
+    void NoLaserMaterial();
+    void NoPlateMaterial();
+    // The relief edits coloured against the plate page's material as it is now.
+    void RecolourRelief();
     // Nominal patch labels: an input box sets the caption and the INI key.
     void NominalPatchClick(QLabel *label, const char *key, const QString &def);
     // Draws verdict icon i of the main window into a verdict picture.
@@ -299,6 +304,10 @@ private:
     void ConnectImports();
     bool importing_ = false;
     bool applyingMaterial_ = false;
+    // ToDT holds the moment the window set it to (no choice of the operator's).
+    bool toDTIsNow_ = true;
+    // The nominal patch labels show a material's values (not typed ones).
+    bool plateNominalsOfMaterial_ = false;
 };
 
 extern TFrmReports *FrmReports;

@@ -37,6 +37,17 @@ QString MakeFolder(const QString &path)
     return plat::FindFileCaseless(path);
 }
 
+// The folder for report copies, made when missing (one level); false when
+// it cannot be made. folder is the path found (or the one that failed).
+bool MakeCopyFolder(const QString &path, QString &folder)
+{
+    folder = path;
+    if (!DirectoryExists(path) && !QDir().mkdir(path))
+        return false;
+    folder = plat::FindFileCaseless(path);
+    return true;
+}
+
 // Appends one history line; false (with the message shown, naming the file)
 // when the file cannot take it.
 bool AppendHistory(const QString &file, const QString &line)
@@ -64,6 +75,7 @@ void TFrmReports::CreatePdf(bool withtol)
 {
     PrintWT = withtol;
     LastReport.clear();
+    ShowStatus(QString());
     const QString home = FrmMain->HomeDir;
     const QWidget *tab = Reportspages->currentWidget();
     const bool laser = tab == LaserCheck, plate = tab == PlateCheck, stat = tab == StatTab;
@@ -168,24 +180,34 @@ void TFrmReports::CreatePdf(bool withtol)
         if (xml)
             SaveXMLPlate(fn, checks);
 
-        if (FrmSettings && FrmSettings->UseVOZAZuzevPath->isChecked() && !fn.isEmpty()) {
+        if (FrmSettings && FrmSettings->UseVOZAZuzevPath->isChecked() && !fn.isEmpty() && plate) {
+            // Every copy that is not made says why on the status line (a
+            // failure also in a box); the report itself is archived either way.
+            auto failed = [this](const QString &why) {
+                ShowMessage(why);
+                ShowStatus(why);
+            };
             const QString folderText = FrmSettings->VOZAZuzevPath->text();
-            if (FileExists(fn) && plate && !folderText.trimmed().isEmpty()) {
-                const QString folder = MakeFolder(plat::FromIniPath(folderText));
+            if (!FileExists(fn)) {
+                ShowStatus(QStringLiteral("The report \"%1\" was not written: no copy of the report was made.").arg(fn));
+            } else if (folderText.trimmed().isEmpty()) {
+                ShowStatus(QStringLiteral("No folder for report copies is set (Settings): no copy of the report was made."));
+            } else if (QString folder; !MakeCopyFolder(plat::FromIniPath(folderText), folder)) {
+                failed(QStringLiteral("Cannot create folder \"%1\": no copy of the report was made.").arg(folder));
+            } else {
                 const QString name = InputBox(QStringLiteral("Input JOB ID"), QStringLiteral("Save copy of report:"),
                                               checks.Plate.JobID + checks.Plate.Color);
-                if (!name.isEmpty()) {
-                    const QString copy = plat::JoinPath(folder, name + QStringLiteral(".pdf"));
-                    if (!plat::IsPlainName(name)) {
-                        ShowMessage(QStringLiteral("\"%1\" is not a plain file name: no copy of the report was made.")
-                                        .arg(name));
-                    } else if (FileExists(copy)) {
-                        ShowMessage(QStringLiteral("The file \"%1\" exists: no copy of the report was made.").arg(copy));
-                    } else if (QFile src(fn); !src.copy(copy)) {
-                        ShowMessage(QStringLiteral("Cannot copy the report to \"%1\". %2").arg(copy, src.errorString()));
-                    } else if (xml) {
-                        SaveXMLPlate(copy, checks);
-                    }
+                const QString copy = plat::JoinPath(folder, name + QStringLiteral(".pdf"));
+                if (name.isEmpty()) {
+                    ShowStatus(QStringLiteral("No name was given: no copy of the report was made."));
+                } else if (!plat::IsPlainName(name)) {
+                    failed(QStringLiteral("\"%1\" is not a plain file name: no copy of the report was made.").arg(name));
+                } else if (FileExists(copy)) {
+                    failed(QStringLiteral("The file \"%1\" exists: no copy of the report was made.").arg(copy));
+                } else if (QFile src(fn); !src.copy(copy)) {
+                    failed(QStringLiteral("Cannot copy the report to \"%1\". %2").arg(copy, src.errorString()));
+                } else if (xml) {
+                    SaveXMLPlate(copy, checks);
                 }
             }
         }

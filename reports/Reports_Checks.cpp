@@ -71,11 +71,12 @@ TReportChecks TFrmReports::Checks() const
     l.MinDot = Panel(LMinDotType, LMinDotTime, MinDotAreaResult, LMinDotRef, MinDotLLcm, LMinScreenRef);
     l.MinDot.ValueTol = CheckTol[3];
     l.MinDot.RulingTol = CheckTol[4];
-    // The page prints the 50 % captions beside the minimum dot's values too.
-    for (TReportPanel *q : {&l.Linearity, &l.MinDot}) {
+    // The page prints the 50 % area caption beside the minimum dot's area
+    // too; each ruling beside the unit it was measured in.
+    for (TReportPanel *q : {&l.Linearity, &l.MinDot})
         q->ValueLabel = DotAreaLabel->text();
-        q->RulingLabel = ScreenRulingLabel->text();
-    }
+    l.Linearity.RulingLabel = ScreenRulingLabel->text();
+    l.MinDot.RulingLabel = ScreenRulingMinDot->text();
     l.Linearity.Picture = Patch50Img->Picture.Image();
     l.MinDot.Picture = LaserMinDotImg->Picture.Image();
     l.Focus = Panel(FocusPlateTypeLabel, FocusTestTime, ResFocusLine);

@@ -207,6 +207,7 @@ void TFrmReports::BuildHistoryChart(QWidget *page)
 void TFrmReports::ConnectHistory()
 {
     connect(Drawbtn, &QPushButton::clicked, this, [this] { DrawbtnClick(); });
+    connect(ToDT, &QDateTimeEdit::dateTimeChanged, this, [this] { toDTIsNow_ = false; });
     connect(CheckType, &TRadioGroup::Click, this, [this] { CheckTypeClick(); });
     connect(Excelbtn, &QPushButton::clicked, this, [this] { ExcelbtnClick(); });
     new TLabelClick(Fnamelabel, [this] { FnamelabelClick(); });
@@ -235,6 +236,7 @@ void TFrmReports::CheckTypeClick()
     for (int i = 0; i < HistorySeriesCount; ++i) {
         QLineSeries *s = ChartSeries(i);
         s->clear();
+        s->clearPointsConfiguration();
         s->setName(QString());
         s->setVisible(false);
         for (QLegendMarker *m : Chart1->chart()->legend()->markers(s))
@@ -250,6 +252,12 @@ void TFrmReports::CheckTypeClick()
 void TFrmReports::DrawbtnClick()
 {
     Fnamelabel->setText(QStringLiteral("-"));
+    // An end the operator left as the window set it moves on to now, so a
+    // report archived since then is drawn too.
+    if (toDTIsNow_) {
+        const QSignalBlocker quiet(ToDT);
+        ToDT->setDateTime(HistoryQDateTime(plat::Now()));
+    }
     if (CheckType->ItemIndex() == 1)
         PlateChart(NLaserCheck->isChecked());
     else if (NLaserCheck->isChecked())
@@ -314,6 +322,8 @@ void TFrmReports::PrepareHistory(THistoryLayout layout, const std::array<QString
     for (int i = 0; i < HistorySeriesCount; ++i) {
         QLineSeries *s = ChartSeries(i);
         s->clear();
+        // A highlighted point of the last draw is no point of this one.
+        s->clearPointsConfiguration();
         SeriesRows[i].clear();
         const bool used = !titles[i].isEmpty();
         s->setName(titles[i]);
@@ -358,6 +368,12 @@ void TFrmReports::ShowHistory()
 {
     // Grid: the heading row, every kept line, the empty working row.
     ChartGrid->SetRowCount(static_cast<int>(HistoryRows.size()) + 2);
+    QStringList headings;
+    for (int c = 0; c < ChartGrid->ColCount(); ++c)
+        headings << ChartGrid->Cell(c, 0);
+    HistoryUnitHeadings(HistoryLayout, HistoryRows, headings);
+    for (int c = 0; c < headings.size(); ++c)
+        ChartGrid->SetCell(c, 0, headings[c]);
     for (size_t r = 0; r < HistoryRows.size(); ++r)
         for (int c = 0; c < HistoryRows[r].Cells.size(); ++c)
             ChartGrid->SetCell(c, static_cast<int>(r) + 1, HistoryRows[r].Cells[c]);

@@ -102,6 +102,7 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         c[5] = in.Next(); // minimum-dot area
         c[7] = in.Next(); // minimum-dot ruling
         c[8] = in.Next(); // unit
+        row.Units[0] = c[8];
         c[9] = in.Next(); // image setter
         c[0] = material = in.Next();
         c[10] = in.Next();
@@ -123,6 +124,7 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         c[2] = in.Next();
         c[3] = in.Next();
         c[4] = in.Next();
+        row.Units[0] = c[4];
         c[5] = in.Next();
         c[0] = material = in.Next();
         c[6] = in.Next();
@@ -147,15 +149,15 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         c[21] = row.File;
         c[1] = in.Next();
         c[3] = in.Next();
-        in.Next(); // unit
+        row.Units[0] = in.Next();
         c[2] = in.Next();
         c[4] = in.Next();
         c[6] = in.Next();
-        in.Next();
+        row.Units[1] = in.Next();
         c[5] = in.Next();
         c[7] = in.Next();
         c[9] = in.Next();
-        c[10] = in.Next();
+        c[10] = row.Units[2] = in.Next();
         c[8] = in.Next();
         for (int col = 11; col <= 15; ++col)
             c[col] = in.Next();
@@ -179,10 +181,10 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         c[21] = row.File;
         c[1] = in.Next();
         c[3] = in.Next();
-        in.Next(); // unit
+        row.Units[0] = in.Next();
         c[4] = in.Next();
         c[6] = in.Next();
-        c[10] = in.Next();
+        c[10] = row.Units[1] = in.Next();
         for (int col = 11; col <= 15; ++col)
             c[col] = in.Next();
         c[17] = in.Next();
@@ -196,8 +198,9 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         c[18] = row.DateText;
         c[19] = timeText;
         c[20] = jobID = in.NextOrRest();
-        c[2] = HistoryDiameterText(c[1], c[3], c[10]);
-        c[5] = HistoryDiameterText(c[4], c[6], c[10]);
+        // Each patch's diameter from its own ruling unit.
+        c[2] = HistoryDiameterText(c[1], c[3], row.Units[0]);
+        c[5] = HistoryDiameterText(c[4], c[6], row.Units[1]);
         c[22] = QStringLiteral("2");
         Keep(row, 0, c[1]);
         Keep(row, 1, c[4]);
@@ -256,6 +259,32 @@ QStringList HistoryHeadings(THistoryLayout layout, const THistoryCaptions &k)
                 QStringLiteral("JOB-ID"),
                 file,
                 QStringLiteral("NPatch")};
+    }
+}
+
+void HistoryUnitHeadings(THistoryLayout layout, const std::vector<THistoryRow> &rows, QStringList &headings)
+{
+    struct TRulingColumn {
+        int col, unit;
+        const char *suffix;
+    };
+    static const TRulingColumn newLaser[] = {{4, 0, ""}, {7, 0, ""}};
+    static const TRulingColumn oldLaser[] = {{3, 0, ""}};
+    static const TRulingColumn plate[] = {{3, 0, ""}, {6, 1, "-V"}, {9, 2, "-T"}};
+    const TRulingColumn *begin = plate, *end = std::end(plate);
+    if (layout == THistoryLayout::NewLaser)
+        begin = newLaser, end = std::end(newLaser);
+    else if (layout == THistoryLayout::OldLaser)
+        begin = oldLaser, end = std::end(oldLaser);
+    for (const TRulingColumn *k = begin; k != end; ++k) {
+        QStringList units;
+        for (const THistoryRow &r : rows) {
+            const QString u = r.Units[k->unit].trimmed();
+            if (!u.isEmpty() && !units.contains(u))
+                units << u;
+        }
+        if (!units.isEmpty() && k->col < headings.size())
+            headings[k->col] = units.join(QStringLiteral(" / ")) + QString::fromLatin1(k->suffix);
     }
 }
 

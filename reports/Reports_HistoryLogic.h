@@ -58,6 +58,9 @@ struct THistoryRow {
     QString DateText;         // dd.mm.yyyy as written
     QString File;             // field 1: the report's PDF name as written
     QString Folder;           // the folder of the history file (where the PDF lies)
+    // The unit each ruling of the line was written with (laser: both rulings;
+    // plate: the dot-loss, vector-oriented and test patch); empty when none.
+    std::array<QString, 3> Units;
     std::array<double, HistorySeriesCount> Value{};
     std::array<bool, HistorySeriesCount> Has{};
 };
@@ -66,6 +69,12 @@ struct THistoryRead {
     std::vector<THistoryRow> Rows;
     int Undecodable = 0; // lines skipped because their date could not be read
 };
+
+// The headings of the ruling columns name the unit their values were written
+// with (the rows' own unit fields), not the one the window shows now; a
+// column whose rows carry several units names them all. Without rows the
+// headings stay as they are.
+void HistoryUnitHeadings(THistoryLayout layout, const std::vector<THistoryRow> &rows, QStringList &headings);
 
 // Reads the lines of one history file in the given layout; lines whose date
 // cannot be read are skipped and counted, empty lines are skipped silently.

@@ -137,9 +137,13 @@ struct TDotPanel {
 // The test-patch and vector-oriented imports: letters first..last accepted.
 // Both report every failure: an operator whose click does nothing cannot tell
 // a refused reply from a lost one.
-void ImportDotPanel(const TDotPanel &p, QChar first, QChar last)
+// True when the panel was filled.
+bool ImportDotPanel(const TDotPanel &p, QChar first, QChar last)
 {
-    auto fail = [](const QString &text) { ShowMessage(text); };
+    auto fail = [](const QString &text) {
+        ShowMessage(text);
+        return false;
+    };
     if (!FrmSettings || !FrmSettings->GetKAVR3HRImg(1))
         return fail(NoInfo);
     const TCompanionReply r = SplitCompanionReply(LastReply());
@@ -149,7 +153,7 @@ void ImportDotPanel(const TDotPanel &p, QChar first, QChar last)
         return fail(QStringLiteral("No PLATE DOT Measurement from KAVR\u00B3HR available"));
     const std::optional<TBitmap> pic = ReplyPicture();
     if (!pic)
-        return;
+        return false;
     QString ruling, unit;
     SplitRulingUnit(r.Field(2), ruling, unit);
     p.area->setText(r.Field(1));
@@ -159,6 +163,7 @@ void ImportDotPanel(const TDotPanel &p, QChar first, QChar last)
     p.time->setText(LongTimeNow());
     p.img->Picture = *pic;
     p.img->Refresh();
+    return true;
 }
 } // namespace
 
@@ -168,8 +173,10 @@ void TFrmReports::KAVRHRTPbtnClick()
     if (!guard.ok)
         return;
     const WaitCursor wait;
-    ImportDotPanel({TDLAreaRes, TDLLCMRes, TLcmLabel, TDotDiamRes, TDLTime, TDotLossImg}, QLatin1Char('F'),
-                   QLatin1Char('I'));
+    // An imported value is judged as a measured one is.
+    if (ImportDotPanel({TDLAreaRes, TDLLCMRes, TLcmLabel, TDotDiamRes, TDLTime, TDotLossImg}, QLatin1Char('F'),
+                       QLatin1Char('I')))
+        CheckTolPlatePanel(2);
 }
 
 void TFrmReports::KVRHRVbtnClick()
@@ -178,8 +185,9 @@ void TFrmReports::KVRHRVbtnClick()
     if (!guard.ok)
         return;
     const WaitCursor wait;
-    ImportDotPanel({VDLAreaRes, VDLLCMRes, VLcmLabel, VDotDiamRes, VDLTime, VDotLossImg}, QLatin1Char('F'),
-                   QLatin1Char('G'));
+    if (ImportDotPanel({VDLAreaRes, VDLLCMRes, VLcmLabel, VDotDiamRes, VDLTime, VDotLossImg}, QLatin1Char('F'),
+                       QLatin1Char('G')))
+        CheckTolPlatePanel(1);
 }
 
 void TFrmReports::KAVRHRGetStructureClick()

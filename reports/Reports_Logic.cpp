@@ -22,9 +22,10 @@ TVerdict Compare(double d, double t)
 
 TVerdict ToleranceVerdict(const QString &result, double target, double tol, double f)
 {
-    const double r = ParseValueText(result);
-    if (r == 0)
+    // A text without a number (a placeholder) has no verdict; a measured 0 has one.
+    if (!HasValueText(result))
         return {};
+    const double r = ParseValueText(result);
     const double d = std::fabs(r - target * f);
     const double t = tol * f;
     return Compare(d, t);
@@ -57,6 +58,16 @@ int CheckIcon(const uint8_t *bytes, int count)
 double RulingFactor(int recUnits, int units)
 {
     return UnitFactor(TUnitQuantity::Ruling, recUnits, units);
+}
+
+int RulingUnitsOfText(const QString &unit, int units)
+{
+    const QString u = unit.trimmed();
+    if (u == QLatin1String("L/cm"))
+        return 0;
+    if (u == QLatin1String("L/Inch"))
+        return units != 0 ? units : 1;
+    return units;
 }
 
 double ReliefFactor(int recUnits, int units)

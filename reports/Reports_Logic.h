@@ -24,7 +24,7 @@ struct TVerdict {
 };
 
 // A result text against target +- tolerance, both scaled by f: no verdict
-// when the text reads 0; within below the tolerance, at it when equal.
+// when the text holds no number; within below the tolerance, at it when equal.
 TVerdict ToleranceVerdict(const QString &result, double target, double tol, double f = 1);
 // The one-sided stain check: a density below the target always passes; a
 // text without a number, or the no-result text "-.---", gives no verdict.
@@ -36,6 +36,10 @@ int CheckIcon(const uint8_t *bytes, int count);
 // A record's rulings and relief values in the window's units choice: the
 // factor of UnitFactor (PageTable.h) from the record's choice.
 double RulingFactor(int recUnits, int units);
+// The units choice a ruling shown beside the unit text was measured under:
+// "L/cm" 0, "L/Inch" an inch choice (units when it is one, else 1); any
+// other text (none yet) the window's units.
+int RulingUnitsOfText(const QString &unit, int units);
 double ReliefFactor(int recUnits, int units);
 // Fixed-point with n decimals, 5 significant digits, the system's separator.
 QString FixedText(double v, int n);

@@ -188,8 +188,9 @@ void TFrmReports::HandleQRCode(const QString &s)
     } else {
         ShowMessage((laser ? m->Name : m->PTName) + QStringLiteral(": ") + LangMessage(13));
     }
+    // The code pads the job ID to its 14 places with blanks: they are no part of it.
     if (!laser)
-        JobIDEdit->setText(StripQRCodeTail(s));
+        JobIDEdit->setText(StripQRCodeTail(s).trimmed());
 }
 
 // ---- reference standards --------------------------------------------------------------------

@@ -72,6 +72,12 @@ QString TimeNow()
     return plat::TimeToStr(plat::Now());
 }
 
+// The unit the main window measures rulings in now: a pushed ruling keeps it.
+QString MainRulingUnit()
+{
+    return FrmMain ? FrmMain->ScreenRulingLabel->text() : QStringLiteral("L/Inch");
+}
+
 } // namespace
 
 // ---- pushes ---------------------------------------------------------------------------------
@@ -85,12 +91,14 @@ void TFrmReports::SetLaserData(const TBitmap &rbild, const TBitmap &ibild, const
         LMinDotImg = ibild;
         MinDotAreaResult->setText(dr);
         MinDotLLcm->setText(lcm);
+        ScreenRulingMinDot->setText(MainRulingUnit());
         LMinDotTime->setText(TimeNow());
     } else {
         Show(Patch50Img, centre);
         LLinImg = ibild;
         DotAreaResult->setText(dr);
         LcmResult->setText(lcm);
+        ScreenRulingLabel->setText(MainRulingUnit());
         Lintime->setText(TimeNow());
         Patch50PlateTypeLabel->setText(pt);
     }
@@ -106,20 +114,22 @@ void TFrmReports::SetPlateData(const TBitmap &rbild, const TBitmap &ibild, const
     // and the result lands one there, and no shown result is overwritten.
     TReportPicture *pic = TDotLossImg;
     TBitmap *copy = &TLinImg;
-    QLabel *area = TDLAreaRes, *ruling = TDLLCMRes, *diam = TDotDiamRes, *time = TDLTime, *type = TDLType;
+    QLabel *area = TDLAreaRes, *ruling = TDLLCMRes, *unit = TLcmLabel, *diam = TDotDiamRes, *time = TDLTime,
+           *type = TDLType;
     if (ispix == 0) {
         pic = DotLossImg;
         copy = &PLinImg;
-        area = DLDotAreaRes, ruling = DLLCMRes, diam = DotDiamRes, time = DLTime, type = DLType;
+        area = DLDotAreaRes, ruling = DLLCMRes, unit = LcmShadowLabel, diam = DotDiamRes, time = DLTime, type = DLType;
     } else if (ispix == 1) {
         pic = VDotLossImg;
         copy = &VLinImg;
-        area = VDLAreaRes, ruling = VDLLCMRes, diam = VDotDiamRes, time = VDLTime, type = VDLType;
+        area = VDLAreaRes, ruling = VDLLCMRes, unit = VLcmLabel, diam = VDotDiamRes, time = VDLTime, type = VDLType;
     }
     Show(pic, rbild);
     *copy = ibild;
     area->setText(dr);
     ruling->setText(lcm);
+    unit->setText(MainRulingUnit());
     diam->setText(dd);
     time->setText(TimeNow());
     type->setText(pt);
@@ -162,6 +172,9 @@ void TFrmReports::ClearLCReport()
     StainRes->setText(QStringLiteral("-.---"));
     Staintime->setText(QStringLiteral("--"));
     MaterialComboChange();
+    if (FrmMain)
+        for (QLabel *l : {ScreenRulingLabel, ScreenRulingMinDot, ScreenRulingWSI})
+            l->setText(FrmMain->ScreenRulingLabel->text());
     Show(FocusTestImg, empty);
     ResFocusLine->setText(QStringLiteral("--"));
     FocusTestTime->setText(QStringLiteral("--"));
@@ -186,6 +199,9 @@ void TFrmReports::ClearPCReport()
     Show(VDotLossImg, empty);
     for (QLabel *l : {VDLAreaRes, TDLAreaRes, VDLLCMRes, TDLLCMRes})
         l->setText(QStringLiteral("--.-"));
+    // Every patch's time and plate type go with its values.
+    for (QLabel *l : {VDLTime, VDLType, TDLTime, TDLType})
+        l->setText(QStringLiteral("--"));
     Show(TDotLossImg, empty);
     Show(MinDotLeft, Placeholder(QStringLiteral("empty3d.bmp"), 200, 200));
     for (QLabel *l : {DotStructureIndex, DSTime, DSType})
@@ -193,10 +209,9 @@ void TFrmReports::ClearPCReport()
     for (QLineEdit *e : {P100_Edit, P50_Edit, TO_Edit, ReliefdepthEdit})
         e->clear();
     MaterialCombo2Change();
-    if (FrmMain) {
-        VLcmLabel->setText(FrmMain->ScreenRulingLabel->text());
-        TLcmLabel->setText(FrmMain->ScreenRulingLabel->text());
-    }
+    if (FrmMain)
+        for (QLabel *l : {LcmShadowLabel, VLcmLabel, TLcmLabel})
+            l->setText(FrmMain->ScreenRulingLabel->text());
     Show(StructImg, Placeholder(QStringLiteral("emptys.bmp"), 320, 128));
     StructureEdit->clear();
 }
@@ -257,11 +272,10 @@ void TFrmReports::ReportspagesChange()
         m.PlateTypeTransChange(nullptr);
         m.PreviewbtnClick(nullptr);
         PDFbtn->setEnabled(true);
-        MaterialCombo->setCurrentIndex(0);
+        // The page keeps the operator's material; the main window is set up for it.
         MaterialComboChange();
         PDFInternbtn->setEnabled(MaterialCombo->currentIndex() != MaterialCombo->count() - 1);
     } else if (page == PlateCheck) {
-        MaterialCombo2->setCurrentIndex(0);
         MaterialCombo2Change();
         QWidget *shown = m.ImgPageControl->currentWidget();
         if (RefList.count == 0) {

@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 #include "MatRefFrm.h"
 #include "main.h"
+#include "mymath.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +20,15 @@
 
 void TFrmReports::LoadLists()
 {
+    // Each check page keeps its material while the table still holds it; a
+    // page whose material is gone loses its targets and verdicts with it.
+    // (A page's choice: an entry before the closing one, whether or not the
+    // table still holds it.)
+    auto choice = [](const QComboBox *c) {
+        const int i = c->currentIndex();
+        return i >= 0 && i < c->count() - 1 ? c->currentText() : QString();
+    };
+    const QString laserBefore = choice(MaterialCombo), plateBefore = choice(MaterialCombo2);
     TReportMaterialSource &src = ReportMaterials();
     QStringList names;
     if (src.Active())
@@ -29,6 +39,16 @@ void TFrmReports::LoadLists()
         c->addItems(names);
         c->setCurrentIndex(c->count() - 1);
     }
+    const std::pair<QComboBox *, QString> pages[] = {{MaterialCombo, laserBefore}, {MaterialCombo2, plateBefore}};
+    for (const auto &[c, before] : pages)
+        if (!before.isEmpty())
+            if (const int i = c->findText(before, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                i >= 0 && i < c->count() - 1)
+                c->setCurrentIndex(i);
+    if (!laserBefore.isEmpty() && !LaserMaterial())
+        NoLaserMaterial();
+    if (!plateBefore.isEmpty() && !PlateMaterial())
+        NoPlateMaterial();
 }
 
 void TFrmReports::UpdateReferencebx(const QString &oldName, const QString &newName)
@@ -80,12 +100,11 @@ void TFrmReports::DrawIcon(TReportPicture *img, int icon, bool atOrigin)
 void TFrmReports::MaterialComboChange()
 {
     PDFInternbtn->setEnabled(false);
-    TReportMaterialSource &src = ReportMaterials();
-    if (MaterialCombo->currentText().isEmpty() || !src.Active())
+    const std::optional<TReportMaterial> m = LaserMaterial();
+    if (!m) {
+        NoLaserMaterial();
         return;
-    const std::optional<TReportMaterial> m = src.ByName(MaterialCombo->currentText());
-    if (!m)
-        return;
+    }
     if (FrmMain) {
         TFrmMain &w = *FrmMain;
         MainToPage(w.TransmissionTab);
@@ -116,16 +135,11 @@ void TFrmReports::ApplyPlateChoice(bool reflection, int entry)
 
 void TFrmReports::MaterialCombo2Change()
 {
-    TReportMaterialSource &src = ReportMaterials();
-    if (MaterialCombo2->currentText().isEmpty() || !src.Active()) {
-        DANRef->setText(QStringLiteral("50%"));
-        DAVRef->setText(QStringLiteral("50%"));
-        DATRef->setText(QStringLiteral("10%"));
+    const std::optional<TReportMaterial> m = PlateMaterial();
+    if (!m) {
+        NoPlateMaterial();
         return;
     }
-    const std::optional<TReportMaterial> m = src.ByName(MaterialCombo2->currentText());
-    if (!m)
-        return;
     const int units = FrmMain ? FrmMain->Units : 1;
     if (FrmMain) {
         TFrmMain &w = *FrmMain;
@@ -154,9 +168,55 @@ void TFrmReports::MaterialCombo2Change()
     }
     DSRef->setText(m->D3.Ref);
     PDFInternbtn->setEnabled(true);
+    plateNominalsOfMaterial_ = true;
     std::fill(CheckTol + 5, CheckTol + 9, uint8_t(0));
     for (int p = 0; p <= 2; ++p)
         CheckTolPlatePanel(p);
+    RecolourRelief();
+}
+
+void TFrmReports::NoLaserMaterial()
+{
+    PDFInternbtn->setEnabled(false);
+    for (QLabel *l : {LDotRef, LMinDotRef, LStainRef, LLcmRef, LMinScreenRef})
+        l->setText(QStringLiteral("--"));
+    // Without a material the checks clear their icons and bytes.
+    CheckTolStain();
+    CheckTolLaserPanel(0);
+}
+
+void TFrmReports::NoPlateMaterial()
+{
+    PDFInternbtn->setEnabled(false);
+    for (QLabel *l : {DARef, VDARef, TDARef, LCMRef, VLCMRef, RL100, RLRelief, RL50, RLTO, DotStructureIndexRef, DSRef})
+        l->setText(QStringLiteral("--"));
+    // The nominal patches a material set go with it; ones the operator typed
+    // without a material stay.
+    if (plateNominalsOfMaterial_) {
+        DANRef->setText(QStringLiteral("50%"));
+        DAVRef->setText(QStringLiteral("50%"));
+        DATRef->setText(QStringLiteral("10%"));
+        plateNominalsOfMaterial_ = false;
+    }
+    MinDotRef->Picture = TBitmap();
+    MinDotRef->Refresh();
+    CheckTolPlatePanel(0);
+    RecolourRelief();
+}
+
+void TFrmReports::RecolourRelief()
+{
+    const std::optional<TReportMaterial> m = PlateMaterial();
+    const int units = FrmMain ? FrmMain->Units : 0;
+    const std::pair<QLineEdit *, TReliefReading> edits[] = {{P100_Edit, TReliefReading::Solid},
+                                                           {P50_Edit, TReliefReading::Dot50},
+                                                           {TO_Edit, TReliefReading::TO},
+                                                           {ReliefdepthEdit, TReliefReading::Depth}};
+    for (const auto &[edit, kind] : edits) {
+        const bool outside = m && HasValueText(edit->text()) &&
+                             ReliefOutside(ParseValueText(edit->text()), ReliefTargetOf(kind, *m, units));
+        edit->setStyleSheet(outside ? QStringLiteral("background: red") : QStringLiteral("background: white"));
+    }
 }
 
 void TFrmReports::ShowLaserTargets(const TReportMaterial &m)
@@ -186,18 +246,14 @@ void TFrmReports::ShowPlateTargets(const TReportMaterial &m)
 
 void TFrmReports::MaterialsChanged()
 {
-    // Names may have changed: the lists again, keeping each page's choice where it still exists.
-    const QString laser = MaterialCombo->currentText(), plate = MaterialCombo2->currentText();
+    // Names may have changed: the lists again, each page keeping its choice where it still exists.
     LoadLists();
-    if (const int i = MaterialCombo->findText(laser, Qt::MatchExactly | Qt::MatchCaseSensitive); i >= 0)
-        MaterialCombo->setCurrentIndex(i);
-    if (const int i = MaterialCombo2->findText(plate, Qt::MatchExactly | Qt::MatchCaseSensitive); i >= 0)
-        MaterialCombo2->setCurrentIndex(i);
     // Targets and verdicts from the table, without moving the main window.
     if (const auto m = LaserMaterial())
         ShowLaserTargets(*m);
     if (const auto m = PlateMaterial())
         ShowPlateTargets(*m);
+    RecolourRelief();
     CheckTolStain();
     for (int p = 0; p <= 1; ++p)
         CheckTolLaserPanel(p);
@@ -236,11 +292,14 @@ void TFrmReports::CheckTolLaserPanel(int panel)
         std::fill(CheckTol + 1, CheckTol + 5, uint8_t(0));
         return;
     }
-    const double g = RulingFactor(m->Units, FrmMain ? FrmMain->Units : 1);
+    // A ruling is judged in the unit it was measured in (its label's).
+    const int units = FrmMain ? FrmMain->Units : 1;
     if (panel <= 0) {
+        const double g = RulingFactor(m->Units, RulingUnitsOfText(ScreenRulingMinDot->text(), units));
         Apply(CheckTol[3], LMinOTImg, ToleranceVerdict(MinDotAreaResult->text(), m->LDMin, m->LDMinTol));
         Apply(CheckTol[4], LMinOTLLImg, ToleranceVerdict(MinDotLLcm->text(), m->LMScreen, m->LMScreenTol, g));
     } else {
+        const double g = RulingFactor(m->Units, RulingUnitsOfText(ScreenRulingLabel->text(), units));
         Apply(CheckTol[1], LDotOTImg, ToleranceVerdict(DotAreaResult->text(), m->LD50, m->LD50Tol));
         Apply(CheckTol[2], LScreenOTImg, ToleranceVerdict(LcmResult->text(), m->LScreen, m->LScreenTol, g));
     }
@@ -255,7 +314,7 @@ void TFrmReports::CheckTolPlatePanel(int panel)
         std::fill(CheckTol + 5, CheckTol + 9, uint8_t(0));
         return;
     }
-    const double g = RulingFactor(m->Units, FrmMain ? FrmMain->Units : 1);
+    const double g = RulingFactor(m->Units, RulingUnitsOfText(LcmShadowLabel->text(), FrmMain ? FrmMain->Units : 1));
     switch (panel) {
     case 0:
         Apply(CheckTol[5], DotOTImg, ToleranceVerdict(DLDotAreaRes->text(), m->PD0, m->PD0Tol));
@@ -293,7 +352,10 @@ void TFrmReports::CheckTolStain()
 
 void TFrmReports::NominalPatchClick(QLabel *label, const char *key, const QString &def)
 {
-    const QString v = InputBox(QStringLiteral("Input Reference"), QStringLiteral("Value:"), def);
+    // A cancelled box changes nothing: the label keeps its (the material's) value.
+    QString v = def;
+    if (!InputQuery(QStringLiteral("Input Reference"), QStringLiteral("Value:"), v))
+        return;
     label->setText(v);
     if (FrmMain)
         ini::WriteText(FrmMain->cf_inifile, ini::VOZAZUZEV::Section, QString::fromLatin1(key), v);

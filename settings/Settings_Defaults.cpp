@@ -182,10 +182,13 @@ void TFrmSettings::okbtnClick()
     ini::VOZAZUZEV::JOB3DREFNUM.Write(f, JR3DNum->Value());
     ini::VOZAZUZEV::JOBTHNUM.Write(f, THNumber->Value());
 
-    // The hot folders as typed: a folder that does not exist yet is made, so
-    // the choice still stands at the next start.
+    // The hot folders and the folder for report copies as typed: a folder
+    // that does not exist yet is made, so the choice still stands at the next
+    // start.
     const std::pair<QLineEdit *, const ini::IniText *> folders[] = {
-        {XMLHotFolderInput, &ini::VOZAZUZEV::XMLPATHINPUT}, {XMLHotFolderOutput, &ini::VOZAZUZEV::XMLPATHOUTPUT}};
+        {XMLHotFolderInput, &ini::VOZAZUZEV::XMLPATHINPUT},
+        {XMLHotFolderOutput, &ini::VOZAZUZEV::XMLPATHOUTPUT},
+        {VOZAZuzevPath, &ini::VOZAZUZEV::PATH}};
     for (const auto &[edit, key] : folders) {
         const QString folder = plat::FromIniPath(edit->text().trimmed());
         if (!folder.isEmpty() && !DirectoryExists(folder))

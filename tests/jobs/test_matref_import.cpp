@@ -221,6 +221,20 @@ TEST_F(MatImport, TheOldestLayoutLeavesPlateNameAndPatchesTwoAndThree)
     EXPECT_EQ(table().RecordCount(), 1);
 }
 
+// A reflection standard with no job reference after it: the plate type keeps
+// bits 0-6 of PType, bit 7 becomes Transparent, bits 8-15 the laser type.
+TEST_F(MatImport, AReflectionStandardAloneSplitsItsPlateType)
+{
+    writeStandards({"v3.0.1.0", "Shiny\t0\t0\t0\t0\t0\t0\t0\t600\t20\tPT R\t645\t4800\t300\t0\t0\t0\t0\t480\t10\t"
+                                "1700\t0\t0\t600\t50\t\t\t\t"});
+    QTest::mouseClick(FrmMatRef->ImportRef, Qt::LeftButton);
+    const QString r = QStringLiteral("Shiny");
+    EXPECT_EQ(field(r, "PTIndex"), QStringLiteral("5"));
+    EXPECT_EQ(field(r, "Transparent"), QStringLiteral("1"));
+    EXPECT_EQ(field(r, "LPType"), QStringLiteral("2"));
+    EXPECT_EQ(field(r, "PTName"), QStringLiteral("PT R"));
+}
+
 // Every field the import scales, from integers whose every power of ten shows:
 // a standard in inch and one in mm, and a job reference list as its file
 // holds it (hundredths and thousandths).

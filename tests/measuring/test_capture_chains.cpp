@@ -438,9 +438,21 @@ TEST(CaptureChains, TransmissionMergesTheLadderOnlyWhereAsked)
     EXPECT_TRUE(SameBytes(run(3, true, 0, 0), plain));
     EXPECT_TRUE(SameBytes(run(4, false, 0, 0), plain));
     EXPECT_TRUE(SameBytes(run(12, false, 1, 0), plain)) << "a recipe without stored frames keeps the frame";
-    const TBitmap merged = run(4, true, 0, 0);
-    EXPECT_FALSE(SameBytes(merged, plain));
-    EXPECT_FALSE(SameBytes(run(3, false, 1, 3), plain));
+    EXPECT_FALSE(SameBytes(run(4, true, 0, 0), plain));
+    // Three stored frames of the black-to-white ladder merge into a grey
+    // image of the light's logarithm: the darkest part lies below its range
+    // and reads 0, and it grows with the light across the frame to nearly
+    // full scale.
+    const TBitmap merged = run(3, false, 1, 3);
+    ASSERT_EQ(merged.Width(), 200);
+    const uint8_t *row = merged.ScanLine(60);
+    EXPECT_EQ(row[3 * 10], 0);
+    EXPECT_GT(row[3 * 30], 0);
+    EXPECT_GT(row[3 * 199], 240);
+    for (int x = 1; x < 200; ++x) {
+        ASSERT_GE(row[3 * x], row[3 * (x - 1)]) << x;
+        ASSERT_EQ(row[3 * x], row[3 * x + 2]) << x;
+    }
 }
 
 TEST(CaptureChains, SpectrumTypesMakeTheWindowThePageImage)

@@ -181,11 +181,17 @@ TEST(DotShapeReference, IndexTextsAndNames)
 
     for (const char *name : {"T1", "Plate 2", "Flexo-A"})
         EXPECT_TRUE(ValidRefName(QString::fromLatin1(name))) << name;
-    for (const char *name : {"", "../x", "a/b", "a\\b", "tab\there", "line\nbreak"}) {
+    // The refusal names the name and why; an empty name asks for one.
+    for (const char *name : {"../x", "a/b", "a\\b", "tab\there", "line\nbreak"}) {
         QString why;
         EXPECT_FALSE(ValidRefName(QString::fromLatin1(name), &why)) << name;
-        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(why, QStringLiteral("\"%1\" cannot be used as a reference name: it must not contain / \\ or control "
+                                      "characters.")
+                           .arg(QString::fromLatin1(name)));
     }
+    QString why;
+    EXPECT_FALSE(ValidRefName(QString(), &why));
+    EXPECT_EQ(why, QStringLiteral("Please enter a name for the reference."));
 
     testsupport::TempProgramDir dir(false);
     EXPECT_TRUE(RefNames(dir.path()).isEmpty()); // no DSREF folder yet

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -457,7 +459,21 @@ TEST(LoadImageChain, HolePageFindsTheBiggestHole)
     EXPECT_LE(BiggestDot->fsize, M_PI * 60 * 60);
     EXPECT_NEAR(BiggestDot->swp.X, 500, 2);
     EXPECT_NEAR(BiggestDot->swp.Y, 400, 2);
-    EXPECT_FALSE(SamePixels(p.rBild, p.iBild));
+    // rBild: the biggest hole painted cyan, its rim red or magenta; the
+    // smaller hole and the plate as loaded.
+    const auto px = [&](int x, int y) {
+        const uint8_t *q = p.rBild.ScanLine(y) + 3 * x;
+        return std::array<int, 3>{q[0], q[1], q[2]}; // blue, green, red
+    };
+    EXPECT_EQ(px(500, 400), (std::array<int, 3>{255, 255, 0}));
+    EXPECT_EQ(px(530, 420), (std::array<int, 3>{255, 255, 0}));
+    bool rim = false; // an edge pixel where the disc ends to the right
+    for (int x = 550; x <= 565; ++x)
+        rim = rim || (px(x, 400)[1] == 0 && px(x, 400)[2] == 255);
+    EXPECT_TRUE(rim);
+    EXPECT_EQ(px(900, 600), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(px(100, 100), (std::array<int, 3>{0x28, 0x28, 0x28}));
+    EXPECT_EQ(px(700, 900), (std::array<int, 3>{0x28, 0x28, 0x28}));
 }
 
 // A PNG is stretched into the page picture whatever its own size, its tags

@@ -224,7 +224,10 @@ TEST(PageTable, PlateTypeLists)
     EXPECT_EQ(tr.Offsets, QVector<int>({2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(tr.IniKey, "TRPLATETYPE");
     EXPECT_EQ(tr.IniDefault, 1);
-    EXPECT_EQ(PlateTypeListOf(TPageKind::Reflection).Offsets.size(), 12);
+    EXPECT_EQ(PlateTypeListOf(TPageKind::Reflection).Offsets,
+              QVector<int>({12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}));
+    EXPECT_EQ(PlateTypeListOf(TPageKind::Reflection).IniKey, "RFPLATETYPE");
+    EXPECT_EQ(PlateTypeListOf(TPageKind::Reflection).IniDefault, 0);
     EXPECT_EQ(PlateTypeListOf(TPageKind::Reflection).SeparatorItem, 4);
     EXPECT_TRUE(PlateTypeListOf(TPageKind::DotShape).Uses3DCombo);
     EXPECT_EQ(PlateTypeListOf(TPageKind::Color4).Offsets, QVector<int>({36, 37, 38, 39}));

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace saveimage;
 
 namespace {
@@ -201,6 +204,17 @@ TEST(SaveImageJpeg, QualityAndAtomicWrite)
     ASSERT_FALSE(decoded.isNull());
     EXPECT_EQ(decoded.size(), QSize(320, 240));
     EXPECT_TRUE(EncodeJpeg(TBitmap()).isEmpty());
+    // Quality 75: the luminance table is the standard one at half scale; its
+    // first eight entries in zigzag order are 8 6 6 7 6 5 8 7.
+    const qsizetype dqt = jpeg.indexOf(QByteArray("\xFF\xDB", 2));
+    ASSERT_GE(dqt, 0);
+    EXPECT_EQ(jpeg.mid(dqt + 4, 9), QByteArray("\x00\x08\x06\x06\x07\x06\x05\x08\x07", 9));
+    // The picture it holds: the gradient, within a few grey levels everywhere.
+    int worst = 0;
+    for (int y = 0; y < 240; y += 7)
+        for (int x = 0; x < 320; x += 5)
+            worst = std::max(worst, std::abs(qGray(decoded.pixel(x, y)) - picture.ScanLine(y)[3 * x]));
+    EXPECT_LE(worst, 6);
 
     QTemporaryDir dir;
     const QString name = dir.filePath("a.jpg");

@@ -196,8 +196,9 @@ TEST(OffsetBatch, TintFileOfTwoEntries)
         if (r.col == 1) { // step number
             EXPECT_EQ(r.number, double(r.row < 17 ? r.row : r.row - 16));
         }
-        if (r.col == 2) { // the percent taken off, a number
+        if (r.col == 2) { // the percent taken off, a number: "3.5%" is 3.5
             EXPECT_EQ(r.type, 0x0203);
+            EXPECT_DOUBLE_EQ(r.number, (r.row < 17 ? r.row : r.row - 16) + 0.5);
         }
         if (r.col == 3) {
             EXPECT_EQ(r.type, 0x0204);

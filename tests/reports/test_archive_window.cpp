@@ -254,8 +254,8 @@ TEST_F(Archive, LaserPageWithImportGroupAndWithoutMaterial)
     std::vector<PdfWord> w = PdfWords(r().LastReport);
     EXPECT_TRUE(endsAt(FindWord(w, "(1.00%)"), 510));
     EXPECT_TRUE(endsAt(FindWord(w, "49.80%"), 224));
-    EXPECT_TRUE(near(FindWord(w, "line1"), 310, 550));
     EXPECT_TRUE(near(FindWord(w, "MatL"), 310, 560));
+    EXPECT_TRUE(near(FindWord(w, "line1"), 310, 570)); // below the material
 
     // The closing entry: no material, no deviations (the icon still comes from the flags).
     r().MaterialCombo->setCurrentIndex(r().MaterialCombo->count() - 1);
@@ -264,7 +264,51 @@ TEST_F(Archive, LaserPageWithImportGroupAndWithoutMaterial)
     EXPECT_FALSE(FindWord(w, "MatL"));
     EXPECT_FALSE(FindWord(w, "(1.00%)"));
     EXPECT_TRUE(FindWord(w, "51.00%"));
+    EXPECT_TRUE(near(FindWord(w, "line1"), 310, 550));
     EXPECT_FALSE(r().PrintWT);
+}
+
+// No two texts of a laser page share a place, in either arrangement, with a
+// material and memo lines (pdftotext's word boxes, pairwise).
+TEST_F(Archive, LaserPageTextsNeverOverlap)
+{
+    for (const bool imports : {true, false}) {
+        SCOPED_TRACE(imports ? "arrangement A" : "arrangement B");
+        fillLaser();
+        r().KAVR3HRImport->setVisible(imports);
+        r().MoreInfoMemo->setPlainText("first note\nsecond note");
+        r().PDFInternbtn->click();
+        const std::vector<PdfWord> w = PdfWords(r().LastReport);
+        ASSERT_TRUE(FindWord(w, "MatL"));
+        ASSERT_TRUE(FindWord(w, "second"));
+        for (size_t i = 0; i < w.size(); ++i)
+            for (size_t j = i + 1; j < w.size(); ++j) {
+                const double dx = std::min(w[i].xMax, w[j].xMax) - std::max(w[i].xMin, w[j].xMin);
+                const double dy = std::min(w[i].yMax, w[j].yMax) - std::max(w[i].yMin, w[j].yMin);
+                EXPECT_FALSE(dx > 0.5 && dy > 0.5) << w[i].text.toStdString() << " and " << w[j].text.toStdString();
+            }
+    }
+}
+
+// The minimum dot's deviation is its own: 2.10 % against LDMin 2.00 prints
+// (0.10%) at the minimum dot's place, never against the 50 % target.
+TEST_F(Archive, MinimumDotDeviationIsAgainstItsOwnTarget)
+{
+    ASSERT_TRUE(table.Locate("Name", "MatL"));
+    table.Edit();
+    table.FieldByName("LDMin").SetAsFloat(2.0);
+    table.FieldByName("LMScreen").SetAsFloat(59.1);
+    table.Post();
+    fillLaser();
+    r().MinDotAreaResult->setText("2.10%");
+    r().MinDotLLcm->setText("150.0");
+    r().PDFInternbtn->click();
+    const std::vector<PdfWord> w = PdfWords(r().LastReport);
+    const PdfWord *dev = FindWord(w, "(0.10%)");
+    EXPECT_TRUE(dev && endsAt(dev, 540) && std::abs(dev->yMin - 374) < 4);
+    const PdfWord *ruling = FindWord(w, "(-0.1)"); // 150.0 against 59.1 L/cm x 2.54
+    EXPECT_TRUE(ruling && endsAt(ruling, 540) && std::abs(ruling->yMin - 386) < 4);
+    EXPECT_FALSE(FindWord(w, "(-47.90%)"));
 }
 
 TEST_F(Archive, ThreePatchPlateCheckWithStructure)
@@ -559,12 +603,48 @@ TEST_F(Archive, NetworkCopyOfAPlateReport)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].contains("../outside"));
 
-    // An empty name: no copy, no message.
+    // An empty name: no copy, no message; the status line says so.
     dialogs.clear();
     dialogs.InputNext("");
     r().PDFInternbtn->click();
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(QDir(net).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(r().StatusText->text().contains("no copy")) << r().StatusText->text().toStdString();
+}
+
+// The folder for report copies typed in Settings and confirmed with OK is
+// stored, so the copy is made after a restart; a copy that is skipped or
+// fails says so on the status line, naming the file.
+TEST_F(Archive, NetworkFolderFromSettingsAndTheStatusLine)
+{
+    const QString net = dir.filePath("NETCOPY");
+    FrmSettings->UseVOZAZuzevPath->setChecked(true);
+    FrmSettings->VOZAZuzevPath->setText(net);
+    FrmSettings->okbtnClick();
+    EXPECT_EQ(GetPrivateProfileString("VOZAZUZEV", "PATH", "", 255, dir.iniPath()), net);
+    FrmSettings->VOZAZuzevPath->clear();
+    FrmSettings->LoadDefaults(); // as the next start reads it
+    EXPECT_EQ(FrmSettings->VOZAZuzevPath->text(), net);
+
+    fillPlate(2, false);
+    dialogs.InputNext("JOB7");
+    r().PDFInternbtn->click();
+    EXPECT_TRUE(QFile::exists(net + "/JOB7.pdf"));
+    EXPECT_TRUE(r().StatusText->isHidden());
+
+    // Skipped: no folder set.
+    FrmSettings->VOZAZuzevPath->clear();
+    r().PDFInternbtn->click();
+    EXPECT_TRUE(r().StatusText->isVisibleTo(&r()));
+    EXPECT_TRUE(r().StatusText->text().contains("no copy")) << r().StatusText->text().toStdString();
+
+    // Failed: the name exists; the status line names the file.
+    FrmSettings->VOZAZuzevPath->setText(net);
+    dialogs.clear();
+    dialogs.InputNext("JOB7");
+    r().PDFInternbtn->click();
+    EXPECT_TRUE(r().StatusText->text().contains(net + "/JOB7.pdf")) << r().StatusText->text().toStdString();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
 }
 
 // A Reports folder that cannot be made, and history files that cannot be

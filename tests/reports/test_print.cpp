@@ -196,6 +196,12 @@ TEST_F(PrintWindow, FileNames)
         f->PDFbtnClick();
         EXPECT_EQ(f->LastPDF, printFolder() + QStringLiteral("/20240913_080502.pdf"));
         EXPECT_TRUE(QFileInfo::exists(f->LastPDF));
+        // A second PDF within the same second keeps the first: its stamp moves on.
+        const QByteArray first = dir.readFile(QStringLiteral("Reports/PRINT/20240913_080502.pdf"));
+        f->MaskEdit1->setText(QStringLiteral("second"));
+        f->PDFbtnClick();
+        EXPECT_EQ(f->LastPDF, printFolder() + QStringLiteral("/20240913_080503.pdf"));
+        EXPECT_EQ(dir.readFile(QStringLiteral("Reports/PRINT/20240913_080502.pdf")), first);
     }
     {
         SCOPED_TRACE("calibration: the serial number in front");
@@ -209,7 +215,7 @@ TEST_F(PrintWindow, FileNames)
         FrmSettings->VOZAZuzevPath->setText(QString());
         auto f = window({0});
         f->PDFbtnClick();
-        EXPECT_EQ(f->LastPDF, printFolder() + QStringLiteral("/20240913_080502.pdf"));
+        EXPECT_EQ(f->LastPDF, printFolder() + QStringLiteral("/20240913_080504.pdf"));
     }
     const QString net = dir.filePath(QStringLiteral("net"));
     FrmSettings->VOZAZuzevPath->setText(net);
@@ -225,14 +231,29 @@ TEST_F(PrintWindow, FileNames)
         EXPECT_EQ(dialogs.shown().back().input.value, QStringLiteral("20240913_080502"));
     }
     {
-        SCOPED_TRACE("cancelled or empty: the time stamp");
+        SCOPED_TRACE("cancelled or empty: the time stamp, moved on past a file of that stamp");
         dialogs.CancelNextInput();
         auto f = window({0});
         f->PDFbtnClick();
         EXPECT_EQ(f->LastPDF, net + QStringLiteral("/20240913_080502.pdf"));
+        dialogs.clear();
         dialogs.InputNext(QString());
         f->PDFbtnClick();
-        EXPECT_EQ(f->LastPDF, net + QStringLiteral("/20240913_080502.pdf"));
+        EXPECT_EQ(f->LastPDF, net + QStringLiteral("/20240913_080503.pdf"));
+        EXPECT_EQ(dialogs.shown().back().input.value, QStringLiteral("20240913_080503"));
+    }
+    {
+        SCOPED_TRACE("a typed name whose file exists: said so, the file kept");
+        const QByteArray job = dir.readFile(QStringLiteral("net/Job 7.pdf"));
+        dialogs.clear();
+        dialogs.InputNext(QStringLiteral("Job 7"));
+        auto f = window({0});
+        f->MaskEdit1->setText(QStringLiteral("another"));
+        f->PDFbtnClick();
+        EXPECT_TRUE(f->LastPDF.isEmpty());
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages()[0].contains(net + QStringLiteral("/Job 7.pdf")));
+        EXPECT_EQ(dir.readFile(QStringLiteral("net/Job 7.pdf")), job);
     }
     {
         SCOPED_TRACE("a name that is a path: said so, nothing written");
@@ -417,4 +438,16 @@ TEST_F(PrintWindow, DotShapeBlock)
     EXPECT_NEAR(alpha->yMin, 540, 2);
     EXPECT_NEAR(alpha->xMin, 324, 2);
     EXPECT_NEAR(d60->yMin, 570, 2);
+
+    // The icon only with a verdict: an index without a reference shows none
+    // (never the fail cross); a shown fail gets it.
+    const size_t withIcon = testsupport::PdfImages(f->LastPDF).size();
+    m.Index3DOK->hide();
+    m.Index3DWarning->hide();
+    m.Index3DFail->hide();
+    f->PDFbtnClick();
+    EXPECT_EQ(testsupport::PdfImages(f->LastPDF).size(), withIcon - 1);
+    m.Index3DFail->show();
+    f->PDFbtnClick();
+    EXPECT_EQ(testsupport::PdfImages(f->LastPDF).size(), withIcon);
 }

@@ -658,4 +658,92 @@ TEST_F(HistoryPages, ExcelWritesTheGridWithBlueHeadings)
     EXPECT_EQ(empty.sheets[0].rows, 1);
 }
 
+// The end of the date filter follows the clock while the operator leaves it
+// alone: a report archived after the window was activated is drawn at the
+// next Draw; an end the operator chose stays.
+TEST_F(HistoryPages, DrawListsAReportArchivedSinceTheWindowWasActivated)
+{
+    const QString lc = QStringLiteral("Reports/NLASERCHECK/LC.txt");
+    write(lc, {LC(QStringLiteral("01.12.2026-09:00:00"), QStringLiteral("Film L"))});
+    r().Drawbtn->click();
+    EXPECT_EQ(grid().RowCount(), 3);
+    today->Set(2026, 12, 1, 10, 30, 0);
+    write(lc, {LC(QStringLiteral("01.12.2026-09:00:00"), QStringLiteral("Film L")),
+               LC(QStringLiteral("01.12.2026-10:30:00"), QStringLiteral("Film L"), QStringLiteral("52.0%"))});
+    r().Drawbtn->click();
+    ASSERT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(grid().Cell(2, 2), QStringLiteral("52.0%"));
+    EXPECT_EQ(r().Series1->count(), 2);
+
+    r().ToDT->setDateTime(QDateTime(QDate(2026, 12, 1), QTime(10, 0, 0)));
+    today->Set(2026, 12, 1, 11, 0, 0);
+    r().Drawbtn->click();
+    EXPECT_EQ(grid().RowCount(), 3);
+    EXPECT_EQ(r().ToDT->dateTime(), QDateTime(QDate(2026, 12, 1), QTime(10, 0, 0)));
+}
+
+// A clicked point is white until the next Draw: the redrawn chart, and the
+// picture the summary PDF takes of it, show every point in its series'
+// colour.
+TEST_F(HistoryPages, RedrawGivesTheHighlightedPointItsColourBack)
+{
+    write(QStringLiteral("Reports/NLASERCHECK/LC.txt"),
+          {LC(QStringLiteral("12.09.2026-13:05:00"), QStringLiteral("Film L")),
+           LC(QStringLiteral("13.09.2026-08:00:00"), QStringLiteral("Film L"), QStringLiteral("52.0%"))});
+    r().Drawbtn->click();
+    clickPoint(r().Series1, 0);
+    const auto colour = [&](int i) {
+        return r().Series1->pointConfiguration(i).value(QXYSeries::PointConfiguration::Color).value<QColor>();
+    };
+    ASSERT_EQ(colour(0), QColor(Qt::white));
+    // Where the chart draws point 0 of the red series.
+    const auto pixel = [&] {
+        QChartView *v = r().Chart1;
+        QCoreApplication::processEvents();
+        const QPointF inChart = v->chart()->mapToPosition(r().Series1->at(0), r().Series1);
+        const QPoint at = v->mapFromScene(v->chart()->mapToScene(inChart));
+        return v->grab().toImage().pixelColor(at);
+    };
+    EXPECT_GT(pixel().blue(), 200); // white while highlighted
+
+    r().Drawbtn->click();
+    EXPECT_TRUE(r().Series1->pointConfiguration(0).isEmpty());
+    const QColor shown = pixel();
+    EXPECT_GT(shown.red(), 200);
+    EXPECT_LT(shown.blue(), 80) << shown.name().toStdString();
+}
+
+// The ruling columns are headed by the unit their values were written in,
+// whatever unit the window shows now; the export carries the same headings.
+TEST_F(HistoryPages, RulingHeadingsFollowTheValuesUnits)
+{
+    ASSERT_EQ(FrmMain->ScreenRulingLabel->text(), QStringLiteral("L/Inch"));
+    write(QStringLiteral("Reports/NLASERCHECK/LC.txt"), {LC(QStringLiteral("12.09.2026-13:05:00"), QStringLiteral("Film L"))});
+    r().Drawbtn->click();
+    EXPECT_EQ(grid().Cell(4, 0), QStringLiteral("L/cm"));
+    EXPECT_EQ(grid().Cell(7, 0), QStringLiteral("L/cm"));
+    EXPECT_EQ(grid().Cell(8, 1), QStringLiteral("L/cm"));
+    const QString file = dir.filePath(QStringLiteral("Reports/EXCEL/units.xls"));
+    dialogs.FileNext(file);
+    r().ExcelbtnClick();
+    const testsupport::XlsBook book = testsupport::ReadXls(file);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    EXPECT_EQ(book.sheets[0].at(0, 4).text, QStringLiteral("L/cm"));
+    EXPECT_EQ(book.sheets[0].at(0, 7).text, QStringLiteral("L/cm"));
+
+    // Plate lines: each patch by its own unit field, a column of two units names both.
+    QString fc = FC(QStringLiteral("12.09.2026-13:05:00"), QStringLiteral("1234"));
+    fc.replace(QStringLiteral("48.2%	152.4	L/Inch	"), QStringLiteral("48.2%	60.0	L/cm	"));
+    write(QStringLiteral("Reports/NPLATECHECK/FC.txt"), {fc, FC(QStringLiteral("13.09.2026-13:05:00"), QStringLiteral("1235"))});
+    plateMode(2);
+    r().Drawbtn->click();
+    ASSERT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(grid().Cell(3, 0), QStringLiteral("L/cm / L/Inch"));
+    EXPECT_EQ(grid().Cell(6, 0), QStringLiteral("L/Inch-V"));
+    EXPECT_EQ(grid().Cell(9, 0), r().LcmShadowLabel->text() + QStringLiteral("-T")); // no test patch written
+    EXPECT_EQ(grid().Cell(2, 1), HistoryDiameterText(QStringLiteral("48.2%"), QStringLiteral("60.0"), QStringLiteral("L/cm")));
+    EXPECT_EQ(grid().Cell(5, 1),
+              HistoryDiameterText(QStringLiteral("50.1%"), QStringLiteral("152.4"), QStringLiteral("L/Inch")));
+}
+
 } // namespace

@@ -208,6 +208,62 @@ TEST_F(Imports, FailingCompanionFillsNothing)
     EXPECT_TRUE(r().StructureEdit->text().isEmpty());
 }
 
+// An imported patch is judged when it enters, as a measured one is: its
+// verdict byte and icon follow the imported value.
+TEST_F(Imports, ImportedPatchesAreJudgedWhenTheyEnter)
+{
+    addMaterial(plateMaterial(QStringLiteral("Plate P"), QStringLiteral("017")));
+    ASSERT_TRUE(table.Locate(QStringLiteral("Name"), QStringLiteral("Plate P")));
+    table.Edit();
+    table.FieldByName(QStringLiteral("PD1")).SetAsFloat(50);
+    table.FieldByName(QStringLiteral("PD1Tol")).SetAsFloat(2);
+    table.FieldByName(QStringLiteral("PD2")).SetAsFloat(10);
+    table.FieldByName(QStringLiteral("PD2Tol")).SetAsFloat(1);
+    table.Post();
+    FrmMain->Platecheckreport1->trigger();
+    choose(r().MaterialCombo2, QStringLiteral("Plate P"));
+    ASSERT_EQ(r().CheckTol[7], 0);
+    const struct {
+        const char *fields;
+        int byte, icon;
+        uint8_t bit;
+    } cases[] = {{"G\t55.0\t59.8L/cm\t\t116.0", 7, 3, TolOutside},
+                 {"F\t51.0\t59.8L/cm\t\t116.0", 7, 1, TolWithin},
+                 {"H\t11.0\t60.0L/cm\t\t40.0", 8, 2, TolAt},
+                 {"I\t12.5\t60.0L/cm\t\t40.0", 8, 3, TolOutside}};
+    for (const auto &c : cases) {
+        sim->MessFields = QString::fromLatin1(c.fields);
+        (c.byte == 7 ? r().KVRHRVbtn : r().KAVRHRTPbtn)->click();
+        EXPECT_EQ(r().CheckTol[c.byte], c.bit) << c.fields;
+        EXPECT_EQ(icon(c.byte == 7 ? r().DotVImg : r().DotTImg), c.icon) << c.fields;
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// An imported ruling keeps the unit it came with when the window comes up again.
+TEST_F(Imports, ImportedRulingsKeepTheirUnit)
+{
+    ASSERT_EQ(FrmMain->ScreenRulingLabel->text(), QStringLiteral("L/Inch"));
+    sim->MessFields = QStringLiteral("B\t49.5\t60.0L/cm");
+    r().LaserWSIImgClick();
+    sim->MessFields = QStringLiteral("G\t50.1\t59.8L/cm\t\t116.0");
+    r().KVRHRVbtnClick();
+    sim->MessFields = QStringLiteral("H\t10.1\t60.0L/cm\t\t40.0");
+    r().KAVRHRTPbtnClick();
+    r().FormActivate();
+    EXPECT_EQ(r().ScreenRulingWSI->text(), QStringLiteral("L/cm"));
+    EXPECT_EQ(r().VLcmLabel->text(), QStringLiteral("L/cm"));
+    EXPECT_EQ(r().TLcmLabel->text(), QStringLiteral("L/cm"));
+    EXPECT_EQ(r().LcmShadowLabel->text(), QStringLiteral("L/Inch")); // no value of its own
+    r().use3patches = 3;
+    const QStringList fields =
+        history::HistoryFields(history::Plate3HistoryLine(PlateHistoryOf(r().Checks().Plate, "FC3.pdf", "now")));
+    EXPECT_EQ(fields[history::fc3::DLUnit], QStringLiteral("L/Inch"));
+    EXPECT_EQ(fields[history::fc3::VUnit], QStringLiteral("L/cm"));
+    EXPECT_EQ(fields[history::fc3::TUnit], QStringLiteral("L/cm"));
+    EXPECT_EQ(r().Checks().Laser.WSI.RulingLabel, QStringLiteral("L/cm"));
+}
+
 TEST_F(Imports, OneImportAtATime)
 {
     sim->Mode = CompanionSimulator::Script::Silent;

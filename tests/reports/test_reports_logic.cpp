@@ -23,6 +23,22 @@ TEST(ReportVerdicts, AreaAgainstTargetAndTolerance)
         SCOPED_TRACE(r.result);
         EXPECT_EQ(ToleranceVerdict(QString::fromUtf8(r.result), 50, 2), (TVerdict{r.icon, r.bit}));
     }
+    // A measured 0 is a result like any other: a minimum dot of 0.00 % against 0.50 % +-0.50 %.
+    EXPECT_EQ(ToleranceVerdict(QStringLiteral("0.00%"), 0.5, 0.5), (TVerdict{2, TolAt}));
+    EXPECT_EQ(ToleranceVerdict(QStringLiteral(" 0.00%"), 2.0, 0.5), (TVerdict{3, TolOutside}));
+    EXPECT_EQ(ToleranceVerdict(QStringLiteral("0"), 0.2, 0.5), (TVerdict{1, TolWithin}));
+}
+
+// A ruling's unit text gives the units choice it was measured under.
+TEST(ReportVerdicts, RulingUnitsOfTheUnitText)
+{
+    const struct {
+        const char *text;
+        int units, want;
+    } rows[] = {{"L/cm", 1, 0}, {"L/cm", 0, 0}, {"L/Inch", 0, 1}, {"L/Inch", 1, 1}, {"L/Inch", 2, 2},
+                {" L/Inch ", 0, 1}, {"", 0, 0}, {"", 2, 2}};
+    for (const auto &r : rows)
+        EXPECT_EQ(RulingUnitsOfText(QString::fromLatin1(r.text), r.units), r.want) << r.text << " " << r.units;
 }
 
 TEST(ReportVerdicts, RulingOfAnLcmMaterialUnderLInch)

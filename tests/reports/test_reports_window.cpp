@@ -142,14 +142,10 @@ TEST_F(ReportWindow, VerdictsReadTheirPagesMaterial)
     EXPECT_EQ(r().CheckTol[6], 0);
     EXPECT_EQ(r().DANRef->text(), QStringLiteral("50.00%"));
 
-    // The closing entry: targets, icons and bytes stay; the next check clears them.
-    const QString target = r().LDotRef->text();
+    // The closing entry: the targets, icons and bytes go with the material.
     choose(r().MaterialCombo, r().MaterialCombo->itemText(r().MaterialCombo->count() - 1));
     EXPECT_FALSE(r().PDFInternbtn->isEnabled());
-    EXPECT_EQ(r().LDotRef->text(), target);
-    EXPECT_EQ(r().CheckTol[1], TolAt);
-    r().ispix = 1;
-    r().CheckTolLaser();
+    EXPECT_EQ(r().LDotRef->text(), QStringLiteral("--"));
     EXPECT_EQ(r().CheckTol[1], 0);
     EXPECT_EQ(icon(r().LDotOTImg), 0);
 
@@ -306,12 +302,17 @@ TEST_F(ReportWindow, PageSwitchWithAndWithoutStandards)
     clickTab(r().PlateCheck);
     EXPECT_EQ(mainPage(), m.TransmissionTab);
     EXPECT_LE(m.PlateTypeTrans->currentIndex(), 3);
-    EXPECT_EQ(r().MaterialCombo2->currentIndex(), 0); // the first material replaces the choice
+    EXPECT_EQ(r().MaterialCombo2->currentIndex(), r().MaterialCombo2->count() - 1); // no material chosen yet
     EXPECT_FALSE(r().Excelbtn->isEnabled());
 
     clickTab(r().LaserCheck);
     EXPECT_EQ(mainPage(), m.TransmissionTab);
-    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 6); // the first material, Laser A, LPType 2
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 4); // no laser material: entry 4
+    choose(r().MaterialCombo, QStringLiteral("Laser A"));
+    clickTab(r().StatTab);
+    clickTab(r().LaserCheck);
+    EXPECT_EQ(r().MaterialCombo->currentText(), QStringLiteral("Laser A")); // the choice is kept
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 6); // Laser A, LPType 2
 
     // Standards loaded: the first one (a reflection plate type 5) steers the plate page.
     dir.writeFile(QStringLiteral("Reports/NREFERENCE.TXT"),
@@ -353,6 +354,11 @@ TEST_F(ReportWindow, QRCodeSelectsTheMaterial)
     r().HandleQRCode(QStringLiteral("JOB999\r\n"));
     EXPECT_EQ(r().JobIDEdit->text(), QStringLiteral("ABCDEFGHIJKLMN"));
     EXPECT_TRUE(dialogs.messages().empty());
+
+    // The editor pads a short job ID to its 14 places: the blanks are no part of it.
+    m.ReportImg->show();
+    r().HandleQRCode(QStringLiteral("AB123         017\r\n"));
+    EXPECT_EQ(r().JobIDEdit->text(), QStringLiteral("AB123"));
 }
 
 // A scanned code whose updated reference waits in the input hot folder: the
@@ -485,6 +491,137 @@ TEST_F(ReportWindow, ReliefGroupReadsTheGauge)
     r().MeasSolid->click();
     EXPECT_EQ(r().P100_Edit->text(), QStringLiteral("1.840"));
     EXPECT_FALSE(r().MeasSolid->isChecked());
+}
+
+// The chosen material, its targets and the verdicts go together: a menu
+// opener and a tab click keep them; the closing entry, or a material the
+// table no longer holds, takes targets, icons, bytes and P&DF +/- with it.
+TEST_F(ReportWindow, MaterialTargetsAndVerdictsChangeTogether)
+{
+    TFrmMain &m = *FrmMain;
+    m.Platecheckreport1->trigger();
+    choose(r().MaterialCombo2, QStringLiteral("Plate P"));
+    r().ispix = 0;
+    r().DLDotAreaRes->setText(QStringLiteral(" 49.00%"));
+    r().CheckTolPlate();
+    ASSERT_EQ(r().CheckTol[5], TolWithin);
+    const QString target = r().DARef->text();
+    ASSERT_EQ(target, QStringLiteral("48.00% \u00b12.00%"));
+
+    m.Platecheckreport1->trigger(); // the menu again: the lists are read anew
+    clickTab(r().LaserCheck);
+    clickTab(r().PlateCheck);
+    EXPECT_EQ(r().MaterialCombo2->currentText(), QStringLiteral("Plate P"));
+    EXPECT_EQ(r().DARef->text(), target);
+    EXPECT_EQ(r().CheckTol[5], TolWithin);
+    EXPECT_TRUE(r().PDFInternbtn->isEnabled());
+    EXPECT_EQ(r().Checks().Plate.Material.XmlName, QStringLiteral("Plate P"));
+
+    // The closing entry.
+    choose(r().MaterialCombo2, r().MaterialCombo2->itemText(r().MaterialCombo2->count() - 1));
+    EXPECT_EQ(r().DARef->text(), QStringLiteral("--"));
+    EXPECT_EQ(r().RL100->text(), QStringLiteral("--"));
+    EXPECT_EQ(r().CheckTol[5], 0);
+    EXPECT_EQ(icon(r().DotOTImg), 0);
+    EXPECT_FALSE(r().PDFInternbtn->isEnabled());
+    EXPECT_EQ(r().Checks().Plate.Material.XmlName, QStringLiteral("NONE"));
+
+    // A material the table no longer holds leaves with its verdicts at the next reading of the lists.
+    choose(r().MaterialCombo2, QStringLiteral("Plate P"));
+    r().CheckTolPlate();
+    ASSERT_EQ(r().CheckTol[5], TolWithin);
+    ASSERT_TRUE(table.Locate(QStringLiteral("Name"), QStringLiteral("Plate P")));
+    table.Delete();
+    m.Platecheckreport1->trigger();
+    EXPECT_EQ(r().MaterialCombo2->currentIndex(), r().MaterialCombo2->count() - 1);
+    EXPECT_EQ(r().DARef->text(), QStringLiteral("--"));
+    EXPECT_EQ(r().CheckTol[5], 0);
+    EXPECT_FALSE(r().PDFInternbtn->isEnabled());
+}
+
+// The relief edits are coloured against the material chosen now; a cancelled
+// nominal-patch box keeps the material's value; clearing the plate page
+// empties every patch's time and plate type.
+TEST_F(ReportWindow, ReliefColoursNominalPatchesAndClearing)
+{
+    TFrmMain &m = *FrmMain;
+    m.Units = 0;
+    Mat deep{QStringLiteral("Deep"), QStringLiteral("030")};
+    deep.r50 = 1.5;
+    addMaterial(deep);
+    m.Platecheckreport1->trigger();
+    gaugeSim->SetMillimetres(1.000);
+    r().ZeroMessuhrbtn->click();
+    gaugeSim->SetMillimetres(2.500);
+    r().Mess50->click();
+    ASSERT_EQ(r().P50_Edit->text(), QStringLiteral("1.500"));
+    EXPECT_FALSE(r().P50_Edit->styleSheet().contains(QStringLiteral("red"))); // no material: nothing to miss
+    choose(r().MaterialCombo2, QStringLiteral("Plate P")); // 50 % target -0.060
+    EXPECT_TRUE(r().P50_Edit->styleSheet().contains(QStringLiteral("red")));
+    choose(r().MaterialCombo2, QStringLiteral("Deep")); // 50 % target 1.500
+    EXPECT_FALSE(r().P50_Edit->styleSheet().contains(QStringLiteral("red")));
+    choose(r().MaterialCombo2, QStringLiteral("Plate P"));
+    choose(r().MaterialCombo2, r().MaterialCombo2->itemText(r().MaterialCombo2->count() - 1));
+    EXPECT_FALSE(r().P50_Edit->styleSheet().contains(QStringLiteral("red")));
+
+    // A cancelled nominal-patch box: the label and its key stay.
+    choose(r().MaterialCombo2, QStringLiteral("Plate P"));
+    ASSERT_EQ(r().DANRef->text(), QStringLiteral("50.00%"));
+    dialogs.CancelNextInput();
+    QTest::mouseClick(r().DANRef, Qt::LeftButton);
+    EXPECT_EQ(r().DANRef->text(), QStringLiteral("50.00%"));
+    EXPECT_EQ(iniText("VOZAZUZEV", "DANREF"), QStringLiteral("?"));
+
+    // Clearing: no patch keeps the time or plate type of a cleared measurement.
+    for (QLabel *l : {r().VDLTime, r().TDLTime, r().DLTime})
+        l->setText(QStringLiteral("09:15:00"));
+    choose(r().MaterialCombo2, r().MaterialCombo2->itemText(r().MaterialCombo2->count() - 1));
+    for (QLabel *l : {r().VDLType, r().TDLType, r().DLType})
+        l->setText(QStringLiteral("FILM NEG"));
+    r().Reportspages->setCurrentWidget(r().PlateCheck);
+    r().Clearbtn->click();
+    for (QLabel *l : {r().DLTime, r().VDLTime, r().TDLTime, r().DLType, r().VDLType, r().TDLType})
+        EXPECT_EQ(l->text(), QStringLiteral("--")) << l->objectName().toStdString();
+}
+
+// A ruling keeps the unit it was measured in: the window's activation after
+// a units change leaves the unit labels of the values alone, the verdict
+// reads the value in its own unit, and the plate history line carries each
+// patch's own unit.
+TEST_F(ReportWindow, ARulingKeepsItsUnit)
+{
+    TFrmMain &m = *FrmMain;
+    m.Platecheckreport1->trigger();
+    choose(r().MaterialCombo2, QStringLiteral("Plate P")); // 59.1 +-1.0 L/cm
+    switchToStill(m.TransmissionTab);
+    ASSERT_EQ(m.ScreenRulingLabel->text(), QStringLiteral("L/Inch"));
+    m.DotAreaResult->setText(QStringLiteral(" 48.50%"));
+    m.LcmResult->setText(QStringLiteral("  150.5"));
+    r().ispix = 0;
+    r().hide();
+    m.ReportImg->show();
+    m.PlateTypeTrans->setCurrentIndex(1);
+    m.SetPlateCheck();
+    ASSERT_EQ(r().DLLCMRes->text(), QStringLiteral("  150.5"));
+    EXPECT_EQ(r().CheckTol[6], TolWithin); // 150.5 L/Inch is 59.25 L/cm
+
+    // Units to L/cm; the window comes up again.
+    m.Units = 0;
+    m.SetUnitsText();
+    r().FormActivate();
+    EXPECT_EQ(r().LcmShadowLabel->text(), QStringLiteral("L/Inch"));
+    EXPECT_EQ(r().VLcmLabel->text(), QStringLiteral("L/cm")); // no value: the window's unit
+    r().CheckTolPlate();
+    EXPECT_EQ(r().CheckTol[6], TolWithin);
+
+    r().VDLAreaRes->setText(QStringLiteral("50.0"));
+    r().VDLLCMRes->setText(QStringLiteral("60.0"));
+    const QStringList fields =
+        history::HistoryFields(history::PlateHistoryLine(PlateHistoryOf(r().Checks().Plate, "FC.pdf", "now")));
+    EXPECT_EQ(fields[history::fc::DLUnit], QStringLiteral("L/Inch"));
+    EXPECT_EQ(fields[history::fc::VUnit], QStringLiteral("L/cm"));
+    m.Units = 1;
+    m.SetUnitsText();
 }
 
 TEST_F(ReportWindow, JobPicture)
