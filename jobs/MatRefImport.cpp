@@ -207,11 +207,11 @@ void TFrmMatRef::ImportRefClick()
             if (FrmMain && FrmMain->Load3DRef(r.MDotRef)) {
                 TFrmMain &m = *FrmMain;
                 setS("D3Ref", r.MDotRef);
-                t.FieldByName(QStringLiteral("D3Img")).SetAsBytes(BmpBytes(m.QuerSchnImgPicture));
-                setF("D3Structure", ParseValueText(m.ResAlpha3D->text()));
-                setF("D3_10", ParseValueText(m.ResDiameter10->text()));
-                setF("D3_30", ParseValueText(m.ResDiameter30->text()));
-                setF("D3_60", ParseValueText(m.ResDiameter60->text()));
+                t.FieldByName(QStringLiteral("D3Img")).SetAsBytes(BmpBytes(m.DSRefPicture));
+                setF("D3Structure", ParseValueText(m.DI1Label->text()));
+                setF("D3_10", ParseValueText(m.DI2Label->text()));
+                setF("D3_30", ParseValueText(m.DI3Label->text()));
+                setF("D3_60", ParseValueText(m.DI4Label->text()));
                 setI("D3L1", plat::RoundInt(DS10 * 1000.0L));
                 setI("D3L2", plat::RoundInt(DS30 * 1000.0L));
                 setI("D3L3", plat::RoundInt(DS60 * 1000.0L));
