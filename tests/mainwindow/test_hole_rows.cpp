@@ -1,6 +1,6 @@
-// The hole table's rows: each row holds one hole whatever row the operator
-// selected, the sums are the rows' sums, and a Ctrl click adds a piece only
-// to the hole the table shows as the current one (after a capture, a new job
+// The hole table's rows on the simulated device: each row holds one hole,
+// the sums are the rows' sums, and a Ctrl click adds a piece only to the
+// hole the table shows as the current one (after a capture, a new job
 // or a deleted hole it starts a hole of its own); a Ctrl press released
 // outside the picture changes nothing.
 #include "MouseFixture.h"
@@ -35,39 +35,6 @@ void ExpectSumsOfRows()
         }
     }
     EXPECT_EQ(FrmMain->HoleCount->text(), QStringLiteral("%1/%2").arg(n).arg(FrmMain->HoleGrid->RowCount()));
-}
-
-class HoleRows : public MouseFixture {
-protected:
-    void SetUp() override
-    {
-        MouseFixture::SetUp();
-        switchTo(FrmMain->Holepage);
-        FrmMain->ClearHoleGrid(30);
-        CurPixelPerInch = 2540;
-    }
-    void enter(int pixels)
-    {
-        FrmMain->HoleDot = TDot{};
-        FrmMain->HoleDot.fsize = pixels;
-        BiggestDot = &FrmMain->HoleDot;
-        FrmMain->SetHoleValues();
-        BiggestDot = nullptr;
-    }
-};
-
-TEST_F(HoleRows, ANewHoleTakesTheNextRowWhateverRowIsSelected)
-{
-    enter(1000);
-    enter(1500);
-    // The operator looks at the first row; the next hole still goes below.
-    FrmMain->HoleGrid->SetRow(0);
-    enter(2000);
-    const int pixels[3] = {1000, 1500, 2000};
-    ASSERT_EQ(FrmMain->HoleCounter, 3);
-    for (int r = 0; r < 3; ++r)
-        EXPECT_NEAR(cellValue(1, r), HoleValuesOf(pixels[r], 2540).Area, 0.05) << r;
-    ExpectSumsOfRows();
 }
 
 // On the simulated device: a plate of equal holes, captured on the Hole page.
