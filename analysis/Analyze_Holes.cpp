@@ -142,7 +142,8 @@ PDot NewCircleDot(TPoint centre, bool dark, double radius, double area)
     d->closed = false;
     d->changed = false;
     const TRect &o = d->Outrect;
-    d->border = !(o.Left > 1 && o.Top > 1 && o.Right < 1278 && o.Bottom < 1278);
+    // The last usable row is the image's last but one, as for the rectangle of a clicked dot.
+    d->border = !(o.Left > 1 && o.Top > 1 && o.Right < ImageWidth - 2 && o.Bottom < ImageHeight - 2);
     return d;
 }
 
@@ -301,7 +302,8 @@ PSortedDotList CircleDotToClass(PSortedDotList cls, TPoint centre, double radius
     return cls;
 }
 
-PSortedDotList RecalcClass(PSortedDotList cls, const TBitmap &Bitmap, TWordMap &Map, int Level, int Channel)
+PSortedDotList RecalcClass(PSortedDotList cls, const TBitmap &Bitmap, TWordMap &Map, int Level, int Channel,
+                           bool Thin)
 {
     if (!cls)
         return cls;
@@ -314,6 +316,9 @@ PSortedDotList RecalcClass(PSortedDotList cls, const TBitmap &Bitmap, TWordMap &
         if (d->closed) {
             FindInnerDots(AllDots, d, Map);
             MeasureDot(d, Bitmap, Map, Level, Channel, d->fsize, d->fedge);
+            // The rule the click measured the dot by: without the outline on a surface.
+            if (Thin)
+                d->fsize -= 2 * d->fedge;
         }
         sumSize += d->fsize;
         sumEdge += d->fedge;

@@ -29,5 +29,6 @@ PSortedDotList MeasureHoleAt(TCanvas &Canvas, PSortedDotList cls, const TBitmap 
 // Places a circle dot (dark) into the class; a nil class is created.
 PSortedDotList CircleDotToClass(PSortedDotList cls, TPoint centre, double radius, double area);
 // Measures the class's dots again and recomputes its means, neighbours,
-// screen period and angle.
-PSortedDotList RecalcClass(PSortedDotList cls, const TBitmap &Bitmap, TWordMap &Map, int Level, int Channel);
+// screen period and angle; Thin as for MeasureHoleAt (size less twice the outline).
+PSortedDotList RecalcClass(PSortedDotList cls, const TBitmap &Bitmap, TWordMap &Map, int Level, int Channel,
+                           bool Thin = false);

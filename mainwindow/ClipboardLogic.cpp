@@ -3,6 +3,8 @@
 #include "Runtime.h"
 #include "mymath.h"
 
+#include <cmath>
+
 namespace cliptext {
 
 namespace {
@@ -57,6 +59,8 @@ QString ColourLetter(int item)
 
 QString UndercutText(double pixels, double pixelPerInch3D, int units)
 {
+    if (std::isnan(pixels))
+        return QStringLiteral("- -"); // no stretch was measured
     const long double perInch = units == 1 ? 1000.0L : 25400.0L;
     const long double length = perInch * pixels / ((long double)UndercutSlant * pixelPerInch3D);
     return Local(plat::FloatToStrF(length, plat::ffFixed, 3, 1));

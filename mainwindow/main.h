@@ -347,6 +347,9 @@ public:
     // The Dot Shape panel shows a dot measured here (ShowDSI), not nothing
     // or a loaded 3-D reference's values.
     bool DotReadingShown = false;
+    // The picture of the 3-D reference loaded last (empty: none); its values
+    // are in DI1Label..DI4Label, never in the result texts.
+    TBitmap DSRefPicture;
     void SB10UpClick();
     void SB10DownClick();
     void SB30UpClick();
@@ -745,6 +748,7 @@ public:
     int SelvoValuesUnit = 0;     // the unit the stored values and lists are in (RUnits' meaning)
     bool SelvoReading = false;   // a gauge reading is waiting for its reply
     unsigned SelvoGeneration = 0; // counts presses and unit changes; a reading across one is dropped
+    bool SelvoRead = false;      // the running reading got a reply from the gauge since its start
     // Adds the relief page's buttons and lists and connects them.
     void BuildReliefControls();
     // Adds this section's controls and menu items and connects its handlers (called by the form).
@@ -813,6 +817,13 @@ public:
     double Gll = 0, Glr = 0, Gll1 = 0, Glr1 = 0; // edge values of the last line measurement
     // The measured hole handed to the hole table (its fsize is the hole's pixels).
     TDot HoleDot;
+    // The hole a Ctrl click adds to: the hand-made class of the last hole
+    // clicked, the table row it holds (-1: none) and the values written there.
+    PSortedDotList HoleClass = nullptr;
+    int HoleClassRow = -1;
+    double HoleClassValues[2] = {0, 0};
+    bool HoleGoesOn = false; // the press was a Ctrl press on the current hole
+    void RewriteHoleRow(int pixels);
     QPushButton *ClearHoleTable = nullptr, *SaveTable = nullptr;
     class TSaveDialog *SaveDialog1 = nullptr;
     // Glyphs of the mode buttons: Select idle/active, Line width idle/active, multi-line idle/active.

@@ -43,6 +43,11 @@ void TFrmMain::CreateStatusPanels()
         StatusPanels[i] = new TPanelLabel(statusBar());
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel") + QString::number(i));
         StatusPanels[i]->setMinimumWidth(widths[i]);
+        // Each panel framed, its text kept off the frame: the texts of
+        // neighbouring panels (a file name, the head's state) never run together.
+        StatusPanels[i]->setFrameShape(QFrame::Panel);
+        StatusPanels[i]->setFrameShadow(QFrame::Sunken);
+        StatusPanels[i]->setMargin(2);
         // The notice panel takes the room the others leave.
         statusBar()->addWidget(StatusPanels[i], i == 8 ? 1 : 0);
     }

@@ -186,8 +186,6 @@ void TFrmMain::ImgshapeMouseMove(TShiftState Shift, int X, int Y)
 
 void TFrmMain::ImgshapeMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    for (QWidget *w : {SB10, SB30, SB60})
-        w->setEnabled(true);
     UCMess = false;
     if (!DotShapeMouseActive() || Button != TMouseButton::mbLeft)
         return;
@@ -215,7 +213,13 @@ void TFrmMain::ImgshapeMouseUp(TMouseButton Button, TShiftState Shift, int X, in
                 w->setEnabled(true);
             ShowDSI();
             ShowCrossSection();
+            // The report takes the dot just measured.
+            SetMinDotCheck();
         } else {
+            // No dot: nothing for the spin buttons to adjust, and the
+            // report keeps the dot it has.
+            for (QWidget *w : {SB10, SB30, SB60, DX10, DX30, DX60})
+                w->setEnabled(false);
             ClearDotShapeReading();
             if (LeftFlankPoints.Count == 0 || RightFlankPoints.Count == 0) {
                 // The plain side view around the release point, in this page's mapping.
@@ -226,7 +230,6 @@ void TFrmMain::ImgshapeMouseUp(TMouseButton Button, TShiftState Shift, int X, in
             } else
                 EvaluateFlanks();
         }
-        SetMinDotCheck();
     }
     OldMark = TPoint{0, 0};
     StartPos = TPoint{0, 0};
@@ -418,6 +421,9 @@ void TFrmMain::ClearDotShapeReading()
 
 void TFrmMain::SpinRadius(int i, int delta, double limitMicrons)
 {
+    // Only a dot found at all three depths has radii to adjust.
+    if (!DotReadingShown || DotShapeCircles.Count != 4)
+        return;
     double &radius = DotShapeCircles.Values[i + 1];
     const double microns = radius * 25400 / CurPixelPerInch3D;
     if (delta < 0 && microns > 2)

@@ -11,9 +11,11 @@
 #include "IniLayout.h"
 #include "Paths.h"
 #include "RS.h"
+#include "ReportHandOver.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 #include "main.h"
+#include "main_Peers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -123,37 +125,47 @@ bool TFrmMain::Load3DRef(const QString &refname)
     TRefPixels r;
     if (!ReadRefPixels(ref, r))
         throw EInvalidGraphic(QStringLiteral("\"%1\" is not a 3-D reference image (200 x 200 pixels).").arg(path));
-    QuerSchnImgPicture.SetSize(RefPictureSize, RefPictureSize);
-    QuerSchnImgPicture.Canvas().Draw(0, 0, ref);
-    ShowCrossSection();
+    DSRefPicture = ref;
 
     if (r.PlateType >= 0 && r.PlateType < PlateType3DCombo->count()) {
         PlateType3DCombo->setCurrentIndex(r.PlateType);
         PlateTypeTransChange(PlateType3DCombo);
     }
-    if (!r.HasIndex)
-        ResAlpha3D->setText(QStringLiteral(" - -"));
-    else {
+    // The reference is what a dot is judged against, never a result: its
+    // values go to the reference texts, a dot measured here keeps its own.
+    const QString none = QStringLiteral(" - -");
+    if (r.HasIndex)
         DSIReference = r.Index;
-        ResAlpha3D->setText(QString::number(DSIReference));
-    }
+    DI1Label->setText(r.HasIndex ? QString::number(DSIReference) : none);
     const bool mil = Units == 1;
     const double divisor = mil ? 254 : 10;
-    QLabel *const texts[3] = {ResDiameter10, ResDiameter30, ResDiameter60};
+    QLabel *const texts[3] = {DI2Label, DI3Label, DI4Label};
     for (int i = 0; i < 3; ++i)
-        texts[i]->setText(r.DiameterTenths[i] < 0
-                              ? QStringLiteral(" - -")
-                              : plat::FormatFixed(r.DiameterTenths[i] / divisor, 3, 1) + UnitText(mil));
-    QuerSchnImg->show();
+        texts[i]->setText(r.DiameterTenths[i] < 0 ? none
+                                                  : plat::FormatFixed(r.DiameterTenths[i] / divisor, 3, 1) +
+                                                        UnitText(mil));
     if (r.HasDepths) {
         DS10 = r.Depth[0] / 1000.0;
         DS30 = r.Depth[1] / 1000.0;
         DS60 = r.Depth[2] / 1000.0;
     }
-    DI1Label->setText(ResAlpha3D->text());
-    DI2Label->setText(ResDiameter10->text());
-    DI3Label->setText(ResDiameter30->text());
-    DI4Label->setText(ResDiameter60->text());
+    if (DotReadingShown) {
+        ShowDSI(); // the shown dot judged against the new reference
+    } else {
+        // Nothing measured: the cross-section shows the reference.
+        QuerSchnImgPicture.SetSize(RefPictureSize, RefPictureSize);
+        QuerSchnImgPicture.Canvas().Draw(0, 0, ref);
+        ShowCrossSection();
+        for (QLabel *icon : {Index3DOK, Index3DWarning, Index3DFail})
+            icon->hide();
+    }
+    QuerSchnImg->show();
+    // A plate check without a material takes this reference as its own.
+    if (FrmReports && FrmReports->isVisible() && ActiveReportPage() == TReportPage::PlateCheck &&
+        FrmReports->MaterialCombo2->currentText().isEmpty()) {
+        FrmReports->MinDotRef->Picture = ref;
+        FrmReports->MinDotRef->Refresh();
+    }
     return true;
 }
 

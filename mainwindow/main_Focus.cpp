@@ -9,6 +9,7 @@
 #include "Pump.h"
 #include "Runtime.h"
 #include "main.h"
+#include "main_MouseLogic.h"
 #include "mymath.h"
 
 #include <QLabel>
@@ -38,6 +39,11 @@ void TFrmMain::FokustestbtnClick()
     FocusCentres.clear();
     FocusWidths.clear();
     FocusBest = FocusLo = FocusHi = -1;
+    // The edge values of each accepted line: the result is the best line,
+    // and Copy Line pairs its width with its own edges, not with those of
+    // the last line measured (which may have been refused).
+    const std::array<double, 4> before{Gll, Glr, Gll1, Glr1};
+    std::vector<std::array<double, 4>> edges;
 
     const int w = std::min(iBild.Width(), ImageWidth), h = std::min(iBild.Height(), ImageHeight);
     if (w >= 1280 && h >= ScanTop + ScanRows) {
@@ -72,6 +78,7 @@ void TFrmMain::FokustestbtnClick()
                     if (width > 4 && width < maxWidth && std::fabs(sa - sb) < 0.03) {
                         FocusCentres.push_back(c);
                         FocusWidths.push_back(width);
+                        edges.push_back({Gll, Glr, Gll1, Glr1});
                         rBild = overlay;
                     }
                     break;
@@ -138,14 +145,23 @@ void TFrmMain::FokustestbtnClick()
             const int s = best ? 8 : 0;
             const int y = 512 + 30 * j - 30 * (n / 2) - s;
             cv.TextOut(plat::RoundInt(FocusCentres[size_t(j)]) - cv.TextWidth(text) / 2, y, text);
-            if (best) {
-                ResLineWidth->setText(text);
-                ResLineWidth->show();
-                LineWidthLabel->show();
-            }
         }
         cv.Font.Style = 0;
         cv.Pen.Width = 1;
+    }
+    // The result is the best line's width as a line measurement shows it
+    // (the image's label numbers it in the range); without a best line there
+    // is none, and the edge values are given back.
+    const std::array<double, 4> &e = FocusBest >= 0 ? edges[size_t(FocusBest)] : before;
+    Gll = e[0];
+    Glr = e[1];
+    Gll1 = e[2];
+    Glr1 = e[3];
+    ResLineWidth->setText(
+        mouse::LineWidthText(FocusBest >= 0 ? FocusWidths[size_t(FocusBest)] : 0, Units, CurPixelPerInch));
+    if (FocusBest >= 0) {
+        ResLineWidth->show();
+        LineWidthLabel->show();
     }
     DrawImg(rBild, 0);
     SetFocusTestCheck();

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -462,9 +463,19 @@ void TFrmMain::BuildResultPanel(QWidget *parent)
     hh->addWidget(Label(holeHeads, "HoleDiamLabel", QStringLiteral("\u00D8 \u00B5m")), 1);
     hh->addWidget(Label(holeHeads, "HoleAreaLabel", QStringLiteral("\u00B5m\u00B2")), 1);
     for (QWidget *w : std::initializer_list<QWidget *>{holeHeads, HoleGrid, HolesumGrid, HoleCount, DelLastHole})
-        hp->addWidget(w);
+        hp->addWidget(w, w == HoleGrid ? 1 : 0);
+    // The table takes the panel's free height, its two columns the width
+    // under their captions, so the holes entered show without scrolling.
+    HoleGrid->SetDefaultRowHeight(18);
+    HoleGrid->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    HoleGrid->setMinimumHeight(8 * HoleGrid->DefaultRowHeight());
+    HoleGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The sums take the height of their two rows, no more.
+    HolesumGrid->SetDefaultRowHeight(18);
+    HolesumGrid->setFixedHeight(2 * HolesumGrid->DefaultRowHeight() + 2 * HolesumGrid->frameWidth());
+    HolesumGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     HolePanel->hide();
-    v->addWidget(HolePanel);
+    v->addWidget(HolePanel, 100); // before the panel's closing stretch when shown
 
     Mottlepanel = Panel(parent, "Mottlepanel");
     auto *mp = new QVBoxLayout(Mottlepanel);

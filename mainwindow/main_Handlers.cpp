@@ -95,6 +95,18 @@ struct TCaptureTags {
     }
 };
 
+// The picture kind of the page shown (Transmission 1 .. Hole 5, other 0).
+ImgTypes KindOfPage(const TFrmMain &f)
+{
+    QWidget *page = f.ImgPageControl->currentWidget();
+    return page == f.TransmissionTab ? transmission
+           : page == f.ReflectionTab ? reflection
+           : page == f.DotShapeTab   ? shapeimg
+           : page == f.ColorTab      ? colorprint
+           : page == f.Holepage      ? hole
+                                     : unknown;
+}
+
 int SliderPosition(QObject *o)
 {
     auto *s = qobject_cast<QAbstractSlider *>(o);
@@ -189,9 +201,13 @@ void TFrmMain::TRUebernehmenClick(QObject *Sender)
     TBitmap adjusted;
     SliderImage(iBild, adjusted, TrBrBar->Position(), TRContBar->Position(), TREdgeBar->Position());
     iBild = adjusted;
+    // The picture keeps its own kind (the page's Analyse checks it); one
+    // without a kind takes that of the page it is accepted on.
+    const ImgTypes kind = t.kind == unknown || int(t.kind) > 7 ? KindOfPage(*this) : t.kind;
     TFrmPreview::SetPPI(iBild, t.ppi, t.scs, t.gain, t.ptype, t.gbr, uint8_t(TrBrBar->Position() + 100),
-                        uint8_t(TRContBar->Position() + 30), 0, colorprint, t.colour);
+                        uint8_t(TRContBar->Position() + 30), 0, kind, t.colour);
 }
+
 
 void TFrmMain::uebernehmenClick(QObject *Sender)
 {
@@ -199,16 +215,7 @@ void TFrmMain::uebernehmenClick(QObject *Sender)
     if (ibild3D.Empty())
         return; // nothing captured yet
     const TCaptureTags t = TCaptureTags::Of(ibild3D);
-    ImgTypes kind = t.kind;
-    if (int(kind) > 7) {
-        QWidget *page = ImgPageControl->currentWidget();
-        kind = page == TransmissionTab ? transmission
-               : page == ReflectionTab ? reflection
-               : page == DotShapeTab   ? shapeimg
-               : page == ColorTab      ? colorprint
-               : page == Holepage      ? hole
-                                       : unknown;
-    }
+    const ImgTypes kind = int(t.kind) > 7 ? KindOfPage(*this) : t.kind;
     const int colour = std::min(t.colour, 31);
     const int b = SliderPosition(BRImg), c = SliderPosition(ContImg), e = EdgeFilter->Position();
     // As the Dot Shape sliders show it, from the input image afresh.

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "GridToXLS.h"
 #include "Myimage.h"
+#include "ResultTexts.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 #include "main.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QLabel>
+
+#include <algorithm>
 
 using mouse::ImagePoint;
 
@@ -40,19 +43,16 @@ void TFrmMain::ImgHoleMouseDown(TMouseButton Button, TShiftState Shift, int X, i
 {
     if (!MouseIdle() || Button != TMouseButton::mbLeft)
         return;
-    if (!Shift.Ctrl) {
+    // A Ctrl press goes on with the hole whose row the table holds; nothing
+    // changes before the click measures. Without such a hole (after a capture,
+    // an image load, a new job or its row deleted) it starts a hole like a
+    // plain press.
+    HoleGoesOn = Shift.Ctrl && ManualClass && ManualClass == HoleClass && HoleClassRow >= 0 &&
+                 HoleClassRow < HoleCounter;
+    if (!HoleGoesOn) {
         // A new hole: the pieces of the last one and their marks go.
         FreeManualClass();
         CopyWordMap(LabelMap, LabelMap2);
-    } else if (HoleCounter > 0) {
-        // The hole goes on: its row is written again, so it leaves the sums first.
-        --HoleCounter;
-        HoleSum[0] -= ParseValueText(HoleGrid->Cell(0, HoleCounter));
-        HoleSum[1] -= ParseValueText(HoleGrid->Cell(1, HoleCounter));
-        HoleGrid->SetCell(0, HoleCounter, QString());
-        HoleGrid->SetCell(1, HoleCounter, QString());
-        HoleGrid->SetRow(HoleCounter);
-        ShowHoleSums(*this);
     }
     xs = X;
     ys = Y;
@@ -64,6 +64,8 @@ void TFrmMain::ImgHoleClick()
 {
     if (!MouseIdle())
         return;
+    const bool goesOn = HoleGoesOn && ManualClass == HoleClass && HoleClassRow >= 0 && HoleClassRow < HoleCounter;
+    HoleGoesOn = false;
     const TPoint a = ImagePoint(xs, ys, zoomon);
     TCanvas &canvas = ImgHolePicture.Canvas();
     rBild = iBild;
@@ -79,16 +81,53 @@ void TFrmMain::ImgHoleClick()
                 E += m->dots->fedge;
             }
         DrawImg(rBild, 6);
-        // A hole whose last piece was taken away writes no row.
-        if (S + E > 0) {
+        if (goesOn)
+            RewriteHoleRow(S + E);
+        else if (S + E > 0) { // a hole whose last piece was taken away writes no row
             HoleDot = TDot{};
             HoleDot.fsize = S;
             HoleDot.fedge = E;
             BiggestDot = &HoleDot;
+            const int before = HoleCounter;
             SetHoleValues();
+            if (HoleCounter > before) {
+                const THoleValues h = HoleValuesOf(S + E, CurPixelPerInch);
+                HoleClass = ManualClass;
+                HoleClassRow = before;
+                HoleClassValues[0] = h.Diameter;
+                HoleClassValues[1] = h.Area;
+            }
         }
     }
     DrawMark(canvas, xs, ys, DrawKreis);
+}
+
+// The current hole measured again with its pieces (pixels, outlines
+// included): its own row is written anew and the sums follow; a hole
+// without pieces leaves the table.
+void TFrmMain::RewriteHoleRow(int pixels)
+{
+    const int r = HoleClassRow;
+    HoleSum[0] -= HoleClassValues[0];
+    HoleSum[1] -= HoleClassValues[1];
+    if (pixels > 0) {
+        const THoleValues h = HoleValuesOf(pixels, CurPixelPerInch);
+        HoleSum[0] += h.Diameter;
+        HoleSum[1] += h.Area;
+        HoleClassValues[0] = h.Diameter;
+        HoleClassValues[1] = h.Area;
+        HoleGrid->SetCell(0, r, plat::FormatFixed(h.Diameter, 5, 1));
+        HoleGrid->SetCell(1, r, plat::FormatFixed(h.Area, 6, 1));
+    } else {
+        for (int k = r; k < HoleCounter; ++k)
+            for (int c = 0; c < 2; ++c)
+                HoleGrid->SetCell(c, k, k + 1 < HoleCounter ? HoleGrid->Cell(c, k + 1) : QString());
+        --HoleCounter;
+        HoleClass = nullptr;
+        HoleClassRow = -1;
+        HoleGrid->SetRow(std::min(HoleCounter, HoleGrid->RowCount() - 1));
+    }
+    ShowHoleSums(*this);
 }
 
 void TFrmMain::ImgHoleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -128,6 +167,7 @@ void TFrmMain::ClearHoleGrid(int r)
     HoleGrid->SetRow(0);
     HoleCounter = 0;
     HoleSum[0] = HoleSum[1] = 0;
+    HoleClassRow = -1; // a Ctrl click of the new job starts its own hole
     HoleCount->setText(QStringLiteral("0/") + QString::number(HoleGrid->RowCount()));
     HolesumGrid->SetCell(0, 0, QStringLiteral("SUM"));
     HolesumGrid->SetCell(0, 1, QStringLiteral("AVG"));
@@ -215,6 +255,11 @@ void TFrmMain::DelLastHoleClick()
         --r;
     HoleSum[0] -= ParseValueText(HoleGrid->Cell(0, r));
     HoleSum[1] -= ParseValueText(HoleGrid->Cell(1, r));
+    // The current hole moves up with its row, or is forgotten with it.
+    if (HoleClassRow == r)
+        HoleClassRow = -1;
+    else if (HoleClassRow > r)
+        --HoleClassRow;
     HoleGrid->SetCell(0, r, QString());
     HoleGrid->SetCell(1, r, QString());
     HolesumGrid->SetCell(1, 0, plat::FormatFixed(HoleSum[0], 5, 1));

@@ -3,6 +3,7 @@
 // typed into LcmEdit and the dot-size circle of the Transmission panel.
 #include "Analyze.h"
 #include "Canvas.h"
+#include "CaptureSteps.h"
 #include "Controls.h"
 #include "Myimage.h"
 #include "Preview.h"
@@ -144,12 +145,12 @@ void TFrmMain::PreparePage(MessModes mode)
         GThreshold = AnalyseOffsetDots(src, rBild, period, channel, flag, &bar, fuzzybx->isChecked());
     };
     // The square image of the capture laid into the result image.
-    auto square = [&](int x, double stretch) {
+    auto square = [&](int x, double stretch, const TBitmap &source) {
         rBild = iBild;
-        TBitmap fft(FFTBild);
+        TBitmap fft(source);
         if (stretch != 1) {
             TBitmap corrected;
-            CorrectHorizontalDistortion(FFTBild, corrected, stretch);
+            CorrectHorizontalDistortion(source, corrected, stretch);
             fft = corrected;
         }
         rBild.Canvas().Draw(x, 0, fft);
@@ -157,12 +158,12 @@ void TFrmMain::PreparePage(MessModes mode)
     const double stretch = GetPrivateProfileInt(QStringLiteral("KAVR3"), QStringLiteral("STRETCH"), 100, cf_inifile) / 100.0;
     if (page == 4 && multi) {
         if (type == 0) {
-            square(128, 1);
+            square(128, 1, FFTBild);
             SetAltResult(nullptr);
             TBitmap src(rBild);
             offset(src, false, 0, 0);
         } else {
-            square(0, stretch);
+            square(0, stretch, FFTBild);
             SetAltResult(nullptr);
             TBitmap src(rBild);
             offset(src, type > 6, 0, 0);
@@ -188,7 +189,7 @@ void TFrmMain::PreparePage(MessModes mode)
         DrawImg(iBild, shown);
     } else if (multi) {
         if (type <= 6) {
-            square(128, 1);
+            square(128, 1, FFTBild);
             SetAltResult(nullptr);
             TBitmap src(rBild);
             offset(src, false, 2, 0);
@@ -199,7 +200,12 @@ void TFrmMain::PreparePage(MessModes mode)
             rBild = iBild;
             DrawImg(iBild, shown);
         } else {
-            square(0, stretch);
+            // The picture just captured or loaded, in its place: not every
+            // capture of these types (nor one taken with Ctrl held) refills
+            // the spectrum window, which may still hold an earlier picture.
+            TBitmap picture(1024, 1024);
+            capture::CopyArea(iBild, 0, 0, 1024, 1024, picture, 0, 0);
+            square(0, stretch, picture);
             SetAltResult(nullptr);
             TBitmap src(rBild);
             offset(src, true, 0, 0);
@@ -366,7 +372,8 @@ void TFrmMain::ManualResult()
             target->setText(DotAreaResult->text());
         return;
     }
-    ManualClass = RecalcClass(ManualClass, iBild, LabelMap2, 255, 0);
+    // The Transmission clicks measure with the Surface box's rule; the class by the same.
+    ManualClass = RecalcClass(ManualClass, iBild, LabelMap2, 255, 0, page == 0 && SuSTbx->isChecked());
     const bool hasDots = ManualClass && ManualClass->dots;
     if (hasDots) {
         if (page == 1) {

@@ -128,7 +128,9 @@ void TFrmMain::MottlebtnClick(QObject *Sender)
     double variance = 0;
     const double m = CalcMottle(mBild, rBild, c, square, variance);
     MyProgressBar->setValue(300);
-    MottleRes->setText(plat::FormatFixed(m, 3, 2));
+    // The mottle index runs 0..100 (a hundred times the root of a weighted
+    // mean of pixel fractions): shown as a percentage, as the dot area is.
+    MottleRes->setText(plat::FormatFixed(m, 3, 2) + QLatin1Char('%'));
     MottleContrastDisplay = false;
     DrawImg(iBild, 3);
 

@@ -77,9 +77,10 @@ void TFrmMain::Img4ColorClick()
     if (!PageClick(Img4ColorPicture, 3, MessMode == MULTISTRIPMODE, true, 3) || iBild.Width() != ImageWidth ||
         iBild.Height() != ImageHeight)
         return;
-    // The hole is searched in the chosen colour's channel at its density threshold.
+    // The hole is searched in the chosen ink's own channel (cyan in red,
+    // magenta in green, yellow in blue) at its density threshold.
     const int item = RGBGroup->currentIndex();
-    const int p = item >= 0 && item <= 2 ? 3 - item : 1;
+    const int p = item >= 0 && item <= 2 ? 2 - item : 1;
     int fraction = 0;
     const int t = CalcGlobalThreshold(iBild, p, fraction);
     const double offsets[4] = {ThOffsetY, ThOffsetM, ThOffsetC, ThOffsetK};
@@ -87,7 +88,9 @@ void TFrmMain::Img4ColorClick()
     if (!SelectHoleAt(Img4ColorPicture.Canvas(), L, p, false, PrintPolarity(PlateTypeTrans->currentIndex())))
         return;
     plat::ProgressBarAdapter bar(MyProgressBar);
-    DrawDotClass(iBild, rBild, LabelMap2, ManualClass, &bar, ManualClass->isPos, true, GScreenRuling, p, Units);
+    // The overlay's colours by the channel box as the class drawing picks them.
+    const int overlay = item >= 0 && item <= 2 ? 3 - item : 1;
+    DrawDotClass(iBild, rBild, LabelMap2, ManualClass, &bar, ManualClass->isPos, true, GScreenRuling, overlay, Units);
     DrawImg(rBild, 3);
 }
 

@@ -116,6 +116,7 @@ void TFrmMain::GaugeButtonPress(int mode)
         if (LayGauge)
             LayGauge(mode);
         SelvoMesstype = mode;
+        SelvoRead = false;
         labels[mode - 1]->setStyleSheet(HotLight);
         SelvoTimer->start();
     } else {
@@ -129,8 +130,9 @@ void TFrmMain::GaugeButtonPress(int mode)
             case 2:
             case 3: {
                 TStringGrid *list = mode == 2 ? T100 : TRel;
-                // A list holds at most 15 readings and the empty entry row.
-                if (list->RowCount() < 16) {
+                // A list holds at most 15 readings and the empty entry row;
+                // a gauge that never answered in this run gave no reading.
+                if (SelvoRead && list->RowCount() < 16) {
                     list->SetCell(0, list->RowCount() - 1, (mode == 2 ? Thickness : Relief)->text());
                     list->SetRowCount(list->RowCount() + 1);
                     if (mode == 2)
@@ -184,9 +186,17 @@ void TFrmMain::SelvoTimerTimer()
     SelvoReading = true;
     const QString text = FrmRS ? FrmRS->GetMessuhr(v, false) : QString();
     SelvoReading = false;
-    // No reply is no reading; a reading that a press or a unit change overtook belongs to nothing.
-    if (text.isEmpty() || generation != SelvoGeneration || state != SelvoMesstype)
+    // A reading that a press or a unit change overtook belongs to nothing.
+    if (generation != SelvoGeneration || state != SelvoMesstype)
         return;
+    QLabel *const labels[] = {ZeroSelvo, Thickness, Relief};
+    if (text.isEmpty()) {
+        // No reply is no reading: the value shown is not live.
+        labels[state - 1]->setStyleSheet(Black);
+        SelvoRead = false;
+        return;
+    }
+    SelvoRead = true;
     switch (state) {
     case 1:
         ZeroSelvo->setText(text);

@@ -143,9 +143,9 @@ void TFrmMain::SetHoleValues()
         const THoleValues h = HoleValuesOf(BiggestDot ? BiggestDot->fsize + BiggestDot->fedge : 0, CurPixelPerInch);
         HoleSum[0] += h.Diameter;
         HoleSum[1] += h.Area;
-        const int r = HoleGrid->Row() < 0 ? HoleCounter : HoleGrid->Row();
-        HoleGrid->SetCell(0, r, plat::FormatFixed(h.Diameter, 5, 1));
-        HoleGrid->SetCell(1, r, plat::FormatFixed(h.Area, 6, 1));
+        // The next free row, whatever row the operator has selected.
+        HoleGrid->SetCell(0, HoleCounter, plat::FormatFixed(h.Diameter, 5, 1));
+        HoleGrid->SetCell(1, HoleCounter, plat::FormatFixed(h.Area, 6, 1));
         ++HoleCounter;
         if (HoleCounter < rows)
             HoleGrid->SetRow(HoleCounter);

@@ -56,7 +56,10 @@ void TFrmMain::UnderCutbtnClick()
     }
 
     const bool mil = Units == 1;
-    auto label = [&](double d) { return QStringLiteral("UC:") + LengthText(d / HeightScale, CurPixelPerInch3D, mil); };
+    auto label = [&](double d) {
+        return QStringLiteral("UC:") +
+               (UnderCutHasValue(d) ? LengthText(d / HeightScale, CurPixelPerInch3D, mil) : QStringLiteral(" - -"));
+    };
     c.Font.Name = QStringLiteral("Arial");
     c.Font.SetHeight(20);
     c.Font.Style = fsBold;

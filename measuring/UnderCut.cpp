@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace dotshape {
 
@@ -331,8 +332,6 @@ void FindStretches(TUnderCutResult &res, const std::vector<int> &P, const Line &
             ++k;
         }
     }
-    for (int i = 0; i < 6; ++i)
-        res.Table[i] = table[i].d;
 }
 
 } // namespace
@@ -352,11 +351,16 @@ TUnderCutColumns UnderCutColumns(int width)
     return c;
 }
 
-double UnderCutMean(const double table[4])
+double UnderCutMean(const std::vector<TUnderCutResult::Stretch> &counted)
 {
-    double s[4] = {table[0], table[1], table[2], table[3]};
-    std::sort(std::begin(s), std::end(s), std::greater<double>());
-    return (s[1] + s[2]) / 2;
+    // Only stretches long enough to count take part: a begun one or an empty
+    // slot would pull the mean towards 0 or the offset level.
+    if (counted.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    long double sum = 0;
+    for (const auto &s : counted)
+        sum += s.d;
+    return double(sum / counted.size());
 }
 
 TUnderCutResult MeasureUnderCut(const TBitmap &I, int topViewPos)
@@ -390,7 +394,7 @@ TUnderCutResult MeasureUnderCut(const TBitmap &I, int topViewPos)
     PeakBounds(c, P, a, b);
     FindStretches(res, P, L, h, a, b);
 
-    res.UCMean = UnderCutMean(res.Table);
+    res.UCMean = UnderCutMean(res.Counted);
     res.m = L.m;
     res.t = L.t;
     res.h = h;

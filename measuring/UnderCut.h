@@ -7,6 +7,7 @@
 #pragma once
 #include "Graphics.h"
 
+#include <cmath>
 #include <vector>
 
 namespace dotshape {
@@ -49,14 +50,15 @@ struct TUnderCutResult {
         double s;  // its column
     };
     std::vector<Stretch> Counted;
-    double Table[6] = {};      // stretch table (counted, then the begun one)
-    double UCMean = 0;
+    double UCMean = 0;         // mean over the counted stretches; NaN when none counted
 };
 // Measures rows topViewPos-100 .. topViewPos+249 of the side view (byte 0).
 // Raises ERangeError before reading when the band does not fit the image,
 // is too narrow, or a row window of the surface search would leave it.
 TUnderCutResult MeasureUnderCut(const TBitmap &ibild3D, int topViewPos);
-// Mean of the second and third largest of the first four table entries.
-double UnderCutMean(const double table[4]);
+// Mean of the counted stretches' distances; NaN (no value) when none counted.
+double UnderCutMean(const std::vector<TUnderCutResult::Stretch> &counted);
+// Whether an undercut mean holds a value.
+inline bool UnderCutHasValue(double mean) { return !std::isnan(mean); }
 
 } // namespace dotshape

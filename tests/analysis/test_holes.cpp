@@ -165,6 +165,40 @@ TEST_F(HolesTest, ThinSizeLeavesOutTwiceTheOutline)
     ManualClass = a;
 }
 
+// Measured again after the clicks, a class of dots clicked with the thin
+// rule keeps that rule: its sizes are the clicks' sizes.
+TEST_F(HolesTest, RecalculationKeepsTheThinRuleOfTheClicks)
+{
+    Disc(600.5, 500.5, 40);
+    TCanvas &cv = canvasBmp.Canvas();
+    PSortedDotList cls = MeasureHoleAt(cv, nullptr, bmp, LabelMap, LabelMap2, 600, 500, 600, 500, 128, 0, true);
+    ManualClass = cls;
+    const int clicked = cls->dots->dots->fsize, edge = cls->dots->dots->fedge;
+    ASSERT_GT(edge, 0);
+    RecalcClass(cls, bmp, LabelMap2, 128, 0, true);
+    EXPECT_EQ(cls->dots->dots->fsize, clicked);
+    EXPECT_EQ(cls->area, clicked);
+    // Without the rule the whole size, outline and all.
+    RecalcClass(cls, bmp, LabelMap2, 128, 0, false);
+    EXPECT_EQ(cls->area, clicked + 2 * edge);
+}
+
+// A hand-drawn circle dot touching the image's border rows or columns is a
+// border dot: the last usable column is 1277, the last usable row 1021.
+TEST_F(HolesTest, CircleDotsAtTheBorderAreBorderDots)
+{
+    const struct {
+        TPoint centre;
+        bool border;
+    } cases[] = {{{640, 512}, false}, {{640, 1011}, false}, {{640, 1012}, true}, {{640, 1020}, true},
+                 {{1267, 512}, false}, {{1268, 512}, true},  {{12, 512}, false},   {{11, 512}, true},
+                 {{640, 12}, false},   {{640, 11}, true}};
+    for (const auto &c : cases) {
+        const PDot d = NewCircleDot(c.centre, true, 10, 314);
+        EXPECT_EQ(d->border, c.border) << c.centre.X << "," << c.centre.Y;
+    }
+}
+
 TEST_F(HolesTest, CircleDotsAndRecalculation)
 {
     PSortedDotList cls = CircleDotToClass(nullptr, TPoint{200, 300}, 10, 314);

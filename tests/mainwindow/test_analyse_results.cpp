@@ -292,6 +292,8 @@ TEST(AnalyseResults, XmlUndercutAndHoles)
     EXPECT_EQ(u[1], "<UNDERCUT>124.0\tµm</UNDERCUT>");
     EXPECT_EQ(u[2], "<UCDOT0>103.0</UCDOT0>");
     EXPECT_EQ(u[4], "<UCDOT2>0.0</UCDOT2>");
+    // No stretch counted: the mean has no value.
+    EXPECT_EQ(XmlUndercutBlock(std::nan(""), values, 0, 2540)[1], "<UNDERCUT>- -  \tµm</UNDERCUT>");
     QStringList d, a;
     for (int r = 0; r < 30; ++r) {
         d << (r < 2 ? QStringLiteral("  35.7") : QString());

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace cliptext;
 
 namespace {
@@ -106,6 +108,8 @@ TEST(ClipboardText, GermanSeparatorInLocalFieldsOnly)
     uc.UCMean = 0.969244397826356 * 10;
     uc.Units = 0;
     EXPECT_EQ(CopyDataText(uc), QStringLiteral("10,0\tµm\r\n"));
+    uc.UCMean = std::nan(""); // no stretch counted
+    EXPECT_EQ(CopyDataText(uc), QStringLiteral("- -\tµm\r\n"));
 }
 
 TEST(ClipboardText, CopyLineFields)

@@ -9,6 +9,7 @@
 #include "DotShapeLogic.h"
 #include "Analyze_Settings.h"
 #include "PageTable.h"
+#include "Reports.h"
 #include "SampleStage.h"
 #include "SimCamera.h"
 #include "SimScene_DotShape.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 
 namespace {
@@ -77,6 +79,15 @@ protected:
         QTest::mousePress(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, p);
         QTest::mouseRelease(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, p);
     }
+    // The report window open on its plate check, no material chosen (the
+    // page set without its own set-up, which would move the main window).
+    static void openPlateCheck()
+    {
+        const QSignalBlocker quiet(FrmReports->Reportspages);
+        FrmReports->Reportspages->setCurrentWidget(FrmReports->PlateCheck);
+        FrmReports->MaterialCombo2->setCurrentIndex(-1);
+        FrmReports->show();
+    }
 };
 
 // A click anywhere on the dot's flat top of the light plate reads the cone
@@ -124,6 +135,58 @@ TEST_F(DotShapeOnDevice, TheLivePictureTakesTheReadingWithIt)
         EXPECT_TRUE(l->isHidden());
     EXPECT_FALSE(FrmMain->SB10->isEnabled());
     EXPECT_TRUE(FrmMain->QuerSchnImg->isHidden());
+}
+
+// The report's dot entry is the dot measured last: a release beside the dot
+// and the spin buttons after it leave it as it was.
+TEST_F(DotShapeOnDevice, AFailedReleaseLeavesTheReportsDot)
+{
+    ASSERT_NO_FATAL_FAILURE(captureSideView());
+    openPlateCheck();
+    measure(topCentre());
+    const QString index = FrmMain->ResAlpha3D->text();
+    ASSERT_NE(index, " - -");
+    ASSERT_EQ(FrmReports->DotStructureIndex->text(), index);
+    const QString time = FrmReports->DSTime->text();
+    const QImage picture = FrmReports->MinDotLeft->Picture.Image();
+
+    measure(QPoint(20, 20)); // the bright plate surface, no dot
+    ASSERT_EQ(FrmMain->ResAlpha3D->text(), " - -");
+    EXPECT_FALSE(FrmMain->SB10->isEnabled());
+    FrmMain->SB10UpClick();
+    FrmMain->SB60DownClick();
+    EXPECT_EQ(FrmMain->ResAlpha3D->text(), " - -");
+    EXPECT_EQ(FrmReports->DotStructureIndex->text(), index);
+    EXPECT_EQ(FrmReports->DSTime->text(), time);
+    EXPECT_TRUE(FrmReports->MinDotLeft->Picture.Image() == picture);
+    FrmReports->hide();
+}
+
+// A reference chosen while the plate check shows without a material becomes
+// the report's reference picture.
+TEST_F(DotShapeOnDevice, ChosenReferenceIsThePlateChecksReferencePicture)
+{
+    ASSERT_NO_FATAL_FAILURE(captureSideView());
+    measure(topCentre());
+    FrmMain->SetDSRef->click();
+    FrmMain->DSNameEdit->setText(QStringLiteral("R1"));
+    QTest::keyClick(FrmMain->DSNameEdit, Qt::Key_Return);
+    TBitmap stored;
+    stored.LoadFromFile(dir.path() + QStringLiteral("/DSREF/DSR_R1.bmp"));
+    ASSERT_EQ(stored.Width(), 200);
+
+    openPlateCheck();
+    FrmReports->MinDotRef->Picture = TBitmap(10, 10);
+    FrmMain->IndexRefList->setCurrentIndex(FrmMain->IndexRefList->findText(QStringLiteral("R1")));
+    FrmMain->IndexRefListChange();
+    EXPECT_TRUE(FrmReports->MinDotRef->Picture.Image() == stored.Image());
+    // With a material chosen the material's own reference stays.
+    FrmReports->MaterialCombo2->addItem(QStringLiteral("Plate A"));
+    FrmReports->MaterialCombo2->setCurrentIndex(0);
+    FrmReports->MinDotRef->Picture = TBitmap(10, 10);
+    FrmMain->IndexRefListChange();
+    EXPECT_EQ(FrmReports->MinDotRef->Picture.Width(), 10);
+    FrmReports->hide();
 }
 
 TEST_F(DotShapeOnDevice, CapturedDotIsMeasuredStoredAsReferenceAndJudgedAgainstIt)

@@ -247,6 +247,7 @@ TEST_F(DotShapeWindow, SpinButtonsStopAtTheirLimits)
 {
     main->DSBild3D = testsupport::MakeUniform(200, 200, RGB(50, 50, 50));
     DotShapeCircles.Count = 4;
+    main->DotReadingShown = true; // as after a dot found on release
     const struct {
         void (TFrmMain::*click)();
         int depth;
@@ -270,6 +271,31 @@ TEST_F(DotShapeWindow, SpinButtonsStopAtTheirLimits)
     main->DX30Click(false);
     main->DX30Click(false);
     EXPECT_EQ(DotShapeCircles.Points[2].X, main->DX30->isEnabled() ? 99 : 98);
+}
+
+// A release that finds no dot leaves nothing to adjust: the spin buttons are
+// off, and a spin click anyway (its handler run) shows no diameters or index
+// built from the circles of the dot measured before.
+TEST_F(DotShapeWindow, SpinButtonsAfterAFailedReleaseShowNoReading)
+{
+    show(Cone(600, 600, 300, 200), 0);
+    press(QPoint(300, 200));
+    release(QPoint(300, 200));
+    ASSERT_NE(main->ResAlpha3D->text(), QStringLiteral(" - -"));
+    ASSERT_TRUE(main->SB10->isEnabled());
+    // Beside the dot, on the plain floor.
+    press(QPoint(40, 560));
+    release(QPoint(40, 560));
+    ASSERT_EQ(main->ResAlpha3D->text(), QStringLiteral(" - -"));
+    for (QWidget *w : {main->SB10, main->SB30, main->SB60, main->DX10, main->DX30, main->DX60})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (auto click : {&TFrmMain::SB10UpClick, &TFrmMain::SB30DownClick, &TFrmMain::SB60UpClick}) {
+        (main.get()->*click)();
+        for (QLabel *l : {main->ResDiameter10, main->ResDiameter30, main->ResDiameter60, main->ResAlpha3D})
+            EXPECT_EQ(l->text(), QStringLiteral(" - -")) << l->objectName().toStdString();
+        for (QLabel *l : {main->Index3DOK, main->Index3DWarning, main->Index3DFail})
+            EXPECT_TRUE(l->isHidden()) << l->objectName().toStdString();
+    }
 }
 
 TEST_F(DotShapeWindow, ShowDSIShowsTheVerdictIcon)
@@ -496,18 +522,49 @@ TEST_F(References, SavedPixelsAsTheTableAndLoadedBack)
     // Loaded in mil: 250 tenths of a µm is 1.0 mil; other depths come with the file.
     main->Units = 1;
     DS10 = 0.02;
-    main->ResDiameter10->setText(QString());
+    main->DI2Label->setText(QString());
     ASSERT_TRUE(main->Load3DRef(QStringLiteral("T1")));
-    EXPECT_EQ(main->ResDiameter10->text(), QStringLiteral("1.0mil"));
-    EXPECT_EQ(main->ResDiameter60->text(), QStringLiteral(" - -"));
+    EXPECT_EQ(main->DI2Label->text(), QStringLiteral("1.0mil"));
+    EXPECT_EQ(main->DI4Label->text(), QStringLiteral(" - -"));
     EXPECT_EQ(DS10, 0.010);
     EXPECT_EQ(main->PlateType3DCombo->currentIndex(), 2);
-    EXPECT_EQ(main->DI2Label->text(), QStringLiteral("1.0mil"));
     main->Units = 0;
     ASSERT_TRUE(main->Load3DRef(QStringLiteral("T1")));
-    EXPECT_EQ(main->ResDiameter10->text(), QStringLiteral("25.0µm"));
+    EXPECT_EQ(main->DI2Label->text(), QStringLiteral("25.0µm"));
+    // Nothing measured: the cross-section shows the reference's picture.
+    EXPECT_EQ(main->QuerSchnImgPicture.Canvas().GetPixel(150, 150), RGB(70, 70, 70));
     EXPECT_FALSE(main->Load3DRef(QStringLiteral("missing")));
     EXPECT_EQ(DSIReference, 0);
+}
+
+// Choosing a reference judges the dot measured against it: the dot's own
+// index and diameters stay the results (what Copy Data, Print and the
+// report take), the icon is the new verdict, the reference's values are its own.
+TEST_F(References, ChoosingAReferenceKeepsTheMeasuredDot)
+{
+    results("500", "90.0µm", "95.0µm", "99.0µm");
+    ASSERT_TRUE(main->SaveDSRef(QStringLiteral("far")));
+    DSIReference = 0;
+    main->DotReadingShown = false;
+    show(Cone(600, 600, 300, 200), 0);
+    press(QPoint(300, 200));
+    release(QPoint(300, 200));
+    const QString index = main->ResAlpha3D->text(), d10 = main->ResDiameter10->text();
+    ASSERT_NE(index, QStringLiteral(" - -"));
+    ASSERT_TRUE(main->Index3DOK->isHidden() && main->Index3DFail->isHidden()); // no reference yet
+    const TColor crossSection = main->QuerSchnImgPicture.Canvas().GetPixel(100, 150);
+
+    main->IndexRefList->setCurrentIndex(main->IndexRefList->findText(QStringLiteral("far")));
+    main->IndexRefListChange();
+    EXPECT_EQ(main->ResAlpha3D->text(), index);
+    EXPECT_EQ(main->ResDiameter10->text(), d10);
+    EXPECT_EQ(main->DI1Label->text(), QStringLiteral("500"));
+    EXPECT_EQ(main->DI2Label->text(), QStringLiteral("90.0µm"));
+    EXPECT_EQ(DSIReference, 500);
+    // A cone's index far from 500: the verdict fails.
+    EXPECT_FALSE(main->Index3DFail->isHidden());
+    EXPECT_EQ(main->QuerSchnImgPicture.Canvas().GetPixel(100, 150), crossSection);
+    EXPECT_EQ(main->DSRefPicture.Canvas().GetPixel(150, 150), RGB(70, 70, 70));
 }
 
 TEST_F(References, ListIsSortedWithoutPrefixAndExtension)
@@ -620,9 +677,7 @@ TEST_F(DotShapeWindow, FlatProfileGivesNoStretchAndABandOutsideTheImageARangeErr
     main->UnderCutbtnClick();
     const TUnderCutResult r = MeasureUnderCut(main->ibild3D, 550);
     EXPECT_TRUE(r.Counted.empty());
-    EXPECT_EQ(main->UCMean, 0);
-    EXPECT_EQ(QStringLiteral("UC:") + LengthText(main->UCMean / HeightScale, CurPixelPerInch3D, false),
-              QStringLiteral("UC:0.0µm"));
+    EXPECT_FALSE(UnderCutHasValue(main->UCMean)); // no stretch: no mean, not 0.0
     for (double v : main->UCValues)
         EXPECT_EQ(v, 0);
 

@@ -6,6 +6,8 @@
 #include "Runtime.h"
 #include "mymath.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -51,6 +53,7 @@ TEST_F(Focus, BestLineRangeAndLabels)
     for (int k = 0; k < 13; ++k)
         widths.push_back(8 + std::round(0.3 * (k - 5) * (k - 5)));
     film(widths, true);
+    FrmMain->Units = 0;
     FrmMain->ResLineWidth->hide();
     FrmMain->FokustestbtnClick();
     // The wide line and the wedge are not taken.
@@ -63,11 +66,23 @@ TEST_F(Focus, BestLineRangeAndLabels)
     // The widths rise away from the best line: the range is every line.
     EXPECT_EQ(FrmMain->FocusLo, 0);
     EXPECT_EQ(FrmMain->FocusHi, 12);
+    // The result is the best line's width as a line measurement writes it
+    // (the image's label "6:…" numbers it in the range), with its own edges
+    // (not those of the wedge measured last), so Copy Line copies the number.
     const QString text = FrmMain->ResLineWidth->text();
-    EXPECT_TRUE(text.startsWith("6:")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith("µm"));
-    EXPECT_EQ(text, "6:" + plat::FormatFixed(widths[5] * 25400 / 15000, 3, 1) + "µm");
+    EXPECT_EQ(text, plat::FormatFixed(FrmMain->FocusWidths[5] * 25400 / 15000, 3, 1) + "µm");
     EXPECT_TRUE(FrmMain->ResLineWidth->isVisibleTo(FrmMain));
+    // The best line is a sharp upright bar: both its edges are straight
+    // (no deviation) and found along their whole length; the wedge measured
+    // after it has a leaning edge.
+    EXPECT_GT(FrmMain->Gll, 0.95);
+    EXPECT_GT(FrmMain->Glr, 0.95);
+    EXPECT_NEAR(FrmMain->Gll1, 0, 1e-3);
+    EXPECT_NEAR(FrmMain->Glr1, 0, 1e-3);
+    FrmMain->CopyLine1Click();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(plat::FormatFixed(FrmMain->FocusWidths[5] * 25400 / 15000, 3, 1) + "\tµm\t"))
+        << copied.toStdString();
     // The curve, range frame and labels are drawn in the shown result.
     EXPECT_EQ(FrmMain->LastBmp[0], &FrmMain->rBild);
 }
@@ -87,14 +102,20 @@ TEST_F(Focus, RangeStopsWhereTheNextLineIsAMicrometreNarrower)
     EXPECT_EQ(FrmMain->FocusHi, 9);
 }
 
-TEST_F(Focus, TwoLinesDrawNoCurve)
+TEST_F(Focus, TwoLinesDrawNoCurveAndGiveNoResult)
 {
     film({10, 12}, false);
-    FrmMain->ResLineWidth->setText("kept");
+    // An earlier line measurement's result and edges.
+    FrmMain->ResLineWidth->setText("12.0µm");
+    FrmMain->Gll = 0.25;
+    FrmMain->Glr1 = 3;
     FrmMain->FokustestbtnClick();
     EXPECT_EQ(FrmMain->FocusWidths.size(), 2u);
     EXPECT_EQ(FrmMain->FocusBest, -1);
-    EXPECT_EQ(FrmMain->ResLineWidth->text(), "kept");
+    // No best line: no result of this test, and none of the earlier one.
+    EXPECT_EQ(FrmMain->ResLineWidth->text(), " - - ");
+    EXPECT_EQ(FrmMain->Gll, 0.25);
+    EXPECT_EQ(FrmMain->Glr1, 3);
     EXPECT_EQ(FrmMain->LastBmp[0], &FrmMain->rBild);
 }
 

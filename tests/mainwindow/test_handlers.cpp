@@ -118,10 +118,12 @@ TEST_F(Handlers, AcceptTakesTheAdjustedInputNotWhatTheResultImageHolds)
         m.rBild.Canvas().FillRect(TRect{0, 0, 1280, 1024});
         m.TRUebernehmen->click();
 
+        // The tagged picture keeps its kind; an untagged one takes the page's
+        // (the Transmission page the window starts on).
         TBitmap expected = in;
         BrightnessContrast(in, expected, 20, -10);
         TFrmPreview::SetPPI(expected, tagged ? 15000 : 0, tagged ? 10 : 0, tagged ? 32 : 0, tagged ? 3 : 0,
-                            tagged ? 20 : 0, 120, 20, 0, colorprint, tagged ? 5 : 0);
+                            tagged ? 20 : 0, 120, 20, 0, transmission, tagged ? 5 : 0);
         EXPECT_TRUE(m.iBild.Image() == expected.Image());
         uint16_t ppi;
         uint8_t scs, gain, ptype, gbr, br, ct, sh;
@@ -130,9 +132,55 @@ TEST_F(Handlers, AcceptTakesTheAdjustedInputNotWhatTheResultImageHolds)
         ASSERT_TRUE(TFrmPreview::GetPPI(m.iBild, ppi, scs, gain, ptype, gbr, br, ct, sh, kind, colour));
         EXPECT_EQ(br, 120);
         EXPECT_EQ(ct, 20);
-        EXPECT_EQ(kind, colorprint);
+        EXPECT_EQ(kind, transmission);
         EXPECT_EQ(ppi, tagged ? 15000 : 0);
     }
+}
+
+// Accepting the sliders keeps the picture's own kind on every page: Analyse
+// on the Reflection page still takes an accepted Reflection picture, and a
+// saved Transmission picture stays a Transmission picture. A picture without
+// tags takes the kind of the page.
+TEST_F(Handlers, AcceptKeepsThePicturesKind)
+{
+    TFrmMain &m = *FrmMain;
+    FrmPreview->VideoStatus = 4;
+    const struct {
+        QWidget *page;
+        ImgTypes tagged, after;
+    } cases[] = {{m.TransmissionTab, transmission, transmission}, {m.ReflectionTab, reflection, reflection},
+                 {m.ColorTab, colorprint, colorprint},        {m.ReflectionTab, transmission, transmission},
+                 {m.TransmissionTab, unknown, transmission},  {m.ReflectionTab, unknown, reflection},
+                 {m.ColorTab, unknown, colorprint}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << m.ImgPageControl->indexOf(c.page) << "/" << int(c.tagged));
+        m.SetActivePage(c.page);
+        m.ImgPageControlChange(nullptr);
+        FrmPreview->VideoStatus = 4;
+        m.iBild = Ramp();
+        if (c.tagged != unknown)
+            TFrmPreview::SetPPI(m.iBild, 15000, 10, 32, 1, 20, 100, 30, 0, c.tagged, 0);
+        m.TrBrBar->SetPosition(10);
+        m.TRUebernehmen->click();
+        uint16_t ppi;
+        uint8_t scs, gain, ptype, gbr, br, ct, sh;
+        ImgTypes kind;
+        int colour;
+        ASSERT_TRUE(TFrmPreview::GetPPI(m.iBild, ppi, scs, gain, ptype, gbr, br, ct, sh, kind, colour));
+        EXPECT_EQ(kind, c.after);
+        EXPECT_EQ(br, 110);
+    }
+    // Analysed on the Reflection page after Accept: not refused.
+    m.SetActivePage(m.ReflectionTab);
+    m.ImgPageControlChange(nullptr);
+    FrmPreview->VideoStatus = 4;
+    m.iBild = Ramp();
+    TFrmPreview::SetPPI(m.iBild, 15000, 10, 32, 1, 20, 100, 30, 0, reflection, 0);
+    m.rBild = m.iBild;
+    m.TRUebernehmen->click();
+    m.SetStatusPanel(8, QString());
+    m.AnalysebtnClick(nullptr);
+    EXPECT_FALSE(m.StatusPanel(8).startsWith(QStringLiteral("Not analysed"))) << m.StatusPanel(8).toStdString();
 }
 
 TEST_F(Handlers, AfterAnAnalyseAcceptAndTheEdgeFlagView)
@@ -167,7 +215,7 @@ TEST_F(Handlers, AfterAnAnalyseAcceptAndTheEdgeFlagView)
     m.TRUebernehmen->click();
     TBitmap expected = film;
     BrightnessContrast(film, expected, -10, 0);
-    TFrmPreview::SetPPI(expected, 15000, 10, 32, 6, 20, 90, 30, 0, colorprint, 0);
+    TFrmPreview::SetPPI(expected, 15000, 10, 32, 6, 20, 90, 30, 0, transmission, 0);
     EXPECT_TRUE(m.iBild.Image() == expected.Image());
 }
 

@@ -145,9 +145,12 @@ TEST_F(OnDevice, MottleOnTheCmykPrint)
         m.Mottlebtn->click();
         EXPECT_FALSE(m.Capturing);
         EXPECT_TRUE(dialogs.messages().empty());
+        // The index with its unit.
+        const QString shown = m.MottleRes->text();
+        ASSERT_TRUE(shown.endsWith(QLatin1Char('%'))) << shown.toStdString();
         bool ok = false;
-        const double mottle = m.MottleRes->text().toDouble(&ok);
-        ASSERT_TRUE(ok) << m.MottleRes->text().toStdString();
+        const double mottle = shown.chopped(1).toDouble(&ok);
+        ASSERT_TRUE(ok) << shown.toStdString();
         // The even print reads the same within 0.01 from capture to capture.
         EXPECT_GT(mottle, last + 1.0);
         last = mottle;

@@ -98,6 +98,24 @@ TEST_F(HoleTable, DeleteLastHole)
     EXPECT_EQ(cell(0, 0), "");
 }
 
+// The next hole takes the next free row, whatever row the operator selected.
+TEST_F(HoleTable, ANewHoleTakesTheNextRowWhateverRowIsSelected)
+{
+    enter(1000);
+    enter(1500);
+    FrmMain->HoleGrid->SetRow(0);
+    enter(2000);
+    ASSERT_EQ(FrmMain->HoleCounter, 3);
+    double total = 0;
+    for (int r = 0; r < 3; ++r) {
+        const THoleValues h = HoleValuesOf(1000 + 500 * r, 2540);
+        EXPECT_NEAR(ParseValueText(cell(1, r)), h.Area, 0.05) << r;
+        total += h.Area;
+    }
+    EXPECT_NEAR(double(FrmMain->HoleSum[1]), total, 1e-6);
+    EXPECT_NEAR(ParseValueText(sum(2, 0)), total, 0.05);
+}
+
 TEST_F(HoleTable, XlsOfThirtyPlannedAndThreeMeasuredHoles)
 {
     for (int px : {1000, 2000, 3000})

@@ -114,6 +114,7 @@ TEST_F(Relief, FootPanelDropsPressesWithinTwoSeconds)
     clock.Advance(5000);
     m.DIReliefbtn->click();
     EXPECT_EQ(m.SelvoMesstype, 3);
+    tick(0.500);
     clock.Advance(1500);
     m.DIReliefbtn->click();
     EXPECT_EQ(m.SelvoMesstype, 3) << "a bounce 1.5 s later";
@@ -124,8 +125,7 @@ TEST_F(Relief, FootPanelDropsPressesWithinTwoSeconds)
     EXPECT_EQ(m.TRel->RowCount(), 2);
 
     FrmSettings->Footpanel->setChecked(false);
-    m.DIReliefbtn->click();
-    m.DIReliefbtn->click();
+    measure(m.DIReliefbtn, 0.600);
     EXPECT_EQ(m.TRel->RowCount(), 3) << "without the foot panel every press counts";
 }
 
@@ -191,12 +191,31 @@ TEST_F(Relief, SilentGaugeRecordsNothing)
     TFrmMain &m = *FrmMain;
     measure(m.MeasSolid, 1.250);
     ASSERT_EQ(text(m.Thickness), QStringLiteral("1.250"));
+    measure(m.DIReliefbtn, 0.250);
+    ASSERT_EQ(m.T100->RowCount(), 2);
+    ASSERT_EQ(m.TRel->RowCount(), 2);
     gaugeSim->ReplyMode = GaugeSimulator::Mode::Silent;
-    m.MeasSolid->click();
-    for (int i = 0; i < 3; ++i)
-        FrmMain->SelvoTimerTimer();
-    EXPECT_EQ(text(m.Thickness), QStringLiteral("1.250"));
+    for (QPushButton *button : {m.MeasSolid, m.DIReliefbtn}) {
+        QLabel *value = button == m.MeasSolid ? m.Thickness : m.Relief;
+        const QString before = text(value);
+        button->click();
+        for (int i = 0; i < 3; ++i)
+            FrmMain->SelvoTimerTimer();
+        // The value shown is the earlier reading, not a live one.
+        EXPECT_EQ(text(value), before);
+        EXPECT_TRUE(black(value)) << value->styleSheet().toStdString();
+        // The stop press records no reading the gauge never gave.
+        button->click();
+    }
     EXPECT_DOUBLE_EQ(m.SelvoSolid, 1.25);
+    EXPECT_EQ(m.T100->RowCount(), 2);
+    EXPECT_EQ(m.TRel->RowCount(), 2);
+    EXPECT_EQ(m.T100->Cell(0, 1), QString());
+    // The gauge answers again: the next run records as before.
+    gaugeSim->ReplyMode = GaugeSimulator::Mode::Normal;
+    measure(m.MeasSolid, 1.300);
+    EXPECT_EQ(m.T100->RowCount(), 3);
+    EXPECT_EQ(m.T100->Cell(0, 1), QStringLiteral("1.300"));
 }
 
 TEST_F(Relief, AReadingOvertakenByAPressIsDroppedAndTicksDoNotNest)

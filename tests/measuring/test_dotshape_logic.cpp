@@ -73,12 +73,22 @@ TEST(DotShapeUnderCut, CalibrationAngleAndStoredValue)
     }
 }
 
-TEST(DotShapeUnderCut, MeanOfSecondAndThirdLargest)
+TEST(DotShapeUnderCut, MeanOverTheCountedStretches)
 {
-    const double h3[4] = {12, 8, 10, 6}, h6[4] = {12, 8, 10, 12}, none[4] = {6, 0, 0, 0};
-    EXPECT_DOUBLE_EQ(UnderCutMean(h3), 9);
-    EXPECT_DOUBLE_EQ(UnderCutMean(h6), 11);
-    EXPECT_DOUBLE_EQ(UnderCutMean(none), 0);
+    using S = TUnderCutResult::Stretch;
+    // One, two, three and five counted stretches: the mean of their distances,
+    // whatever the offset level of the run.
+    const struct {
+        std::vector<S> counted;
+        double mean;
+    } cases[] = {{{{7, 300}}, 7},
+                 {{{12, 300}, {8, 500}}, 10},
+                 {{{12, 300}, {8, 500}, {10, 700}}, 10},
+                 {{{1, 100}, {2, 200}, {3, 300}, {4, 400}, {5, 500}}, 3}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(UnderCutMean(c.counted), c.mean) << c.counted.size();
+    // None counted: no value, never a 0.
+    EXPECT_TRUE(std::isnan(UnderCutMean({})));
 }
 
 TEST(DotShapeFreeze, ManualAreaFromFrozenDiameters)

@@ -85,12 +85,28 @@ TEST(UnderCut, RaisedStretchesOnBandsOfSeveralWidths)
     }
 }
 
+TEST(UnderCut, MeanOfOneOrTwoCountedStretchesIsTheirOwn)
+{
+    // One stretch: the mean is its distance (not 0 from the empty slots);
+    // two: the mean of both (not half of it).
+    for (const auto &raised : {std::vector<std::pair<int, int>>{{400, 480}},
+                               std::vector<std::pair<int, int>>{{300, 380}, {550, 630}}}) {
+        const TUnderCutResult r = MeasureUnderCut(SideView(1001, raised), 550);
+        ASSERT_EQ(r.Counted.size(), raised.size());
+        double sum = 0;
+        for (const auto &s : r.Counted)
+            sum += s.d;
+        EXPECT_DOUBLE_EQ(r.UCMean, sum / r.Counted.size());
+        EXPECT_NEAR(r.UCMean, 7.75, 0.9);
+    }
+}
+
 TEST(UnderCut, FlatProfileAndRefusedBands)
 {
     // A profile that never comes up towards the surface: no stretch, mean 0.
     const TUnderCutResult flat = MeasureUnderCut(SideView(641, {}, true), 550);
     EXPECT_TRUE(flat.Counted.empty());
-    EXPECT_EQ(flat.UCMean, 0);
+    EXPECT_TRUE(std::isnan(flat.UCMean)); // no value, not 0
     // Too narrow for its end zones, or reaching below the image: refused before reading.
     EXPECT_THROW(MeasureUnderCut(SideView(UnderCutMinColumns - 1, {}), 550), ERangeError);
     EXPECT_THROW(MeasureUnderCut(SideView(1001, {}), 751), ERangeError); // rows 651..1000 of 1000

@@ -1,0 +1,127 @@
+// The hole table's rows on the simulated device: each row holds one hole,
+// the sums are the rows' sums, and a Ctrl click adds a piece only to the
+// hole the table shows as the current one (after a capture, a new job
+// or a deleted hole it starts a hole of its own); a Ctrl press released
+// outside the picture changes nothing.
+#include "MouseFixture.h"
+
+#include "Controls.h"
+#include "ResultTexts.h"
+#include "Runtime.h"
+#include "SimScene.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+double cellValue(int c, int r) { return ParseValueText(FrmMain->HoleGrid->Cell(c, r)); }
+
+// The sums held and shown are those of the rows (one decimal per row).
+void ExpectSumsOfRows()
+{
+    const int n = FrmMain->HoleCounter;
+    double rows[2] = {0, 0};
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < 2; ++c)
+            rows[c] += cellValue(c, r);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_NEAR(double(FrmMain->HoleSum[c]), rows[c], 0.05 * n + 1e-9) << c;
+        EXPECT_NEAR(ParseValueText(FrmMain->HolesumGrid->Cell(c + 1, 0)), rows[c], 0.05 * n + 0.05) << c;
+        if (n > 0) {
+            EXPECT_NEAR(ParseValueText(FrmMain->HolesumGrid->Cell(c + 1, 1)), rows[c] / n, 0.1) << c;
+        }
+    }
+    EXPECT_EQ(FrmMain->HoleCount->text(), QStringLiteral("%1/%2").arg(n).arg(FrmMain->HoleGrid->RowCount()));
+}
+
+// On the simulated device: a plate of equal holes, captured on the Hole page.
+class HoleRowsOnDevice : public DeviceMouseFixture {
+protected:
+    std::vector<QPoint> holes; // whole holes away from the border and each other
+    double single = 0;         // the area of one hole as the capture entered it
+
+    void SetUp() override
+    {
+        DeviceMouseFixture::SetUp();
+        SimSceneParams s;
+        s.kind = SimSceneKind::Holes;
+        s.dotArea = 0.3;
+        s.period = 160;
+        s.angleDeg = 0;
+        ASSERT_NO_FATAL_FAILURE(preview(FrmMain->Holepage, s, -1));
+        FrmMain->ClearHoleGrid(30);
+        ASSERT_NO_FATAL_FAILURE(capture());
+        ASSERT_EQ(FrmMain->HoleCounter, 1);
+        ASSERT_NE(BiggestDot, nullptr);
+        const int biggest = BiggestDot->fsize;
+        const TPoint first = BiggestDot->swp;
+        single = cellValue(1, 0);
+        for (PDot d = AllDots; d && holes.size() < 4; d = d->next) {
+            if (std::abs(d->fsize - biggest) >= 0.1 * biggest || d->swp.X < 120 || d->swp.X > 1160 ||
+                d->swp.Y < 120 || d->swp.Y > 900 || (LabelMap[d->swp.X][d->swp.Y] & LabelIDMask) != d->ID)
+                continue;
+            bool apart = std::abs(d->swp.X - first.X) > 150 || std::abs(d->swp.Y - first.Y) > 150;
+            for (const QPoint &h : holes)
+                apart = apart && (std::abs(d->swp.X - h.x()) > 150 || std::abs(d->swp.Y - h.y()) > 150);
+            if (apart)
+                holes.emplace_back(d->swp.X, d->swp.Y);
+        }
+        ASSERT_EQ(holes.size(), 4u);
+    }
+    // The row holds one hole of the plate, not two.
+    void expectOneHole(int r) { EXPECT_NEAR(cellValue(1, r), single, 0.05 * single) << r; }
+};
+
+TEST_F(HoleRowsOnDevice, CtrlClickAfterACaptureKeepsTheCapturedHole)
+{
+    const QString captured = FrmMain->HoleGrid->Cell(1, 0);
+    click(FrmMain->ImgHole, holes[0], Qt::ControlModifier);
+    ASSERT_EQ(FrmMain->HoleCounter, 2);
+    EXPECT_EQ(FrmMain->HoleGrid->Cell(1, 0), captured);
+    expectOneHole(1);
+    ExpectSumsOfRows();
+    // Now the clicked hole is the current one: a further Ctrl click adds to its row.
+    click(FrmMain->ImgHole, holes[1], Qt::ControlModifier);
+    EXPECT_EQ(FrmMain->HoleCounter, 2);
+    EXPECT_NEAR(cellValue(1, 1), 2 * single, 0.1 * single);
+    ExpectSumsOfRows();
+}
+
+TEST_F(HoleRowsOnDevice, CtrlClickAfterADeletedHoleOrANewJobStartsAHole)
+{
+    click(FrmMain->ImgHole, holes[0]);
+    click(FrmMain->ImgHole, holes[1]);
+    ASSERT_EQ(FrmMain->HoleCounter, 3);
+    // The current hole's row goes: a Ctrl click names no hole any more.
+    FrmMain->DelLastHole->click();
+    ASSERT_EQ(FrmMain->HoleCounter, 2);
+    click(FrmMain->ImgHole, holes[2], Qt::ControlModifier);
+    ASSERT_EQ(FrmMain->HoleCounter, 3);
+    expectOneHole(1);
+    expectOneHole(2);
+    ExpectSumsOfRows();
+
+    // A new job: the hole clicked before it is no part of the first row.
+    FrmMain->ClearHoleGrid(30);
+    click(FrmMain->ImgHole, holes[3], Qt::ControlModifier);
+    ASSERT_EQ(FrmMain->HoleCounter, 1);
+    expectOneHole(0);
+    ExpectSumsOfRows();
+}
+
+TEST_F(HoleRowsOnDevice, CtrlPressReleasedOutsideThePictureKeepsTheTable)
+{
+    click(FrmMain->ImgHole, holes[0]);
+    ASSERT_EQ(FrmMain->HoleCounter, 2);
+    const QString row = FrmMain->HoleGrid->Cell(1, 1);
+    press(FrmMain->ImgHole, Qt::LeftButton, holes[1], Qt::ControlModifier);
+    release(FrmMain->ImgHole, Qt::LeftButton, QPoint(-20, -20), Qt::ControlModifier);
+    EXPECT_EQ(FrmMain->HoleCounter, 2);
+    EXPECT_EQ(FrmMain->HoleGrid->Cell(1, 1), row);
+    ExpectSumsOfRows();
+}
+
+} // namespace
