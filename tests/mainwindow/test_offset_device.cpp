@@ -159,9 +159,9 @@ TEST_F(OffsetOnDevice, TintMeasuresAsPrinted)
 TEST_F(OffsetOnDevice, LiveStartKeepsThePrintTypesLedPowers)
 {
     setIni("KAVR3", "LEDPWRRL0", QStringLiteral("45"));
-    setIni("KAVR3", "LEDPWRRL2", QStringLiteral("17"));
+    setIni("KAVR3", "LEDPWRRL3", QStringLiteral("17"));
     open(false);
-    ASSERT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 2);
+    ASSERT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 3);
     FrmMain->PreviewbtnClick(nullptr);
     EXPECT_EQ(LedPwrR, 17);
     w().RGBGrp->SetItemIndex(0);
