@@ -68,7 +68,7 @@ std::vector<TMottleSpot> MottleSpots(PDot Dots)
 {
     std::vector<TMottleSpot> spots;
     for (PDot d = Dots; d; d = d->next)
-        spots.push_back({d->area, d->isblack});
+        spots.push_back({double(d->area), d->isblack});
     return spots;
 }
 

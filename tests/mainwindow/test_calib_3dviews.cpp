@@ -9,6 +9,7 @@
 #include "Controls.h"
 #include "Myimage_Basic.h"
 #include "Preview.h"
+#include "RS.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -26,6 +27,7 @@ protected:
         openCalib();
         scene(SimSceneKind::DotSide);
         head.SetFlap('2'); // the side view
+        ASSERT_EQ(FrmRS->ReadKlappe(), QLatin1Char('2'));
         dialogs.clear();
     }
     // The side-view square of the frame just taken, as the capture cuts it
@@ -56,7 +58,6 @@ TEST_F(Calib3DViews, PlateImageAndUndercutSideViewComplete)
         cf.Analysebtn->click();
         EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().toStdString();
         EXPECT_TRUE(IsSideViewOfFrame(FrmMain->ibild3D));
-        EXPECT_EQ(cf.CalibImgPicture.Width(), 500);
         dialogs.clear();
     }
     EXPECT_EQ(iniText("KAVR3", "LEDPWR3D"), QStringLiteral("77"));

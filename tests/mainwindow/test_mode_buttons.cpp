@@ -16,8 +16,8 @@ class ModeButtons : public MouseFixture {};
 
 TEST_F(ModeButtons, LeavingLineWidthOnTheFourColourPageGivesBackZeroAndMottle)
 {
+    FrmMain->RGBGroup->setCurrentIndex(0); // a colour channel: its page measures line widths
     switchTo(FrmMain->ColorTab);
-    FrmMain->RGBGroup->setCurrentIndex(0);
     place(testsupport::MakeUniform(1280, 1024, clWhite), colorprint, 15000, 3);
     for (const bool expert : {false, true}) {
         SCOPED_TRACE(expert ? "expert" : "operator");
@@ -25,6 +25,7 @@ TEST_F(ModeButtons, LeavingLineWidthOnTheFourColourPageGivesBackZeroAndMottle)
         FrmMain->SlurFaktorRes->hide();
         ASSERT_TRUE(FrmMain->ZeroPaperbtn->isEnabled());
         ASSERT_TRUE(FrmMain->Mottlebtn->isEnabled());
+        ASSERT_TRUE(FrmMain->LineWidthbtn->isEnabled());
         FrmMain->LineWidthbtn->click();
         ASSERT_EQ(FrmMain->MessMode, STRIPMODE);
         EXPECT_FALSE(FrmMain->ZeroPaperbtn->isEnabled());

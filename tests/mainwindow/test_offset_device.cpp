@@ -97,7 +97,7 @@ TEST_F(OffsetOnDevice, CapturesListsAndBatches)
     EXPECT_EQ(w().FileIndex->Value(), 3);
     EXPECT_FALSE(w().Image1->pixmap().isNull());
     // The red LED at the power the zeroing found for the print type.
-    const int zeroed = iniText("KAVR3", "LEDPWRRL2").toInt();
+    const int zeroed = iniText("KAVR3", "LEDPWRRL3").toInt();
     EXPECT_GT(zeroed, 0);
     EXPECT_EQ(head.Light().Mask, 0x2000);
     EXPECT_EQ(head.Light().Power, zeroed);
