@@ -56,7 +56,10 @@ void TCalibFrm::Capture3DCalImg()
     if (!NextFrame())
         return;
     TBitmap &image = MeasureHost()->Image3D();
-    TransposeSquare(FrmPreview->bmp_cam, image, 1530 - Offset3DLed(), 0, 1000, true);
+    // The side view's window starts where the capture takes it, so the
+    // calibration shows the square the measurement will use.
+    image.SetSize(1000, 1000);
+    TransposeSquare(FrmPreview->bmp_cam, image, Offset3DLed(), 0, 1000, true);
     TBitmap shown(500, 500);
     shown.Canvas().StretchDraw(Rect(0, 0, 500, 500), image);
     ShowInCalibImg(shown);
@@ -72,7 +75,8 @@ void TCalibFrm::CaptureUCImg()
         image.Canvas().Draw(-140, 0, FrmPreview->bmp_cam);
         UCtop = true;
     } else {
-        TransposeSquare(FrmPreview->bmp_cam, image, 1530 - Offset3DLed(), 0, 1000, true);
+        image.SetSize(1000, 1000);
+        TransposeSquare(FrmPreview->bmp_cam, image, Offset3DLed(), 0, 1000, true);
         UCtop = false;
     }
     TBitmap shown(500, 500);

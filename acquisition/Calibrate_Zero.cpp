@@ -163,7 +163,9 @@ void TCalibFrm::ZeroMPClick()
     FrmPreview->VideoStatus = 4;
     FrmPreview->gbCaptured = false;
     FrmPreview->SetShutterSpeed(ReflShutterTable[9], ReflGainOffsetTable[9] + RefGain, PageMirror[1], PageFlip[1]);
-    MeasureHost()->CaptureMetalPlate();
-    SaveZero(MeasureHost()->ResultImage(), QStringLiteral("_MBPBKR.bmp"));
+    // A capture that missed a frame holds the picture before in part: it is
+    // no reference of this plate, and the one stored stays.
+    if (MeasureHost()->CaptureMetalPlate())
+        SaveZero(MeasureHost()->ResultImage(), QStringLiteral("_MBPBKR.bmp"));
     ShowInCalibImg(MeasureHost()->PageImage());
 }

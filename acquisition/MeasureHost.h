@@ -55,8 +55,9 @@ public:
     // A live frame to show, and frame Count of a capture started by von.
     virtual void PreviewImage(TBitmap &bmp) = 0;
     virtual void CaptureImage(int Count, int von) = 0;
-    // Captures the bare metal plate as the Reflection page does (iBild, rBild).
-    virtual void CaptureMetalPlate() = 0;
+    // Captures the bare metal plate as the Reflection page does (iBild, rBild);
+    // False when a frame did not come, so the pictures hold no whole capture.
+    virtual bool CaptureMetalPlate() = 0;
     // The window's own progress bar (may be null).
     virtual QProgressBar *ProgressBar() const = 0;
     // Asks for a stored picture with the window's open dialog; False when cancelled.

@@ -103,6 +103,10 @@ void LoadPngIntoBitmap(TBitmap &Bitmap, const QString &FileName)
     if (png.isNull())
         throw EInvalidGraphic(QStringLiteral("PNG image is not valid: \"%1\"").arg(FileName));
     png = png.convertToFormat(QImage::Format_BGR888);
+    if (Bitmap.Empty()) {
+        Bitmap.SetImage(std::move(png));
+        return;
+    }
     StretchInto(png, Bitmap, Bitmap.Width(), Bitmap.Height());
 }
 

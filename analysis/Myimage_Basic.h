@@ -20,6 +20,8 @@
 // the bitmap's own loader.
 void LoadImageFile(TBitmap &Bitmap, const QString &FileName);
 // Draws the PNG stretched over the whole bitmap; the bitmap keeps its size.
+// A bitmap without pixels has nothing to stretch into: it takes the PNG as
+// stored, at the PNG's own size.
 void LoadPngIntoBitmap(TBitmap &Bitmap, const QString &FileName);
 void SaveBitmapAsPng(const TBitmap &Bitmap, const QString &FileName);
 

@@ -9,6 +9,7 @@
 #include "Graphics.h"
 #include "ImageControl.h"
 #include "MeasureState.h"
+#include "MottleLogic.h"
 #include "PageTable.h"
 
 #include <QImage>
@@ -304,6 +305,9 @@ public:
 
     // ---- declared for the set-up code; their own work fills them ----
     void PlateTypeTransChange(QObject *Sender = nullptr);
+    // The buttons the chosen plate type shows on the Transmission (STAIN or
+    // not) and Dot Shape (undercut or not) pages; the camera stays as it is.
+    void ShowPlateTypeButtons(TPageKind kind);
     void RedrawZoomed();
     bool Load3DRef(const QString &refname);
     void LoadIndexRefList();
@@ -507,7 +511,7 @@ public:
     void Capture1Click(QObject *Sender = nullptr);
     void DoCapture(int Index);
     void StartCaptureQRTrans(int ashutter, int again);
-    void CaptureMetalPlate();
+    bool CaptureMetalPlate(); // False when a frame did not come
     // The inputs of the page's recipe, from the controls and settings.
     struct TRecipeInputs RecipeInputs(TPageKind kind, int Index) const;
     // Writes the recipe's entries into the preview host and starts the series.
@@ -796,6 +800,11 @@ public:
     bool MottleContrastDisplay = false;
     TBitmap CartoonBild; // the 4Color page's contrast view
     int MottleCaptureWaitMs = 10000;
+    // What the shown ISO figures were measured from (no square: none shown).
+    TMottleIsoBasis MottleIso;
+    // The ISO figures of MottleIso at the viewing distance of the bar into
+    // the panel, Mottle2.bmp and Mottle3.bmp; returns the eye simulation.
+    TBitmap ShowMottleIsoFigures();
     void BuildMottleControls();
     void MottlebtnClick(QObject *Sender = nullptr);
     void MottleContrastbtnClick(QObject *Sender = nullptr);

@@ -71,10 +71,10 @@ void TFrmMain::RedrawMVActivePanel()
         MVScrollBox->setVisible(MVActivePanel != 5);
 }
 
-void TFrmMain::CaptureMetalPlate()
+bool TFrmMain::CaptureMetalPlate()
 {
     if (!FrmPreview || !FrmRS)
-        return;
+        return false;
     MyProgressBar->setValue(0);
     const int p = GetPageIndex(ImgPageControl->currentWidget());
     FrmPreview->SetShutterSpeed(ReflShutterTable[9] + 2, ReflGainOffsetTable[9] + RefGain, PageMirror[p], PageFlip[p]);
@@ -82,10 +82,13 @@ void TFrmMain::CaptureMetalPlate()
     const struct {
         int mask, power;
     } leds[3] = {{0x0400, LedPwrBlack + o}, {0x0200, LedPwrBlackB + o}, {0x0100, LedPwrBlackC + o}};
+    bool whole = true;
     for (int i = 0; i < 3; ++i) {
         FrmRS->SetLED(leds[i].mask, leds[i].power);
-        if (!WaitForImage(1000, 1))
+        if (!WaitForImage(1000, 1)) {
+            whole = false;
             break; // what was gathered so far is combined all the same
+        }
         MyProgressBar->setValue(MyProgressBar->value() + 50);
         if (i == 0)
             rBild.Assign(FrmPreview->bmp_cam);
@@ -94,4 +97,5 @@ void TFrmMain::CaptureMetalPlate()
     }
     MetalPlateGray(rBild, iBild);
     MyProgressBar->setValue(MyProgressBar->maximum());
+    return whole;
 }

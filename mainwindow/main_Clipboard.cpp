@@ -16,6 +16,10 @@
 #include <QMimeData>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <iterator>
+#include <type_traits>
+
 namespace {
 
 bool Shows(const QWidget *w) { return w && !w->isHidden(); }
@@ -32,7 +36,7 @@ QString PanelCaption(const QWidget *panel, const char *name, const QString &othe
 cliptext::TClipInputs ClipInputs(const TFrmMain &m)
 {
     cliptext::TClipInputs in;
-    in.Page = m.GetPageIndex(m.ImgPageControl->currentWidget());
+    in.Page = ResultPageOf(m.PageKindOf(m.ImgPageControl->currentWidget()));
     in.DotAreaResult = Caption(m.DotAreaResult);
     in.LcmResult = Caption(m.LcmResult);
     in.ResDotSize = Caption(m.ResDotSize);
@@ -50,7 +54,10 @@ cliptext::TClipInputs ClipInputs(const TFrmMain &m)
     in.AngleText = Caption(m.AngleText);
     in.PlateType3D = m.PlateType3DCombo->currentIndex();
     in.UCMean = m.UCMean;
-    std::copy(std::begin(m.UCValues), std::end(m.UCValues), std::begin(in.UCValues));
+    // The copies name the first four undercut values; the window keeps more.
+    constexpr size_t copied = std::extent_v<decltype(cliptext::TClipInputs::UCValues)>;
+    static_assert(std::extent_v<decltype(TFrmMain::UCValues)> >= copied);
+    std::copy_n(std::begin(m.UCValues), copied, std::begin(in.UCValues));
     in.PixelPerInch3D = CurPixelPerInch3D;
     in.PixelPerInch = CurPixelPerInch;
     in.Units = m.Units;

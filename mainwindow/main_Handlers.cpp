@@ -320,8 +320,12 @@ void TFrmMain::DistancebarChange(QObject *Sender)
                                QStringLiteral(" Inch"));
     else
         DistanceLabel->setText(QStringLiteral("Viewing distance ") + QString::number(10 * p) + QStringLiteral(" cm"));
-    if (Mottlepanel->isVisible())
-        ShowEyeResClick(Sender);
+    if (Mottlepanel->isHidden())
+        return;
+    // The ISO figures shown are those of the new distance, as the eye view is.
+    if (!MottleIso.Square.Empty() && !MottleHueRes->isHidden())
+        ShowMottleIsoFigures();
+    ShowEyeResClick(Sender);
 }
 
 void TFrmMain::PeriodeClick(QObject *Sender)

@@ -48,7 +48,7 @@ public:
     bool WaitForImage(unsigned TimeOut, int count) override { return m_.WaitForImage(TimeOut, count); }
     void PreviewImage(TBitmap &bmp) override { m_.PreviewImage(bmp); }
     void CaptureImage(int Count, int von) override { m_.CaptureImage(Count, von); }
-    void CaptureMetalPlate() override { m_.CaptureMetalPlate(); }
+    bool CaptureMetalPlate() override { return m_.CaptureMetalPlate(); }
     QProgressBar *ProgressBar() const override { return m_.MyProgressBar; }
     bool AskImageFile(QString &FileName) override
     {

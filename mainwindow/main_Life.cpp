@@ -381,6 +381,6 @@ void TFrmMain::Maximize1Click()
     // (the live view covers only part of the page's bitmap); QVD, Hole and
     // the relief page have none to show.
     TImage *const images[] = {ImgTrans, ImgRefl, Imgshape, Img4Color};
-    const int p = GetPageIndex(ImgPageControl->currentWidget());
+    const int p = ResultPageOf(PageKindOf(ImgPageControl->currentWidget()));
     TFrmFullScreen::ShowPicture(p >= 0 && p <= 3 ? images[p]->pixmap().toImage() : QImage(), this);
 }

@@ -250,11 +250,14 @@ void TFrmMain::LineWidthBtnClick()
     ResLineWidth->hide();
     LineWidthLabel->hide();
     SetPageCursor(*this, Qt::ArrowCursor);
-    if (GetPageIndex(ImgPageControl->currentWidget()) == 3 && FrmSettings && FrmSettings->ExpertMode->isChecked()) {
-        SlurFaktorLabel->show();
-        SlurFaktorRes->show();
+    if (GetPageIndex(ImgPageControl->currentWidget()) == 3) {
+        // Entering disabled them on this page: they come back in any mode.
         ZeroPaperbtn->setEnabled(true);
         Mottlebtn->setEnabled(true);
+        if (FrmSettings && FrmSettings->ExpertMode->isChecked()) {
+            SlurFaktorLabel->show();
+            SlurFaktorRes->show();
+        }
     }
 }
 
@@ -446,8 +449,11 @@ void TFrmMain::PercEditKeyPress(int Key)
         const bool oneDecimal = FrmSettings && FrmSettings->DecPtgrp->ItemIndex() == 1;
         if (v)
             DotAreaResult->setText(plat::FormatFixed(*v, 3, oneDecimal ? 1 : 2));
-        GPercRadius = v && *v > 0 && *v < 55 ? std::sqrt(*v * GScreenRuling * GScreenRuling / 100 / std::numbers::pi)
-                                             : -1;
+        // The circle covers the share of a cell of the fixed screen period:
+        // without a period typed (Auto, or Fixed before the ruling) there is none.
+        GPercRadius = v && *v > 0 && *v < 55 && GScreenRuling > 0
+                          ? std::sqrt(*v * GScreenRuling * GScreenRuling / 100 / std::numbers::pi)
+                          : -1;
         PercEdit->hide();
     } else if (Key == Qt::Key_Escape) {
         GPercRadius = -1;

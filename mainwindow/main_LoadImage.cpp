@@ -239,8 +239,12 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
         ImgRefl->setPixmap(QPixmap::fromImage(ImgReflPicture.Image()));
     }
     DrawImg(kind == TPageKind::DotShape ? ibild3D : iBild, page);
-    if (r.PlateType)
+    if (r.PlateType) {
+        // Only the combo and the buttons of the type: the camera keeps its
+        // settings, since the picture is not taken now.
         types->setCurrentIndex(*r.PlateType);
+        ShowPlateTypeButtons(kind);
+    }
     if (r.HoleAnalysed) {
         DrawImg(rBild, page);
         SetHoleValues();

@@ -87,12 +87,27 @@ void TFrmMain::BuildMottleControls()
     connect(InvBWBtn, &QPushButton::clicked, this, [this] { InvBWBtnClick(InvBWBtn); });
 }
 
+TBitmap TFrmMain::ShowMottleIsoFigures()
+{
+    TMottleIsoFigures f = MottleIsoFigures(MottleIso, Distancebar->Position());
+    MottleDensRes->setText(plat::FormatFixed(f.Coverage, 3, 2));
+    MottleHueRes->setText(plat::FormatFixed(f.Graininess, 3, 2));
+    try {
+        f.Simulation.SaveToFile(HomeDir + QStringLiteral("/Mottle2.bmp"));
+        f.Reduced.SaveToFile(HomeDir + QStringLiteral("/Mottle3.bmp"));
+    } catch (const std::exception &) {
+        // The figures stand without their pictures.
+    }
+    return std::move(f.Simulation);
+}
+
 void TFrmMain::MottlebtnClick(QObject *Sender)
 {
     Q_UNUSED(Sender);
     const int item = RGBGroup->currentIndex();
     const int c = MottleChannel(item);
     ResetAnalysis();
+    MottleIso = TMottleIsoBasis{}; // the figures shown go with the measurement before
     rBild = mBild;
     MottleRes->setText(MottlePlaceholder);
     if (FrmPreview && (FrmPreview->VideoStatus == 1 || FrmPreview->VideoStatus == 2)) {
@@ -136,41 +151,26 @@ void TFrmMain::MottlebtnClick(QObject *Sender)
 
     if (ini::KAVR3::ISOMOTTLE.Read(cf_inifile) == 1) {
         const int ci = MottleIsoChannel(item);
-        const int pos = Distancebar->Position();
         TBitmap gray = iBild, overlay = iBild;
         DensityGrayImage(iBild, gray, ci);
         AdaptiveThresholdMottle(gray, ci);
         AllDots = FindDots(gray, overlay, LabelMap, ThresholdMap, ci, MinObjSize, 0, 0,
                            TRect{0, 0, gray.Width(), gray.Height()});
-        // Spots count from a third of the smallest detail the eye resolves at
-        // the viewing distance: 1.2 arc minutes (3.49066e-4 rad) at the bar's
-        // distance (tenths of a metre, so position x 100 mm), in pixels.
-        const double limit = pos * 100 * 3.49066e-4 * CurPixelPerInch / 25.4 / 3;
-        const double coverage = MottleCoverage(AllDots, item, limit);
-        MottleDensRes->setText(plat::FormatFixed(coverage, 3, 2));
-        MottleDensLabel->setText(QStringLiteral("Coverage:"));
-        MottleDensLabel->show();
-        MottleDensRes->show();
+        MottleIso.Spots = MottleSpots(AllDots);
+        MottleIso.Item = item;
+        MottleIso.PixelPerInch = CurPixelPerInch;
         ResetAnalysis();
-
-        const int n = EyeCells(pos);
-        TBitmap sq(2 * h, 2 * h);
-        sq.Canvas().CopyRect(TRect{0, 0, 2 * h, 2 * h}, iBild.Canvas(), square);
-        TBitmap sim;
-        double dv = 0;
-        EyeResolution(sq, sim, n, ci, &dv);
-        TBitmap one(1, 1), reduced(2 * h, 2 * h);
-        one.Canvas().StretchDraw(TRect{0, 0, 1, 1}, sim);
-        reduced.Canvas().StretchDraw(TRect{0, 0, 2 * h, 2 * h}, one);
+        MottleIso.Square = TBitmap(2 * h, 2 * h);
+        MottleIso.Square.Canvas().CopyRect(TRect{0, 0, 2 * h, 2 * h}, iBild.Canvas(), square);
         try {
-            sq.SaveToFile(HomeDir + QStringLiteral("/Mottle1.bmp"));
-            sim.SaveToFile(HomeDir + QStringLiteral("/Mottle2.bmp"));
-            reduced.SaveToFile(HomeDir + QStringLiteral("/Mottle3.bmp"));
+            MottleIso.Square.SaveToFile(HomeDir + QStringLiteral("/Mottle1.bmp"));
         } catch (const std::exception &) {
             // The figures stand without their pictures; the eye view then shows nothing.
         }
-        MottleHueRes->setText(plat::FormatFixed(dv, 3, 2));
-        for (QWidget *w : std::initializer_list<QWidget *>{MottleHueLabel, MottleHueRes, Distancebar, DistanceLabel})
+        const TBitmap sim = ShowMottleIsoFigures();
+        MottleDensLabel->setText(QStringLiteral("Coverage:"));
+        for (QWidget *w : std::initializer_list<QWidget *>{MottleDensLabel, MottleDensRes, MottleHueLabel,
+                                                           MottleHueRes, Distancebar, DistanceLabel})
             w->show();
         TCanvas &pc = Img4ColorPicture.Canvas();
         if (ShowEyeRes->isChecked())

@@ -1,8 +1,9 @@
 // Tools, Offset Special: opens the offset-print window over the 4Color page
-// with print type 2, automatic screening and the live picture.
+// with the offset print type, automatic screening and the live picture.
 #include "main.h"
 
 #include "OffsetPrintFrm.h"
+#include "PlateTables.h"
 #include "WindowRules.h"
 
 #include <QComboBox>
@@ -23,7 +24,7 @@ void TFrmMain::OffsetSpecial1Click()
         SetActivePage(ColorTab);
         ImgPageControlChange();
     }
-    PlateTypeTrans->setCurrentIndex(2);
+    PlateTypeTrans->setCurrentIndex(OffsetPrintType);
     PlateTypeTransChange();
     // The screening type steps from FM on to Auto; a mouse measuring mode
     // would keep it at FM, which the offset analyses cannot use.

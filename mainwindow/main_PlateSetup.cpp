@@ -132,20 +132,14 @@ void TFrmMain::PlateTypeTransChange(QObject *Sender)
     int i = PlateTypeTrans->currentIndex();
     switch (kind) {
     case TPageKind::Transmission: {
-        Sharpbtn->setVisible(i != TRStainType && iniExpert);
         if (i <= TRStainType) {
             BRReflBar->SetPosition(0);
             BRREFLValue->setText(QStringLiteral("B=0"));
             LoadPlateTypeHint(); // only types 0..3 have a hint file
         }
         SetTRCamParameters(true, i);
+        ShowPlateTypeButtons(kind);
         const bool stain = i == TRStainType;
-        for (QWidget *w : std::initializer_list<QWidget *>{Capturebtn, Analysebtn, Alternativebtn, CalcManbtn,
-                                                           LineWidthbtn, CalcMultiLinebtn})
-            w->setVisible(!stain);
-        Fokustestbtn->setVisible(!stain && i == 4);
-        for (QWidget *w : std::initializer_list<QWidget *>{Zerobtn, StainLevelBtn, StainLabel, StainRes})
-            w->setVisible(stain);
         if (stain)
             TREdgeBar->SetPosition(0);
         else
@@ -172,7 +166,7 @@ void TFrmMain::PlateTypeTransChange(QObject *Sender)
         break;
     case TPageKind::DotShape: {
         const int t = PlateType3DCombo->currentIndex();
-        UnderCutbtn->setVisible(t == D3UndercutType);
+        ShowPlateTypeButtons(kind);
         if (FrmRS && FrmRS->DeviceReady)
             FrmRS->ReadKlappe();
         Set3DCamParameters(true, t);
@@ -238,6 +232,25 @@ void TFrmMain::PlateTypeTransChange(QObject *Sender)
         LaySample(kind, (kind == TPageKind::DotShape ? PlateType3DCombo : PlateTypeTrans)->currentIndex());
     if (CustomPlateSetting && CustomPlateSetting->isVisible())
         CustomPlateSetting->GetSettings();
+}
+
+void TFrmMain::ShowPlateTypeButtons(TPageKind kind)
+{
+    if (kind == TPageKind::DotShape) {
+        UnderCutbtn->setVisible(PlateType3DCombo->currentIndex() == D3UndercutType);
+        return;
+    }
+    if (kind != TPageKind::Transmission)
+        return;
+    const int i = PlateTypeTrans->currentIndex();
+    const bool stain = i == TRStainType;
+    Sharpbtn->setVisible(!stain && ini::KAVR3::EXPERTMODE.Read(cf_inifile));
+    for (QWidget *w : std::initializer_list<QWidget *>{Capturebtn, Analysebtn, Alternativebtn, CalcManbtn,
+                                                       LineWidthbtn, CalcMultiLinebtn})
+        w->setVisible(!stain);
+    Fokustestbtn->setVisible(!stain && i == 4);
+    for (QWidget *w : std::initializer_list<QWidget *>{Zerobtn, StainLevelBtn, StainLabel, StainRes})
+        w->setVisible(stain);
 }
 
 void TFrmMain::LoadWhiteReference(int n)

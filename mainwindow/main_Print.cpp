@@ -58,7 +58,7 @@ void TFrmMain::PrintorPDF(bool onlypdf)
     auto shown = [](const QWidget *w) { return w && !w->isHidden(); };
     QWidget *active = ImgPageControl->currentWidget();
     TPrintPage page;
-    page.page = GetPageIndex(active);
+    page.page = ResultPageOf(PageKindOf(active));
     page.analysed = Analysed;
     page.lineWidthShown = shown(ResLineWidth);
     page.stainShown = shown(StainRes);

@@ -417,7 +417,8 @@ void TFrmMain::ShowReportWindow()
 
 void TFrmMain::ReportCheck(TReportCheck Check)
 {
-    const TReportAction a = ReportAction(Check, ReportWindowOpen(), ActiveReportPage(), PlateTypeTrans->currentIndex());
+    const TReportAction a = ReportAction(Check, ReportWindowOpen(), ActiveReportPage(),
+                                         PageKindOf(ImgPageControl->currentWidget()), PlateTypeTrans->currentIndex());
     if (a.HandOver && FrmReports) {
         TFrmReports &r = *FrmReports;
         const QString type = PlateTypeTrans->currentText();

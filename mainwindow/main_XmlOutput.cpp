@@ -27,7 +27,7 @@ QString SelectedText(const QComboBox *box)
 QStringList TFrmMain::ResultXmlLines()
 {
     QStringList l{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>")};
-    const int page = GetPageIndex(ImgPageControl->currentWidget());
+    const int page = ResultPageOf(PageKindOf(ImgPageControl->currentWidget()));
     auto shown = [this](const char *name) {
         const QLabel *w = findChild<QLabel *>(QString::fromLatin1(name));
         return w ? w->text() : QString();
@@ -106,6 +106,12 @@ void TFrmMain::XMLbtnClick(QObject *Sender)
     TMemoLines &memo = FrmSettings->XMLMemo->Lines;
     memo.Clear();
     memo.Assign(ResultXmlLines());
+    if (memo.Count() < 2) {
+        // A page without a result block (the relief page): the declaration
+        // alone is no document a workflow could read.
+        ShowMessage(QStringLiteral("No XML file written: this page has no result for the XML output."));
+        return;
+    }
     const QString folder = XmlOutputFolder(FrmSettings->XMLHotFolderOutput->text(), HomeDir);
     if (folder.isEmpty()) {
         // The operator asked for a file: say why there is none.

@@ -474,6 +474,9 @@ TCaptureOutcome ColorCapture(TMeasureState &m, const TCaptureInputs &in)
     const int t = in.PlateType;
     const int c = std::clamp(in.Channel, 0, 9);
     const TSeries &s = in.Series;
+    // The threshold tag records the channel of this capture, whichever way
+    // it was taken, never what an earlier capture left.
+    RGBChannelFlags(c, m.THr, m.THg, m.Thb);
     if (t == 2) {
         m.rBild.Assign(*in.Cam);
         m.iBild.Assign(m.rBild);
@@ -482,7 +485,6 @@ TCaptureOutcome ColorCapture(TMeasureState &m, const TCaptureInputs &in)
         Smooth3x3(m.iBild, m.rBild);
         Smooth3x3(m.rBild, m.iBild);
     } else if (c <= 5 || (c == 7 && !in.UseWhiteLed)) {
-        RGBChannelFlags(c, m.THr, m.THg, m.Thb);
         CombineRGBSeries(in.Scan, m.bRGBBild, t, m.iBild, m.rBild);
         m.MyColor = uint8_t(c);
         m.mBild.Assign(m.iBild);

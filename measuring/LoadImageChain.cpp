@@ -60,9 +60,11 @@ void ReflectionTags(const TImageTags &tags, int itemCount, TLoadImageState &st, 
 TStoredFile ReadStoredFile(const QString &FileName)
 {
     TStoredFile f;
-    f.Stored.LoadFromFile(FileName);
+    // A PNG is read as one (a bitmap named .png is refused), at its own size.
     if (ExtractFileExt(FileName).toUpper() == QStringLiteral(".PNG"))
-        f.PngFile = FileName;
+        LoadPngIntoBitmap(f.Stored, FileName);
+    else
+        f.Stored.LoadFromFile(FileName);
     return f;
 }
 
@@ -75,14 +77,11 @@ TLoadImageResult LoadStoredImage(TStoredFile File, const TLoadImageSettings &s, 
     r.Tags = ReadImageTags(File.Stored, st.g_scs, st.g_gain);
     const TImageTags &tags = r.Tags;
 
-    // The picture first: a PNG that cannot be drawn changes nothing.
+    // A PNG is taken at its own size, as a bitmap is: stretched into the
+    // page picture, a 1000 x 1000 side view would read at the wrong scale.
     TBitmap &input = kind == TPageKind::DotShape ? st.ibild3D : st.iBild;
-    if (!File.PngFile.isEmpty()) {
-        LoadPngIntoBitmap(input, File.PngFile);
-    } else {
-        input = std::move(File.Stored);
-        st.iBild.SetSize(1280, 1024);
-    }
+    input = std::move(File.Stored);
+    st.iBild.SetSize(1280, 1024);
     st.g_scs = uint8_t(tags.SCS);
     st.g_gain = uint8_t(tags.Gain);
 

@@ -17,13 +17,11 @@
 #include <cstdint>
 #include <optional>
 
-// The file as read: Stored is the picture as the file holds it (the tags are
-// read from it before any stretch moves its last row) and the page's input
-// unless the file is a PNG, which is drawn from PngFile stretched into the
-// page picture's current size.
+// The file as read: Stored is the picture as the file holds it, at its own
+// size, BMP or PNG alike; the tags are read from it and it becomes the page's
+// input.
 struct TStoredFile {
     TBitmap Stored;
-    QString PngFile;
 };
 // Reads a BMP or PNG (by its upper-cased extension); raises the graphics
 // error of a file that cannot be read, before anything else changes.

@@ -61,12 +61,25 @@ void EyeResolution(const TBitmap &Source, TBitmap &Dest, int n, int Channel, dou
 
 double MottleCoverage(PDot Dots, int item, double Limit)
 {
+    return MottleCoverage(MottleSpots(Dots), item, Limit);
+}
+
+std::vector<TMottleSpot> MottleSpots(PDot Dots)
+{
+    std::vector<TMottleSpot> spots;
+    for (PDot d = Dots; d; d = d->next)
+        spots.push_back({double(d->area), d->isblack});
+    return spots;
+}
+
+double MottleCoverage(const std::vector<TMottleSpot> &Spots, int item, double Limit)
+{
     const bool bright = item == 7 || item == 8;
     long double sum = 0, weight = 0;
-    for (PDot d = Dots; d; d = d->next) {
-        if (d->isblack == bright || !(d->area > Limit))
+    for (const TMottleSpot &d : Spots) {
+        if (d.Dark == bright || !(d.Area > Limit))
             continue;
-        const long double a = d->area;
+        const long double a = d.Area;
         if (a < 10000) {
             sum += a * a / 100;
             weight += a;
@@ -78,6 +91,25 @@ double MottleCoverage(PDot Dots, int item, double Limit)
     if (weight <= 0)
         return 0;
     return double(std::min<long double>(100, sum / weight));
+}
+
+TMottleIsoFigures MottleIsoFigures(const TMottleIsoBasis &Basis, int position)
+{
+    TMottleIsoFigures f;
+    // Spots count from a third of the smallest detail the eye resolves at
+    // the viewing distance: 1.2 arc minutes (3.49066e-4 rad) at the bar's
+    // distance (tenths of a metre, so position x 100 mm), in pixels.
+    const double limit = position * 100 * 3.49066e-4 * Basis.PixelPerInch / 25.4 / 3;
+    f.Coverage = MottleCoverage(Basis.Spots, Basis.Item, limit);
+    if (Basis.Square.Empty())
+        return f;
+    EyeResolution(Basis.Square, f.Simulation, EyeCells(position), MottleIsoChannel(Basis.Item), &f.Graininess);
+    const int w = Basis.Square.Width(), h = Basis.Square.Height();
+    TBitmap one(1, 1);
+    one.Canvas().StretchDraw(TRect{0, 0, 1, 1}, f.Simulation);
+    f.Reduced = TBitmap(w, h);
+    f.Reduced.Canvas().StretchDraw(TRect{0, 0, w, h}, one);
+    return f;
 }
 
 int PeriodeCircleRadius(double um, double ppi, bool zoomed)

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // Half the side in pixels of the 1.27 mm square centred at (640, 512) of a
 // picture of w x h pixels: rounded ppi x 1.27 / 25.4 / 2, limited so the
 // square stays inside the picture whatever scale a tag claims (at most 512 on
@@ -33,6 +35,32 @@ void EyeResolution(const TBitmap &Source, TBitmap &Dest, int n, int Channel = 1,
 // below 10000 adds A x A / 100 to the sum and A to the weight, a larger one
 // A / 10 and 1. Sum / weight, 0 without weight, at most 100.
 double MottleCoverage(PDot Dots, int item, double Limit);
+
+// What the ISO figures of one mottle measurement rest on, kept so that a new
+// viewing distance gives that measurement's figures at the new distance: the
+// spots found over the picture (area in pixels, dark or bright), the measured
+// square as captured, the colour selector item and the scale.
+struct TMottleSpot {
+    double Area = 0;
+    bool Dark = false;
+};
+struct TMottleIsoBasis {
+    std::vector<TMottleSpot> Spots;
+    TBitmap Square;
+    int Item = 0;
+    double PixelPerInch = 0;
+};
+std::vector<TMottleSpot> MottleSpots(PDot Dots);
+double MottleCoverage(const std::vector<TMottleSpot> &Spots, int item, double Limit);
+// The figures at viewing-distance position p: the coverage over the spots
+// larger than a third of the smallest detail the eye resolves there, the
+// graininess (density variance of the eye's cells) with the eye-resolution
+// simulation of the square, and that simulation reduced to its one colour.
+struct TMottleIsoFigures {
+    double Coverage = 0, Graininess = 0;
+    TBitmap Simulation, Reduced;
+};
+TMottleIsoFigures MottleIsoFigures(const TMottleIsoBasis &Basis, int position);
 
 // Radius in view pixels of the circle for a period of um micrometres at ppi:
 // round(1024 / a), a the period in pixels (halved zoomed). 0 when the period

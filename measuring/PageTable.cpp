@@ -88,6 +88,11 @@ int PageNumberOf(TPageKind kind)
     return 0;
 }
 
+int ResultPageOf(TPageKind kind)
+{
+    return kind == TPageKind::Relief ? ReliefResultPage : PageNumberOf(kind);
+}
+
 TPageSetup PageSetup(const TPageInputs &in, const TPageLedPowers &pwr)
 {
     TPageSetup s;

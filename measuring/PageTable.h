@@ -18,6 +18,11 @@ enum class TPageKind { Transmission, Reflection, DotShape, Color4, QVD, Morvane,
 // Reflection 1, Dot Shape 2, 4Color 3, QVD 4, the unused page 5, Hole 6; the
 // relief page counts as 0.
 int PageNumberOf(TPageKind kind);
+// The page number the result outputs (the XML, the copy commands, the full
+// screen view and the print items) choose by: as PageNumberOf, but the relief
+// page shows no Transmission result and has a number of its own.
+inline constexpr int ReliefResultPage = 7;
+int ResultPageOf(TPageKind kind);
 
 // The LED powers of the analysis settings that the page switch uses.
 struct TPageLedPowers {

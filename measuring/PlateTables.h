@@ -24,6 +24,8 @@ inline constexpr int QVDBuiltInCount = 3;   // QVD page 0..2
 // The STAIN type of the Transmission page and the undercut type of Dot Shape.
 inline constexpr int TRStainType = 7;
 inline constexpr int D3UndercutType = 6;
+// The offset print type of the 4Color page ("Offset Print").
+inline constexpr int OffsetPrintType = 3;
 
 extern const int TRShutterTable[8];       // Transmission type 0..7
 extern const int ReflShutterTable[12];    // Reflection type 0..11

@@ -5,14 +5,16 @@
 
 #include <algorithm>
 
-TReportAction ReportAction(TReportCheck check, bool open, TReportPage page, int plateType)
+TReportAction ReportAction(TReportCheck check, bool open, TReportPage page, TPageKind Source, int plateType)
 {
     TReportAction a;
     if (!open)
         return a;
-    const bool laserType = plateType >= FirstLaserCheckType && plateType <= LastLaserCheckType;
-    const bool plate = plateType >= 0 && plateType < FirstLaserCheckType;
-    const bool customised = plateType >= TRBuiltInCount;
+    // The index means a Transmission type only on the Transmission page.
+    const bool trans = Source == TPageKind::Transmission;
+    const bool laserType = trans && plateType >= FirstLaserCheckType && plateType <= LastLaserCheckType;
+    const bool plate = (trans || Source == TPageKind::Reflection) && plateType >= 0 && plateType < FirstLaserCheckType;
+    const bool customised = trans && plateType >= TRBuiltInCount;
     switch (check) {
     case TReportCheck::Laser:
         a.HandOver = page == TReportPage::LaserCheck && laserType;

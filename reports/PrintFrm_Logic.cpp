@@ -26,7 +26,8 @@ std::vector<TPrintItemState> PrintItemsForPage(const TPrintPage &p, int count)
         if (i >= 0 && i < count)
             s[size_t(i)] = {enabled, ticked};
     };
-    const int page = p.page >= 0 && p.page <= 6 ? p.page : 0;
+    // The relief page shows no picture or dot result of a measuring page: only its own item.
+    const int page = p.selvoActive ? -1 : p.page >= 0 && p.page <= 6 ? p.page : 0;
     const bool results = page == 0 || page == 1 || page == 3;
     const bool plain = p.analysed && results && !p.lineWidthShown && !p.stainShown;
     for (int i = 0; i <= 3; ++i)

@@ -40,6 +40,10 @@ TEST(CalibLogic, TargetScaleAndVerdict)
     } cases[] = {
         {49.5, {9.5, 28.0, 72.0, 90.5}, TCalibVerdict::Pass, 15152},
         {50.004, {9.5, 28.0, 72.0, 90.5}, TCalibVerdict::Pass, 15000},
+        // Between 0.01 and 0.1 off 50 L/cm the scale is corrected too.
+        {50.05, {9.5, 28.0, 72.0, 90.5}, TCalibVerdict::Pass, 14985},
+        {50.02, {9.5, 28.0, 72.0, 90.5}, TCalibVerdict::Pass, 14994},
+        {49.95, {9.5, 28.0, 72.0, 90.5}, TCalibVerdict::Pass, 15015},
         {50.0, {10.0, 28.5, 72.5, 90.0}, TCalibVerdict::Pass, 15000},    // e = 1: still a pass
         {49.0, {10.5, 28.0, 72.0, 91.0}, TCalibVerdict::Warning, 15000}, // e = 1.25
         {49.0, {11.0, 28.0, 72.0, 91.0}, TCalibVerdict::Fail, 15000},    // e = 2.5

@@ -98,6 +98,40 @@ TEST_F(ClassesTest, ZeroDegreeScreenKeepsItsNeighbours)
     FreeDotClass(cls);
 }
 
+// Known answers of the period and angle from neighbour lists whose
+// directions are uneven: the two neighbours of a member point along and
+// across the screen (folding onto one angle) or spread over a few degrees
+// unevenly, and the angle is their mean, not the whole-degree peak bin.
+TEST_F(ClassesTest, PeriodAndAngleFromUnevenNeighbourDirections)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<double, double>> directions; // NW1, NW2 of each member
+        double angle;
+    } cases[] = {
+        {"all at 7.4, across and along", {{7.4, 97.4}, {-82.6, 187.4}, {7.4, 7.4}, {97.4, -172.6}}, 7.4},
+        {"6, 7, 7 and 9 degrees", {{6, 96}, {7, 97}, {7, -83}, {9, 99}}, 7.25},
+        {"89.6 and 0.2 across the fold", {{89.6, 179.6}, {0.2, 90.2}, {89.6, -0.4}, {0.2, 0.2}}, 89.9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DotSet dots;
+        PDotList members = nullptr;
+        for (size_t i = 0; i < c.directions.size(); ++i) {
+            members = NewDotListItem(dots.Add(TPoint{100 + 50 * int(i), 100}, 400, 60, true), members);
+            members->NA1 = 40;
+            members->NA2 = 41;
+            members->NW1 = c.directions[i].first;
+            members->NW2 = c.directions[i].second;
+            members->NB1 = members->NB2 = members->dots;
+        }
+        double alpha = -1;
+        EXPECT_DOUBLE_EQ(ScreenPeriodAndAngle(members, alpha), 40.5);
+        EXPECT_NEAR(alpha, c.angle, 1e-9);
+        DisposeDotList(members);
+    }
+}
+
 // Lattice dots of another size join the class through the lattice fill.
 TEST_F(ClassesTest, LatticeFillAddsOffSizeDotsOnNodes)
 {

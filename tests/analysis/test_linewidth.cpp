@@ -178,4 +178,34 @@ TEST_F(LineWidthTest, TwoClickWithTooFewRowsFails)
     EXPECT_EQ(dB, 0);
 }
 
+// Pixels taller than wide (XYRatio 2: a row is two columns high). A slanted
+// bar measures its perpendicular width with the rows scaled: the bar moves
+// 0.4 columns a row, 0.2 columns per column-sized step of height, and its
+// edges through the outermost pixels lie 0.4 pixels inside the drawn band on
+// average (the staircase repeats every five rows), so 20 columns across give
+// 19.2 / sqrt(1 + 0.2^2). The flat operations leave the ratio out: a flat
+// bar measures its rows as at XYRatio 1.
+TEST_F(LineWidthTest, NonSquarePixelsSlantedAndFlatBarsAgainstTheirKnownWidth)
+{
+    XYRatio = 2.0;
+    const auto centre = [](int y) { return 600 + 2.0 * (y - 512) / 5; }; // exact in binary
+    Band(Bar, [&](int y) { return centre(y) - 10; }, [&](int y) { return centre(y) + 10; });
+    const double w = MeasureLineAtPoint(bmp, overlay, LabelMap, 600, 512, 2.0, false, false, rA, rB, dA, dB, sA, sB);
+    EXPECT_NEAR(sA, 0.2, 0.005);
+    EXPECT_NEAR(sB, 0.2, 0.005);
+    EXPECT_NEAR(w, 19.2 / std::sqrt(1 + 0.2 * 0.2), 0.15);
+
+    ClearMap();
+    NextDotID = 200;
+    HBand(Bar, 500, 514);
+    EXPECT_DOUBLE_EQ(MeasureLineAtPointRetry(bmp, overlay, LabelMap, 640, 507, 2.0, false, false, rA, rB, dA, dB),
+                     14.0);
+    ClearMap();
+    HBand(1, 3, 399);
+    HBand(Bar, 400, 409);
+    HBand(2, 410, 1020);
+    EXPECT_DOUBLE_EQ(MeasureLineBetween(bmp, overlay, LabelMap, 640, 380, 642, 430, 2.0, false, false, rA, rB, dA, dB),
+                     11.0);
+}
+
 } // namespace

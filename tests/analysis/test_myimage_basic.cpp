@@ -41,6 +41,13 @@ TEST(MyimageFiles, PngExtensionInAnyCaseIsStretchedIntoTheBitmap)
                 EXPECT_EQ(At(bmp, x, y, 1), 20 * (y / 3)) << name;
                 EXPECT_EQ(At(bmp, x, y, 0), 7) << name;
             }
+        // A bitmap without pixels has nothing to stretch into: it takes the PNG as it is.
+        TBitmap fresh;
+        LoadImageFile(fresh, path);
+        ASSERT_EQ(fresh.Width(), 4) << name;
+        ASSERT_EQ(fresh.Height(), 2) << name;
+        EXPECT_EQ(At(fresh, 3, 1, 2), 30) << name;
+        EXPECT_EQ(At(fresh, 3, 1, 1), 20) << name;
     }
 }
 

@@ -1,6 +1,8 @@
 // The PNG loader: any file opened as a PNG either loads into the bitmap,
 // stretched to its size, or raises the program's own error and leaves the
-// bitmap's size as it was; a bitmap saved as PNG loads back pixel for pixel.
+// bitmap's size as it was; into a bitmap without pixels it loads at its own
+// size, never as an empty picture; a bitmap saved as PNG loads back pixel for
+// pixel.
 //
 // Input: two bytes giving the bitmap's width and height (1..64 pixels), then the file.
 #include "FuzzSupport.h"
@@ -18,6 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int w = 1 + data[0] % 64, h = 1 + data[1] % 64;
     const QString path = fuzz::WriteScratch(QStringLiteral("input.png"), fuzz::Bytes(data + 2, size - 2));
+    try {
+        TBitmap fresh;
+        LoadPngIntoBitmap(fresh, path);
+        if (fresh.Empty())
+            fuzz::Fail("a PNG loaded as an empty picture");
+    } catch (const Exception &) {
+    }
     TBitmap bmp(w, h);
     try {
         LoadPngIntoBitmap(bmp, path);

@@ -7,6 +7,7 @@
 
 #include "Analyze_Dots.h"
 #include "Analyze_Settings.h"
+#include "Myimage_Basic.h"
 #include "Preview.h"
 #include "SampleStage.h"
 #include "SimCamera.h"
@@ -470,4 +471,36 @@ TEST_F(ImgCompareTest, TwoColourPrintsSwapBlueAndYellow)
     ASSERT_TRUE(m.CMPBitmaps(false, result));
     EXPECT_EQ(m.bmp0.Width(), m.rbmp1.Width());
     EXPECT_EQ(0, std::memcmp(m.bmp0.ScanLine(300), m.rbmp1.ScanLine(300), size_t(ImageWidth) * 3));
+}
+
+// The program stores its captures as PNG as well: a PNG opens at its own size
+// with its tags and its dots, as the same picture stored as a bitmap does; a
+// file that is no PNG says so and leaves the side as it was.
+TEST_F(ImgCompareTest, PngPicturesOpenLikeBitmaps)
+{
+    TBitmap film = Film(0, 0);
+    Tag(film, 12700, transmission);
+    const QString png = dir.filePath(QStringLiteral("film.png"));
+    SaveBitmapAsPng(film, png);
+    ASSERT_EQ(m.OpenImage(1, save(film, "film.bmp"), 0), QStringLiteral("12700PPI -> 12700PPI"));
+    int dots = 0;
+    for (PDot d = m.MyDotList1; d; d = d->next)
+        ++dots;
+    ASSERT_GT(dots, 0);
+    EXPECT_EQ(m.OpenImage(2, png, 0), QStringLiteral("12700PPI -> 12700PPI"));
+    EXPECT_EQ(m.ImgType2, transmission);
+    ASSERT_EQ(m.bmp2.Width(), m.bmp1.Width());
+    ASSERT_EQ(m.bmp2.Height(), m.bmp1.Height());
+    for (int y : {0, 300, m.bmp1.Height() - 1})
+        EXPECT_EQ(0, std::memcmp(m.bmp1.ScanLine(y), m.bmp2.ScanLine(y), size_t(m.bmp1.Width()) * 3)) << y;
+    int dots2 = 0;
+    for (PDot d = m.MyDotList2; d; d = d->next)
+        ++dots2;
+    EXPECT_EQ(dots2, dots);
+
+    const QString fake = dir.filePath(QStringLiteral("fake.png"));
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("film.bmp")), fake));
+    EXPECT_THROW(m.OpenImage(2, fake, 0), Exception);
+    EXPECT_EQ(m.bmp2.Width(), m.bmp1.Width());
+    EXPECT_NE(m.MyDotList2, nullptr);
 }

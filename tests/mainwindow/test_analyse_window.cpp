@@ -418,8 +418,8 @@ TEST_F(Analyse, XmlPerPage)
     EXPECT_EQ(FrmSettings->XMLMemo->Lines[1], "<TRANSMISSION>");
 
     FrmSettings->XMLHotFolderOutput->setText(hot);
-    // The relief tab writes the Transmission block; the status bar names the file.
-    switchTo(FrmMain->Selvotab);
+    // The status bar names the file written.
+    switchTo(FrmMain->TransmissionTab);
     FrmMain->OutputXML1->trigger();
     EXPECT_EQ(ReadXml(dir.readFile("hot/KAVR3PRO.xml"))[0].first, "TRANSMISSION");
     EXPECT_EQ(FrmMain->StatusPanel(8), "XML: " + hot + "/KAVR3PRO.xml");

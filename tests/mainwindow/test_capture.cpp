@@ -433,7 +433,7 @@ TEST_F(CaptureOnDevice, UndercutSideViewIsTheRotatedBlendOfItsSixShutters)
     EXPECT_EQ(t.ptype, 6);
 }
 
-TEST_F(CaptureOnDevice, FourColorChannelEightIsOnlyStraightenedAndKeepsTheChannelFlags)
+TEST_F(CaptureOnDevice, FourColorChannelEightIsOnlyStraightenedAndTagsItsOwnChannelFlags)
 {
     FrmMain->RGBGroup->setCurrentIndex(8);
     ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ColorTab, SimSceneKind::CmykPrint, 0));
@@ -445,8 +445,10 @@ TEST_F(CaptureOnDevice, FourColorChannelEightIsOnlyStraightenedAndKeepsTheChanne
     const Tags t = tagsOf(FrmMain->iBild);
     ASSERT_TRUE(t.ok);
     EXPECT_EQ(t.colour, 8);
-    uint8_t r = 0, g = 0, b = 0;
-    EXPECT_EQ(TFrmPreview::GetTHRGB(FrmMain->iBild, r, g, b), 3);
+    // The flags of channel 8 (no colour separation), not those the "K" capture left.
+    uint8_t r = 9, g = 9, b = 9;
+    EXPECT_EQ(TFrmPreview::GetTHRGB(FrmMain->iBild, r, g, b), 0);
+    EXPECT_EQ(r + g + b, 0);
 }
 
 TEST_F(CaptureOnDevice, MetalPlateCaptureTakesOneFramePerNinetyDegreeLed)

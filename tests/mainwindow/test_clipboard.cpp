@@ -108,6 +108,15 @@ TEST_F(Clipboard, TextPerPageAndCommand)
     FrmMain->AngleText->setText(QStringLiteral("A 55"));
     FrmMain->CopyData1->trigger();
     EXPECT_EQ(ClipText(), QStringLiteral("3.2\tD 40\tH 12\tA 55\r\n"));
+    // The undercut type: the mean and the first four of the window's six values.
+    FrmMain->PlateType3DCombo->setCurrentIndex(6);
+    FrmMain->Units = 0;
+    CurPixelPerInch3D = 25400;
+    FrmMain->UCMean = 0.969244397826356 * 10;
+    for (int i = 0; i < 6; ++i)
+        FrmMain->UCValues[i] = 0.969244397826356 * (i + 1) * 2.5;
+    FrmMain->CopyAllData1->trigger();
+    EXPECT_EQ(ClipText(), QString::fromUtf8("10.0\tµm\t2.5\t5.0\t7.5\t10.0\r\n"));
 
     // Hole: the headings, then the grid's rows in order.
     switchToStill(FrmMain->Holepage);

@@ -174,6 +174,13 @@ TEST_F(LineWidth, DotSizeCircle)
     FrmMain->PercEdit->setText("20");
     QTest::keyClick(FrmMain->PercEdit, Qt::Key_Escape);
     EXPECT_EQ(FrmMain->GPercRadius, -1);
+    // Fixed screening before a ruling is typed has no period: no circle, the value shown.
+    FrmMain->GScreenRuling = -1;
+    FrmMain->PercDotClick();
+    FrmMain->PercEdit->setText("30");
+    QTest::keyClick(FrmMain->PercEdit, Qt::Key_Return);
+    EXPECT_EQ(FrmMain->GPercRadius, -1);
+    EXPECT_EQ(FrmMain->DotAreaResult->text().trimmed().left(4), QStringLiteral("30.0"));
 }
 
 // The line width end to end: the Lines scene captured on the Transmission page.

@@ -212,7 +212,54 @@ TEST_F(LoadImageTest, DotShapeImagesKeepTheirTagsAndGiveThe3DScale)
         EXPECT_EQ(FrmMain->ImgInfo->text(), QStringLiteral("24000 ~ 1.1µm/Pixel"));
         EXPECT_EQ(FrmMain->ibild3D.Width(), 1024);
         EXPECT_EQ(FrmMain->ibild3D.Height(), 1024);
+        // At its own size: a 1000-pixel side view is not stretched across 1024.
+        for (int y : {0, 400, 998})
+            EXPECT_EQ(0, std::memcmp(FrmMain->ibild3D.ScanLine(y), side.ScanLine(y), 3 * 1000)) << y;
         EXPECT_TRUE(FrmMain->ShapeView);
+        dialogs.clear();
+    }
+}
+
+// The plate type a picture's tag selects shows its own buttons: STAIN its
+// zero and stain buttons in place of capture and analysis, the other types
+// theirs again; the undercut type its Undercut button. The camera keeps its
+// settings.
+TEST_F(LoadImageTest, ThePlateTypeOfThePictureShowsItsButtons)
+{
+    showPage(FrmMain->TransmissionTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(1);
+    FrmMain->PlateTypeTransChange(nullptr);
+    const uint8_t shutter = FrmPreview->myshutter;
+    struct Case {
+        uint8_t ptype;
+        bool stain, focus;
+    } cases[] = {{7, true, false}, {1, false, false}, {4, false, true}, {7, true, false}, {0, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.ptype));
+        load(save(TaggedCapture(1280, 1024, 15000, 11, c.ptype, 20, 100, 30, transmission, 0),
+                  QStringLiteral("t%1.bmp").arg(c.ptype)));
+        ASSERT_EQ(FrmMain->PlateTypeTrans->currentIndex(), c.ptype);
+        for (QWidget *w : std::initializer_list<QWidget *>{FrmMain->Capturebtn, FrmMain->Analysebtn,
+                                                           FrmMain->Alternativebtn, FrmMain->CalcManbtn,
+                                                           FrmMain->LineWidthbtn, FrmMain->CalcMultiLinebtn})
+            EXPECT_EQ(w->isHidden(), c.stain) << w->objectName().toStdString();
+        for (QWidget *w : std::initializer_list<QWidget *>{FrmMain->Zerobtn, FrmMain->StainLevelBtn,
+                                                           FrmMain->StainLabel, FrmMain->StainRes})
+            EXPECT_EQ(w->isHidden(), !c.stain) << w->objectName().toStdString();
+        EXPECT_EQ(FrmMain->Fokustestbtn->isHidden(), !c.focus);
+        EXPECT_EQ(FrmPreview->myshutter, shutter);
+        dialogs.clear();
+    }
+
+    showPage(FrmMain->DotShapeTab);
+    FrmMain->PlateType3DCombo->setCurrentIndex(1);
+    FrmMain->PlateTypeTransChange(nullptr);
+    for (const uint8_t ptype : {uint8_t(6), uint8_t(2)}) {
+        SCOPED_TRACE(int(ptype));
+        load(save(TaggedCapture(1000, 1000, 24000, 9, ptype, 25, 100, 30, shapeimg, 0),
+                  QStringLiteral("s%1.bmp").arg(ptype)));
+        ASSERT_EQ(FrmMain->PlateType3DCombo->currentIndex(), ptype);
+        EXPECT_EQ(FrmMain->UnderCutbtn->isHidden(), ptype != 6);
         dialogs.clear();
     }
 }

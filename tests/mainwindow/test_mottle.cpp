@@ -9,7 +9,10 @@
 #include "SimCameraRig.h"
 #include "SimDevice.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -166,6 +169,36 @@ TEST_F(Mottle, IsoFiguresFilesAndTheEyeView)
     EXPECT_EQ(m.Img4ColorPicture.Image().pixel(640, 512), sim.Image().pixel(375, 375));
     m.ShowEyeRes->setChecked(false);
     EXPECT_EQ(m.Img4ColorPicture.Image().pixel(640, 512), one.Image().pixel(375, 375));
+}
+
+// Moving the viewing-distance bar after a measurement shows the figures of
+// that measurement at the new distance, as measuring there gives them, and
+// Copy All Data copies those.
+TEST_F(Mottle, ANewViewingDistanceGivesItsOwnFigures)
+{
+    TFrmMain &m = *FrmMain;
+    setIni("KAVR3", "ISOMOTTLE", "1");
+    place(CmykPrint());
+    m.RGBGroup->setCurrentIndex(1);
+    struct Figures {
+        QString coverage, graininess;
+    };
+    auto measureAt = [&](int position) {
+        m.Distancebar->SetPosition(position);
+        m.Mottlebtn->click();
+        return Figures{m.MottleDensRes->text(), m.MottleHueRes->text()};
+    };
+    const Figures near = measureAt(4), far = measureAt(20);
+    ASSERT_NE(near.graininess, far.graininess) << "the distance changes the figures";
+    m.Distancebar->SetPosition(4);
+    measureAt(4);
+    m.Distancebar->SetPosition(20);
+    EXPECT_EQ(m.MottleDensRes->text(), far.coverage);
+    EXPECT_EQ(m.MottleHueRes->text(), far.graininess);
+    m.CopyAllData1->trigger();
+    const QStringList fields = QGuiApplication::clipboard()->text().trimmed().split(QLatin1Char('\t'));
+    ASSERT_GE(fields.size(), 3);
+    EXPECT_EQ(fields[2].trimmed(), far.graininess.trimmed());
 }
 
 TEST_F(Mottle, SpectrumViewInExpertMode)

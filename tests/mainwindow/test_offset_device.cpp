@@ -97,7 +97,7 @@ TEST_F(OffsetOnDevice, CapturesListsAndBatches)
     EXPECT_EQ(w().FileIndex->Value(), 3);
     EXPECT_FALSE(w().Image1->pixmap().isNull());
     // The red LED at the power the zeroing found for the print type.
-    const int zeroed = iniText("KAVR3", "LEDPWRRL2").toInt();
+    const int zeroed = iniText("KAVR3", "LEDPWRRL3").toInt();
     EXPECT_GT(zeroed, 0);
     EXPECT_EQ(head.Light().Mask, 0x2000);
     EXPECT_EQ(head.Light().Power, zeroed);
@@ -159,9 +159,9 @@ TEST_F(OffsetOnDevice, TintMeasuresAsPrinted)
 TEST_F(OffsetOnDevice, LiveStartKeepsThePrintTypesLedPowers)
 {
     setIni("KAVR3", "LEDPWRRL0", QStringLiteral("45"));
-    setIni("KAVR3", "LEDPWRRL2", QStringLiteral("17"));
+    setIni("KAVR3", "LEDPWRRL3", QStringLiteral("17"));
     open(false);
-    ASSERT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 2);
+    ASSERT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 3);
     FrmMain->PreviewbtnClick(nullptr);
     EXPECT_EQ(LedPwrR, 17);
     w().RGBGrp->SetItemIndex(0);

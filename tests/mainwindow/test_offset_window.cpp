@@ -41,7 +41,8 @@ TEST_F(OffsetWindow, OpensOverTheFourColourPageOnce)
     FrmMain->MessMode = MANMODE;
     open(false);
     EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), FrmMain->ColorTab);
-    EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 2);
+    EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 3);
+    EXPECT_EQ(FrmMain->PlateTypeTrans->currentText(), QStringLiteral("Offset Print"));
     EXPECT_EQ(FrmMain->LockScreenRuling, 0);
     // Beside the main window where the screen has room; this window is taller
     // than the screen leaves below that corner, so it moves up, whole on the screen.

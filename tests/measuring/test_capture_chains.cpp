@@ -316,28 +316,43 @@ TEST(CaptureChains, DotShapeTopViewIsTheTurnedCrop)
 TEST(CaptureChains, ColorChannelChoosesTheRgbSeries)
 {
     // Channels 0..5, and 7 without the white LED, combine the RGB series
-    // and set the channel; the others work on the newest frame.
+    // and set the channel; the others, and print type 2, work on the newest
+    // frame. Every capture tags the channel flags of its own channel, never
+    // those an earlier capture left (9 here).
     struct Row {
-        int c;
+        int t, c;
         bool whiteLed, rgb;
         uint8_t r, g, b;
-    } rows[] = {{0, false, true, 1, 0, 0}, {3, false, true, 1, 1, 0}, {5, false, true, 1, 1, 1},
-                {6, false, false, 9, 9, 9}, {7, false, true, 1, 1, 1}, {7, true, false, 9, 9, 9},
-                {8, false, false, 9, 9, 9}};
+    } rows[] = {{0, 0, false, true, 1, 0, 0},  {0, 3, false, true, 1, 1, 0},   {0, 5, false, true, 1, 1, 1},
+                {0, 6, false, false, 0, 0, 0}, {0, 7, false, true, 1, 1, 1},   {0, 7, true, false, 1, 1, 1},
+                {0, 8, false, false, 0, 0, 0}, {1, 9, false, false, 0, 0, 0},  {2, 0, false, false, 1, 0, 0},
+                {2, 2, false, false, 0, 0, 1}, {2, 4, false, false, 1, 1, 1},  {2, 8, false, false, 0, 0, 0},
+                {3, 1, false, true, 0, 1, 0}};
     for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << "print type " << row.t << " channel " << row.c);
         Rig r(Frame(1280, 1024, 120, 120, 120));
         r.m.bRGBBild = Frame(1280, 1024, 200, 200, 200);
         r.m.THr = r.m.THg = r.m.Thb = 9;
         r.m.MyColor = 42;
-        r.in.PlateType = 0;
+        r.in.PlateType = row.t;
         r.in.Channel = row.c;
         r.in.UseWhiteLed = row.whiteLed;
+        r.in.CameraOpen = true;
         ColorCapture(r.m, r.in);
-        EXPECT_EQ(r.m.MyColor, row.rgb ? row.c : 42) << "channel " << row.c;
-        EXPECT_EQ(r.m.THr, row.r) << "channel " << row.c;
-        EXPECT_EQ(r.m.THg, row.g) << "channel " << row.c;
-        EXPECT_EQ(r.m.Thb, row.b) << "channel " << row.c;
-        EXPECT_TRUE(SameBytes(r.m.mBild, r.m.iBild)) << "channel " << row.c;
+        EXPECT_EQ(r.m.MyColor, row.rgb ? row.c : 42);
+        EXPECT_EQ(r.m.THr, row.r);
+        EXPECT_EQ(r.m.THg, row.g);
+        EXPECT_EQ(r.m.Thb, row.b);
+        uint8_t tr = 7, tg = 7, tb = 7;
+        CaptureTags::GetTHRGB(r.m.iBild, tr, tg, tb);
+        EXPECT_EQ(tr, row.r);
+        EXPECT_EQ(tg, row.g);
+        EXPECT_EQ(tb, row.b);
+        if (row.t != 2) { // the mottle picture is the page picture without its tag row
+            TBitmap untagged(r.m.iBild);
+            std::memcpy(untagged.ScanLine(1023), r.m.mBild.ScanLine(1023), 3 * 1280);
+            EXPECT_TRUE(SameBytes(r.m.mBild, untagged));
+        }
     }
 }
 

@@ -92,7 +92,7 @@ TLoadImageResult Load(TStoredFile file, const TLoadImageSettings &s, Pages &p)
 }
 TLoadImageResult Load(const TBitmap &image, const TLoadImageSettings &s, Pages &p)
 {
-    return Load(TStoredFile{image, QString()}, s, p);
+    return Load(TStoredFile{image}, s, p);
 }
 
 const char *Name(TPageKind k)
@@ -476,31 +476,48 @@ TEST(LoadImageChain, HolePageFindsTheBiggestHole)
     EXPECT_EQ(px(700, 900), (std::array<int, 3>{0x28, 0x28, 0x28}));
 }
 
-// A PNG is stretched into the page picture whatever its own size, its tags
-// read from the file as stored; a BMP on the Dot Shape page is cut to
-// 1024 x 1024. A file that cannot be drawn changes nothing.
-TEST(LoadImageChain, FilesStretchedCutOrRefused)
+// A PNG is placed as a bitmap is, at its own size with its own scale: a
+// 1000 x 1000 side view stays 1000 pixels across in the 1024 x 1024 page
+// picture, whatever size that picture had, so its diameters read at the scale
+// of its tag. A file that cannot be read changes nothing.
+TEST(LoadImageChain, FilesKeepTheirSizeOrAreRefused)
 {
     testsupport::TempProgramDir dir(false);
     Tags t;
     t.ppi = 16000;
     t.scs = 9;
     const QString png = dir.filePath(QStringLiteral("small.png"));
-    SaveBitmapAsPng(Capture(t, 640, 512), png);
+    const TBitmap small = Capture(t, 640, 512);
+    SaveBitmapAsPng(small, png);
     Pages p;
     const TLoadImageResult r = Load(ReadStoredFile(png), Settings(TPageKind::Transmission), p);
     EXPECT_EQ(r.Scale.value_or(0), 16000);
     EXPECT_EQ(p.scs, 9);
     EXPECT_EQ(p.iBild.Width(), 1280);
     EXPECT_EQ(p.iBild.Height(), 1024);
+    for (int y : {0, 200, 510})
+        EXPECT_EQ(0, std::memcmp(p.iBild.ScanLine(y), small.ScanLine(y), 3 * 640)) << y;
 
-    const QString bmp = dir.filePath(QStringLiteral("side.bmp"));
-    Capture(t, 1000, 1000).SaveToFile(bmp);
-    Pages q;
-    Load(ReadStoredFile(bmp), Settings(TPageKind::DotShape), q);
-    EXPECT_EQ(q.ibild3D.Width(), 1024);
-    EXPECT_EQ(q.ibild3D.Height(), 1024);
-    EXPECT_EQ(q.iBild.Width(), 1280);
+    t.type = shapeimg;
+    t.ppi = 24000;
+    const TBitmap side = Capture(t, 1000, 1000);
+    const QString bmp = dir.filePath(QStringLiteral("side.bmp")), sidePng = dir.filePath(QStringLiteral("side.png"));
+    side.SaveToFile(bmp);
+    SaveBitmapAsPng(side, sidePng);
+    for (const QString &file : {bmp, sidePng}) {
+        SCOPED_TRACE(file.toStdString());
+        for (int before : {1000, 1024}) {
+            Pages q;
+            q.ibild3D.SetSize(before, before);
+            const TLoadImageResult d = Load(ReadStoredFile(file), Settings(TPageKind::DotShape), q);
+            EXPECT_EQ(d.Scale.value_or(0), 24000);
+            EXPECT_EQ(q.ibild3D.Width(), 1024);
+            EXPECT_EQ(q.ibild3D.Height(), 1024);
+            EXPECT_EQ(q.iBild.Width(), 1280);
+            for (int y : {0, 333, 998})
+                EXPECT_EQ(0, std::memcmp(q.ibild3D.ScanLine(y), side.ScanLine(y), 3 * 1000)) << before << " " << y;
+        }
+    }
 
     // A bitmap named .png and a file of garbage: an error, the page as it was.
     const QString fake = dir.filePath(QStringLiteral("fake.png"));

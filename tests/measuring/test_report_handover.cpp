@@ -83,28 +83,38 @@ TEST(ReportHandOver, DecisionTable)
     for (const Case &k : cases) {
         SCOPED_TRACE(testing::Message() << Name(k.check) << (k.open ? " open " : " closed ") << Name(k.page)
                                         << " type " << k.type);
-        const TReportAction a = ReportAction(k.check, k.open, k.page, k.type);
+        const TReportAction a = ReportAction(k.check, k.open, k.page, TPageKind::Transmission, k.type);
         EXPECT_EQ(a.HandOver, k.handOver);
         EXPECT_EQ(a.Show, k.show);
     }
 }
 
 // A plate-type bound moved by one once passed every window test: across the
-// whole range of types, the laser check takes exactly LAMS and the two films,
-// the plate check exactly the four plates on its page and every customised
-// type on any page, and the stain type goes to neither.
+// whole range of types, the laser check takes exactly LAMS and the two films
+// of the Transmission page, the plate check exactly the four plates of the
+// Transmission or Reflection page on its page and every customised
+// Transmission type on any page; the stain type, the Reflection page's
+// offset, letterpress and customised types and every type of the other
+// pages go to neither.
 TEST(ReportHandOverFault, ChangedPlateTypeBound)
 {
-    for (int type = -1; type <= 40; ++type) {
-        SCOPED_TRACE(type);
-        const bool laserTypes = type == 4 || type == 5 || type == 6;
-        const bool plates = type == 0 || type == 1 || type == 2 || type == 3;
-        const bool customised = type >= 8;
-        for (const P page : {P::None, P::LaserCheck, P::PlateCheck}) {
-            SCOPED_TRACE(Name(page));
-            EXPECT_EQ(ReportAction(C::Laser, true, page, type).HandOver, page == P::LaserCheck && laserTypes);
-            EXPECT_EQ(ReportAction(C::Plate, true, page, type).HandOver,
-                      (page == P::PlateCheck && plates) || customised);
+    for (const TPageKind source : {TPageKind::Transmission, TPageKind::Reflection, TPageKind::DotShape,
+                                   TPageKind::Color4, TPageKind::QVD, TPageKind::Hole, TPageKind::Relief}) {
+        SCOPED_TRACE(int(source));
+        const bool trans = source == TPageKind::Transmission, refl = source == TPageKind::Reflection;
+        for (int type = -1; type <= 40; ++type) {
+            SCOPED_TRACE(type);
+            const bool laserTypes = trans && (type == 4 || type == 5 || type == 6);
+            const bool plates = (trans || refl) && (type == 0 || type == 1 || type == 2 || type == 3);
+            const bool customised = trans && type >= 8;
+            for (const P page : {P::None, P::LaserCheck, P::PlateCheck}) {
+                SCOPED_TRACE(Name(page));
+                EXPECT_EQ(ReportAction(C::Laser, true, page, source, type).HandOver,
+                          page == P::LaserCheck && laserTypes);
+                EXPECT_EQ(ReportAction(C::Plate, true, page, source, type).HandOver,
+                          (page == P::PlateCheck && plates) || customised);
+                EXPECT_TRUE(ReportAction(C::Plate, true, page, source, type).Show);
+            }
         }
     }
 }

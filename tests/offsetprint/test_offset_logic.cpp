@@ -130,6 +130,10 @@ TEST(OffsetFolder, ScanSortsListsAndFindsTheNextIndex)
         // Lower-case letters join no list but their index counts; other files are not bitmaps.
         {{"T0003b.bmp", "T0001a.bmp", "t0040x.bmp", "T0400x.txt"}, 41, {}, {"T0001a.bmp", "T0003b.bmp"}, {}},
         {{}, 0, {}, {}, {}},
+        // An index equal to the one reached so far counts too: consecutive
+        // patches give the next free one, a lone patch 0 gives 1.
+        {{"T0000x.bmp", "T0001x.bmp", "T0002x.bmp"}, 3, {}, {"T0000x.bmp", "T0001x.bmp", "T0002x.bmp"}, {}},
+        {{"S1000x.bmp"}, 1, {"S1000x.bmp"}, {}, {}},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;

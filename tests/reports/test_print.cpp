@@ -128,9 +128,10 @@ TEST(PrintLogic, ItemsOfEachPage)
     }
     {
         SCOPED_TRACE("SELVO and QVD pages");
-        TPrintPage selvo;
+        TPrintPage selvo = trans; // a Transmission result stands, which the relief page does not show
+        selvo.page = 7;
         selvo.selvoActive = true;
-        check(selvo, 20, {{0, on}, {4, may}, {5, may}, {6, may}, {7, may}, {8, may}, {9, may}, {10, may}, {11, may}, {18, on}});
+        check(selvo, 20, {{18, on}});
         TPrintPage qvd;
         qvd.page = 4;
         qvd.qvdActive = true;
