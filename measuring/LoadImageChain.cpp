@@ -81,7 +81,10 @@ TLoadImageResult LoadStoredImage(TStoredFile File, const TLoadImageSettings &s, 
         LoadPngIntoBitmap(input, File.PngFile);
     } else {
         input = std::move(File.Stored);
-        st.iBild.SetSize(1280, 1024);
+        // The Dot Shape page's picture is ibild3D: the other pages' picture
+        // in iBild stays as it is, for their next analysis.
+        if (kind != TPageKind::DotShape)
+            st.iBild.SetSize(1280, 1024);
     }
     st.g_scs = uint8_t(tags.SCS);
     st.g_gain = uint8_t(tags.Gain);
