@@ -282,10 +282,12 @@ bool DotShapeAt(TCanvas &Canvas, const TBitmap &Bitmap, TBitmap &Crop, int X, in
         DotShapeCircles.Count = 1;
     } else if ((Lv(B, 99, 50) + Lv(B, 100, 50) + Lv(B, 101, 50)) / 3 > 128) {
         // A bright top: the region of levels T..255 around the click.
+        // A histogram of its own: the tile records belong to the page's threshold map.
         const TRect r = Rect(50, 20, 150, 90);
-        CalcHist(Crop, TileHists[0][0], r, 0, 256);
+        THist top;
+        CalcHist(Crop, top, r, 0, 256);
         int fraction = 0, T = 0, dark = 0, bright = 0;
-        HistThreshold(TileHists[0][0], 255, fraction, T, dark, bright, 0);
+        HistThreshold(top, 255, fraction, T, dark, bright, 0);
         TPoint centroid;
         int count = 0;
         FloodFillRangeCentroid(Crop, 100, 50, 255, T, 255, r, centroid, count);
@@ -350,9 +352,10 @@ bool DotShapeAt(TCanvas &Canvas, const TBitmap &Bitmap, TBitmap &Crop, int X, in
     if (levelB == 0)
         levelB = levelA;
     if (levelA == 0 && levelB == 0) {
-        CalcHist(Crop, TileHists[0][0], Rect(0, 0, CropSize, CropSize), 0, 256);
+        THist crop;
+        CalcHist(Crop, crop, Rect(0, 0, CropSize, CropSize), 0, 256);
         int fraction = 0, T = 0, dark = 0, bright = 0;
-        HistThreshold(TileHists[0][0], 256, fraction, T, dark, bright, 0);
+        HistThreshold(crop, 256, fraction, T, dark, bright, 0);
         levelA = levelB = (T + dark) / 2;
     }
     if (levelA >= 255 && levelB >= 255)

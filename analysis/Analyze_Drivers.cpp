@@ -85,7 +85,8 @@ void AnalyseElastomerDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, i
     const int ch = ChannelByte(Channel);
     SetProgress(Bar, 0);
     TBitmap C(Source);
-    THist &h = TileHists[0][0];
+    // A histogram of its own: the tile records belong to the page's threshold map.
+    THist h;
     CalcHist(C, h, TRect{0, 0, std::min(C.Width() - 1, 1023), C.Height() - 1}, ch, 256);
     int fraction = 0, T = 0, dark = 0, bright = 0;
     HistThreshold(h, 255, fraction, T, dark, bright, 0);

@@ -67,7 +67,7 @@ bool ReadQRAttempts(TBitmap &Padded, TBitmap &Work, TBarcodeReader &Reader, cons
 
     // The crop's own threshold, from its histogram without the outer 10 pixels.
     Work.Assign(Padded);
-    THist &hist = TileHists[0][0];
+    THist hist;
     CalcHist(Work, hist, Rect(10, 10, Work.Width() - 11, Work.Height() - 11), 0, 255);
     int fraction = 0, t = 0, dark = 0, bright = 0;
     HistThreshold(hist, 255, fraction, t, dark, bright, 0);

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "IniLayout.h"
 #include "Myimage.h"
+#include "PlateTables.h"
 #include "Preview.h"
 #include "ProgressBar.h"
 #include "Pump.h"
@@ -186,6 +187,12 @@ void TFrmMain::Analyze1Click()
         MeasSolidClick(Analyze1);
         return;
     }
+    // The STAIN type has no dot analysis: its Stain button stands in the
+    // Analyse button's place, and a dot analysis would clear its reading.
+    if (ImgPageControl->currentWidget() == TransmissionTab && PlateTypeTrans->currentIndex() == TRStainType) {
+        StainLevelbtnClick(Analyze1);
+        return;
+    }
     AnalysebtnClick(Analyze1);
 }
 
@@ -227,6 +234,8 @@ void TFrmMain::AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isf
 {
     if (!std::exchange(AnalysisJustReset, false))
         ResetAnalysis();
+    // Whatever filled the map since, the dots are found against the picture's own.
+    PageThresholds.Restore();
     const int type = PlateTypeTrans->currentIndex();
     const bool platePos = TransPolarity(type);
     plat::ProgressBarAdapter bar(MyProgressBar);
@@ -323,7 +332,11 @@ void TFrmMain::Analyse4ColorPrint()
             separated[inkOf(i)] = &ColorSeparated[inkOf(i)];
     if (withKey)
         separated[3] = &ColorSeparated[3];
-    TBitmap *const black = analysed(3) ? &ColorBlack : nullptr;
+    // The linear model's key is the darkest ink at every pixel, whatever its
+    // colour (a 10 % black read 91 % on the built-in print): black is not read
+    // there, and the page says so rather than showing that number.
+    const bool blackRead = analysed(3) && !linear;
+    TBitmap *const black = blackRead ? &ColorBlack : nullptr;
     for (TBitmap *b : {separated[0], separated[1], separated[2], separated[3], black, &ColorWork})
         if (b)
             b->SetSize(iBild.Width(), iBild.Height());
@@ -352,6 +365,11 @@ void TFrmMain::Analyse4ColorPrint()
     for (int i = 3; i >= 0; --i) {
         if (!analysed(i))
             continue;
+        if (i == 3 && !blackRead) {
+            BlackRes->setText(QStringLiteral("--.-%"));
+            SetStatusNotice(BlackNotReadText());
+            continue;
+        }
         ResetAnalysis();
         MyColor = inkOf(i);
         GDensity = density;

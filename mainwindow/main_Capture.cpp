@@ -27,7 +27,8 @@ void TFrmMain::CaptureImage(int Count, int von)
         CurPixelPerInch = PixelPerInch;
         iBild.Assign(p.bmp_cam);
         capture::TSeries s = capture::SeriesOf(p, Count, von);
-        switch (PageKindOf(ImgPageControl->currentWidget())) {
+        const TPageKind kind = PageKindOf(ImgPageControl->currentWidget());
+        switch (kind) {
         case TPageKind::Transmission:
             capture::TransmissionPage(*this, p, s);
             break;
@@ -52,6 +53,9 @@ void TFrmMain::CaptureImage(int Count, int von)
         case TPageKind::Relief:
             break;
         }
+        // The Dot Shape page's map is of its own picture, not of iBild.
+        if (kind != TPageKind::DotShape)
+            PageThresholds.Keep();
     } catch (const std::exception &e) {
         Application.ShowException(e);
     }

@@ -34,6 +34,7 @@ void TFrmMain::FokustestbtnClick()
     }
     plat::ProgressBarAdapter bar(MyProgressBar);
     rBild = iBild;
+    PageThresholds.Restore();
     AnalyseDots(iBild, rBild, 0, &bar, 0, false);
     rBild = iBild;
     FocusCentres.clear();

@@ -6,6 +6,7 @@
 
 #include "Analyze_Model.h"
 #include "Canvas.h"
+#include "CaptureChains.h"
 #include "Controls.h"
 #include "DateFormats.h"
 #include "Dialogs.h"
@@ -14,12 +15,12 @@
 #include "MottleLogic.h"
 #include "Myimage_Corrections.h"
 #include "Myimage_Filters.h"
-#include "Myimage_Hist.h"
 #include "Myimage_Ink.h"
 #include "Myimage_Point.h"
 #include "Myimage_Texture.h"
 #include "NoteEditor.h"
 #include "Paths.h"
+#include "PlateTables.h"
 #include "Preview.h"
 #include "Pump.h"
 #include "Runtime.h"
@@ -140,6 +141,10 @@ void TFrmMain::StainLevelbtnClick(QObject *Sender)
     FrmPreview->gbCaptured = false;
     if (!FrmPreview->gCap || FrmPreview->DriverStatus <= 0)
         return;
+    // The sample is read at the exposure its zero was taken at, whatever
+    // the live picture or a capture set since.
+    if (StainZeroShutter >= 0)
+        FrmPreview->SetShutterSpeed(StainZeroShutter, StainZeroGain, PageMirror[0], PageFlip[0]);
     // Three frames: the first settles the exposure, the other two are averaged.
     if (!WaitForImage(1000, 1))
         return;
@@ -158,10 +163,10 @@ void TFrmMain::StainLevelbtnClick(QObject *Sender)
     const int limit = ini::KAVR3::OFFB.Read(cf_inifile);
     double D;
     if (FrmSettings && FrmSettings->AutoStain->isChecked())
-        D = StainDensityByRatio(iBild, bBild, rBild, ini::KAVR3::STAINADJ6.Read(cf_inifile),
+        D = StainDensityByRatio(iBild, StainZero, rBild, ini::KAVR3::STAINADJ6.Read(cf_inifile),
                                 ini::KAVR3::STAINOFF6.Read(cf_inifile), limit);
     else
-        D = StainDensityByMeans(iBild, bBild, rBild, ini::KAVR3::OFFL.Read(cf_inifile),
+        D = StainDensityByMeans(iBild, StainZero, rBild, ini::KAVR3::OFFL.Read(cf_inifile),
                                 ini::KAVR3::OFFD.Read(cf_inifile), limit);
     if (ini::KAVR3::SHOWSTAIN.Read(cf_inifile) == ini::ServiceValue)
         DrawImg(rBild, 0);
@@ -302,11 +307,8 @@ void TFrmMain::SuSTbxClick(QObject *Sender)
     Q_UNUSED(Sender);
     if (iBild.Empty())
         return;
-    int contrast = 0, dark = 0;
-    if (SuSTbx->isChecked())
-        CentreThreshold(iBild, 35, 0, 256, contrast, dark, false, false, 170);
-    else
-        AdaptiveThreshold(iBild, 35, 0, 256, contrast, dark, false, false, 170);
+    capture::TransmissionThresholds(iBild, SuSTbx->isChecked());
+    PageThresholds.Keep();
 }
 
 // ---- mottle panel: viewing distance and period -----------------------------------------

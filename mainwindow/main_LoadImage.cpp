@@ -158,6 +158,8 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
     QWidget *activePage = ImgPageControl->currentWidget();
     const TPageKind kind = PageKindOf(activePage);
     const int page = PageNumberOf(kind);
+    BRImg->setValue(0);
+    ContImg->setValue(0);
     EdgeFilter->setValue(0);
     DotResPanel->setVisible(kind != TPageKind::QVD && kind != TPageKind::Hole);
     Mottlepanel->hide();
@@ -216,6 +218,8 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
                           .THr = THr, .THg = THg, .Thb = Thb};
     plat::ProgressBarAdapter bar(MyProgressBar);
     const TLoadImageResult r = LoadStoredImage(ReadStoredFile(file), s, state, &bar);
+    if (kind != TPageKind::DotShape)
+        PageThresholds.Keep();
 
     // Shown in the order an operator sees a capture's: the brightness bar
     // before the plate type, since moving the bar stores its position under

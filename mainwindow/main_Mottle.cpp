@@ -328,6 +328,7 @@ void TFrmMain::InvBWBtnClick(QObject *Sender)
         if (InvTrans) {
             if (!AllDots) {
                 TBitmap overlay = iBild;
+                PageThresholds.Restore();
                 AllDots = FindDots(iBild, overlay, LabelMap, ThresholdMap, 0, MinObjSize, 0, 0,
                                    TRect{0, 0, iBild.Width(), iBild.Height()});
             }

@@ -192,6 +192,8 @@ void TFrmMain::Set3DCamParameters(bool all, int Index)
     if (builtIn) {
         if (all) {
             BR3DTrack->SetPosition(0);
+            ContImg->SetPosition(0);
+            BRImg->SetPosition(0);
             EdgeFilter->SetPosition(0);
             FFTBx->setChecked(false);
             OverExposeBx->setChecked(false);
@@ -213,6 +215,8 @@ void TFrmMain::Set3DCamParameters(bool all, int Index)
         refresh(CDSPlate.Shutter, CDSPlate.Gain, CDSPlate.Mirror, CDSPlate.Flip);
         ImgSharpness = CDSPlate.FFTD / 10000.0;
         BR3DTrack->SetPosition(CDSPlate.BRPos);
+        BRImg->SetPosition(CDSPlate.BR);
+        ContImg->SetPosition(CDSPlate.CONT);
         EdgeFilter->SetPosition(CDSPlate.EDGE);
         ContrastCBX->setChecked(CDSPlate.Capture > 0);
         FFTBx->setChecked(CDSPlate.Smooth);

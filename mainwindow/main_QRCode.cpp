@@ -6,6 +6,7 @@
 
 #include "Analyze_Settings.h"
 #include "BarcodeReader.h"
+#include "CaptureChains.h"
 #include "IniLayout.h"
 #include "Myimage_Basic.h"
 #include "Paths.h"
@@ -16,6 +17,7 @@
 #include "RS.h"
 #include "PlateTables.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -147,7 +149,10 @@ void TFrmMain::QRSeriesCaptured()
     for (int i = 0; i <= 6; ++i)
         if (TestQRCode(i, Rect(100, 100, 1100, 900), invQRcode))
             break;
-    // The middle frame is the page's image whatever the reader made of the series.
+    // The middle frame is the page's image whatever the reader made of the
+    // series, with the map a capture of it makes (the reader filled the map
+    // for its crops).
+    capture::TransmissionThresholds(iBild, SuSTbx->isChecked());
     DrawImg(iBild, 0);
     rBild.Assign(iBild);
     MyProgressBar->setValue(MyProgressBar->maximum());

@@ -220,6 +220,10 @@ bool TFrmMain::ZeroPaper(int Index, QProgressBar *aProgressbar)
         // Without a camera the reference on disk stays the one in use.
         bRGBBild.Assign(before);
     }
+    // A white channel zeroes its LED power only: the colour captures go on
+    // being corrected against the paper's reference, not against plain white.
+    if (ch >= 6)
+        bRGBBild.Assign(before);
     if (ok && ch < 6 && (camera || !FileExists(file))) {
         try {
             bRGBBild.SaveToFile(file);
@@ -285,6 +289,9 @@ void TFrmMain::ZeroBtnClick(QObject *Sender)
     rBild.Assign(FrmPreview->bmp_cam);
     MyProgressBar->setValue(820);
     AverageImages(iBild, rBild, rBild);
+    StainZero.Assign(rBild);
+    StainZeroShutter = FrmPreview->myshutter;
+    StainZeroGain = FrmPreview->myGain;
     bBild.Assign(rBild);
     DrawImg(bBild, 0);
     StainLevelBtn->show();

@@ -138,6 +138,15 @@ TFrameHistogram FrameHistogram(const TBitmap &frame)
     return h;
 }
 
+void TransmissionThresholds(const TBitmap &Image, bool Centre)
+{
+    int c = 0, d = 0;
+    if (Centre)
+        CentreThreshold(Image, 35, 0, 170, c, d, false, false, 256);
+    else
+        AdaptiveThreshold(Image, 35, 0, 170, c, d, false, false, 256);
+}
+
 TCaptureOutcome TransmissionCapture(TMeasureState &m, const TCaptureInputs &in)
 {
     TCaptureOutcome out;
@@ -167,14 +176,13 @@ TCaptureOutcome TransmissionCapture(TMeasureState &m, const TCaptureInputs &in)
     WriteTags(m, in, m.iBild, PageShutter(in, TRShutterTable, 8), in.Gain, t, in.ReflBrightness + 20,
               in.Brightness + 100, in.Contrast + 30, transmission, 0);
     Draw(in, m.iBild, 0);
-    int L = 255, c = 0, d = 0;
+    int L = 255;
     if (t == 5 && in.KodakFilm != 0) {
         FillThresholdMap(in.KodakFilm);
-    } else if (in.CentreThreshold) {
-        CentreThreshold(m.iBild, 35, 0, 170, c, d, false, false, 256);
-        L = std::max<int>(GlobalHist.MaxPos, 100);
     } else {
-        AdaptiveThreshold(m.iBild, 35, 0, 170, c, d, false, false, 256);
+        TransmissionThresholds(m.iBild, in.CentreThreshold);
+        if (in.CentreThreshold)
+            L = std::max<int>(GlobalHist.MaxPos, 100);
     }
     out.Indicator = TransmissionIndicator(GlobalHist, L);
     return out;

@@ -81,7 +81,10 @@ TLoadImageResult LoadStoredImage(TStoredFile File, const TLoadImageSettings &s, 
     // page picture, a 1000 x 1000 side view would read at the wrong scale.
     TBitmap &input = kind == TPageKind::DotShape ? st.ibild3D : st.iBild;
     input = std::move(File.Stored);
-    st.iBild.SetSize(1280, 1024);
+    // The Dot Shape page's picture is ibild3D: the other pages' picture
+    // in iBild stays as it is, for their next analysis.
+    if (kind != TPageKind::DotShape)
+        st.iBild.SetSize(1280, 1024);
     st.g_scs = uint8_t(tags.SCS);
     st.g_gain = uint8_t(tags.Gain);
 

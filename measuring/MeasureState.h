@@ -3,6 +3,7 @@
 // (the shutter list of the last series, the tag values, the 4Color channel
 // flags). The main window owns one and works on it by the same names.
 #pragma once
+#include "Analyze_ThresholdState.h"
 #include "Graphics.h"
 
 #include <cstdint>
@@ -17,6 +18,16 @@ struct TMeasureState {
     TBitmap ibild3D, rBild3D, Prev3D, DSBild3D, FFTBild;
     // The Morvane page's horizontal and vertical line captures.
     TBitmap MVLineH, MVLineV;
+    // The STAIN type's zero: its image (shown through bBild, which other
+    // views reuse) and the shutter index and gain it was taken at (-1: not
+    // known). The stain reading takes its sample at that exposure and
+    // compares it with this image.
+    TBitmap StainZero;
+    int StainZeroShutter = -1, StainZeroGain = 0;
+    // The threshold map made for iBild by its capture, its loading or the
+    // "Surface" box: the map is global, so the analyses of iBild put this
+    // back before they read it.
+    TThresholdState PageThresholds;
 
     // How the completion combines the series (from the capture recipe); the
     // Ctrl key as read at the last Capture click.

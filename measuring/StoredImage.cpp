@@ -127,6 +127,11 @@ QString NotAnalysedText(ImgTypes Needed, ImgTypes Found)
     return NotAnalysed + QStringLiteral("not a ") + page + QStringLiteral(" capture");
 }
 
+QString BlackNotReadText()
+{
+    return NotAnalysed + QStringLiteral("black, which the foil separation does not tell apart from the other inks");
+}
+
 bool IsNotAnalysedText(const QString &Text)
 {
     return Text.startsWith(NotAnalysed);

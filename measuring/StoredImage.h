@@ -62,6 +62,10 @@ QString ImgInfoText(int PPI);
 // captures (Reflection, 4Color) leaves it unanalysed.
 QString UntaggedPlateTypeText(const QString &PlateType, bool Tagged);
 QString NotAnalysedText(ImgTypes Needed, ImgTypes Found);
+// Status panel 8 when the 4Color page reads no black: the linear separation
+// of the foil type takes the darkest ink at each pixel for black, whatever
+// its colour, so its black is no reading of the black ink.
+QString BlackNotReadText();
 // Whether a status text is one of these notices (a later image or analysis
 // clears it; other texts of the panel stay).
 bool IsNotAnalysedText(const QString &Text);

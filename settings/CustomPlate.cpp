@@ -315,8 +315,10 @@ void TCustomPlateSetting::GetSettings()
         CaptureGrp->SetItemIndex(m.CapIndex < 0 ? -m.CapIndex - 1 : m.CapIndex);
     Smoothbx->setChecked(m.FFTBx->isChecked());
     MaxBRbx->setChecked(m.OverExposeBx->isChecked());
-    TrBrBar->SetPosition(m.TrBrBar->Position());
-    TRContBar->SetPosition(m.TRContBar->Position());
+    // On the Dot Shape page the two bars are that page's brightness and
+    // contrast, which the dialog hands back to it.
+    TrBrBar->SetPosition((page == 2 ? m.BRImg : m.TrBrBar)->Position());
+    TRContBar->SetPosition((page == 2 ? m.ContImg : m.TRContBar)->Position());
     HDRCicEdit->SetValue(m.CDSPlate.HDRCIc);
     if (page == 0 || page == 1)
         Edgebar->SetPosition(m.TREdgeBar->Position());
@@ -385,6 +387,8 @@ void TCustomPlateSetting::SetSettings(bool prev)
     r.HDRCIc = HDRCicEdit->Value();
     m.CDSPlate.HDRCIc = r.HDRCIc;
     if (page == 2) {
+        m.BRImg->SetPosition(r.BR);
+        m.ContImg->SetPosition(r.CONT);
         m.EdgeFilter->SetPosition(r.EDGE);
         r.isPos = TopViewTrbtn->isChecked();
     } else {

@@ -194,7 +194,7 @@ TEST_F(OnDevice, StainFromThreeFramesByTheChosenMethod)
     film.clearT = 1;
     preview(m.TransmissionTab, SimSceneKind::Halftone, 6);
     m.StainLevelbtnClick();
-    m.bBild = m.iBild;
+    m.StainZero = m.iBild;
     for (double stain : {0.10, 0.30}) {
         film.clearT = std::pow(10.0, -stain);
         for (bool ratio : {false, true})

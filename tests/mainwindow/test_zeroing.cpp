@@ -78,6 +78,22 @@ TEST_F(Zeroing, WhiteChannelWritesOnlyItsPower)
     EXPECT_EQ(FrmMain->RGBGroup->currentIndex(), 9);
 }
 
+// The white channels zero their LED power only: the colour captures that
+// follow are still corrected against the paper's reference in memory.
+TEST_F(Zeroing, WhiteChannelKeepsThePapersReference)
+{
+    colourPage(0, 4);
+    FrmMain->ZeroPaperbtn->click();
+    const TBitmap paper(FrmMain->bRGBBild);
+    ASSERT_NEAR(paper.ScanLine(700)[3 * 640], 200, 15); // a paper reference, not plain white
+    for (int c : {7, 8, 9}) {
+        FrmMain->RGBGroup->setCurrentIndex(c);
+        FrmMain->ZeroPaperbtn->click();
+        EXPECT_TRUE(dialogs.messages().empty());
+        EXPECT_EQ(FrmMain->bRGBBild.Image(), paper.Image()) << "channel " << c;
+    }
+}
+
 TEST_F(Zeroing, LostFrameOrFarBrightnessEndsWithoutWriting)
 {
     struct Case {
