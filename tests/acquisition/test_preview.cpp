@@ -248,6 +248,7 @@ TEST_F(PreviewFixture, SeriesOfFourWithSkipTwoFollowsTheFrameTable)
             EXPECT_EQ(preview->bmpscan[st.entry].ScanLine(0)[0], st.s * 10);
             // After the last frame the camera gets back the shutter it had.
             if (st.s == 5) {
+                ASSERT_FALSE(cam->calls.isEmpty());
                 EXPECT_EQ(cam->calls.back(), QStringLiteral("shutter %1").arg(home));
             } else {
                 EXPECT_TRUE(cam->calls.isEmpty()) << st.s;
