@@ -53,6 +53,18 @@ bool CameraOpen()
     return FrmPreview && (FrmPreview->DriverStatus == 1 || FrmPreview->DriverStatus == 2);
 }
 
+// The camera and light of LED mode k with the window's edits.
+TCalibModeSetup ModeSetupOf(const TCalibFrm &f, int k)
+{
+    TCalibModeInputs in;
+    in.GainEdit = f.GainEdit->Value();
+    in.RGBGainEdit = f.RGBGain->Value();
+    in.RGBOffsetEdit = f.RGBOffsetEdit->Value();
+    in.UCGainEdit = f.UCGainEdit->Value();
+    in.Power3D = f.Power3D->Value();
+    return CalibModeSetup(k, in);
+}
+
 } // namespace
 
 void TCalibFrm::PreviewbtnClick()
@@ -67,13 +79,7 @@ void TCalibFrm::PreviewbtnClick()
     const int k = Mode();
     if (host)
         host->LayCalibSample(k);
-    TCalibModeInputs in;
-    in.GainEdit = GainEdit->Value();
-    in.RGBGainEdit = RGBGain->Value();
-    in.RGBOffsetEdit = RGBOffsetEdit->Value();
-    in.UCGainEdit = UCGainEdit->Value();
-    in.Power3D = Power3D->Value();
-    const TCalibModeSetup s = CalibModeSetup(k, in);
+    const TCalibModeSetup s = ModeSetupOf(*this, k);
     if (FrmDriverList)
         FrmDriverList->SelectItem(VideoDriverName, QStringLiteral("1280x1024"), s.Shutter, s.Gain, s.Mirror, s.Flip);
     FrmPreview->SetShutterSpeed(s.Shutter, s.Gain, s.Mirror, s.Flip);
@@ -183,6 +189,11 @@ void TCalibFrm::ExecuteCalibration(bool save)
     ResetAnalysis();
     CurPixelPerInch = PixelPerInch;
     if (TMeasureHost *host = MeasureHost(); CameraOpen() && host) {
+        // The target is measured at the transmission mode's shutter and the
+        // gain in the edit, whatever ran before (Zero TR, the manual exposure
+        // list, another mode): a nudged gain edit is what the next run uses.
+        const TCalibModeSetup s = ModeSetupOf(*this, 0);
+        FrmPreview->SetShutterSpeed(s.Shutter, s.Gain, s.Mirror, s.Flip);
         bool got = false;
         for (int i = 0; i < 4; ++i)
             got = host->WaitForImage(1000, 1);

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <array>
@@ -69,6 +70,21 @@ void TCalibFrm::ZEROTRBtnClick()
         return;
     WaitCursor wait;
     StartPreviewIfStopped();
+    // The ladder borrows the camera: it gets back the shutter and gain it had,
+    // and a live picture that ran goes on, so the next check measures as before.
+    TFrmPreview &p = *FrmPreview;
+    const int shutter = p.myshutter, gain = p.myGain;
+    const bool mirror = p.myMirror, flip = p.myFlip;
+    const bool live = p.VideoStatus == 1 || p.VideoStatus == 2;
+    const auto giveBack = qScopeGuard([&] {
+        if (!FrmPreview)
+            return;
+        FrmPreview->SetShutterSpeed(shutter, gain, mirror, flip);
+        if (live) {
+            FrmPreview->VideoStatus = 1;
+            FrmPreview->gCap->CaptureFrame();
+        }
+    });
     std::array<TBitmap, 8> frames;
     std::array<TBitmap *, 8> series{};
     for (int i = 0; i < 8; ++i) {

@@ -118,6 +118,7 @@ int TFrmPreview::InitCam(int drvIndex, const QString &s, int RVIndex, int Shutte
     }
     gCap->CaptureFrame();
     VideoStatus = 0;
+    SettingsChanged(); // the camera (re)started
     return DriverStatus;
 }
 
@@ -173,6 +174,10 @@ void TFrmPreview::StartCapture(int von, int count, int skip)
 {
     if (VideoStatus >= 5)
         return; // a series or a frame delay is running
+    // What a series gives back is noted afresh for each one: one that was cut
+    // short (the live picture restarted over it) gives nothing back later.
+    const bool noted = seriesHome_.noted;
+    seriesHome_.noted = seriesHome_.pending = false;
     VideoStatus = 0;
     bmpcount = 0;
     gbCaptured = false;
@@ -185,6 +190,10 @@ void TFrmPreview::StartCapture(int von, int count, int skip)
         myskip = skip;
         VideoStatus = 3;
     } else {
+        if (!noted)
+            KeepCameraForSeries();
+        seriesHome_.noted = false;
+        seriesHome_.pending = true;
         CaptureVon = von;
         SeriesFrameCount = std::min(count, 19);
         if (PreviewLinks.SetLEDString)
@@ -208,6 +217,10 @@ void TFrmPreview::gCapBitmapGrabbed(TCapturedBitmap &CapturedImage)
         if (TMeasureHost *host = MeasureHost())
             host->PreviewImage(bmp_cam);
     } else if (s == 3) {
+        if (gCap->GrabbedFrameNo() < settledFrom_) {
+            gCap->CaptureFrame(); // exposed (in part) before the last change: the next one
+            return;
+        }
         gbCaptured = true;
         if (TMeasureHost *host = MeasureHost())
             host->CaptureImage(0, CaptureVon);
@@ -245,6 +258,9 @@ void TFrmPreview::SeriesStep(int s)
         }
     }
     if (s == 5) {
+        // The last frame is stored: the next picture, live or captured, is
+        // taken as the camera was before the series, not at its last rung.
+        GiveCameraBack();
         if (TMeasureHost *host = MeasureHost())
             host->CaptureImage(bmpcount, CaptureVon);
         VideoStatus = 1;
@@ -252,6 +268,34 @@ void TFrmPreview::SeriesStep(int s)
     gCap->CaptureFrame();
     VideoStatus = VideoStatus - 1;
     gbCaptured = true;
+}
+
+void TFrmPreview::SettingsChanged()
+{
+    settledFrom_ = gCap ? gCap->FramesDelivered() + 2 : 0;
+}
+
+void TFrmPreview::KeepCameraForSeries()
+{
+    if (VideoStatus >= 5)
+        return; // the running series keeps what it found; a new one would be refused
+    seriesHome_.noted = true;
+    seriesHome_.shutter = myshutter;
+    seriesHome_.gain = myGain;
+    seriesHome_.mirror = myMirror;
+    seriesHome_.flip = myFlip;
+    seriesHome_.light = PreviewLinks.Light ? PreviewLinks.Light() : QString();
+}
+
+void TFrmPreview::GiveCameraBack()
+{
+    if (!seriesHome_.pending)
+        return;
+    seriesHome_.pending = false;
+    const QString light = PreviewLinks.Light ? PreviewLinks.Light() : QString();
+    if (!seriesHome_.light.isEmpty() && seriesHome_.light != light && PreviewLinks.SetLEDString)
+        PreviewLinks.SetLEDString(seriesHome_.light);
+    SetShutterSpeed(seriesHome_.shutter, seriesHome_.gain, seriesHome_.mirror, seriesHome_.flip);
 }
 
 void TFrmPreview::gCapDeviceLost(QObject *)
@@ -289,6 +333,7 @@ void TFrmPreview::SetShutterSpeed(int shutter, int gain, bool Mirror, bool Flip)
         c->SetFlip(Flip ? 1 : 0);
         c->SetGain(uint32_t(gain));
         c->SetShutter(uint32_t(shutter));
+        SettingsChanged();
     }
     CameraIdle = true;
 }
@@ -299,8 +344,10 @@ void TFrmPreview::SetGain(int gain)
         return;
     CameraIdle = false;
     // The camera takes 20..250; a value outside is clamped before it is sent.
-    if (plat::CameraControl *c = gCap->MCMOSFilter())
+    if (plat::CameraControl *c = gCap->MCMOSFilter()) {
         c->SetGain(uint32_t(std::clamp(gain, 20, 250)));
+        SettingsChanged();
+    }
     CameraIdle = true;
 }
 
@@ -311,6 +358,7 @@ void TFrmPreview::SetShutterGain(int shutter, int gain)
     if (plat::CameraControl *c = gCap->MCMOSFilter()) {
         c->SetGain(uint32_t(std::clamp(gain, 20, 250)));
         c->SetShutter(uint32_t(std::clamp(shutter, 0, 19)));
+        SettingsChanged();
     }
 }
 
@@ -325,6 +373,7 @@ void TFrmPreview::ResetCam()
         c->SetFlip(myFlip ? 1 : 0);
         c->SetGain(uint32_t(myGain));
         c->SetShutter(uint32_t(myshutter));
+        SettingsChanged();
     }
     CameraIdle = true;
 }

@@ -66,6 +66,15 @@ public:
     int InitCam(int drvIndex, const QString &s, int RVIndex, int Shutter, int gain, bool Mirror, bool Flip);
     void Refresh(int shutter, int gain, bool Mirror, bool Flip, bool check);
     void StartCapture(int von, int count, int skip);
+    // Notes the camera's shutter, gain, mirror, flip and the head's light
+    // before a series recipe changes them; the series gives them back after
+    // its last frame. A series armed without this call notes them itself.
+    void KeepCameraForSeries();
+    // The camera, the light or the sample changed now. A frame that was being
+    // exposed meanwhile shows neither the old nor the new state, so a single
+    // capture takes a frame exposed wholly afterwards: the second one the
+    // camera delivers from now on.
+    void SettingsChanged();
     void gCapBitmapGrabbed(TCapturedBitmap &CapturedImage);
     void gCapDeviceLost(QObject *Sender);
 
@@ -76,6 +85,16 @@ public:
     void ResetCam();
 
 private:
+    // The camera and light a series found, given back when it ends.
+    struct TSeriesHome {
+        bool noted = false;   // KeepCameraForSeries ran for the series about to start
+        bool pending = false; // a running series has something to give back
+        int shutter = 0, gain = 0;
+        bool mirror = false, flip = false;
+        QString light;
+    } seriesHome_;
+    uint64_t settledFrom_ = 0; // the first frame number exposed after the last change
+    void GiveCameraBack();
     void OpenAndStart(int shutter, int gain, bool Mirror, bool Flip);
     void SeriesStep(int s);
     void ShowLangMessage(int n);

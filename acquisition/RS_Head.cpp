@@ -109,9 +109,30 @@ void TFrmRS::ShowFlap(QChar k)
 
 // ---- LEDs -----------------------------------------------------------------------
 
-void TFrmRS::SetLED(int v, int p) { Head.SetLED(v, p); }
+namespace {
 
-void TFrmRS::SetLEDString(const QString &s) { Head.SetLEDString(s); }
+// A new light on the sample: a capture waits for a frame exposed under it.
+void LightChanged(const QString &before, const QString &after)
+{
+    if (before != after && FrmPreview)
+        FrmPreview->SettingsChanged();
+}
+
+} // namespace
+
+void TFrmRS::SetLED(int v, int p)
+{
+    const QString before = Light;
+    Head.SetLED(v, p);
+    LightChanged(before, Light);
+}
+
+void TFrmRS::SetLEDString(const QString &s)
+{
+    const QString before = Light;
+    Head.SetLEDString(s);
+    LightChanged(before, Light);
+}
 
 QString TFrmRS::GetLight(int Default, int defpwr)
 {

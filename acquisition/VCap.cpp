@@ -51,9 +51,11 @@ public:
 int TSampleGrabberCB::BufferCB(double, const uint8_t *buffer, size_t bufferLen)
 {
     QObject *owner = FOwner.load();
+    const uint64_t no = FDelivered.fetch_add(1) + 1;
     if (FEnable.exchange(false)) {
         {
             std::lock_guard<std::mutex> g(FLock);
+            FGrabbedNo = no;
             if (FBuffer.size() != bufferLen)
                 FBuffer.resize(bufferLen);
             FBuffLen = bufferLen;
@@ -649,6 +651,7 @@ void TVideoCapture::HandleFrameGrabbed(const void *wParam)
         bool copied = false;
         {
             std::lock_guard<std::mutex> g(GrabberCB->FLock);
+            lastGrabbedNo_ = GrabberCB->FGrabbedNo;
             const size_t len = GrabberCB->FBuffLen;
             if (len > 0) {
                 // A short buffer fills only the rows it holds.

@@ -164,6 +164,8 @@ public:
     void SetGrabbingEnabled(bool on) { FEnable.store(on); }
     const std::vector<uint8_t> &Buffer() const { return FBuffer; }
     size_t BufferLength() const { return FBuffLen; }
+    // Frames the camera has delivered so far, grabbed or not (from any thread).
+    uint64_t FramesDelivered() const { return FDelivered.load(); }
     QObject *Owner() const { return FOwner.load(); }
     void SetOwner(QObject *owner) { FOwner.store(owner); }
 
@@ -176,6 +178,8 @@ private:
     // so one arming yields exactly one copied frame.
     std::atomic<bool> FEnable{false};
     std::mutex FLock;
+    std::atomic<uint64_t> FDelivered{0};
+    uint64_t FGrabbedNo = 0; // the number of the frame in FBuffer, under FLock
 };
 
 class TVideoCapture : public QWidget {
@@ -234,6 +238,10 @@ public:
     plat::CameraControl *MCMOSFilter() const { return CMOSFilter; }
     plat::CameraDevice *VCapFilter() const { return VCap.get(); }
     TSampleGrabberCB *GrabberCallback() const { return GrabberCB.get(); }
+    // Frames the camera has delivered so far, and which of them the last
+    // grabbed bitmap was (numbered from 1; 0 before the first).
+    uint64_t FramesDelivered() const { return GrabberCB ? GrabberCB->FramesDelivered() : 0; }
+    uint64_t GrabbedFrameNo() const { return lastGrabbedNo_; }
 
     // Properties.
     TDVResolution DVResolution() const { return FDVResolution; }
@@ -291,6 +299,7 @@ private:
     plat::CameraControl *COMFilter = nullptr;
     plat::CameraControl *CMOSFilter = nullptr;
     std::unique_ptr<TSampleGrabberCB> GrabberCB;
+    uint64_t lastGrabbedNo_ = 0;
     plat::FrameFormat FGrabFormat;
     bool FGraphBuilt = false, FCapturing = false, FPreviewing = false;
     QString FVCapFriendlyName, FACapFriendlyName;

@@ -1,5 +1,6 @@
 #include "PlateSetupLogic.h"
 
+#include "PlateTables.h"
 #include "Runtime.h"
 
 QString SharpnessText(int position, int max)
@@ -14,6 +15,13 @@ double TopViewAngleHundredths(const QString &text)
     int errorPos = 0;
     const long double v = plat::ValReal(text.trimmed(), &errorPos);
     return errorPos == 0 ? double(v) : 0.0;
+}
+
+int TRCameraShutter(int t, bool maxBR)
+{
+    if (t < 0 || t >= TRBuiltInCount)
+        return 0;
+    return TRShutterTable[t] - (maxBR && t <= 3 ? 3 : 0);
 }
 
 int InkSubstrateOfPrintType(int n)

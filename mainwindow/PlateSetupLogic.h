@@ -12,6 +12,11 @@ QString SharpnessText(int position, int max);
 // that is not a number reads 0, as an INI number that is not one does.
 double TopViewAngleHundredths(const QString &text);
 
+// The Transmission camera's shutter index for built-in type t (0..7, the STAIN
+// type aside): "Max BR." exposes the flexo plate types 0..3 three shutter
+// steps longer; the other types keep their table shutter.
+int TRCameraShutter(int t, bool maxBR);
+
 // The substrate the ink model takes for print type n (0..2: 0 paper); the
 // offset print (3) and customised types count as paper.
 int InkSubstrateOfPrintType(int n);

@@ -491,6 +491,7 @@ public:
     int PreviewCounter = 0; // live frames modulo 7 (Dot Shape) or 32
     bool Zeroing = false;
     int LastKlappe = 0; // the flap state the Dot Shape view last acted on: 1 top, 0 side
+    bool SideViewPositive = true; // the side view's polarity while the top view shows its own
     QImage LiveDisplay; // the last live picture in the screen's format
     // A live frame is shown on the page since a still picture was last drawn
     // (DrawImg): the results of that picture were forgotten then.

@@ -61,6 +61,9 @@ void TFrmMain::RunRecipe(const TCaptureRecipe &r)
 {
     if (!FrmPreview)
         return;
+    // Noted before the first entry is applied: the series gives it back.
+    if (r.Count > 1)
+        FrmPreview->KeepCameraForSeries();
     for (size_t i = 0; i < r.Entries.size() && i < 19; ++i)
         FrmPreview->scam[i] = TCamSetting{r.Entries[i].sLED, r.Entries[i].Gain, r.Entries[i].Shutter};
     if (r.ApplyFirst && !r.Entries.empty()) {

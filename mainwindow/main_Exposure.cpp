@@ -38,7 +38,7 @@ void TFrmMain::OverExposeBxClick(QObject *Sender)
     // "Max BR." takes three shutter steps off: the longer exposure.
     const bool maxBR = OverExposeBx->isChecked();
     if (FrmPreview)
-        FrmPreview->SetShutterSpeed(TRShutterTable[i] - (maxBR ? 3 : 0), Gain + 2 * BRReflBar->Position(),
+        FrmPreview->SetShutterSpeed(TRCameraShutter(i, maxBR), Gain + 2 * BRReflBar->Position(),
                                     PageMirror[page], PageFlip[page]);
     ini::KAVR3::WriteBrReflPos(cf_inifile, page, i, {BRReflBar->Position(), maxBR});
 }
@@ -54,7 +54,7 @@ void TFrmMain::BRReflBarChange(QObject *Sender)
     if (FrmRS && FrmRS->DeviceReady) {
         if (transmission) {
             if (isBuiltInFlexo(i) && FrmPreview)
-                FrmPreview->SetShutterSpeed(TRShutterTable[i] - (OverExposeBx->isChecked() ? 3 : 0), Gain + 2 * pos,
+                FrmPreview->SetShutterSpeed(TRCameraShutter(i, OverExposeBx->isChecked()), Gain + 2 * pos,
                                             PageMirror[page], PageFlip[page]);
         } else if (kind == TPageKind::QVD || i >= 5) {
             FrmRS->SetLED(ledmask::Ring90, LedPwrOffset + 5 * pos);

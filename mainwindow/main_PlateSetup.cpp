@@ -230,6 +230,10 @@ void TFrmMain::PlateTypeTransChange(QObject *Sender)
     // The built-in device lays the sample the chosen plate type is for.
     if (LaySample)
         LaySample(kind, (kind == TPageKind::DotShape ? PlateType3DCombo : PlateTypeTrans)->currentIndex());
+    // The type's camera, light and sample are in place only now: a capture
+    // takes a frame exposed wholly under them, not one under way meanwhile.
+    if (FrmPreview)
+        FrmPreview->SettingsChanged();
     if (CustomPlateSetting && CustomPlateSetting->isVisible())
         CustomPlateSetting->GetSettings();
 }

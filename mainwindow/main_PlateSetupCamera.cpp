@@ -89,8 +89,10 @@ void TFrmMain::SetTRCamParameters(bool all, int Index)
         }
         if (Index == TRStainType)
             refresh(TRShutterTable[TRStainType] - StainOffset, Gain + StainGOffset, PageMirror[0], PageFlip[0]);
-        else
-            refresh(TRShutterTable[Index], Gain + 2 * BRReflBar->Position(), PageMirror[0], PageFlip[0]);
+        else // "Max BR." left ticked on the page (a preview start) keeps its longer exposure
+            refresh(TRCameraShutter(Index, OverExposeBx->isChecked() &&
+                                               PageKindOf(ImgPageControl->currentWidget()) == TPageKind::Transmission),
+                    Gain + 2 * BRReflBar->Position(), PageMirror[0], PageFlip[0]);
         TREdgeBar->SetPosition(0);
         return;
     }

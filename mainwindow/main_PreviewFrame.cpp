@@ -9,6 +9,7 @@
 #include "Controls.h"
 #include "Myimage_Basic.h"
 #include "Myimage_Texture.h"
+#include "PlateTables.h"
 #include "Preview.h"
 #include "Pump.h"
 #include "RS.h"
@@ -23,10 +24,46 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 
 namespace {
+
+// The camera and light of Dot Shape type t for the view the flap has just
+// turned to. What the operator set on the page (brightness, image sliders,
+// "HDRC", "Smooth", "Max BR.", polarity, weight type) stays: a built-in type
+// is set up without its defaults, a customised one from its working record
+// as the page shows it, the record itself kept as it is.
+void SetUpDotShapeForFlap(TFrmMain &m, int t)
+{
+    if (t >= 0 && t < D3BuiltInCount) {
+        m.Set3DCamParameters(false, t);
+        return;
+    }
+    const TPlatetype record = m.CDSPlate;
+    const double sharpness = ImgSharpness;
+    TPlatetype shown = record;
+    shown.BRPos = m.BR3DTrack->Position();
+    if (m.BRImg)
+        shown.BR = m.BRImg->Position();
+    if (m.ContImg)
+        shown.CONT = m.ContImg->Position();
+    shown.EDGE = m.EdgeFilter->Position();
+    if (m.ContrastCBX->isChecked() != (record.Capture > 0))
+        shown.Capture = m.ContrastCBX->isChecked() ? 1 : 0;
+    shown.Smooth = m.FFTBx->isChecked();
+    shown.OVExp = m.OverExposeBx->isChecked();
+    shown.isPos = m.POSRbtn->isChecked();
+    if (m.BRSpin)
+        shown.BRCont = m.BRSpin->Value();
+    m.CDSPlate = shown;
+    const auto restore = qScopeGuard([&] {
+        m.CDSPlate = record;
+        ImgSharpness = sharpness;
+    });
+    m.Set3DCamParameters(false, -1);
+}
 
 // The settings dialog's check box of that name, read on every frame.
 bool SettingChecked(const char *name)
@@ -160,8 +197,10 @@ void TFrmMain::DotShapeLiveView(TBitmap &abmp)
             // The flap has just reached the top position.
             LastKlappe = 1;
             const int t = PlateType3DCombo->currentIndex();
-            POSRbtn->setChecked(t < 3 || (t >= 7 && t - 7 < CDSPlateTypesCount && CDSPlateTypes[t - 7].isPos));
-            Set3DCamParameters(true, t);
+            SideViewPositive = POSRbtn->isChecked();
+            const bool positive = t < 3 || (t >= 7 && t - 7 < CDSPlateTypesCount && CDSPlateTypes[t - 7].isPos);
+            (positive ? POSRbtn : NEGRBtn)->setChecked(true);
+            SetUpDotShapeForFlap(*this, t);
             if (POSRbtn->isChecked() && FrmRS)
                 FrmRS->SetLED(0x0040, 0);
         }
@@ -174,7 +213,9 @@ void TFrmMain::DotShapeLiveView(TBitmap &abmp)
             c.Brush.Color = clSilver;
             c.FillRect(Rect(0, 0, pic.Width(), pic.Height()));
             LastKlappe = 0;
-            Set3DCamParameters(true, PlateType3DCombo->currentIndex());
+            // The side view gets back the polarity it had before the top view.
+            (SideViewPositive ? POSRbtn : NEGRBtn)->setChecked(true);
+            SetUpDotShapeForFlap(*this, PlateType3DCombo->currentIndex());
             if (TransCheckBox->isChecked() && FrmRS)
                 FrmRS->SetLED(0x0040, 260);
         }

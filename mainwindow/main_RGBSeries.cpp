@@ -39,6 +39,10 @@ void TFrmMain::StartCaptureRGB()
     const auto entries = RGBSeriesEntries(in);
     for (int i = 0; i < 6; ++i)
         FrmPreview->scam[i] = entries[size_t(i)];
+    // The host stores a seventh frame after the six: it repeats the last
+    // entry rather than taking what an earlier series left in entry 6.
+    FrmPreview->scam[6] = entries[5];
+    FrmPreview->KeepCameraForSeries();
     if (FrmRS)
         FrmRS->SetLED(0x8000, LedPwrB);
     plat::WaitFor(200);

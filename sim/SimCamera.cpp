@@ -158,6 +158,16 @@ plat::FrameFormat SimCamera::Format() const
 // The simulated device never disappears, so the lost callback is not kept.
 bool SimCamera::Start(plat::FrameCallback onFrame, plat::LostCallback)
 {
+    bool late;
+    {
+        std::lock_guard<std::mutex> s(settings_->lock);
+        late = settings_->oneFrameLate;
+    }
+    if (late && !Streaming()) {
+        // The sensor starts exposing as the stream starts, with what is set now.
+        std::lock_guard<std::mutex> d(deliverLock_);
+        ExposeNext();
+    }
     std::lock_guard<std::mutex> g(streamLock_);
     if (streaming_)
         return true;
@@ -192,6 +202,7 @@ void SimCamera::Stop()
     }
     // Wait for a delivery in progress on another thread.
     std::lock_guard<std::mutex> d(deliverLock_);
+    exposingValid_ = false;
     std::lock_guard<std::mutex> g(streamLock_);
     onFrame_ = nullptr;
 }
@@ -225,10 +236,32 @@ void SimCamera::DeliverOne()
             return;
         cb = onFrame_;
     }
-    RenderFrame(frame_);
-    LogDelivered();
+    bool late;
+    {
+        std::lock_guard<std::mutex> s(settings_->lock);
+        late = settings_->oneFrameLate;
+    }
+    SimFrameRecord delivered;
+    if (late) {
+        if (!exposingValid_)
+            ExposeNext();
+        frame_.swap(exposing_);
+        delivered = exposingRecord_;
+        ExposeNext();
+    } else {
+        RenderFrame(frame_);
+        delivered = Rendered();
+    }
+    LogDelivered(delivered);
     if (cb)
         cb(frame_.data(), frame_.size());
+}
+
+void SimCamera::ExposeNext()
+{
+    RenderFrame(exposing_);
+    exposingRecord_ = Rendered();
+    exposingValid_ = true;
 }
 
 bool SimCamera::Trigger()

@@ -53,6 +53,10 @@ struct SimCameraSettings {
     std::function<SimLighting()> lightingSource; // empty: `lighting`
     SimLighting lighting;
     bool manualTrigger = false;
+    // A sensor that reads one frame out while it exposes the next: every
+    // frame is delivered one frame late, exposed with the settings, light and
+    // sample of the frame before (the first with those at the start).
+    bool oneFrameLate = false;
     uint32_t noiseSeed = 12345;
     double noiseAmplitude = 2.0; // grey levels (standard deviation)
     // The newest delivered frames, oldest first (at most kFrameLogSize).
@@ -117,7 +121,10 @@ private:
     void DeliverOne();
     // Notes what the frame just rendered was taken with, and logs it once delivered.
     void NoteRendered(const SimLighting &light);
-    void LogDelivered();
+    SimFrameRecord Rendered() const;
+    void LogDelivered(const SimFrameRecord &r);
+    // The frame under exposure of a one-frame-late sensor (under the delivery lock).
+    void ExposeNext();
 
     std::shared_ptr<SimCameraSettings> settings_;
     std::function<void(SimCamera *)> onDestroy_;
@@ -142,6 +149,9 @@ private:
     plat::FrameCallback onFrame_;
     std::mutex deliverLock_; // one delivery at a time
     std::vector<uint8_t> frame_;
+    std::vector<uint8_t> exposing_;
+    SimFrameRecord exposingRecord_{};
+    bool exposingValid_ = false;
 };
 
 // The simulated camera's property page: the scene under the head.

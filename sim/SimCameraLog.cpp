@@ -19,14 +19,15 @@ void SimCamera::NoteRendered(const SimLighting &light)
     rendered_ = SimFrameRecord{frameNo_, light.mask, light.power, shutter_, gain_, mirror_, flip_};
 }
 
-// Called by DeliverOne under the delivery lock, after RenderFrame.
-void SimCamera::LogDelivered()
+SimFrameRecord SimCamera::Rendered() const
 {
-    SimFrameRecord r;
-    {
-        std::lock_guard<std::mutex> g(stateLock_);
-        r = rendered_;
-    }
+    std::lock_guard<std::mutex> g(stateLock_);
+    return rendered_;
+}
+
+// Called by DeliverOne under the delivery lock with the delivered frame's record.
+void SimCamera::LogDelivered(const SimFrameRecord &r)
+{
     std::lock_guard<std::mutex> s(settings_->lock);
     settings_->frameLog.push_back(r);
     while (settings_->frameLog.size() > SimCameraSettings::kFrameLogSize)

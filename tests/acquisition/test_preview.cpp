@@ -221,6 +221,7 @@ TEST_F(PreviewFixture, SeriesOfFourWithSkipTwoFollowsTheFrameTable)
     }
     FrmMain->Capturing = true;
     cam->calls.clear();
+    const int home = preview->myshutter;
     preview->StartCapture(7, 4, 2);
     EXPECT_EQ(preview->VideoStatus, 14);
     EXPECT_EQ(SeriesFrameCount, 4);
@@ -245,7 +246,13 @@ TEST_F(PreviewFixture, SeriesOfFourWithSkipTwoFollowsTheFrameTable)
         if (st.what == 'S') {
             EXPECT_EQ(preview->bmpcount, before + 1) << st.s;
             EXPECT_EQ(preview->bmpscan[st.entry].ScanLine(0)[0], st.s * 10);
-            EXPECT_TRUE(cam->calls.isEmpty()) << st.s;
+            // After the last frame the camera gets back the shutter it had.
+            if (st.s == 5) {
+                ASSERT_FALSE(cam->calls.isEmpty());
+                EXPECT_EQ(cam->calls.back(), QStringLiteral("shutter %1").arg(home));
+            } else {
+                EXPECT_TRUE(cam->calls.isEmpty()) << st.s;
+            }
         } else {
             EXPECT_EQ(preview->bmpcount, before) << st.s;
             EXPECT_EQ(cam->calls.back(), QStringLiteral("shutter %1").arg(st.entry)) << st.s;
