@@ -402,7 +402,9 @@ void TJobStatFrm::HandleQRCode(const QString &s)
     NewPlatebtn->setEnabled(false);
     AddMessbtn->setEnabled(true);
     const int r = ValGrid->RowCount() - 1;
-    ValGrid->Cells(ValGrid->ColCount() - 1, r) = jobstat::CleanCell(StripQRCodeTail(s));
+    // The code editor pads the identifier with blanks to its fixed width; the
+    // plate is named without them (its XML and PDF names, the job filter).
+    ValGrid->Cells(ValGrid->ColCount() - 1, r) = jobstat::CleanCell(StripQRCodeTail(s).trimmed());
     StampRow(std::max(ValGrid->Row(), 0));
 }
 

@@ -1,7 +1,7 @@
 // The work-order service's answers, up to the client's largest answer: the
 // list and plates readers take any bytes without an error escaping, agree on
 // whether the answer is JSON, list no more orders than the count says, take
-// no more than four patch rows, and give every plate id either a refusal or
+// no more patch rows than the dot grid has, and give every plate id either a refusal or
 // one path segment; redirects are followed only within one service; the body
 // built from any cell texts is valid JSON.
 #include "FuzzSupport.h"
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const TOrderPlate &p : plates.plates.mid(0, 8)) {
         for (int units : {0, 1})
-            if (OrderPlateTargets(p.object, units).patches.size() > 4)
-                fuzz::Fail("more than four patch rows", p.id);
+            if (OrderPlateTargets(p.object, units).patches.size() > static_cast<size_t>(OrderPatchRows))
+                fuzz::Fail("more patch rows than the dot grid has", p.id);
         const QString resource = PlateResource(p.id);
         if (resource.isEmpty() != !PlateIdProblem(p.id).isEmpty())
             fuzz::Fail("a plate id neither refused nor addressed", p.id);

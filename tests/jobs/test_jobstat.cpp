@@ -563,6 +563,10 @@ TEST_F(ShiftLog, AQrCodeChoosesTheReferenceAndNamesThePlate)
     for (const auto &d : dialogs.shown())
         EXPECT_NE(d.kind, testsupport::ScriptedDialogs::Shown::Input);
     EXPECT_EQ(xmlOf("PLATE-9").at("PASSFAIL"), "PASS");
+    // The code editor pads the identifier to its fixed width: the plate is
+    // named without the blanks.
+    js().HandleQRCode(QStringLiteral("AB123         A17\r\n"));
+    EXPECT_EQ(grid().Cell(5, grid().RowCount() - 1), "AB123");
 }
 
 TEST_F(ShiftLog, AFailedSaveIsReportedAndKeepsTheOldFile)
