@@ -250,6 +250,10 @@ void TFrmSettings::RestoreStoredSettings()
     LoadCheckBoxes();
     LoadPrintText();
     LoadOkSettings();
+    XMLHotFolderInput->setText(storedXmlFolders_[0]);
+    XMLHotFolderOutput->setText(storedXmlFolders_[1]);
+    ShowFolderReach(XMLHotFolderInput);
+    ShowFolderReach(XMLHotFolderOutput);
     FMX = shown_.FMX;
     FMY = shown_.FMY;
     ImgSharpness = shown_.ImgSharpness;

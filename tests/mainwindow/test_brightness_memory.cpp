@@ -50,8 +50,9 @@ TEST_F(BrightnessMemory, ATypeComesBackWithTheBrightnessSetForIt)
         EXPECT_EQ(FrmMain->OverExposeBx->isChecked(), r.maxBR);
         EXPECT_EQ(camera()->Shutter(), r.shutter);
         EXPECT_EQ(camera()->Gain(), r.gain);
-        if (*r.led)
+        if (*r.led) {
             EXPECT_EQ(lastLedCommand(), r.led);
+        }
         // The page switch away and back keeps it as well.
         switchTo(FrmMain->DotShapeTab);
         switchTo(FrmMain->*r.page);

@@ -520,7 +520,8 @@ TEST_F(PlateSetup, CustomizePlateShowsTheDialogOnTheFirstThreePages)
         FrmPreview->VideoStatus = 4;
         previews = 0;
         FrmMain->CustomizePlate1->trigger();
-        EXPECT_EQ(previews, 1);
+        // A page without the dialog says why and starts nothing.
+        EXPECT_EQ(previews, c.dialog ? 1 : 0);
         EXPECT_EQ(!CustomPlateSetting->isHidden(), c.dialog);
     }
     FrmPreview->VideoStatus = 2; // live: no new start

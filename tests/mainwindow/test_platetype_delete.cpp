@@ -94,8 +94,9 @@ TEST_F(DeleteType, TheDeletedTypeTakesItsKeysAndTheOthersKeepTheirs)
         EXPECT_EQ(m.PlateTypeTrans->currentText(), "C");
         EXPECT_EQ(m.PlateTypeTrans->currentIndex(), r.first + 1);
         EXPECT_EQ(m.BRReflBar->Position(), 13);
-        if (r.list == 1)
+        if (r.list == 1) {
             EXPECT_DOUBLE_EQ(ImgSharpness, 0.0023);
+        }
         if (r.list == 3) {
             EXPECT_EQ(LedPwrR, 23);
             EXPECT_EQ(LedPwrK, 63);

@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 
 #include "Analyze.h"
+#include "Application.h"
 #include "Controls.h"
 #include "JobStat.h"
 #include "Profile.h"
@@ -53,12 +54,12 @@ protected:
         MainWindowFixture::SetUp();
         startOnLiveSimCamera(sim);
         FrmSettings->PreviewReport->setChecked(false);
+        // The first OK writes the keys the file lacks, with the values in use.
+        ok();
         // An open shift, whose rows the settings must not end.
         dialogs.InputNext(QStringLiteral("morning"));
         JobStatFrm->SaveCloseNewbtnClick();
         ASSERT_FALSE(JobStatFrm->fname.isEmpty());
-        // The first OK writes the keys the file lacks, with the values in use.
-        ok();
         dialogs.clear();
     }
     void ok()
@@ -169,8 +170,9 @@ protected:
         choose(0, true);
         const double kept[3] = {DS10, DS30, DS60};
         DS10 = 0.012, DS30 = 0.034, DS60 = 0.056;
-        ASSERT_TRUE(FrmMain->SaveDSRef(name));
+        ASSERT_TRUE(FrmMain->SaveDSRef(name)); // which loads it
         DS10 = kept[0], DS30 = kept[1], DS60 = kept[2];
+        FrmMain->ShowDepthCaptions();
     }
 };
 
@@ -224,12 +226,14 @@ TEST_F(SettingsOk, NothingChangedChangesNothingOnAnyPage)
          }},
         {"Dot Shape with a 3-D reference of other depths",
          [&] {
+             head.SetFlap('2'); // the side view the page asks for
              switchTo(m.DotShapeTab);
              m.IndexRefList->setCurrentIndex(m.IndexRefList->findText(QStringLiteral("Deep")));
              ASSERT_TRUE(m.Load3DRef(QStringLiteral("Deep")));
          }},
         {"4Color, a print analysed in 4C",
          [&] {
+             head.SetFlap('1');
              SimSceneParams p;
              p.kind = SimSceneKind::CmykPrint;
              p.period = 100;
@@ -276,9 +280,11 @@ TEST_F(SettingsOk, NothingChangedChangesNothingOnAnyPage)
         SCOPED_TRACE(r.what);
         ASSERT_NO_FATAL_FAILURE(r.set());
         const TState before = state();
+        dialogs.clear();
         ok();
         expectSame(before, state());
-        EXPECT_TRUE(dialogs.messages().empty());
+        for (const QString &text : dialogs.messages())
+            ADD_FAILURE() << "box shown: " << text.toStdString();
     }
 }
 
@@ -299,7 +305,8 @@ TEST_F(SettingsOk, AnUnreachableHotFolderIsKept)
     EXPECT_EQ(ini("VOZAZUZEV", "XMLPATHOUTPUT"), offline);
     EXPECT_FALSE(QDir(offline).exists()); // nothing made where the share was
 
-    FrmMain->XMLbtn->click();
+    dialogs.clear();
+    plat::RunHandler([] { FrmMain->XMLbtn->click(); }); // as the window's error handling runs it
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].contains(offline)) << dialogs.messages()[0].toStdString();
 
