@@ -304,11 +304,14 @@ void TFrmMain::Settings1Click()
         FrmReports->SetLanguage();
     SaveCustomizedPT();
     SetAltResult(CurrentClass);
-    // The shift is closed and laid out anew only when its columns or their
-    // captions change; one that could not be saved stays open.
-    if (JobStatFrm && (JobStatFrm->Layout() != JobStatFrm->GridLayout() || Units != unitsBefore ||
-                       Sprache != languageBefore))
-        JobStatFrm->CloseShift();
+    // The shift is saved; it is closed and laid out anew only when its
+    // columns or their captions change (one that could not be saved stays open).
+    if (JobStatFrm) {
+        if (JobStatFrm->Layout() != JobStatFrm->GridLayout() || Units != unitsBefore || Sprache != languageBefore)
+            JobStatFrm->CloseShift();
+        else
+            JobStatFrm->SaveStatistics(JobStatFrm->fname);
+    }
     // The page is set up again for the new settings; the result on the panel
     // stays, shown in the units just chosen.
     const QScopedValueRollback<bool> reapply(settingsReapply_, true);
