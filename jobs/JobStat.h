@@ -64,6 +64,8 @@ public:
 
     // ---- operations ----
     jobstat::TLayout Layout() const; // JR, D, T of the settings dialog
+    // The columns the grids are laid out for now.
+    const jobstat::TLayout &GridLayout() const { return gridLayout_; }
     void SetLanguage();
     void SetTabs();
     void SetRefs();

@@ -186,7 +186,7 @@ void TFrmStatistics::addPCMeasurement()
         // The grid keeps whole thousandths of the gauge's unit: µm when it
         // reads mm, mil when it reads inch.
         const double w = 1000 * v;
-        const double zero = FrmMain ? 1000 * FrmMain->SelvoZero : 0;
+        const double zero = FrmMain ? 1000 * FrmMain->SelvoZeroIn(FrmMain->RUnits) : 0;
         // A relief column reads against the solid of the thickness beside it.
         const double value = c % 2 == 0 ? ReliefValue(TReliefReading::Solid, w, zero, 0)
                                         : ReliefValue(TReliefReading::Depth, w, zero,

@@ -38,6 +38,9 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class TMeasureHost;
+namespace ini::KAVR3 {
+struct TBrReflPos;
+}
 class TMotionDetect_bmp;
 namespace live {
 const QVector<TBitmap> &VerdictIcons();
@@ -310,6 +313,8 @@ public:
     void ShowPlateTypeButtons(TPageKind kind);
     void RedrawZoomed();
     bool Load3DRef(const QString &refname);
+    // The three depth captions ("Diameter-10µm" ...) for the depths in use.
+    void ShowDepthCaptions();
     void LoadIndexRefList();
     void SelvotabShow();
     void motionGetImage(TBitmap &bmp);
@@ -462,6 +467,10 @@ public:
     void Set3DCamParameters(bool all, int Index);
     void SetColorParameters(bool all, int Index);
     void CustomizePlate1Click(QObject *Sender = nullptr);
+    // The pages the customised plate-type dialog serves (Transmission,
+    // Reflection, Dot Shape), and what the command says on any other.
+    bool CustomizablePage() const;
+    QString NotCustomizableText() const;
     void PlateTypeLabelClick(QObject *Sender = nullptr);
     void Timer1Timer();
     // Adds the set-up's own controls and connects the plate-type and exposure handlers.
@@ -751,6 +760,8 @@ public:
     // The shared press rule of the three gauge buttons for mode 1..3.
     void GaugeButtonPress(int mode);
     int SelvoValuesUnit = 0;     // the unit the stored values and lists are in (RUnits' meaning)
+    // The gauge zero in unit 0 (mm) or 1 (inch), whichever unit it is kept in.
+    double SelvoZeroIn(int units) const;
     bool SelvoReading = false;   // a gauge reading is waiting for its reply
     unsigned SelvoGeneration = 0; // counts presses and unit changes; a reading across one is dropped
     bool SelvoRead = false;      // the running reading got a reply from the gauge since its start
@@ -957,6 +968,14 @@ private:
     void ApplyPageSetup(const TPageSetup &setup);
     TPageInputs PageInputs(TPageKind kind) const;
     bool pageSwitchQuiet_ = false; // code is setting the page
+    // The plate-type set-up moves the brightness controls itself: what it
+    // sets there is no choice of the operator's to remember.
+    bool plateSetupRunning_ = false;
+    // The settings command sets the page up again: the results shown stay.
+    bool settingsReapply_ = false;
+    // The brightness bar (and "Max BR.") remembered for plate type i of a
+    // page; the bar at fallback and "Max BR." off when none is stored.
+    ini::KAVR3::TBrReflPos RememberedBrightness(int page, int i, int fallback) const;
     int operatorTab_ = -1;         // the tab the operator clicked
     bool closeWaiting_ = false;    // a close is waiting for the camera
     bool closeAfterStart_ = false; // a close came during start-up's waits

@@ -13,6 +13,7 @@
 #include "Pump.h"
 #include "RS.h"
 #include "SelectDevice.h"
+#include "Settings.h"
 #include "TextFiles.h"
 
 #include <QApplication>
@@ -86,5 +87,11 @@ void TFrmMain::ConnectClick()
         FrmRS->RS->Disconnect();
     plat::ProcessMessages();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Everything that belongs to the head comes from its file: the brand's
+    // pictures and pages, and the settings dialog's device check boxes, which
+    // the captures read and the next OK writes back.
+    SetBrand();
+    if (FrmSettings)
+        FrmSettings->LoadDeviceSettings();
     DoFirstActivate();
 }

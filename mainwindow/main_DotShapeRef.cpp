@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "DotShapeLogic.h"
 #include "IniLayout.h"
+#include "Language.h"
 #include "Paths.h"
 #include "RS.h"
 #include "ReportHandOver.h"
@@ -145,9 +146,12 @@ bool TFrmMain::Load3DRef(const QString &refname)
                                                   : plat::FormatFixed(r.DiameterTenths[i] / divisor, 3, 1) +
                                                         UnitText(mil));
     if (r.HasDepths) {
+        // The reference's depths are measured at from now on; the captions
+        // (also drawn into saved and copied images) say so.
         DS10 = r.Depth[0] / 1000.0;
         DS30 = r.Depth[1] / 1000.0;
         DS60 = r.Depth[2] / 1000.0;
+        ShowDepthCaptions();
     }
     if (DotReadingShown) {
         ShowDSI(); // the shown dot judged against the new reference
@@ -167,6 +171,17 @@ bool TFrmMain::Load3DRef(const QString &refname)
         FrmReports->MinDotRef->Refresh();
     }
     return true;
+}
+
+void TFrmMain::ShowDepthCaptions()
+{
+    const QString text = LangText(LangSection(QStringLiteral("MEASRESULT")) + 9);
+    const struct {
+        QLabel *l;
+        double depth;
+    } depths[] = {{Diameter10, DS10}, {Diameter30, DS30}, {Diameter60, DS60}};
+    for (const auto &d : depths)
+        d.l->setText(text + QLatin1Char('-') + QString::number(plat::RoundInt(d.depth * 1000)) + QStringLiteral("µm"));
 }
 
 bool TFrmMain::SaveDSRef(const QString &name)

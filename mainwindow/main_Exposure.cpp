@@ -40,7 +40,8 @@ void TFrmMain::OverExposeBxClick(QObject *Sender)
     if (FrmPreview)
         FrmPreview->SetShutterSpeed(TRCameraShutter(i, maxBR), Gain + 2 * BRReflBar->Position(),
                                     PageMirror[page], PageFlip[page]);
-    ini::KAVR3::WriteBrReflPos(cf_inifile, page, i, {BRReflBar->Position(), maxBR});
+    if (!plateSetupRunning_)
+        ini::KAVR3::WriteBrReflPos(cf_inifile, page, i, {BRReflBar->Position(), maxBR});
 }
 
 void TFrmMain::BRReflBarChange(QObject *Sender)
@@ -68,7 +69,8 @@ void TFrmMain::BRReflBarChange(QObject *Sender)
         const QString sharpness = FrmSettings && FrmSettings->Label6 ? FrmSettings->Label6->text() : QString();
         BRREFLValue->setText(QStringLiteral("C=") + sharpness + QStringLiteral(" B=") + QString::number(pos));
     }
-    ini::KAVR3::WriteBrReflPos(cf_inifile, page, i, {pos, transmission && OverExposeBx->isChecked()});
+    if (!plateSetupRunning_)
+        ini::KAVR3::WriteBrReflPos(cf_inifile, page, i, {pos, transmission && OverExposeBx->isChecked()});
 }
 
 void TFrmMain::BRGrayImageDblClick(QObject *Sender)

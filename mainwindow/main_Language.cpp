@@ -5,7 +5,9 @@
 #include "Controls.h"
 #include "IniLayout.h"
 #include "Language.h"
+#include "PageTable.h"
 #include "Preview.h"
+#include "ResultTexts.h"
 #include "RS.h"
 #include "Runtime.h"
 #include "Settings.h"
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 namespace {
@@ -37,6 +40,11 @@ void TFrmMain::SetBrand()
     if (brand == 6)
         for (QWidget *tab : {TransmissionTab, QVDtab, Selvotab, Holepage})
             ImgPageControl->setTabVisible(ImgPageControl->indexOf(tab), false);
+    else // after a device change of another brand (the first activation sets the other three)
+        ImgPageControl->setTabVisible(ImgPageControl->indexOf(TransmissionTab), true);
+    const int tabs = LangSection(QStringLiteral("MAINTABS"));
+    ImgPageControl->setTabText(ImgPageControl->indexOf(QVDtab),
+                               brand == 4 ? QStringLiteral("QVD Velmark") : LangText(tabs + 6));
     if (brand >= 0 && brand < LogoImgs.size()) {
         QUELTLogo->setPixmap(QPixmap::fromImage(LogoImgs[brand]));
         GradientImg->setPixmap(QPixmap::fromImage(GradientImgs[brand]));
@@ -167,13 +175,7 @@ void TFrmMain::SetLanguage()
     EdgeFactorLabel->setText(LangText(r + 6));
     LineWidthLabel->setText(LangText(r + 7));
     LineResLabel->setText(LangText(r + 7));
-    const struct {
-        QLabel *l;
-        double depth;
-    } depths[] = {{Diameter10, DS10}, {Diameter30, DS30}, {Diameter60, DS60}};
-    for (const auto &d : depths)
-        d.l->setText(LangText(r + 9) + QLatin1Char('-') + QString::number(plat::RoundInt(d.depth * 1000)) +
-                     QStringLiteral("µm"));
+    ShowDepthCaptions();
     IndexRefLabel->setText(LangText(r + 10));
     Alpha3D->setText(LangText(r + 11));
     StainLabel->setText(LangText(r + 13));
@@ -243,6 +245,13 @@ void TFrmMain::SetUnitsText()
         l->setText(t.Relief);
     ScreenRulingLabel3D->setText(ScreenRulingLabel->text());
     DistancebarChange(Distancebar);
+    // The results shown follow the unit under the new captions: those of
+    // the class shown, or a fixed ruling.
+    const TPanelInputs in = PanelInputs();
+    if (CurrentClass)
+        ShowAltClass(CurrentClass);
+    else if (HasFixedRuling(in))
+        LcmResult->setText(ClearedPanel(in).Ruling);
 }
 
 void TFrmMain::Settings1Click()
@@ -250,6 +259,14 @@ void TFrmMain::Settings1Click()
     if (!FrmSettings)
         return;
     const int plateType = PlateTypeTrans->currentIndex();
+    // A customised type is found again by its name: deleting a type in the
+    // dialog moves the ones after it up.
+    const TPlateTypeItems items = PlateTypeListOf(PageKindOf(ImgPageControl->currentWidget()));
+    const int builtIn = int(items.Offsets.size());
+    const QString customName = plateType >= builtIn ? PlateTypeTrans->itemText(plateType) : QString();
+    const int channel = RGBGroup->currentIndex();
+    const int unitsBefore = Units;
+    const QString languageBefore = Sprache;
     // A picture standing still (captured, analysed or loaded) stays with its
     // result; a live picture runs on.
     const bool live = FrmPreview && (FrmPreview->VideoStatus == 1 || FrmPreview->VideoStatus == 2);
@@ -271,6 +288,7 @@ void TFrmMain::Settings1Click()
     if (FrmStatistics)
         FrmStatistics->SRLabel->setText(ScreenRulingLabel->text());
     SetLanguage();
+    RGBGroup->setCurrentIndex(channel); // relabelled, the channel stays the one chosen
     if (FrmDriverList)
         FrmDriverList->SetLanguage();
     if (FrmStatistics)
@@ -286,13 +304,29 @@ void TFrmMain::Settings1Click()
         FrmReports->SetLanguage();
     SaveCustomizedPT();
     SetAltResult(CurrentClass);
-    if (JobStatFrm)
-        JobStatFrm->CloseShift(); // one that could not be saved stays open
+    // The shift is saved; it is closed and laid out anew only when its
+    // columns or their captions change (one that could not be saved stays open).
+    if (JobStatFrm) {
+        if (JobStatFrm->Layout() != JobStatFrm->GridLayout() || Units != unitsBefore || Sprache != languageBefore)
+            JobStatFrm->CloseShift();
+        else
+            JobStatFrm->SaveStatistics(JobStatFrm->fname);
+    }
     // The page is set up again for the new settings; the result on the panel
     // stays, shown in the units just chosen.
+    const QScopedValueRollback<bool> reapply(settingsReapply_, true);
     ImgPageControlChange(FrmSettings);
     SetPlateTypes(PlateTypeTrans, PlateType3DCombo);
-    PlateTypeTrans->setCurrentIndex(plateType < PlateTypeTrans->count() ? plateType : -1);
+    if (customName.isNull()) {
+        PlateTypeTrans->setCurrentIndex(plateType < PlateTypeTrans->count() ? plateType : -1);
+    } else {
+        // A deleted type leaves the page's remembered choice selected.
+        for (int i = builtIn; i < PlateTypeTrans->count(); ++i)
+            if (PlateTypeTrans->itemText(i) == customName) {
+                PlateTypeTrans->setCurrentIndex(i);
+                break;
+            }
+    }
     PlateTypeTransChange(PlateTypeTrans);
     // The camera takes the type's settings, but its frames are not shown over
     // the picture the result belongs to until Preview is pressed.

@@ -95,7 +95,9 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
     const TPageKind kind = PageKindOf(active);
     const int page = PageNumberOf(kind);
 
-    if (page > 2 && CustomPlateSetting)
+    // The customised plate-type dialog serves the three plate pages only (the
+    // relief page shares the Transmission page's number).
+    if (!CustomizablePage() && CustomPlateSetting)
         CustomPlateSetting->hide();
     RUnits = ReliefUnitsOf(Units);
     if (LaySample)
@@ -104,8 +106,9 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
         FrmRS->ReadKlappe();
     ini::MAIN::PAGE.Write(cf_inifile, page);
 
+    // A running gauge reading stops; the zero, thickness and relief taken
+    // stay, as the statistics' gauge columns read against that zero.
     SelvoMesstype = 0;
-    SelvoZero = SelvoSolid = SelvoActual = 0;
     for (QLabel *l : {ZeroSelvo, Thickness, Relief})
         l->setStyleSheet(QStringLiteral("color: black"));
     SelvoTimer->stop();
@@ -163,6 +166,10 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
         LoadPlateTypeHint();
         break;
     case TPageKind::DotShape:
+        // Set up again for the settings, the page keeps its reference, its
+        // results and the depths now in use.
+        if (samePage)
+            break;
         IndexRefList->setCurrentIndex(ini::KAVR3::D3INDEXREF.Read(cf_inifile));
         if (!IndexRefList->currentText().isEmpty())
             Load3DRef(IndexRefList->currentText());

@@ -27,9 +27,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTimer>
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -106,6 +108,10 @@ void TFrmMain::PlateTypeTransChange(QObject *Sender)
     if (FrmPreview)
         FrmPreview->VideoStatus = 4; // frames keep coming, none is shown until the camera restarts
     WaitCursor wait;
+    const QScopedValueRollback<bool> setup(plateSetupRunning_, true);
+    // The sharpness of the general setting; the Reflection and QVD types
+    // (and a customised Dot Shape type) take their own below.
+    ImgSharpness = ini::KAVR3::IMGSHARPNESS.ReadCount(cf_inifile);
     StainOffset = 0;
     StainGOffset = 20;
     BR3DTrack->SetPosition(0);
@@ -175,8 +181,9 @@ void TFrmMain::PlateTypeTransChange(QObject *Sender)
         break;
     }
     case TPageKind::Color4: {
-        for (QLabel *l : {CyanRes, MagentaRes, YellowRes, BlackRes})
-            l->setText(QStringLiteral("--.-%"));
+        if (!settingsReapply_)
+            for (QLabel *l : {CyanRes, MagentaRes, YellowRes, BlackRes})
+                l->setText(QStringLiteral("--.-%"));
         ini::KAVR3::C4PLATETYPE.Write(cf_inifile, i);
         LoadWhiteReference(i);
         const auto power = [this, i](char led, int fallback) {
@@ -257,6 +264,13 @@ void TFrmMain::ShowPlateTypeButtons(TPageKind kind)
         w->setVisible(stain);
 }
 
+ini::KAVR3::TBrReflPos TFrmMain::RememberedBrightness(int page, int i, int fallback) const
+{
+    if (ini::KAVR3::BRREFLPOS(page, i).Read(cf_inifile, INT_MIN) == INT_MIN)
+        return {fallback, false};
+    return ini::KAVR3::ReadBrReflPos(cf_inifile, page, i);
+}
+
 void TFrmMain::LoadWhiteReference(int n)
 {
     const QString own = BKRGBFileName(HomeDir, n, PlateTypeTrans->itemText(n));
@@ -280,12 +294,36 @@ void TFrmMain::LoadWhiteReference(int n)
     bRGBBild.Image().fill(Qt::white);
 }
 
+bool TFrmMain::CustomizablePage() const
+{
+    const TPageKind kind = PageKindOf(ImgPageControl->currentWidget());
+    return kind == TPageKind::Transmission || kind == TPageKind::Reflection || kind == TPageKind::DotShape;
+}
+
+QString TFrmMain::NotCustomizableText() const
+{
+    const QString served = QStringLiteral("Customize Plate sets up the plate types of the Transmission, Reflection and "
+                                          "Dot Shape pages.");
+    if (ImgPageControl->currentWidget() == ColorTab)
+        return served + QStringLiteral("\nA print type of the 4Color page is stored in Settings, tab ORBEN+, with "
+                                       "\"+\" of the Print list: it takes the camera, light, colour channel and ink "
+                                       "settings the page has now.");
+    return served + QStringLiteral("\nThe %1 page has no customised plate types.")
+                        .arg(ImgPageControl->tabText(ImgPageControl->currentIndex()).remove(QLatin1Char('&')));
+}
+
 void TFrmMain::CustomizePlate1Click(QObject *Sender)
 {
     Q_UNUSED(Sender);
+    // The dialog edits the plate-type record of the three plate pages; the
+    // others have none it could fill, and the operator is told so.
+    if (!CustomizablePage()) {
+        ShowMessage(NotCustomizableText());
+        return;
+    }
     if (FrmPreview && (FrmPreview->VideoStatus == 0 || FrmPreview->VideoStatus > 2))
         Previewbtn->click(); // the Preview command starts the live picture
-    if (GetPageIndex(ImgPageControl->currentWidget()) < 3 && CustomPlateSetting) {
+    if (CustomPlateSetting) {
         CustomPlateSetting->show();
         CustomPlateSetting->GetSettings();
     }

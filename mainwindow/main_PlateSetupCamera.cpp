@@ -79,12 +79,15 @@ void TFrmMain::SetTRCamParameters(bool all, int Index)
         CTRPlate = BuiltInPlateTypes[Index];
         CapIndex = 0;
         if (all) {
-            BRReflBar->SetPosition(0);
+            // The brightness the operator last set for this type ("Max BR."
+            // belongs to the flexo types 0..3, whose exposure it changes).
+            const ini::KAVR3::TBrReflPos br = RememberedBrightness(0, Index, 0);
+            BRReflBar->SetPosition(br.Position);
             BRREFLValue->setText(QStringLiteral("B=") + QString::number(BRReflBar->Position()));
             TrBrBar->SetPosition(0);
             TRContBar->SetPosition(0);
             FFTBx->setChecked(false);
-            OverExposeBx->setChecked(false);
+            OverExposeBx->setChecked(br.MaxBR && Index <= 3);
             SuSTbx->setChecked(false);
         }
         if (Index == TRStainType)
@@ -102,8 +105,11 @@ void TFrmMain::SetTRCamParameters(bool all, int Index)
         CapIndex = CTRPlate.Capture;
     }
     OverExposeBx->setChecked(CTRPlate.OVExp);
-    BRREFLValue->setText(QStringLiteral("B=0"));
-    BRReflBar->SetPosition(0);
+    // A type chosen takes the brightness last set for it; a preview of the
+    // working record keeps the bar as it is.
+    if (all)
+        BRReflBar->SetPosition(RememberedBrightness(0, PlateTypeTrans->currentIndex(), 0).Position);
+    BRREFLValue->setText(QStringLiteral("B=") + QString::number(BRReflBar->Position()));
     PlateTypeTrans->setToolTip(QString());
     refresh(CTRPlate.Shutter, CTRPlate.Gain, CTRPlate.Mirror, CTRPlate.Flip);
     TrBrBar->SetPosition(CTRPlate.BR);
@@ -139,7 +145,7 @@ void TFrmMain::SetReflCamParameters(bool all, int Index)
         if (all) {
             TrBrBar->SetPosition(0);
             TRContBar->SetPosition(0);
-            BRReflBar->SetPosition(0);
+            BRReflBar->SetPosition(RememberedBrightness(1, i, 0).Position);
         }
         TREdgeBar->SetPosition(0);
         if (ReflPlatePolarity[i])
@@ -151,7 +157,8 @@ void TFrmMain::SetReflCamParameters(bool all, int Index)
             setLed(ledmask::Ring90, (LedPwrBlack + LedPwrBlackB + LedPwrBlackC) / 3 + 5 * BRReflBar->Position());
         else
             setLed(ledmask::Ring90, LedPwrOffset + 5 * BRReflBar->Position());
-        ImgSharpness = ReflSharpnessTable[i] / 10000.0;
+        // The sharpness last set in the settings for this type, else the table's.
+        ImgSharpness = ini::KAVR3::IMGSHARP(i).Read(cf_inifile, ReflSharpnessTable[i]) / 10000.0;
     } else {
         if (Index >= ReflBuiltInCount) {
             CREFPlate = customised(CREFPlateTypes, Index - ReflBuiltInCount);
@@ -163,8 +170,13 @@ void TFrmMain::SetReflCamParameters(bool all, int Index)
         else
             NEGRBtn->setChecked(true);
         refresh(CREFPlate.Shutter, CREFPlate.Gain, CREFPlate.Mirror, CREFPlate.Flip);
-        ImgSharpness = CREFPlate.FFTD / 10000.0;
-        BRReflBar->SetPosition(CREFPlate.BRPos);
+        ImgSharpness = (Index >= ReflBuiltInCount ? ini::KAVR3::IMGSHARP(Index).Read(cf_inifile, CREFPlate.FFTD)
+                                                  : CREFPlate.FFTD) /
+                       10000.0;
+        // A type chosen takes the brightness last set for it (its own when
+        // none is); a preview of the working record keeps the bar.
+        if (all)
+            BRReflBar->SetPosition(RememberedBrightness(1, i, CREFPlate.BRPos).Position);
         TrBrBar->SetPosition(CREFPlate.BR);
         TRContBar->SetPosition(CREFPlate.CONT);
         setLight(CREFPlate.Light, ledmask::Ring90, LedPwrOffset + 5 * BRReflBar->Position());

@@ -249,6 +249,14 @@ void TFrmMain::SelvotabShow()
     ZeroSelvo->setText(QStringLiteral("0.000"));
 }
 
+double TFrmMain::SelvoZeroIn(int units) const
+{
+    const int want = units == 1 ? 1 : 0;
+    if (want == SelvoValuesUnit)
+        return SelvoZero;
+    return want == 1 ? SelvoZero / 25.4 : SelvoZero * 25.4;
+}
+
 void TFrmMain::InchCmbtnClick(QObject *Sender)
 {
     Q_UNUSED(Sender);

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "DialogControls.h"
+#include "Dialogs.h"
 #include "Language.h"
 #include "PlateTables.h"
 #include "Preview.h"
@@ -419,10 +420,16 @@ void TCustomPlateSetting::CapturebtnClick()
 
 void TCustomPlateSetting::SavebtnClick()
 {
+    // Only a page the dialog serves has a record of what the dialog shows; a
+    // type stored elsewhere would hold other values than those on show.
+    if (FrmMain && !FrmMain->CustomizablePage()) {
+        ShowMessage(FrmMain->NotCustomizableText());
+        return;
+    }
     SetSettings(false);
     if (FrmSettings && FrmMain) {
         const int page = CurrentPage();
-        if (page >= 0 && page <= 3) {
+        if (page >= 0 && page <= 2) {
             FrmSettings->AddCustomPlateType(page);
             QComboBox *combo = page == 2 ? FrmMain->PlateType3DCombo : FrmMain->PlateTypeTrans;
             const int index = combo->currentIndex();

@@ -76,7 +76,7 @@ QStringList PlateTypeXmlLines(const TPlatetype &t, int aGain)
     for (bool b : {t.OVExp, t.Smooth, t.Fuzzy, t.SuST, t.isPos, t.Mirror, t.Flip})
         flags += flag(b);
     const QString dash = QStringLiteral("-");
-    return {
+    QStringList lines{
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"),
         QStringLiteral("<PLATETYPE>"),
         QStringLiteral("<NAME>") + Escape(t.Name) + QStringLiteral("</NAME>"),
@@ -87,8 +87,14 @@ QStringList PlateTypeXmlLines(const TPlatetype &t, int aGain)
         QStringLiteral("<CAPTURE>") + Hex(t.HDRCIc) + dash + Hex(t.Capture) + dash + Hex(t.BR) + dash + Hex(t.CONT) +
             dash + Hex(t.EDGE) + dash + Hex(t.FFTD) + QStringLiteral("</CAPTURE>"),
         QStringLiteral("<CFLAGS>") + flags + QStringLiteral("</CFLAGS>"),
-        QStringLiteral("</PLATETYPE>"),
     };
+    // The brightness-contrast step has no place in the fields above. It goes
+    // into an element of its own, which readers that do not know it skip;
+    // a type without a step is written as before.
+    if (t.BRCont != 0)
+        lines << QStringLiteral("<BRCONT>") + QString::number(t.BRCont) + QStringLiteral("</BRCONT>");
+    lines << QStringLiteral("</PLATETYPE>");
+    return lines;
 }
 
 QByteArray PlateTypeXmlBytes(const QStringList &lines)
@@ -280,6 +286,8 @@ ReadResult ReadPlateTypeXml(const QByteArray &bytes, int mode, int aGain, TPlate
                 p.CONT = v[3];
                 p.EDGE = v[4];
                 p.FFTD = v[5];
+            } else if (name == QLatin1String("BRCONT")) {
+                p.BRCont = DecimalField(name, text);
             } else if (name == QLatin1String("CFLAGS")) {
                 const QString f = text.trimmed();
                 if (f.size() < 7)
@@ -312,7 +320,9 @@ int PutPlateType(TPlateTypeList &list, int &count, const TPlatetype &t,
     for (int i = 0; i < n; ++i) {
         if (list[i].Name != t.Name)
             continue;
-        if (PlateTypesEqual(list[i], t))
+        // The plate-type comparison leaves the brightness-contrast step out;
+        // a file that changes only the step still changes the type.
+        if (PlateTypesEqual(list[i], t) && list[i].BRCont == t.BRCont)
             return -1;
         if (askReplace && askReplace(t.Name))
             list[i] = t;

@@ -6,7 +6,8 @@
 // File: root PLATETYPE with NAME, PAGE, BASETYPE (decimal), CAMERA (shutter,
 // gain relative to the list's gain offset, brightness position, LED power,
 // each hexadecimal, separated by "-", then "-" and the LED string), CAPTURE
-// (six hexadecimal fields) and CFLAGS (seven "1"/"0"). A hexadecimal field of
+// (six hexadecimal fields), CFLAGS (seven "1"/"0") and, for a type that has
+// one, BRCONT (the brightness-contrast step, decimal). A hexadecimal field of
 // eight digits is a 32-bit two's complement, any shorter one a signed 16-bit
 // value, so every value the writer produces reads back as written.
 #pragma once

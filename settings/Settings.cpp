@@ -386,20 +386,32 @@ void TFrmSettings::FormCreate()
             LangFilesClick();
         }
     }
+    LoadDeviceSettings();
+    // The bar shows the sharpness the analysis settings read; it does not
+    // put its own starting position in their place.
+    ImgSharpnessbar->SetPosition(Rounded(ImgSharpness * 10000));
+    for (QPushButton *b : {TRPlatetypeXMLbtn, REFPlateTypeXMLbtn, D3PlateTypeXMLbtn, PrintPlateTypeXMLbtn,
+                           TRImportXMLbtn, REFImportXMLbtn, D3ImportXMLbtn, PrintImportXMLbtn})
+        b->show();
+    PageControl1->setCurrentIndex(0);
+}
+
+void TFrmSettings::LoadDeviceSettings()
+{
+    DrawBrand();
     LoadCheckBoxes();
     const QString f = IniFile();
-    DecPtgrp->SetItemIndex(ini::KAVR3::DECPT.Read(f) == 1 ? 1 : 0);
-    MottleGrp->SetItemIndex(ini::KAVR3::ISOMOTTLE.Read(f) == 1 ? 1 : 0);
+    {
+        // The choices as stored: nothing to write back.
+        const QSignalBlocker quietDecimals(DecPtgrp), quietMottle(MottleGrp);
+        DecPtgrp->SetItemIndex(ini::KAVR3::DECPT.Read(f) == 1 ? 1 : 0);
+        MottleGrp->SetItemIndex(ini::KAVR3::ISOMOTTLE.Read(f) == 1 ? 1 : 0);
+    }
     // The print logo: the program folder's logo.bmp, else the brand's logo.
     if (!LoadLogoFile() && FrmMain && FrmMain->brand >= 0 && FrmMain->brand < FrmMain->LogoImgs.size()) {
         LogoPicture = FrmMain->LogoImgs[FrmMain->brand];
         LogoImg->setPixmap(QPixmap::fromImage(LogoPicture));
     }
-    ImgSharpness = ImgSharpnessbar->Position() / 10000.0;
-    for (QPushButton *b : {TRPlatetypeXMLbtn, REFPlateTypeXMLbtn, D3PlateTypeXMLbtn, PrintPlateTypeXMLbtn,
-                           TRImportXMLbtn, REFImportXMLbtn, D3ImportXMLbtn, PrintImportXMLbtn})
-        b->show();
-    PageControl1->setCurrentIndex(0);
 }
 
 // The check boxes of the Additional tab as the INI holds them.
@@ -428,6 +440,11 @@ void TFrmSettings::showEvent(QShowEvent *e)
     shown_.FMY = FMY;
     shown_.ImgSharpness = ImgSharpness;
     FormActivate();
+    shown_.SharpnessPosition = ImgSharpnessbar->Position();
+    shown_.Depths[0] = Spin10->Value();
+    shown_.Depths[1] = Spin30->Value();
+    shown_.Depths[2] = Spin60->Value();
+    shown_.Valid = true;
     QDialog::showEvent(e);
 }
 

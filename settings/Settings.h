@@ -118,6 +118,10 @@ public:
     QListWidget *CustomListBox(int list) const;
     // The stored settings back in the controls (the dialog closed by its frame).
     void RestoreStoredSettings();
+    // What belongs to the device in the controls: the Additional tab's check
+    // boxes and choices as the INI holds them, the brand's pictures. Run after
+    // a device change, before the first activation repeats.
+    void LoadDeviceSettings();
     void reject() override;
 
 protected:
@@ -207,12 +211,22 @@ private:
     bool LoadLogoFile();
     void LoadOkSettings();
     void ShowOkSettings();
-    // What the dialog held when it was shown, restored when its frame closes it.
+    // What the dialog held when it was shown, restored when its frame closes
+    // it. OK stores the sharpness and the depths only when they were changed
+    // since (a dialog never shown stores them as they stand).
     struct TShown {
+        bool Valid = false;
         int Units = -1;
         QString Language;
         double FMX = 0, FMY = 0, ImgSharpness = 0;
+        int SharpnessPosition = 0;
+        int Depths[3] = {0, 0, 0};
     } shown_;
+    // The hot folders as the INI holds them: OK writes a folder only when its
+    // field was changed, so one that cannot be reached now is kept.
+    QString storedXmlFolders_[2];
+    // Marks a hot folder that cannot be reached now (it stays set).
+    static void ShowFolderReach(QLineEdit *edit);
 };
 
 extern TFrmSettings *FrmSettings;

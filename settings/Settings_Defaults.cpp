@@ -24,12 +24,6 @@
 #include <utility>
 
 namespace {
-// A folder setting is shown only while the folder exists.
-QString ExistingFolder(const QString &text)
-{
-    return !text.isEmpty() && DirectoryExists(plat::FromIniPath(text)) ? text : QString();
-}
-
 int Rounded(long double v) { return static_cast<int>(std::nearbyint(v)); }
 } // namespace
 
@@ -89,9 +83,16 @@ void TFrmSettings::LoadDefaults()
     LoadLogoFile();
     LoadPrintText();
 
-    XMLHotFolderInput->setText(ExistingFolder(ini::VOZAZUZEV::XMLPATHINPUT.Read(f)));
-    XMLHotFolderOutput->setText(ExistingFolder(ini::VOZAZUZEV::XMLPATHOUTPUT.Read(f)));
-    VOZAZuzevPath->setText(ExistingFolder(ini::VOZAZUZEV::PATH.Read(f)));
+    // A hot folder that cannot be reached now (a share offline at start-up)
+    // stays set and is marked; OK leaves it as stored unless it is changed.
+    storedXmlFolders_[0] = ini::VOZAZUZEV::XMLPATHINPUT.Read(f);
+    storedXmlFolders_[1] = ini::VOZAZUZEV::XMLPATHOUTPUT.Read(f);
+    XMLHotFolderInput->setText(storedXmlFolders_[0]);
+    XMLHotFolderOutput->setText(storedXmlFolders_[1]);
+    ShowFolderReach(XMLHotFolderInput);
+    ShowFolderReach(XMLHotFolderOutput);
+    VOZAZuzevPath->setText(ini::VOZAZUZEV::PATH.Read(f));
+    ShowFolderReach(VOZAZuzevPath);
 
     HDRCImgCountEdit->SetValue(ini::VOZAZUZEV::HDRCIMGCOUNT.Read(f));
     Use3Patches->SetValue(ini::VOZAZUZEV::USE3PATCHES.Read(f));
@@ -135,36 +136,49 @@ void TFrmSettings::okbtnClick()
     ini::KAVR3::FMY.Raw().Write(f, Rounded(static_cast<long double>(FMY) * 1000));
     ::LineLength = LineLength->Position() / 10.0;
     ini::KAVR3::LINELENGTH.Raw().Write(f, Rounded(static_cast<long double>(::LineLength) * 10));
+    // The sharpness belongs to the plate type on the Reflection and QVD
+    // pages (their set-up reads it back from there), else to the general
+    // setting. It is stored when it was changed: the value a plate type set
+    // up is not written over the general one.
     const int sharpness = Rounded(static_cast<long double>(ImgSharpness) * 10000);
-    ini::KAVR3::IMGSHARPNESS.Raw().Write(f, sharpness);
-
+    const bool sharpnessChanged = !shown_.Valid || ImgSharpnessbar->Position() != shown_.SharpnessPosition;
+    QWidget *page = FrmMain ? FrmMain->ImgPageControl->currentWidget() : nullptr;
+    const bool reflection = FrmMain && page == FrmMain->ReflectionTab;
+    const bool qvd = FrmMain && page == FrmMain->QVDtab;
+    if (sharpnessChanged) {
+        const int plateType = FrmMain ? FrmMain->PlateTypeTrans->currentIndex() : -1;
+        if (reflection && plateType >= 0)
+            ini::KAVR3::IMGSHARP(plateType).Write(f, sharpness);
+        else if (qvd && plateType >= 0)
+            ini::KAVR3::QVDSHARP(plateType, 0).Write(f, sharpness);
+        else if (!reflection && !qvd)
+            ini::KAVR3::IMGSHARPNESS.Raw().Write(f, sharpness);
+    }
     if (FrmMain) {
         TFrmMain &m = *FrmMain;
-        QWidget *page = m.ImgPageControl->currentWidget();
-        const int plateType = m.PlateTypeTrans->currentIndex();
         const QString brightness = QString::number(m.BRReflBar->Position());
-        if (page == m.ReflectionTab || page == m.QVDtab) {
-            if (page == m.ReflectionTab)
-                ini::KAVR3::IMGSHARP(plateType).Write(f, sharpness);
-            else
-                ini::KAVR3::QVDSHARP(plateType, 0).Write(f, sharpness);
+        if (reflection || qvd)
             m.BRREFLValue->setText(QStringLiteral("C=") + Label6->text() + QStringLiteral(" B=") + brightness);
-        } else if (page == m.TransmissionTab) {
+        else if (page == m.TransmissionTab)
             m.BRREFLValue->setText(QStringLiteral("B=") + brightness);
-        }
     }
 
-    // The depths always grow by at least 5 µm.
-    ini::KAVR3::DS10.Raw().Write(f, -Spin10->Value());
-    if (Spin30->Value() >= Spin10->Value())
-        Spin30->SetValue(Spin10->Value() - 5);
-    ini::KAVR3::DS30.Raw().Write(f, -Spin30->Value());
-    if (Spin60->Value() >= Spin30->Value())
-        Spin60->SetValue(Spin30->Value() - 5);
-    ini::KAVR3::DS60.Raw().Write(f, -Spin60->Value());
-    DS10 = -Spin10->Value() / 1000.0;
-    DS30 = -Spin30->Value() / 1000.0;
-    DS60 = -Spin60->Value() / 1000.0;
+    // The depths always grow by at least 5 µm. They are stored when they were
+    // changed: those of a loaded 3-D reference never reach the INI unasked.
+    const bool depthsChanged = !shown_.Valid || Spin10->Value() != shown_.Depths[0] ||
+                               Spin30->Value() != shown_.Depths[1] || Spin60->Value() != shown_.Depths[2];
+    if (depthsChanged) {
+        if (Spin30->Value() >= Spin10->Value())
+            Spin30->SetValue(Spin10->Value() - 5);
+        if (Spin60->Value() >= Spin30->Value())
+            Spin60->SetValue(Spin30->Value() - 5);
+        ini::KAVR3::DS10.Raw().Write(f, -Spin10->Value());
+        ini::KAVR3::DS30.Raw().Write(f, -Spin30->Value());
+        ini::KAVR3::DS60.Raw().Write(f, -Spin60->Value());
+        DS10 = -Spin10->Value() / 1000.0;
+        DS30 = -Spin30->Value() / 1000.0;
+        DS60 = -Spin60->Value() / 1000.0;
+    }
 
     const QStringList printText{MaskEdit1->text(), MaskEdit2->text(), MaskEdit3->text(), MaskEdit4->text(),
                                 MaskEdit5->text()};
@@ -182,26 +196,50 @@ void TFrmSettings::okbtnClick()
     ini::VOZAZUZEV::JOB3DREFNUM.Write(f, JR3DNum->Value());
     ini::VOZAZUZEV::JOBTHNUM.Write(f, THNumber->Value());
 
-    // The hot folders and the folder for report copies as typed: a folder
-    // that does not exist yet is made, so the choice still stands at the next
-    // start.
-    const std::pair<QLineEdit *, const ini::IniText *> folders[] = {
-        {XMLHotFolderInput, &ini::VOZAZUZEV::XMLPATHINPUT},
-        {XMLHotFolderOutput, &ini::VOZAZUZEV::XMLPATHOUTPUT},
-        {VOZAZuzevPath, &ini::VOZAZUZEV::PATH}};
-    for (const auto &[edit, key] : folders) {
-        const QString folder = plat::FromIniPath(edit->text().trimmed());
+    // A hot folder changed in its field is stored as typed; a folder that
+    // does not exist yet is made, so the choice still stands at the next
+    // start. One left as it was stays as the INI holds it, also when it
+    // cannot be reached now.
+    QLineEdit *const folderEdits[2] = {XMLHotFolderInput, XMLHotFolderOutput};
+    const ini::IniText *const folderKeys[2] = {&ini::VOZAZUZEV::XMLPATHINPUT, &ini::VOZAZUZEV::XMLPATHOUTPUT};
+    for (int i = 0; i < 2; ++i) {
+        const QString text = folderEdits[i]->text().trimmed();
+        if (text == storedXmlFolders_[i])
+            continue;
+        const QString folder = plat::FromIniPath(text);
         if (!folder.isEmpty() && !DirectoryExists(folder))
             ForceDirectories(folder);
-        key->Write(f, edit->text().trimmed());
+        folderKeys[i]->Write(f, text);
+        storedXmlFolders_[i] = text;
+        ShowFolderReach(folderEdits[i]);
     }
+    // The folder for report copies as its field shows it, so a copy is never
+    // skipped for a folder the operator sees set; one typed anew is made when
+    // missing, one left as stored (a share offline now) is kept as it is.
+    const QString copyText = VOZAZuzevPath->text().trimmed();
+    if (copyText != ini::VOZAZUZEV::PATH.Read(f)) {
+        const QString copyFolder = plat::FromIniPath(copyText);
+        if (!copyFolder.isEmpty() && !DirectoryExists(copyFolder))
+            ForceDirectories(copyFolder);
+        ini::VOZAZUZEV::PATH.Write(f, copyText);
+    }
+    ShowFolderReach(VOZAZuzevPath);
 
     ini::TINTORRA::URL.Write(f, UrlEdit->text());
     // Owner-only before the token is written, so it is never readable by others.
     ProtectTokenIni();
     ini::TINTORRA::TOKEN.Write(f, TokenEdit->text());
     ProtectTokenIni();
+    shown_.Valid = false;
     accept();
+}
+
+void TFrmSettings::ShowFolderReach(QLineEdit *edit)
+{
+    const QString folder = plat::FromIniPath(edit->text().trimmed());
+    const bool unreachable = !folder.isEmpty() && !DirectoryExists(folder);
+    edit->setStyleSheet(unreachable ? QStringLiteral("color: #b00000") : QString());
+    edit->setToolTip(unreachable ? QStringLiteral("This folder can not be reached now; it stays set.") : QString());
 }
 
 void TFrmSettings::RestoreStoredSettings()
@@ -218,6 +256,10 @@ void TFrmSettings::RestoreStoredSettings()
     LoadCheckBoxes();
     LoadPrintText();
     LoadOkSettings();
+    XMLHotFolderInput->setText(storedXmlFolders_[0]);
+    XMLHotFolderOutput->setText(storedXmlFolders_[1]);
+    ShowFolderReach(XMLHotFolderInput);
+    ShowFolderReach(XMLHotFolderOutput);
     FMX = shown_.FMX;
     FMY = shown_.FMY;
     ImgSharpness = shown_.ImgSharpness;
@@ -232,5 +274,6 @@ void TFrmSettings::reject()
 {
     // Only OK stores the dialog's choices; closed otherwise it shows the stored ones again.
     RestoreStoredSettings();
+    shown_.Valid = false;
     QDialog::reject();
 }

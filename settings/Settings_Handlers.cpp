@@ -101,6 +101,12 @@ void TFrmSettings::ConnectAtOnce()
     connect(SelStatDirBtn, &QPushButton::clicked, this, [this] { SelectFolderClick(1); });
     connect(XMLHotFolderInBtn, &QPushButton::clicked, this, [this] { SelectFolderClick(2); });
     connect(XMLHotFolderOutBtn, &QPushButton::clicked, this, [this] { SelectFolderClick(3); });
+    // A folder being typed is judged once it is stored.
+    for (QLineEdit *edit : {XMLHotFolderInput, XMLHotFolderOutput})
+        connect(edit, &QLineEdit::textEdited, this, [edit] {
+            edit->setStyleSheet(QString());
+            edit->setToolTip(QString());
+        });
     connect(VOZAZuzevPath, &QLineEdit::returnPressed, this, [this] { PathEditEnter(0); });
     connect(StatPathEdit, &QLineEdit::returnPressed, this, [this] { PathEditEnter(1); });
 }
@@ -241,6 +247,10 @@ void TFrmSettings::SelectFolderClick(int which)
         return;
     edits[which]->setText(folder);
     keys[which]->Write(IniFile(), folder);
+    if (which >= 2) {
+        storedXmlFolders_[which - 2] = folder;
+        ShowFolderReach(edits[which]);
+    }
 }
 
 void TFrmSettings::PathEditEnter(int which)

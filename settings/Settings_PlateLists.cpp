@@ -5,10 +5,12 @@
 #include "CustomPlate.h"
 #include "CodePage.h"
 #include "Dialogs.h"
+#include "IniLayout.h"
 #include "Language.h"
 #include "Myimage_Ink.h"
 #include "Paths.h"
 #include "PlateTables.h"
+#include "PlateTypeKeys.h"
 #include "Preview.h"
 #include "RS.h"
 #include "main.h"
@@ -52,6 +54,10 @@ void FillPrintRecord(TFrmMain &m, TPlatetype &r)
     r.Flip = PageFlip[page];
     if (FrmRS)
         r.Light = FrmRS->Light;
+    // The LED power is the light's own (its last four hexadecimal digits).
+    bool ok = false;
+    const int power = r.Light.mid(4, 4).toInt(&ok, 16);
+    r.LEDPwr = ok && r.Light.size() == 8 ? power : 0;
     r.Capture = m.RGBGroup->currentIndex();
     r.BR = m.DensTHbar->Position();
     r.CONT = CyanInkType;
@@ -128,6 +134,18 @@ void TFrmSettings::AddCustomPlateType(int list)
         }
     const bool store = found < 0 || MessageBox(LangText(cp + (print ? 22 : 21)), prompt, MB_YESNO) == IDYES;
     if (store) {
+        // A new type starts from its own settings, not from keys a type
+        // stored in its place earlier left; a replaced one keeps its
+        // brightness and LED powers but takes the sharpness it is stored with.
+        const int n = platekeys::FirstCustomIndex(list) + (found >= 0 ? found : *ref.Count);
+        QStringList stale = platekeys::IndexKeys(list, n);
+        if (found >= 0)
+            stale = list == 1 ? QStringList{ini::KAVR3::IMGSHARP(n).Key} : QStringList();
+        QString error;
+        if (!platekeys::DeleteKeys(IniFile(), stale, &error)) {
+            ShowMessage(error);
+            return;
+        }
         ref.Record->Name = name;
         if (found >= 0)
             (*ref.List)[found] = *ref.Record;
@@ -148,6 +166,12 @@ void TFrmSettings::RemoveCustomPlateType(int list)
     const int i = CustomListBox(list)->currentRow();
     if (i < 0 || i >= *ref.Count)
         return;
+    // The type's own INI keys go with it; the later types keep theirs.
+    QString error;
+    if (!platekeys::RemoveTypeKeys(IniFile(), list, i, *ref.Count, &error)) {
+        ShowMessage(error);
+        return;
+    }
     for (int k = i; k + 1 < *ref.Count; ++k)
         (*ref.List)[k] = (*ref.List)[k + 1];
     (*ref.List)[--(*ref.Count)] = TPlatetype{};

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Language.h"
 #include "Paths.h"
+#include "PlateTypeKeys.h"
 #include "PlateTypeXml.h"
 #include "SysUtils.h"
 #include "TextFiles.h"
@@ -160,6 +161,15 @@ void TFrmSettings::ImportXMLPlateTypeClick(int Mode)
     const auto [list, count] = CustomList(Mode);
     if (!list)
         return;
-    if (ImportXMLPlateType(Mode, ptxml::GainOffset(Mode), *list, *count) >= 0)
-        FrmMain->SaveCustomizedPT();
+    const int before = *count;
+    const int result = ImportXMLPlateType(Mode, ptxml::GainOffset(Mode), *list, *count);
+    if (result < 0)
+        return;
+    // An added type starts from its own settings, not from keys left in its place.
+    QString error;
+    if (*count > before &&
+        !platekeys::DeleteKeys(IniFile(), platekeys::IndexKeys(Mode, platekeys::FirstCustomIndex(Mode) + result),
+                               &error))
+        ShowMessage(error);
+    FrmMain->SaveCustomizedPT();
 }

@@ -647,9 +647,19 @@ TEST_F(ShiftLog, AShiftThatCannotBeSavedIsNotClosed)
                                               "saved.")
                                    .arg(shift)));
 
-    // Once the file can be written, the shift closes as always.
+    // Once the file can be written, the settings save it; with its columns
+    // unchanged the shift stays open, with other columns it closes.
     ASSERT_TRUE(QDir().rmdir(shift));
     QTimer::singleShot(0, FrmSettings, [] { FrmSettings->okbtn->click(); });
+    FrmMain->Settings1Click();
+    keptOpen();
+    QStringList saved;
+    ASSERT_TRUE(plat::ReadTextLines(shift, saved));
+    EXPECT_EQ(saved.size(), 201);
+    QTimer::singleShot(0, FrmSettings, [this] {
+        setLayout(3, 1, 2);
+        FrmSettings->okbtn->click();
+    });
     FrmMain->Settings1Click();
     EXPECT_TRUE(js().fname.isEmpty());
     EXPECT_EQ(js().fnamelabel->text(), "- - -");

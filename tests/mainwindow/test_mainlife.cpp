@@ -164,7 +164,8 @@ TEST_F(FirstActivation, SettingsShowTheHotFoldersThatExist)
     setIni("MAIN", "GDIHandles", QStringLiteral("1"));
     start();
     EXPECT_EQ(FrmSettings->XMLHotFolderOutput->text(), dir.filePath(QStringLiteral("out")));
-    EXPECT_TRUE(FrmSettings->XMLHotFolderInput->text().isEmpty());
+    // One that cannot be reached now stays set (marked), not emptied.
+    EXPECT_EQ(FrmSettings->XMLHotFolderInput->text(), dir.filePath(QStringLiteral("gone")));
     EXPECT_EQ(FrmSettings->LangFiles->Items(), QStringList({"English"}));
     EXPECT_EQ(FrmSettings->LangFiles->ItemIndex(), 0);
     // The handle-usage display runs every 2 s into status panel 9.

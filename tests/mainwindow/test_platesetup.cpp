@@ -180,13 +180,15 @@ TEST_F(PlateSetup, BrightnessKeyRestoresTheBarAndMaxBR)
         EXPECT_EQ(FrmMain->BRReflBar->Position(), c.bar);
         EXPECT_EQ(FrmMain->OverExposeBx->isChecked(), c.maxBR);
     }
-    // Transmission and Reflection set the bar again.
+    // Transmission takes it too, "Max BR." with its three shutter steps.
     setIni("KAVR3", "BRREFLPOSA1", "95");
     switchTo(FrmMain->TransmissionTab);
     choose(1);
-    EXPECT_EQ(FrmMain->BRReflBar->Position(), 0);
-    EXPECT_FALSE(FrmMain->OverExposeBx->isChecked());
-    EXPECT_EQ(camera()->Shutter(), 10);
+    EXPECT_EQ(FrmMain->BRReflBar->Position(), -5);
+    EXPECT_TRUE(FrmMain->OverExposeBx->isChecked());
+    EXPECT_EQ(camera()->Shutter(), 7);
+    EXPECT_EQ(camera()->Gain(), 30);
+    EXPECT_EQ(iniInt("KAVR3", "BRREFLPOSA1"), 95);
 }
 
 TEST_F(PlateSetup, CustomisedRecordsReachThePageControls)
@@ -518,7 +520,8 @@ TEST_F(PlateSetup, CustomizePlateShowsTheDialogOnTheFirstThreePages)
         FrmPreview->VideoStatus = 4;
         previews = 0;
         FrmMain->CustomizePlate1->trigger();
-        EXPECT_EQ(previews, 1);
+        // A page without the dialog says why and starts nothing.
+        EXPECT_EQ(previews, c.dialog ? 1 : 0);
         EXPECT_EQ(!CustomPlateSetting->isHidden(), c.dialog);
     }
     FrmPreview->VideoStatus = 2; // live: no new start

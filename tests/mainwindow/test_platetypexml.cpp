@@ -36,7 +36,11 @@ TEST(PlateTypeXmlFormat, GoldenBytes)
                                 "<CAMERA>000B-FFFE-0003-0104-07000104</CAMERA>\r\n"
                                 "<CAPTURE>0005-0002-FFFFFFEC-012C-0007-0028</CAPTURE>\r\n"
                                 "<CFLAGS>1010111</CFLAGS>\r\n"
+                                "<BRCONT>-1</BRCONT>\r\n"
                                 "</PLATETYPE>\r\n"));
+    // A type without a brightness-contrast step is written as before.
+    t.BRCont = 0;
+    EXPECT_FALSE(ptxml::PlateTypeXmlBytes(ptxml::PlateTypeXmlLines(t, 128)).contains("BRCONT"));
     // A name outside ASCII is written in UTF-8, as the declaration says.
     t.Name = QString::fromUtf8("Müller");
     EXPECT_TRUE(ptxml::PlateTypeXmlBytes(ptxml::PlateTypeXmlLines(t, 128)).contains("<NAME>M\xC3\xBCller</NAME>"));
@@ -56,6 +60,7 @@ TEST(PlateTypeXmlFormat, EveryListRoundTripsWithItsOwnGainOffset)
         const ptxml::ReadResult r = ptxml::ReadPlateTypeXml(bytes, mode, ptxml::GainOffset(mode), back);
         EXPECT_EQ(r.status, ptxml::ReadStatus::Ok) << mode << " " << r.error.toStdString();
         EXPECT_TRUE(PlateTypesEqual(back, t)) << mode;
+        EXPECT_EQ(back.BRCont, t.BRCont) << mode; // the step travels too
     }
     RefGain = saved[0], D3Gain = saved[1], RGBGain = saved[2];
 }
@@ -152,6 +157,12 @@ TEST(PlateTypeXmlFormat, ListUpdate)
     EXPECT_EQ(ptxml::PutPlateType(list, count, changed, yes), 0);
     EXPECT_EQ(list[0].Shutter, 4);
     EXPECT_EQ(asked, 2);
+    // Only the brightness-contrast step differs: still a change, asked for.
+    TPlatetype stepped = changed;
+    stepped.BRCont = changed.BRCont + 1;
+    EXPECT_EQ(ptxml::PutPlateType(list, count, stepped, yes), 0);
+    EXPECT_EQ(list[0].BRCont, stepped.BRCont);
+    EXPECT_EQ(asked, 3);
     for (int i = 1; i < 32; ++i)
         EXPECT_EQ(ptxml::PutPlateType(list, count, SampleType(0, QString::number(i)), no), i);
     EXPECT_EQ(ptxml::PutPlateType(list, count, SampleType(0, QStringLiteral("new")), no), -2);

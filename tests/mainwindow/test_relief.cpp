@@ -178,11 +178,11 @@ TEST_F(Relief, UnitSwitchConvertsOnceAndShowingAgainKeepsTheValues)
     EXPECT_EQ(text(m.Thickness), QStringLiteral("1.700"));
     EXPECT_EQ(text(m.Selvomm1), QStringLiteral("mm"));
 
-    // A page change zeroes the values; the lists survive it.
+    // The values and the lists survive a page change.
     FrmMain->SetActivePage(FrmMain->TransmissionTab);
     FrmMain->ImgPageControlChange(nullptr);
     showPage();
-    EXPECT_EQ(text(m.Thickness), QStringLiteral("0.000"));
+    EXPECT_EQ(text(m.Thickness), QStringLiteral("1.700"));
     EXPECT_EQ(m.T100->RowCount(), 2);
 }
 

@@ -76,7 +76,10 @@ TEST_F(SettingsDlg, LoadDefaultsKeyByKey)
     FrmSettings->LoadDefaults();
     TFrmSettings &s = *FrmSettings;
     EXPECT_EQ(s.VOZAZuzevPath->text(), dir.filePath("reports"));
-    EXPECT_TRUE(s.XMLHotFolderInput->text().isEmpty()); // a folder that is gone shows empty
+    // A folder that cannot be reached now stays set, marked as such.
+    EXPECT_EQ(s.XMLHotFolderInput->text(), dir.filePath("gone"));
+    EXPECT_FALSE(s.XMLHotFolderInput->toolTip().isEmpty());
+    EXPECT_TRUE(s.XMLHotFolderOutput->toolTip().isEmpty());
     EXPECT_EQ(s.XMLHotFolderOutput->text(), dir.filePath("reports"));
     EXPECT_EQ(s.HDRCImgCountEdit->Value(), 7);
     EXPECT_EQ(s.Use3Patches->Value(), 3);

@@ -102,6 +102,7 @@ TEST_F(PlateLists, PrintTypesTakeThe4ColorState)
     EXPECT_EQ(p.BR, 6);
     EXPECT_TRUE(p.Fuzzy);
     EXPECT_EQ(p.Light, "20000040");
+    EXPECT_EQ(p.LEDPwr, 0x40); // the light's own power
     EXPECT_EQ(p.HDRCIc, 1);
     EXPECT_TRUE(p.Mirror);
     EXPECT_FALSE(p.Smooth || p.OVExp || p.SuST || p.isPos);
