@@ -55,14 +55,17 @@ QString DamagedCopyName(const QString &File)
     return plat::JoinPath(info.path(), info.completeBaseName() + QStringLiteral("-damaged.INI"));
 }
 
-QString IniDamage(const QStringList &lines, QStringList *sound)
+QString IniDamage(const QString &text, QStringList *sound)
 {
+    const QStringList lines = plat::SplitLines(text);
     QString first;
     int damaged = 0;
     if (sound)
         sound->clear();
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QString why = LineDamage(lines[n]);
+        QString why = LineDamage(lines[n]);
+        if (why.isEmpty() && n == lines.size() - 1 && !text.endsWith(u'\n'))
+            why = QStringLiteral("has no line end: the file was cut off");
         if (why.isEmpty()) {
             if (sound)
                 sound->append(lines[n]);
@@ -102,7 +105,7 @@ QString CheckSettingsFile(const QString &File)
         return head + QStringLiteral("The program starts on its default settings and cannot store them.");
     }
     QStringList sound;
-    const QString damage = IniDamage(plat::SplitLines(text), &sound);
+    const QString damage = IniDamage(text, &sound);
     if (damage.isEmpty())
         return QString();
     const QString head = QStringLiteral("The settings file %1 is damaged: %2.\n").arg(path, damage);

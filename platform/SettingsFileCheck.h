@@ -14,12 +14,14 @@ namespace ini {
 // beside "KAVR3PRO.ini" (one copy; a later damage replaces it).
 QString DamagedCopyName(const QString &File);
 
-// Why the lines of an INI file are damaged (empty when they are not): a
-// line holding control characters or characters no text has, a section
-// header without its closing bracket, or a line that is neither a section,
-// a setting ("key=value") nor a comment. sound (when given) gets the lines
-// that are none of these.
-QString IniDamage(const QStringList &lines, QStringList *sound = nullptr);
+// Why the text of an INI file is damaged (empty when it is not): a line
+// holding control characters or characters no text has, a section header
+// without its closing bracket, a line that is neither a section, a setting
+// ("key=value") nor a comment, or a last line without its line end (the
+// program ends every line it writes: such a file was cut off, and its last
+// value may be cut too). sound (when given) gets the lines that are none of
+// these.
+QString IniDamage(const QString &text, QStringList *sound = nullptr);
 
 // Checks the settings file and mends what start-up can: a file that cannot
 // be read within the readers' bound is moved aside under DamagedCopyName

@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else if (!told.isEmpty()) {
         fuzz::Fail("something was said, but nothing was kept", told);
     }
-    QStringList lines;
-    if (QFileInfo::exists(file) && (!plat::ReadTextLines(file, lines) || !ini::IniDamage(lines).isEmpty()))
+    QString text;
+    if (QFileInfo::exists(file) &&
+        (!plat::ReadTextFile(file, text, plat::DefaultTextBound) || !ini::IniDamage(text).isEmpty()))
         fuzz::Fail("the settings file is left unreadable or damaged", told);
     return 0;
 }

@@ -50,6 +50,10 @@ TEST_F(SettingsFile, StartsOnEveryFileAndSaysOnceWhatIsWrong)
         {"random bytes", RandomBytes(3000, 75), Outcome::Mended, "is damaged: line "},
         {"a file cut off", sound.left(cut), Outcome::Mended,
          "is neither a section, a setting nor a comment"},
+        {"a file cut off in a value", sound.left(sound.indexOf("GAIN=32") + 6), Outcome::Mended,
+         "has no line end: the file was cut off"},
+        {"a file cut off between CR and LF", sound.left(sound.indexOf("GGAIN") - 1), Outcome::Mended,
+         "has no line end: the file was cut off"},
         {"a binary blob", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + RandomBytes(500, 3),
          Outcome::Mended, "is damaged: line 1 "},
         {"more lines than any settings file", "[KAVR3]\r\n" + QByteArray("EXPERTMODE=1\r\n").repeated(70000),
@@ -76,15 +80,17 @@ TEST_F(SettingsFile, StartsOnEveryFileAndSaysOnceWhatIsWrong)
             EXPECT_TRUE(told[0].contains(QStringLiteral("It is kept as %1; ").arg(copyPath()))) << told[0].toStdString();
             EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO-damaged.INI")), c.bytes);
             // What the program writes now is a sound settings file.
-            QStringList lines;
-            ASSERT_TRUE(plat::ReadTextLines(dir.iniPath(), lines));
-            EXPECT_EQ(ini::IniDamage(lines), QString());
+            QString text;
+            ASSERT_TRUE(plat::ReadTextFile(dir.iniPath(), text, plat::DefaultTextBound));
+            EXPECT_EQ(ini::IniDamage(text), QString());
         }
         if (c.outcome == Outcome::MovedAside) {
             EXPECT_FALSE(FrmSettings->ExpertMode->isChecked()) << "the defaults";
         }
         if (c.outcome == Outcome::Mended && c.bytes.startsWith("; KAVR3PRO")) {
             EXPECT_EQ(ini::KAVR3::SERIAL.Read(dir.iniPath()), QStringLiteral("1234")) << "what could be read is kept";
+            EXPECT_EQ(ini::KAVR3::GAIN.Read(dir.iniPath()), 32) << "a value cut short is not taken";
+            EXPECT_FALSE(dir.readFile(QStringLiteral("KAVR3PRO.ini")).contains("GAIN=3\r\n"));
         }
         freeWindows();
     }
