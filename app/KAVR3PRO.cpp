@@ -15,7 +15,12 @@ int main(int argc, char **argv)
 {
     // Uncaught errors of event handlers reach this application's default handler.
     plat::GuiApplication app(argc, argv);
-    if (!AcquireSingleInstance()) {
+    QString lockProblem;
+    if (!AcquireSingleInstance(QStringLiteral("KAVR3PRO.exe"), &lockProblem)) {
+        if (!lockProblem.isEmpty()) {
+            MessageBox(lockProblem, QStringLiteral("WARNING"), MB_OK | MB_ICONERROR);
+            return 1;
+        }
         MessageBox(QStringLiteral("KAVR3PRO.exe already running..."), QStringLiteral("WARNING"), MB_OK | MB_ICONWARNING);
         return 0;
     }
@@ -36,12 +41,7 @@ int main(int argc, char **argv)
     // The program ends with its main window, however that closes: its menu,
     // the window manager, the session's end or a signal.
     EndProgramWithMainWindow();
-    plat::CatchTerminationSignals(&app, [] {
-        if (FrmMain && FrmMain->isVisible())
-            FrmMain->close();
-        else
-            QCoreApplication::exit(0);
-    });
+    plat::CatchTerminationSignals(&app, EndProgramOnSignal);
     FrmMain->show();
     const int rc = app.exec();
 

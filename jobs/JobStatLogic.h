@@ -14,12 +14,14 @@ class TMatRecord;
 
 namespace jobstat {
 
-// The largest shift file read. A shift holds one row per plate measured, a
-// few hundred in a busy one, and the file keeps tolerance marks only up to
-// row 30000: no shift the program writes comes near 30000 rows, and 16 MiB
-// leaves over 500 bytes a row. A row costs the window's grid some 9 KiB, so
-// a junk file of short lines is refused instead of taking gigabytes.
-inline constexpr plat::TTextBound ShiftFileBound{16 << 20, 30001};
+// The most rows a shift holds. A shift holds one row per plate measured, a
+// few hundred in a busy one; the shift log begins no plate beyond this many
+// rows, so every shift file it writes opens again.
+inline constexpr int MaxShiftRows = 30000;
+// The largest shift file read: the header and MaxShiftRows rows, and 64 MiB
+// leaves over 2 KiB a row. A row costs the window's grid some 9 KiB, so a
+// junk file of short lines is refused instead of taking gigabytes.
+inline constexpr plat::TTextBound ShiftFileBound{64 << 20, MaxShiftRows + 1};
 
 // The columns of a row: 0 timestamp, 1 operator, 2 reference, 3 ruling,
 // 4 .. JR+3 dot areas, JR+4 the dot structure index when D = 1, then T pairs

@@ -126,7 +126,17 @@ void TJobStatFrm::NewPlatebtnClick()
     const int row = std::max(ValGrid->Row(), 0);
     ValGrid->setCurrentCell(row, 0);
     const int n = ValGrid->RowCount();
-    if (n == 0 || !ValGrid->Cell(0, n - 1).isEmpty())
+    const bool newRow = n == 0 || !ValGrid->Cell(0, n - 1).isEmpty();
+    if (newRow && n >= jobstat::MaxShiftRows) {
+        // A row more and the shift file could not be opened again.
+        MessageBox(QStringLiteral("The shift \"%1\" holds %2 plates, the most a shift file takes: please start a new "
+                                  "shift with Save + Close + New.")
+                       .arg(fname)
+                       .arg(n),
+                   QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (newRow)
         ValGrid->SetRowCount(n + 1);
     const int last = ValGrid->RowCount() - 1;
     ValGrid->setCurrentCell(last, 0);

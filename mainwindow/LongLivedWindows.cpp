@@ -1,5 +1,7 @@
 #include "LongLivedWindows.h"
 
+#include "Dialogs.h"
+#include "IniLayout.h"
 #include "Preview.h"
 #include "RS.h"
 #include "SelectDevice.h"
@@ -23,6 +25,9 @@ template <class T> void Free(T *&w)
 
 void CreateLongLivedWindows(const std::function<void()> &afterMain)
 {
+    // The windows write settings while they are made: a settings file that
+    // cannot take them must not end the start, and is told of once.
+    ini::TStartWrites startWrites;
     FrmMain = new TFrmMain();
     if (afterMain)
         afterMain();
@@ -43,6 +48,8 @@ void CreateLongLivedWindows(const std::function<void()> &afterMain)
     FrmDriverList = new TFrmDriverList();
     FrmHelp = new TFrmHelp();
     FrmReports = new TFrmReports();
+    if (const QString failure = startWrites.Failure(); !failure.isEmpty())
+        ShowMessage(failure);
 }
 
 void FreeLongLivedWindows()
@@ -71,6 +78,15 @@ void FreeLongLivedWindows()
 void EndProgramWithMainWindow(bool on)
 {
     g_endWithMain = on;
+}
+
+void EndProgramOnSignal()
+{
+    plat::EndDialogs();
+    if (FrmMain && FrmMain->isVisible())
+        FrmMain->close();
+    else
+        QCoreApplication::exit(0);
 }
 
 void MainWindowClosed()

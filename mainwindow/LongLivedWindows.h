@@ -18,3 +18,8 @@ void FreeLongLivedWindows();
 void EndProgramWithMainWindow(bool on = true);
 // The main window calls it when it has closed.
 void MainWindowClosed();
+// What a termination signal does: the program ends as by its own eXit, also
+// from a modal box that is open (which is closed as cancelled) and while
+// start-up still runs (it then ends once start-up has finished, asking
+// nothing more).
+void EndProgramOnSignal();

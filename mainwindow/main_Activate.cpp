@@ -86,7 +86,13 @@ void TFrmMain::FormActivate()
 {
     if (onstart && !firstActivateRunning) {
         firstActivateRunning = true;
-        plat::RunHandler([this] { DoFirstActivate(); });
+        {
+            // Start-up goes on past a setting it cannot store, and says so once.
+            ini::TStartWrites startWrites;
+            plat::RunHandler([this] { DoFirstActivate(); });
+            if (const QString failure = startWrites.Failure(); !failure.isEmpty())
+                ShowMessage(failure);
+        }
         firstActivateRunning = false;
         // A close asked for during start-up's waits is carried out now.
         if (closeAfterStart_) {

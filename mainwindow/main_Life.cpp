@@ -18,6 +18,7 @@
 #include "Preview.h"
 #include "Pump.h"
 #include "RS.h"
+#include "SettingsFileCheck.h"
 #include "SysUtils.h"
 #include "TextFiles.h"
 #include "VCap.h"
@@ -115,8 +116,12 @@ void TFrmMain::FormCreate()
     // A write cut off by a crash may have left its temporary behind, in any
     // folder the program writes into.
     RemoveStaleOutputTemps(HomeDir, cf_inifile);
-    // Start-up goes on without the file: every setting then takes its default.
-    if (!FileExists(cf_inifile))
+    // A settings file that cannot be read or is damaged is told of once (and
+    // kept beside it); start-up goes on without the file: every setting then
+    // takes its default.
+    if (const QString settingsProblem = ini::CheckSettingsFile(cf_inifile); !settingsProblem.isEmpty())
+        ShowMessage(settingsProblem);
+    else if (!FileExists(cf_inifile))
         ShowMessage(cf_inifile + QStringLiteral("\\n NOT FOUND!"));
     // The device file last chosen; forgotten when it is no longer there.
     sn_inifile = ini::KAVR3::SNINI.Read(cf_inifile);

@@ -22,6 +22,11 @@ namespace plat {
 
 QString SystemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+QString LinkRefusal(const QString &fileName)
+{
+    return QStringLiteral("\"%1\" is a symbolic link: the program does not write through it.").arg(fileName);
+}
+
 int WriteAllBytes(int fd, const QByteArray &bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
@@ -100,8 +105,9 @@ int RemoveStaleTemps(const QString &folder, int depth)
     const QStringList mask{QStringLiteral(".*") + QLatin1String(AtomicTempSuffix)};
     for (const QFileInfo &f : dir.entryInfoList(mask, QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         removed += QFile::remove(f.filePath()) ? 1 : 0;
+    // A linked folder inside leads elsewhere: its files are not ours to remove.
     if (depth > 0)
-        for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
             removed += RemoveStaleTemps(dir.filePath(sub), depth - 1);
     return removed;
 }
@@ -123,7 +129,7 @@ bool writeAtomic(const QString &fileName, const QByteArray &bytes, std::optional
     // one would create a file there). Folders on the way may be links, as a
     // linked folder chosen in the settings is.
     if (info.isSymLink())
-        return fail(QStringLiteral("\"%1\" is a symbolic link: the program does not write through it.").arg(target));
+        return fail(LinkRefusal(target));
     if (info.isDir())
         return fail(QStringLiteral("\"%1\" is a folder").arg(target));
     if (info.exists() && !info.isWritable())

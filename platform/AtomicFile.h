@@ -23,6 +23,8 @@ void SaveBytes(const QString &fileName, const QByteArray &bytes);
 
 // The system's text of an errno value ("No space left on device").
 QString SystemReason(int err);
+// Why a write to fileName, a symbolic link, is refused.
+QString LinkRefusal(const QString &fileName);
 // Writes every byte to the open file fd; 0, or the errno of the call that
 // failed (a short write goes on until the system names its reason).
 int WriteAllBytes(int fd, const QByteArray &bytes);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QUrl>
@@ -150,6 +151,24 @@ public:
 };
 
 QtDialogs g_qtDialogs;
+
+// While the program ends on a signal nothing may wait for an operator: every
+// dialog answers at once as its Escape key would, and the others are cancelled.
+class EndedDialogs : public plat::DialogProvider {
+public:
+    int Message(const plat::MessageRequest &r) override
+    {
+        for (int id : r.buttons)
+            if (id == IDCANCEL || id == IDNO || (id == IDOK && r.buttons.size() == 1))
+                return id;
+        return r.defaultButton;
+    }
+    bool Input(const plat::InputRequest &, QString &) override { return false; }
+    bool File(const plat::FileDialogRequest &, plat::FileDialogResult &) override { return false; }
+};
+
+EndedDialogs g_endedDialogs;
+bool g_dialogsEnded = false;
 plat::DialogProvider *g_provider = nullptr;
 plat::DocumentOpener g_documentOpener;
 
@@ -190,7 +209,21 @@ int InputBoxMinimumWidth(const QString &caption)
 
 DialogProvider &Dialogs()
 {
+    if (g_dialogsEnded)
+        return g_endedDialogs;
     return g_provider ? *g_provider : g_qtDialogs;
+}
+
+void EndDialogs(bool on)
+{
+    g_dialogsEnded = on;
+    if (!on)
+        return;
+    // A dialog open now runs a message loop of its own, which would hold the
+    // program until someone answers it: each is closed as cancelled.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->isModal())
+            d->done(QDialog::Rejected);
 }
 
 DialogProvider *SetDialogProvider(DialogProvider *provider)

@@ -101,6 +101,12 @@ int InputBoxMinimumWidth(const QString &caption);
 // Installs a provider (not owned); nullptr returns to the Qt dialogs. Returns the previous one.
 DialogProvider *SetDialogProvider(DialogProvider *provider);
 
+// The program is ending (a termination signal): the modal dialogs open now
+// are closed as cancelled, and from now on every dialog answers at once as
+// its Escape key would, so that nothing waits for an operator. Off again
+// with false.
+void EndDialogs(bool on = true);
+
 // The buttons and icon that message-box flags describe.
 MessageRequest MessageRequestFromFlags(const QString &text, const QString &caption, unsigned flags);
 // Hands a document to the desktop, which opens it in the application

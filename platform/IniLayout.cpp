@@ -4,16 +4,62 @@
 #include "Runtime.h"
 #include "SysUtils.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <utility>
 
 namespace ini {
+
+namespace {
+QSet<QString> g_told;          // settings files the operator knows cannot be stored
+int g_startWrites = 0;         // live TStartWrites
+QString g_startFile, g_startWhy; // the first write start-up could not store
+} // namespace
 
 void WriteText(const QString &File, const QString &Section, const QString &Key, const QString &Value)
 {
     // A null text would delete the key; the program only ever writes values.
     const QString value = Value.isNull() ? QStringLiteral("") : Value;
-    if (!WritePrivateProfileString(Section, Key, value, File))
-        throw EFCreateError(QStringLiteral("Can not write the settings file %1!").arg(File));
+    QString why;
+    // Once told, the operator is not told again for every setting of the run.
+    if (WritePrivateProfileString(Section, Key, value, File, &why) || g_told.contains(File))
+        return;
+    if (g_startWrites > 0) {
+        if (g_startFile.isEmpty()) {
+            g_startFile = File;
+            g_startWhy = why;
+        }
+        return;
+    }
+    throw EFCreateError(QStringLiteral("Can not write the settings file %1! %2").arg(File, why));
+}
+
+void SettingsFileTold(const QString &File)
+{
+    g_told.insert(File);
+}
+
+TStartWrites::TStartWrites()
+{
+    ++g_startWrites;
+}
+
+TStartWrites::~TStartWrites()
+{
+    if (--g_startWrites == 0)
+        g_startFile.clear();
+}
+
+QString TStartWrites::Failure()
+{
+    const QString file = std::exchange(g_startFile, QString()), why = std::exchange(g_startWhy, QString());
+    if (file.isEmpty() || g_told.contains(file))
+        return QString();
+    g_told.insert(file);
+    return QStringLiteral("Can not write the settings file %1! %2\nThe program goes on with the settings it has, but "
+                          "what is changed now is not kept.")
+        .arg(file, why);
 }
 
 namespace {

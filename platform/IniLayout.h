@@ -19,8 +19,27 @@
 
 namespace ini {
 
-// Writes one text value; raises EFCreateError when the file cannot be written.
+// Writes one text value; raises EFCreateError when the file cannot be written
+// (naming the file and the reason), except as said below.
 void WriteText(const QString &File, const QString &Section, const QString &Key, const QString &Value);
+
+// The operator has been told that the settings file cannot be stored: a
+// write to it that fails raises nothing more while the program runs.
+void SettingsFileTold(const QString &File);
+
+// Start-up's own writes: while one lives, a write that fails raises nothing
+// (a start must not end on a setting it could not store); the first failure
+// is kept, to be told once.
+class TStartWrites {
+public:
+    TStartWrites();
+    ~TStartWrites();
+    TStartWrites(const TStartWrites &) = delete;
+    TStartWrites &operator=(const TStartWrites &) = delete;
+    // What to tell of the writes that failed so far (empty when none did);
+    // that file then counts as told.
+    QString Failure();
+};
 
 struct IniInt {
     QString Section, Key;

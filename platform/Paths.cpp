@@ -157,7 +157,8 @@ QString ChangeFileExt(const QString &fileName, const QString &ext)
 
 bool plat::IsPlainName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
+    // "." names the folder itself, ".." (or any name holding it) the one above.
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
         return false;
     for (QChar c : name)
         if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7f)

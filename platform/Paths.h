@@ -37,7 +37,7 @@ QString ExtractFileDir(const QString &fileName);   // up to the last separator, 
 QString ExtractFileExt(const QString &fileName);   // ".ext" or empty
 QString ChangeFileExt(const QString &fileName, const QString &ext);
 // True when a name typed by an operator or read from a list or XML file can be
-// joined into a file name as it stands: not empty, no path separator, no "..",
+// joined into a file name as it stands: not empty, not ".", no path separator, no "..",
 // no drive colon and no control character (TAB, line breaks). A name that is
 // not plain names no file of the program.
 namespace plat {

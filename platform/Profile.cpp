@@ -78,13 +78,14 @@ qsizetype findKey(const QStringList &lines, qsizetype s, const QString &key)
     return -1;
 }
 
-// Reads the file. A missing file gives no lines; false only when it exists but cannot be read.
-bool readIni(const QString &fileName, IniLines &ini)
+// Reads the file. A missing file gives no lines; false (with the reason)
+// only when it exists but cannot be read.
+bool readIni(const QString &fileName, IniLines &ini, QString *error = nullptr)
 {
     const QString path = plat::FindFileCaseless(fileName);
     if (!QFileInfo::exists(path))
         return true;
-    return plat::ReadTextLines(path, ini.lines, &ini.encoding);
+    return plat::ReadTextLines(path, ini.lines, &ini.encoding, error);
 }
 
 // The value text of the key, or a null string when section or key is missing.
@@ -148,14 +149,25 @@ int GetPrivateProfileInt(const QString &Section, const QString &Key, int Default
 bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
                                const QString &FileName)
 {
+    return WritePrivateProfileString(Section, Key, Value, FileName, nullptr);
+}
+
+bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
+                               const QString &FileName, QString *Error)
+{
+    auto refuse = [Error](const QString &why) {
+        if (Error)
+            *Error = why;
+        return false;
+    };
     // A line break or a stray bracket / '=' would write lines the reader takes
     // for other sections or keys; such names are refused, and line breaks in a
     // value become blanks so a text can never smuggle in further settings.
     if (Section.isEmpty() || hasLineBreak(Section) || Section.contains(QLatin1Char(']')))
-        return false;
+        return refuse(QStringLiteral("\"%1\" is no section name.").arg(Section));
     if (!Key.isNull() && (Key.trimmed().isEmpty() || hasLineBreak(Key) || Key.contains(QLatin1Char('=')) ||
                           Key.trimmed().startsWith(QLatin1Char('['))))
-        return false;
+        return refuse(QStringLiteral("\"%1\" is no key name.").arg(Key));
     QString value = Value;
     if (!value.isNull() && hasLineBreak(value)) {
         value.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -164,7 +176,7 @@ bool WritePrivateProfileString(const QString &Section, const QString &Key, const
     }
 
     IniLines ini;
-    if (!readIni(FileName, ini))
+    if (!readIni(FileName, ini, Error))
         return false; // never replace a file we could not read
     QStringList &lines = ini.lines;
     const qsizetype s = findSection(lines, Section);
@@ -197,5 +209,5 @@ bool WritePrivateProfileString(const QString &Section, const QString &Key, const
             lines.insert(at, Key.trimmed() + QLatin1Char('=') + value);
         }
     }
-    return plat::WriteTextLines(plat::FindFileCaseless(FileName), lines, ini.encoding);
+    return plat::WriteTextLines(plat::FindFileCaseless(FileName), lines, ini.encoding, Error);
 }

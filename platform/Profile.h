@@ -15,3 +15,6 @@ int GetPrivateProfileInt(const QString &Section, const QString &Key, int Default
 // a null Value deletes the key, a null Key deletes the section.
 bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
                                const QString &FileName);
+// As above; on failure Error (when given) says why.
+bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
+                               const QString &FileName, QString *Error);

@@ -9,6 +9,10 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -240,16 +244,28 @@ bool WriteTextLines(const QString &fileName, const QStringList &lines, TextEncod
 
 bool AppendTextLines(const QString &fileName, const QStringList &lines, TextEncoding encoding, QString *error)
 {
-    QFile f(FindFileCaseless(fileName));
-    const bool fresh = !f.exists() || f.size() == 0;
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    auto fail = [error](const QString &why) {
         if (error)
-            *error = f.errorString();
+            *error = why;
         return false;
+    };
+    const QString target = FindFileCaseless(fileName);
+    // Appended where it lies, as a replaced file is written: a link at the
+    // name (a dangling one too) is refused, never written through.
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+    if (fd < 0)
+        return fail(errno == ELOOP ? LinkRefusal(target) : SystemReason(errno));
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(SystemReason(err));
     }
+    const off_t oldSize = st.st_size;
     QByteArray bytes = EncodeText(JoinLines(lines), encoding);
     // The byte-order mark belongs only at the start of the file.
-    if (!fresh) {
+    if (oldSize > 0) {
         if (encoding == TextEncoding::Utf8Bom)
             bytes.remove(0, 3);
         else if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE)
@@ -257,14 +273,15 @@ bool AppendTextLines(const QString &fileName, const QStringList &lines, TextEnco
     }
     // The lines go in whole or not at all: a short write (a full disk) is
     // cut back to the old end, so the next reader never sees half a line.
-    const qint64 oldSize = f.size();
-    if (const int err = WriteAllBytes(f.handle(), bytes)) {
-        if (error)
-            *error = SystemReason(err);
-        f.resize(oldSize);
-        return false;
+    int err = WriteAllBytes(fd, bytes);
+    if (err != 0 && S_ISREG(st.st_mode)) {
+        // The write's reason is the one told, whether or not the cut succeeds.
+        [[maybe_unused]] const int cut = ::ftruncate(fd, oldSize);
     }
-    return true;
+    // A network file system may report a failed write only when the file is closed.
+    if (::close(fd) != 0 && err == 0 && errno != EINTR)
+        err = errno;
+    return err == 0 || fail(SystemReason(err));
 }
 
 QStringList LoadStrings(const QString &fileName, TextEncoding *encoding)

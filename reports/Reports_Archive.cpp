@@ -10,6 +10,7 @@
 #include "IniLayout.h"
 #include "Paths.h"
 #include "ReportHistoryLines.h"
+#include "Reports_HistoryLogic.h"
 #include "Reports_Pages.h"
 #include "Settings.h"
 #include "SysUtils.h"
@@ -52,11 +53,27 @@ bool MakeCopyFolder(const QString &path, QString &folder)
 // when the file cannot take it.
 bool AppendHistory(const QString &file, const QString &line)
 {
-    QString error;
-    if (plat::AppendTextLines(file, {line}, plat::TextEncoding::Ansi, &error))
+    QString error, keptAs;
+    if (MakeRoomInHistoryFile(file, line, plat::Now(), keptAs, error) &&
+        plat::AppendTextLines(file, {line}, plat::TextEncoding::Ansi, &error)) {
+        if (!keptAs.isEmpty())
+            ShowMessage(QStringLiteral("The history file \"%1\" is full: it is kept as \"%2\", and a new one is "
+                                       "begun.")
+                            .arg(file, keptAs));
         return true;
+    }
     ShowMessage(QStringLiteral("Cannot write to file \"%1\". %2").arg(file, error));
     return false;
+}
+
+// The report's copy for the network folder, written as every replaced file
+// is: whole or not at all, a failure with the system's reason.
+bool CopyReport(const QString &from, const QString &to, QString *why)
+{
+    // A report PDF holds a few MiB; this bound only keeps a stray file from filling memory.
+    constexpr qint64 MaxReportBytes = qint64(1) << 30;
+    QByteArray bytes;
+    return plat::ReadFileBytes(from, MaxReportBytes, bytes, why) && plat::WriteFileAtomic(to, bytes, why);
 }
 
 } // namespace
@@ -204,8 +221,8 @@ void TFrmReports::CreatePdf(bool withtol)
                     failed(QStringLiteral("\"%1\" is not a plain file name: no copy of the report was made.").arg(name));
                 } else if (FileExists(copy)) {
                     failed(QStringLiteral("The file \"%1\" exists: no copy of the report was made.").arg(copy));
-                } else if (QFile src(fn); !src.copy(copy)) {
-                    failed(QStringLiteral("Cannot copy the report to \"%1\". %2").arg(copy, src.errorString()));
+                } else if (QString why; !CopyReport(fn, copy, &why)) {
+                    failed(QStringLiteral("Cannot copy the report to \"%1\". %2").arg(copy, why));
                 } else if (xml) {
                     SaveXMLPlate(copy, checks);
                 }

@@ -1,15 +1,21 @@
 #include "Reports_HistoryLogic.h"
 
+#include "AtomicFile.h"
 #include "DateFormats.h"
 #include "Paths.h"
+#include "ReportHistoryLines.h"
 #include "Reports_Pages.h"
 #include "SysUtils.h"
 #include "TextFiles.h"
 #include "mymath.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -317,6 +323,74 @@ bool ReadHistoryFile(const QString &fileName, THistoryLayout layout, const THist
     if (!plat::ReadTextLines(path, lines, HistoryFileBound, nullptr, &error))
         return false;
     ReadHistoryLines(lines, layout, filter, ExtractFileDir(path), out);
+    return true;
+}
+
+namespace {
+
+// The lines of a file as the readers split them: CR LF, LF and CR each end a
+// line, and a last line without its break counts too. -1 when it cannot be read.
+qint64 CountFileLines(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 lines = 0;
+    char last = '\n';
+    bool afterCr = false;
+    for (;;) {
+        const QByteArray block = f.read(qint64(1) << 20);
+        if (block.isEmpty())
+            break;
+        for (const char c : block) {
+            if (c == '\n' ? !afterCr : c == '\r')
+                ++lines;
+            afterCr = c == '\r';
+        }
+        last = block.back();
+    }
+    if (f.error() != QFileDevice::NoError)
+        return -1;
+    return lines + (last == '\n' || last == '\r' ? 0 : 1);
+}
+
+} // namespace
+
+bool MakeRoomInHistoryFile(const QString &fileName, const QString &line, TDateTime now, QString &keptAs,
+                           QString &error)
+{
+    keptAs.clear();
+    const QString path = plat::FindFileCaseless(fileName);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return true; // the line begins the file
+    const qint64 size = info.size();
+    const qint64 added = plat::ToAnsi(line).size() + 2; // and its CR LF
+    bool full = size + added > HistoryFileBound.MaxBytes;
+    // A file of fewer bytes than the bound has lines can be no fuller than that.
+    if (!full && size + 1 > HistoryFileBound.MaxLines) {
+        const qint64 lines = CountFileLines(path);
+        if (lines < 0) {
+            error = QStringLiteral("The file cannot be read.");
+            return false;
+        }
+        full = lines + 1 > HistoryFileBound.MaxLines;
+    }
+    if (!full)
+        return true;
+    const QString kept = plat::JoinPath(ExtractFileDir(path), info.completeBaseName() + QLatin1Char('-') +
+                                                                 history::ArchiveStamp(now) +
+                                                                 (info.suffix().isEmpty() ? QString()
+                                                                                          : QLatin1Char('.') + info.suffix()));
+    if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink()) {
+        error = QStringLiteral("The file is full, and \"%1\" to keep it under exists.").arg(kept);
+        return false;
+    }
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0) {
+        error = QStringLiteral("The file is full and cannot be kept as \"%1\": %2").arg(kept, plat::SystemReason(errno));
+        return false;
+    }
+    keptAs = kept;
     return true;
 }
 

@@ -95,6 +95,16 @@ inline constexpr plat::TTextBound HistoryFileBound{32 << 20, 100000};
 bool ReadHistoryFile(const QString &fileName, THistoryLayout layout, const THistoryFilter &filter, THistoryRead &out,
                      QString &error);
 
+// The archive keeps every history file within HistoryFileBound, so that the
+// history pages can always read it back: when the line about to be appended
+// would pass the bound, the full file is first kept beside it under its name
+// and the moment's stamp ("FC.txt" -> "FC-20340913_081502.txt"), and the line
+// begins a new file. keptAs names the kept file (empty when the file had
+// room). False with the reason when the full file cannot be moved aside: the
+// line must then not be appended.
+bool MakeRoomInHistoryFile(const QString &fileName, const QString &line, TDateTime now, QString &keptAs,
+                           QString &error);
+
 // The dot diameter of a round dot of the area (a text in percent) in a screen
 // of the ruling (L/cm when the unit reads exactly "L/cm", else L/Inch), in µm
 // with 2 decimals, right-aligned to 5 characters, followed by "µm". Empty

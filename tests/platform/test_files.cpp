@@ -146,6 +146,26 @@ QStringList AllEntries(const QString &folder)
 QString Reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 } // namespace
 
+// A log or history whose name is a symbolic link is refused, naming it, as a
+// replaced file is: neither the file it names nor a dangling link's target
+// gets the line.
+TEST(TextFiles, AppendRefusesALinkAtTheName)
+{
+    TempProgramDir d(false);
+    d.writeFile("elsewhere/victim.txt", "theirs\r\n");
+    const QString link = d.filePath("LC.txt"), dangling = d.filePath("AutoMess.log");
+    ASSERT_TRUE(QFile::link(d.filePath("elsewhere/victim.txt"), link));
+    ASSERT_TRUE(QFile::link(d.filePath("elsewhere/new.log"), dangling));
+    for (const QString &name : {link, dangling}) {
+        QString why;
+        EXPECT_FALSE(plat::AppendTextLines(name, {"ours"}, TextEncoding::Ansi, &why)) << name.toStdString();
+        EXPECT_EQ(why, QStringLiteral("\"%1\" is a symbolic link: the program does not write through it.").arg(name));
+        EXPECT_TRUE(QFileInfo(name).isSymLink());
+    }
+    EXPECT_EQ(d.readFile("elsewhere/victim.txt"), QByteArray("theirs\r\n"));
+    EXPECT_EQ(AllEntries(d.filePath("elsewhere")), QStringList{"victim.txt"});
+}
+
 // A link at the final name (planted in a shared hot folder, say) is refused,
 // naming it: neither the file it names nor a dangling link's target is
 // written. A linked folder on the way is written into.
@@ -256,7 +276,12 @@ TEST(AtomicWrite, CleanUpRemovesOnlyOurTemporariesDownToItsDepth)
         d.writeFile(f, "mine");
     ASSERT_TRUE(QDir().mkpath(d.filePath(".folder.kavr-tmp")));
     ASSERT_TRUE(QFile::link(d.filePath(".notes.txt"), d.filePath(".link.kavr-tmp")));
+    // A folder linked into the program folder leads outside it: not followed.
+    TempProgramDir outside(false);
+    outside.writeFile(".elsewhere.txt.kavr-tmp", "mine");
+    ASSERT_TRUE(QFile::link(outside.path(), d.filePath("Reports/linked")));
     EXPECT_EQ(plat::RemoveStaleTemps(d.path(), 3), int(std::size(ours)));
+    EXPECT_EQ(outside.readFile(".elsewhere.txt.kavr-tmp"), QByteArray("mine"));
     for (const QString &f : ours)
         EXPECT_FALSE(QFileInfo::exists(d.filePath(f))) << f.toStdString();
     for (const char *f : theirs)
@@ -368,7 +393,7 @@ TEST(Paths, PlainNamesOnly)
 {
     for (const char *ok : {"Cyan Print", "Lüsher plate", "a.b", "x-1"})
         EXPECT_TRUE(plat::IsPlainName(QString::fromUtf8(ok))) << ok;
-    for (const char *bad : {"", "a/b", "a\\b", "..", "a..b", "C:x", "a\tb", "a\nb", "a\rb"})
+    for (const char *bad : {"", ".", "a/b", "a\\b", "..", "a..b", "C:x", "a\tb", "a\nb", "a\rb"})
         EXPECT_FALSE(plat::IsPlainName(QString::fromUtf8(bad))) << bad;
 }
 

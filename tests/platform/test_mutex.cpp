@@ -1,8 +1,13 @@
 #include "mutex.h"
 
+#include "FileSizeLimit.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,10 +57,47 @@ TEST(SingleInstance, ASecondInstanceIsRefusedWhileTheFirstHoldsTheLock)
 {
     const QString name = QStringLiteral("KAVR3PRO-test-%1.exe").arg(QCoreApplication::applicationPid());
     ASSERT_TRUE(AcquireSingleInstance(name));
-    EXPECT_FALSE(AcquireSingleInstance(name));            // in this process
+    QString problem = QStringLiteral("none yet");
+    EXPECT_FALSE(AcquireSingleInstance(name, &problem)); // in this process
+    EXPECT_EQ(problem, QString()) << "held by an instance: no problem of the lock file";
     EXPECT_EQ(secondInstanceTries(name, false), 0);       // and in another one
     ReleaseSingleInstance();
     EXPECT_EQ(secondInstanceTries(name, true), 0);        // free once released
+    EXPECT_TRUE(AcquireSingleInstance(name));
+    ReleaseSingleInstance();
+}
+
+// A lock file that cannot be made is no instance running: the reason is the
+// system's, with the lock file and what to do named, and nothing is held.
+TEST(SingleInstance, ALockFileThatCannotBeMadeSaysWhy)
+{
+    const QString name = QStringLiteral("KAVR3PRO-test-%1.exe").arg(QCoreApplication::applicationPid());
+    const struct {
+        const char *what;
+        QString name;
+        rlim_t limit; // the most a file may grow (RLIM_INFINITY: no limit)
+        int err;
+    } cases[] = {
+        {"a full disk", name, 0, EFBIG},
+        {"a folder that is not there", QStringLiteral("no-such-folder/") + name, RLIM_INFINITY, ENOENT},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString problem;
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.limit != RLIM_INFINITY) {
+                ASSERT_TRUE(full.emplace(c.limit).ok());
+            }
+            EXPECT_FALSE(AcquireSingleInstance(c.name, &problem));
+        }
+        EXPECT_TRUE(problem.contains(c.name + QStringLiteral(".lock"))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QStringLiteral(": %1.").arg(QString::fromLocal8Bit(std::strerror(c.err)))))
+            << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QStringLiteral("start the program again"))) << problem.toStdString();
+        EXPECT_FALSE(problem.contains(QStringLiteral("already running")));
+    }
+    // Nothing was left behind: the lock is free.
     EXPECT_TRUE(AcquireSingleInstance(name));
     ReleaseSingleInstance();
 }

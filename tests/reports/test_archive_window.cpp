@@ -4,11 +4,13 @@
 #include "ReportFixture.h"
 
 #include "Controls.h"
+#include "FileSizeLimit.h"
 #include "FixedDate.h"
 #include "HelpFrm.h"
 #include "main_Peers.h"
 #include "IniLayout.h"
 #include "PdfText.h"
+#include "Reports_HistoryLogic.h"
 #include "Profile.h"
 #include "Settings.h"
 #include "TextFiles.h"
@@ -29,6 +31,8 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -645,6 +649,59 @@ TEST_F(Archive, NetworkFolderFromSettingsAndTheStatusLine)
     r().PDFInternbtn->click();
     EXPECT_TRUE(r().StatusText->text().contains(net + "/JOB7.pdf")) << r().StatusText->text().toStdString();
     EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+// A disk that fills while the network copy is written: the operator is told
+// the system's reason, and no part of a copy is left.
+TEST_F(Archive, NetworkCopyOnAFullDiskGivesTheSystemsReason)
+{
+    // The disk fills once the operator has named the copy: the report itself is written.
+    struct FullOnAnswer : testsupport::ScriptedDialogs {
+        std::unique_ptr<FileSizeLimit> limit;
+        bool Input(const plat::InputRequest &request, QString &value) override
+        {
+            limit = std::make_unique<FileSizeLimit>(1024);
+            return ScriptedDialogs::Input(request, value);
+        }
+    } full;
+    fillPlate(2, false);
+    const QString net = dir.filePath("NET");
+    FrmSettings->UseVOZAZuzevPath->setChecked(true);
+    FrmSettings->VOZAZuzevPath->setText(net);
+    full.InputNext("AB123Cyan");
+    r().PDFInternbtn->click();
+    ASSERT_TRUE(full.limit && full.limit->ok());
+    full.limit.reset();
+    ASSERT_GT(QFileInfo(r().LastReport).size(), 1024);
+    EXPECT_EQ(full.messages(), std::vector<QString>{QStringLiteral("Cannot copy the report to \"%1\". %2")
+                                                        .arg(net + "/AB123Cyan.pdf",
+                                                             QString::fromLocal8Bit(std::strerror(EFBIG)))});
+    EXPECT_EQ(QDir(net).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A history the archive has filled to what the history pages read: the next
+// report keeps the full file beside it and begins a new one, saying so, and
+// the pages read both.
+TEST_F(Archive, AFullHistoryIsKeptAndANewOneBegun)
+{
+    fillPlate(2, false);
+    const QByteArray full = QByteArray("x\t\r\n").repeated(HistoryFileBound.MaxLines);
+    dir.writeFile("Reports/NPLATECHECK/FC.txt", full);
+    r().PDFInternbtn->click();
+    const QString fc = reports("NPLATECHECK/FC.txt"), kept = reports("NPLATECHECK/FC-20240913_081502.txt");
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<QString>{QStringLiteral("The history file \"%1\" is full: it is kept as \"%2\", and a new "
+                                                  "one is begun.")
+                                       .arg(fc, kept)});
+    EXPECT_EQ(dir.readFile("Reports/NPLATECHECK/FC-20240913_081502.txt"), full);
+    THistoryRead read;
+    QString error;
+    ASSERT_TRUE(ReadHistoryFile(fc, THistoryLayout::PlateFC, THistoryFilter{}, read, error)) << error.toStdString();
+    ASSERT_EQ(read.Rows.size(), 1u);
+    EXPECT_EQ(read.Rows[0].File, QStringLiteral("FC20240913_081502.pdf"));
+    read = {};
+    EXPECT_TRUE(ReadHistoryFile(kept, THistoryLayout::PlateFC, THistoryFilter{}, read, error)) << error.toStdString();
+    EXPECT_EQ(GetPrivateProfileString("VOZAZUZEV", "JOBID", "none", 255, dir.iniPath()), "AB123");
 }
 
 // A Reports folder that cannot be made, and history files that cannot be

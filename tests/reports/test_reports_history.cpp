@@ -335,7 +335,7 @@ TEST(HistoryReaders, PointsNameTheirReportInTheirFolder)
     row.Folder = QStringLiteral("/p/Reports/N3PLATECHECK");
     row.File = QStringLiteral("FC320260913_081502.pdf");
     EXPECT_EQ(HistoryReportPath(row), QStringLiteral("/p/Reports/N3PLATECHECK/FC320260913_081502.pdf"));
-    for (const char *bad : {"../x.pdf", "a/b.pdf", "", "C:x.pdf"}) {
+    for (const char *bad : {"../x.pdf", "a/b.pdf", "", "C:x.pdf", ".", ".."}) {
         row.File = QString::fromLatin1(bad);
         EXPECT_EQ(HistoryReportPath(row), QString()) << bad;
     }

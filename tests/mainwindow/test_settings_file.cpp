@@ -1,0 +1,127 @@
+// The program starts on whatever its settings file holds: a file it cannot
+// read, a damaged one, or one it cannot store to. It starts, says so once
+// (naming the file and the reason), and keeps what it cannot use beside it.
+#include "MainWindowFixture.h"
+
+#include "AtomicFile.h"
+#include "IniLayout.h"
+#include "SettingsFileCheck.h"
+#include "TextFiles.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace {
+
+class SettingsFile : public MainWindowFixture {
+protected:
+    QByteArray sound; // the INI the fixture starts on
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        sound = dir.readFile(QStringLiteral("KAVR3PRO.ini"));
+    }
+    QString copyPath() const { return dir.filePath(QStringLiteral("KAVR3PRO-damaged.INI")); }
+};
+
+QByteArray RandomBytes(int n, quint32 seed)
+{
+    QByteArray b(n, '\0');
+    QRandomGenerator g(seed);
+    for (char &c : b)
+        c = char(g.bounded(256));
+    return b;
+}
+
+enum class Outcome { Sound, Mended, MovedAside };
+
+TEST_F(SettingsFile, StartsOnEveryFileAndSaysOnceWhatIsWrong)
+{
+    const qsizetype cut = sound.indexOf("GGAIN") + 3; // a write cut off in the middle of a line
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        Outcome outcome;
+        const char *reason; // in the message
+    } cases[] = {
+        {"a sound file", sound, Outcome::Sound, ""},
+        {"random bytes", RandomBytes(3000, 75), Outcome::Mended, "is damaged: line "},
+        {"a file cut off", sound.left(cut), Outcome::Mended,
+         "is neither a section, a setting nor a comment"},
+        {"a file cut off in a value", sound.left(sound.indexOf("GAIN=32") + 6), Outcome::Mended,
+         "has no line end: the file was cut off"},
+        {"a file cut off between CR and LF", sound.left(sound.indexOf("GGAIN") - 1), Outcome::Mended,
+         "has no line end: the file was cut off"},
+        {"a binary blob", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + RandomBytes(500, 3),
+         Outcome::Mended, "is damaged: line 1 "},
+        {"more lines than any settings file", "[KAVR3]\r\n" + QByteArray("EXPERTMODE=1\r\n").repeated(70000),
+         Outcome::MovedAside, "more than 65536 lines"},
+        {"more bytes than any settings file", "[KAVR3]\r\nEXPERTMODE=1\r\n;" + QByteArray(5 << 20, 'x') + "\r\n",
+         Outcome::MovedAside, "more than 4194304 bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.writeFile(QStringLiteral("KAVR3PRO.ini"), c.bytes);
+        QFile::remove(copyPath());
+        dialogs.clear();
+        ASSERT_NO_THROW(createWindows());
+        ASSERT_NE(FrmReports, nullptr) << "every window is made";
+        const std::vector<QString> told = dialogs.messages();
+        if (c.outcome == Outcome::Sound) {
+            EXPECT_EQ(told, std::vector<QString>());
+            EXPECT_FALSE(QFileInfo::exists(copyPath()));
+        } else {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(told[0].startsWith(QStringLiteral("The settings file %1 ").arg(dir.iniPath())))
+                << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(QLatin1String(c.reason))) << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(QStringLiteral("It is kept as %1; ").arg(copyPath()))) << told[0].toStdString();
+            EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO-damaged.INI")), c.bytes);
+            // What the program writes now is a sound settings file.
+            QString text;
+            ASSERT_TRUE(plat::ReadTextFile(dir.iniPath(), text, plat::DefaultTextBound));
+            EXPECT_EQ(ini::IniDamage(text), QString());
+        }
+        if (c.outcome == Outcome::MovedAside) {
+            EXPECT_FALSE(FrmSettings->ExpertMode->isChecked()) << "the defaults";
+        }
+        if (c.outcome == Outcome::Mended && c.bytes.startsWith("; KAVR3PRO")) {
+            EXPECT_EQ(ini::KAVR3::SERIAL.Read(dir.iniPath()), QStringLiteral("1234")) << "what could be read is kept";
+            EXPECT_EQ(ini::KAVR3::GAIN.Read(dir.iniPath()), 32) << "a value cut short is not taken";
+            EXPECT_FALSE(dir.readFile(QStringLiteral("KAVR3PRO.ini")).contains("GAIN=3\r\n"));
+        }
+        freeWindows();
+    }
+}
+
+// A settings file that cannot be stored to (a read-only program folder, a
+// full disk) and lacks a key that the windows write while they are made: the
+// program starts, says so once, and later writes do not say it again.
+TEST_F(SettingsFile, StartsOnAFileItCannotStoreToAndSaysSoOnce)
+{
+    QByteArray noDecPt = sound;
+    noDecPt.replace("DECPT=0\r\n", "");
+    ASSERT_NE(noDecPt, sound);
+    dir.writeFile(QStringLiteral("KAVR3PRO.ini"), noDecPt);
+    // Nothing can replace the file: its temporary's name is taken by a folder.
+    ASSERT_TRUE(QDir().mkpath(plat::AtomicTempName(dir.iniPath())));
+    ASSERT_NO_THROW(createWindows());
+    ASSERT_NE(FrmReports, nullptr) << "every window is made";
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const QString told = dialogs.messages()[0];
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Can not write the settings file %1! %2")
+                                    .arg(dir.iniPath(), plat::SystemReason(EEXIST))))
+        << told.toStdString();
+    dialogs.clear();
+    EXPECT_NO_THROW(ini::KAVR3::DECPT.Write(dir.iniPath(), 1));
+    FrmMain->FormActivate();
+    EXPECT_FALSE(FrmMain->onstart);
+    for (const QString &m : dialogs.messages())
+        EXPECT_FALSE(m.contains(QStringLiteral("settings file"))) << m.toStdString();
+    EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), noDecPt);
+    QDir().rmdir(plat::AtomicTempName(dir.iniPath()));
+}
+
+} // namespace
