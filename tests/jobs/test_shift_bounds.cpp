@@ -7,6 +7,7 @@
 #include "JobStat.h"
 #include "JobStatLogic.h"
 
+#include <QFile>
 #include <QPushButton>
 
 namespace {
@@ -42,9 +43,11 @@ TEST_F(ShiftBounds, AFullShiftBeginsNoFurtherPlateAndOpensAgain)
     EXPECT_TRUE(dialogs.messages()[0].contains(js.fname)) << dialogs.messages()[0].toStdString();
     EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("Save + Close + New")));
 
-    // Saved as it is, the shift opens again whole.
+    // Saved as it is, the shift opens again whole (a copy of it is opened:
+    // opening keeps the shift that is open, here cut to one row, first).
     js.SaveContinuebtn->click();
-    const QString file = js.fname;
+    const QString file = dir.path() + QStringLiteral("/stat/again.txt");
+    ASSERT_TRUE(QFile::copy(js.fname, file));
     grid.SetRowCount(1);
     dialogs.clear();
     dialogs.FileNext(file);

@@ -79,10 +79,13 @@ TEST_F(SettingsFile, StartsOnEveryFileAndSaysOnceWhatIsWrong)
             EXPECT_TRUE(told[0].contains(QLatin1String(c.reason))) << told[0].toStdString();
             EXPECT_TRUE(told[0].contains(QStringLiteral("It is kept as %1; ").arg(copyPath()))) << told[0].toStdString();
             EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO-damaged.INI")), c.bytes);
-            // What the program writes now is a sound settings file.
-            QString text;
-            ASSERT_TRUE(plat::ReadTextFile(dir.iniPath(), text, plat::DefaultTextBound));
-            EXPECT_EQ(ini::IniDamage(text), QString());
+            // What stands at the settings file's name now is a sound file
+            // (none, when the start had nothing to store).
+            if (c.outcome == Outcome::Mended || QFileInfo::exists(dir.iniPath())) {
+                QString text;
+                ASSERT_TRUE(plat::ReadTextFile(dir.iniPath(), text, plat::DefaultTextBound));
+                EXPECT_EQ(ini::IniDamage(text), QString());
+            }
         }
         if (c.outcome == Outcome::MovedAside) {
             EXPECT_FALSE(FrmSettings->ExpertMode->isChecked()) << "the defaults";
@@ -97,8 +100,8 @@ TEST_F(SettingsFile, StartsOnEveryFileAndSaysOnceWhatIsWrong)
 }
 
 // A settings file that cannot be stored to (a read-only program folder, a
-// full disk) and lacks a key that the windows write while they are made: the
-// program starts, says so once, and later writes do not say it again.
+// full disk) and lacks a key the start would store: the program starts, says
+// so once, and later writes do not say it again.
 TEST_F(SettingsFile, StartsOnAFileItCannotStoreToAndSaysSoOnce)
 {
     QByteArray noDecPt = sound;
@@ -109,6 +112,9 @@ TEST_F(SettingsFile, StartsOnAFileItCannotStoreToAndSaysSoOnce)
     ASSERT_TRUE(QDir().mkpath(plat::AtomicTempName(dir.iniPath())));
     ASSERT_NO_THROW(createWindows());
     ASSERT_NE(FrmReports, nullptr) << "every window is made";
+    // The start as a whole (the windows made, then their first activation)
+    // says it once.
+    ASSERT_NO_THROW(FrmMain->FormActivate());
     ASSERT_EQ(dialogs.messages().size(), 1u);
     const QString told = dialogs.messages()[0];
     EXPECT_TRUE(told.startsWith(QStringLiteral("Can not write the settings file %1! %2")
