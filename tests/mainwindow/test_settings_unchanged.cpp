@@ -306,7 +306,10 @@ TEST_F(SettingsOk, AnUnreachableHotFolderIsKept)
     EXPECT_FALSE(QDir(offline).exists()); // nothing made where the share was
 
     dialogs.clear();
-    plat::RunHandler([] { FrmMain->XMLbtn->click(); }); // as the window's error handling runs it
+    // The button's handler under the window's error handling (an error is
+    // not thrown through the button's own code, which is built without
+    // exception support).
+    plat::RunHandler([] { FrmMain->XMLbtnClick(FrmMain->XMLbtn); });
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].contains(offline)) << dialogs.messages()[0].toStdString();
 
