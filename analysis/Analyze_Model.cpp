@@ -354,7 +354,9 @@ void CopyWordMap(const TWordMap &Source, TWordMap &Dest)
 
 QString StripQRCodeTail(const QString &s)
 {
-    return s.size() <= 5 ? QString() : s.left(s.size() - 5);
+    // The code editor pads the identifier to its fixed width with blanks:
+    // they are no part of it.
+    return s.size() <= 5 ? QString() : s.left(s.size() - 5).trimmed();
 }
 
 QString ExtractQRCodeID(const QString &s)

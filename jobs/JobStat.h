@@ -103,7 +103,8 @@ public:
     // ---- handlers ----
     void FormActivate();
     void ReferencebxChange();
-    void NewPlatebtnClick();
+    // False when the shift is full and no plate was begun.
+    bool NewPlatebtnClick();
     void AddMessbtnClick();
     void ZeroSelvobtnClick();
     void SolidbtnClick();

@@ -118,7 +118,7 @@ void TJobStatFrm::SetValGridTol(int ACol, int ARow)
 
 // ---- new plate, measured values ----------------------------------------------------------
 
-void TJobStatFrm::NewPlatebtnClick()
+bool TJobStatFrm::NewPlatebtnClick()
 {
     // A failed save has been shown; the plate still starts, and the rows stay
     // in the grid for the next save.
@@ -134,7 +134,7 @@ void TJobStatFrm::NewPlatebtnClick()
                        .arg(fname)
                        .arg(n),
                    QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
-        return;
+        return false;
     }
     if (newRow)
         ValGrid->SetRowCount(n + 1);
@@ -150,6 +150,7 @@ void TJobStatFrm::NewPlatebtnClick()
     if (FrmMain)
         FrmMain->PreviewbtnClick(this);
     QRCodeFound = false;
+    return true;
 }
 
 QString TJobStatFrm::RowKey(int row) const
@@ -406,15 +407,15 @@ void TJobStatFrm::HandleQRCode(const QString &s)
     if (i < 0)
         return;
     Referencebx->setCurrentIndex(i);
-    NewPlatebtnClick();
+    // A full shift begins no plate: no row of it is named or stamped anew.
+    if (!NewPlatebtnClick())
+        return;
     QRCodeFound = true;
     ReferencebxChange();
     NewPlatebtn->setEnabled(false);
     AddMessbtn->setEnabled(true);
     const int r = ValGrid->RowCount() - 1;
-    // The code editor pads the identifier with blanks to its fixed width; the
-    // plate is named without them (its XML and PDF names, the job filter).
-    ValGrid->Cells(ValGrid->ColCount() - 1, r) = jobstat::CleanCell(StripQRCodeTail(s).trimmed());
+    ValGrid->Cells(ValGrid->ColCount() - 1, r) = jobstat::CleanCell(StripQRCodeTail(s));
     StampRow(std::max(ValGrid->Row(), 0));
 }
 

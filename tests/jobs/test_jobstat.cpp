@@ -569,6 +569,33 @@ TEST_F(ShiftLog, AQrCodeChoosesTheReferenceAndNamesThePlate)
     EXPECT_EQ(grid().Cell(5, grid().RowCount() - 1), "AB123");
 }
 
+// A code scanned on a full shift begins no plate, so no plate of the shift is
+// renamed, stamped anew or measured into.
+TEST_F(ShiftLog, AQrCodeOnAFullShiftTouchesNoRow)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0);
+    openShift("full");
+    grid().SetRowCount(jobstat::MaxShiftRows);
+    for (int r = 0; r < grid().RowCount(); ++r) {
+        grid().Cells(0, r) = QStringLiteral("03.02.2025 08:05:%1").arg(r % 60, 2, 10, QLatin1Char('0'));
+        grid().Cells(5, r) = QStringLiteral("PL-%1").arg(r);
+    }
+    const int last = jobstat::MaxShiftRows - 1;
+    grid().setCurrentCell(last, 0);
+    const QStringList before = {grid().Cell(0, last), grid().Cell(1, last), grid().Cell(2, last)};
+    const bool addBefore = js().AddMessbtn->isEnabled();
+    dialogs.clear();
+    js().HandleQRCode(QStringLiteral("PLATE-9A17\r\n"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("Save + Close + New")));
+    EXPECT_EQ(grid().RowCount(), jobstat::MaxShiftRows);
+    EXPECT_EQ(grid().Cell(5, last), QStringLiteral("PL-%1").arg(last));
+    EXPECT_EQ((QStringList{grid().Cell(0, last), grid().Cell(1, last), grid().Cell(2, last)}), before);
+    EXPECT_EQ(js().AddMessbtn->isEnabled(), addBefore);
+    EXPECT_FALSE(js().QRCodeFound);
+}
+
 TEST_F(ShiftLog, AFailedSaveIsReportedAndKeepsTheOldFile)
 {
     addReference("Flexo", "A17");
