@@ -147,12 +147,6 @@ int GetPrivateProfileInt(const QString &Section, const QString &Key, int Default
 }
 
 bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
-                               const QString &FileName)
-{
-    return WritePrivateProfileString(Section, Key, Value, FileName, nullptr);
-}
-
-bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
                                const QString &FileName, QString *Error)
 {
     auto refuse = [Error](const QString &why) {

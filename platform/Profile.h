@@ -12,9 +12,6 @@ QString GetPrivateProfileString(const QString &Section, const QString &Key, cons
 // A missing key, or a text that is not a whole decimal number, gives Default.
 int GetPrivateProfileInt(const QString &Section, const QString &Key, int Default, const QString &FileName);
 // Writes Key=Value in Section (created when missing). Value empty-but-not-null writes an empty value;
-// a null Value deletes the key, a null Key deletes the section.
+// a null Value deletes the key, a null Key deletes the section. On failure Error (when given) says why.
 bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
-                               const QString &FileName);
-// As above; on failure Error (when given) says why.
-bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
-                               const QString &FileName, QString *Error);
+                               const QString &FileName, QString *Error = nullptr);

@@ -11,6 +11,7 @@
 #include "Language.h"
 #include "Paths.h"
 #include "PrintFrm_Canvas.h"
+#include "ReportHistoryLines.h"
 #include "Settings.h"
 #include "SysUtils.h"
 #include "main.h"
@@ -265,15 +266,12 @@ void TFrmPrint::PDFbtnClick()
         return;
     const bool calibration = ItemTicked(PrintList->count() - 1);
     const QString prefix = PrintFilePrefix(calibration, FrmMain->SerialNo);
-    QString stamp, folder, base;
-    // The stamp of a file not yet in the folder: a second PDF within one
-    // second moves on to the next second instead of replacing the first.
+    QString folder, base;
+    // The stamp of a file not yet in the folder.
     auto freeStamp = [&] {
-        const TDateTime start = plat::Now();
-        stamp = PrintStamp(start);
-        for (int k = 1; k < 86400 && FileExists(folder + QLatin1Char('/') + prefix + stamp + QStringLiteral(".pdf")); ++k)
-            stamp = PrintStamp(start + k / 86400.0);
-        base = stamp;
+        return PrintStamp(history::FreeStampMoment(plat::Now(), [&](TDateTime t) {
+            return FileExists(folder + QLatin1Char('/') + prefix + PrintStamp(t) + QStringLiteral(".pdf"));
+        }));
     };
     try {
         const bool network = FrmSettings && FrmSettings->UseVOZAZuzevPath->isChecked() &&
@@ -284,7 +282,7 @@ void TFrmPrint::PDFbtnClick()
             if (!DirectoryExists(folder) && !QDir().mkdir(folder))
                 throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(folder));
             folder = plat::FindFileCaseless(folder);
-            freeStamp();
+            const QString stamp = base = freeStamp();
             // A cancelled box, or an empty name, keeps the time stamp.
             const QString name = InputBox(folder, QStringLiteral("Save report as:"), stamp);
             if (!name.isEmpty()) {
@@ -301,7 +299,7 @@ void TFrmPrint::PDFbtnClick()
                 if (!DirectoryExists(f) && !QDir().mkdir(f))
                     throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(f));
             folder = plat::FindFileCaseless(folder);
-            freeStamp();
+            base = freeStamp();
         }
         const QString file = folder + QLatin1Char('/') + prefix + base + QStringLiteral(".pdf");
         // A name the operator typed never replaces a file of that name.

@@ -88,17 +88,10 @@ QString refFile()
     return FileExists(file) ? file : QString();
 }
 
-// The verdict of the Dot Shape page: the icon index, -1 when no verdict is shown.
-int shapeVerdict(bool okFirst)
+// The verdict of the Dot Shape page (it shows one icon at most): the icon
+// index, -1 when no verdict is shown (an index without a reference).
+int shapeVerdict()
 {
-    if (okFirst) {
-        if (shown(FrmMain->Index3DOK))
-            return 2;
-        if (shown(FrmMain->Index3DWarning))
-            return 1;
-        // No verdict shown (an index without a reference): no icon, never the fail one.
-        return shown(FrmMain->Index3DFail) ? 0 : -1;
-    }
     if (shown(FrmMain->Index3DFail))
         return 0;
     if (shown(FrmMain->Index3DWarning))
@@ -206,7 +199,7 @@ void TFrmPrint::EinzelnPDF(TPDFDocument &HPDF, TBitmap &abmp)
         const double r = y + 20;
         HPDF.UnicodeTextOut(224, r, QStringLiteral("REF"));
         HPDF.UnicodeTextOut(324, r, QStringLiteral("ACT"));
-        if (const int verdict = shapeVerdict(true); verdict >= 0) {
+        if (const int verdict = shapeVerdict(); verdict >= 0) {
             abmp.SetSize(64, 64);
             abmp.Image().fill(Qt::white);
             abmp.SetImage(ImageList1[verdict]);
@@ -302,7 +295,7 @@ void TFrmPrint::Einzelausgabe(TPrintCanvas &Ziel, int ImgWidth, int ImgHeight)
             Ziel.TextOut(750, y - 40 * i, text(values[i]));
         y -= 140;
     }
-    const int verdict = shapeVerdict(false);
+    const int verdict = shapeVerdict();
     if (verdict < 0)
         return;
     PrintBmp(Ziel, TRect{250, y, 350, y - 100}, ImageList1[verdict]);

@@ -71,6 +71,14 @@ QString ArchiveStamp(TDateTime dt)
     return plat::FormatDateTime(QStringLiteral("yyyymmdd_hhnnss"), dt);
 }
 
+TDateTime FreeStampMoment(TDateTime start, const std::function<bool(TDateTime)> &taken)
+{
+    TDateTime t = start;
+    for (int k = 1; k < 86400 && taken(t); ++k)
+        t = start + k / 86400.0;
+    return t;
+}
+
 QString LaserPdfName(const QString &stamp)
 {
     return QStringLiteral("LC") + stamp + QStringLiteral(".pdf");

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace history {
 
 // Folders under the program folder and the history file names.
@@ -75,6 +77,10 @@ QStringList HistoryFields(const QString &line);
 
 // The stamp of an archive: yyyymmdd_hhnnss.
 QString ArchiveStamp(TDateTime dt);
+// The first moment from start on, second by second within a day, that taken
+// does not refuse (the last one tried when every second is taken): a second
+// report within one second moves on instead of replacing the first.
+TDateTime FreeStampMoment(TDateTime start, const std::function<bool(TDateTime)> &taken);
 // The report file names of a stamp: "LC" / "FC" / "FC3" + stamp + ".pdf".
 QString LaserPdfName(const QString &stamp);
 QString PlatePdfName(const QString &stamp);

@@ -206,6 +206,8 @@ public:
     void NoPlateMaterial();
     // The relief edits coloured against the plate page's material as it is now.
     void RecolourRelief();
+    // One relief edit coloured against the material m (none: white).
+    void ColourRelief(QLineEdit *edit, TReliefReading kind, const std::optional<TReportMaterial> &m);
     // Nominal patch labels: an input box sets the caption and the INI key.
     void NominalPatchClick(QLabel *label, const char *key, const QString &def);
     // Draws verdict icon i of the main window into a verdict picture.
@@ -258,6 +260,8 @@ public:
     void ExcelbtnClick();
     // The series of index 0 .. 4.
     QLineSeries *ChartSeries(int index) const;
+    // Every series emptied (points, highlights, rows) and no point highlighted.
+    void ResetSeries();
 
     // ---- imports from the companion program ----
     void LaserWSIImgClick();

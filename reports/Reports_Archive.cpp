@@ -30,23 +30,24 @@
 
 namespace {
 
-// One folder level, made when missing.
-QString MakeFolder(const QString &path)
-{
-    if (!DirectoryExists(path) && !QDir().mkdir(path))
-        throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(path));
-    return plat::FindFileCaseless(path);
-}
-
-// The folder for report copies, made when missing (one level); false when
-// it cannot be made. folder is the path found (or the one that failed).
-bool MakeCopyFolder(const QString &path, QString &folder)
+// One folder level, made when missing; false when it cannot be made.
+// folder is the path found (or the one that failed).
+bool TryMakeFolder(const QString &path, QString &folder)
 {
     folder = path;
     if (!DirectoryExists(path) && !QDir().mkdir(path))
         return false;
     folder = plat::FindFileCaseless(path);
     return true;
+}
+
+// One folder level, made when missing.
+QString MakeFolder(const QString &path)
+{
+    QString folder;
+    if (!TryMakeFolder(path, folder))
+        throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(path));
+    return folder;
 }
 
 // Appends one history line; false (with the message shown, naming the file)
@@ -136,16 +137,11 @@ void TFrmReports::CreatePdf(bool withtol)
             }
             return l;
         };
-        const TDateTime start = plat::Now();
-        TDateTime now = start;
-        QString stamp = history::ArchiveStamp(now);
-        for (int k = 1; k < 86400; ++k) {
-            const QStringList l = names(stamp);
-            if (std::none_of(l.begin(), l.end(), [](const QString &f) { return FileExists(f); }))
-                break;
-            now = start + k / 86400.0;
-            stamp = history::ArchiveStamp(now);
-        }
+        const TDateTime now = history::FreeStampMoment(plat::Now(), [&](TDateTime t) {
+            const QStringList l = names(history::ArchiveStamp(t));
+            return std::any_of(l.begin(), l.end(), [](const QString &f) { return FileExists(f); });
+        });
+        const QString stamp = history::ArchiveStamp(now);
         const QStringList files = names(stamp);
         // The check as it is now: the page, the history line and the XML all report it.
         const TReportChecks checks = Checks();
@@ -209,7 +205,7 @@ void TFrmReports::CreatePdf(bool withtol)
                 ShowStatus(QStringLiteral("The report \"%1\" was not written: no copy of the report was made.").arg(fn));
             } else if (folderText.trimmed().isEmpty()) {
                 ShowStatus(QStringLiteral("No folder for report copies is set (Settings): no copy of the report was made."));
-            } else if (QString folder; !MakeCopyFolder(plat::FromIniPath(folderText), folder)) {
+            } else if (QString folder; !TryMakeFolder(plat::FromIniPath(folderText), folder)) {
                 failed(QStringLiteral("Cannot create folder \"%1\": no copy of the report was made.").arg(folder));
             } else {
                 const QString name = InputBox(QStringLiteral("Input JOB ID"), QStringLiteral("Save copy of report:"),

@@ -231,21 +231,30 @@ QLineSeries *TFrmReports::ChartSeries(int index) const
 
 // ---- the handlers -------------------------------------------------------------------------
 
-void TFrmReports::CheckTypeClick()
+void TFrmReports::ResetSeries()
 {
     for (int i = 0; i < HistorySeriesCount; ++i) {
         QLineSeries *s = ChartSeries(i);
         s->clear();
+        // A highlighted point of the last draw is no point of the next one.
         s->clearPointsConfiguration();
-        s->setName(QString());
-        s->setVisible(false);
-        for (QLegendMarker *m : Chart1->chart()->legend()->markers(s))
-            m->setVisible(false);
         SeriesRows[i].clear();
     }
     HistoryRows.clear();
     OldSeries = nullptr;
     OldIndex = -1;
+}
+
+void TFrmReports::CheckTypeClick()
+{
+    ResetSeries();
+    for (int i = 0; i < HistorySeriesCount; ++i) {
+        QLineSeries *s = ChartSeries(i);
+        s->setName(QString());
+        s->setVisible(false);
+        for (QLegendMarker *m : Chart1->chart()->legend()->markers(s))
+            m->setVisible(false);
+    }
     Chart1->chart()->legend()->setVisible(false);
 }
 
@@ -288,9 +297,7 @@ THistoryFilter TFrmReports::HistoryFilter(bool plate) const
 void TFrmReports::PrepareHistory(THistoryLayout layout, const std::array<QString, HistorySeriesCount> &titles)
 {
     HistoryLayout = layout;
-    HistoryRows.clear();
-    OldSeries = nullptr;
-    OldIndex = -1;
+    ResetSeries();
     THistoryCaptions k;
     k.StatMaterial = Caption(StatMaterialLabel);
     k.Stain = Caption(StainLabel);
@@ -321,10 +328,6 @@ void TFrmReports::PrepareHistory(THistoryLayout layout, const std::array<QString
     QChart *chart = Chart1->chart();
     for (int i = 0; i < HistorySeriesCount; ++i) {
         QLineSeries *s = ChartSeries(i);
-        s->clear();
-        // A highlighted point of the last draw is no point of this one.
-        s->clearPointsConfiguration();
-        SeriesRows[i].clear();
         const bool used = !titles[i].isEmpty();
         s->setName(titles[i]);
         s->setVisible(used);

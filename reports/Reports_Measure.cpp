@@ -188,9 +188,8 @@ void TFrmReports::HandleQRCode(const QString &s)
     } else {
         ShowMessage((laser ? m->Name : m->PTName) + QStringLiteral(": ") + LangMessage(13));
     }
-    // The code pads the job ID to its 14 places with blanks: they are no part of it.
     if (!laser)
-        JobIDEdit->setText(StripQRCodeTail(s).trimmed());
+        JobIDEdit->setText(StripQRCodeTail(s));
 }
 
 // ---- reference standards --------------------------------------------------------------------
@@ -217,16 +216,8 @@ bool TFrmReports::GaugeReading(double &v)
 void TFrmReports::ShowRelief(TReliefReading kind, QLineEdit *edit, double v)
 {
     const int units = FrmMain ? FrmMain->Units : 0;
-    const double r = ReliefValue(kind, v, DepthRef, SolidRef);
-    edit->setStyleSheet(QStringLiteral("background: white"));
-    edit->setText(ReliefEditText(r, units));
-    if (const std::optional<TReportMaterial> m = PlateMaterial()) {
-        // The shown value against the material's relief target, in the unit shown.
-        const TReliefTarget t = ReliefTargetOf(kind, *m, units);
-        const double shown = ParseValueText(edit->text());
-        edit->setStyleSheet(ReliefOutside(shown, t) ? QStringLiteral("background: red")
-                                                    : QStringLiteral("background: white"));
-    }
+    edit->setText(ReliefEditText(ReliefValue(kind, v, DepthRef, SolidRef), units));
+    ColourRelief(edit, kind, PlateMaterial());
 }
 
 void TFrmReports::ZeroMessuhrbtnClick()

@@ -274,7 +274,6 @@ void TFrmReports::ReportspagesChange()
         PDFbtn->setEnabled(true);
         // The page keeps the operator's material; the main window is set up for it.
         MaterialComboChange();
-        PDFInternbtn->setEnabled(MaterialCombo->currentIndex() != MaterialCombo->count() - 1);
     } else if (page == PlateCheck) {
         MaterialCombo2Change();
         QWidget *shown = m.ImgPageControl->currentWidget();
@@ -301,7 +300,6 @@ void TFrmReports::ReportspagesChange()
         }
         m.PreviewbtnClick(nullptr);
         PDFbtn->setEnabled(true);
-        PDFInternbtn->setEnabled(MaterialCombo2->currentIndex() != MaterialCombo2->count() - 1);
     } else {
         Excelbtn->setEnabled(true);
     }

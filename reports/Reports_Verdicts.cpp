@@ -207,16 +207,21 @@ void TFrmReports::NoPlateMaterial()
 void TFrmReports::RecolourRelief()
 {
     const std::optional<TReportMaterial> m = PlateMaterial();
-    const int units = FrmMain ? FrmMain->Units : 0;
     const std::pair<QLineEdit *, TReliefReading> edits[] = {{P100_Edit, TReliefReading::Solid},
                                                            {P50_Edit, TReliefReading::Dot50},
                                                            {TO_Edit, TReliefReading::TO},
                                                            {ReliefdepthEdit, TReliefReading::Depth}};
-    for (const auto &[edit, kind] : edits) {
-        const bool outside = m && HasValueText(edit->text()) &&
-                             ReliefOutside(ParseValueText(edit->text()), ReliefTargetOf(kind, *m, units));
-        edit->setStyleSheet(outside ? QStringLiteral("background: red") : QStringLiteral("background: white"));
-    }
+    for (const auto &[edit, kind] : edits)
+        ColourRelief(edit, kind, m);
+}
+
+void TFrmReports::ColourRelief(QLineEdit *edit, TReliefReading kind, const std::optional<TReportMaterial> &m)
+{
+    // The shown value against the material's relief target, in the unit shown.
+    const int units = FrmMain ? FrmMain->Units : 0;
+    const bool outside = m && HasValueText(edit->text()) &&
+                         ReliefOutside(ParseValueText(edit->text()), ReliefTargetOf(kind, *m, units));
+    edit->setStyleSheet(outside ? QStringLiteral("background: red") : QStringLiteral("background: white"));
 }
 
 void TFrmReports::ShowLaserTargets(const TReportMaterial &m)

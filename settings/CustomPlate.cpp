@@ -65,6 +65,13 @@ int LightGroupOf(const QString &ledString)
     return 0;
 }
 
+int LightPowerOf(const QString &ledString)
+{
+    bool ok = false;
+    const int power = ledString.mid(4, 4).toInt(&ok, 16);
+    return ok && power >= 0 ? power : -1;
+}
+
 QString CustomLedString(int lightGroup, int power)
 {
     const int code = LightGroupCodes[lightGroup >= 0 && lightGroup < 6 ? lightGroup : 0];
@@ -304,9 +311,7 @@ void TCustomPlateSetting::GetSettings()
     if (FrmRS) {
         const QString light = FrmRS->Light;
         LightGrp->SetItemIndex(LightGroupOf(light));
-        bool ok = false;
-        const int power = light.mid(4, 4).toInt(&ok, 16);
-        if (ok)
+        if (const int power = LightPowerOf(light); power >= 0)
             pwrbar->SetPosition(power);
         EnableItems(page);
     }

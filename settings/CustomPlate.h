@@ -23,6 +23,9 @@ inline constexpr int LightGroupCodes[6] = {0x0700, 0x1000, 0x0040, 0x2000, 0x400
 // The light choice of an LED string: the group whose code it starts with,
 // White (0) when none matches.
 int LightGroupOf(const QString &ledString);
+// The LED power of an LED string (its last four hexadecimal digits); -1 when
+// it holds none.
+int LightPowerOf(const QString &ledString);
 // The LED string of a light choice and power: eight hexadecimal digits.
 QString CustomLedString(int lightGroup, int power);
 // The controls of the dialog that apply to a page.

@@ -367,7 +367,6 @@ void TFrmSettings::DrawBrand()
 
 void TFrmSettings::FormCreate()
 {
-    DrawBrand();
     // The languages: the files of the program's language folder.
     QStringList names;
     if (FrmMain) {

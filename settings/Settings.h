@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QImage>
 
+#include <array>
 #include <utility>
 
 class QCheckBox;
@@ -26,6 +27,9 @@ class QListWidget;
 class QRadioButton;
 class QTimer;
 class TCompanionLink;
+namespace ini {
+struct IniText;
+}
 
 class TFrmSettings : public QDialog {
     Q_OBJECT
@@ -222,10 +226,10 @@ private:
         int SharpnessPosition = 0;
         int Depths[3] = {0, 0, 0};
     } shown_;
-    // The hot folders as the INI holds them: OK writes a folder only when its
-    // field was changed, so one that cannot be reached now is kept.
-    QString storedXmlFolders_[2];
-    // Marks a hot folder that cannot be reached now (it stays set).
+    // The folder fields OK stores only when changed (the hot folders, the
+    // folder for report copies), with their keys.
+    std::array<std::pair<QLineEdit *, const ini::IniText *>, 3> Folders() const;
+    // Marks a folder that cannot be reached now (it stays set).
     static void ShowFolderReach(QLineEdit *edit);
 };
 

@@ -67,6 +67,12 @@ void TFrmSettings::LoadOkSettings()
     UrlEdit->setText(ini::TINTORRA::URL.Read(f));
     TokenEdit->setText(ini::TINTORRA::TOKEN.Read(f));
     ProtectTokenIni();
+    // A folder that cannot be reached now (a share offline at start-up) stays
+    // set and is marked; OK leaves it as stored unless it is changed.
+    for (const auto &[edit, key] : Folders()) {
+        edit->setText(key->Read(f));
+        ShowFolderReach(edit);
+    }
 }
 
 // The INI holds the work-order token once one is set: only its owner may read it.
@@ -82,17 +88,6 @@ void TFrmSettings::LoadDefaults()
     const QString f = IniFile();
     LoadLogoFile();
     LoadPrintText();
-
-    // A hot folder that cannot be reached now (a share offline at start-up)
-    // stays set and is marked; OK leaves it as stored unless it is changed.
-    storedXmlFolders_[0] = ini::VOZAZUZEV::XMLPATHINPUT.Read(f);
-    storedXmlFolders_[1] = ini::VOZAZUZEV::XMLPATHOUTPUT.Read(f);
-    XMLHotFolderInput->setText(storedXmlFolders_[0]);
-    XMLHotFolderOutput->setText(storedXmlFolders_[1]);
-    ShowFolderReach(XMLHotFolderInput);
-    ShowFolderReach(XMLHotFolderOutput);
-    VOZAZuzevPath->setText(ini::VOZAZUZEV::PATH.Read(f));
-    ShowFolderReach(VOZAZuzevPath);
 
     HDRCImgCountEdit->SetValue(ini::VOZAZUZEV::HDRCIMGCOUNT.Read(f));
     Use3Patches->SetValue(ini::VOZAZUZEV::USE3PATCHES.Read(f));
@@ -196,34 +191,21 @@ void TFrmSettings::okbtnClick()
     ini::VOZAZUZEV::JOB3DREFNUM.Write(f, JR3DNum->Value());
     ini::VOZAZUZEV::JOBTHNUM.Write(f, THNumber->Value());
 
-    // A hot folder changed in its field is stored as typed; a folder that
-    // does not exist yet is made, so the choice still stands at the next
-    // start. One left as it was stays as the INI holds it, also when it
-    // cannot be reached now.
-    QLineEdit *const folderEdits[2] = {XMLHotFolderInput, XMLHotFolderOutput};
-    const ini::IniText *const folderKeys[2] = {&ini::VOZAZUZEV::XMLPATHINPUT, &ini::VOZAZUZEV::XMLPATHOUTPUT};
-    for (int i = 0; i < 2; ++i) {
-        const QString text = folderEdits[i]->text().trimmed();
-        if (text == storedXmlFolders_[i])
+    // The hot folders and the folder for report copies as their fields show
+    // them (a copy is never skipped for a folder the operator sees set). One
+    // changed is stored as typed and made when missing, so the choice still
+    // stands at the next start; one left as the INI holds it stays so, also
+    // when it cannot be reached now (a share offline).
+    for (const auto &[edit, key] : Folders()) {
+        const QString text = edit->text().trimmed();
+        if (text == key->Read(f))
             continue;
         const QString folder = plat::FromIniPath(text);
         if (!folder.isEmpty() && !DirectoryExists(folder))
             ForceDirectories(folder);
-        folderKeys[i]->Write(f, text);
-        storedXmlFolders_[i] = text;
-        ShowFolderReach(folderEdits[i]);
+        key->Write(f, text);
+        ShowFolderReach(edit);
     }
-    // The folder for report copies as its field shows it, so a copy is never
-    // skipped for a folder the operator sees set; one typed anew is made when
-    // missing, one left as stored (a share offline now) is kept as it is.
-    const QString copyText = VOZAZuzevPath->text().trimmed();
-    if (copyText != ini::VOZAZUZEV::PATH.Read(f)) {
-        const QString copyFolder = plat::FromIniPath(copyText);
-        if (!copyFolder.isEmpty() && !DirectoryExists(copyFolder))
-            ForceDirectories(copyFolder);
-        ini::VOZAZUZEV::PATH.Write(f, copyText);
-    }
-    ShowFolderReach(VOZAZuzevPath);
 
     ini::TINTORRA::URL.Write(f, UrlEdit->text());
     // Owner-only before the token is written, so it is never readable by others.
@@ -232,6 +214,13 @@ void TFrmSettings::okbtnClick()
     ProtectTokenIni();
     shown_.Valid = false;
     accept();
+}
+
+std::array<std::pair<QLineEdit *, const ini::IniText *>, 3> TFrmSettings::Folders() const
+{
+    return {{{XMLHotFolderInput, &ini::VOZAZUZEV::XMLPATHINPUT},
+             {XMLHotFolderOutput, &ini::VOZAZUZEV::XMLPATHOUTPUT},
+             {VOZAZuzevPath, &ini::VOZAZUZEV::PATH}}};
 }
 
 void TFrmSettings::ShowFolderReach(QLineEdit *edit)
@@ -256,10 +245,6 @@ void TFrmSettings::RestoreStoredSettings()
     LoadCheckBoxes();
     LoadPrintText();
     LoadOkSettings();
-    XMLHotFolderInput->setText(storedXmlFolders_[0]);
-    XMLHotFolderOutput->setText(storedXmlFolders_[1]);
-    ShowFolderReach(XMLHotFolderInput);
-    ShowFolderReach(XMLHotFolderOutput);
     FMX = shown_.FMX;
     FMY = shown_.FMY;
     ImgSharpness = shown_.ImgSharpness;

@@ -102,7 +102,7 @@ void TFrmSettings::ConnectAtOnce()
     connect(XMLHotFolderInBtn, &QPushButton::clicked, this, [this] { SelectFolderClick(2); });
     connect(XMLHotFolderOutBtn, &QPushButton::clicked, this, [this] { SelectFolderClick(3); });
     // A folder being typed is judged once it is stored.
-    for (QLineEdit *edit : {XMLHotFolderInput, XMLHotFolderOutput})
+    for (QLineEdit *edit : {XMLHotFolderInput, XMLHotFolderOutput, VOZAZuzevPath})
         connect(edit, &QLineEdit::textEdited, this, [edit] {
             edit->setStyleSheet(QString());
             edit->setToolTip(QString());
@@ -247,10 +247,8 @@ void TFrmSettings::SelectFolderClick(int which)
         return;
     edits[which]->setText(folder);
     keys[which]->Write(IniFile(), folder);
-    if (which >= 2) {
-        storedXmlFolders_[which - 2] = folder;
+    if (which != 1)
         ShowFolderReach(edits[which]);
-    }
 }
 
 void TFrmSettings::PathEditEnter(int which)

@@ -55,9 +55,8 @@ void FillPrintRecord(TFrmMain &m, TPlatetype &r)
     if (FrmRS)
         r.Light = FrmRS->Light;
     // The LED power is the light's own (its last four hexadecimal digits).
-    bool ok = false;
-    const int power = r.Light.mid(4, 4).toInt(&ok, 16);
-    r.LEDPwr = ok && r.Light.size() == 8 ? power : 0;
+    const int power = LightPowerOf(r.Light);
+    r.LEDPwr = power >= 0 && r.Light.size() == 8 ? power : 0;
     r.Capture = m.RGBGroup->currentIndex();
     r.BR = m.DensTHbar->Position();
     r.CONT = CyanInkType;
