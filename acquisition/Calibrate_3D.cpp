@@ -70,12 +70,11 @@ void TCalibFrm::CaptureUCImg()
     if (!NextFrame())
         return;
     TBitmap &image = MeasureHost()->Image3D();
+    image.SetSize(1000, 1000);
     if (FrmRS && FrmRS->GetKlappe() == QLatin1Char('1')) {
-        image.SetSize(1000, 1000);
         image.Canvas().Draw(-140, 0, FrmPreview->bmp_cam);
         UCtop = true;
     } else {
-        image.SetSize(1000, 1000);
         TransposeSquare(FrmPreview->bmp_cam, image, Offset3DLed(), 0, 1000, true);
         UCtop = false;
     }

@@ -142,7 +142,8 @@ PDot NewCircleDot(TPoint centre, bool dark, double radius, double area)
     d->closed = false;
     d->changed = false;
     const TRect &o = d->Outrect;
-    // The last usable row is the image's last but one, as for the rectangle of a clicked dot.
+    // A circle reaching column or row 1, column 1278 or row 1022 (ImageWidth - 2,
+    // ImageHeight - 2) touches the border.
     d->border = !(o.Left > 1 && o.Top > 1 && o.Right < ImageWidth - 2 && o.Bottom < ImageHeight - 2);
     return d;
 }

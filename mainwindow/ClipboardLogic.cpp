@@ -1,6 +1,7 @@
 #include "ClipboardLogic.h"
 
 #include "Runtime.h"
+#include "UnderCut.h"
 #include "mymath.h"
 
 #include <cmath>
@@ -59,7 +60,7 @@ QString ColourLetter(int item)
 
 QString UndercutText(double pixels, double pixelPerInch3D, int units)
 {
-    if (std::isnan(pixels))
+    if (!dotshape::UnderCutHasValue(pixels))
         return QStringLiteral("- -"); // no stretch was measured
     const long double perInch = units == 1 ? 1000.0L : 25400.0L;
     const long double length = perInch * pixels / ((long double)UndercutSlant * pixelPerInch3D);

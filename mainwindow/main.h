@@ -38,9 +38,6 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class TMeasureHost;
-namespace ini::KAVR3 {
-struct TBrReflPos;
-}
 class TMotionDetect_bmp;
 namespace live {
 const QVector<TBitmap> &VerdictIcons();
@@ -973,9 +970,6 @@ private:
     bool plateSetupRunning_ = false;
     // The settings command sets the page up again: the results shown stay.
     bool settingsReapply_ = false;
-    // The brightness bar (and "Max BR.") remembered for plate type i of a
-    // page; the bar at fallback and "Max BR." off when none is stored.
-    ini::KAVR3::TBrReflPos RememberedBrightness(int page, int i, int fallback) const;
     int operatorTab_ = -1;         // the tab the operator clicked
     bool closeWaiting_ = false;    // a close is waiting for the camera
     bool closeAfterStart_ = false; // a close came during start-up's waits

@@ -35,6 +35,13 @@ void ShowHoleSums(TFrmMain &f)
     f.HoleCount->setText(QString::number(n) + QLatin1Char('/') + QString::number(f.HoleGrid->RowCount()));
 }
 
+// The hole a Ctrl press goes on with: the hand-made class of the last hole
+// clicked, while the table still holds its row.
+bool HoleHeld(const TFrmMain &f)
+{
+    return ManualClass && ManualClass == f.HoleClass && f.HoleClassRow >= 0 && f.HoleClassRow < f.HoleCounter;
+}
+
 } // namespace
 
 // ---- Hole page -------------------------------------------------------------------------
@@ -47,8 +54,7 @@ void TFrmMain::ImgHoleMouseDown(TMouseButton Button, TShiftState Shift, int X, i
     // changes before the click measures. Without such a hole (after a capture,
     // an image load, a new job or its row deleted) it starts a hole like a
     // plain press.
-    HoleGoesOn = Shift.Ctrl && ManualClass && ManualClass == HoleClass && HoleClassRow >= 0 &&
-                 HoleClassRow < HoleCounter;
+    HoleGoesOn = Shift.Ctrl && HoleHeld(*this);
     if (!HoleGoesOn) {
         // A new hole: the pieces of the last one and their marks go.
         FreeManualClass();
@@ -64,7 +70,7 @@ void TFrmMain::ImgHoleClick()
 {
     if (!MouseIdle())
         return;
-    const bool goesOn = HoleGoesOn && ManualClass == HoleClass && HoleClassRow >= 0 && HoleClassRow < HoleCounter;
+    const bool goesOn = HoleGoesOn && HoleHeld(*this);
     HoleGoesOn = false;
     const TPoint a = ImagePoint(xs, ys, zoomon);
     TCanvas &canvas = ImgHolePicture.Canvas();

@@ -32,6 +32,12 @@ QString WithoutKeyMark(QString text)
     return text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
+// The QVD page's caption: a Velmark head's own name, else the language's.
+QString QVDTabText(int brand)
+{
+    return brand == 4 ? QStringLiteral("QVD Velmark") : LangText(LangSection(QStringLiteral("MAINTABS")) + 6);
+}
+
 } // namespace
 
 void TFrmMain::SetBrand()
@@ -42,9 +48,7 @@ void TFrmMain::SetBrand()
             ImgPageControl->setTabVisible(ImgPageControl->indexOf(tab), false);
     else // after a device change of another brand (the first activation sets the other three)
         ImgPageControl->setTabVisible(ImgPageControl->indexOf(TransmissionTab), true);
-    const int tabs = LangSection(QStringLiteral("MAINTABS"));
-    ImgPageControl->setTabText(ImgPageControl->indexOf(QVDtab),
-                               brand == 4 ? QStringLiteral("QVD Velmark") : LangText(tabs + 6));
+    ImgPageControl->setTabText(ImgPageControl->indexOf(QVDtab), QVDTabText(brand));
     if (brand >= 0 && brand < LogoImgs.size()) {
         QUELTLogo->setPixmap(QPixmap::fromImage(LogoImgs[brand]));
         GradientImg->setPixmap(QPixmap::fromImage(GradientImgs[brand]));
@@ -162,8 +166,7 @@ void TFrmMain::SetLanguage()
     QWidget *const tabs[] = {TransmissionTab, ReflectionTab, DotShapeTab, ColorTab, Holepage};
     for (int k = 0; k < 5; ++k)
         ImgPageControl->setTabText(ImgPageControl->indexOf(tabs[k]), LangText(t + 1 + k));
-    ImgPageControl->setTabText(ImgPageControl->indexOf(QVDtab),
-                               brand == 4 ? QStringLiteral("QVD Velmark") : LangText(t + 6));
+    ImgPageControl->setTabText(ImgPageControl->indexOf(QVDtab), QVDTabText(brand));
     HelpMicroPerforation1->setText(help + QLatin1Char(' ') + LangText(t + 5));
 
     const int r = LangSection(QStringLiteral("MEASRESULT"));

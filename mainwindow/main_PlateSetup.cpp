@@ -31,7 +31,6 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include <climits>
 #include <functional>
 
 namespace {
@@ -138,11 +137,8 @@ void TFrmMain::PlateTypeTransChange(QObject *Sender)
     int i = PlateTypeTrans->currentIndex();
     switch (kind) {
     case TPageKind::Transmission: {
-        if (i <= TRStainType) {
-            BRReflBar->SetPosition(0);
-            BRREFLValue->setText(QStringLiteral("B=0"));
+        if (i <= TRStainType)
             LoadPlateTypeHint(); // only types 0..3 have a hint file
-        }
         SetTRCamParameters(true, i);
         ShowPlateTypeButtons(kind);
         const bool stain = i == TRStainType;
@@ -262,13 +258,6 @@ void TFrmMain::ShowPlateTypeButtons(TPageKind kind)
     Fokustestbtn->setVisible(!stain && i == 4);
     for (QWidget *w : std::initializer_list<QWidget *>{Zerobtn, StainLevelBtn, StainLabel, StainRes})
         w->setVisible(stain);
-}
-
-ini::KAVR3::TBrReflPos TFrmMain::RememberedBrightness(int page, int i, int fallback) const
-{
-    if (ini::KAVR3::BRREFLPOS(page, i).Read(cf_inifile, INT_MIN) == INT_MIN)
-        return {fallback, false};
-    return ini::KAVR3::ReadBrReflPos(cf_inifile, page, i);
 }
 
 void TFrmMain::LoadWhiteReference(int n)

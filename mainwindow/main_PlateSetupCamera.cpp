@@ -81,7 +81,7 @@ void TFrmMain::SetTRCamParameters(bool all, int Index)
         if (all) {
             // The brightness the operator last set for this type ("Max BR."
             // belongs to the flexo types 0..3, whose exposure it changes).
-            const ini::KAVR3::TBrReflPos br = RememberedBrightness(0, Index, 0);
+            const ini::KAVR3::TBrReflPos br = ini::KAVR3::ReadBrReflPos(cf_inifile, 0, Index);
             BRReflBar->SetPosition(br.Position);
             BRREFLValue->setText(QStringLiteral("B=") + QString::number(BRReflBar->Position()));
             TrBrBar->SetPosition(0);
@@ -108,7 +108,7 @@ void TFrmMain::SetTRCamParameters(bool all, int Index)
     // A type chosen takes the brightness last set for it; a preview of the
     // working record keeps the bar as it is.
     if (all)
-        BRReflBar->SetPosition(RememberedBrightness(0, PlateTypeTrans->currentIndex(), 0).Position);
+        BRReflBar->SetPosition(ini::KAVR3::ReadBrReflPos(cf_inifile, 0, PlateTypeTrans->currentIndex()).Position);
     BRREFLValue->setText(QStringLiteral("B=") + QString::number(BRReflBar->Position()));
     PlateTypeTrans->setToolTip(QString());
     refresh(CTRPlate.Shutter, CTRPlate.Gain, CTRPlate.Mirror, CTRPlate.Flip);
@@ -145,7 +145,7 @@ void TFrmMain::SetReflCamParameters(bool all, int Index)
         if (all) {
             TrBrBar->SetPosition(0);
             TRContBar->SetPosition(0);
-            BRReflBar->SetPosition(RememberedBrightness(1, i, 0).Position);
+            BRReflBar->SetPosition(ini::KAVR3::ReadBrReflPos(cf_inifile, 1, i).Position);
         }
         TREdgeBar->SetPosition(0);
         if (ReflPlatePolarity[i])
@@ -176,7 +176,7 @@ void TFrmMain::SetReflCamParameters(bool all, int Index)
         // A type chosen takes the brightness last set for it (its own when
         // none is); a preview of the working record keeps the bar.
         if (all)
-            BRReflBar->SetPosition(RememberedBrightness(1, i, CREFPlate.BRPos).Position);
+            BRReflBar->SetPosition(ini::KAVR3::ReadBrReflPos(cf_inifile, 1, i, CREFPlate.BRPos).Position);
         TrBrBar->SetPosition(CREFPlate.BR);
         TRContBar->SetPosition(CREFPlate.CONT);
         setLight(CREFPlate.Light, ledmask::Ring90, LedPwrOffset + 5 * BRReflBar->Position());

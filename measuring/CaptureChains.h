@@ -114,7 +114,8 @@ TFrameHistogram FrameHistogram(const TBitmap &frame);
 
 // The threshold map of a Transmission picture: the map of the centre
 // threshold when the "Surface" box is ticked, else the adaptive tile map.
-// The capture, the box itself and the QR read make it by this one rule.
+// The capture, the loading, the box itself and the QR read make it by this
+// one rule.
 void TransmissionThresholds(const TBitmap &Image, bool Centre);
 
 // The page chains. The state's iBild holds the newest frame on entry.

@@ -1,6 +1,7 @@
 #include "LoadImageChain.h"
 
 #include "Canvas.h"
+#include "CaptureChains.h"
 #include "MyFFT.h"
 #include "Myimage_Basic.h"
 #include "Myimage_Hist.h"
@@ -61,10 +62,7 @@ TStoredFile ReadStoredFile(const QString &FileName)
 {
     TStoredFile f;
     // A PNG is read as one (a bitmap named .png is refused), at its own size.
-    if (ExtractFileExt(FileName).toUpper() == QStringLiteral(".PNG"))
-        LoadPngIntoBitmap(f.Stored, FileName);
-    else
-        f.Stored.LoadFromFile(FileName);
+    LoadImageFile(f.Stored, FileName);
     return f;
 }
 
@@ -95,7 +93,6 @@ TLoadImageResult LoadStoredImage(TStoredFile File, const TLoadImageSettings &s, 
     switch (kind) {
     case TPageKind::Reflection:
         CutFFTPicture(st, 0);
-        st.iBild.SetSize(1280, 1024);
         st.rBild.Assign(st.iBild);
         r.Brightness = brightness;
         r.SettingsWarning = SettingsWarningOf(tags, ReflBuiltInCount, items, s.CustomRefl);
@@ -113,7 +110,6 @@ TLoadImageResult LoadStoredImage(TStoredFile File, const TLoadImageSettings &s, 
             r.PlateType = tags.ptype;
         break;
     case TPageKind::Color4: {
-        st.iBild.SetSize(1280, 1024);
         st.rBild.Assign(st.iBild);
         r.Scale = scale;
         // A channel the combo does not have leaves the choice as it is.
@@ -136,7 +132,6 @@ TLoadImageResult LoadStoredImage(TStoredFile File, const TLoadImageSettings &s, 
         break;
     case TPageKind::QVD:
         CutFFTPicture(st, 0);
-        st.iBild.SetSize(1280, 1024);
         st.rBild.Assign(st.iBild);
         r.Scale = scale;
         ReflectionTags(tags, items, st, r);
@@ -170,12 +165,7 @@ TLoadImageResult LoadStoredImage(TStoredFile File, const TLoadImageSettings &s, 
         r.Brightness = brightness;
         r.SettingsWarning = SettingsWarningOf(tags, TRBuiltInCount, items, s.CustomTrans);
         r.Scale = scale;
-        if (s.Surface)
-            CentreThreshold(st.iBild, MapTolerance, MapChannel, MapTopLevel, contrast, darkFraction, false, false,
-                            MapLimit);
-        else
-            AdaptiveThreshold(st.iBild, MapTolerance, MapChannel, MapTopLevel, contrast, darkFraction, false, false,
-                              MapLimit);
+        capture::TransmissionThresholds(st.iBild, s.Surface);
         r.PlateType = TransPlateTypeOfTags(tags.ptype, items, tags.SCS);
         break;
     }

@@ -8,15 +8,20 @@ namespace platekeys {
 
 namespace {
 
-// The brightness memory's page letter of each list ('A' + page index).
-constexpr int ListPage[ListCount] = {0, 1, 2, 3};
-
 // The text a key holds, or a null string when the file has no such key.
 QString RawValue(const QString &iniFile, const QString &key)
 {
     static const QString missing = QStringLiteral("\x01");
     const QString v = GetPrivateProfileString(ini::KAVR3::Section, key, missing, 256, iniFile);
     return v == missing ? QString() : v;
+}
+
+// The key that remembers the type chosen last in each list.
+const ini::IniInt *Remembered(int list)
+{
+    static const ini::IniInt *const keys[ListCount] = {&ini::KAVR3::TRPLATETYPE, &ini::KAVR3::RFPLATETYPE,
+                                                      &ini::KAVR3::D3PLATETYPE, &ini::KAVR3::C4PLATETYPE};
+    return list >= 0 && list < ListCount ? keys[list] : nullptr;
 }
 
 bool Put(const QString &iniFile, const QString &key, const QString &value, QString *error)
@@ -46,9 +51,10 @@ QStringList IndexKeys(int list, int n)
     if (list < 0 || list >= ListCount)
         return {};
     QStringList keys;
-    // The Dot Shape page keeps no brightness per type: its combo is another one.
+    // The brightness memory's page letter is 'A' + the list's index. The Dot
+    // Shape page keeps no brightness per type: its combo is another one.
     if (list != 2)
-        keys << ini::KAVR3::BRREFLPOS(ListPage[list], n).Key;
+        keys << ini::KAVR3::BRREFLPOS(list, n).Key;
     if (list == 1)
         keys << ini::KAVR3::IMGSHARP(n).Key;
     if (list == 3)
@@ -59,16 +65,14 @@ QStringList IndexKeys(int list, int n)
 
 QString RememberedKey(int list)
 {
-    static const ini::IniInt *const keys[ListCount] = {&ini::KAVR3::TRPLATETYPE, &ini::KAVR3::RFPLATETYPE,
-                                                      &ini::KAVR3::D3PLATETYPE, &ini::KAVR3::C4PLATETYPE};
-    return list >= 0 && list < ListCount ? keys[list]->Key : QString();
+    const ini::IniInt *k = Remembered(list);
+    return k ? k->Key : QString();
 }
 
 int RememberedDefault(int list)
 {
-    static const ini::IniInt *const keys[ListCount] = {&ini::KAVR3::TRPLATETYPE, &ini::KAVR3::RFPLATETYPE,
-                                                      &ini::KAVR3::D3PLATETYPE, &ini::KAVR3::C4PLATETYPE};
-    return list >= 0 && list < ListCount ? keys[list]->Default : 0;
+    const ini::IniInt *k = Remembered(list);
+    return k ? k->Default : 0;
 }
 
 bool DeleteKeys(const QString &iniFile, const QStringList &keys, QString *error)

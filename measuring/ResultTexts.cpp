@@ -6,6 +6,7 @@
 #include "Runtime.h"
 #include "SysUtils.h"
 #include "TextFiles.h"
+#include "UnderCut.h"
 #include "mymath.h"
 
 #include <QDir>
@@ -347,7 +348,7 @@ QStringList XmlUndercutBlock(double mean, const double values[4], int Units, dou
 {
     const QString unit = Units == 1 ? QStringLiteral("mil") : QStringLiteral("µm");
     auto U = [&](double x) -> QString {
-        if (!(pixelPerInch3D > 0) || std::isnan(x))
+        if (!(pixelPerInch3D > 0) || !dotshape::UnderCutHasValue(x))
             return NoValue; // no 3-D scale or no stretch measured: no length
         const long double v = x / 0.969244397826356L;
         const long double len = Units == 1 ? 10 / static_cast<long double>(pixelPerInch3D) * 100 * v

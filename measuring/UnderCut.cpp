@@ -308,29 +308,26 @@ void PeakBounds(const TUnderCutColumns &c, const std::vector<int> &P, int &a, in
 // with its smallest mean distance to the surface line and where it lies.
 void FindStretches(TUnderCutResult &res, const std::vector<int> &P, const Line &L, double h, int a, int b)
 {
-    constexpr int MaxStretches = 201;
-    std::vector<TUnderCutResult::Stretch> table(MaxStretches, {0, 0});
-    int k = 0;
+    constexpr size_t MaxStretches = 201;
     int x = a + StretchSkip;
-    while (x < b - StretchSkip && k < MaxStretches) {
+    while (x < b - StretchSkip && res.Counted.size() < MaxStretches) {
         while (x < b && P[x] > L(x) + h)
             ++x;
         x += StretchSkip;
-        table[k] = {2 * h, double(x)};
+        // The stretch's point nearest the line.
+        TUnderCutResult::Stretch best{2 * h, double(x)};
         int n = 0;
         while (x < b - StretchSkip && P[x] < L(x) + h) {
             const double e = (PointLineDistance(x, P[x - 1], L.m, L.t) + PointLineDistance(x, P[x], L.m, L.t) +
                               PointLineDistance(x, P[x + 1], L.m, L.t)) /
                              3;
-            if (e < table[k].d)
-                table[k] = {e, double(x)};
+            if (e < best.d)
+                best = {e, double(x)};
             ++x;
             ++n;
         }
-        if (n > StretchMinColumns) {
-            res.Counted.push_back(table[k]);
-            ++k;
-        }
+        if (n > StretchMinColumns)
+            res.Counted.push_back(best);
     }
 }
 

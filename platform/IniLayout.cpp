@@ -189,9 +189,11 @@ IniInt BRREFLPOS(int Page, int n)
     return {Section, QStringLiteral("BRREFLPOS") + QChar(u'A' + Page) + QString::number(n), 0};
 }
 
-TBrReflPos ReadBrReflPos(const QString &File, int Page, int n)
+TBrReflPos ReadBrReflPos(const QString &File, int Page, int n, int Fallback)
 {
-    const int v = BRREFLPOS(Page, n).Read(File);
+    const int v = BRREFLPOS(Page, n).Read(File, INT_MIN);
+    if (v == INT_MIN)
+        return {Fallback, false};
     if (v >= 81)
         return {v - 100, true};
     return {v, false};

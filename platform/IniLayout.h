@@ -220,7 +220,8 @@ struct TBrReflPos {
     bool MaxBR = false;
 };
 IniInt BRREFLPOS(int Page, int n);
-TBrReflPos ReadBrReflPos(const QString &File, int Page, int n);
+// Fallback: the position when the file holds none for that type ("Max BR." off).
+TBrReflPos ReadBrReflPos(const QString &File, int Page, int n, int Fallback = 0);
 void WriteBrReflPos(const QString &File, int Page, int n, const TBrReflPos &Value);
 } // namespace KAVR3
 
