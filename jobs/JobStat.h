@@ -78,9 +78,22 @@ public:
     // it could not be written. No shift open and no row holding a value is
     // nothing to save; rows without a shift to keep them are a failure.
     bool SaveStatistics(const QString &afile);
+    // Before a command that closes the shift, the log or the program: the
+    // rows are saved in the shift file. Rows no shift file takes (no shift is
+    // open, or its file cannot be written) are the operator's to choose:
+    // Yes starts a new shift with them, No leaves them, Cancel stays (and
+    // nothing has changed).
+    enum class TRowsKept { Saved, NewShift, Left, Stay };
+    TRowsKept KeepRows();
+    // The program ends with no one to ask (a termination signal): the rows go
+    // into the shift file or, where that cannot be, into a file of their own,
+    // which the next start names.
+    void KeepRowsUnasked();
+    // Names, once, the file the last end kept rows in.
+    void TellKeptRows();
     // What the settings command does to the shift: save it, then close it and
-    // lay the grids out anew. A shift that could not be saved stays open with
-    // its rows, and the settings keep the layout of its columns; false then.
+    // lay the grids out anew. Rows that could not be kept stay, with the
+    // layout of their columns in the settings; false then.
     bool CloseShift();
     void OutputJobXML(int aRow);
     void OutputJobPDF(int aRow, bool show);
@@ -140,6 +153,10 @@ private:
     void StampRow(int row);
     void EnsureMaskRows();
     void SetShiftName(const QString &path);
+    // Asks for a new shift's name and starts it, its file holding the grid's
+    // rows (withRows) or none. Nothing changes unless it is Started.
+    enum class TNewShift { Started, Cancelled, Refused };
+    TNewShift StartShift(bool withRows);
     void ClearOperatorWhenEditable();
     void FocusOperatorOrReference();
     void LoadOperators();

@@ -6,6 +6,7 @@
 #include "mymath.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +204,15 @@ QString NewShiftName(TDateTime now)
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     return QStringLiteral("SHIFT %1-%2-%3_%4-%5")
         .arg(QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0')), two(mo), two(d), two(h), two(mi));
+}
+
+QString KeptRowsName(const QString &shiftFile, TDateTime now)
+{
+    int h, mi, sec, ms;
+    plat::DecodeTime(now, h, mi, sec, ms);
+    const QString shift = shiftFile.isEmpty() ? QStringLiteral("SHIFT") : QFileInfo(shiftFile).completeBaseName();
+    return shift + QStringLiteral(" KEPT ") + NewShiftName(now).mid(6) +
+           QStringLiteral("-%1").arg(sec, 2, 10, QLatin1Char('0'));
 }
 
 QStringList ProductionLogLines(const TProductionLog &p)

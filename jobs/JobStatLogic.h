@@ -93,6 +93,10 @@ bool ParseShift(const QStringList &lines, TShift &out, QString *error = nullptr)
 
 // "SHIFT yyyy-mm-dd_hh-nn" of the moment.
 QString NewShiftName(TDateTime now);
+// The name (without ".txt") of a file that keeps rows their shift file could
+// not take: the shift's name ("SHIFT" for none), " KEPT " and the moment as
+// yyyy-mm-dd_hh-nn-ss.
+QString KeptRowsName(const QString &shiftFile, TDateTime now);
 
 // The production-log XML of a finished plate.
 struct TProductionLog {

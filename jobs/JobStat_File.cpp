@@ -9,21 +9,26 @@
 #include "GridToXLS.h"
 #include "IniLayout.h"
 #include "Paths.h"
+#include "Profile.h"
 #include "Settings.h"
 #include "TextFiles.h"
 #include "main.h"
 #include "mymath.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <cstdio>
+
 jobstat::TShift TJobStatFrm::CurrentShift() const
 {
     jobstat::TShift s;
-    s.Layout = Layout();
+    // The columns the rows are in, even while the settings already name others.
+    s.Layout = gridLayout_;
     for (int r = 0; r < ValGrid->RowCount(); ++r) {
         QStringList row;
         for (int c = 0; c < s.Layout.ColCount(); ++c)
@@ -62,14 +67,89 @@ bool TJobStatFrm::SaveStatistics(const QString &afile)
     return true;
 }
 
+TJobStatFrm::TRowsKept TJobStatFrm::KeepRows()
+{
+    QString question;
+    if (!fname.isEmpty()) {
+        QString why;
+        if (plat::WriteFileAtomic(fname, jobstat::ShiftFileBytes(CurrentShift()), &why))
+            return TRowsKept::Saved;
+        question = QStringLiteral("The shift file \"%1\" cannot be written: %2\n\nYes: keep its rows in a new shift.\n"
+                                  "No: leave the rows it could not save.\nCancel: keep the shift open.")
+                       .arg(fname, why);
+    } else if (AnyValue()) {
+        question = QStringLiteral("The shift log holds rows, but no shift is open to keep them.\n\nYes: start a shift "
+                                  "with them.\nNo: leave them.\nCancel: go back to them.");
+    } else {
+        return TRowsKept::Saved; // nothing to keep
+    }
+    switch (MessageBox(question, QStringLiteral("KAVR³PRO"), MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES: return StartShift(true) == TNewShift::Started ? TRowsKept::NewShift : TRowsKept::Stay;
+    case IDNO: return TRowsKept::Left;
+    default: return TRowsKept::Stay;
+    }
+}
+
+void TJobStatFrm::KeepRowsUnasked()
+{
+    QString why;
+    if (!fname.isEmpty()) {
+        if (plat::WriteFileAtomic(fname, jobstat::ShiftFileBytes(CurrentShift()), &why))
+            return;
+        std::fprintf(stderr, "KAVR3PRO: the shift file \"%s\" cannot be written: %s\n", qUtf8Printable(fname),
+                     qUtf8Printable(why));
+    } else if (!AnyValue()) {
+        return;
+    }
+    // Where the operator looks for shift files first, then folders that are
+    // there whatever the settings say.
+    const QByteArray bytes = jobstat::ShiftFileBytes(CurrentShift());
+    const QString name = jobstat::KeptRowsName(fname, plat::Now());
+    QStringList folders{StatFolder(), TFrmMatRef::ProgramFolder(), QDir::homePath(), QDir::tempPath()};
+    folders.removeDuplicates();
+    for (const QString &folder : folders) {
+        QString path = plat::JoinPath(folder, name + QStringLiteral(".txt"));
+        for (int i = 2; FileExists(path); ++i)
+            path = plat::JoinPath(folder, name + QStringLiteral(" (%1).txt").arg(i));
+        if ((!DirectoryExists(folder) && !ForceDirectories(folder)) || !plat::WriteFileAtomic(path, bytes, &why))
+            continue;
+        std::fprintf(stderr, "KAVR3PRO: the shift log's rows are kept in \"%s\"\n", qUtf8Printable(path));
+        if (!WritePrivateProfileString(ini::VOZAZUZEV::Section, ini::VOZAZUZEV::KEPTROWS.Key, path, IniFile(), &why))
+            std::fprintf(stderr, "KAVR3PRO: the settings file \"%s\" cannot be written: %s\n",
+                         qUtf8Printable(IniFile()), qUtf8Printable(why));
+        return;
+    }
+    // Nowhere to keep them: the system's log is the last place they go to.
+    std::fprintf(stderr, "KAVR3PRO: the shift log's rows cannot be kept in any file (%s); they were:\n%s\n",
+                 qUtf8Printable(why), bytes.constData());
+}
+
+void TJobStatFrm::TellKeptRows()
+{
+    const QString ini = IniFile();
+    const QString kept = ini::VOZAZUZEV::KEPTROWS.Read(ini);
+    if (kept.isEmpty())
+        return;
+    if (FileExists(kept))
+        MessageBox(QStringLiteral("When the program was last ended, the shift log held rows that no shift file could "
+                                  "take. They are kept in \"%1\": open that file with Open in the shift log.")
+                       .arg(kept),
+                   QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
+    ini::VOZAZUZEV::KEPTROWS.Write(ini, QString());
+}
+
 bool TJobStatFrm::CloseShift()
 {
-    if (!SaveStatistics(fname)) {
-        // Its rows are the only copy: the shift stays open, in its columns.
+    if (KeepRows() == TRowsKept::Stay) {
+        // The rows stay, in their columns.
         if (FrmSettings && Layout() != gridLayout_) {
             ShowLayoutInSettings(gridLayout_);
-            MessageBox(QStringLiteral("The shift \"%1\" stays open with its columns until its file can be saved.")
-                           .arg(fname),
+            MessageBox(fname.isEmpty()
+                           ? QStringLiteral("The rows of the shift log stay with their columns until a shift keeps "
+                                            "them or they are left.")
+                           : QStringLiteral("The shift \"%1\" stays open with its columns until its file can be "
+                                            "saved.")
+                                 .arg(fname),
                        QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
         }
         SetRefs();
@@ -79,6 +159,9 @@ bool TJobStatFrm::CloseShift()
     fnamelabel->setText(QStringLiteral("- - -"));
     StatusBar1->clearMessage();
     SetTabs();
+    // Nothing writes into a shift that is closed.
+    for (QPushButton *b : {AddMessbtn, NewPlatebtn, ZeroSelvobtn, Solidbtn, Reliefbtn, SaveContinuebtn})
+        b->setEnabled(false);
     return true;
 }
 
@@ -135,9 +218,9 @@ bool TJobStatFrm::LoadShiftFile(const QString &fileName)
 
 void TJobStatFrm::OpenfilebtnClick()
 {
-    // The shift that is open is kept before another is opened; one that
-    // cannot be saved stays open with its rows.
-    if (!SaveStatistics(fname))
+    // The shift that is open is kept before another is opened; rows no file
+    // takes are kept in a new shift or left, as the operator chooses.
+    if (KeepRows() == TRowsKept::Stay)
         return;
     const bool wasActive = lineactive;
     lineactive = false;
@@ -158,7 +241,7 @@ void TJobStatFrm::OpenfilebtnClick()
     NewPlatebtn->setEnabled(Ready());
     Deletebtn->setEnabled(true);
     Excelbtn->setEnabled(true);
-    SaveContinuebtn->setEnabled(true);
+    SaveContinuebtn->setEnabled(!fname.isEmpty());
     ClearOperatorWhenEditable();
     FocusOperatorOrReference();
     const int last = ValGrid->RowCount() - 1;
@@ -166,52 +249,67 @@ void TJobStatFrm::OpenfilebtnClick()
     lineactive = true;
 }
 
-void TJobStatFrm::SaveCloseNewbtnClick()
+TJobStatFrm::TNewShift TJobStatFrm::StartShift(bool withRows)
 {
-    // A shift whose file could not be saved is not closed: its rows stay.
-    if (!SaveStatistics(fname))
-        return;
-    const QString proposal = jobstat::NewShiftName(plat::Now());
-    QString answer = proposal;
-    // Cancel keeps the open shift open.
+    QString answer = jobstat::NewShiftName(plat::Now());
     if (!InputQuery(QStringLiteral("Enter new File name"), QStringLiteral("Save NEW Shift data as: "), answer))
-        return;
+        return TNewShift::Cancelled;
     const QString folder = StatFolder();
     if (!plat::IsPlainName(answer)) {
         MessageBox(QStringLiteral("\"%1\" is no plain file name: a shift file name holds no folder, no \"..\" and no "
                                   "control characters.")
                        .arg(answer),
                    QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
-    } else if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
+        return TNewShift::Refused;
+    }
+    if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
         MessageBox(QStringLiteral("The statistics folder \"%1\" cannot be created.").arg(folder),
                    QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
-    } else {
-        const QString path = plat::JoinPath(folder, answer + QStringLiteral(".txt"));
-        if (FileExists(path)) {
-            ShowMessage(QStringLiteral("File Exists - please select another file name!"));
-        } else {
-            // The new file first: the grid is emptied only when the new shift
-            // has its file, so a failure leaves the open shift as it was.
-            jobstat::TShift empty;
-            empty.Layout = Layout();
-            empty.Rows << QStringList();
-            empty.Masks << 0;
-            QString why;
-            if (!plat::WriteFileAtomic(path, jobstat::ShiftFileBytes(empty), &why)) {
-                MessageBox(QStringLiteral("The shift file \"%1\" cannot be written: %2").arg(path, why),
-                           QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
-            } else {
-                const bool active = lineactive;
-                lineactive = false;
-                ValGrid->ClearCells();
-                ValGrid->SetRowCount(1);
-                ValGridTolMask.fill(0);
-                ValGridTolMask.resize(1);
-                lineactive = active;
-                SetShiftName(path);
-            }
-        }
+        return TNewShift::Refused;
     }
+    const QString path = plat::JoinPath(folder, answer + QStringLiteral(".txt"));
+    if (FileExists(path)) {
+        ShowMessage(QStringLiteral("File Exists - please select another file name!"));
+        return TNewShift::Refused;
+    }
+    // The new file first: the grid changes only when the new shift has its
+    // file, so a failure leaves everything as it was.
+    jobstat::TShift shift;
+    if (withRows) {
+        shift = CurrentShift();
+    } else {
+        shift.Layout = Layout();
+        shift.Rows << QStringList();
+        shift.Masks << 0;
+    }
+    QString why;
+    if (!plat::WriteFileAtomic(path, jobstat::ShiftFileBytes(shift), &why)) {
+        MessageBox(QStringLiteral("The shift file \"%1\" cannot be written: %2").arg(path, why),
+                   QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
+        return TNewShift::Refused;
+    }
+    if (!withRows) {
+        const bool active = lineactive;
+        lineactive = false;
+        ValGrid->ClearCells();
+        ValGrid->SetRowCount(1);
+        ValGridTolMask.fill(0);
+        ValGridTolMask.resize(1);
+        lineactive = active;
+    }
+    SetShiftName(path);
+    return TNewShift::Started;
+}
+
+void TJobStatFrm::SaveCloseNewbtnClick()
+{
+    // The open shift is kept first; rows no file takes go into the new shift
+    // or are left, as the operator chooses, and Cancel keeps all as it was.
+    const TRowsKept kept = KeepRows();
+    if (kept == TRowsKept::Stay)
+        return;
+    if (kept != TRowsKept::NewShift && StartShift(false) == TNewShift::Cancelled)
+        return; // the shift that is open stays open
     Referencebx->setCurrentIndex(-1);
     ReferencebxChange();
     ClearOperatorWhenEditable();
@@ -219,7 +317,7 @@ void TJobStatFrm::SaveCloseNewbtnClick()
     NewPlatebtn->setEnabled(Ready());
     Deletebtn->setEnabled(true);
     Excelbtn->setEnabled(true);
-    SaveContinuebtn->setEnabled(true);
+    SaveContinuebtn->setEnabled(!fname.isEmpty());
     ValGrid->setCurrentCell(std::max(ValGrid->Row(), 0), 4);
     FocusOperatorOrReference();
 }

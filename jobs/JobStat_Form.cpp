@@ -409,8 +409,9 @@ void TJobStatFrm::FocusOperatorOrReference()
 
 void TJobStatFrm::exitbtnClick()
 {
-    // A shift that could not be saved keeps its window open in front of the operator.
-    const bool saved = SaveStatistics(fname);
+    // Rows no shift file takes keep the window open in front of the operator,
+    // unless a new shift takes them or the operator leaves them.
+    const bool saved = KeepRows() != TRowsKept::Stay;
     QStringList names;
     for (int i = 0; i < Operatorbox->count(); ++i)
         names << jobstat::CleanCell(Operatorbox->itemText(i));

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "IniLayout.h"
+#include "JobStat.h"
 #include "Preview.h"
 #include "RS.h"
 #include "SelectDevice.h"
@@ -14,6 +15,7 @@
 
 namespace {
 bool g_endWithMain = false;
+bool g_endsOnSignal = false;
 
 // Frees a window and clears its global.
 template <class T> void Free(T *&w)
@@ -28,6 +30,7 @@ void CreateLongLivedWindows(const std::function<void()> &afterMain)
     // The windows write settings while they are made: a settings file that
     // cannot take them must not end the start, and is told of once.
     ini::TStartWrites startWrites;
+    g_endsOnSignal = false;
     FrmMain = new TFrmMain();
     if (afterMain)
         afterMain();
@@ -82,11 +85,24 @@ void EndProgramWithMainWindow(bool on)
 
 void EndProgramOnSignal()
 {
+    g_endsOnSignal = true;
+    if (JobStatFrm)
+        JobStatFrm->KeepRowsUnasked();
     plat::EndDialogs();
-    if (FrmMain && FrmMain->isVisible())
+    if (FrmMain && FrmMain->isVisible()) {
         FrmMain->close();
-    else
-        QCoreApplication::exit(0);
+        if (!FrmMain->isVisible() || FrmMain->CloseUnderway())
+            return;
+    }
+    // Nothing is left that would end the program (or the main window would
+    // not close): the message loop ends here, the dialogs switched off only
+    // for the little that runs after it.
+    QCoreApplication::exit(0);
+}
+
+bool ProgramEndsOnSignal()
+{
+    return g_endsOnSignal;
 }
 
 void MainWindowClosed()

@@ -21,5 +21,8 @@ void MainWindowClosed();
 // What a termination signal does: the program ends as by its own eXit, also
 // from a modal box that is open (which is closed as cancelled) and while
 // start-up still runs (it then ends once start-up has finished, asking
-// nothing more).
+// nothing more). It asks no one: the shift log's rows that no shift file
+// takes are kept in a file of their own, which the next start names.
 void EndProgramOnSignal();
+// A termination signal is ending the program (until the windows are made again).
+bool ProgramEndsOnSignal();

@@ -250,6 +250,8 @@ public:
     void DoFirstActivate();
     // False while start-up or the camera keeps the window from closing.
     bool FormCloseQuery();
+    // A close runs now, or comes once start-up has finished.
+    bool CloseUnderway() const { return closeRunning_ || closeAfterStart_; }
     void FormDestroy();
     void FormResize();
     void GradientPanelResize();
@@ -971,6 +973,7 @@ private:
     // The settings command sets the page up again: the results shown stay.
     bool settingsReapply_ = false;
     int operatorTab_ = -1;         // the tab the operator clicked
+    bool closeRunning_ = false;    // inside the window's close
     bool closeWaiting_ = false;    // a close is waiting for the camera
     bool closeAfterStart_ = false; // a close came during start-up's waits
     bool devicesDown_ = false;

@@ -8,7 +8,9 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "IniLayout.h"
+#include "JobStat.h"
 #include "Language.h"
+#include "LongLivedWindows.h"
 #include "RS.h"
 #include "Preview.h"
 #include "Settings.h"
@@ -90,6 +92,10 @@ void TFrmMain::FormActivate()
             // Start-up goes on past a setting it cannot store, and says so once.
             ini::TStartWrites startWrites;
             plat::RunHandler([this] { DoFirstActivate(); });
+            // Rows the last end kept out of their shift are named now, to an
+            // operator who sees the box.
+            if (JobStatFrm && !ProgramEndsOnSignal())
+                JobStatFrm->TellKeptRows();
             if (const QString failure = startWrites.Failure(); !failure.isEmpty())
                 ShowMessage(failure);
         }

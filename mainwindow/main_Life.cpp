@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -313,10 +314,14 @@ bool TFrmMain::FormCloseQuery()
 
 void TFrmMain::closeEvent(QCloseEvent *e)
 {
+    const QScopedValueRollback<bool> underway(closeRunning_, true);
     // The shift log's rows are kept however the program ends (its menu, the
-    // title bar, the session's end, a signal); a shift that cannot be saved
-    // keeps the program open, the reason shown.
-    if (JobStatFrm && !JobStatFrm->SaveStatistics(JobStatFrm->fname)) {
+    // title bar, the session's end); rows no shift file takes are kept in a
+    // new shift or left, as the operator chooses, or the program stays open.
+    // A signal has kept them already, and asks no one; one that came while
+    // the operator was asked ends the program all the same.
+    if (JobStatFrm && !ProgramEndsOnSignal() && JobStatFrm->KeepRows() == TJobStatFrm::TRowsKept::Stay &&
+        !ProgramEndsOnSignal()) {
         e->ignore();
         return;
     }
@@ -360,8 +365,11 @@ void TFrmMain::FormDestroy()
 
 void TFrmMain::Exit1Click()
 {
+    // Frames go to the live picture again when the window stays open.
+    const bool wasClosing = closing;
     closing = true;
-    close();
+    if (!close())
+        closing = wasClosing;
 }
 
 void TFrmMain::DotIntersectionArea1Click()

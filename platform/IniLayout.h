@@ -331,6 +331,8 @@ inline const IniText DANREF{Section, "DANREF", "", 255};
 inline const IniText DATREF{Section, "DATREF", "", 255};
 inline const IniText DAVREF{Section, "DAVREF", "", 255};
 inline const IniText LASTSHIFT{Section, "LASTSHIFT", "", 255};
+// The file the last end kept shift-log rows in, until the next start names it.
+inline const IniText KEPTROWS{Section, "KEPTROWS", "", 1023};
 } // namespace VOZAZUZEV
 
 // [KAVR_TCPIP]: the companion program link.

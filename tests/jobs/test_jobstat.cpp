@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -618,8 +619,9 @@ TEST_F(ShiftLog, AFailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(f.readAll(), before);
 }
 
-// A shift whose file cannot be written is not closed: Save + Close + New,
-// the exit button and the settings command keep its rows and its file name.
+// A shift whose file cannot be written is not closed while the operator
+// keeps it open (Cancel): Save + Close + New, the exit button and the
+// settings command keep its rows and its file name.
 TEST_F(ShiftLog, AShiftThatCannotBeSavedIsNotClosed)
 {
     addReference("Flexo", "A17");
@@ -641,7 +643,9 @@ TEST_F(ShiftLog, AShiftThatCannotBeSavedIsNotClosed)
     {
         FileSizeLimit full(before.size() + 100);
         ASSERT_TRUE(full.ok());
+        dialogs.AnswerNext(IDCANCEL);
         js().SaveCloseNewbtn->click();
+        dialogs.AnswerNext(IDCANCEL);
         js().exitbtn->click();
     }
     ASSERT_EQ(dialogs.messages().size(), 2u) << "no name asked for a new shift";
@@ -694,6 +698,8 @@ TEST_F(ShiftLog, AShiftThatCannotBeSavedIsNotClosed)
     QStringList lines;
     ASSERT_TRUE(plat::ReadTextLines(shift, lines));
     EXPECT_EQ(lines.size(), 201);
+    EXPECT_EQ(lines.value(0), "VOZAZUZEV\t1\t0\t0\t") << "saved in the columns its rows are in";
+    EXPECT_EQ(lines.value(200), "\toperator with a long name 199\t\t\t\t\t0");
 }
 
 // Each statistics folder setting means one folder everywhere: in the program
@@ -989,6 +995,178 @@ TEST_F(ShiftLog, EndingTheProgramKeepsTheShiftsRows)
     EXPECT_FALSE(FrmMain->isVisible());
     EXPECT_TRUE(FileText(shift).contains(QStringLiteral("\tAnna\tFlexo\t60.0\t51.00%\t")))
         << FileText(shift).toStdString();
+}
+
+// Every command that closes the shift, the log or the program, in every state
+// the shift log can be in. Whatever a command does, the program stays usable
+// (its live picture runs, nothing writes into a closed shift), no row is lost
+// unless the operator gives it up, and the operator can always end the
+// program keeping the rows (Yes: start a shift with them).
+TEST_F(ShiftLog, EveryWayOutKeepsTheRowsAndTheProgramUsable)
+{
+    enum State { NoShiftWithRows, NoShiftEmpty, ShiftOpen, SaveFails };
+    const char *const stateNames[] = {"no shift, rows", "no shift, empty", "shift open", "a save that fails"};
+    const QString stat = dir.path() + QStringLiteral("/stat");
+    const struct {
+        const char *what;
+        std::function<void(testsupport::ScriptedDialogs &, const QString &)> run;
+    } commands[] = {
+        {"Open",
+         [&](testsupport::ScriptedDialogs &script, const QString &tag) {
+             const QString other = stat + QStringLiteral("/other ") + tag + QStringLiteral(".txt");
+             ASSERT_TRUE(QDir().mkpath(stat));
+             ASSERT_TRUE(plat::WriteTextLines(other, {"VOZAZUZEV\t2\t0\t0\t", "\t\t\t\t\t\t\t0"}));
+             script.FileNext(other);
+             js().Openfilebtn->click();
+         }},
+        {"Save + Close + New",
+         [&](testsupport::ScriptedDialogs &script, const QString &tag) {
+             script.InputNext(QStringLiteral("new ") + tag);
+             js().SaveCloseNewbtn->click();
+         }},
+        {"the log's Exit", [&](testsupport::ScriptedDialogs &, const QString &) { js().exitbtn->click(); }},
+        {"Settings OK with a unit change",
+         [&](testsupport::ScriptedDialogs &, const QString &) {
+             QTimer::singleShot(0, FrmSettings, [] {
+                 FrmSettings->Screenrulinggrp->SetItemIndex(FrmMain->Units == 0 ? 1 : 0);
+                 FrmSettings->okbtn->click();
+             });
+             FrmMain->Settings1Click();
+         }},
+        {"File > eXit", [](testsupport::ScriptedDialogs &, const QString &) { FrmMain->eXit2->trigger(); }},
+        {"the title bar", [](testsupport::ScriptedDialogs &, const QString &) { FrmMain->close(); }},
+        {"SIGTERM", [](testsupport::ScriptedDialogs &, const QString &) { EndProgramOnSignal(); }},
+    };
+    // Whether a shift file under the program folder holds the text.
+    const auto onDisk = [&](const QString &text) {
+        QDirIterator it(dir.path(), {QStringLiteral("*.txt")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (FileText(it.next()).contains(text))
+                return true;
+        return false;
+    };
+    const auto inGrid = [&](const QString &text) {
+        for (int r = 0; r < grid().RowCount(); ++r)
+            if (grid().Rows(r).contains(text))
+                return true;
+        return false;
+    };
+    // A live frame reaches the main window's picture.
+    const auto liveRuns = [] {
+        TBitmap frame(1280, 1024);
+        frame.Canvas().Brush.Color = RGB(100, 100, 100);
+        frame.Canvas().FillRect(Rect(0, 0, 1280, 1024));
+        FrmMain->SetActivePage(FrmMain->TransmissionTab);
+        TBitmap &picture = FrmMain->ImgTransPicture;
+        picture.Canvas().Brush.Color = clFuchsia;
+        picture.Canvas().FillRect(Rect(0, 0, picture.Width(), picture.Height()));
+        FrmMain->PreviewCounter = 1;
+        FrmMain->PreviewImage(frame);
+        const uint8_t *p = picture.ScanLine(5) + 15;
+        return RGB(p[2], p[1], p[0]) != clFuchsia;
+    };
+    int n = 0;
+    for (int state = NoShiftWithRows; state <= SaveFails; ++state) {
+        for (const auto &command : commands) {
+            SCOPED_TRACE(std::string(stateNames[state]) + ", " + command.what);
+            const QString tag = QString::number(++n);
+            const QString marker = QStringLiteral("PL-") + tag;
+            if (n > 1) {
+                freeWindows();
+                startOnSimCamera(sim);
+                FrmSettings->StatPathEdit->setText(stat);
+                FrmSettings->emptyop->SetItemIndex(1);
+            } else {
+                addReference("Flexo", "A17");
+            }
+            setLayout(2, 0, 0); // DOT1 4, DOT2 5, identifier 6
+            FrmMain->show();
+            js().show();
+            QString shift;
+            if (state == ShiftOpen || state == SaveFails) {
+                openShift(QStringLiteral("day ") + tag);
+                shift = js().fname;
+                js().NewPlatebtn->click();
+                shown(QStringLiteral("51.00%"));
+                js().AddMessbtn->click();
+            }
+            if (state != NoShiftEmpty)
+                grid().Cells(6, 0) = marker; // typed into the identifier cell
+            if (state == SaveFails) {
+                ASSERT_TRUE(QFile::remove(shift));
+                ASSERT_TRUE(QDir().mkdir(shift)); // the shift file cannot be replaced
+            }
+            dialogs.clear();
+            {
+                testsupport::ScriptedDialogs script; // answers left unused go with it
+                command.run(script, tag);
+            }
+            if (FrmMain->isVisible()) {
+                EXPECT_TRUE(liveRuns()) << "the live picture runs on";
+                if (js().fname.isEmpty()) {
+                    for (QPushButton *b : {js().AddMessbtn, js().NewPlatebtn, js().ZeroSelvobtn, js().Solidbtn,
+                                           js().Reliefbtn, js().SaveContinuebtn}) {
+                        EXPECT_FALSE(b->isEnabled()) << "no shift to write into: " << b->objectName().toStdString();
+                    }
+                }
+                if (state != NoShiftEmpty) {
+                    EXPECT_TRUE(inGrid(marker) || onDisk(marker)) << "no row lost without asking";
+                }
+                // The operator ends the program, keeping the rows in a shift.
+                testsupport::ScriptedDialogs end;
+                end.AnswerNext(IDYES);
+                end.InputNext(QStringLiteral("end ") + tag);
+                FrmMain->eXit2->trigger();
+                ASSERT_FALSE(FrmMain->isVisible()) << "the program ends";
+            }
+            if (state != NoShiftEmpty) {
+                EXPECT_TRUE(onDisk(marker)) << "the rows are kept";
+            }
+            plat::EndDialogs(false);
+        }
+    }
+}
+
+// Rows without a shift are the operator's to keep or leave: Cancel goes back
+// to them with nothing changed, Yes starts a shift with them (one name asked),
+// No leaves them and the command goes on.
+TEST_F(ShiftLog, RowsWithoutAShiftAreKeptOrLeftAsTheOperatorChooses)
+{
+    addReference("Flexo", "A17");
+    setLayout(2, 0, 0);
+    FrmMain->show();
+    js().show();
+    grid().Cells(6, 0) = QStringLiteral("PL-A"); // typed on a fresh start
+    dialogs.clear();
+    dialogs.AnswerNext(IDCANCEL);
+    js().Openfilebtn->click();
+    ASSERT_EQ(dialogs.shown().size(), 1u) << "no file asked for";
+    EXPECT_TRUE(dialogs.messages()[0].startsWith("The shift log holds rows, but no shift is open"));
+    EXPECT_EQ(js().fname, QString());
+    EXPECT_EQ(grid().Cell(6, 0), "PL-A");
+
+    dialogs.clear();
+    dialogs.AnswerNext(IDYES);
+    dialogs.InputNext(QStringLiteral("kept"));
+    js().SaveCloseNewbtn->click();
+    EXPECT_EQ(dialogs.shown().size(), 2u) << "one question, one name";
+    EXPECT_EQ(js().fname, dir.path() + QStringLiteral("/stat/kept.txt"));
+    EXPECT_EQ(grid().Cell(6, 0), "PL-A");
+    EXPECT_TRUE(FileText(js().fname).contains(QStringLiteral("\tPL-A\t0"))) << FileText(js().fname).toStdString();
+
+    // The settings close the shift (saved); a row typed afterwards is left at eXit.
+    QTimer::singleShot(0, FrmSettings, [] {
+        FrmSettings->Screenrulinggrp->SetItemIndex(FrmMain->Units == 0 ? 1 : 0);
+        FrmSettings->okbtn->click();
+    });
+    FrmMain->Settings1Click();
+    ASSERT_EQ(js().fname, QString());
+    grid().Cells(6, 0) = QStringLiteral("PL-B");
+    dialogs.AnswerNext(IDNO);
+    FrmMain->eXit2->trigger();
+    EXPECT_FALSE(FrmMain->isVisible());
+    for (const QString &f : QDir(dir.path() + QStringLiteral("/stat")).entryList({"*.txt"}, QDir::Files))
+        EXPECT_FALSE(FileText(dir.path() + QStringLiteral("/stat/") + f).contains(QStringLiteral("PL-B"))) << f.toStdString();
 }
 
 // A value of the main window's Add to Statistics goes into the row being
