@@ -312,6 +312,10 @@ private:
     bool toDTIsNow_ = true;
     // The nominal patch labels show a material's values (not typed ones).
     bool plateNominalsOfMaterial_ = false;
+    // The material whose record filled the typed fields of a page (laser:
+    // power and speed; plate: the nominal patches). The operator's values
+    // stay until the page's material changes.
+    QString laserFieldsOf_, plateFieldsOf_;
 };
 
 extern TFrmReports *FrmReports;

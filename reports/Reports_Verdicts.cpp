@@ -53,6 +53,10 @@ void TFrmReports::LoadLists()
 
 void TFrmReports::UpdateReferencebx(const QString &oldName, const QString &newName)
 {
+    // A renamed material is the same material: what was typed for it stays.
+    for (QString *of : {&laserFieldsOf_, &plateFieldsOf_})
+        if (*of == oldName)
+            *of = newName;
     for (QComboBox *c : {MaterialCombo, MaterialCombo2, SMaterialList}) {
         const int i = c->findText(oldName, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (i >= 0)
@@ -114,8 +118,11 @@ void TFrmReports::MaterialComboChange()
         w.PreviewbtnClick(nullptr);
     }
     ShowLaserTargets(*m);
-    WattEdit->setText(m->WATT);
-    RPMEdit->setText(m->RPM);
+    if (m->Name != laserFieldsOf_) {
+        WattEdit->setText(m->WATT);
+        RPMEdit->setText(m->RPM);
+        laserFieldsOf_ = m->Name;
+    }
     PDFInternbtn->setEnabled(true);
     std::fill(CheckTol, CheckTol + 5, uint8_t(0));
     CheckTolStain();
@@ -154,10 +161,13 @@ void TFrmReports::MaterialCombo2Change()
             l->setText(w.PlateTypeTrans->currentText());
     }
     ShowPlateTargets(*m);
-    const TPlateTargets t = PlateTargets(*m, units);
-    DANRef->setText(t.DAN);
-    DAVRef->setText(t.DAV);
-    DATRef->setText(t.DAT);
+    if (m->Name != plateFieldsOf_) {
+        const TPlateTargets t = PlateTargets(*m, units);
+        DANRef->setText(t.DAN);
+        DAVRef->setText(t.DAV);
+        DATRef->setText(t.DAT);
+        plateFieldsOf_ = m->Name;
+    }
     if (FrmMain) {
         // The material's own 3-D reference on the Dot Shape page (none:
         // cleared), and its cross-section and index here.
@@ -177,6 +187,7 @@ void TFrmReports::MaterialCombo2Change()
 
 void TFrmReports::NoLaserMaterial()
 {
+    laserFieldsOf_.clear();
     PDFInternbtn->setEnabled(false);
     for (QLabel *l : {LDotRef, LMinDotRef, LStainRef, LLcmRef, LMinScreenRef})
         l->setText(QStringLiteral("--"));
@@ -187,6 +198,7 @@ void TFrmReports::NoLaserMaterial()
 
 void TFrmReports::NoPlateMaterial()
 {
+    plateFieldsOf_.clear();
     PDFInternbtn->setEnabled(false);
     for (QLabel *l : {DARef, VDARef, TDARef, LCMRef, VLCMRef, RL100, RLRelief, RL50, RLTO, DotStructureIndexRef, DSRef})
         l->setText(QStringLiteral("--"));
