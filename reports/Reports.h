@@ -201,6 +201,8 @@ public:
     // The target labels of a material on the laser and the plate page.
     void ShowLaserTargets(const TReportMaterial &m);
     void ShowPlateTargets(const TReportMaterial &m);
+    // "P&DF +/-" enabled when the check page shown has its material.
+    void ShowPDFInternbtn();
     // A page without a material: its targets go and its checks give no verdict.
     void NoLaserMaterial();
     void NoPlateMaterial();

@@ -103,7 +103,6 @@ void TFrmReports::DrawIcon(TReportPicture *img, int icon, bool atOrigin)
 
 void TFrmReports::MaterialComboChange()
 {
-    PDFInternbtn->setEnabled(false);
     const std::optional<TReportMaterial> m = LaserMaterial();
     if (!m) {
         NoLaserMaterial();
@@ -123,7 +122,7 @@ void TFrmReports::MaterialComboChange()
         RPMEdit->setText(m->RPM);
         laserFieldsOf_ = m->Name;
     }
-    PDFInternbtn->setEnabled(true);
+    ShowPDFInternbtn();
     std::fill(CheckTol, CheckTol + 5, uint8_t(0));
     CheckTolStain();
     CheckTolLaserPanel(0);
@@ -177,7 +176,7 @@ void TFrmReports::MaterialCombo2Change()
         DotStructureIndexRef->setText(StructureIndexRefText(FrmMain->ResAlpha3D->text(), m->D3Tol));
     }
     DSRef->setText(m->D3.Ref);
-    PDFInternbtn->setEnabled(true);
+    ShowPDFInternbtn();
     plateNominalsOfMaterial_ = true;
     std::fill(CheckTol + 5, CheckTol + 9, uint8_t(0));
     for (int p = 0; p <= 2; ++p)
@@ -188,7 +187,7 @@ void TFrmReports::MaterialCombo2Change()
 void TFrmReports::NoLaserMaterial()
 {
     laserFieldsOf_.clear();
-    PDFInternbtn->setEnabled(false);
+    ShowPDFInternbtn();
     for (QLabel *l : {LDotRef, LMinDotRef, LStainRef, LLcmRef, LMinScreenRef})
         l->setText(QStringLiteral("--"));
     // Without a material the checks clear their icons and bytes.
@@ -199,7 +198,7 @@ void TFrmReports::NoLaserMaterial()
 void TFrmReports::NoPlateMaterial()
 {
     plateFieldsOf_.clear();
-    PDFInternbtn->setEnabled(false);
+    ShowPDFInternbtn();
     for (QLabel *l : {DARef, VDARef, TDARef, LCMRef, VLCMRef, RL100, RLRelief, RL50, RLTO, DotStructureIndexRef, DSRef})
         l->setText(QStringLiteral("--"));
     // The nominal patches a material set go with it; ones the operator typed
@@ -214,6 +213,14 @@ void TFrmReports::NoPlateMaterial()
     MinDotRef->Refresh();
     CheckTolPlatePanel(0);
     RecolourRelief();
+}
+
+void TFrmReports::ShowPDFInternbtn()
+{
+    // One button for both check pages: it serves the page shown.
+    const QWidget *page = Reportspages->currentWidget();
+    PDFInternbtn->setEnabled(page == LaserCheck ? LaserMaterial().has_value()
+                                                : page == PlateCheck && PlateMaterial().has_value());
 }
 
 void TFrmReports::RecolourRelief()

@@ -142,7 +142,9 @@ TEST_F(ReportWindow, VerdictsReadTheirPagesMaterial)
     EXPECT_EQ(r().CheckTol[6], 0);
     EXPECT_EQ(r().DANRef->text(), QStringLiteral("50.00%"));
 
-    // The closing entry: the targets, icons and bytes go with the material.
+    // The closing entry: the targets, icons and bytes go with the material
+    // (and "P&DF +/-" with it, on the page whose choice it is).
+    r().Reportspages->setCurrentWidget(r().LaserCheck);
     choose(r().MaterialCombo, r().MaterialCombo->itemText(r().MaterialCombo->count() - 1));
     EXPECT_FALSE(r().PDFInternbtn->isEnabled());
     EXPECT_EQ(r().LDotRef->text(), QStringLiteral("--"));
@@ -581,6 +583,37 @@ TEST_F(ReportWindow, TypedValuesStayUntilTheMaterialChanges)
     EXPECT_EQ(r().RPMEdit->text(), QStringLiteral("300"));
     choose(r().MaterialCombo2, QStringLiteral("Refl R"));
     EXPECT_EQ(r().DANRef->text(), QStringLiteral("50.00%"));
+}
+
+// "P&DF +/-" serves the page shown: the table losing the other page's
+// material leaves it as it is; losing the shown page's disables it.
+TEST_F(ReportWindow, ReferencePdfButtonFollowsThePageShown)
+{
+    struct Case {
+        bool laserShown, laserLost;
+        bool enabled;
+    } cases[] = {{true, false, true}, {false, true, true}, {false, false, false}, {true, true, false}};
+    FrmMain->LaserCheckReport1->trigger();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "laser page shown " << c.laserShown << ", laser material lost "
+                                        << c.laserLost);
+        const QString laser = QStringLiteral("L%1").arg(n), plate = QStringLiteral("P%1").arg(n);
+        ++n;
+        addMaterial({laser, QStringLiteral("L%1").arg(n)});
+        addMaterial(plateMaterial(plate, QStringLiteral("P%1").arg(n)));
+        r().MaterialsChanged();
+        clickTab(r().LaserCheck);
+        choose(r().MaterialCombo, laser);
+        clickTab(r().PlateCheck);
+        choose(r().MaterialCombo2, plate);
+        clickTab(c.laserShown ? r().LaserCheck : r().PlateCheck);
+        ASSERT_TRUE(r().PDFInternbtn->isEnabled());
+        ASSERT_TRUE(table.Locate(QStringLiteral("Name"), c.laserLost ? laser : plate));
+        table.Delete();
+        r().MaterialsChanged();
+        EXPECT_EQ(r().PDFInternbtn->isEnabled(), c.enabled);
+    }
 }
 
 // The relief edits are coloured against the material chosen now; a cancelled
