@@ -16,6 +16,7 @@
 #include "Reports_Standards.h"
 #include "Runtime.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <array>
@@ -157,6 +158,13 @@ public:
     int OldIndex = -1;
     // The kept history lines of the last Draw, and for every series the row
     // each of its points came from.
+    // The filter the chart was drawn with, as the summary page prints it
+    // (Drawn false: no chart, the pickers are printed).
+    struct TDrawnFilter {
+        bool Drawn = false;
+        QString Material, JobID;
+        QDate From, To;
+    } DrawnFilter;
     THistoryLayout HistoryLayout = THistoryLayout::NewLaser;
     std::vector<THistoryRow> HistoryRows;
     std::array<std::vector<int>, HistorySeriesCount> SeriesRows;
