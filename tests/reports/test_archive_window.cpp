@@ -212,7 +212,9 @@ TEST_F(Archive, LaserCheckWritesPdfBitmapHistoryLineAndBothXmls)
     EXPECT_TRUE(FindWord(w, "(0.250)"));
     EXPECT_TRUE(FindWord(w, "(-")); // the placeholder has no deviation: "(- -%)"
     EXPECT_FALSE(FindWord(w, "(-50.00%)"));
-    EXPECT_TRUE(endsAt(FindWord(w, "MatL"), 500));
+    // The material below the memo's band, above the lower rule.
+    const PdfWord *material = FindWord(w, "MatL");
+    EXPECT_TRUE(endsAt(material, 570) && material && std::abs(material->yMin - 750) < 4);
     EXPECT_TRUE(near(FindWord(w, "line1"), 24, 640));
     EXPECT_TRUE(near(FindWord(w, "line10"), 24, 730));
     EXPECT_FALSE(FindWord(w, "line11"));
@@ -276,23 +278,38 @@ TEST_F(Archive, LaserPageWithImportGroupAndWithoutMaterial)
 
 // No two texts of a laser page share a place, in either arrangement, with a
 // material and memo lines (pdftotext's word boxes, pairwise).
+// No two texts of the laser page overlap, and the material's name keeps a
+// band of its own: memo lines, however many and however long, never share
+// its height (a full memo of ten long lines in both arrangements).
 TEST_F(Archive, LaserPageTextsNeverOverlap)
 {
     for (const bool imports : {true, false}) {
-        SCOPED_TRACE(imports ? "arrangement A" : "arrangement B");
-        fillLaser();
-        r().KAVR3HRImport->setVisible(imports);
-        r().MoreInfoMemo->setPlainText("first note\nsecond note");
-        r().PDFInternbtn->click();
-        const std::vector<PdfWord> w = PdfWords(r().LastReport);
-        ASSERT_TRUE(FindWord(w, "MatL"));
-        ASSERT_TRUE(FindWord(w, "second"));
-        for (size_t i = 0; i < w.size(); ++i)
-            for (size_t j = i + 1; j < w.size(); ++j) {
-                const double dx = std::min(w[i].xMax, w[j].xMax) - std::max(w[i].xMin, w[j].xMin);
-                const double dy = std::min(w[i].yMax, w[j].yMax) - std::max(w[i].yMin, w[j].yMin);
-                EXPECT_FALSE(dx > 0.5 && dy > 0.5) << w[i].text.toStdString() << " and " << w[j].text.toStdString();
-            }
+        for (const int lines : {2, 10}) {
+            SCOPED_TRACE(testing::Message() << (imports ? "arrangement A, " : "arrangement B, ") << lines);
+            fillLaser();
+            r().KAVR3HRImport->setVisible(imports);
+            QStringList memo;
+            for (int i = 1; i <= lines; ++i)
+                memo << QStringLiteral("note%1 ").arg(i) + QStringLiteral("wide ").repeated(imports ? 8 : 16);
+            r().MoreInfoMemo->setPlainText(memo.join('\n'));
+            r().PDFInternbtn->click();
+            const std::vector<PdfWord> w = PdfWords(r().LastReport);
+            const PdfWord *material = FindWord(w, "MatL");
+            ASSERT_TRUE(material);
+            ASSERT_TRUE(FindWord(w, QStringLiteral("note%1").arg(lines)));
+            for (size_t i = 0; i < w.size(); ++i)
+                for (size_t j = i + 1; j < w.size(); ++j) {
+                    const double dx = std::min(w[i].xMax, w[j].xMax) - std::max(w[i].xMin, w[j].xMin);
+                    const double dy = std::min(w[i].yMax, w[j].yMax) - std::max(w[i].yMin, w[j].yMin);
+                    EXPECT_FALSE(dx > 0.5 && dy > 0.5)
+                        << w[i].text.toStdString() << " and " << w[j].text.toStdString();
+                }
+            for (const PdfWord &x : w)
+                if (x.text.startsWith(QStringLiteral("note")) || x.text == QStringLiteral("wide")) {
+                    const double dy = std::min(x.yMax, material->yMax) - std::max(x.yMin, material->yMin);
+                    EXPECT_LE(dy, 0.5) << x.text.toStdString() << " at " << x.yMin;
+                }
+        }
     }
 }
 
