@@ -431,12 +431,10 @@ void TJobStatFrm::ReferencebxChange()
     if (t && t->Active() && Referencebx->currentIndex() >= 0 &&
         t->Locate(QStringLiteral("Name"), Referencebx->currentText())) {
         FrmMatRef->CheckForUpdate(t->FieldByName(QStringLiteral("QRCodeID")).AsString());
-        // The update may have renamed or re-read the record: find it again.
-        if (t->Locate(QStringLiteral("Name"), Referencebx->currentText()) && FrmMain) {
-            FrmMain->Units = t->FieldByName(QStringLiteral("Units")).AsInteger();
-            FrmMain->SetUnitsText();
-            SetMainPageAndType(false, true);
-        }
+        // The main window is set up for the plate being measured: a plate
+        // begun with another reference keeps its set-up, and the chosen one
+        // applies from the next plate.
+        SetMainPageAndType(false, true);
     }
     SetRefs();
     QRCodebtn->setEnabled(!Operatorbox->currentText().isEmpty());
@@ -511,10 +509,20 @@ void SelectNamedType(QComboBox *box, const QString &name)
 void TJobStatFrm::SetMainPageAndType(bool is3D, bool All)
 {
     TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
-    const std::optional<TMatRecord> ref = ChosenReference();
+    // The reference of the plate being measured (the last row's), the chosen
+    // one before the plate's first value.
+    const std::optional<TMatRecord> ref = RowReference(ValGrid->RowCount() - 1);
     if (!FrmMain || !t || !ref)
         return;
     TFrmMain &m = *FrmMain;
+    // A plate's set-up includes its reference's units.
+    if (All && !is3D) {
+        const int units = ref->AsInteger(QStringLiteral("Units"));
+        if (m.Units != units) {
+            m.Units = units;
+            m.SetUnitsText();
+        }
+    }
     if (is3D) {
         if (m.ImgPageControl->currentWidget() != m.DotShapeTab) {
             m.SetActivePage(m.DotShapeTab);

@@ -14,6 +14,7 @@
 #include "Controls.h"
 #include "FileSizeLimit.h"
 #include "FixedDate.h"
+#include "PageTable.h"
 #include "Paths.h"
 #include "PdfText.h"
 #include "Profile.h"
@@ -1086,6 +1087,63 @@ TEST_F(ShiftLog, ARowIsJudgedAgainstItsOwnReference)
     const auto x = xmlOf("P1");
     EXPECT_EQ(x.at("PLATENAME"), "Flexo");
     EXPECT_EQ(x.at("PASSFAIL"), "PASS");
+}
+
+// A reference chosen in the middle of a plate applies from the next plate:
+// the plate's remaining values are measured with its own reference's units,
+// page and plate type and judged against it; New plate brings the new one's.
+TEST_F(ShiftLog, AReferenceChosenMidPlateAppliesFromTheNextPlate)
+{
+    addReference("Flexo", "A17", 0, 50); // L/cm, Transmission page, type 1
+    addReference("Fine", "B02", 1, 10);  // L/Inch, Reflection page, type 3
+    TMaterialTable &t = *FrmMatRef->MatTable;
+    ASSERT_TRUE(t.Locate("Name", "Fine"));
+    t.Edit();
+    t.FieldByName("Transparent").SetAsInteger(1);
+    t.FieldByName("PTIndex").SetAsInteger(3);
+    t.Post();
+    setLayout(2, 0, 0); // DOT1 4, DOT2 5, identifier 6
+    FrmSettings->PDFShowOutputbx->setChecked(false);
+    openShift();
+    struct SetUp {
+        int units;
+        QWidget *page;
+        int type;
+    };
+    const SetUp flexo{0, FrmMain->TransmissionTab, 1}, fine{1, FrmMain->ReflectionTab, 3};
+    const auto expectSetUp = [](const SetUp &s, const char *when) {
+        EXPECT_EQ(FrmMain->Units, s.units) << when;
+        EXPECT_EQ(FrmMain->ScreenRulingLabel->text(), UnitsText(s.units).Ruling) << when;
+        EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), s.page) << when;
+        EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), s.type) << when;
+    };
+    js().NewPlatebtn->click();
+    expectSetUp(flexo, "new plate");
+    shown(QStringLiteral("51.00%"));
+    js().AddMessbtn->click();
+    chooseReference("Fine");
+    expectSetUp(flexo, "the reference changed in the middle of the plate");
+    shown(QStringLiteral("49.00%"), QStringLiteral("59.5"));
+    dialogs.InputNext("P1");
+    TPassConditionFrm::Script = [](TPassConditionFrm &) { return 2; };
+    js().AddMessbtn->click();
+    expectSetUp(flexo, "the plate's last value");
+    EXPECT_EQ(grid().Cell(2, 0), "Flexo");
+    EXPECT_EQ(grid().Cell(3, 0), "60.0");
+    EXPECT_EQ(ValGridTolMask.value(0), 0) << "51 and 49 are within Flexo's 50 +/- 2";
+    const auto x = xmlOf("P1");
+    EXPECT_EQ(x.at("PLATENAME"), "Flexo");
+    EXPECT_EQ(x.at("PASSFAIL"), "PASS");
+    const QString pdf = testsupport::PdfText(hot("P1.pdf"));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("L/cm:")) && !pdf.contains(QStringLiteral("L/Inch"))) << pdf.toStdString();
+
+    js().NewPlatebtn->click();
+    expectSetUp(fine, "the next plate");
+    shown(QStringLiteral("11.00%"), QStringLiteral("150.0"));
+    js().AddMessbtn->click();
+    EXPECT_EQ(grid().Cell(2, 1), "Fine");
+    EXPECT_EQ(ValGridTolMask.value(1), 0) << "11 is within Fine's 10 +/- 2";
+    expectSetUp(fine, "the next plate's value");
 }
 
 // The plate PDF prints a patch picture only when it is the row's own: the
