@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -284,8 +285,28 @@ void TJobStatFrm::SetRefs()
 {
     const jobstat::TLayout l = Layout();
     const std::optional<TMatRecord> ref = ChosenReference();
-    const QStringList h = ref ? jobstat::ReferenceHeader(l, *ref, FrmMain ? FrmMain->Units : 0)
-                              : jobstat::GenericHeader(l, FrmMain ? FrmMain->ScreenRulingLabel->text() : QString());
+    QStringList h = ref ? jobstat::ReferenceHeader(l, *ref, FrmMain ? FrmMain->Units : 0)
+                        : jobstat::GenericHeader(l, FrmMain ? FrmMain->ScreenRulingLabel->text() : QString());
+    // The rulings in the grid name the unit they were measured in: a plate
+    // is measured in its reference's units.
+    QStringList units;
+    QHash<QString, QString> unitOf;
+    TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
+    for (int r = 0; t && t->Active() && r < ValGrid->RowCount(); ++r) {
+        const QString name = ValGrid->Cell(2, r);
+        if (ValGrid->Cell(3, r).isEmpty() || name.isEmpty())
+            continue;
+        if (!unitOf.contains(name)) {
+            const std::optional<TMatRecord> rec = t->Lookup(QStringLiteral("Name"), name);
+            unitOf[name] = !rec ? QString()
+                           : rec->AsInteger(QStringLiteral("Units")) != 0 ? QStringLiteral("L/Inch")
+                                                                        : QStringLiteral("L/cm");
+        }
+        if (const QString u = unitOf.value(name); !u.isEmpty() && !units.contains(u))
+            units << u;
+    }
+    if (!units.isEmpty() && !h.isEmpty())
+        h[0] = units.join(QStringLiteral(" / "));
     for (int i = 0; i < h.size(); ++i)
         MessGrid->Cells(3 + i, 0) = h[i];
 }
