@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 void TCalibFrm::PDFbtnClick()
 {
@@ -77,9 +78,15 @@ void TCalibFrm::PDFbtnClick()
 
 void TCalibFrm::PrintbtnClick()
 {
-    // The report certifies the stored calibration: before the first one there is none.
-    if (!IsCalLabelDate(LastCalDate->text())) {
-        ShowMessage(QStringLiteral("There is no calibration to certify yet: run the calibration first."));
+    // The report certifies the stored calibration or a run that passed here;
+    // before either, the operator is told which of the view's runs give one.
+    if (!IsCalLabelDate(LastCalDate->text()) && !(RunPassed && !ImgOK->isHidden())) {
+        QStringList runs;
+        for (const QPushButton *b : {Checkbtn, Analysebtn})
+            if (!b->isHidden())
+                runs << QLatin1Char('"') + QString(b->text()).remove(QLatin1Char('&')) + QLatin1Char('"');
+        ShowMessage(QStringLiteral("There is nothing to certify yet: run %1 first.")
+                        .arg(runs.join(QStringLiteral(" or "))));
         return;
     }
     // Only the calibration report, the list's last entry, is offered.

@@ -197,6 +197,7 @@ void TJobStatFrm::ApplyShift(const jobstat::TShift &s)
             ValGrid->Cells(c, r) = s.Rows[r].value(c);
         ValGridTolMask[r] = s.Masks.value(r);
     }
+    SetRefs(); // the ruling heading names the unit of the rows read
     ValGrid->viewport()->update();
 }
 

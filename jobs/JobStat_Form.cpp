@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -284,8 +285,28 @@ void TJobStatFrm::SetRefs()
 {
     const jobstat::TLayout l = Layout();
     const std::optional<TMatRecord> ref = ChosenReference();
-    const QStringList h = ref ? jobstat::ReferenceHeader(l, *ref, FrmMain ? FrmMain->Units : 0)
-                              : jobstat::GenericHeader(l, FrmMain ? FrmMain->ScreenRulingLabel->text() : QString());
+    QStringList h = ref ? jobstat::ReferenceHeader(l, *ref, FrmMain ? FrmMain->Units : 0)
+                        : jobstat::GenericHeader(l, FrmMain ? FrmMain->ScreenRulingLabel->text() : QString());
+    // The rulings in the grid name the unit they were measured in: a plate
+    // is measured in its reference's units.
+    QStringList units;
+    QHash<QString, QString> unitOf;
+    TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
+    for (int r = 0; t && t->Active() && r < ValGrid->RowCount(); ++r) {
+        const QString name = ValGrid->Cell(2, r);
+        if (ValGrid->Cell(3, r).isEmpty() || name.isEmpty())
+            continue;
+        if (!unitOf.contains(name)) {
+            const std::optional<TMatRecord> rec = t->Lookup(QStringLiteral("Name"), name);
+            unitOf[name] = !rec ? QString()
+                           : rec->AsInteger(QStringLiteral("Units")) != 0 ? QStringLiteral("L/Inch")
+                                                                        : QStringLiteral("L/cm");
+        }
+        if (const QString u = unitOf.value(name); !u.isEmpty() && !units.contains(u))
+            units << u;
+    }
+    if (!units.isEmpty() && !h.isEmpty())
+        h[0] = units.join(QStringLiteral(" / "));
     for (int i = 0; i < h.size(); ++i)
         MessGrid->Cells(3 + i, 0) = h[i];
 }
@@ -432,12 +453,10 @@ void TJobStatFrm::ReferencebxChange()
     if (t && t->Active() && Referencebx->currentIndex() >= 0 &&
         t->Locate(QStringLiteral("Name"), Referencebx->currentText())) {
         FrmMatRef->CheckForUpdate(t->FieldByName(QStringLiteral("QRCodeID")).AsString());
-        // The update may have renamed or re-read the record: find it again.
-        if (t->Locate(QStringLiteral("Name"), Referencebx->currentText()) && FrmMain) {
-            FrmMain->Units = t->FieldByName(QStringLiteral("Units")).AsInteger();
-            FrmMain->SetUnitsText();
-            SetMainPageAndType(false, true);
-        }
+        // The main window is set up for the plate being measured: a plate
+        // begun with another reference keeps its set-up, and the chosen one
+        // applies from the next plate.
+        SetMainPageAndType(false, true);
     }
     SetRefs();
     QRCodebtn->setEnabled(!Operatorbox->currentText().isEmpty());
@@ -512,10 +531,20 @@ void SelectNamedType(QComboBox *box, const QString &name)
 void TJobStatFrm::SetMainPageAndType(bool is3D, bool All)
 {
     TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
-    const std::optional<TMatRecord> ref = ChosenReference();
+    // The reference of the plate being measured (the last row's), the chosen
+    // one before the plate's first value.
+    const std::optional<TMatRecord> ref = RowReference(ValGrid->RowCount() - 1);
     if (!FrmMain || !t || !ref)
         return;
     TFrmMain &m = *FrmMain;
+    // A plate's set-up includes its reference's units.
+    if (All && !is3D) {
+        const int units = ref->AsInteger(QStringLiteral("Units"));
+        if (m.Units != units) {
+            m.Units = units;
+            m.SetUnitsText();
+        }
+    }
     if (is3D) {
         if (m.ImgPageControl->currentWidget() != m.DotShapeTab) {
             m.SetActivePage(m.DotShapeTab);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPainter>
+#include <QStatusBar>
 
 #include <cmath>
 
@@ -61,7 +62,7 @@ void TJobStatFrm::OutputJobXML(int aRow)
     const jobstat::TLayout l = Layout();
     jobstat::TProductionLog p;
     p.Shift = fnamelabel->text();
-    p.Operator = Operatorbox->currentText();
+    p.Operator = ValGrid->Cell(1, aRow); // who measured the plate, whoever holds the box now
     for (int c = 0; c < l.ColCount(); ++c)
         p.Row << ValGrid->Cell(c, aRow);
     const QString id = p.Row.value(l.Last());
@@ -98,6 +99,22 @@ void TJobStatFrm::OutputJobPDF(int aRow, bool show)
         return;
     MakeResultFolder(folder);
     const QString path = plat::JoinPath(folder, id + QStringLiteral(".pdf"));
+    // A row finished again after later plates replaced its pictures keeps
+    // the report it was first given, which shows them.
+    const QString home = FrmMain->HomeDir;
+    auto lost = [&](int col, const QString &name) {
+        return !ValGrid->Cell(col, aRow).isEmpty() &&
+               !PictureOfRow(plat::JoinPath(home, QStringLiteral("JOBIMG/") + name), aRow);
+    };
+    bool pictureLost = l.D == 1 && lost(l.JR + 4, QStringLiteral("D3.bmp"));
+    for (int i = 0; i < l.JR; ++i)
+        pictureLost = pictureLost || lost(4 + i, QString::number(i) + QStringLiteral(".bmp"));
+    if (pictureLost && FileExists(path)) {
+        StatusBar1->showMessage(QStringLiteral("The plate report \"%1\" keeps its earlier version: the pictures of "
+                                               "this plate have since been replaced by another plate's.")
+                                    .arg(path));
+        return;
+    }
     const qint32 mask = ValGridTolMask.value(aRow);
     auto red = [mask](int bit) { return bit < 32 && (mask >> bit & 1); };
 
@@ -125,7 +142,6 @@ void TJobStatFrm::OutputJobPDF(int aRow, bool show)
     };
 
     // Dot patches.
-    const QString home = FrmMain->HomeDir;
     for (int i = 0; i < l.JR; ++i) {
         const double y = 100 + 120 * i;
         const QString cell = ValGrid->Cell(4 + i, aRow);

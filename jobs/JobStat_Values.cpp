@@ -218,8 +218,10 @@ void TJobStatFrm::DoAddmess()
         MarkPicture(picture, r);
         ValGrid->Cells(c, r) = FrmMain->DotAreaResult->text();
         SetValGridTol(c, r);
-        if (ParseAngleOrPercent(ValGrid->Cell(3, r)) == 0)
+        if (ParseAngleOrPercent(ValGrid->Cell(3, r)) == 0) {
             ValGrid->Cells(3, r) = FrmMain->LcmResult->text();
+            SetRefs();
+        }
         const int next = c + 1;
         ValGrid->setCurrentCell(r, next);
         SetMainPageAndType(l.D == 1 && next == l.JR + 4, false);

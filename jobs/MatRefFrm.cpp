@@ -874,14 +874,9 @@ void TFrmMatRef::DBTableGridCellClick()
     const int ref = IndexRefCombo->findText(t.FieldByName(QStringLiteral("D3Ref")).AsString());
     if (ref >= 0)
         IndexRefCombo->setCurrentIndex(ref);
-    // The record's units become the program's, and the main window's unit
-    // captions say so at once: left as they were, they named the old unit
-    // beside results the program now reads in the new one.
+    // The editor shows the record's units; a look at a record changes none
+    // of the program's settings (copied rulings are converted into them).
     const int units = t.FieldByName(QStringLiteral("Units")).AsInteger();
-    if (FrmMain && FrmMain->Units != units) {
-        FrmMain->Units = units;
-        FrmMain->SetUnitsText();
-    }
     refreshing_ = true;
     Screenrulinggrp->SetItemIndex(units);
     refreshing_ = false;
@@ -1062,29 +1057,32 @@ void TFrmMatRef::SetD3Img(const TD3Reference &r)
 
 // ---- copy buttons, QR code --------------------------------------------------------------
 
-void TFrmMatRef::CopyResult(QLabel *source, const QString &field)
+void TFrmMatRef::CopyResult(QLabel *source, const QString &field, bool ruling)
 {
-    MatTable->FieldByName(field).SetAsFloat(ParseValueText(source ? source->text() : QString()));
+    double v = ParseValueText(source ? source->text() : QString());
+    if (ruling && FrmMain)
+        v *= UnitFactor(TUnitQuantity::Ruling, FrmMain->Units, MatTable->FieldByName(QStringLiteral("Units")).AsInteger());
+    MatTable->FieldByName(field).SetAsFloat(v);
 }
 
 namespace {
 QLabel *MainResult(QLabel *TFrmMain::*member) { return FrmMain ? FrmMain->*member : nullptr; }
 } // namespace
 
-#define KAVR_COPY(handler, member, field)                                                                         \
+#define KAVR_COPY(handler, member, field, ruling)                                                                 \
     void TFrmMatRef::handler()                                                                                      \
     {                                                                                                               \
         if (!MatTable->Active())                                                                                    \
             return;                                                                                                 \
         MatTable->Edit();                                                                                           \
-        CopyResult(MainResult(&TFrmMain::member), QStringLiteral(field));                                           \
+        CopyResult(MainResult(&TFrmMain::member), QStringLiteral(field), ruling);                                   \
     }
-KAVR_COPY(CopyStainClick, StainRes, "LStain")
-KAVR_COPY(CopyLaserLinClick, DotAreaResult, "LD50")
-KAVR_COPY(CopyLaserScreenClick, LcmResult, "LScreen")
-KAVR_COPY(CopyLaserMinClick, DotAreaResult, "LDMin")
-KAVR_COPY(CopyLaserMScreenClick, LcmResult, "LMScreen")
-KAVR_COPY(CopyPlateLcmClick, LcmResult, "PScreen2")
+KAVR_COPY(CopyStainClick, StainRes, "LStain", false)
+KAVR_COPY(CopyLaserLinClick, DotAreaResult, "LD50", false)
+KAVR_COPY(CopyLaserScreenClick, LcmResult, "LScreen", true)
+KAVR_COPY(CopyLaserMinClick, DotAreaResult, "LDMin", false)
+KAVR_COPY(CopyLaserMScreenClick, LcmResult, "LMScreen", true)
+KAVR_COPY(CopyPlateLcmClick, LcmResult, "PScreen2", true)
 #undef KAVR_COPY
 
 void TFrmMatRef::CopyPlateLossClick()
@@ -1093,7 +1091,7 @@ void TFrmMatRef::CopyPlateLossClick()
         return;
     MatTable->Edit();
     CopyResult(MainResult(&TFrmMain::DotAreaResult), QStringLiteral("PD0"));
-    CopyResult(MainResult(&TFrmMain::LcmResult), QStringLiteral("PScreen"));
+    CopyResult(MainResult(&TFrmMain::LcmResult), QStringLiteral("PScreen"), true);
 }
 
 void TFrmMatRef::CopyPlateDClick(int i)

@@ -162,6 +162,7 @@ private:
     // record's values, and a new record takes the values they show.
     void ShowRecordBoxes();
     void StoreRecordBoxes();
-    void CopyResult(QLabel *source, const QString &field);
+    // A ruling (ruling true) is shown in the main window's unit and stored in the record's.
+    void CopyResult(QLabel *source, const QString &field, bool ruling = false);
 };
 extern TFrmMatRef *FrmMatRef;

@@ -291,8 +291,7 @@ void TFrmMain::AnalyseTransImg(TCanvas &aCanvas, bool isPos, bool SuST, bool isf
         c->isPos = platePos;
     AddAlternativebtn->setEnabled(true);
     RemoveDotFMbtn->setEnabled(true);
-    SetLaserCheck();
-    SetPlateCheck();
+    // No result yet: the report waits for the consolidated one.
 }
 
 void TFrmMain::Analyse4ColorPrint()

@@ -351,6 +351,11 @@ void TFrmMain::FMResultOKClick()
     SetAltResult(AltClass);
     AddAlternativebtn->setEnabled(false);
     RemoveDotFMbtn->setEnabled(false);
+    // The FM result is complete: the report receives it.
+    if (AltClass) {
+        SetLaserCheck();
+        SetPlateCheck();
+    }
 }
 
 // ---- Add to Statistics, ink selectors ---------------------------------------------------

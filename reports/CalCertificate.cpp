@@ -1,6 +1,8 @@
 #include "CalCertificate.h"
 
+#include "CalibLogic.h"
 #include "SysUtils.h"
+#include "mymath.h"
 #include "reports_Kit.h"
 
 #include <QPainter>
@@ -123,6 +125,14 @@ bool IsCalLabelDate(const QString &Text)
     } catch (const EConvertError &) {
         return false;
     }
+}
+
+QString CalValidUntilText(const QString &Text)
+{
+    const QString none = QStringLiteral("--.--.----");
+    if (Text.startsWith(none))
+        return none;
+    return DateTimeToStampText(false, CalibValidUntil(CalLabelDate(Text)));
 }
 
 bool WriteCalCertificate(const TCalCertificate &Data, const QString &File, QString &Error)

@@ -37,3 +37,7 @@ bool WriteCalCertificate(const TCalCertificate &Data, const QString &File, QStri
 TDateTime CalLabelDate(const QString &Text);
 // The label holds a calibration date ("--.--.----" before the first calibration does not).
 bool IsCalLabelDate(const QString &Text);
+// How long the calibration of the label is valid, as dd.mm.yyyy: two years
+// on; "--.--.----" before the first calibration (a Check that passed then is
+// certified without one). Raises EConvertError for a label that is neither.
+QString CalValidUntilText(const QString &Text);

@@ -29,10 +29,9 @@ bool shown(const QWidget *w)
     return w && !w->isHidden();
 }
 
-// Two years after the calibration date label (raises for a label that is no date).
 QString validUntil(const TCalibFrm &c)
 {
-    return DateTimeToStampText(false, CalibValidUntil(CalLabelDate(c.LastCalDate->text())));
+    return CalValidUntilText(c.LastCalDate->text());
 }
 
 QString mainCaption()

@@ -24,6 +24,37 @@ void Add(QStringList &l, const char *block, std::initializer_list<std::pair<cons
     l << QStringLiteral("</%1>").arg(QString::fromLatin1(block));
 }
 
+// A ruling shown beside the unit label `from`, as a file stating the unit
+// label `to` holds it: converted when both labels name a unit and differ. A
+// text without a number, or without a unit of its own, is kept as shown.
+QString RulingIn(const QString &text, const QString &from, const QString &to)
+{
+    const auto known = [](const QString &u) {
+        return u.trimmed() == QLatin1String("L/cm") || u.trimmed() == QLatin1String("L/Inch");
+    };
+    if (!known(from) || !known(to) || !HasValueText(text))
+        return text;
+    const double f = RulingFactor(RulingUnitsOfText(from, 1), RulingUnitsOfText(to, 1));
+    return f == 1.0 ? text : plat::FormatFixed(ParseValueText(text) * f, 3, 1);
+}
+
+// The laser check's panels as its files hold them: every ruling in the
+// file's unit (the 50 % panel's), the ruling references of the material
+// with them.
+TLaserCheckReport InFileUnit(const TLaserCheckReport &c)
+{
+    TLaserCheckReport f = c;
+    for (TReportPanel *q : {&f.Linearity, &f.MinDot})
+        q->Ruling = RulingIn(q->Ruling, q->RulingLabel, c.RulingUnit);
+    f.WSI.Ruling = RulingIn(c.WSI.Ruling, c.WSI.RulingLabel, c.RulingUnit);
+    if (const std::optional<TReportMaterial> &m = c.Material.Record) {
+        const TLaserTargets t = LaserTargets(*m, RulingUnitsOfText(c.RulingUnit, c.Material.Units));
+        f.Linearity.RulingRef = t.Lcm;
+        f.MinDot.RulingRef = t.MinScreen;
+    }
+    return f;
+}
+
 void AddInfo(QStringList &l, const QStringList &info)
 {
     for (const QString &line : info)
@@ -35,8 +66,9 @@ void AddInfo(QStringList &l, const QStringList &info)
 
 // ---- XML ------------------------------------------------------------------------------------
 
-QStringList LaserXmlLines(const TLaserCheckReport &c, const QString &pdf)
+QStringList LaserXmlLines(const TLaserCheckReport &shown, const QString &pdf)
 {
+    const TLaserCheckReport c = InFileUnit(shown);
     QStringList l{XmlReportDeclaration()};
     l << QStringLiteral("<LASERCHECKREPORT>");
     l << E("MATERIAL", c.Material.XmlName);
@@ -126,8 +158,10 @@ QStringList PlateXmlLines(const TPlateCheckReport &c, const QString &pdf)
 
 // ---- history --------------------------------------------------------------------------------
 
-history::TLaserHistory LaserHistoryOf(const TLaserCheckReport &c, const QString &file, const QString &when)
+history::TLaserHistory LaserHistoryOf(const TLaserCheckReport &shown, const QString &file, const QString &when)
 {
+    // The imported screen keeps its own unit beside it; the others take the file's.
+    const TLaserCheckReport c = InFileUnit(shown);
     history::TLaserHistory h;
     h.File = file;
     h.Stain = c.Stain.Value;
@@ -142,7 +176,7 @@ history::TLaserHistory LaserHistoryOf(const TLaserCheckReport &c, const QString 
     h.Speed = c.Speed;
     h.DateTime = when;
     h.WSIArea = c.WSI.Value;
-    h.WSIRuling = c.WSI.Ruling + c.WSI.RulingLabel;
+    h.WSIRuling = shown.WSI.Ruling + shown.WSI.RulingLabel;
     return h;
 }
 
@@ -221,10 +255,13 @@ void LaserReportBody(const TLaserCheckReport &c, bool withReferences, TPageWrite
         p.Text(300, 622, c.Power);
         p.Right(540, 622, c.Speed);
         if (m) {
-            p.Font(fsBold, 11);
-            p.Right(500, 700, c.Material.Text);
+            // Ten memo lines fill the band from y 640 to 740 and the
+            // program's caption ends at 750: the material's name takes the
+            // band below them, above the lower rule.
             p.Font(fsBold, 8);
+            p.Right(570, 750, c.Material.Text);
         }
+        p.Font(fsBold, 8);
         p.Right(264, 114, stain);
         p.Right(540, 114, dot);
         p.Right(540, 126, lcm);

@@ -536,9 +536,11 @@ void TFrmReports::FormActivate()
     for (QWidget *w : std::initializer_list<QWidget *>{KAVR3HRImport, StructureLabel, StructureEdit,
                                                        KAVRHRGetStructure, KVRHRVbtn, KAVRHRTPbtn, StructImg})
         w->setVisible(true);
-    const QSignalBlocker quiet(ToDT);
-    ToDT->setDateTime(HistoryQDateTime(plat::Now()));
-    toDTIsNow_ = true;
+    // An end the operator chose stays; one the window set follows the clock.
+    if (toDTIsNow_) {
+        const QSignalBlocker quiet(ToDT);
+        ToDT->setDateTime(HistoryQDateTime(plat::Now()));
+    }
 }
 
 void TFrmReports::showEvent(QShowEvent *e)

@@ -16,6 +16,7 @@
 #include "Reports_Standards.h"
 #include "Runtime.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <array>
@@ -157,6 +158,13 @@ public:
     int OldIndex = -1;
     // The kept history lines of the last Draw, and for every series the row
     // each of its points came from.
+    // The filter the chart was drawn with, as the summary page prints it
+    // (Drawn false: no chart, the pickers are printed).
+    struct TDrawnFilter {
+        bool Drawn = false;
+        QString Material, JobID;
+        QDate From, To;
+    } DrawnFilter;
     THistoryLayout HistoryLayout = THistoryLayout::NewLaser;
     std::vector<THistoryRow> HistoryRows;
     std::array<std::vector<int>, HistorySeriesCount> SeriesRows;
@@ -201,6 +209,8 @@ public:
     // The target labels of a material on the laser and the plate page.
     void ShowLaserTargets(const TReportMaterial &m);
     void ShowPlateTargets(const TReportMaterial &m);
+    // "P&DF +/-" enabled when the check page shown has its material.
+    void ShowPDFInternbtn();
     // A page without a material: its targets go and its checks give no verdict.
     void NoLaserMaterial();
     void NoPlateMaterial();
@@ -312,6 +322,10 @@ private:
     bool toDTIsNow_ = true;
     // The nominal patch labels show a material's values (not typed ones).
     bool plateNominalsOfMaterial_ = false;
+    // The material whose record filled the typed fields of a page (laser:
+    // power and speed; plate: the nominal patches). The operator's values
+    // stay until the page's material changes.
+    QString laserFieldsOf_, plateFieldsOf_;
 };
 
 extern TFrmReports *FrmReports;

@@ -248,6 +248,7 @@ void TFrmReports::ResetSeries()
 void TFrmReports::CheckTypeClick()
 {
     ResetSeries();
+    DrawnFilter = {};
     for (int i = 0; i < HistorySeriesCount; ++i) {
         QLineSeries *s = ChartSeries(i);
         s->setName(QString());
@@ -273,6 +274,7 @@ void TFrmReports::DrawbtnClick()
         NLaserChart();
     else
         LaserChart();
+    DrawnFilter = {true, SMaterialList->currentText(), SJobID->text(), FromDT->date(), ToDT->date()};
     OldIndex = -1;
     OldSeries = nullptr;
     PDFbtn->setEnabled(true);

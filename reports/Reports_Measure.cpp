@@ -388,4 +388,13 @@ void TFrmReports::Connect()
         OnClick(r.l, [this, h = r.h] { (this->*h)(); });
         OnDblClick(r.e, [this, h = r.h] { (this->*h)(); });
     }
+
+    // A value the operator types is judged as it enters, as a measured one.
+    connect(StainRes, &QLineEdit::textEdited, this, [this] { CheckTolStain(); });
+    const std::pair<QLineEdit *, TReliefReading> typed[] = {{P100_Edit, TReliefReading::Solid},
+                                                           {P50_Edit, TReliefReading::Dot50},
+                                                           {TO_Edit, TReliefReading::TO},
+                                                           {ReliefdepthEdit, TReliefReading::Depth}};
+    for (const auto &[edit, kind] : typed)
+        connect(edit, &QLineEdit::textEdited, this, [this, e = edit, k = kind] { ColourRelief(e, k, PlateMaterial()); });
 }

@@ -21,10 +21,9 @@
 
 namespace {
 
-// A picker's date in the program's date format (the time of day is not printed).
-QString DateShown(const QDateTimeEdit *d)
+// A date in the program's date format (the time of day is not printed).
+QString DateShown(const QDate &v)
 {
-    const QDate v = d->date();
     return plat::DateToStr(plat::EncodeDate(v.year(), v.month(), v.day()));
 }
 
@@ -44,10 +43,12 @@ void ReportSummaryBody(TFrmReports &r, TPageWriter &p)
     p.Text(24, 128, r.Label16->text());
     p.Text(24, 142, r.Label17->text());
     p.Font(fsBold, 11);
-    p.Text(150, 100, r.SMaterialList->currentText());
-    p.Text(150, 114, r.SJobID->text());
-    p.Text(150, 128, DateShown(r.FromDT));
-    p.Text(150, 142, DateShown(r.ToDT));
+    // The filter the chart below was drawn with; the pickers before a Draw.
+    const TFrmReports::TDrawnFilter &d = r.DrawnFilter;
+    p.Text(150, 100, d.Drawn ? d.Material : r.SMaterialList->currentText());
+    p.Text(150, 114, d.Drawn ? d.JobID : r.SJobID->text());
+    p.Text(150, 128, DateShown(d.Drawn ? d.From : r.FromDT->date()));
+    p.Text(150, 142, DateShown(d.Drawn ? d.To : r.ToDT->date()));
     p.Image(ChartPicture(r.Chart1), 24, 200, 547, SummaryChartHeight(r.Chart1->width(), r.Chart1->height()));
 }
 

@@ -53,6 +53,10 @@ void TFrmReports::LoadLists()
 
 void TFrmReports::UpdateReferencebx(const QString &oldName, const QString &newName)
 {
+    // A renamed material is the same material: what was typed for it stays.
+    for (QString *of : {&laserFieldsOf_, &plateFieldsOf_})
+        if (*of == oldName)
+            *of = newName;
     for (QComboBox *c : {MaterialCombo, MaterialCombo2, SMaterialList}) {
         const int i = c->findText(oldName, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (i >= 0)
@@ -99,7 +103,6 @@ void TFrmReports::DrawIcon(TReportPicture *img, int icon, bool atOrigin)
 
 void TFrmReports::MaterialComboChange()
 {
-    PDFInternbtn->setEnabled(false);
     const std::optional<TReportMaterial> m = LaserMaterial();
     if (!m) {
         NoLaserMaterial();
@@ -114,9 +117,12 @@ void TFrmReports::MaterialComboChange()
         w.PreviewbtnClick(nullptr);
     }
     ShowLaserTargets(*m);
-    WattEdit->setText(m->WATT);
-    RPMEdit->setText(m->RPM);
-    PDFInternbtn->setEnabled(true);
+    if (m->Name != laserFieldsOf_) {
+        WattEdit->setText(m->WATT);
+        RPMEdit->setText(m->RPM);
+        laserFieldsOf_ = m->Name;
+    }
+    ShowPDFInternbtn();
     std::fill(CheckTol, CheckTol + 5, uint8_t(0));
     CheckTolStain();
     CheckTolLaserPanel(0);
@@ -154,10 +160,13 @@ void TFrmReports::MaterialCombo2Change()
             l->setText(w.PlateTypeTrans->currentText());
     }
     ShowPlateTargets(*m);
-    const TPlateTargets t = PlateTargets(*m, units);
-    DANRef->setText(t.DAN);
-    DAVRef->setText(t.DAV);
-    DATRef->setText(t.DAT);
+    if (m->Name != plateFieldsOf_) {
+        const TPlateTargets t = PlateTargets(*m, units);
+        DANRef->setText(t.DAN);
+        DAVRef->setText(t.DAV);
+        DATRef->setText(t.DAT);
+        plateFieldsOf_ = m->Name;
+    }
     if (FrmMain) {
         // The material's own 3-D reference on the Dot Shape page (none:
         // cleared), and its cross-section and index here.
@@ -167,7 +176,7 @@ void TFrmReports::MaterialCombo2Change()
         DotStructureIndexRef->setText(StructureIndexRefText(FrmMain->ResAlpha3D->text(), m->D3Tol));
     }
     DSRef->setText(m->D3.Ref);
-    PDFInternbtn->setEnabled(true);
+    ShowPDFInternbtn();
     plateNominalsOfMaterial_ = true;
     std::fill(CheckTol + 5, CheckTol + 9, uint8_t(0));
     for (int p = 0; p <= 2; ++p)
@@ -177,7 +186,8 @@ void TFrmReports::MaterialCombo2Change()
 
 void TFrmReports::NoLaserMaterial()
 {
-    PDFInternbtn->setEnabled(false);
+    laserFieldsOf_.clear();
+    ShowPDFInternbtn();
     for (QLabel *l : {LDotRef, LMinDotRef, LStainRef, LLcmRef, LMinScreenRef})
         l->setText(QStringLiteral("--"));
     // Without a material the checks clear their icons and bytes.
@@ -187,7 +197,8 @@ void TFrmReports::NoLaserMaterial()
 
 void TFrmReports::NoPlateMaterial()
 {
-    PDFInternbtn->setEnabled(false);
+    plateFieldsOf_.clear();
+    ShowPDFInternbtn();
     for (QLabel *l : {DARef, VDARef, TDARef, LCMRef, VLCMRef, RL100, RLRelief, RL50, RLTO, DotStructureIndexRef, DSRef})
         l->setText(QStringLiteral("--"));
     // The nominal patches a material set go with it; ones the operator typed
@@ -202,6 +213,14 @@ void TFrmReports::NoPlateMaterial()
     MinDotRef->Refresh();
     CheckTolPlatePanel(0);
     RecolourRelief();
+}
+
+void TFrmReports::ShowPDFInternbtn()
+{
+    // One button for both check pages: it serves the page shown.
+    const QWidget *page = Reportspages->currentWidget();
+    PDFInternbtn->setEnabled(page == LaserCheck ? LaserMaterial().has_value()
+                                                : page == PlateCheck && PlateMaterial().has_value());
 }
 
 void TFrmReports::RecolourRelief()

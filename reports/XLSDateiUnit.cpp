@@ -121,8 +121,11 @@ TXlsCell XlsCellFromText(const QString &CellText)
     QString s = CellText;
     for (const QString &unit : {QStringLiteral("%"), QStringLiteral("µm"), QStringLiteral("mil"), QStringLiteral("²")}) {
         const qsizetype at = s.indexOf(unit);
-        if (at >= 0)
-            s.remove(at, unit.size());
+        if (at < 0)
+            continue;
+        // Lengths in mil are shown as "12.3mil ": the unit takes its blank along.
+        const bool blank = unit == QLatin1String("mil") && s.mid(at + unit.size(), 1) == QLatin1String(" ");
+        s.remove(at, unit.size() + (blank ? 1 : 0));
     }
     TXlsCell cell;
     int errorPos = 0;

@@ -14,6 +14,7 @@
 #include "Controls.h"
 #include "FileSizeLimit.h"
 #include "FixedDate.h"
+#include "PageTable.h"
 #include "Paths.h"
 #include "PdfText.h"
 #include "Profile.h"
@@ -1266,9 +1267,133 @@ TEST_F(ShiftLog, ARowIsJudgedAgainstItsOwnReference)
     EXPECT_EQ(x.at("PASSFAIL"), "PASS");
 }
 
+// A reference chosen in the middle of a plate applies from the next plate:
+// the plate's remaining values are measured with its own reference's units,
+// page and plate type and judged against it; New plate brings the new one's.
+TEST_F(ShiftLog, AReferenceChosenMidPlateAppliesFromTheNextPlate)
+{
+    addReference("Flexo", "A17", 0, 50); // L/cm, Transmission page, type 1
+    addReference("Fine", "B02", 1, 10);  // L/Inch, Reflection page, type 3
+    TMaterialTable &t = *FrmMatRef->MatTable;
+    ASSERT_TRUE(t.Locate("Name", "Fine"));
+    t.Edit();
+    t.FieldByName("Transparent").SetAsInteger(1);
+    t.FieldByName("PTIndex").SetAsInteger(3);
+    t.Post();
+    setLayout(2, 0, 0); // DOT1 4, DOT2 5, identifier 6
+    FrmSettings->PDFShowOutputbx->setChecked(false);
+    openShift();
+    struct SetUp {
+        int units;
+        QWidget *page;
+        int type;
+    };
+    const SetUp flexo{0, FrmMain->TransmissionTab, 1}, fine{1, FrmMain->ReflectionTab, 3};
+    const auto expectSetUp = [](const SetUp &s, const char *when) {
+        EXPECT_EQ(FrmMain->Units, s.units) << when;
+        EXPECT_EQ(FrmMain->ScreenRulingLabel->text(), UnitsText(s.units).Ruling) << when;
+        EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), s.page) << when;
+        EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), s.type) << when;
+    };
+    js().NewPlatebtn->click();
+    expectSetUp(flexo, "new plate");
+    shown(QStringLiteral("51.00%"));
+    js().AddMessbtn->click();
+    chooseReference("Fine");
+    expectSetUp(flexo, "the reference changed in the middle of the plate");
+    shown(QStringLiteral("49.00%"), QStringLiteral("59.5"));
+    dialogs.InputNext("P1");
+    TPassConditionFrm::Script = [](TPassConditionFrm &) { return 2; };
+    js().AddMessbtn->click();
+    expectSetUp(flexo, "the plate's last value");
+    EXPECT_EQ(grid().Cell(2, 0), "Flexo");
+    EXPECT_EQ(grid().Cell(3, 0), "60.0");
+    EXPECT_EQ(ValGridTolMask.value(0), 0) << "51 and 49 are within Flexo's 50 +/- 2";
+    const auto x = xmlOf("P1");
+    EXPECT_EQ(x.at("PLATENAME"), "Flexo");
+    EXPECT_EQ(x.at("PASSFAIL"), "PASS");
+    const QString pdf = testsupport::PdfText(hot("P1.pdf"));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("L/cm:")) && !pdf.contains(QStringLiteral("L/Inch"))) << pdf.toStdString();
+
+    js().NewPlatebtn->click();
+    expectSetUp(fine, "the next plate");
+    shown(QStringLiteral("11.00%"), QStringLiteral("150.0"));
+    js().AddMessbtn->click();
+    EXPECT_EQ(grid().Cell(2, 1), "Fine");
+    EXPECT_EQ(ValGridTolMask.value(1), 0) << "11 is within Fine's 10 +/- 2";
+    expectSetUp(fine, "the next plate's value");
+}
+
+// The production log names the operator who measured the plate (the row's),
+// whoever holds the operator box when the row ends.
+TEST_F(ShiftLog, TheProductionLogNamesTheRowsOperator)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0); // DOT1 4, identifier 5
+    FrmSettings->PDFShowOutputbx->setChecked(false);
+    openShift();
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("50.00%"));
+    dialogs.InputNext("P1");
+    js().AddMessbtn->click(); // the row's end: P1 by Anna
+    ASSERT_EQ(grid().Cell(1, 0), "Anna");
+    ASSERT_EQ(xmlOf("P1").at("OPERATOR"), "Anna");
+    for (const char *box : {"Bert", ""}) { // another operator took over; an empty box after a restart
+        js().Operatorbox->setEditText(QString::fromLatin1(box));
+        dialogs.InputNext("P1");
+        ClickCell(grid(), 0, 4);
+        ClickCell(grid(), 0, 5); // finished again
+        EXPECT_EQ(xmlOf("P1").at("OPERATOR"), "Anna") << box;
+    }
+}
+
+// The ruling column's heading names the unit its values were measured in
+// (the rows' references'), in the grid and in the XLS export, whatever the
+// set-up the shift is reopened in.
+TEST_F(ShiftLog, TheRulingHeadingNamesTheUnitOfTheRowsRulings)
+{
+    addReference("Metric", "A17", 0);
+    addReference("Imperial", "B02", 1);
+    QDir().mkpath(dir.path() + "/stat");
+    struct Case {
+        QStringList references; // of the rows
+        int setUp;              // the main window's units
+        const char *heading;
+    } cases[] = {{{"Imperial", "Imperial"}, 0, "L/Inch"},
+                 {{"Metric"}, 1, "L/cm"},
+                 {{"Metric", "Imperial"}, 1, "L/cm / L/Inch"}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.heading);
+        const QString file = dir.path() + QStringLiteral("/stat/s%1.txt").arg(n++);
+        QStringList lines{"VOZAZUZEV\t1\t0\t0\t"};
+        for (const QString &ref : c.references)
+            lines << QStringLiteral("01.02.2025 08:00:00\tAnna\t%1\t%2\t50.00%\tP\t0")
+                         .arg(ref, ref == "Imperial" ? "150.0" : "59.1");
+        ASSERT_TRUE(plat::WriteTextLines(file, lines));
+        FrmMain->Units = c.setUp;
+        FrmMain->SetUnitsText();
+        js().show();
+        dialogs.FileNext(file);
+        js().Openfilebtn->click();
+        ASSERT_EQ(js().fname, file);
+        EXPECT_EQ(js().MessGrid->Cell(3, 0), QString::fromLatin1(c.heading));
+        // A reference chosen for the next plate leaves the rows' heading.
+        js().Operatorbox->setEditText(QStringLiteral("Anna"));
+        chooseReference(c.setUp == 0 ? "Metric" : "Imperial");
+        EXPECT_EQ(js().MessGrid->Cell(3, 0), QString::fromLatin1(c.heading));
+        const QString xls = file.chopped(4) + ".xls";
+        dialogs.FileNext(xls);
+        js().Excelbtn->click();
+        const testsupport::XlsBook book = testsupport::ReadXls(xls);
+        ASSERT_EQ(book.sheets.size(), 1u);
+        EXPECT_EQ(book.sheets[0].at(0, 3).text, QString::fromLatin1(c.heading));
+    }
+}
+
 // The plate PDF prints a patch picture only when it is the row's own: the
-// picture file holds the latest plate's, so a row finished again later
-// prints its values without another plate's picture.
+// picture file holds the latest plate's, so a row finished again later keeps
+// its earlier report, or prints its values without another plate's picture.
 TEST_F(ShiftLog, APlatePdfShowsOnlyItsOwnPictures)
 {
     addReference("Flexo", "A17");
@@ -1290,8 +1415,19 @@ TEST_F(ShiftLog, APlatePdfShowsOnlyItsOwnPictures)
     js().AddMessbtn->click();
     EXPECT_GT(RedInFirstPatch(hot("P2.pdf")), 1000) << "the second plate's own picture";
 
-    // The first plate finished again: its values, no other plate's picture.
+    // The first plate finished again after its picture was replaced: its
+    // earlier report, made with its own picture, is kept.
+    const QByteArray earlier = dir.readFile(QStringLiteral("hot/P1.pdf"));
+    ASSERT_FALSE(earlier.isEmpty());
     dialogs.InputNext("P1");
+    ClickCell(grid(), 0, 5);
+    EXPECT_EQ(dir.readFile(QStringLiteral("hot/P1.pdf")), earlier);
+    EXPECT_TRUE(QFileInfo::exists(hot("P1.xml")));
+    // Without an earlier report the row's values are printed, without
+    // another plate's picture.
+    QFile::remove(hot("P1.pdf"));
+    dialogs.InputNext("P1");
+    ClickCell(grid(), 0, 4);
     ClickCell(grid(), 0, 5);
     const std::string text = testsupport::PdfText(hot("P1.pdf")).toStdString();
     EXPECT_NE(text.find("Measured:50.00%"), std::string::npos) << text;

@@ -334,6 +334,9 @@ TEST_F(MatRefWindow, CopyButtonsTakeTheShownResults)
 {
     start();
     newMaterial("Copies");
+    // The record counts in the main window's units (converting: below).
+    table().Edit();
+    table().FieldByName("Units").SetAsInteger(FrmMain->Units);
     struct Case {
         QLabel *source;
         QString text;
@@ -358,6 +361,41 @@ TEST_F(MatRefWindow, CopyButtonsTakeTheShownResults)
     EXPECT_DOUBLE_EQ(table().FieldByName("PScreen").AsFloat(), 48.0);
 }
 
+// A ruling shown in the main window's unit is stored in the record's: 150
+// L/inch copied into an L/cm record is its 59.06 L/cm target, and read back
+// in L/inch it is 150 again; areas and densities have no unit to convert.
+TEST_F(MatRefWindow, CopiedRulingsAreStoredInTheRecordsUnit)
+{
+    start();
+    newMaterial("Units");
+    struct Case {
+        int mainUnits, recordUnits;
+        const char *shown;
+        double stored;
+    } cases[] = {{1, 0, "150.0", 150.0 / 2.54}, {0, 1, "59.1", 59.1 * 2.54}, {2, 1, "150.0", 150.0},
+                 {0, 0, "59.1", 59.1},          {1, 2, "133.0", 133.0}};
+    QPushButton *const rulings[] = {FrmMatRef->CopyLaserScreen, FrmMatRef->CopyLaserMScreen, FrmMatRef->CopyPlateLcm,
+                                    FrmMatRef->CopyPlateLoss};
+    const char *const fields[] = {"LScreen", "LMScreen", "PScreen2", "PScreen"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mainUnits << " -> " << c.recordUnits);
+        table().Edit();
+        table().FieldByName("Units").SetAsInteger(c.recordUnits);
+        FrmMain->Units = c.mainUnits;
+        FrmMain->LcmResult->setText(QString::fromLatin1(c.shown));
+        FrmMain->DotAreaResult->setText("45.0%");
+        for (int i = 0; i < 4; ++i) {
+            QTest::mouseClick(rulings[i], Qt::LeftButton);
+            EXPECT_NEAR(table().FieldByName(fields[i]).AsFloat(), c.stored, 1e-9) << fields[i];
+            const double back =
+                table().FieldByName(fields[i]).AsFloat() * UnitFactor(TUnitQuantity::Ruling, c.recordUnits, c.mainUnits);
+            EXPECT_NEAR(back, ParseValueText(QString::fromLatin1(c.shown)), 1e-9) << fields[i];
+        }
+        EXPECT_DOUBLE_EQ(table().FieldByName("PD0").AsFloat(), 45.0);
+        table().Post();
+    }
+}
+
 TEST_F(MatRefWindow, AScannedCodeGoesIntoTheShownEditorOnlyWhenItIsAPlainName)
 {
     start();
@@ -374,27 +412,38 @@ TEST_F(MatRefWindow, AScannedCodeGoesIntoTheShownEditorOnlyWhenItIsAPlainName)
     EXPECT_EQ(table().FieldByName("QRCodeID").AsString(), "***");
 }
 
-// Choosing a record in the grid makes its units the program's, and the main
-// window's unit captions follow at once (they named the old unit before).
-TEST_F(MatRefWindow, ARecordsUnitsRelabelTheMainWindow)
+// A look at a record changes no setting: the editor shows the record's
+// units, while the program's units, its captions and the INI stay as they
+// were, for every record, an empty new one included.
+TEST_F(MatRefWindow, ALookAtARecordChangesNoSetting)
 {
     start();
-    FrmMain->Units = 0;
+    FrmMain->Units = 1;
     FrmMain->SetUnitsText();
+    const QByteArray ini = dir.readFile(QStringLiteral("KAVR3PRO.ini"));
     FrmMain->ReportReference1->trigger();
     newMaterial("Metric");
+    table().Edit();
+    table().FieldByName("Units").SetAsInteger(0);
+    table().Post();
     newMaterial("Imperial");
     table().Edit();
     table().FieldByName("Units").SetAsInteger(1);
     table().Post();
+    newMaterial("Empty");
+    table().Edit();
+    table().FieldByName("Units").Clear();
+    table().Post();
     struct Case {
         const char *name;
-        int units;
-    } cases[] = {{"Metric", 0}, {"Imperial", 1}, {"Metric", 0}};
+        int shown;
+    } cases[] = {{"Metric", 0}, {"Imperial", 1}, {"Empty", 0}, {"Metric", 0}};
     for (const Case &c : cases) {
         ASSERT_TRUE(table().Locate("Name", c.name));
         FrmMatRef->DBTableGridCellClick();
-        EXPECT_EQ(FrmMain->Units, c.units) << c.name;
-        EXPECT_EQ(FrmMain->ScreenRulingLabel->text(), UnitsText(c.units).Ruling) << c.name;
+        EXPECT_EQ(FrmMatRef->Screenrulinggrp->ItemIndex(), c.shown) << c.name;
+        EXPECT_EQ(FrmMain->Units, 1) << c.name;
+        EXPECT_EQ(FrmMain->ScreenRulingLabel->text(), UnitsText(1).Ruling) << c.name;
+        EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), ini) << c.name;
     }
 }

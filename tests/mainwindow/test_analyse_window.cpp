@@ -15,6 +15,7 @@
 #include "main_DisplayDraw.h"
 #include "Myimage.h"
 #include "RaisingDialogs.h"
+#include "Reports.h"
 #include "ResultTexts.h"
 #include "Runtime.h"
 #include "SimCameraRig.h"
@@ -372,6 +373,56 @@ TEST_F(Analyse, FMAssembly)
     ResetAnalysis();
     FrmMain->AddAlternativebtnClick();
     EXPECT_EQ(AltClass, nullptr);
+}
+
+// FM screening with the report window showing: Analyse finds the dots but
+// has no result yet, so the panel waiting in the report keeps what it held
+// while the operator assembles; the consolidated FM result is what the
+// report receives, on the laser page and on the plate page alike.
+TEST_F(Analyse, TheReportReceivesTheConsolidatedFMResult)
+{
+    TBitmap img = testsupport::MakeUniform(ImageWidth, ImageHeight, clWhite);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> ux(20, ImageWidth - 20), uy(20, ImageHeight - 20);
+    for (int i = 0; i < 1500; ++i)
+        testsupport::DrawDisc(img, ux(rng), uy(rng), 4);
+    TFrmReports &r = *FrmReports;
+    struct Case {
+        const char *page;
+        QWidget *tab;
+        int ispix, plateType;
+        QLabel *area, *ruling;
+    } cases[] = {{"laser", r.LaserCheck, 1, 6, r.DotAreaResult, r.LcmResult},
+                 {"plate", r.PlateCheck, 0, 1, r.DLDotAreaRes, r.DLLCMRes}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        r.Reportspages->setCurrentWidget(c.tab);
+        r.show();
+        r.ispix = c.ispix;
+        switchTo(FrmMain->TransmissionTab);
+        FrmMain->PlateTypeTrans->setCurrentIndex(c.plateType);
+        while (FrmMain->LockScreenRuling != 2)
+            FrmMain->LockScreenRulingImgClick(nullptr);
+        place(img, transmission);
+        c.area->setText("12.34%");
+        c.ruling->setText("60.0");
+
+        FrmMain->AnalysebtnClick(nullptr);
+        ASSERT_NE(CurrentClass, nullptr);
+        FrmMain->AddAlternativebtnClick();
+        ASSERT_NE(AltClass, nullptr);
+        EXPECT_EQ(text(c.area), "12.34%");
+        EXPECT_EQ(text(c.ruling), "60.0");
+
+        dialogs.clear();
+        FrmMain->FMResultOKClick();
+        EXPECT_TRUE(dialogs.messages().empty());
+        EXPECT_NE(text(FrmMain->DotAreaResult), "- -.-%");
+        EXPECT_EQ(text(c.area), text(FrmMain->DotAreaResult));
+        EXPECT_EQ(text(c.ruling), "FM");
+        EXPECT_TRUE(r.isVisible());
+    }
+    r.hide();
 }
 
 TEST_F(Analyse, CaptureTimeOutAnalysesNothingAndRestores)

@@ -29,10 +29,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTest>
 #include <QXmlStreamReader>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,7 +212,9 @@ TEST_F(Archive, LaserCheckWritesPdfBitmapHistoryLineAndBothXmls)
     EXPECT_TRUE(FindWord(w, "(0.250)"));
     EXPECT_TRUE(FindWord(w, "(-")); // the placeholder has no deviation: "(- -%)"
     EXPECT_FALSE(FindWord(w, "(-50.00%)"));
-    EXPECT_TRUE(endsAt(FindWord(w, "MatL"), 500));
+    // The material below the memo's band, above the lower rule.
+    const PdfWord *material = FindWord(w, "MatL");
+    EXPECT_TRUE(endsAt(material, 570) && material && std::abs(material->yMin - 750) < 4);
     EXPECT_TRUE(near(FindWord(w, "line1"), 24, 640));
     EXPECT_TRUE(near(FindWord(w, "line10"), 24, 730));
     EXPECT_FALSE(FindWord(w, "line11"));
@@ -274,23 +278,38 @@ TEST_F(Archive, LaserPageWithImportGroupAndWithoutMaterial)
 
 // No two texts of a laser page share a place, in either arrangement, with a
 // material and memo lines (pdftotext's word boxes, pairwise).
+// No two texts of the laser page overlap, and the material's name keeps a
+// band of its own: memo lines, however many and however long, never share
+// its height (a full memo of ten long lines in both arrangements).
 TEST_F(Archive, LaserPageTextsNeverOverlap)
 {
     for (const bool imports : {true, false}) {
-        SCOPED_TRACE(imports ? "arrangement A" : "arrangement B");
-        fillLaser();
-        r().KAVR3HRImport->setVisible(imports);
-        r().MoreInfoMemo->setPlainText("first note\nsecond note");
-        r().PDFInternbtn->click();
-        const std::vector<PdfWord> w = PdfWords(r().LastReport);
-        ASSERT_TRUE(FindWord(w, "MatL"));
-        ASSERT_TRUE(FindWord(w, "second"));
-        for (size_t i = 0; i < w.size(); ++i)
-            for (size_t j = i + 1; j < w.size(); ++j) {
-                const double dx = std::min(w[i].xMax, w[j].xMax) - std::max(w[i].xMin, w[j].xMin);
-                const double dy = std::min(w[i].yMax, w[j].yMax) - std::max(w[i].yMin, w[j].yMin);
-                EXPECT_FALSE(dx > 0.5 && dy > 0.5) << w[i].text.toStdString() << " and " << w[j].text.toStdString();
-            }
+        for (const int lines : {2, 10}) {
+            SCOPED_TRACE(testing::Message() << (imports ? "arrangement A, " : "arrangement B, ") << lines);
+            fillLaser();
+            r().KAVR3HRImport->setVisible(imports);
+            QStringList memo;
+            for (int i = 1; i <= lines; ++i)
+                memo << QStringLiteral("note%1 ").arg(i) + QStringLiteral("wide ").repeated(imports ? 8 : 16);
+            r().MoreInfoMemo->setPlainText(memo.join('\n'));
+            r().PDFInternbtn->click();
+            const std::vector<PdfWord> w = PdfWords(r().LastReport);
+            const PdfWord *material = FindWord(w, "MatL");
+            ASSERT_TRUE(material);
+            ASSERT_TRUE(FindWord(w, QStringLiteral("note%1").arg(lines)));
+            for (size_t i = 0; i < w.size(); ++i)
+                for (size_t j = i + 1; j < w.size(); ++j) {
+                    const double dx = std::min(w[i].xMax, w[j].xMax) - std::max(w[i].xMin, w[j].xMin);
+                    const double dy = std::min(w[i].yMax, w[j].yMax) - std::max(w[i].yMin, w[j].yMin);
+                    EXPECT_FALSE(dx > 0.5 && dy > 0.5)
+                        << w[i].text.toStdString() << " and " << w[j].text.toStdString();
+                }
+            for (const PdfWord &x : w)
+                if (x.text.startsWith(QStringLiteral("note")) || x.text == QStringLiteral("wide")) {
+                    const double dy = std::min(x.yMax, material->yMax) - std::max(x.yMin, material->yMin);
+                    EXPECT_LE(dy, 0.5) << x.text.toStdString() << " at " << x.yMin;
+                }
+        }
     }
 }
 
@@ -441,6 +460,88 @@ TEST_F(Archive, MinimumDotReferenceIsTheMaterialsOwn)
     EXPECT_FALSE(FindWord(w, "42"));
     v = XmlValues(r().LastReport.chopped(4) + ".xml");
     EXPECT_TRUE(v.contains(" - -"));
+}
+
+// Every value the operator can type into the report window (the stain
+// density; the thickness, relief, 50 % and TO readings of the relief group)
+// is judged as it enters, as a measured one: inside and outside its
+// tolerance, in the window (verdict icon, or the edit's colour), on the
+// P&DF +/- page (the verdict icon, or the value's colour) and in the XML.
+// Rulings, dot areas and the minimum dot are results the window shows, not
+// fields the operator types.
+TEST_F(Archive, EveryTypedValueIsJudgedAsItEnters)
+{
+    FrmMain->Units = 0; // relief in mm, as the plate material
+    xmlOn(QString());
+    QLineEdit *const stain = r().StainRes;
+    struct Field {
+        const char *name;
+        QLineEdit *edit;
+        const char *xml;
+    } fields[] = {{"stain", stain, "LASERPOWER/STAINDENSITY"},  // 1.000 +0.250
+                  {"thickness", r().P100_Edit, "SELVO/THICKNESS"}, // 1.840 +-0.020
+                  {"relief", r().ReliefdepthEdit, "SELVO/RELIEF"}, // 1.840 +-0.050
+                  {"50 %", r().P50_Edit, "SELVO/DOT"},           // -0.060 +-0.050
+                  {"TO", r().TO_Edit, "SELVO/TO"}};              // 0.500 +-0.050
+    struct Value {
+        const char *text;
+        bool outside;
+    };
+    const std::map<QString, std::pair<Value, Value>> values = {
+        {"stain", {{"1.100", false}, {"1.400", true}}},      {"thickness", {{"1.850", false}, {"1.900", true}}},
+        {"relief", {{"1.800", false}, {"1.700", true}}},     {"50 %", {{"-0.040", false}, {"0.100", true}}},
+        {"TO", {{"0.520", false}, {"0.700", true}}}};
+    for (const Field &f : fields) {
+        const auto &[inside, outside] = values.at(QString::fromLatin1(f.name));
+        // Outside after inside, then inside again: each entry is judged anew.
+        for (const Value &v : {inside, outside, inside}) {
+            SCOPED_TRACE(testing::Message() << f.name << " " << v.text);
+            const bool laser = f.edit == stain;
+            r().Reportspages->setCurrentWidget(laser ? r().LaserCheck : r().PlateCheck);
+            choose(laser ? r().MaterialCombo : r().MaterialCombo2, laser ? QStringLiteral("MatL") : QStringLiteral("MatP"));
+            f.edit->setFocus();
+            f.edit->selectAll();
+            QTest::keyClicks(f.edit, QString::fromLatin1(v.text));
+            ASSERT_EQ(f.edit->text(), QString::fromLatin1(v.text));
+            if (laser) {
+                EXPECT_EQ(icon(r().LStainOTImg), v.outside ? 3 : 1);
+                EXPECT_EQ(r().CheckTol[0], v.outside ? TolOutside : TolWithin);
+            } else {
+                EXPECT_EQ(f.edit->styleSheet().contains(QStringLiteral("red")), v.outside);
+            }
+            r().PDFInternbtn->click();
+            ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().toStdString();
+            const QImage page = testsupport::PdfPageImage(r().LastReport, 1, 144);
+            ASSERT_FALSE(page.isNull());
+            auto red = [](QRgb px) { return qRed(px) > 150 && qGreen(px) < 90 && qBlue(px) < 90; };
+            if (laser) {
+                // The laser page's verdict icon (the stain alone holds a
+                // verdict), in its disc above the tick or cross.
+                const QRgb centre = page.pixel(2 * 545, 2 * 692);
+                EXPECT_EQ(red(centre), v.outside) << std::hex << centre;
+                EXPECT_EQ(qGreen(centre) > 100 && qRed(centre) < 80, !v.outside) << std::hex << centre;
+            } else {
+                const std::vector<PdfWord> w = PdfWords(r().LastReport);
+                const PdfWord *word = FindWord(w, QString::fromLatin1(v.text));
+                ASSERT_TRUE(word);
+                bool anyRed = false;
+                for (int y = int(2 * word->yMin); y <= int(2 * word->yMax); ++y)
+                    for (int x = int(2 * word->xMin); x <= int(2 * word->xMax); ++x)
+                        anyRed = anyRed || red(page.pixel(x, y));
+                EXPECT_EQ(anyRed, v.outside);
+            }
+            QFile xf(r().LastReport.chopped(4) + ".xml");
+            ASSERT_TRUE(xf.open(QIODevice::ReadOnly));
+            QXmlStreamReader x(&xf);
+            const QMap<QString, QString> at = testsupport::XmlTextsByPath(x);
+            EXPECT_EQ(at.value(QString::fromLatin1(f.xml)), QString::fromLatin1(v.text));
+            if (laser) {
+                EXPECT_EQ(at.value(QStringLiteral("LASERPOWER/STAINTOL")),
+                          v.outside ? QStringLiteral("04") : QStringLiteral("01"));
+            }
+            f.edit->clear();
+        }
+    }
 }
 
 // The verdict icon prints on white, and not at all without the verdict; the

@@ -116,37 +116,71 @@ TEST_F(Certificate, WrittenAfterAPassUnderTheCaptionsSerialAndDate)
     EXPECT_EQ(dir.readFile(QStringLiteral("CALReports/00123-20250305.pdf")), kept);
 }
 
-// Print before any calibration: said so, and no report window opens to
-// fail on the missing date; with a stored calibration the window opens.
-TEST_F(Certificate, PrintBeforeAnyCalibrationSaysThereIsNothingToCertify)
+// Print certifies a stored calibration or a run that passed in this window.
+// Before either, the message names only the runs the view offers (the
+// check-only view has no calibration to run) and no print window opens. A
+// Check that passes before any calibration is printed, its validity open.
+TEST_F(Certificate, PrintCertifiesAPassingRunAndNamesOnlyWhatTheViewOffers)
 {
-    setIni("KAVR3", "CALON", QStringLiteral("YES"));
-    TCalibFrm &cf = openCalib();
-    bool printShown = false;
-    const auto closePrint = [&] {
-        QTimer::singleShot(0, [&] {
-            if (FrmPrint && QApplication::activeModalWidget() == FrmPrint) {
-                printShown = true;
-                FrmPrint->close();
-            }
-        });
+    struct View {
+        const char *calon;
+        bool calibration; // the view runs calibrations too
     };
-    for (const char *date : {"--.--.----", "--.--.---- 00:00"}) {
-        cf.LastCalDate->setText(QString::fromLatin1(date));
-        dialogs.clear();
-        closePrint();
-        cf.Printbtn->click();
-        EXPECT_FALSE(printShown) << date;
-        ASSERT_EQ(dialogs.messages().size(), 1u) << date;
-        EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("no calibration to certify yet")))
-            << dialogs.messages()[0].toStdString();
+    for (const View v : {View{"NO", false}, View{"YES", true}}) {
+        SCOPED_TRACE(v.calon);
+        setIni("KAVR3", "CALON", QString::fromLatin1(v.calon));
+        TCalibFrm &cf = openCalib();
+        ASSERT_EQ(cf.Analysebtn->isHidden(), !v.calibration);
+        bool printShown = false;
+        QString printed;
+        const auto print = [&] {
+            printShown = false;
+            printed.clear();
+            dialogs.clear();
+            QTimer::singleShot(0, [&] {
+                if (FrmPrint && QApplication::activeModalWidget() == FrmPrint) {
+                    printShown = true;
+                    FrmPrint->PDFbtnClick();
+                    printed = FrmPrint->LastPDF;
+                    FrmPrint->close();
+                }
+            });
+            cf.Printbtn->click();
+        };
+        for (const char *date : {"--.--.----", "--.--.---- 00:00"}) {
+            cf.LastCalDate->setText(QString::fromLatin1(date));
+            print();
+            EXPECT_FALSE(printShown) << date;
+            ASSERT_EQ(dialogs.messages().size(), 1u) << date;
+            const QString m = dialogs.messages()[0];
+            EXPECT_TRUE(m.contains(cf.Checkbtn->text())) << m.toStdString();
+            EXPECT_EQ(m.contains(cf.Analysebtn->text()), v.calibration) << m.toStdString();
+            if (!v.calibration) {
+                EXPECT_FALSE(m.contains(QStringLiteral("calibration"), Qt::CaseInsensitive)) << m.toStdString();
+            }
+        }
+
+        TBitmap frame = TargetFrame(), rbmp;
+        cf.CalcCalibration(frame, rbmp, false); // a Check
+        ASSERT_FALSE(cf.ImgOK->isHidden());
+        ASSERT_EQ(cf.LastCalDate->text(), QStringLiteral("--.--.---- 00:00"));
+        print();
+        EXPECT_TRUE(printShown);
+        EXPECT_TRUE(dialogs.messages().empty());
+        ASSERT_FALSE(printed.isEmpty());
+        const QString text = testsupport::PdfText(printed);
+        for (const char *s : {"valid until:", "--.--.----", "05.03.2025"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+
+        // A stored calibration is printed whatever the last run gave.
+        cf.ImgOK->hide();
+        cf.ImgFail->show();
+        cf.LastCalDate->setText(QStringLiteral("28.02.2024 10:15"));
+        print();
+        EXPECT_TRUE(printShown);
+        EXPECT_TRUE(dialogs.messages().empty());
+        EXPECT_TRUE(testsupport::PdfText(printed).contains(QStringLiteral("28.02.2026")));
     }
-    cf.LastCalDate->setText(QStringLiteral("28.02.2024 10:15"));
-    dialogs.clear();
-    closePrint();
-    cf.Printbtn->click();
-    EXPECT_TRUE(printShown);
-    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(Certificate, AFailingWriteSaysFileNotAvailableAndKeepsTheOlderFile)

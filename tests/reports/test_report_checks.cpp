@@ -238,3 +238,50 @@ TEST(ReportChecks, HistoryLinesFromTheCheck)
     for (const auto &[i, text] : fields)
         EXPECT_EQ(f[i], QString::fromLatin1(text)) << i;
 }
+
+// The laser check's files state one ruling unit, the 50 % panel's: the
+// minimum dot's ruling and the imported screen, measured under another unit,
+// are written converted into it (and their references with them); a ruling
+// without a number, or without a unit of its own, is written as shown.
+TEST(ReportChecks, LaserRulingsAreWrittenInTheUnitTheFilesState)
+{
+    struct Case {
+        const char *fileUnit, *minDotUnit, *minDot, *wsiUnit, *wsi;
+        const char *minDotXml, *minDotRefXml, *wsiXml;
+    } cases[] = {
+        {"L/cm", "L/Inch", "152.4", "L/Inch", "152", "60.0", "59.1 \u00b11.0", "59.8"},
+        {"L/Inch", "L/cm", "60.0", "L/cm", "59.8", "152.4", "150.1 \u00b12.5", "151.9"},
+        {"L/Inch", "L/Inch", "149.7", "L/Inch", "151", "149.7", "150.1 \u00b12.5", "151"},
+        {"L/cm", "L/Inch", "- - -.-", "", "151", "- - -.-", "59.1 \u00b11.0", "151"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.fileUnit << " " << k.minDotUnit << " " << k.minDot);
+        TLaserCheckReport l;
+        TReportMaterial m;
+        m.Units = 0;
+        m.LMScreen = 59.1;
+        m.LMScreenTol = 1.0;
+        l.Material.Record = m;
+        l.Material.Units = 1;
+        l.RulingUnit = QString::fromLatin1(k.fileUnit);
+        l.Linearity = Patch("Lin", "51.00%", QString(), "150.3");
+        l.Linearity.RulingLabel = l.RulingUnit;
+        l.MinDot = Patch("Min", "2.10%", QString(), QString::fromLatin1(k.minDot));
+        l.MinDot.RulingLabel = QString::fromLatin1(k.minDotUnit);
+        l.MinDot.RulingRef = QStringLiteral("as shown");
+        l.WSI.Ruling = QString::fromLatin1(k.wsi);
+        l.WSI.RulingLabel = QString::fromLatin1(k.wsiUnit);
+        const QMap<QString, QString> x = Parsed(LaserXmlLines(l, QStringLiteral("LC1.pdf")));
+        EXPECT_EQ(x.value("LASERCHECKREPORT/UNITS"), l.RulingUnit);
+        EXPECT_EQ(x.value("LASERMINDOT/SCREEN"), QString::fromLatin1(k.minDotXml));
+        EXPECT_EQ(x.value("LASERMINDOT/SCREENREF"), QString::fromUtf8(k.minDotRefXml));
+        EXPECT_EQ(x.value("KAVR3HR/WSISCREEN"), QString::fromLatin1(k.wsiXml));
+        EXPECT_EQ(x.value("LASERLINEARITY/SCREEN"), QStringLiteral("150.3"));
+        const QStringList f =
+            history::HistoryFields(history::LaserHistoryLine(LaserHistoryOf(l, QStringLiteral("LC1.pdf"), "now")));
+        EXPECT_EQ(f.value(history::lc::RulingUnit), l.RulingUnit);
+        EXPECT_EQ(f.value(history::lc::MinDotRuling), QString::fromLatin1(k.minDotXml));
+        // The imported screen carries its own unit there.
+        EXPECT_EQ(f.value(history::lc::WSIRuling), QString::fromLatin1(k.wsi) + QString::fromLatin1(k.wsiUnit));
+    }
+}

@@ -8,7 +8,9 @@
 #include "Controls.h"
 #include "FixedDate.h"
 #include "HelpFrm.h"
+#include "PdfText.h"
 #include "Profile.h"
+#include "Settings.h"
 #include "Reports_HistoryLogic.h"
 #include "TextFiles.h"
 #include "XlsRead.h"
@@ -680,6 +682,37 @@ TEST_F(HistoryPages, DrawListsAReportArchivedSinceTheWindowWasActivated)
     r().Drawbtn->click();
     EXPECT_EQ(grid().RowCount(), 3);
     EXPECT_EQ(r().ToDT->dateTime(), QDateTime(QDate(2026, 12, 1), QTime(10, 0, 0)));
+}
+
+// An end of the date filter the operator chose lasts through the window's
+// activations; the summary page prints the filter the chart was drawn with,
+// whatever the pickers were set to since.
+TEST_F(HistoryPages, AChosenEndLastsAndTheSummaryPrintsTheChartsFilter)
+{
+    write(QStringLiteral("Reports/NLASERCHECK/LC.txt"),
+          {LC(QStringLiteral("20.11.2026-09:00:00"), QStringLiteral("Film L")),
+           LC(QStringLiteral("30.11.2026-09:00:00"), QStringLiteral("Film L"), QStringLiteral("52.0%"))});
+    const QDateTime end(QDate(2026, 11, 25), QTime(12, 0, 0));
+    r().ToDT->setDateTime(end);
+    r().FormActivate();
+    EXPECT_EQ(r().ToDT->dateTime(), end);
+    r().SJobID->setText(QStringLiteral("J1"));
+    r().Drawbtn->click();
+    EXPECT_EQ(grid().RowCount(), 3); // headings, the line before the end, the working row
+    r().FormActivate();
+    EXPECT_EQ(r().ToDT->dateTime(), end);
+
+    r().FromDT->setDateTime(QDateTime(QDate(2026, 11, 1), QTime(0, 0, 0)));
+    r().ToDT->setDateTime(QDateTime(QDate(2026, 11, 2), QTime(0, 0, 0)));
+    r().SJobID->setText(QStringLiteral("J2"));
+    FrmSettings->PreviewReport->setChecked(false);
+    const QString fn = dir.filePath(QStringLiteral("summary.pdf"));
+    r().CreateJPPDF(fn, QString(), 2);
+    const QString text = testsupport::PdfText(fn);
+    for (const char *drawn : {"01.01.2011", "25.11.2026", "J1"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(drawn))) << drawn << "\n" << text.toStdString();
+    for (const char *since : {"01.11.2026", "02.11.2026", "J2"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(since))) << since;
 }
 
 // A clicked point is white until the next Draw: the redrawn chart, and the

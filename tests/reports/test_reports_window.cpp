@@ -142,7 +142,9 @@ TEST_F(ReportWindow, VerdictsReadTheirPagesMaterial)
     EXPECT_EQ(r().CheckTol[6], 0);
     EXPECT_EQ(r().DANRef->text(), QStringLiteral("50.00%"));
 
-    // The closing entry: the targets, icons and bytes go with the material.
+    // The closing entry: the targets, icons and bytes go with the material
+    // (and "P&DF +/-" with it, on the page whose choice it is).
+    r().Reportspages->setCurrentWidget(r().LaserCheck);
     choose(r().MaterialCombo, r().MaterialCombo->itemText(r().MaterialCombo->count() - 1));
     EXPECT_FALSE(r().PDFInternbtn->isEnabled());
     EXPECT_EQ(r().LDotRef->text(), QStringLiteral("--"));
@@ -537,6 +539,81 @@ TEST_F(ReportWindow, MaterialTargetsAndVerdictsChangeTogether)
     EXPECT_EQ(r().DARef->text(), QStringLiteral("--"));
     EXPECT_EQ(r().CheckTol[5], 0);
     EXPECT_FALSE(r().PDFInternbtn->isEnabled());
+}
+
+// What the operator typed into a page stays through tab clicks, which set the
+// main window up for the page's material again; a change of the material
+// brings the record's values.
+TEST_F(ReportWindow, TypedValuesStayUntilTheMaterialChanges)
+{
+    ASSERT_TRUE(table.Locate(QStringLiteral("Name"), QStringLiteral("Laser A")));
+    table.Edit();
+    table.FieldByName(QStringLiteral("WATT")).SetAsString(QStringLiteral("10 W"));
+    table.FieldByName(QStringLiteral("RPM")).SetAsString(QStringLiteral("300"));
+    table.Post();
+    TFrmMain &m = *FrmMain;
+    m.LaserCheckReport1->trigger();
+    choose(r().MaterialCombo, QStringLiteral("Laser A"));
+    ASSERT_EQ(r().WattEdit->text(), QStringLiteral("10 W"));
+    r().WattEdit->setText(QStringLiteral("25 W"));
+    r().RPMEdit->setText(QStringLiteral("500"));
+    choose(r().MaterialCombo2, QStringLiteral("Plate P"));
+    ASSERT_EQ(r().DANRef->text(), QStringLiteral("50.00%"));
+    dialogs.InputNext(QStringLiteral("45%"));
+    QTest::mouseClick(r().DANRef, Qt::LeftButton);
+    ASSERT_EQ(r().DANRef->text(), QStringLiteral("45%"));
+
+    for (QWidget *tab : {r().PlateCheck, r().LaserCheck, r().StatTab, r().PlateCheck, r().LaserCheck}) {
+        clickTab(tab);
+        EXPECT_EQ(r().WattEdit->text(), QStringLiteral("25 W"));
+        EXPECT_EQ(r().RPMEdit->text(), QStringLiteral("500"));
+        EXPECT_EQ(r().DANRef->text(), QStringLiteral("45%"));
+    }
+    // The page's set-up is the material's all the same (Laser A: entry 6).
+    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 6);
+    const TReportChecks c = r().Checks();
+    EXPECT_EQ(c.Laser.Power, QStringLiteral("25 W"));
+    EXPECT_EQ(c.Laser.Speed, QStringLiteral("500"));
+    EXPECT_EQ(c.Plate.Patch[0].Nominal, QStringLiteral("45%"));
+
+    // Another material, then the first again: the record's values.
+    choose(r().MaterialCombo, QStringLiteral("Plate P"));
+    choose(r().MaterialCombo, QStringLiteral("Laser A"));
+    EXPECT_EQ(r().WattEdit->text(), QStringLiteral("10 W"));
+    EXPECT_EQ(r().RPMEdit->text(), QStringLiteral("300"));
+    choose(r().MaterialCombo2, QStringLiteral("Refl R"));
+    EXPECT_EQ(r().DANRef->text(), QStringLiteral("50.00%"));
+}
+
+// "P&DF +/-" serves the page shown: the table losing the other page's
+// material leaves it as it is; losing the shown page's disables it.
+TEST_F(ReportWindow, ReferencePdfButtonFollowsThePageShown)
+{
+    struct Case {
+        bool laserShown, laserLost;
+        bool enabled;
+    } cases[] = {{true, false, true}, {false, true, true}, {false, false, false}, {true, true, false}};
+    FrmMain->LaserCheckReport1->trigger();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "laser page shown " << c.laserShown << ", laser material lost "
+                                        << c.laserLost);
+        const QString laser = QStringLiteral("L%1").arg(n), plate = QStringLiteral("P%1").arg(n);
+        ++n;
+        addMaterial({laser, QStringLiteral("L%1").arg(n)});
+        addMaterial(plateMaterial(plate, QStringLiteral("P%1").arg(n)));
+        r().MaterialsChanged();
+        clickTab(r().LaserCheck);
+        choose(r().MaterialCombo, laser);
+        clickTab(r().PlateCheck);
+        choose(r().MaterialCombo2, plate);
+        clickTab(c.laserShown ? r().LaserCheck : r().PlateCheck);
+        ASSERT_TRUE(r().PDFInternbtn->isEnabled());
+        ASSERT_TRUE(table.Locate(QStringLiteral("Name"), c.laserLost ? laser : plate));
+        table.Delete();
+        r().MaterialsChanged();
+        EXPECT_EQ(r().PDFInternbtn->isEnabled(), c.enabled);
+    }
 }
 
 // The relief edits are coloured against the material chosen now; a cancelled

@@ -89,6 +89,9 @@ TEST(XlsDatei, CellsLoseOneOfEachUnitAndAreNumbersOnlyWhenAllOfTheRestIs)
         {"12.5%", true, 12.5},  {"12,5%", false, 0}, {"25µm", true, 25},    {"1.5mil", true, 1.5},
         {"100 mm²", false, 0},  {"5%%", false, 0},   {"7µm²", true, 7},     {"-3e2", true, -300},
         {"%", false, 0},        {"abc", false, 0},   {"12.5 %", false, 0},
+        // A length in mil is shown with the unit's trailing blank ("12.3mil "):
+        // the unit goes with its blank, so the length is still a number.
+        {"12.3mil ", true, 12.3}, {" 4.3mil ", true, 4.3}, {"12.3 mil", false, 0},
     };
     for (const auto &c : cases) {
         const TXlsCell x = XlsCellFromText(QString::fromUtf8(c.cell));
