@@ -174,6 +174,31 @@ TEST(MyimageInk, UngrownKeyIsSmoothedNotEroded)
     EXPECT_EQ(Differences(alone, ungrown, 0, 0, -1, -1).outside, 0);
 }
 
+// Black ink over an ink cleaner than the separation's ink types assume is
+// not neutral (the crosstalk correction drives yellow below 0), yet it is as
+// dark as black on paper in every light: black's own key takes it in. A blue
+// overprint, light in blue, stays out; the grown key of the coloured inks is
+// the balance test's alone.
+TEST(MyimageInk, UngrownKeyTakesBlackOverAColouredInk)
+{
+    constexpr int K = 5, KOverMagenta = 15, Blue = 25;
+    TBitmap src = Gray(30, 10, 40); // black on paper
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 30; ++x)
+            x < 20 ? Set(src, x, y, 22, 6, 28) : Set(src, x, y, 158, 31, 42);
+    TBitmap key(30, 10), ungrown(30, 10);
+    TBitmap *const both[4] = {nullptr, nullptr, nullptr, &key};
+    SeparateInkChannels(src, both, InkGains, 0, false, &ungrown);
+    EXPECT_LT(At(ungrown, K, 5), 128);
+    EXPECT_LT(At(ungrown, KOverMagenta, 5), 128);
+    EXPECT_EQ(At(ungrown, Blue, 5), 255);
+    EXPECT_LT(At(key, K, 5), 128);
+    EXPECT_EQ(At(key, KOverMagenta, 5), 255);
+    // Without black ink the balance test found, nothing is completed.
+    SeparateInkChannels(Uniform(30, 10, 22, 6, 28), both, InkGains, 0, false, &ungrown);
+    EXPECT_EQ(At(ungrown, KOverMagenta, 5), 255);
+}
+
 TEST(MyimageInk, DensityThreshold)
 {
     EXPECT_EQ(CalcDensityThreshold(100, 0, false, 0, -2), 255);

@@ -200,14 +200,16 @@ TEST_F(AnalyseCapture, DenseFourColourPrints)
         print.period = 96;
         std::copy(std::begin(cmyk), std::end(cmyk), print.cmyk);
         ASSERT_NO_FATAL_FAILURE(measure(FrmMain->ColorTab, print, 0, 5)); // 4C: every ink
-        // Black is read but not held to the truth: where cyan, magenta and
-        // yellow overprint, the print is as dark and neutral as black ink in
-        // every light, and the key image, a test of neutral pixels, takes
-        // those spots for black (and misses black over a coloured ink, which
-        // is not neutral). Read from the key before it grows, 70/60/45/20
-        // reads black 28.0 instead of 37.2: black stays within 9 points of
-        // the truth, where the grown key read up to 17 points high.
-        EXPECT_NEAR(Number(text(FrmMain->BlackRes)), 100 * cmyk[3], 9.0);
+        // Black is held to its ink and the spots where cyan, magenta and
+        // yellow overprint outside it: there the print is as dark and neutral
+        // as black ink in every light, and the key image, a test of neutral
+        // pixels, takes those spots for black. (The screens lie at their own
+        // angles, so those spots cover c m y (1 - k) of the print.) Black
+        // over a coloured ink is in black's dots: it once dropped out, and
+        // black read up to 2.9 points low (15/15/15/15 read 12.1).
+        const double overprint = cmyk[0] * cmyk[1] * cmyk[2] * (1 - cmyk[3]);
+        EXPECT_GE(Number(text(FrmMain->BlackRes)), 100 * cmyk[3] - 2.0);
+        EXPECT_LE(Number(text(FrmMain->BlackRes)), 100 * (cmyk[3] + overprint) + 2.0);
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d\\d%$")).match(text(labels[i])).hasMatch())
                 << text(labels[i]).toStdString();
