@@ -9,6 +9,7 @@
 #include "Controls.h"
 #include "Pump.h"
 #include "Runtime.h"
+#include "SampleStage.h"
 #include "SimCamera.h"
 #include "SimDevice.h"
 #include "SysUtils.h"
@@ -174,6 +175,34 @@ TEST_F(AnalyseCapture, FourColourPrint)
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(Number(text(labels[i])), 100 * truth[i], 3.0) << labels[i]->objectName().toStdString();
     EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
+}
+
+// HDRC merges seven exposures of the plate into one picture: its dots read
+// the outline one frame shows. The merge's sharpening once put a bright ring
+// inside every dot and a dark one around it (Medium Flexo: 16 mil and
+// 124.8 % from one frame, 21 mil and 162 % from HDRC).
+TEST_F(AnalyseCapture, HdrcReadsAPlatesEdgesAsOneFrameDoes)
+{
+    constexpr int MediumFlexo = 1;
+    TPageSample plate;
+    ASSERT_TRUE(PageSample(0, MediumFlexo, plate));
+    sim->Settings()->scene = plate.Scene;
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+    FrmMain->ImgPageControlChange(nullptr);
+    FrmMain->PlateTypeTrans->setCurrentIndex(MediumFlexo);
+    FrmMain->PlateTypeTransChange(FrmMain->PlateTypeTrans);
+    ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+    const QString perimeter = text(FrmMain->ResPerimeter), edge = text(FrmMain->ResEdgeFactor);
+    const double area = Number(text(FrmMain->DotAreaResult));
+    FrmMain->TRHDRCbx->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+    FrmMain->TRHDRCbx->setChecked(false);
+    expectNoBoxShown();
+    EXPECT_EQ(FrmMain->scam[6], 12); // the HDRC set was merged
+    EXPECT_EQ(text(FrmMain->ResPerimeter), perimeter);
+    EXPECT_NEAR(Number(QString(text(FrmMain->ResEdgeFactor)).remove(QLatin1Char('%'))),
+                Number(QString(edge).remove(QLatin1Char('%'))), 1.0);
+    EXPECT_NEAR(Number(text(FrmMain->DotAreaResult)), area, 1.0);
 }
 
 // Dense overprints: all four inks between 5 and 70 %, yellow under heavy
