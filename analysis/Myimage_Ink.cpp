@@ -264,7 +264,7 @@ void CompleteBlackInk(const DensityModel &dm, const TBitmap &Source, TBitmap &Ke
         const uint8_t *s = Source.ScanLine(y);
         uint8_t *k = Key.ScanLine(y);
         for (int x = 0; x < w; ++x, s += 3, k += 3)
-            if (std::max({s[0], s[1], s[2]}) <= limit)
+            if (k[0] == 255 && std::max({s[0], s[1], s[2]}) <= limit) // not neutral, yet dark in every light
                 PutGray(k, KeyByte(dm, s, false, true));
     }
 }
