@@ -225,6 +225,50 @@ void SeparatePlain(const DensityModel &dm, const TBitmap &Source, TBitmap &Dest,
     }
 }
 
+// Black ink over a coloured ink is not neutral where that ink is cleaner, or
+// the black weaker, than the separation's ink types assume: the crosstalk
+// correction then drives one ink's density below 0. Black over magenta
+// dropped out of the key, and black over cyan sat at the balance test's edge
+// (the sensor noise took each pixel in or out), so black's dots came apart
+// into fragments whose sizes changed from capture to capture. Black ink
+// darkens every light at least as much as on bare paper, and no overprint of
+// the coloured inks alone (apart from all three) is that dark in every light:
+// a pixel whose lightest channel is no lighter than twice the level of the
+// black ink the balance test found (a density 0.3 below it) is black ink too,
+// and takes the key's grey of a neutral pixel. The black ink's level is the
+// median lightest channel of the key's black pixels (the key below mid-grey);
+// a black whose level reaches a quarter of the full level (a density below
+// 0.6) is no black ink to complete from.
+void CompleteBlackInk(const DensityModel &dm, const TBitmap &Source, TBitmap &Key, int w, int h)
+{
+    constexpr int BlackKey = 128;
+    std::array<int64_t, 256> lightest{};
+    int64_t n = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *s = Source.ScanLine(y), *k = Key.ScanLine(y);
+        for (int x = 0; x < w; ++x, s += 3, k += 3)
+            if (k[0] < BlackKey) {
+                ++lightest[std::max({s[0], s[1], s[2]})];
+                ++n;
+            }
+    }
+    if (n == 0)
+        return;
+    int level = 0;
+    for (int64_t seen = lightest[0]; 2 * seen < n; seen += lightest[size_t(++level)]) {
+    }
+    const int limit = 2 * level;
+    if (limit >= BlackKey)
+        return;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *s = Source.ScanLine(y);
+        uint8_t *k = Key.ScanLine(y);
+        for (int x = 0; x < w; ++x, s += 3, k += 3)
+            if (k[0] == 255 && std::max({s[0], s[1], s[2]}) <= limit) // not neutral, yet dark in every light
+                PutGray(k, KeyByte(dm, s, false, true));
+    }
+}
+
 // Three smoothings of t into dest (t is used as the work image).
 void SmoothThrice(TBitmap &t, TBitmap &dest)
 {
@@ -316,6 +360,8 @@ void SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkG
     if (KeyUngrown) {
         // Smoothed three times as the key's filtering smooths it, not eroded.
         TBitmap t(*out[3]);
+        if (!Linear)
+            CompleteBlackInk(dm, Source, t, w, h);
         SmoothThrice(t, *KeyUngrown);
     }
     if (Dest[3])

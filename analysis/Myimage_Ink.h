@@ -39,7 +39,8 @@ double SeparateInkChannel(const TBitmap &Source, TBitmap &Dest, TInkGains Gains,
 // have one size and none may be the source. KeyUngrown, where not null,
 // receives the key image smoothed as the key's filtering smooths it but not
 // eroded: black ink's dots at their own size (the erosion grows them by two
-// pixels).
+// pixels); without Linear it holds black ink over the coloured inks too,
+// every pixel about as dark in every light as the black ink the key found.
 void SeparateInkChannels(const TBitmap &Source, TBitmap *const (&Dest)[4], TInkGains Gains, int Substrate,
                          bool Linear, TBitmap *KeyUngrown = nullptr);
 // Mean raw density of the light an ink absorbs: blue for yellow (Channel 0),

@@ -68,11 +68,11 @@ inline uint8_t InkByte(const DensityModel &dm, const uint8_t *s, int channel)
 // The key's grey for a pixel, before the key image's filtering: the darkest
 // ink with Linear; otherwise the weighted inks of a neutral pixel, white for
 // any other.
-inline uint8_t KeyByte(const DensityModel &dm, const uint8_t *s, bool linear)
+inline uint8_t KeyByte(const DensityModel &dm, const uint8_t *s, bool linear, bool neutralAnyway = false)
 {
     long double Y, M, C;
     dm.Inks(s, Y, M, C);
-    const bool neutral = ValuesWithinTolerance(double(Y), double(M), double(C));
+    const bool neutral = neutralAnyway || ValuesWithinTolerance(double(Y), double(M), double(C));
     const long double ty = Transmittance(Y), tm = Transmittance(M), tc = Transmittance(C);
     long double k;
     if (linear)

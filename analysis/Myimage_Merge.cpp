@@ -712,10 +712,27 @@ void MergeExposuresHdr(TBitmap &Dest, TBitmap &Work, TBitmapSeries Images, int /
     if (Count <= 1)
         return;
     const int w = Dest.Width(), h = Dest.Height();
+    // A sharpened pixel stays within the range of the nine pixels it is
+    // made of: the soft sharpening, twice over, overshot every edge by far
+    // (a bright ring inside each dot and a dark one around it), and the
+    // rings, with the noise the sharpening raised, lengthened the dots'
+    // outlines (a plate's edge factor of 125 % read 162 %). So the merge
+    // steepens an edge without adding edges the sample does not have.
+    auto held = [](uint8_t v, const uint8_t *const *in, int x, int step) {
+        uint8_t lo = 255, hi = 0;
+        for (int r = 0; r < 3; ++r)
+            for (const int at : {x - step, x, x + step}) {
+                lo = std::min(lo, in[r][3 * at]);
+                hi = std::max(hi, in[r][3 * at]);
+            }
+        return std::clamp(v, lo, hi);
+    };
     auto pass = [&](const auto &sharpen, const auto &smooth) {
         const uint8_t *rows[MaxMergeFrames];
         // The three filter steps trail the merge by 2, 6 and 8 pixels, so each
-        // reads only values that earlier iterations have produced.
+        // reads only values that earlier iterations have produced; the merge
+        // of a position comes first, so that the first sharpening reads no
+        // unmerged pixel of the last frame.
         for (int hh = 0; hh <= h - 3; ++hh) {
             for (int j = 0; j < Count; ++j)
                 rows[j] = frames[size_t(j)]->ScanLine(hh);
@@ -736,18 +753,18 @@ void MergeExposuresHdr(TBitmap &Dest, TBitmap &Work, TBitmapSeries Images, int /
                 cOut = Work.ScanLine(hh - 8);
             }
             for (int i = 0; i <= w - 4; ++i) {
-                if (a && i > 4)
-                    PutGray(aOut + 3 * (i - 2), Gray3x3(sharpen, aIn[0], aIn[1], aIn[2], i - 2, 2));
-                if (b && i > 8)
-                    PutGray(bOut + 3 * (i - 6), Gray3x3(sharpen, bIn[0], bIn[1], bIn[2], i - 6, 2));
-                if (c && i > 10)
-                    PutGray(cOut + 3 * (i - 8), Gray3x3(smooth, cIn[0], cIn[1], cIn[2], i - 8, 1));
                 const size_t o = size_t(3 * i);
                 long double sum = tables[0][rows[0][o]];
                 for (int j = 1; j < Count; ++j)
                     sum += tables[size_t(j)][rows[j][o]];
                 const long double g = 0.75L * (sum / Count) / e;
                 PutGray(dRow + o, g > 0 ? ByteOf((dmax - NegLog10(g)) * k) : 0);
+                if (a && i > 4)
+                    PutGray(aOut + 3 * (i - 2), held(Gray3x3(sharpen, aIn[0], aIn[1], aIn[2], i - 2, 2), aIn, i - 2, 2));
+                if (b && i > 8)
+                    PutGray(bOut + 3 * (i - 6), held(Gray3x3(sharpen, bIn[0], bIn[1], bIn[2], i - 6, 2), bIn, i - 6, 2));
+                if (c && i > 10)
+                    PutGray(cOut + 3 * (i - 8), Gray3x3(smooth, cIn[0], cIn[1], cIn[2], i - 8, 1));
             }
         }
     };

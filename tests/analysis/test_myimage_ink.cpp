@@ -174,6 +174,101 @@ TEST(MyimageInk, UngrownKeyIsSmoothedNotEroded)
     EXPECT_EQ(Differences(alone, ungrown, 0, 0, -1, -1).outside, 0);
 }
 
+// Black ink over an ink cleaner than the separation's ink types assume is
+// not neutral (the crosstalk correction drives yellow below 0), yet it is as
+// dark as black on paper in every light: black's own key takes it in. A blue
+// overprint, light in blue, stays out; the grown key of the coloured inks is
+// the balance test's alone.
+TEST(MyimageInk, UngrownKeyTakesBlackOverAColouredInk)
+{
+    constexpr int K = 5, KOverMagenta = 15, Blue = 25;
+    TBitmap src = Gray(30, 10, 40); // black on paper
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 30; ++x)
+            x < 20 ? Set(src, x, y, 22, 6, 28) : Set(src, x, y, 158, 31, 42);
+    TBitmap key(30, 10), ungrown(30, 10);
+    TBitmap *const both[4] = {nullptr, nullptr, nullptr, &key};
+    SeparateInkChannels(src, both, InkGains, 0, false, &ungrown);
+    EXPECT_LT(At(ungrown, K, 5), 128);
+    EXPECT_LT(At(ungrown, KOverMagenta, 5), 128);
+    EXPECT_EQ(At(ungrown, Blue, 5), 255);
+    EXPECT_LT(At(key, K, 5), 128);
+    EXPECT_EQ(At(key, KOverMagenta, 5), 255);
+    // Without black ink the balance test found, nothing is completed.
+    SeparateInkChannels(Uniform(30, 10, 22, 6, 28), both, InkGains, 0, false, &ungrown);
+    EXPECT_EQ(At(ungrown, KOverMagenta, 5), 255);
+}
+
+// Known-answer rows of the separation for every pair of ink types (cyan C,
+// CB, B; magenta M, MR, R), most of them differing per ink: a print of
+// yellow, magenta and cyan screens of 30, 50 and 70 % whose inks have the
+// side densities of their types, each pixel's levels worked back from its
+// inks through the model. Each separated ink reads its own coverage: cyan
+// and magenta as a densitometer reads a tint (Murray-Davies, from the mean
+// transmittance and the solid's), yellow as the share of pixels past half
+// its solid density (the magenta correction multiplies the print's 8-bit
+// steps by 5.3 in yellow's density). Cyan's side density in green follows
+// cyan's type, magenta's in blue magenta's type: read by the other ink's
+// type, magenta read 1.5 to 21 points off and yellow 15 to 35.
+TEST(MyimageInk, SeparationReadsEachInkByItsOwnType)
+{
+    const int cyanType = CyanInkType, magentaType = MagentaInkType;
+    constexpr int W = 100, H = 100;
+    const long double solid[3] = {1.0L, 1.0L, 2.5L}; // ink densities of yellow, magenta, cyan
+    const double truth[3] = {30, 50, 70};
+    auto inkAt = [](int ink, int x, int y) {
+        return ink == 0 ? (x + 2 * y) % 10 < 3 : (ink == 1 ? y % 10 < 5 : x % 10 < 7);
+    };
+    for (int ct = 0; ct <= 2; ++ct)
+        for (int mt = 0; mt <= 2; ++mt) {
+            SCOPED_TRACE(testing::Message() << "cyan type " << ct << ", magenta type " << mt);
+            // The model densities of blue, green and red that give the inks:
+            // the crosstalk equations solved for them, then each level.
+            const long double mb = MagentaInBlue[mt][0], cb = CyanInBlue[0], cg = CyanInGreen[ct][0];
+            const long double yg = YellowInGreen[0], mr = MagentaInRed[0];
+            auto levels = [&](long double Y, long double M, long double C, uint8_t px[3]) {
+                const long double r0 = C / static_cast<long double>(CyanScale);
+                const long double g0 = M / static_cast<long double>(MagentaScale);
+                const long double b0 = Y / static_cast<long double>(YellowScale);
+                // dr = r0 + mr dg; dg = g0 + cg dr + yg db; db = b0 + mb dg + cb dr
+                const long double a = 1 - cg * mr - yg * (mb + cb * mr);
+                const long double dg = (g0 + cg * r0 + yg * (b0 + cb * r0)) / a;
+                const long double dr = r0 + mr * dg, db = b0 + mb * dg + cb * dr;
+                const long double d[3] = {db, dg, dr};
+                for (int k = 0; k < 3; ++k)
+                    px[k] = uint8_t(std::nearbyintl(255 * std::pow(10.0L, -std::sqrt(2 * d[k]) / 2.2L)));
+            };
+            TBitmap print(W, H);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    levels(inkAt(0, x, y) ? solid[0] : 0, inkAt(1, x, y) ? solid[1] : 0,
+                           inkAt(2, x, y) ? solid[2] : 0, print.ScanLine(y) + 3 * x);
+            CyanInkType = ct;
+            MagentaInkType = mt;
+            TBitmap inks[3] = {TBitmap(W, H), TBitmap(W, H), TBitmap(W, H)};
+            TBitmap *const dest[4] = {&inks[0], &inks[1], &inks[2], nullptr};
+            SeparateInkChannels(print, dest, InkGains, 0, false);
+            CyanInkType = cyanType;
+            MagentaInkType = magentaType;
+            double read[3];
+            for (int ink = 0; ink < 3; ++ink) {
+                long double t = 0;
+                int past = 0;
+                const int half = int(255 * std::pow(10.0L, -solid[ink] / 2));
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        t += At(inks[ink], x, y, ink) / 255.0L;
+                        past += At(inks[ink], x, y, ink) < half;
+                    }
+                read[ink] = ink == 0 ? 100.0 * past / (W * H)
+                                     : double(100 * (1 - t / (W * H)) / (1 - std::pow(10.0L, -solid[ink])));
+            }
+            EXPECT_NEAR(read[0], truth[0], 0.5) << "yellow";
+            EXPECT_NEAR(read[1], truth[1], 0.75) << "magenta";
+            EXPECT_NEAR(read[2], truth[2], 0.75) << "cyan";
+        }
+}
+
 TEST(MyimageInk, DensityThreshold)
 {
     EXPECT_EQ(CalcDensityThreshold(100, 0, false, 0, -2), 255);

@@ -237,6 +237,33 @@ TEST(MyimageMerge, BlendToTargetLevel)
     EXPECT_THROW(BlendExposuresToLevel(dst, Series(frames), r, 4, 100), ERangeError);
 }
 
+// The series of a plate's edge: the merge steepens it but puts no ring of
+// its own beside it (the sharpening once overshot both sides by far, and a
+// plate's dots read an edge factor of 162 % instead of 125 %).
+TEST(MyimageMerge, SharpenedHdrMergeAddsNoRingsAtAnEdge)
+{
+    const int W = 48, H = 40;
+    const std::vector<int> steps = {3, 5, 8, 12};
+    std::vector<TBitmap> frames;
+    for (const int bright : {255, 230, 120, 40}) {
+        TBitmap f = Gray(W, H, uint8_t(bright / 5));
+        for (int y = 0; y < H; ++y)
+            for (int x = W / 2; x < W; ++x)
+                SetGray(f, x, y, uint8_t(bright));
+        frames.push_back(f);
+    }
+    TBitmap dst, work;
+    MergeExposuresHdr(dst, work, Series(frames), 1, 4, steps);
+    const int dark = At(dst, 12, 20), bright = At(dst, 36, 20);
+    ASSERT_GT(bright, dark + 50);
+    for (const TBitmap *b : {&dst, &work})
+        for (int y = 12; y < H - 12; ++y)
+            for (int x = 12; x < W - 12; ++x)
+                ASSERT_TRUE(At(*b, x, y) >= dark && At(*b, x, y) <= bright)
+                    << (b == &dst ? "merged " : "work ") << x << "," << y << ": " << int(At(*b, x, y)) << " beside "
+                    << dark << " and " << bright;
+}
+
 TEST(MyimageMerge, SharpenedHdrMergeMatchesPlainCascade)
 {
     const int W = 40, H = 36;
@@ -262,24 +289,27 @@ TEST(MyimageMerge, SharpenedHdrMergeMatchesPlainCascade)
             const long double g = 0.75L * (a / 3) / e;
             M[y][x] = g > 0 ? clampRound((dmax + std::log10(g)) * k) : 0;
         }
+    // A sharpened pixel is held within the range of its nine taps.
     auto filter = [&](const std::vector<std::vector<int>> &in, const TKernel3 &kern, int step, int x, int y,
-                      bool lastTapUnmerged) {
+                      bool held) {
         long double sum = 0;
+        int lo = 255, hi = 0;
         for (int j = -1; j <= 1; ++j)
             for (int i = -1; i <= 1; ++i) {
-                int v = in[y + step * j][x + step * i];
-                if (lastTapUnmerged && i == 1 && j == 1)
-                    v = At(frames[2], x + step, y + step); // read before it is merged
+                const int v = in[y + step * j][x + step * i];
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
                 sum += static_cast<long double>(kern[size_t((j + 1) * 3 + i + 1)]) * v;
             }
-        return int(clampRound(sum));
+        const int v = clampRound(sum);
+        return held ? std::clamp(v, lo, hi) : v;
     };
     for (int y = 3; y <= H - 6; ++y)
         for (int x = 3; x <= W - 6; ++x)
             S1[y][x] = filter(M, SoftSharpenKernel, 2, x, y, true);
     for (int y = 5; y <= H - 8; ++y)
         for (int x = 5; x <= W - 8; ++x)
-            S2[y][x] = filter(S1, SoftSharpenKernel, 2, x, y, false);
+            S2[y][x] = filter(S1, SoftSharpenKernel, 2, x, y, true);
     for (int y = 6; y <= H - 9; ++y)
         for (int x = 6; x <= W - 9; ++x)
             S3[y][x] = filter(S2, SmoothKernel, 1, x, y, false);

@@ -89,4 +89,32 @@ TEST_F(FourColorBlack, PaperReadsBlackFromEitherChannelFoilSaysItReadsNone)
     EXPECT_NE(FrmMain->StatusPanel(8), BlackNotReadText());
 }
 
+// The same print under the head reads the same black on every capture,
+// whatever the sensor noise: black's dots were read in fragments (black over
+// magenta is not neutral and dropped out of the key, black over cyan sat at
+// the balance test's edge), and between two captures' noise the class that
+// ranked first went from one size band of the fragments to another (K 8.54 %
+// at 162.3 L/in, then 7.70 % at 164.9). Its ruling is the print's, as the
+// coloured inks read it.
+TEST_F(FourColorBlack, SamePrintSameBlackAtThePrintsRuling)
+{
+    constexpr int Paper = 0, K = 3, FourC = 5;
+    QString black, ruling;
+    for (const uint32_t seed : {1000u, 1002u, 1004u, 1006u}) {
+        SCOPED_TRACE(testing::Message() << "noise seed " << seed);
+        sim->Settings()->noiseSeed = seed;
+        ASSERT_NO_FATAL_FAILURE(measure(Paper, K));
+        if (black.isEmpty()) {
+            black = FrmMain->BlackRes->text();
+            ruling = FrmMain->LcmResult->text();
+        }
+        EXPECT_EQ(FrmMain->BlackRes->text(), black);
+        EXPECT_EQ(FrmMain->LcmResult->text(), ruling);
+        EXPECT_NEAR(Percent(FrmMain->LcmResult), CurPixelPerInch / TheSampleStage().Scene().period, 0.5);
+        ASSERT_NO_FATAL_FAILURE(measure(Paper, FourC));
+        EXPECT_EQ(FrmMain->BlackRes->text(), black);
+    }
+    EXPECT_NEAR(Percent(FrmMain->BlackRes), 10, 0.5);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "Controls.h"
 #include "Pump.h"
 #include "Runtime.h"
+#include "SampleStage.h"
 #include "SimCamera.h"
 #include "SimDevice.h"
 #include "SysUtils.h"
@@ -176,6 +177,34 @@ TEST_F(AnalyseCapture, FourColourPrint)
     EXPECT_EQ(text(FrmMain->DotAreaResult), "- -.-%");
 }
 
+// HDRC merges seven exposures of the plate into one picture: its dots read
+// the outline one frame shows. The merge's sharpening once put a bright ring
+// inside every dot and a dark one around it (Medium Flexo: 16 mil and
+// 124.8 % from one frame, 21 mil and 162 % from HDRC).
+TEST_F(AnalyseCapture, HdrcReadsAPlatesEdgesAsOneFrameDoes)
+{
+    constexpr int MediumFlexo = 1;
+    TPageSample plate;
+    ASSERT_TRUE(PageSample(0, MediumFlexo, plate));
+    sim->Settings()->scene = plate.Scene;
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+    FrmMain->ImgPageControlChange(nullptr);
+    FrmMain->PlateTypeTrans->setCurrentIndex(MediumFlexo);
+    FrmMain->PlateTypeTransChange(FrmMain->PlateTypeTrans);
+    ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+    const QString perimeter = text(FrmMain->ResPerimeter), edge = text(FrmMain->ResEdgeFactor);
+    const double area = Number(text(FrmMain->DotAreaResult));
+    FrmMain->TRHDRCbx->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+    FrmMain->TRHDRCbx->setChecked(false);
+    expectNoBoxShown();
+    EXPECT_EQ(FrmMain->scam[6], 12); // the HDRC set was merged
+    EXPECT_EQ(text(FrmMain->ResPerimeter), perimeter);
+    EXPECT_NEAR(Number(QString(text(FrmMain->ResEdgeFactor)).remove(QLatin1Char('%'))),
+                Number(QString(edge).remove(QLatin1Char('%'))), 1.0);
+    EXPECT_NEAR(Number(text(FrmMain->DotAreaResult)), area, 1.0);
+}
+
 // Dense overprints: all four inks between 5 and 70 %, yellow under heavy
 // cyan and magenta; light prints where black dots are as large as the
 // coloured ones beside them. Every cell of the simulated print holds each ink's dot
@@ -200,14 +229,16 @@ TEST_F(AnalyseCapture, DenseFourColourPrints)
         print.period = 96;
         std::copy(std::begin(cmyk), std::end(cmyk), print.cmyk);
         ASSERT_NO_FATAL_FAILURE(measure(FrmMain->ColorTab, print, 0, 5)); // 4C: every ink
-        // Black is read but not held to the truth: where cyan, magenta and
-        // yellow overprint, the print is as dark and neutral as black ink in
-        // every light, and the key image, a test of neutral pixels, takes
-        // those spots for black (and misses black over a coloured ink, which
-        // is not neutral). Read from the key before it grows, 70/60/45/20
-        // reads black 28.0 instead of 37.2: black stays within 9 points of
-        // the truth, where the grown key read up to 17 points high.
-        EXPECT_NEAR(Number(text(FrmMain->BlackRes)), 100 * cmyk[3], 9.0);
+        // Black is held to its ink and the spots where cyan, magenta and
+        // yellow overprint outside it: there the print is as dark and neutral
+        // as black ink in every light, and the key image, a test of neutral
+        // pixels, takes those spots for black. (The screens lie at their own
+        // angles, so those spots cover c m y (1 - k) of the print.) Black
+        // over a coloured ink is in black's dots: it once dropped out, and
+        // black read up to 2.9 points low (15/15/15/15 read 12.1).
+        const double overprint = cmyk[0] * cmyk[1] * cmyk[2] * (1 - cmyk[3]);
+        EXPECT_GE(Number(text(FrmMain->BlackRes)), 100 * cmyk[3] - 2.0);
+        EXPECT_LE(Number(text(FrmMain->BlackRes)), 100 * (cmyk[3] + overprint) + 2.0);
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d\\d%$")).match(text(labels[i])).hasMatch())
                 << text(labels[i]).toStdString();
