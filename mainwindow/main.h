@@ -536,6 +536,7 @@ public:
     class TBarcodeReader *FObr1 = nullptr; // owned
     QPushButton *QRCodeTestbtn = nullptr;  // right button of the QR panel
     QLabel *ImgInfo = nullptr;             // scale of the loaded image
+    QWidget *ImgInfoPage = nullptr;        // the page whose loaded image ImgInfo describes
     class TOpenDialog *LoadBMPDlg = nullptr;
     // The six-frame sequential RGB series of the 4Color page.
     void StartCaptureRGB();

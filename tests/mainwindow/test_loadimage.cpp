@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "Calibrate.h"
@@ -218,6 +220,47 @@ TEST_F(LoadImageTest, DotShapeImagesKeepTheirTagsAndGiveThe3DScale)
         EXPECT_TRUE(FrmMain->ShapeView);
         dialogs.clear();
     }
+}
+
+// The scale caption describes the loaded picture: it shows while that
+// picture's page is on view and goes when a capture replaces the picture. A
+// loaded Dot Shape picture opens at its middle, where the dot is, as a
+// capture does.
+TEST_F(LoadImageTest, TheScaleCaptionFollowsTheLoadedPictureWhichOpensAtItsMiddle)
+{
+    FrmMain->show();
+    showPage(FrmMain->DotShapeTab);
+    QScrollArea *box = FrmMain->DotShapeScrollbox;
+    FrmMain->TopSB(box);
+    load(save(TaggedCapture(1000, 1000, 24000, 9, 2, 25, 100, 30, shapeimg, 0), QStringLiteral("ds1.bmp")));
+    plat::ProcessMessages();
+    const QString caption = QStringLiteral("24000 ~ 1.1µm/Pixel");
+    EXPECT_EQ(FrmMain->ImgInfo->text(), caption);
+    EXPECT_FALSE(FrmMain->ImgInfo->isHidden());
+    for (QScrollBar *bar : {box->horizontalScrollBar(), box->verticalScrollBar()}) {
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_NEAR(bar->value(), bar->maximum() / 2, 1);
+    }
+
+    for (QWidget *page : std::initializer_list<QWidget *>{FrmMain->TransmissionTab, FrmMain->ColorTab}) {
+        showPage(page);
+        EXPECT_TRUE(FrmMain->ImgInfo->isHidden()) << page->objectName().toStdString();
+    }
+    showPage(FrmMain->DotShapeTab);
+    EXPECT_EQ(FrmMain->ImgInfo->text(), caption);
+    EXPECT_FALSE(FrmMain->ImgInfo->isHidden());
+
+    // A capture on another picture leaves it; one on this picture ends it.
+    showPage(FrmMain->TransmissionTab);
+    FrmMain->CapturebtnClick();
+    ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
+    showPage(FrmMain->DotShapeTab);
+    EXPECT_EQ(FrmMain->ImgInfo->text(), caption);
+    FrmMain->CapturebtnClick();
+    ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
+    EXPECT_TRUE(FrmMain->ImgInfo->text().isEmpty());
+    showPage(FrmMain->TransmissionTab);
+    EXPECT_TRUE(FrmMain->ImgInfo->text().isEmpty());
 }
 
 // The plate type a picture's tag selects shows its own buttons: STAIN its
