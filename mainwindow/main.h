@@ -652,7 +652,9 @@ public:
     void DrawResultClass(PSortedDotList c);
     void ClassShown();
     QString AlternativeText(PSortedDotList c, double area); // the class's line in the alternatives list
-    void FillAlternatives(bool PositiveRest, bool Rest);
+    // The class's line with its area as the result panel gives it (Rest: 100 minus the area whatever its polarity).
+    QString AlternativeLineOf(PSortedDotList c, bool Rest);
+    void FillAlternatives(bool SkipTinyPeriods, bool Rest);
     PSortedDotList NextFMCandidate();
     void ShowFMAssembly(PSortedDotList candidate);
     bool ReportWindowOpen() const;
