@@ -63,6 +63,13 @@ QPushButton *CopyButton(QWidget *parent, const char *name)
     return b;
 }
 
+// The record's 3-D reference in the list; a record without one (or none at
+// all) shows none, not the one shown before or the list's first.
+void ShowReference(QComboBox *box, TMaterialTable &t)
+{
+    box->setCurrentIndex(t.Active() ? box->findText(t.FieldByName(QStringLiteral("D3Ref")).AsString()) : -1);
+}
+
 } // namespace
 
 QString TFrmMatRef::ProgramFolder()
@@ -603,11 +610,7 @@ void TFrmMatRef::RefreshControls()
     if (MatTable->State() != TDataSetState::dsInsert)
         ShowRecordBoxes();
     // The data-aware reference list shows the record's reference.
-    if (active) {
-        const int i = IndexRefCombo->findText(MatTable->FieldByName(QStringLiteral("D3Ref")).AsString());
-        if (i >= 0)
-            IndexRefCombo->setCurrentIndex(i);
-    }
+    ShowReference(IndexRefCombo, *MatTable);
     // The current row of the grid follows the record's values.
     const int row = MatTable->State() == TDataSetState::dsInsert ? DBTableGrid->rowCount() - 1 : MatTable->RecNo();
     if (row >= 0 && row < DBTableGrid->rowCount()) {
@@ -856,11 +859,7 @@ void TFrmMatRef::SetPlateTypes()
     if (FrmMain)
         for (int k = 0; k < FrmMain->CDSPlateTypesCount && k < static_cast<int>(FrmMain->CDSPlateTypes.size()); ++k)
             D3Box->addItem(FrmMain->CDSPlateTypes[k].Name);
-    if (MatTable->Active()) {
-        const int i = IndexRefCombo->findText(MatTable->FieldByName(QStringLiteral("D3Ref")).AsString());
-        if (i >= 0)
-            IndexRefCombo->setCurrentIndex(i);
-    }
+    ShowReference(IndexRefCombo, *MatTable);
 }
 
 bool TFrmMatRef::CanChangeRecord() const { return MatTable->Active() && MatTable->RecordCount() > 0; }
@@ -871,9 +870,7 @@ void TFrmMatRef::DBTableGridCellClick()
         return;
     TMaterialTable &t = *MatTable;
     ShowRecordBoxes();
-    const int ref = IndexRefCombo->findText(t.FieldByName(QStringLiteral("D3Ref")).AsString());
-    if (ref >= 0)
-        IndexRefCombo->setCurrentIndex(ref);
+    ShowReference(IndexRefCombo, t);
     // The record's units become the program's, and the main window's unit
     // captions say so at once: left as they were, they named the old unit
     // beside results the program now reads in the new one.
