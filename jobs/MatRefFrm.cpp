@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -252,6 +253,7 @@ void TFrmMatRef::BuildForm()
 
     // Right: the four pages.
     RefPages = Named(new QTabWidget(this), "RefPages");
+    RefPages->tabBar()->setElideMode(Qt::ElideNone);
     body->addWidget(RefPages, 2);
 
     // Description.
@@ -753,6 +755,8 @@ void TFrmMatRef::SetLanguage()
     RefPages->setTabText(RefPages->indexOf(PlateCheck3D), tabs(3) + QStringLiteral(" ") + rep(16));
     Screenrulinggrp->setTitle(settings(20));
     RefPages->setTabText(RefPages->indexOf(MatPage), rep(31));
+    // Every tab shows its whole caption: the pages are as wide as their tabs.
+    RefPages->setMinimumWidth(RefPages->tabBar()->sizeHint().width() + 8);
     Descriptionlabel->setText(rep(31));
     RefMaterialLabel->setText(rep(25));
     LaserLinearity->setText(rep(5));

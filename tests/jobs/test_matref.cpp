@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -73,6 +75,14 @@ TEST_F(MatRefWindow, F8OpensTheEditorAndAPostedMaterialOutlivesTheWindow)
     EXPECT_EQ(FrmMain->ReportReference1->shortcut(), QKeySequence(Qt::Key_F8));
     QTest::keyClick(FrmMain, Qt::Key_F8);
     ASSERT_TRUE(FrmMatRef->isVisible());
+    // Every page's tab shows its whole caption ("Dot Shape Minimum Dot" was cut).
+    plat::ProcessMessages();
+    QTabBar *tabs = FrmMatRef->RefPages->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+        EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)))
+            << tabs->tabText(i).toStdString();
+    }
     EXPECT_EQ(FrmMatRef->PTRefCombo->currentIndex(), 1);
     EXPECT_EQ(FrmMatRef->PTReflCombo->count(), 3);
     EXPECT_EQ(FrmMatRef->D3Box->count(), 7 + FrmMain->CDSPlateTypesCount);
