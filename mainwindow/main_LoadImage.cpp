@@ -235,7 +235,6 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
     if (r.Scale) {
         (kind == TPageKind::DotShape ? CurPixelPerInch3D : CurPixelPerInch) = *r.Scale;
         ImgInfo->setText(ImgInfoText(*r.Scale));
-        ImgInfo->setMinimumWidth(ImgInfo->sizeHint().width()); // shown whole beside the status panels
         ImgInfo->show();
         ImgInfoPage = activePage;
     }
