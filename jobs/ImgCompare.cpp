@@ -118,6 +118,7 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
                                  .arg(QLatin1String(frameName), QLatin1String(colour)));
         auto *l = new QVBoxLayout(frame);
         l->setContentsMargins(3, 3, 3, 3);
+        l->setSizeConstraint(QLayout::SetFixedSize); // the frame hugs its thumbnail
         auto *img = Named(new TImage(frame), name);
         img->setFixedSize(ThumbSize, ThumbSize);
         img->setAlignment(Qt::AlignLeft | Qt::AlignTop);
