@@ -118,6 +118,7 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
                                  .arg(QLatin1String(frameName), QLatin1String(colour)));
         auto *l = new QVBoxLayout(frame);
         l->setContentsMargins(3, 3, 3, 3);
+        l->setSizeConstraint(QLayout::SetFixedSize); // the frame hugs its thumbnail
         auto *img = Named(new TImage(frame), name);
         img->setFixedSize(ThumbSize, ThumbSize);
         img->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -146,11 +147,14 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
     side->addWidget(Shape2, 5, 0, 1, 2);
     side->addWidget(Img2Name, 6, 0, 1, 2);
     side->addWidget(Img2Param, 7, 0, 1, 2);
-    side->addWidget(Shape3, 8, 0);
-    side->addWidget(DIFFResBlue, 8, 1);
-    side->addWidget(Shape4, 9, 0);
-    side->addWidget(DiffResYellow, 9, 1);
-    side->setRowStretch(10, 1);
+    side->setRowStretch(8, 1);
+    // The shares stand in the tool row, always in view: below the
+    // thumbnails they scrolled out of a laptop screen's height.
+    tools->insertSpacing(tools->count() - 1, 12);
+    for (QWidget *w : std::initializer_list<QWidget *>{Shape3, DIFFResBlue, Shape4, DiffResYellow})
+        tools->insertWidget(tools->count() - 1, w);
+    for (QLabel *l : {DIFFResBlue, DiffResYellow})
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(shareText(1.0)) + 8);
     auto *sideBox = Named(new QScrollArea(this), "SideScrollBox");
     sideBox->setWidget(sidePanel);
     sideBox->setWidgetResizable(true);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QHeaderView>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -285,6 +286,8 @@ void TFrmJobStatView::BuildForm()
         THSeries[2 * p]->setName(QStringLiteral("TH%1").arg(p + 1));
         THSeries[2 * p + 1]->setName(QStringLiteral("R%1").arg(p + 1));
     }
+    // Ten entries do not fit beside the chart's height: they go below it.
+    THChart->chart()->legend()->setAlignment(Qt::AlignBottom);
     AUTOScaleDot = Named(new QCheckBox(QStringLiteral("AUTO"), Statistic), "AUTOScaleDot");
     AUTOScaleTH = Named(new QCheckBox(QStringLiteral("AUTO"), Statistic), "AUTOScaleTH");
     AUTOScaleDot->setChecked(true);
@@ -296,8 +299,14 @@ void TFrmJobStatView::BuildForm()
     ReliefNum->setTextFormat(Qt::PlainText);
     DotGrid = MakeGrid(Statistic, "DotGrid", 6);
     ReliefGrid = MakeGrid(Statistic, "ReliefGrid", 11);
+    // The relief rows are named as the shift log's columns are.
+    QStringList pairs{QString()};
+    for (int p = 1; p <= 5; ++p)
+        pairs << QStringLiteral("TH%1").arg(p) << QStringLiteral("REL%1").arg(p);
+    ReliefGrid->setVerticalHeaderLabels(pairs);
+    ReliefGrid->verticalHeader()->show();
     DotGrid->setMinimumSize(6 * 50 + 4, 6 * 20 + 4);
-    ReliefGrid->setMinimumSize(6 * 50 + 4, 11 * 20 + 4);
+    ReliefGrid->setMinimumSize(6 * 50 + 4 + ReliefGrid->verticalHeader()->sizeHint().width(), 11 * 20 + 4);
 
     g->addWidget(DotAreaChart, 1, 0);
     auto *dotSide = new QVBoxLayout;

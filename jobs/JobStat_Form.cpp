@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QEvent>
@@ -309,6 +310,21 @@ void TJobStatFrm::SetRefs()
         h[0] = units.join(QStringLiteral(" / "));
     for (int i = 0; i < h.size(); ++i)
         MessGrid->Cells(3 + i, 0) = h[i];
+    // A heading shows whole: a column narrower than its heading widens, in
+    // the values' grid below it too.
+    const QFontMetrics fm(MessGrid->font());
+    int grown = 0;
+    for (int c = 0; c < MessGrid->ColCount(); ++c) {
+        const int need = fm.horizontalAdvance(MessGrid->Cell(c, 0)) + 10;
+        if (need <= MessGrid->ColWidths(c))
+            continue;
+        const int extra = need - MessGrid->ColWidths(c);
+        grown += extra;
+        MessGrid->SetColWidths(c, need);
+        ValGrid->SetColWidths(c, ValGrid->ColWidths(c) + extra);
+    }
+    for (TStringGrid *g : {MessGrid, ValGrid})
+        g->setMinimumWidth(g->minimumWidth() + grown);
 }
 
 void TJobStatFrm::FormActivate()

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -61,6 +62,13 @@ QPushButton *CopyButton(QWidget *parent, const char *name)
     auto *b = Named(new QPushButton(QStringLiteral("<"), parent), name);
     b->setFixedWidth(28);
     return b;
+}
+
+// The record's 3-D reference in the list; a record without one (or none at
+// all) shows none, not the one shown before or the list's first.
+void ShowReference(QComboBox *box, TMaterialTable &t)
+{
+    box->setCurrentIndex(t.Active() ? box->findText(t.FieldByName(QStringLiteral("D3Ref")).AsString()) : -1);
 }
 
 } // namespace
@@ -245,6 +253,7 @@ void TFrmMatRef::BuildForm()
 
     // Right: the four pages.
     RefPages = Named(new QTabWidget(this), "RefPages");
+    RefPages->tabBar()->setElideMode(Qt::ElideNone);
     body->addWidget(RefPages, 2);
 
     // Description.
@@ -603,11 +612,7 @@ void TFrmMatRef::RefreshControls()
     if (MatTable->State() != TDataSetState::dsInsert)
         ShowRecordBoxes();
     // The data-aware reference list shows the record's reference.
-    if (active) {
-        const int i = IndexRefCombo->findText(MatTable->FieldByName(QStringLiteral("D3Ref")).AsString());
-        if (i >= 0)
-            IndexRefCombo->setCurrentIndex(i);
-    }
+    ShowReference(IndexRefCombo, *MatTable);
     // The current row of the grid follows the record's values.
     const int row = MatTable->State() == TDataSetState::dsInsert ? DBTableGrid->rowCount() - 1 : MatTable->RecNo();
     if (row >= 0 && row < DBTableGrid->rowCount()) {
@@ -750,6 +755,8 @@ void TFrmMatRef::SetLanguage()
     RefPages->setTabText(RefPages->indexOf(PlateCheck3D), tabs(3) + QStringLiteral(" ") + rep(16));
     Screenrulinggrp->setTitle(settings(20));
     RefPages->setTabText(RefPages->indexOf(MatPage), rep(31));
+    // Every tab shows its whole caption: the pages are as wide as their tabs.
+    RefPages->setMinimumWidth(RefPages->tabBar()->sizeHint().width() + 8);
     Descriptionlabel->setText(rep(31));
     RefMaterialLabel->setText(rep(25));
     LaserLinearity->setText(rep(5));
@@ -856,11 +863,7 @@ void TFrmMatRef::SetPlateTypes()
     if (FrmMain)
         for (int k = 0; k < FrmMain->CDSPlateTypesCount && k < static_cast<int>(FrmMain->CDSPlateTypes.size()); ++k)
             D3Box->addItem(FrmMain->CDSPlateTypes[k].Name);
-    if (MatTable->Active()) {
-        const int i = IndexRefCombo->findText(MatTable->FieldByName(QStringLiteral("D3Ref")).AsString());
-        if (i >= 0)
-            IndexRefCombo->setCurrentIndex(i);
-    }
+    ShowReference(IndexRefCombo, *MatTable);
 }
 
 bool TFrmMatRef::CanChangeRecord() const { return MatTable->Active() && MatTable->RecordCount() > 0; }
@@ -871,9 +874,7 @@ void TFrmMatRef::DBTableGridCellClick()
         return;
     TMaterialTable &t = *MatTable;
     ShowRecordBoxes();
-    const int ref = IndexRefCombo->findText(t.FieldByName(QStringLiteral("D3Ref")).AsString());
-    if (ref >= 0)
-        IndexRefCombo->setCurrentIndex(ref);
+    ShowReference(IndexRefCombo, t);
     // The editor shows the record's units; a look at a record changes none
     // of the program's settings (copied rulings are converted into them).
     const int units = t.FieldByName(QStringLiteral("Units")).AsInteger();

@@ -353,8 +353,12 @@ void TWOIDListFrm::SaveRefBtnClick()
 bool TWOIDListFrm::SubmitClick()
 {
     if (myPlateID.isEmpty()) {
+        // The way out named as its button reads (the language file names it).
+        const QString button = TintorraFrm ? TintorraFrm->Clearbtn->text().remove(QLatin1Char('&'))
+                                           : QStringLiteral("New Job");
         MessageDlg(QStringLiteral("No plate of the work order and colour shown has been taken: nothing was sent. "
-                                  "Take the plate with New Job."),
+                                  "Take the plate with %1.")
+                       .arg(button),
                    mtWarning, mbOK);
         return false;
     }

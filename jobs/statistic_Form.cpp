@@ -3,6 +3,7 @@
 #include "statistic_Calc.h"
 
 #include "Controls.h"
+#include "DateFormats.h"
 #include "HelpFrm.h"
 #include "IniLayout.h"
 #include "Language.h"
@@ -14,6 +15,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -21,6 +23,7 @@
 #include <QTabWidget>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -35,6 +38,14 @@ bool fileReadable(const QString &name)
 {
     QStringList lines;
     return !name.isEmpty() && LoadStatLines(name, lines, nullptr);
+}
+
+// A time stamp's column: at least as wide as the program's date and time
+// writes (its digits are of one width), so the stamp shows whole.
+void FitStampColumn(TStringGrid *g, int col, int least)
+{
+    const int stamp = QFontMetrics(g->font()).horizontalAdvance(plat::DateTimeToStr(plat::Now())) + 12;
+    g->SetColWidths(col, std::max(least, stamp));
 }
 
 } // namespace
@@ -61,7 +72,7 @@ void TFrmStatistics::FormCreate()
             SeriesGrid->SetCell(c, 1, QString());
         SeriesGrid->setCurrentCell(1, 0);
     }
-    SeriesGrid->SetColWidths(SeriesGrid->ColCount() - 2, 110);
+    FitStampColumn(SeriesGrid, SeriesGrid->ColCount() - 2, 110);
     SeriesGrid->SetColWidths(SeriesGrid->ColCount() - 1, 110);
 
     // Line page.
@@ -77,7 +88,7 @@ void TFrmStatistics::FormCreate()
             LineGrid->SetCell(c, 1, QString());
         LineGrid->setCurrentCell(1, 0);
     }
-    LineGrid->SetColWidths(LineGrid->ColCount() - 1, 150);
+    FitStampColumn(LineGrid, LineGrid->ColCount() - 1, 150);
 
     // Production-control page.
     const QString lastPC = S::LASTFILEPC.Read(ini);
@@ -89,6 +100,7 @@ void TFrmStatistics::FormCreate()
         loadPCFromIni();
     for (int c = PCGrid->ColCount() - 4; c < PCGrid->ColCount(); ++c)
         PCGrid->SetColWidths(c, 100);
+    FitStampColumn(PCGrid, PCGrid->ColCount() - 4, 100);
 
     QLabel *const pos[4] = {Label26, Label27, Label28, Label29};
     for (int i = 0; i < 4; ++i)

@@ -538,6 +538,7 @@ public:
     class TBarcodeReader *FObr1 = nullptr; // owned
     QPushButton *QRCodeTestbtn = nullptr;  // right button of the QR panel
     QLabel *ImgInfo = nullptr;             // scale of the loaded image
+    QWidget *ImgInfoPage = nullptr;        // the page whose loaded image ImgInfo describes
     class TOpenDialog *LoadBMPDlg = nullptr;
     // The six-frame sequential RGB series of the 4Color page.
     void StartCaptureRGB();
@@ -653,7 +654,9 @@ public:
     void DrawResultClass(PSortedDotList c);
     void ClassShown();
     QString AlternativeText(PSortedDotList c, double area); // the class's line in the alternatives list
-    void FillAlternatives(bool PositiveRest, bool Rest);
+    // The class's line with its area as the result panel gives it (Rest: 100 minus the area whatever its polarity).
+    QString AlternativeLineOf(PSortedDotList c, bool Rest);
+    void FillAlternatives(bool SkipTinyPeriods, bool Rest);
     PSortedDotList NextFMCandidate();
     void ShowFMAssembly(PSortedDotList candidate);
     bool ReportWindowOpen() const;

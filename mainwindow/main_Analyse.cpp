@@ -203,20 +203,25 @@ void TFrmMain::AnalyseWindow1Click()
     AnalysisFrm->show();
 }
 
+// A positive class's area is 100 minus its dot share, as the panel shows it.
+QString TFrmMain::AlternativeLineOf(PSortedDotList c, bool Rest)
+{
+    double narea = 0;
+    const double a = GetAltProzent(c, c->distance, narea);
+    return AlternativeText(c, Rest || c->isPos ? 100 - a : a);
+}
+
 // Fills the alternatives list from DotClasses: one line per class with a
-// period, holding the class's number; Rest shows 100 minus the area. A list
-// equal to the one shown is kept: refilling the box rebuilds its model.
-void TFrmMain::FillAlternatives(bool PositiveRest, bool Rest)
+// period (above 1e-4 with SkipTinyPeriods), holding the class's number and
+// its area as the result panel gives it. A list equal to the one shown is
+// kept: refilling the box rebuilds its model.
+void TFrmMain::FillAlternatives(bool SkipTinyPeriods, bool Rest)
 {
     std::vector<std::pair<QString, int>> lines;
     for (PSortedDotList c = DotClasses; c; c = c->next) {
-        if (c->distance <= (PositiveRest ? 1e-4 : 0))
+        if (c->distance <= (SkipTinyPeriods ? 1e-4 : 0))
             continue;
-        double narea = 0;
-        double a = GetAltProzent(c, c->distance, narea);
-        if (Rest || (PositiveRest && c->isPos))
-            a = 100 - a;
-        lines.emplace_back(AlternativeText(c, a), c->index);
+        lines.emplace_back(AlternativeLineOf(c, Rest), c->index);
     }
     bool same = AlternativeCBox->count() == int(lines.size());
     for (int i = 0; same && i < int(lines.size()); ++i)
@@ -502,6 +507,10 @@ void TFrmMain::SetClassPolarity(bool Positive)
     if (!CurrentClass)
         return;
     CurrentClass->isPos = Positive;
+    // Its line in the alternatives list follows, as the panel does; the
+    // 4Color list gives every class's rest, whatever its polarity.
+    if (const int i = AlternativeCBox->findData(CurrentClass->index); i >= 0)
+        AlternativeCBox->setItemText(i, AlternativeLineOf(CurrentClass, ImgPageControl->currentWidget() == ColorTab));
     DrawResultClass(CurrentClass);
     ClassShown();
 }

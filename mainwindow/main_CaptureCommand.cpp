@@ -125,6 +125,13 @@ void TFrmMain::DoCapture(int Index)
     AlternativeCBox->clear();
     AlternativeCBox->setCurrentText(QString());
     MyProgressBar->setValue(0);
+    // The scale caption of a loaded picture goes with the picture: the Dot
+    // Shape page captures its own, the other pages share one.
+    if (ImgInfoPage && kind != TPageKind::Relief &&
+        (ImgInfoPage == DotShapeTab) == (kind == TPageKind::DotShape)) {
+        ImgInfo->clear();
+        ImgInfoPage = nullptr;
+    }
     Capturing = true;
 
     auto enable = [](QWidget *w, bool on) { w->setEnabled(on); };

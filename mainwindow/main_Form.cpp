@@ -70,6 +70,29 @@ QAction *Item(QMenu *menu, const char *name, const QString &text, const QKeySequ
     return a;
 }
 
+// The menu item, and with it its key, is usable exactly while its button
+// is: a mode that switches the button off (Select, the line width)
+// switches the key off with it.
+class TFollowButton : public QObject {
+public:
+    TFollowButton(QAction *item, QWidget *button) : QObject(item), item_(item)
+    {
+        item->setEnabled(button->isEnabled());
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::EnabledChange)
+            item_->setEnabled(static_cast<QWidget *>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QAction *item_;
+};
+
 QWidget *addTab(QTabWidget *pages, const char *name, const QString &caption)
 {
     auto *tab = Named(new QWidget(pages), name);
@@ -613,6 +636,9 @@ void TFrmMain::BuildMenus()
     Preview1 = Item(Tools1, "Preview1", QStringLiteral("Preview"), QKeySequence(Qt::Key_F2));
     Capture1 = Item(Tools1, "Capture1", QStringLiteral("Capture"), QKeySequence(Qt::Key_F3));
     Analyze1 = Item(Tools1, "Analyze1", QStringLiteral("&Analyse"), QKeySequence(Qt::Key_F4));
+    new TFollowButton(Preview1, Previewbtn);
+    new TFollowButton(Capture1, Capturebtn);
+    new TFollowButton(Analyze1, Analysebtn);
     Alternative1 = Item(Tools1, "Alternative1", QStringLiteral("Alternative"), QKeySequence(Qt::Key_F5));
     AddtoStatistics1 = Item(Tools1, "AddtoStatistics1", QStringLiteral("&Add to Statistics"), QKeySequence(Qt::Key_F6));
     Statistics1 = Item(Tools1, "Statistics1", QStringLiteral("&Statistics"));

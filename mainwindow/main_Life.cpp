@@ -140,6 +140,8 @@ void TFrmMain::FormCreate()
     LoadAnalysisSettings(cf_inifile);
     LoadIndexRefList();
 
+    // The pictures first: the screening-type icon is drawn from them.
+    CreateBrandImages();
     MessMode = DEFAULTMODE;
     LockScreenRuling = 0;
     DrawScreeningType();
@@ -155,7 +157,6 @@ void TFrmMain::FormCreate()
     Mottlepanel->hide();
     Analysebtn->show();
 
-    CreateBrandImages();
     SetBrand();
     LoadOptionalPictures();
 

@@ -235,6 +235,8 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
     if (r.Scale) {
         (kind == TPageKind::DotShape ? CurPixelPerInch3D : CurPixelPerInch) = *r.Scale;
         ImgInfo->setText(ImgInfoText(*r.Scale));
+        ImgInfo->show();
+        ImgInfoPage = activePage;
     }
     if (r.Channel)
         RGBGroup->setCurrentIndex(*r.Channel);
@@ -243,6 +245,13 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
         ImgRefl->setPixmap(QPixmap::fromImage(ImgReflPicture.Image()));
     }
     DrawImg(kind == TPageKind::DotShape ? ibild3D : iBild, page);
+    // Shown where a capture of the page is shown: at its middle.
+    for (const auto &[k, box] : {std::pair{TPageKind::Transmission, TransScrollBox},
+                                 {TPageKind::DotShape, DotShapeScrollbox},
+                                 {TPageKind::QVD, QVDScrollBox},
+                                 {TPageKind::Hole, HoleScrollBox}})
+        if (k == kind)
+            CenterSB(box);
     if (r.PlateType) {
         // Only the combo and the buttons of the type: the camera keeps its
         // settings, since the picture is not taken now.

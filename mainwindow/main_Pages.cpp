@@ -133,6 +133,8 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
     }
     POSNEGPanel->hide();
     ImgPageControl->update();
+    // The scale caption shows with the loaded picture it describes.
+    ImgInfo->setVisible(ImgInfoPage == active);
 
     SetPlateTypes(PlateTypeTrans, PlateType3DCombo);
 

@@ -114,6 +114,8 @@ TPageSetup PageSetup(const TPageInputs &in, const TPageLedPowers &pwr)
     b.hide({"PercDot", "PercEdit", "DotVoidLabel", "DotVoidRes", "InvBWBtn", "Sharpbtn", "CMYKbtn", "TRBRShape"});
     b.hide({"OverExposeBx", "FFTBx", "SuSTbx", "SlurFaktorLabel", "SlurFaktorRes", "FMResultOK"});
     b.hide({"fuzzybx"});
+    // Each "HDRC" box shows on the pages whose captures read it.
+    b.hide({"ContrastCBX", "TRHDRCbx"});
 
     switch (in.Kind) {
     case TPageKind::Transmission:
@@ -127,6 +129,7 @@ TPageSetup PageSetup(const TPageInputs &in, const TPageLedPowers &pwr)
         s.FFTCaption = QStringLiteral("SMOOTH");
         b.show({"SuSTbx", "TRUebernehmen", "BRLabTR", "ContLabTR", "TrBrBar", "TRContBar"}, X);
         b.show({"InvBWBtn", "Sharpbtn"}, I);
+        b.show({"TRHDRCbx"});
         if (in.PlateType == 7) {
             // Stain density: only the zero and the level buttons measure.
             s.StainLayout = true;
@@ -145,7 +148,7 @@ TPageSetup PageSetup(const TPageInputs &in, const TPageLedPowers &pwr)
 
     case TPageKind::Reflection: {
         b.hide({"ShapeResPanel", "Denspanel"}).show({"InvBWBtn", "TransResPanel"}).show({"Sharpbtn"}, I);
-        b.show(MeasureButtons).show({"AlternativeCBox"}).hide({"Fokustestbtn"});
+        b.show(MeasureButtons).show({"AlternativeCBox", "TRHDRCbx"}).hide({"Fokustestbtn"});
         s.FFTCaption = QStringLiteral("SHARP");
         b.show({"FFTBx"}, X).hide({"SuSTbx"}).show({"OverExposeBx"}, X);
         b.hide({"RGBGroup", "MaxLEDPwrbx"}).show({"fuzzybx"}, autoOrFixed);
@@ -171,6 +174,7 @@ TPageSetup PageSetup(const TPageInputs &in, const TPageLedPowers &pwr)
         // and list are the page's plate types.
         b.hide({"PlateTypePanel"});
         b.show({"InvBWBtn"}).show({"Sharpbtn"}, I).hide({"ImageZoom"}).hide(BrightnessControls);
+        b.show({"ContrastCBX"}, X);
         b.led(0x1000, pwr.Pwr3D + 5 * in.Br3DPos, QLatin1Char('2'));
         break;
 

@@ -159,6 +159,8 @@ private:
     void ShowBrand();
     // Shows a bitmap stretched in Image1.
     void ShowThumbnail(const TBitmap &bmp);
+    // The chart's axes spread over its series' points.
+    static void FitAxes(QChartView *view);
     // Shows a bitmap in a picture label (scaled to the label when Stretch).
     static void ShowPicture(QLabel *label, const TBitmap &bmp, bool Stretch);
     // The main channel follows RGBGrp.

@@ -135,6 +135,6 @@ void TFrmOffset::AnalysebtnClick()
         m.DensTHbar->SetPosition(m.DensTHbar->Position() + 2);
         Resgrid->repaint();
     }
-    ResChart->chart()->createDefaultAxes();
+    FitAxes(ResChart);
     DrawDotSim(r, i, ResultBlock.Dark);
 }

@@ -26,6 +26,9 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
 
 TFrmOffset *FrmOffset = nullptr;
 
@@ -66,6 +69,39 @@ QChartView *Chart(QWidget *parent, const char *name, std::initializer_list<std::
 }
 
 } // namespace
+
+// The axes the chart was made with keep their 0..1 when points are added
+// later: each is set to the span of the points, widened where they all lie
+// on one value, so every point shows.
+void TFrmOffset::FitAxes(QChartView *view)
+{
+    QChart *chart = view->chart();
+    for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        const QList<QAbstractAxis *> axes = chart->axes(o);
+        auto *axis = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(axes.first());
+        if (!axis)
+            continue;
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (QAbstractSeries *a : chart->series())
+            if (const auto *s = qobject_cast<QLineSeries *>(a))
+                for (const QPointF &p : s->points()) {
+                    const double v = o == Qt::Horizontal ? p.x() : p.y();
+                    lo = any ? std::min(lo, v) : v;
+                    hi = any ? std::max(hi, v) : v;
+                    any = true;
+                }
+        if (!any)
+            continue;
+        if (hi - lo < 1e-9) {
+            lo -= 1;
+            hi += 1;
+        }
+        axis->setRange(lo, hi);
+        if (o == Qt::Vertical)
+            axis->applyNiceNumbers();
+    }
+}
 
 TFrmOffset::TFrmOffset(QWidget *parent) : QWidget(parent, Qt::Window)
 {

@@ -122,7 +122,7 @@ void TFrmOffset::LineWidthbtnClick()
         }
         boundary(b);
     }
-    Linechart->chart()->createDefaultAxes();
+    FitAxes(Linechart);
     ShowPicture(LineImg, B, true);
     m.DrawImg(m.rBild, 3);
 }

@@ -400,8 +400,16 @@ bool TOpenDialog::run(plat::FileDialogKind kind)
     r.title = Title;
     r.filter = Filter;
     r.filterIndex = FilterIndex;
-    r.initialDir = InitialDir;
-    r.fileName = FileName;
+    // The dialog opens in the folder its caller names; a file chosen before
+    // lends it only its name (a full path there would make the dialog fall
+    // back to whatever folder it saw last). Without a folder of its own it
+    // opens in its file's folder. An open dialog proposes a name only where
+    // that file is.
+    r.initialDir = InitialDir.isEmpty() ? ExtractFileDir(FileName) : InitialDir;
+    r.fileName = ExtractFileName(FileName);
+    if (kind == plat::FileDialogKind::Open && !r.fileName.isEmpty() &&
+        !FileExists(plat::JoinPath(r.initialDir, r.fileName)))
+        r.fileName.clear();
     r.defaultExt = DefaultExt;
     r.multiSelect = (Options & ofAllowMultiSelect) != 0;
     plat::FileDialogResult out;

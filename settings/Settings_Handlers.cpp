@@ -137,10 +137,12 @@ void TFrmSettings::ApplyExpertVisibility()
     TFrmMain &m = *FrmMain;
     const bool on = ExpertMode->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{m.OverExposeBx, m.FFTBx, m.SuSTbx, m.DensTHbar, m.DensLabel,
-                                                       m.BR3DTrack, m.BR3DValue, m.ShapeBRImg, m.ContrastCBX,
+                                                       m.BR3DTrack, m.BR3DValue, m.ShapeBRImg,
                                                        Peer(&m, "ExpertTab"), m.TRUebernehmen, m.BRLabTR,
                                                        m.ContLabTR, m.TrBrBar, m.TRContBar})
         SetVisible(w, on);
+    // The Dot Shape page's "HDRC" box sits in the tool row every page shares.
+    SetVisible(m.ContrastCBX, on && m.ImgPageControl->currentWidget() == m.DotShapeTab);
     m.ResultStatistics1->setVisible(on);
 }
 

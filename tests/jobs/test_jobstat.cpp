@@ -21,6 +21,7 @@
 #include "TextFiles.h"
 #include "XlsRead.h"
 
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -150,6 +151,20 @@ TEST_F(ShiftLog, ColumnsHeaderAndButtonsFollowTheSettings)
     addReference("Flexo", "A17");
     setLayout(5, 1, 5);
     js().show();
+    // Every heading shows whole ("Reference Material" was cut), and the
+    // values' columns stand under their headings.
+    const auto headingsFit = [this](const char *when) {
+        const QFontMetrics fm(js().MessGrid->font());
+        for (int c = 0; c < js().MessGrid->ColCount(); ++c) {
+            const QString h = js().MessGrid->Cell(c, 0);
+            EXPECT_GE(js().MessGrid->ColWidths(c), fm.horizontalAdvance(h) + 8) << when << ": " << h.toStdString();
+            if (c < js().MessGrid->ColCount() - 1) { // the last one spans the values' scroll bar too
+                EXPECT_EQ(grid().ColWidths(c), js().MessGrid->ColWidths(c)) << when << ": " << c;
+            }
+        }
+    };
+    EXPECT_EQ(js().MessGrid->Cell(2, 0), "Reference Material");
+    headingsFit("at the start");
     EXPECT_EQ(grid().ColCount(), 21);
     EXPECT_EQ(js().MessGrid->Cell(4, 0), "DOT1");
     EXPECT_EQ(js().MessGrid->Cell(9, 0), "3D");
@@ -171,6 +186,7 @@ TEST_F(ShiftLog, ColumnsHeaderAndButtonsFollowTheSettings)
     EXPECT_EQ(js().MessGrid->Cell(9, 0), "120");
     EXPECT_EQ(js().MessGrid->Cell(10, 0), "1.140");
     EXPECT_EQ(js().MessGrid->Cell(11, 0), "0.600");
+    headingsFit("with a reference");
 
     setLayout(3, 0, 0);
     js().SetTabs();

@@ -21,6 +21,9 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QHeaderView>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
@@ -320,4 +323,34 @@ TEST_F(JobStatViewWindow, ChartTitlesShowTheReferenceNameAsItIs)
     EXPECT_EQ(shownTitle(v->DotAreaChart, QStringLiteral("Dot Area")), QStringLiteral("Dot Area % Flexo Plate A & <Test>"));
     EXPECT_EQ(shownTitle(v->THChart, QStringLiteral("Relief")), QStringLiteral("Relief / Thickness Flexo Plate A & <Test>"));
     v->hide();
+}
+
+// With five pairs the chart's legend shows all ten entries, R5 included, and
+// the grid's rows say which pair's thickness or relief they hold.
+TEST_F(JobStatViewWindow, EveryPairIsNamedInTheLegendAndTheGrid)
+{
+    settings(5, 1, 5);
+    QStringList values{"10", "20", "30", "40", "50", "12"};
+    for (int p = 0; p < 5; ++p)
+        values << "1.15" << "0.61";
+    values << "P1";
+    v->SetData({{Row("14.12.2026 08:00:00", "Ref A", values), Row("14.12.2026 09:00:00", "Ref A", values)},
+                QStringLiteral("/shift/SHIFT 1.txt")});
+    v->show();
+    plat::ProcessMessages();
+    QLegend *legend = v->THChart->chart()->legend();
+    const QRectF room = legend->mapRectToScene(legend->rect());
+    QStringList shown;
+    for (QGraphicsItem *item : v->THChart->scene()->items())
+        if (auto *t = dynamic_cast<QGraphicsTextItem *>(item); t && legend->isAncestorOf(t) && t->isVisible())
+            if (room.contains(t->sceneBoundingRect()))
+                shown << t->toPlainText();
+    for (int s = 0; s < 10; ++s)
+        EXPECT_TRUE(shown.contains(v->THSeries[s]->name())) << v->THSeries[s]->name().toStdString();
+    QHeaderView *rows = v->ReliefGrid->verticalHeader();
+    ASSERT_FALSE(rows->isHidden());
+    for (int p = 1; p <= 5; ++p) {
+        EXPECT_EQ(v->ReliefGrid->model()->headerData(2 * p - 1, Qt::Vertical).toString(), QStringLiteral("TH%1").arg(p));
+        EXPECT_EQ(v->ReliefGrid->model()->headerData(2 * p, Qt::Vertical).toString(), QStringLiteral("REL%1").arg(p));
+    }
 }

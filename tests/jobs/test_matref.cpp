@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -73,6 +75,14 @@ TEST_F(MatRefWindow, F8OpensTheEditorAndAPostedMaterialOutlivesTheWindow)
     EXPECT_EQ(FrmMain->ReportReference1->shortcut(), QKeySequence(Qt::Key_F8));
     QTest::keyClick(FrmMain, Qt::Key_F8);
     ASSERT_TRUE(FrmMatRef->isVisible());
+    // Every page's tab shows its whole caption ("Dot Shape Minimum Dot" was cut).
+    plat::ProcessMessages();
+    QTabBar *tabs = FrmMatRef->RefPages->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+        EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)))
+            << tabs->tabText(i).toStdString();
+    }
     EXPECT_EQ(FrmMatRef->PTRefCombo->currentIndex(), 1);
     EXPECT_EQ(FrmMatRef->PTReflCombo->count(), 3);
     EXPECT_EQ(FrmMatRef->D3Box->count(), 7 + FrmMain->CDSPlateTypesCount);
@@ -302,6 +312,36 @@ TEST_F(MatRefWindow, ReferencePictureRoundTripsAndReachesTheDotShapePage)
     EXPECT_DOUBLE_EQ(DS30, 0.034);
 }
 
+// A record without a 3-D reference shows none, not the last record's or the
+// list's first.
+TEST_F(MatRefWindow, ARecordWithoutAReferenceShowsNone)
+{
+    writeReference("REF69", 7, 10, 10, 30, 60);
+    writeReference("Plate10", 123, 25.4, 12, 34, 56);
+    start();
+    FrmMain->LoadIndexRefList();
+    FrmMain->ReportReference1->trigger();
+    newMaterial("Shape");
+    QComboBox *refs = FrmMatRef->IndexRefCombo;
+    refs->setCurrentIndex(refs->findText("Plate10"));
+    FrmMatRef->IndexRefComboChange();
+    nav(TFrmMatRef::nbPost);
+    newMaterial("Plain");
+    ASSERT_TRUE(table().FieldByName("D3Ref").AsString().isEmpty());
+    EXPECT_EQ(refs->currentText(), "");
+    const auto clickRow = [](int row) {
+        QTableWidget *g = FrmMatRef->DBTableGrid;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row, 1)).center());
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 0; row < FrmMatRef->DBTableGrid->rowCount(); ++row) {
+            clickRow(row);
+            const QString name = FrmMatRef->DBTableGrid->item(row, 1)->text();
+            EXPECT_EQ(refs->currentText(), name == "Shape" ? "Plate10" : "") << name.toStdString();
+        }
+    }
+}
+
 TEST_F(MatRefWindow, AReferenceWithoutRisingDepthsStoresTheAnalysisDepths)
 {
     writeReference("Flat", 7, 10, 60, 30, 10);
@@ -322,9 +362,9 @@ TEST_F(MatRefWindow, AReferenceWithoutRisingDepthsStoresTheAnalysisDepths)
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("DSREF/DSR_x")));
     const QString around = QStringLiteral("x/../../DSREF/DSR_Flat"); // reaches DSR_Flat.bmp by a detour
     ASSERT_TRUE(QFileInfo::exists(dotshape::RefPath(dir.path(), around)));
+    table().Cancel();
     FrmMatRef->IndexRefCombo->addItem(around);
     FrmMatRef->IndexRefCombo->setCurrentIndex(FrmMatRef->IndexRefCombo->count() - 1);
-    table().Cancel();
     FrmMatRef->IndexRefComboChange();
     EXPECT_EQ(table().FieldByName("D3Ref").AsString(), around);
     EXPECT_TRUE(table().FieldByName("D3Img").IsNull());

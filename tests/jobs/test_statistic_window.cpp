@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -295,6 +296,30 @@ TEST_F(StatisticsWindow, AFailedSaveKeepsTheOldFileAndNamesIt)
     EXPECT_TRUE(dialogs.messages().front().contains(file));
     EXPECT_EQ(dir.readFile(QStringLiteral("keep.txt")), QByteArray("old\r\n"));
     EXPECT_NE(statIni(QStringLiteral("LASTFILE")), file);
+}
+
+// The time stamp a page writes shows whole in its column.
+TEST_F(StatisticsWindow, TimeStampsShowWhole)
+{
+    testsupport::FixedDate date(2024, 12, 28, 18, 58);
+    result(QStringLiteral("49.50%"));
+    FrmMain->ResLineWidth->setText(QStringLiteral("2.10mil"));
+    struct Case {
+        QWidget *page;
+        TStringGrid *grid;
+        int fromEnd; // the stamp's column, counted from the last
+    } const cases[] = {{w().SeriesPage, w().SeriesGrid, 2}, {w().LinePage, w().LineGrid, 1}, {w().PCPage, w().PCGrid, 4}};
+    for (const Case &c : cases) {
+        page(c.page);
+        const int row = c.grid->FixedRows();
+        c.grid->setCurrentCell(row, 0);
+        w().AddMessbtnClick();
+        const int col = c.grid->ColCount() - c.fromEnd;
+        const QString stamp = c.grid->Cell(col, row);
+        ASSERT_EQ(stamp, plat::DateTimeToStr(plat::Now())) << c.page->objectName().toStdString();
+        EXPECT_GE(c.grid->ColWidths(col), QFontMetrics(c.grid->font()).horizontalAdvance(stamp) + 8)
+            << c.page->objectName().toStdString();
+    }
 }
 
 TEST_F(StatisticsWindow, LinePageCopiesNumbersAndUnitsApart)

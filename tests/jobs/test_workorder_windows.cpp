@@ -316,6 +316,10 @@ TEST_F(WorkOrders, SubmitWithoutAPlateSendsNothing)
     EXPECT_TRUE(service->Log.isEmpty());
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].contains("nothing was sent"));
+    // The way out named as its button reads.
+    const QString button = t().Clearbtn->text().remove(QLatin1Char('&'));
+    EXPECT_EQ(button, "Workorder");
+    EXPECT_TRUE(dialogs.messages()[0].endsWith("Take the plate with " + button + ".")) << dialogs.messages()[0].toStdString();
     EXPECT_TRUE(t().Submitbtn->isEnabled());
 }
 

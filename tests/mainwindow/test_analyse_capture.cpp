@@ -146,10 +146,19 @@ TEST_F(AnalyseCapture, TransmissionFilms)
 TEST_F(AnalyseCapture, ReflectionOffsetPlate)
 {
     FrmMain->Units = 1;
-    FrmMain->POSRbtn->setChecked(true);
     // Dark dots covering 30 % of the paper under the ring. Offset NEG is a
-    // negative type: like FILM NEG, the panel shows 100 minus the dark share.
-    ASSERT_NO_FATAL_FAILURE(measure(FrmMain->ReflectionTab, HalftoneScene(0.30, 100, 15), 5)); // Offset NEG
+    // negative type: like FILM NEG, the panel shows 100 minus the dark share;
+    // Offset POS the dark share. The alternatives list gives each class's
+    // area as the panel does.
+    for (const auto &[type, area] : {std::pair{5, 70.0}, {6, 30.0}}) { // Offset NEG, Offset POS
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(measure(FrmMain->ReflectionTab, HalftoneScene(0.30, 100, 15), type));
+        EXPECT_EQ(FrmMain->POSRbtn->isChecked(), type == 6);
+        ASSERT_NO_FATAL_FAILURE(expectClassResult(area, 100, 15, 1));
+    }
+    // The other polarity, chosen by hand: the panel and the line turn together.
+    FrmMain->NEGRBtn->click();
+    ASSERT_FALSE(CurrentClass->isPos);
     ASSERT_NO_FATAL_FAILURE(expectClassResult(70, 100, 15, 1));
     const auto xml = outputXml();
     ASSERT_FALSE(xml.empty());

@@ -114,6 +114,17 @@ TEST_F(CompareOpeners, ImageCompareComparesTwoSavedFilmsAndClearsTheAnalysisAfte
         f->CMPBinbtn->click();
         blue = f->DIFFResBlue->text();
         yellow = f->DiffResYellow->text();
+        // The shares show whole without scrolling, on a laptop's screen too
+        // (its height less a desktop's title bar and borders).
+        const QSize size = f->size();
+        f->resize(size.width(), 768 - 45);
+        plat::ProcessMessages();
+        for (QLabel *l : {f->DIFFResBlue, f->DiffResYellow}) {
+            EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
+                << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\"";
+            EXPECT_EQ(l->visibleRegion().boundingRect(), l->rect()) << l->objectName().toStdString();
+        }
+        f->resize(size);
         // One step up keeps the shares and moves image 2's points.
         const TPoint a2 = f->MyDot2->swp;
         f->MUp->click();

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "Calibrate.h"
@@ -61,6 +63,22 @@ protected:
     {
         dialogs.FileNext(file);
         FrmMain->LoadBitmap1->trigger();
+    }
+    void showPage(QWidget *page)
+    {
+        FrmMain->SetActivePage(page);
+        FrmMain->ImgPageControlChange(nullptr);
+        dialogs.clear();
+    }
+};
+
+// The main window on a simulated camera whose frames the test triggers.
+class LoadImageOnCamera : public SimCameraFixture {
+protected:
+    void SetUp() override
+    {
+        SimCameraFixture::SetUp();
+        startOnSimCamera(sim);
     }
     void showPage(QWidget *page)
     {
@@ -310,4 +328,46 @@ TEST_F(LoadImageTest, InitControlInterfaceShowsTheHeadWindow)
     FrmMain->InitControlInterface1->trigger();
     EXPECT_TRUE(FrmRS->isVisible());
     FrmRS->hide();
+}
+
+// The scale caption describes the loaded picture: it shows while that
+// picture's page is on view and goes when a capture replaces the picture. A
+// loaded Dot Shape picture opens at its middle, where the dot is, as a
+// capture does.
+TEST_F(LoadImageOnCamera, TheScaleCaptionFollowsTheLoadedPictureWhichOpensAtItsMiddle)
+{
+    FrmMain->show();
+    showPage(FrmMain->DotShapeTab);
+    QScrollArea *box = FrmMain->DotShapeScrollbox;
+    FrmMain->TopSB(box);
+    const QString file = dir.filePath(QStringLiteral("ds1.bmp"));
+    TaggedCapture(1000, 1000, 24000, 9, 2, 25, 100, 30, shapeimg, 0).SaveToFile(file);
+    dialogs.FileNext(file);
+    FrmMain->LoadBitmap1->trigger();
+    plat::ProcessMessages();
+    const QString caption = QStringLiteral("24000 ~ 1.1µm/Pixel");
+    EXPECT_EQ(FrmMain->ImgInfo->text(), caption);
+    EXPECT_FALSE(FrmMain->ImgInfo->isHidden());
+    for (QScrollBar *bar : {box->horizontalScrollBar(), box->verticalScrollBar()}) {
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_NEAR(bar->value(), bar->maximum() / 2, 1);
+    }
+
+    for (QWidget *page : std::initializer_list<QWidget *>{FrmMain->TransmissionTab, FrmMain->ColorTab}) {
+        showPage(page);
+        EXPECT_TRUE(FrmMain->ImgInfo->isHidden()) << page->objectName().toStdString();
+    }
+    showPage(FrmMain->DotShapeTab);
+    EXPECT_EQ(FrmMain->ImgInfo->text(), caption);
+    EXPECT_FALSE(FrmMain->ImgInfo->isHidden());
+
+    // A capture on another picture leaves it; one on this picture ends it.
+    showPage(FrmMain->TransmissionTab);
+    ASSERT_NO_FATAL_FAILURE(captureByTrigger());
+    showPage(FrmMain->DotShapeTab);
+    EXPECT_EQ(FrmMain->ImgInfo->text(), caption);
+    ASSERT_NO_FATAL_FAILURE(captureByTrigger());
+    EXPECT_TRUE(FrmMain->ImgInfo->text().isEmpty());
+    showPage(FrmMain->TransmissionTab);
+    EXPECT_TRUE(FrmMain->ImgInfo->text().isEmpty());
 }

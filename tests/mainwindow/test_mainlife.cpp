@@ -39,6 +39,11 @@ TEST_F(MainStart, WithoutAnIniItStartsOnDefaults)
     EXPECT_EQ(FrmMain->brand, 3);
     EXPECT_TRUE(FrmMain->onstart);
     EXPECT_EQ(FrmMain->MessMode, DEFAULTMODE);
+    // The screening-type icon shows the automatic type from the start.
+    ASSERT_EQ(FrmMain->LockScreenRuling, 0);
+    ASSERT_FALSE(FrmMain->Screeningtypes.isEmpty());
+    EXPECT_EQ(FrmMain->LockScreenRulingImg->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              FrmMain->Screeningtypes[0]);
     EXPECT_EQ(FrmMain->DensLabel->text(), "D +0.050");
     // The texts come from the language file.
     EXPECT_EQ(FrmMain->Previewbtn->text(), "Preview F2");

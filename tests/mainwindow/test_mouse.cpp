@@ -8,6 +8,7 @@
 #include "SimDevice.h"
 #include "main_MouseLogic.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -298,6 +299,39 @@ TEST_F(MouseClasses, SelectFreesTheHandMadeClassAndWhatPointsAtIt)
     // A Ctrl click now finds no class to change.
     click(FrmMain->ImgTrans, at(d), Qt::ControlModifier);
     EXPECT_EQ(CurrentClass, nullptr);
+}
+
+// While Select is on, Preview, Capture and Analyse are off as buttons, and
+// their keys F2, F3 and F4 do nothing either: the hand-made class stays.
+// Leaving Select gives the keys back with the buttons.
+TEST_F(MouseClasses, SelectTakesTheMeasuringKeysWithItsButtons)
+{
+    PDot d = memberDot(CurrentClass);
+    ASSERT_NE(d, nullptr);
+    FrmMain->show();
+    QApplication::setActiveWindow(FrmMain);
+    FrmMain->CalcManbtnClick();
+    ASSERT_EQ(FrmMain->MessMode, MANMODE);
+    click(FrmMain->ImgTrans, at(d));
+    ASSERT_NE(ManualClass, nullptr);
+    const PSortedDotList made = ManualClass;
+    const QString area = FrmMain->DotAreaResult->text();
+    FrmMain->ImgPageControl->setFocus(Qt::OtherFocusReason);
+    for (QWidget *b : std::initializer_list<QWidget *>{FrmMain->Previewbtn, FrmMain->Capturebtn, FrmMain->Analysebtn})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QTest::keyClick(FrmMain->ImgPageControl, key);
+        EXPECT_EQ(FrmMain->MessMode, MANMODE);
+        EXPECT_EQ(FrmPreview->VideoStatus, 4);
+        EXPECT_FALSE(FrmMain->Capturing);
+        EXPECT_EQ(ManualClass, made);
+        EXPECT_EQ(FrmMain->DotAreaResult->text(), area);
+    }
+    FrmMain->CalcManbtnClick();
+    ASSERT_EQ(FrmMain->MessMode, DEFAULTMODE);
+    QTest::keyClick(FrmMain->ImgPageControl, Qt::Key_F2);
+    EXPECT_NE(FrmPreview->VideoStatus, 4); // the live picture runs again
 }
 
 TEST_F(Mouse, ReflectionRulerLineFromThreePixelsAndTheQvdPageIgnoresRightClicks)

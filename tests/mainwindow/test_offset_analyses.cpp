@@ -20,7 +20,10 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <QtEndian>
 
 #include <cmath>
@@ -38,6 +41,35 @@ protected:
     }
     QString cell(TStringGrid *g, int c, int r) const { return g->Cell(c, r); }
 };
+
+// Every point of every series of the chart lies within its axes, and the
+// axes show something: a chart left on 0..1 around points far outside shows
+// nothing.
+testing::AssertionResult ShowsEveryPoint(QChartView *view)
+{
+    QChart *chart = view->chart();
+    const auto axes = [chart](Qt::Orientation o) {
+        const QList<QAbstractAxis *> a = chart->axes(o);
+        return a.size() == 1 ? qobject_cast<QValueAxis *>(a[0]) : nullptr;
+    };
+    QValueAxis *x = axes(Qt::Horizontal), *y = axes(Qt::Vertical);
+    if (!x || !y)
+        return testing::AssertionFailure() << "not one value axis each way";
+    int points = 0;
+    for (QAbstractSeries *a : chart->series()) {
+        const auto *s = qobject_cast<QLineSeries *>(a);
+        for (const QPointF &p : s->points()) {
+            ++points;
+            if (p.x() < x->min() || p.x() > x->max() || p.y() < y->min() || p.y() > y->max())
+                return testing::AssertionFailure() << "point (" << p.x() << ", " << p.y() << ") outside x "
+                                                   << x->min() << ".." << x->max() << ", y " << y->min() << ".."
+                                                   << y->max();
+        }
+    }
+    if (points == 0)
+        return testing::AssertionFailure() << "no points";
+    return testing::AssertionSuccess();
+}
 
 } // namespace
 
@@ -57,6 +89,7 @@ TEST_F(OffsetAnalyses, EdgeSweepOnATaggedTint)
         EXPECT_FALSE(cell(w().Resgrid, 1, r).isEmpty()) << r;
     }
     EXPECT_EQ(w().DotSeries->count(), 11);
+    EXPECT_TRUE(ShowsEveryPoint(w().ResChart));
     EXPECT_EQ(FrmMain->DensTHbar->Position(), 0);
     EXPECT_EQ(FrmMain->LockScreenRuling, 0);
     EXPECT_EQ(FrmMain->GScreenRuling, -1.0);
@@ -224,6 +257,7 @@ TEST_F(OffsetAnalyses, LineQualityOnBars)
     EXPECT_GE(spaces, 3);
     EXPECT_EQ(w().LineSeries->count(), 2 * lines);
     EXPECT_EQ(w().WhiteSeries->count(), 2 * spaces);
+    EXPECT_TRUE(ShowsEveryPoint(w().Linechart));
     EXPECT_EQ(cell(w().LWGrid, 2, 0), QStringLiteral("µm"));
 
     // The same picture on the Transmission page: dark stretches read "Space".

@@ -16,11 +16,13 @@
 #include "OffsetPrintFrm.h"
 #include "Reports.h"
 #include "ResStat.h"
+#include "Settings.h"
 #include "Termination.h"
 #include "WindowRules.h"
 #include "statistic.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenuBar>
@@ -236,7 +238,10 @@ TEST_F(Windows, TheMainWindowOpensWhereItWasLeft)
 // ---- the tool row ---------------------------------------------------------------------
 
 // At the main window's default size every button, box and check box the tool
-// row shows lies inside its view, on every page, plate type and colour channel.
+// row shows lies inside its view, on every page, plate type and colour
+// channel, in expert mode too. The two "HDRC" boxes show only on the pages
+// that read them: the Dot Shape page's (expert mode only) and the
+// Transmission and Reflection pages' own.
 TEST_F(Windows, TheToolRowFitsOnEveryPageAndChannel)
 {
     ASSERT_NO_FATAL_FAILURE(startShown());
@@ -244,42 +249,55 @@ TEST_F(Windows, TheToolRowFitsOnEveryPageAndChannel)
     plat::ProcessMessages();
     auto *box = FrmMain->findChild<QScrollArea *>(QStringLiteral("ToolScrollBox"));
     ASSERT_NE(box, nullptr);
+    bool expert = false;
     auto check = [&](const QString &where) {
         plat::ProcessMessages();
+        const std::string trace = where.toStdString() + (expert ? " (expert)" : "");
         for (QWidget *w : box->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (w->isHidden())
                 continue;
             const QRect r(w->mapTo(box->viewport(), QPoint(0, 0)), w->size());
             EXPECT_TRUE(box->viewport()->rect().contains(r))
-                << where.toStdString() << ": " << Name(w).toStdString() << " at " << RectText(r).toStdString()
-                << " in " << RectText(box->viewport()->rect()).toStdString();
+                << trace << ": " << Name(w).toStdString() << " at " << RectText(r).toStdString() << " in "
+                << RectText(box->viewport()->rect()).toStdString();
         }
+        QWidget *page = FrmMain->ImgPageControl->currentWidget();
+        EXPECT_EQ(!FrmMain->ContrastCBX->isHidden(), expert && page == FrmMain->DotShapeTab) << trace;
+        EXPECT_EQ(!FrmMain->TRHDRCbx->isHidden(), page == FrmMain->TransmissionTab || page == FrmMain->ReflectionTab)
+            << trace;
     };
     QTabWidget *tabs = FrmMain->ImgPageControl;
-    for (int i = 0; i < tabs->count(); ++i) {
-        QWidget *page = tabs->widget(i);
-        switchToStill(page);
-        const QString name = page->objectName();
-        if (page == FrmMain->ColorTab) {
-            for (int c = 0; c < FrmMain->RGBGroup->count(); ++c) {
-                FrmMain->RGBGroup->setCurrentIndex(c);
-                FrmMain->RGBGroupChange(FrmMain->RGBGroup);
-                check(name + QStringLiteral(" channel ") + FrmMain->RGBGroup->currentText());
+    for (const bool on : {false, true}) {
+        expert = on;
+        // Expert mode switched where its boxes do not belong: they stay away.
+        switchToStill(FrmMain->ColorTab);
+        FrmSettings->ExpertMode->setChecked(on);
+        check(QStringLiteral("expert mode switched on the 4Color page"));
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget *page = tabs->widget(i);
+            switchToStill(page);
+            const QString name = page->objectName();
+            if (page == FrmMain->ColorTab) {
+                for (int c = 0; c < FrmMain->RGBGroup->count(); ++c) {
+                    FrmMain->RGBGroup->setCurrentIndex(c);
+                    FrmMain->RGBGroupChange(FrmMain->RGBGroup);
+                    check(name + QStringLiteral(" channel ") + FrmMain->RGBGroup->currentText());
+                }
+            } else if (page == FrmMain->DotShapeTab) {
+                for (int t = 0; t < FrmMain->PlateType3DCombo->count(); ++t) {
+                    FrmMain->PlateType3DCombo->setCurrentIndex(t);
+                    FrmMain->PlateTypeTransChange(FrmMain->PlateType3DCombo);
+                    check(name + QStringLiteral(" type ") + QString::number(t));
+                }
+            } else if (page == FrmMain->TransmissionTab || page == FrmMain->ReflectionTab) {
+                for (int t = 0; t < FrmMain->PlateTypeTrans->count(); ++t) {
+                    FrmMain->PlateTypeTrans->setCurrentIndex(t);
+                    FrmMain->PlateTypeTransChange(FrmMain->PlateTypeTrans);
+                    check(name + QStringLiteral(" type ") + QString::number(t));
+                }
+            } else {
+                check(name);
             }
-        } else if (page == FrmMain->DotShapeTab) {
-            for (int t = 0; t < FrmMain->PlateType3DCombo->count(); ++t) {
-                FrmMain->PlateType3DCombo->setCurrentIndex(t);
-                FrmMain->PlateTypeTransChange(FrmMain->PlateType3DCombo);
-                check(name + QStringLiteral(" type ") + QString::number(t));
-            }
-        } else if (page == FrmMain->TransmissionTab || page == FrmMain->ReflectionTab) {
-            for (int t = 0; t < FrmMain->PlateTypeTrans->count(); ++t) {
-                FrmMain->PlateTypeTrans->setCurrentIndex(t);
-                FrmMain->PlateTypeTransChange(FrmMain->PlateTypeTrans);
-                check(name + QStringLiteral(" type ") + QString::number(t));
-            }
-        } else {
-            check(name);
         }
     }
 }

@@ -3,7 +3,13 @@
 #include "TestPrinters.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -104,6 +110,109 @@ TEST(Dialogs, FileDialogsTakeTheChoice)
     EXPECT_EQ(dlg.shown().back().file.initialDir, "/start");
     EXPECT_FALSE(SelectDirectory("Select folder", "", folder));
     EXPECT_EQ(folder, "/chosen");
+}
+
+// A file dialog opens in the folder its caller names, whatever file was
+// chosen with it before; the name field holds a bare name, and an open
+// dialog proposes one only where that file is.
+TEST(Dialogs, FileDialogsOpenInTheirFolderWithABareName)
+{
+    QTemporaryDir home;
+    const QString trans = home.filePath("Images/TRANS"), dotsh = home.filePath("Images/DOTSH"),
+                  holes = home.filePath("HoleReports/EXCEL");
+    for (const QString &d : {trans, dotsh, holes})
+        ASSERT_TRUE(QDir().mkpath(d));
+    QFile f(dotsh + "/ds1.bmp");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    ScriptedDialogs dlg;
+    TOpenDialog open;
+    open.InitialDir = dotsh;
+    dlg.FileNext(dotsh + "/ds1.bmp");
+    ASSERT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName, dotsh + "/ds1.bmp");
+    struct Case {
+        QString initialDir, dir, name;
+    } const opens[] = {{trans, trans, ""}, {dotsh, dotsh, "ds1.bmp"}};
+    for (const Case &c : opens) {
+        open.InitialDir = c.initialDir;
+        EXPECT_FALSE(open.Execute());
+        EXPECT_EQ(dlg.shown().back().file.initialDir, c.dir);
+        EXPECT_EQ(dlg.shown().back().file.fileName, c.name) << c.dir.toStdString();
+    }
+
+    TSaveDialog save;
+    save.FileName = holes + "/ds1.bmp";
+    save.InitialDir = trans;
+    EXPECT_FALSE(save.Execute());
+    EXPECT_EQ(dlg.shown().back().file.initialDir, trans);
+    EXPECT_EQ(dlg.shown().back().file.fileName, "ds1.bmp");
+    // Without a folder of its own it opens in the folder of its file.
+    save.InitialDir.clear();
+    EXPECT_FALSE(save.Execute());
+    EXPECT_EQ(dlg.shown().back().file.initialDir, holes);
+    EXPECT_EQ(dlg.shown().back().file.fileName, "ds1.bmp");
+}
+
+// The Qt file dialogs open in their folder and propose the name selected:
+// what the operator types replaces it.
+TEST(Dialogs, ATypedNameReplacesTheProposedOne)
+{
+    QTemporaryDir home;
+    const QString folder = QDir(home.path()).absolutePath();
+    for (const char *name : {"ds1.bmp", "new.bmp"}) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    plat::DialogProvider *scripted = plat::SetDialogProvider(nullptr);
+    TSaveDialog save;
+    TOpenDialog open;
+    // A save names a new file (an existing one would be asked about), an
+    // open one that is there.
+    for (TOpenDialog *dialog : {static_cast<TOpenDialog *>(&save), &open}) {
+        const bool isSave = dialog == &save;
+        const QString typed = isSave ? "made.bmp" : "new.bmp";
+        QString shownDir, shownName, selected;
+        QTimer poll;
+        int ticks = 0;
+        bool acted = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d || acted) {
+                if (++ticks > 500) // never wait for ever
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *any = qobject_cast<QDialog *>(w))
+                            any->reject();
+                return;
+            }
+            acted = true;
+            shownDir = d->directory().absolutePath();
+            auto *edit = d->findChild<QLineEdit *>("fileNameEdit");
+            if (!edit) {
+                d->reject();
+                return;
+            }
+            shownName = edit->text();
+            selected = edit->selectedText();
+            QTest::keyClicks(edit, typed);
+            // The OK button (Return may go to the name completer's list).
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        });
+        poll.start(10);
+        dialog->Filter = "Bitmaps (*.bmp)|*.bmp";
+        dialog->DefaultExt = "bmp";
+        dialog->InitialDir = folder;
+        dialog->FileName = "/elsewhere/ds1.bmp";
+        dialog->Options = 0;
+        const bool chosen = dialog->Execute();
+        EXPECT_EQ(shownDir, folder) << isSave;
+        EXPECT_EQ(shownName, "ds1.bmp") << isSave;
+        EXPECT_EQ(selected, "ds1.bmp") << isSave;
+        EXPECT_TRUE(chosen) << isSave;
+        EXPECT_EQ(dialog->FileName, folder + "/" + typed) << isSave;
+    }
+    plat::SetDialogProvider(scripted);
 }
 
 TEST(Dialogs, FiltersInTheQtForm)
