@@ -151,22 +151,48 @@ TEST_F(Calib3DViews, PlateImageAndUndercutSideViewComplete)
     EXPECT_EQ(LedPwrUC, 77);
 }
 
+// The metal-backed plate zero stores a reference only from a whole capture;
+// one that missed a frame says so and shows nothing as taken. Either way the
+// camera and the light go back to what the live picture ran with, and the
+// live picture goes on.
 TEST_F(Calib3DViews, MetalPlateZeroOnlyFromAWholeCapture)
 {
     TCalibFrm &cf = *CalibFrm;
     scene(SimSceneKind::Paper);
+    head.SetFlap('1');
     setIni("KAVR3", "SERIAL", QStringLiteral("0777"));
     const QString file = dir.filePath(QStringLiteral("0777_MBPBKR.bmp"));
+    cf.Previewbtn->click();
+    ASSERT_NO_FATAL_FAILURE(trigger());
+    const int shutter = cam()->Shutter(), gain = cam()->Gain();
+    const QString light = FrmRS->Light;
+    const TBitmap shownBefore(cf.CalibImgPicture);
+    dialogs.clear();
+    auto expectGivenBack = [&] {
+        EXPECT_EQ(cam()->Shutter(), shutter);
+        EXPECT_EQ(cam()->Gain(), gain);
+        EXPECT_EQ(FrmRS->Light, light);
+        EXPECT_EQ(FrmPreview->VideoStatus, 1);
+    };
+
     FrmMain->rBild = TBitmap(1280, 1024); // the page's picture before: black
     feed = false;                          // no frame comes
     cf.ZeroMPClick();
     EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<QString>{QStringLiteral("Zero MbP not taken: a picture did not come from the camera.")});
+    EXPECT_TRUE(cf.CalibImgPicture.Image() == shownBefore.Image()) << "the partial picture shown";
+    expectGivenBack();
+
+    dialogs.clear();
     feed = true;
     cf.ZeroMPClick();
+    EXPECT_TRUE(dialogs.messages().empty());
     ASSERT_TRUE(QFileInfo::exists(file));
     TBitmap stored;
     stored.LoadFromFile(file);
     EXPECT_GT(MeanGrayInRect(stored, TRect{100, 100, 1100, 900}), 20) << "the paper, lit";
+    expectGivenBack();
 }
 
 // A mark on the sample lies in the 3-D plate picture where the Dot Shape
