@@ -11,6 +11,7 @@
 #include "CaptureChains.h"
 #include "Controls.h"
 #include "Myimage_Basic.h"
+#include "PlateTables.h"
 #include "Preview.h"
 #include "RS.h"
 
@@ -128,22 +129,37 @@ protected:
     }
 };
 
+// Each mode's picture is taken at its own gain, the three gain edits set
+// apart (the plain gain, the 3-D gain, the undercut gain), and stores it.
 TEST_F(Calib3DViews, PlateImageAndUndercutSideViewComplete)
 {
     TCalibFrm &cf = *CalibFrm;
     Offset3D = 400; // a window 150 columns in
-    for (int mode : {2, 10}) {
-        SCOPED_TRACE(mode);
-        cf.LEDPowerGrp->SetItemIndex(mode);
+    const struct {
+        int mode;
+        int gain; // the gain the picture is taken at
+    } rows[] = {{2, 50 + D3GainOffsetTable[1]}, {10, 61}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.mode);
+        cf.LEDPowerGrp->SetItemIndex(r.mode);
         cf.Power3D->SetValue(77);
+        cf.GainEdit->SetValue(45);
+        cf.RGBGain->SetValue(50);
         cf.UCGainEdit->SetValue(61);
+        cf.Previewbtn->click();
         FrmMain->ibild3D = TBitmap();
+        sim->Settings()->ClearFrameLog();
         cf.Analysebtn->click();
         EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().toStdString();
         EXPECT_TRUE(IsSideViewOfFrame(FrmMain->ibild3D));
+        const std::vector<SimFrameRecord> log = sim->Settings()->FrameLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().gain, r.gain);
         dialogs.clear();
     }
     EXPECT_EQ(iniText("KAVR3", "LEDPWR3D"), QStringLiteral("77"));
+    EXPECT_EQ(iniText("KAVR3", "D3Gain"), QStringLiteral("50"));
+    EXPECT_EQ(D3Gain, 50);
     EXPECT_FALSE(cf.UCtop);
     EXPECT_EQ(iniText("UNDERCUT", "UCGAIN"), QStringLiteral("61"));
     EXPECT_EQ(iniText("UNDERCUT", "LEDPWRUC"), QStringLiteral("77"));
