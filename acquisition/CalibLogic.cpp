@@ -218,8 +218,18 @@ double Calib3DScale(TPoint A, TPoint B, TPoint C)
 bool UndercutAngleMark(TPoint Start, TPoint End, double &Angle, int &Hundredths)
 {
     Angle = ScaledAngleDeg(Start, End, 1);
-    Hundredths = plat::RoundInt((180 - static_cast<long double>(Angle)) * 100);
+    // The picture is the capture's own window, in which a line falling to
+    // the right lies at an angle above 180; the capture turns it level by
+    // that much, a positive turn.
+    Hundredths = plat::RoundInt((static_cast<long double>(Angle) - 180) * 100);
     return std::abs(Hundredths) <= 350;
+}
+
+TBitmap AsDotShapeFrame(const TBitmap &Frame, bool Mirror, bool Flip)
+{
+    TBitmap out;
+    out.SetImage(Frame.Image().mirrored(Mirror != PageMirror[2], Flip != PageFlip[2]));
+    return out;
 }
 
 // ---- certificate ----

@@ -3,6 +3,7 @@
 // mode, the service passwords, the zero-reference mapping, the 3-D scale and
 // the undercut marks, the gain conversion and the certificate's dates.
 #pragma once
+#include "Graphics.h"
 #include "Runtime.h"
 #include "Types.h"
 
@@ -85,9 +86,16 @@ uint8_t ZeroTRLevel(long long h);
 // spans over 4, times 25.4 x 50 / 10.
 double Calib3DScale(TPoint A, TPoint B, TPoint C);
 
-// An undercut angle line: its angle in hundredths of a degree from the
-// horizontal; False (nothing stored) unless drawn left to right within 3.5 degrees.
+// An undercut angle line drawn on the Dot Shape capture's side view: the
+// turn in hundredths of a degree that brings it level in the capture
+// (positive for a line falling to the right); False (nothing stored) unless
+// drawn left to right within 3.5 degrees of the horizontal.
 bool UndercutAngleMark(TPoint Start, TPoint End, double &Angle, int &Hundredths);
+
+// A frame the calibration took with the camera mirrored and flipped as
+// given, as the Dot Shape page's camera (PageMirror[2], PageFlip[2]) takes
+// it: the 3-D plate and undercut views then cut the window its capture cuts.
+TBitmap AsDotShapeFrame(const TBitmap &Frame, bool Mirror, bool Flip);
 
 // ---- certificate ----
 // The validity date: two years after the calibration date; 29 February gives 28 February.

@@ -7,6 +7,7 @@
 
 #include "Analyze.h"
 #include "CalibLogic.h"
+#include "CaptureChains.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "SettingStore.h"
@@ -36,6 +37,24 @@ bool NextFrame()
     return CameraOpen() && MeasureHost() && MeasureHost()->WaitForImage(1000, 1);
 }
 
+// The frame in bmp_cam as the Dot Shape page's camera takes it.
+TBitmap DotShapeFrame()
+{
+    return AsDotShapeFrame(FrmPreview->bmp_cam, FrmPreview->myMirror, FrmPreview->myFlip);
+}
+
+// Shows a 1000 x 1000 view at half size in the calibration image's top-left
+// corner, the rest blank: a point marked on it is half the view's.
+void ShowHalfSize(TCalibFrm &f, const TBitmap &view)
+{
+    TCanvas &c = f.CalibImgPicture.Canvas();
+    c.Brush.Style = bsSolid;
+    c.Brush.Color = clWhite;
+    c.FillRect(Rect(0, 0, f.CalibImgPicture.Width(), f.CalibImgPicture.Height()));
+    c.StretchDraw(Rect(0, 0, 500, 500), view);
+    f.ShowCalibPicture();
+}
+
 } // namespace
 
 void TCalibFrm::Execute3DCalibration()
@@ -56,13 +75,10 @@ void TCalibFrm::Capture3DCalImg()
     if (!NextFrame())
         return;
     TBitmap &image = MeasureHost()->Image3D();
-    // The side view's window starts where the capture takes it, so the
-    // calibration shows the square the measurement will use.
-    image.SetSize(1000, 1000);
-    TransposeSquare(FrmPreview->bmp_cam, image, Offset3DLed(), 0, 1000, true);
-    TBitmap shown(500, 500);
-    shown.Canvas().StretchDraw(Rect(0, 0, 500, 500), image);
-    ShowInCalibImg(shown);
+    // The calibration shows, pixel for pixel, the square the Dot Shape
+    // capture takes, so the window set here is the one measured.
+    capture::DotShapeWindow(DotShapeFrame(), false, image);
+    ShowHalfSize(*this, image);
 }
 
 void TCalibFrm::CaptureUCImg()
@@ -70,17 +86,10 @@ void TCalibFrm::CaptureUCImg()
     if (!NextFrame())
         return;
     TBitmap &image = MeasureHost()->Image3D();
-    image.SetSize(1000, 1000);
-    if (FrmRS && FrmRS->GetKlappe() == QLatin1Char('1')) {
-        image.Canvas().Draw(-140, 0, FrmPreview->bmp_cam);
-        UCtop = true;
-    } else {
-        TransposeSquare(FrmPreview->bmp_cam, image, Offset3DLed(), 0, 1000, true);
-        UCtop = false;
-    }
-    TBitmap shown(500, 500);
-    shown.Canvas().StretchDraw(Rect(0, 0, 500, 500), image);
-    ShowInCalibImg(shown);
+    // The rows and the angle marked on it are those of the Dot Shape capture's view.
+    UCtop = FrmRS && FrmRS->GetKlappe() == QLatin1Char('1');
+    capture::DotShapeWindow(DotShapeFrame(), UCtop, image);
+    ShowHalfSize(*this, image);
 }
 
 void TCalibFrm::DrawMark(TPoint p)

@@ -14,6 +14,7 @@
 #include "PlateTables.h"
 #include "Preview.h"
 #include "Profile.h"
+#include "RS.h"
 #include "SysUtils.h"
 #include "VCap.h"
 #include "WaitCursor.h"
@@ -62,6 +63,29 @@ bool CameraOpen()
     return MeasureHost() && FrmPreview && (FrmPreview->DriverStatus == 1 || FrmPreview->DriverStatus == 2);
 }
 
+// A zero borrows the camera and the head's light: the guard gives back the
+// shutter, gain, mirror and flip, the light and a live picture that ran when
+// the zero ends, however it ends, so the next picture is taken as before.
+auto BorrowCamera()
+{
+    const TFrmPreview &p = *FrmPreview;
+    const int shutter = p.myshutter, gain = p.myGain;
+    const bool mirror = p.myMirror, flip = p.myFlip;
+    const bool live = p.VideoStatus == 1 || p.VideoStatus == 2;
+    const QString light = FrmRS ? FrmRS->Light : QString();
+    return qScopeGuard([=] {
+        if (!FrmPreview)
+            return;
+        if (FrmRS && !light.isEmpty() && FrmRS->Light != light)
+            FrmRS->SetLEDString(light);
+        FrmPreview->SetShutterSpeed(shutter, gain, mirror, flip);
+        if (live) {
+            FrmPreview->VideoStatus = 1;
+            FrmPreview->gCap->CaptureFrame();
+        }
+    });
+}
+
 } // namespace
 
 void TCalibFrm::ZEROTRBtnClick()
@@ -70,21 +94,7 @@ void TCalibFrm::ZEROTRBtnClick()
         return;
     WaitCursor wait;
     StartPreviewIfStopped();
-    // The ladder borrows the camera: it gets back the shutter and gain it had,
-    // and a live picture that ran goes on, so the next check measures as before.
-    TFrmPreview &p = *FrmPreview;
-    const int shutter = p.myshutter, gain = p.myGain;
-    const bool mirror = p.myMirror, flip = p.myFlip;
-    const bool live = p.VideoStatus == 1 || p.VideoStatus == 2;
-    const auto giveBack = qScopeGuard([&] {
-        if (!FrmPreview)
-            return;
-        FrmPreview->SetShutterSpeed(shutter, gain, mirror, flip);
-        if (live) {
-            FrmPreview->VideoStatus = 1;
-            FrmPreview->gCap->CaptureFrame();
-        }
-    });
+    const auto giveBack = BorrowCamera();
     std::array<TBitmap, 8> frames;
     std::array<TBitmap *, 8> series{};
     for (int i = 0; i < 8; ++i) {
@@ -176,12 +186,16 @@ void TCalibFrm::ZeroMPClick()
     if (!CameraOpen())
         return;
     StartPreviewIfStopped();
+    const auto giveBack = BorrowCamera();
     FrmPreview->VideoStatus = 4;
     FrmPreview->gbCaptured = false;
     FrmPreview->SetShutterSpeed(ReflShutterTable[9], ReflGainOffsetTable[9] + RefGain, PageMirror[1], PageFlip[1]);
     // A capture that missed a frame holds the picture before in part: it is
     // no reference of this plate, and the one stored stays.
-    if (MeasureHost()->CaptureMetalPlate())
-        SaveZero(MeasureHost()->ResultImage(), QStringLiteral("_MBPBKR.bmp"));
+    if (!MeasureHost()->CaptureMetalPlate()) {
+        ShowMessage(QStringLiteral("Zero MbP not taken: a picture did not come from the camera."));
+        return;
+    }
+    SaveZero(MeasureHost()->ResultImage(), QStringLiteral("_MBPBKR.bmp"));
     ShowInCalibImg(MeasureHost()->PageImage());
 }

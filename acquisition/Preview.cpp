@@ -101,8 +101,16 @@ int TFrmPreview::InitCam(int drvIndex, const QString &s, int RVIndex, int Shutte
     graphConfig->WantAudio = graphConfig->WantAudioPreview = graphConfig->WantCapture = graphConfig->WantDVAudio =
         false;
     graphConfig->WantBitmaps = graphConfig->WantPreview = true;
-    gCap->SetVCapMode(RVIndex);
     gCap->RestoreGraph(graphConfig);
+    // The format is chosen on camera s once it is open: restoring the graph
+    // selects the format saved from the camera before, which is not the one
+    // asked for when another one was chosen.
+    if (RVIndex >= 0 && RVIndex < gCap->VCapModeCount() && RVIndex != gCap->VCapModeIdx() &&
+        gCap->SetVCapMode(RVIndex)) {
+        graphConfig->VCapMode = gCap->VCapMode();
+        if (gCap->WantPreview)
+            gCap->StartPreview(true);
+    }
     if (!s.contains(QLatin1String(VideologyCameraName)))
         return 0;
     DriverStatus = 1;
@@ -124,7 +132,8 @@ int TFrmPreview::InitCam(int drvIndex, const QString &s, int RVIndex, int Shutte
 
 void TFrmPreview::OpenAndStart(int shutter, int gain, bool Mirror, bool Flip)
 {
-    const int r = InitCam(MyDrvIndex, camera, 0, shutter, gain, Mirror, Flip);
+    // The camera restarts in the format chosen for it, the first one when none was.
+    const int r = InitCam(MyDrvIndex, camera, std::max(MyRvIndex, 0), shutter, gain, Mirror, Flip);
     if (r == 1)
         ShowLangMessage(2);
     else if (r == 4)

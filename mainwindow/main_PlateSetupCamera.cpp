@@ -240,6 +240,10 @@ void TFrmMain::Set3DCamParameters(bool all, int Index)
         if (BRSpin)
             BRSpin->SetValue(CDSPlate.BRCont);
     }
+    // A type chosen while the top view shows: the side view comes back with
+    // this type's polarity, not the one noted for the type before.
+    if (all && LastKlappe == 1)
+        SideViewPositive = POSRbtn->isChecked();
 
     const QChar flap = FrmRS ? FrmRS->Klappe : QChar();
     if (flap == u'1' && POSRbtn->isChecked()) {

@@ -45,24 +45,6 @@ void SaveScanImages(const QString &dir, const TSeries &s)
                                         QStringLiteral(".bmp"));
 }
 
-// The 1000 x 1000 area x 140..1139, y 0..999 of the frame, turned by 180 degrees.
-void TurnedCrop(const TBitmap &src, TBitmap &dst)
-{
-    dst.SetSize(1000, 1000);
-    for (int y = 0; y < 1000; ++y) {
-        const int sy = 999 - y;
-        if (sy >= src.Height())
-            continue;
-        const uint8_t *s = src.ScanLine(sy);
-        uint8_t *d = dst.ScanLine(y);
-        for (int x = 0; x < 1000; ++x) {
-            const int sx = 1139 - x;
-            if (sx < src.Width())
-                std::memcpy(d + 3 * x, s + 3 * sx, 3);
-        }
-    }
-}
-
 TColor IndicatorOf(long dark, long bright, bool whiteBelow250)
 {
     if (dark == 0 && bright == 0)
@@ -186,6 +168,28 @@ TCaptureOutcome TransmissionCapture(TMeasureState &m, const TCaptureInputs &in)
     }
     out.Indicator = TransmissionIndicator(GlobalHist, L);
     return out;
+}
+
+void DotShapeWindow(const TBitmap &frame, bool topView, TBitmap &dst)
+{
+    dst.SetSize(1000, 1000);
+    if (!topView) {
+        TransposeSquare(frame, dst, Offset3DLed(), 0, 1000, false);
+        return;
+    }
+    // The area x 140..1139, y 0..999 turned by 180 degrees.
+    for (int y = 0; y < 1000; ++y) {
+        const int sy = 999 - y;
+        if (sy >= frame.Height())
+            continue;
+        const uint8_t *s = frame.ScanLine(sy);
+        uint8_t *d = dst.ScanLine(y);
+        for (int x = 0; x < 1000; ++x) {
+            const int sx = 1139 - x;
+            if (sx < frame.Width())
+                std::memcpy(d + 3 * x, s + 3 * sx, 3);
+        }
+    }
 }
 
 TReflFilter ReflectionFilterFor(int plateType, int capIndex, bool ctrl, bool maxBR, bool hdrc)
@@ -412,7 +416,7 @@ TCaptureOutcome DotShapeCapture(TMeasureState &m, const TCaptureInputs &in)
             MergeExposuresHdr(merged, work, s.All(), 1, int(s.Frames.size()), s.Steps);
             src = &merged;
         }
-        TurnedCrop(*src, m.ibild3D);
+        DotShapeWindow(*src, true, m.ibild3D);
         m.rBild3D.Assign(m.ibild3D);
     } else {
         // The side view is the 1000 x 1000 square the transposition fills:
@@ -452,8 +456,7 @@ TCaptureOutcome DotShapeCapture(TMeasureState &m, const TCaptureInputs &in)
             RotateImage(m.rBild3D, m.ibild3D, 500, 500, in.UCAngle * std::numbers::pi / 180, 0);
             m.rBild3D.Assign(m.ibild3D);
         } else {
-            m.ibild3D.SetSize(1000, 1000);
-            TransposeSquare(*in.Cam, m.ibild3D, Offset3DLed(), 0, 1000, false);
+            DotShapeWindow(*in.Cam, false, m.ibild3D);
             m.rBild3D.Assign(m.ibild3D);
             Smooth5x5(m.ibild3D, m.rBild3D);
             Sharpen3x3(m.rBild3D, m.ibild3D);

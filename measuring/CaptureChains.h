@@ -118,6 +118,13 @@ TFrameHistogram FrameHistogram(const TBitmap &frame);
 // one rule.
 void TransmissionThresholds(const TBitmap &Image, bool Centre);
 
+// The Dot Shape page's 1000 x 1000 window of a frame its camera took
+// (neither mirrored nor flipped), as its capture cuts it. Top view: the
+// area x 140..1139, y 0..999 turned by 180 degrees. Side view: the square
+// from column Offset3DLed transposed (image column = frame row - 1, image
+// row = frame column - Offset3DLed).
+void DotShapeWindow(const TBitmap &frame, bool topView, TBitmap &dst);
+
 // The page chains. The state's iBild holds the newest frame on entry.
 TCaptureOutcome TransmissionCapture(TMeasureState &m, const TCaptureInputs &in);
 TCaptureOutcome ReflectionCapture(TMeasureState &m, const TCaptureInputs &in);

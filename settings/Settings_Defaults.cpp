@@ -158,8 +158,9 @@ void TFrmSettings::okbtnClick()
             m.BRREFLValue->setText(QStringLiteral("B=") + brightness);
     }
 
-    // The depths always grow by at least 5 µm. They are stored when they were
-    // changed: those of a loaded 3-D reference never reach the INI unasked.
+    // The depths always grow by at least 5 µm. Each is stored when it was
+    // changed, by the operator or by that rule: the others of a loaded 3-D
+    // reference never reach the INI unasked and stay in use.
     const bool depthsChanged = !shown_.Valid || Spin10->Value() != shown_.Depths[0] ||
                                Spin30->Value() != shown_.Depths[1] || Spin60->Value() != shown_.Depths[2];
     if (depthsChanged) {
@@ -167,12 +168,17 @@ void TFrmSettings::okbtnClick()
             Spin30->SetValue(Spin10->Value() - 5);
         if (Spin60->Value() >= Spin30->Value())
             Spin60->SetValue(Spin30->Value() - 5);
-        ini::KAVR3::DS10.Raw().Write(f, -Spin10->Value());
-        ini::KAVR3::DS30.Raw().Write(f, -Spin30->Value());
-        ini::KAVR3::DS60.Raw().Write(f, -Spin60->Value());
-        DS10 = -Spin10->Value() / 1000.0;
-        DS30 = -Spin30->Value() / 1000.0;
-        DS60 = -Spin60->Value() / 1000.0;
+        const struct {
+            TSpinEdit *spin;
+            const ini::IniScaled &key;
+            double &depth;
+        } depths[3] = {{Spin10, ini::KAVR3::DS10, DS10}, {Spin30, ini::KAVR3::DS30, DS30}, {Spin60, ini::KAVR3::DS60, DS60}};
+        for (int i = 0; i < 3; ++i) {
+            if (shown_.Valid && depths[i].spin->Value() == shown_.Depths[i])
+                continue;
+            depths[i].key.Raw().Write(f, -depths[i].spin->Value());
+            depths[i].depth = -depths[i].spin->Value() / 1000.0;
+        }
     }
 
     const QStringList printText{MaskEdit1->text(), MaskEdit2->text(), MaskEdit3->text(), MaskEdit4->text(),

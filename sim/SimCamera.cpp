@@ -17,12 +17,6 @@ const double SimCamera::kExposureSteps[20] = {2,   4,   7.5, 15,   20,   30,   5
 
 namespace {
 
-struct ModeDef {
-    int w, h;
-};
-constexpr ModeDef kModes[] = {{1280, 1024}, {640, 512}};
-constexpr int kModeCount = int(sizeof(kModes) / sizeof(kModes[0]));
-
 // Clear film at shutter index 12 (1/500 s) and gain 32 under full
 // transmission light reads about 223.
 constexpr double kExposureRef = 475.0;
@@ -103,6 +97,10 @@ void setSceneOf(SimCameraSettings &s, const SimSceneParams &p)
 SimCamera::SimCamera(std::shared_ptr<SimCameraSettings> settings, std::function<void(SimCamera *)> onDestroy)
     : settings_(std::move(settings)), onDestroy_(std::move(onDestroy))
 {
+    std::lock_guard<std::mutex> s(settings_->lock);
+    formats_ = settings_->formats;
+    if (formats_.empty())
+        formats_ = SimCameraSettings{}.formats;
 }
 
 SimCamera::~SimCamera()
@@ -120,8 +118,8 @@ QString SimCamera::FriendlyName() const
 QVector<plat::VideoMode> SimCamera::Modes() const
 {
     QVector<plat::VideoMode> out;
-    for (const auto &m : kModes)
-        out.push_back(plat::VideoMode{QStringLiteral("RGB24"), m.w, m.h, 24, 15, 1, 60});
+    for (const auto &[w, h] : formats_)
+        out.push_back(plat::VideoMode{QStringLiteral("RGB24"), w, h, 24, 15, 1, 60});
     return out;
 }
 
@@ -133,7 +131,7 @@ int SimCamera::CurrentMode() const
 
 bool SimCamera::SetMode(int index)
 {
-    if (index < 0 || index >= kModeCount || Streaming())
+    if (index < 0 || index >= int(formats_.size()) || Streaming())
         return false;
     std::lock_guard<std::mutex> g(stateLock_);
     mode_ = index;
@@ -152,7 +150,7 @@ bool SimCamera::SetFrameRate(double fps)
 plat::FrameFormat SimCamera::Format() const
 {
     std::lock_guard<std::mutex> g(stateLock_);
-    return plat::FrameFormat{kModes[mode_].w, kModes[mode_].h, 24};
+    return plat::FrameFormat{formats_[size_t(mode_)].first, formats_[size_t(mode_)].second, 24};
 }
 
 // The simulated device never disappears, so the lost callback is not kept.
@@ -286,7 +284,7 @@ void SimCamera::RenderFrame(std::vector<uint8_t> &buffer)
         noise = float(settings_->noiseAmplitude);
     }
     std::lock_guard<std::mutex> g(stateLock_);
-    const int w = kModes[mode_].w, h = kModes[mode_].h;
+    const auto [w, h] = formats_[size_t(mode_)];
     if (scene_.empty() || renderedW_ != w || renderedH_ != h || !(renderedParams_ == params)) {
         scene_ = RenderSimScene(params, w, h);
         renderedParams_ = params;

@@ -23,6 +23,7 @@ class QFormLayout;
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 // The head's LED state as the camera sees it: mask and power of the LED string.
 struct SimLighting {
@@ -59,6 +60,9 @@ struct SimCameraSettings {
     bool oneFrameLate = false;
     uint32_t noiseSeed = 12345;
     double noiseAmplitude = 2.0; // grey levels (standard deviation)
+    // The capture formats a device lists, in its order (width, height; 24
+    // bits); a device comes up in the first. Read when a device is opened.
+    std::vector<std::pair<int, int>> formats{{1280, 1024}, {640, 512}};
     // The newest delivered frames, oldest first (at most kFrameLogSize).
     static constexpr size_t kFrameLogSize = 4096;
     std::deque<SimFrameRecord> frameLog;
@@ -128,6 +132,7 @@ private:
 
     std::shared_ptr<SimCameraSettings> settings_;
     std::function<void(SimCamera *)> onDestroy_;
+    std::vector<std::pair<int, int>> formats_; // fixed while the device is open
     mutable std::mutex stateLock_;
     int mode_ = 0;
     int gain_ = 64;

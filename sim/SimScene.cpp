@@ -185,7 +185,9 @@ double HalftoneCoverage(double u, double v, double dotArea, double pixelInCells)
     return holes ? 1 - inside : inside;
 }
 
-std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, int height)
+namespace {
+
+std::vector<SimScenePixel> renderSample(const SimSceneParams &p, int width, int height)
 {
     if (p.kind == SimSceneKind::OffsetPrint)
         return RenderOffsetPrint(p, width, height);
@@ -290,5 +292,17 @@ std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, in
             }
         }
     }
+    return out;
+}
+
+} // namespace
+
+std::vector<SimScenePixel> RenderSimScene(const SimSceneParams &p, int width, int height)
+{
+    std::vector<SimScenePixel> out = renderSample(p, width, height);
+    for (const SimSceneParams::Mark &m : p.marks)
+        for (int y = std::max(m.y, 0); y < std::min(m.y + m.size, height); ++y)
+            for (int x = std::max(m.x, 0); x < std::min(m.x + m.size, width); ++x)
+                out[size_t(y) * size_t(width) + size_t(x)] = SimScenePixel{};
     return out;
 }

@@ -69,6 +69,15 @@ struct SimSceneParams {
     // pattern (halftones, lines, holes, 3-D dots); a QR label, a dot's side
     // view and the offset and calibration targets lie where they are.
     double shiftX = 0, shiftY = 0, turnDeg = 0;
+    // Black squares laid on top of the sample (landmarks a test finds again
+    // in the pictures): size x size pixels with the top-left corner at x, y
+    // of the picture as a camera sees it neither mirrored nor flipped. They
+    // stay where they are under every flap position and placement.
+    struct Mark {
+        int x = 0, y = 0, size = 0;
+        bool operator==(const Mark &o) const = default;
+    };
+    std::vector<Mark> marks;
 
     bool operator==(const SimSceneParams &o) const = default;
     static SimSceneKind KindOf(int i) { return SimSceneKind(i < 0 || i > int(SimSceneKind::Target3D) ? 0 : i); }

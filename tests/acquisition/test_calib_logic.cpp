@@ -189,10 +189,10 @@ TEST(CalibLogic, ThreeDScaleAndUndercutAngle)
         int hundredths;
     } cases[] = {
         {{10, 100}, {400, 100}, true, 0},
-        {{10, 100}, {400, 120}, true, -294},   // 2.94 degrees down
-        {{10, 100}, {400, 73}, false, 396},    // about 4 degrees up
-        {{400, 100}, {10, 100}, false, 18000}, // drawn right to left
-        {{10, 100}, {10, 300}, false, -9000},
+        {{10, 100}, {400, 120}, true, 294},     // 2.94 degrees down: turned up by as much
+        {{10, 100}, {400, 73}, false, -396},    // about 4 degrees up
+        {{400, 100}, {10, 100}, false, -18000}, // drawn right to left
+        {{10, 100}, {10, 300}, false, 9000},
     };
     for (const Case &c : cases) {
         double angle = 0;

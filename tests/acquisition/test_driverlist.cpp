@@ -7,11 +7,13 @@
 #include "Pump.h"
 #include "ScriptedDialogs.h"
 #include "SelectVDriver.h"
+#include "SimCamera.h"
 #include "TempProgramDir.h"
 #include "VCap.h"
 #include "main.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QStandardItemModel>
 #include <QListWidget>
@@ -190,6 +192,40 @@ TEST_F(DriverListTest, SelectItemAppliesDeviceFormatAndCameraSettings)
     EXPECT_FALSE(FrmDriverList->SelectItem(QStringLiteral("Other camera"), QStringLiteral("1280x1024"), 5, 32, false,
                                            false));
     EXPECT_EQ(FrmPreview->VideoStatus, 0);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// The format chosen is the one the camera delivers, on a simulated camera
+// that comes up in 640 x 512 and lists 1280 x 1024 second: the calibration's
+// choice of "1280x1024", the page set-ups restarting the camera after it,
+// and the window's Apply of the other row.
+TEST_F(DriverListTest, TheChosenFormatIsTheOneDelivered)
+{
+    auto sim = std::make_shared<SimCameraProvider>();
+    sim->Settings()->manualTrigger = true;
+    sim->Settings()->formats = {{640, 512}, {1280, 1024}};
+    plat::SetCameraProviders({sim});
+    const QString name = QString::fromLatin1(SimCamera::kFriendlyName);
+    auto delivered = [&] {
+        SimCamera *cam = sim->ActiveCamera();
+        EXPECT_NE(cam, nullptr);
+        for (int i = 0; cam && i < 2; ++i) {
+            EXPECT_TRUE(cam->Trigger());
+            QCoreApplication::sendPostedEvents();
+        }
+        return QSize(FrmPreview->bmp_cam.Width(), FrmPreview->bmp_cam.Height());
+    };
+    ASSERT_TRUE(FrmDriverList->SelectItem(name, QStringLiteral("1280x1024"), 12, 32, true, true));
+    EXPECT_EQ(delivered(), QSize(1280, 1024));
+    FrmPreview->Refresh(12, 32, true, true, false);
+    EXPECT_EQ(delivered(), QSize(1280, 1024));
+
+    FrmDriverList->RVList->setCurrentRow(0);
+    ASSERT_TRUE(FrmDriverList->RVList->currentItem()->text().startsWith(QStringLiteral("640x512")));
+    FrmDriverList->Applybtn->click();
+    EXPECT_EQ(delivered(), QSize(640, 512));
+    FrmPreview->Refresh(12, 32, true, true, false);
+    EXPECT_EQ(delivered(), QSize(640, 512));
     EXPECT_TRUE(dialogs.shown().empty());
 }
 

@@ -4,6 +4,7 @@
 // at the transmission mode's shutter and the gain in the edit.
 #include "CalibFixture.h"
 
+#include "CalibLogic.h"
 #include "Controls.h"
 #include "IniLayout.h"
 #include "PlateTables.h"
@@ -99,4 +100,27 @@ TEST_F(CalibCamera, AGainTheRunNudgedIsTheGainTheNextRunMeasuresWith)
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().gain, 26);
     EXPECT_EQ(log.back().shutter, TRShutterTable[5]);
+}
+
+// The target measurement of Check and Analyse runs at the transmission
+// mode's settings whatever LED mode the window shows, the camera set up for
+// that mode before: a row per mode.
+TEST_F(CalibCamera, TheTargetIsMeasuredAtTheTransmissionSettingsInEveryMode)
+{
+    TCalibFrm &cf = openCalib();
+    cf.GainEdit->SetValue(30);
+    for (int k = 0; k < CalibModeCount; ++k) {
+        SCOPED_TRACE(k);
+        cf.LEDPowerGrp->SetItemIndex(k);
+        ASSERT_EQ(cf.Mode(), k);
+        cf.GainEdit->SetValue(30);
+        sim->Settings()->ClearFrameLog();
+        cf.ExecuteCalibration(false);
+        const std::vector<SimFrameRecord> log = frames();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().shutter, TRShutterTable[5]);
+        EXPECT_EQ(log.back().gain, 30);
+        EXPECT_TRUE(log.back().mirror);
+        EXPECT_TRUE(log.back().flip);
+    }
 }

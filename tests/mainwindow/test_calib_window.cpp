@@ -367,10 +367,10 @@ TEST_F(CalibWindow, UndercutMarks)
     // Side view: within 3.5 degrees it is stored, 4 degrees off it is refused.
     cf.UCtop = false;
     line(QPoint(50, 200), QPoint(350, 210));
-    EXPECT_EQ(iniText("UNDERCUT", "TOPVIEWYANGLE"), QStringLiteral("-191"));
+    EXPECT_EQ(iniText("UNDERCUT", "TOPVIEWYANGLE"), QStringLiteral("191"));
     EXPECT_EQ(iniText("UNDERCUT", "TOPVIEWPOS"), QStringLiteral("410"));
     dialogs.clear();
     line(QPoint(50, 200), QPoint(350, 179));
     EXPECT_EQ(dialogs.messages(), std::vector<QString>{QStringLiteral("ERROR: invalid Angle!")});
-    EXPECT_EQ(iniText("UNDERCUT", "TOPVIEWYANGLE"), QStringLiteral("-191"));
+    EXPECT_EQ(iniText("UNDERCUT", "TOPVIEWYANGLE"), QStringLiteral("191"));
 }

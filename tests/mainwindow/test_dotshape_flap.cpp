@@ -115,3 +115,44 @@ TEST_F(DotShapeFlap, TheOperatorsSettingsSurviveTheFlapGoingUpAndDown)
     EXPECT_EQ(FrmMain->CDSPlateTypes[0].BRCont, -1);
     EXPECT_EQ(FrmMain->CDSPlate.BRPos, -4);
 }
+
+// A plate type chosen while the flap is up is the type the side view comes
+// back with: its own polarity, not the one noted for the type before.
+TEST_F(DotShapeFlap, ATypeChosenAtTheTopViewGivesTheSideViewItsPolarity)
+{
+    TPlatetype negative;
+    negative.Name = QStringLiteral("Own negative");
+    negative.atype = T_SHAPEPLATE;
+    negative.Shutter = 8;
+    negative.Gain = 40;
+    negative.isPos = false;
+    FrmMain->CDSPlateTypes[0] = negative;
+    FrmMain->CDSPlateTypesCount = 1;
+
+    struct Row {
+        int from, to;
+        bool positive; // the side-view polarity of type `to`
+    } rows[] = {{0, 4, false}, {4, 1, true}, {0, D3BuiltInCount, false}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << r.from << " -> " << r.to);
+        head.SetFlap('2');
+        FrmMain->SetActivePage(FrmMain->DotShapeTab);
+        FrmMain->SetPlateTypes(FrmMain->PlateTypeTrans, FrmMain->PlateType3DCombo);
+        FrmMain->PlateType3DCombo->setCurrentIndex(r.from);
+        FrmMain->PlateTypeTransChange(FrmMain->PlateType3DCombo);
+        FrmMain->PreviewbtnClick();
+        ASSERT_NO_FATAL_FAILURE(frames(7));
+        ASSERT_EQ(FrmMain->LastKlappe, 0);
+
+        head.SetFlap('1');
+        ASSERT_NO_FATAL_FAILURE(frames(7 + 2));
+        ASSERT_EQ(FrmMain->LastKlappe, 1);
+        FrmMain->PlateType3DCombo->setCurrentIndex(r.to);
+        FrmMain->PlateTypeTransChange(FrmMain->PlateType3DCombo);
+
+        head.SetFlap('2');
+        ASSERT_NO_FATAL_FAILURE(frames(7 + 3));
+        ASSERT_EQ(FrmMain->LastKlappe, 0);
+        EXPECT_EQ(FrmMain->POSRbtn->isChecked(), r.positive);
+    }
+}

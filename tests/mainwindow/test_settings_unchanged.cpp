@@ -374,16 +374,34 @@ TEST_F(SettingsOk, AReferencesDepthsAreShownAndNotStoredUnasked)
     EXPECT_EQ(ini("KAVR3", "DS60"), "60");
     EXPECT_DOUBLE_EQ(DS60, 0.056);
 
-    QTimer::singleShot(0, FrmSettings, [] {
-        EXPECT_EQ(FrmSettings->Spin30->Value(), -34); // the settings show the depths in use
-        FrmSettings->Spin30->SetValue(-40);
-        FrmSettings->okbtn->click();
-    });
-    m.Settings1Click();
-    EXPECT_EQ(ini("KAVR3", "DS10"), "12");
-    EXPECT_EQ(ini("KAVR3", "DS30"), "40");
-    EXPECT_EQ(ini("KAVR3", "DS60"), "56");
-    EXPECT_TRUE(m.Diameter30->text().endsWith(QStringLiteral("-40µm")));
+    // One depth set: that one is stored, the reference's others stay in use
+    // and out of the INI; a depth the rule moves deeper is set too.
+    struct Row {
+        const char *name;
+        int spin, value; // the spin edit set, its value
+        const char *ini[3];
+        double inUse[3];
+    } rows[] = {
+        {"30 set", 30, -40, {"10", "40", "60"}, {0.012, 0.040, 0.056}},
+        {"10 set below 30", 10, -45, {"45", "50", "60"}, {0.045, 0.050, 0.056}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        QTimer::singleShot(0, FrmSettings, [&r] {
+            // The settings show the depths in use.
+            EXPECT_EQ(FrmSettings->Spin30->Value(), -plat::RoundInt(DS30 * 1000));
+            (r.spin == 10 ? FrmSettings->Spin10 : FrmSettings->Spin30)->SetValue(r.value);
+            FrmSettings->okbtn->click();
+        });
+        m.Settings1Click();
+        EXPECT_EQ(ini("KAVR3", "DS10"), QString::fromLatin1(r.ini[0]));
+        EXPECT_EQ(ini("KAVR3", "DS30"), QString::fromLatin1(r.ini[1]));
+        EXPECT_EQ(ini("KAVR3", "DS60"), QString::fromLatin1(r.ini[2]));
+        EXPECT_DOUBLE_EQ(DS10, r.inUse[0]);
+        EXPECT_DOUBLE_EQ(DS30, r.inUse[1]);
+        EXPECT_DOUBLE_EQ(DS60, r.inUse[2]);
+    }
+    EXPECT_TRUE(m.Diameter30->text().endsWith(QStringLiteral("-50µm")));
 }
 
 } // namespace
