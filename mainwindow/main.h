@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -312,6 +313,12 @@ public:
     bool Load3DRef(const QString &refname);
     // The three depth captions ("Diameter-10µm" ...) for the depths in use.
     void ShowDepthCaptions();
+    // The depths the page measures at (µm): the captions follow, and a dot
+    // shown is measured again at them, so its diameters are at the depths named.
+    void UseDepths(int d10, int d30, int d60);
+    // A 3-D reference's index (none: nullopt) and diameters (µm; below 0:
+    // none) in the reference texts DI1Label..DI4Label, in the page's unit.
+    void ShowReferenceTexts(std::optional<int> index, const double microns[3]);
     void LoadIndexRefList();
     void SelvotabShow();
     void motionGetImage(TBitmap &bmp);
@@ -350,6 +357,14 @@ public:
     void ShowDSI();
     // No dot measured: " - -" for the diameters and the index, no icon.
     void ClearDotShapeReading();
+    // Measures the dot at (X, Y) of ibild3D (image pixels; DragX the top
+    // circle's drag end) and shows it; false, showing nothing, when no dot is found there.
+    bool DotShapeReading(int X, int Y, int DragX, bool Draw);
+    // Where the dot shown was measured, to measure it again at new depths.
+    struct TDotClick {
+        int X = 0, Y = 0, DragX = 0;
+        bool Draw = true;
+    } ShownDotClick;
     // The Dot Shape panel shows a dot measured here (ShowDSI), not nothing
     // or a loaded 3-D reference's values.
     bool DotReadingShown = false;

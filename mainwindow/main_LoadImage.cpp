@@ -187,9 +187,8 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
     }
 
     ResetAnalysis();
-    AlternativeCBox->clear();
-    AlternativeCBox->setEditText(QString());
-    SetAltResult(nullptr);
+    // What was measured belongs to the picture replaced, the Dot Shape page's dot too.
+    ForgetShownResults();
     LineWidthbtn->setEnabled(true);
     CalcMultiLinebtn->setEnabled(true);
     Fokustestbtn->setEnabled(true);

@@ -136,6 +136,17 @@ void RewriteCaptureBlock(TBitmap &b, ImgTypes type, int plateType, int colour)
     TFrmPreview::SetPPI(b, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour >= 0 ? colour : oldColour);
 }
 
+// The frozen diameters (and a hand-drawn outline's points) are points of the
+// picture as drawn: a redraw wipes them off, and with them the estimate.
+void ForgetFrozenPoints(TFrmMain &m)
+{
+    std::fill(std::begin(m.ManPts), std::end(m.ManPts), TPoint{});
+    std::fill(std::begin(m.ManPtsSize), std::end(m.ManPtsSize), 0.0);
+    m.ManPtsCount = 0;
+    m.DotArea3D->setText(QStringLiteral("--.-%"));
+    m.LCM3D->setText(QStringLiteral("---"));
+}
+
 // Opens the save dialog; true with the chosen name.
 bool ChooseFile(TSaveDialog &dlg, const QString &homeDir, const TLoadDialogSetup &setup, int filterIndex)
 {
@@ -249,6 +260,8 @@ void TFrmMain::RedrawZoomed()
         inv3D = false;
         invTR = false;
     }
+    // Points frozen at the old zoom are no points of the picture now shown.
+    ForgetFrozenPoints(*this);
     Zoombtn->setDown(false);
 }
 
@@ -372,9 +385,5 @@ void TFrmMain::RedrawImage1Click(QObject *Sender)
     } else if (Img2Save == 5) {
         FFTamplitudeChange(nullptr);
     }
-    std::fill(std::begin(ManPts), std::end(ManPts), TPoint{});
-    std::fill(std::begin(ManPtsSize), std::end(ManPtsSize), 0.0);
-    ManPtsCount = 0;
-    DotArea3D->setText(QStringLiteral("--.-%"));
-    LCM3D->setText(QStringLiteral("---"));
+    ForgetFrozenPoints(*this);
 }

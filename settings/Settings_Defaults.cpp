@@ -170,9 +170,13 @@ void TFrmSettings::okbtnClick()
         ini::KAVR3::DS10.Raw().Write(f, -Spin10->Value());
         ini::KAVR3::DS30.Raw().Write(f, -Spin30->Value());
         ini::KAVR3::DS60.Raw().Write(f, -Spin60->Value());
-        DS10 = -Spin10->Value() / 1000.0;
-        DS30 = -Spin30->Value() / 1000.0;
-        DS60 = -Spin60->Value() / 1000.0;
+        if (FrmMain) {
+            FrmMain->UseDepths(-Spin10->Value(), -Spin30->Value(), -Spin60->Value());
+        } else {
+            DS10 = -Spin10->Value() / 1000.0;
+            DS30 = -Spin30->Value() / 1000.0;
+            DS60 = -Spin60->Value() / 1000.0;
+        }
     }
 
     const QStringList printText{MaskEdit1->text(), MaskEdit2->text(), MaskEdit3->text(), MaskEdit4->text(),
