@@ -325,6 +325,9 @@ public:
     void DistancebarChange(QObject *Sender = nullptr);
     void LoadCustomizedPT();
     void SaveCustomizedPT();
+    // A new camera gain base (Gain): the customised plate types' gains,
+    // which their files hold as differences from it, move with it.
+    void SetGainBase(int gain);
     void About1Click();
     // Tools > Image Compare and Create QR Code TIFF (main_Menus_Compare.cpp).
     void ImageCompare1Click();
@@ -983,6 +986,13 @@ private:
     // The plate-type set-up moves the brightness controls itself: what it
     // sets there is no choice of the operator's to remember.
     bool plateSetupRunning_ = false;
+    // A loaded picture's brightness on the bars (BRReflBar, BR3DTrack) is
+    // shown, never stored or sent; the positions the operator had come back
+    // when the camera is used again (the live picture, a capture).
+    bool pictureBrightnessShown_ = false;
+    std::optional<int> operatorBrRefl_, operatorBr3D_;
+    void ShowPictureBrightness(bool threeD, int position);
+    void TakeBackOperatorBrightness();
     // The settings command sets the page up again: the results shown stay.
     bool settingsReapply_ = false;
     int operatorTab_ = -1;         // the tab the operator clicked

@@ -493,12 +493,16 @@ void TFrmMain::BR3DTrackChange()
 {
     const int pos = BR3DTrack->Position();
     const int P = LedPwr3D + 5 * pos;
+    BR3DValue->setText(QStringLiteral("B=") + QString::number(pos));
+    // A loaded picture's brightness lights nothing.
+    if (pictureBrightnessShown_)
+        return;
+    operatorBr3D_.reset();
     if (FrmRS && FrmRS->DeviceReady) {
         const int type = PlateType3DCombo->currentIndex();
         FrmRS->SetLED(type == 6 ? 0x0700 : type == 5 ? 0x1600 : 0x1000, P);
         BR3DLabel->setText(QString::number(P));
     }
-    BR3DValue->setText(QStringLiteral("B=") + QString::number(pos));
     if (FrmRS && FrmRS->KavrPwrEdit)
         FrmRS->KavrPwrEdit->setValue(P);
 }

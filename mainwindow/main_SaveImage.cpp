@@ -117,9 +117,12 @@ QImage ZoomGlyph(const QString &text)
     return g;
 }
 
-// Writes the capture block back into an image's last row with a new image
-// type and, where given (0 or more), a new plate type or colour; the other
-// values stay, zeros when the image had no block.
+// Writes the capture block back into an image's last row with the page's
+// image type and, where given (0 or more), a new plate type or colour; the
+// other values stay. A picture keeps its own kind: one of another page's
+// (a Reflection capture saved from the Transmission tab) is left as it is.
+// An image without a block gets neutral settings, those a picture without
+// one is read with (no scale, brightness and contrast at their middle).
 void RewriteCaptureBlock(TBitmap &b, ImgTypes type, int plateType, int colour)
 {
     uint16_t ppi = 0;
@@ -128,8 +131,13 @@ void RewriteCaptureBlock(TBitmap &b, ImgTypes type, int plateType, int colour)
     int oldColour = 0;
     if (!TFrmPreview::GetPPI(b, ppi, scs, gain, ptype, gbr, br, ct, sh, oldType, oldColour)) {
         ppi = 0;
-        scs = gain = ptype = gbr = br = ct = sh = 0;
+        scs = gain = ptype = sh = 0;
+        gbr = 20;
+        br = 100;
+        ct = 30;
         oldColour = 0;
+    } else if (oldType != unknown && oldType != type) {
+        return;
     }
     if (plateType >= 0)
         ptype = uint8_t(plateType);
