@@ -109,7 +109,7 @@ void TCalibFrm::AnalysebtnClick()
     ConvertOldToNew(HostIniFile());
     const int k = Mode();
     if (k == 0) {
-        Gain = GainEdit->Value();
+        // The run measures at the edit's gain; it becomes the gain base only once stored.
         ExecuteCalibration(true);
         return;
     }
@@ -272,7 +272,10 @@ void TCalibFrm::CalcCalibration(TBitmap &abmp, TBitmap &rbmp, bool save)
             ini::KAVR3::CALX0.Write(ini, X0);
             ini::WriteText(ini, QStringLiteral("KAVR3"), QStringLiteral("CALY0"), QString::number(Y0));
             ini::KAVR3::GAIN.Write(ini, GainEdit->Value());
-            Gain = GainEdit->Value();
+            if (TMeasureHost *host = MeasureHost())
+                host->SetGainBase(GainEdit->Value());
+            else
+                Gain = GainEdit->Value();
             LastCalDate->setText(today);
         }
         LastVeryDate->setText(today);

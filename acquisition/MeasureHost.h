@@ -42,6 +42,9 @@ public:
     // The undercut's top-view band rows (X upper, Y lower) and angle in degrees.
     virtual void SetUnderCutFrame(TPoint rows) = 0;
     virtual void SetUnderCutAngle(double degrees) = 0;
+    // The camera gain (Gain) a calibration stored: the customised plate
+    // types, whose gains count from it, move with it.
+    virtual void SetGainBase(int gain) = 0;
 
     // ---- page images ----
     virtual TBitmap &PageImage() = 0;   // the captured picture

@@ -304,6 +304,9 @@ double MeasureOneRegion(bool flat, const TBitmap &Bitmap, TBitmap &Overlay, TWor
         s.top = top;
         s.bottom = bottom;
         s.area = &area;
+        // The steep measurement reads a row within the measuring area only:
+        // a row of a flat line then ends at the area, not at an edge.
+        s.clipExtend = !flat;
         s.paintInterior = true;
         FillRegion(f, Map, along, across, s, Overlay, reach);
     }
@@ -312,12 +315,19 @@ double MeasureOneRegion(bool flat, const TBitmap &Bitmap, TBitmap &Overlay, TWor
     ZeroResults(RatioA, RatioB, DeviationA, DeviationB);
     long double L = 0;
     if (!flat) {
+        // A row the area cut off on a side holds no edge of the line there:
+        // it counts as unreached, so a flat line fails here and the retry reads it.
+        const auto edged = [&](int i) {
+            const int row = top + i;
+            return reach.reached(i) && (Map[reach.lo[i] - 1][row] & LabelIDMask) != region &&
+                   (Map[reach.hi[i] + 1][row] & LabelIDMask) != region;
+        };
         // Leading unreached rows are skipped, then the consecutive reached rows count.
         const int h = bottom - top - 1;
         int k = 0;
-        while (k < reach.size() && k < 0.714 * h && !reach.reached(k))
+        while (k < reach.size() && k < 0.714 * h && !edged(k))
             ++k;
-        for (int i = k; i < reach.size() && reach.reached(i); ++i) {
+        for (int i = k; i < reach.size() && edged(i); ++i) {
             const double sc = (top + i) * f.k;
             A.add(sc, reach.lo[i], i - k);
             B.add(sc, reach.hi[i], i - k);

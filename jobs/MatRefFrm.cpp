@@ -977,7 +977,9 @@ void TFrmMatRef::IndexRefComboChange()
     const int structure = value(0, 0, white);
     if (!white)
         t.FieldByName(QStringLiteral("D3Structure")).SetAsFloat(structure);
-    const double g = (FrmMain && FrmMain->Units == 1) ? 254.0 : 10.0;
+    // Diameters in the record's own unit (mil or µm), as SetD3Img reads them.
+    const int units = t.FieldByName(QStringLiteral("Units")).AsInteger();
+    const double g = InchUnitsOf(TUnitQuantity::Micro, units) ? 254.0 : 10.0;
     static const char *const diam[3] = {"D3_10", "D3_30", "D3_60"};
     for (int i = 0; i < 3; ++i) {
         const int v = value(0, 1 + i, white);
@@ -988,9 +990,13 @@ void TFrmMatRef::IndexRefComboChange()
     const int depths = value(1, 0, white);
     const int b = (depths >> 16) & 0xFF, gr = (depths >> 8) & 0xFF, r = depths & 0xFF;
     if (!white && b < gr && gr < r) {
-        DS10 = b / 1000.0;
-        DS30 = gr / 1000.0;
-        DS60 = r / 1000.0;
+        if (FrmMain) {
+            FrmMain->UseDepths(b, gr, r);
+        } else {
+            DS10 = b / 1000.0;
+            DS30 = gr / 1000.0;
+            DS60 = r / 1000.0;
+        }
         t.FieldByName(QStringLiteral("D3L1")).SetAsInteger(b);
         t.FieldByName(QStringLiteral("D3L2")).SetAsInteger(gr);
         t.FieldByName(QStringLiteral("D3L3")).SetAsInteger(r);
@@ -1008,23 +1014,21 @@ void TFrmMatRef::SetD3Img()
     SetD3Img(D3ReferenceOf(MatTable->Current()));
 }
 
-void TFrmMatRef::SetD3Img(const TD3Reference &r)
+TBitmap TFrmMatRef::SetD3Img(const TD3Reference &r)
 {
-    if (!FrmMain)
-        return;
-    TFrmMain &m = *FrmMain;
     // The record's picture on white (a white pixel carries no value); none
-    // leaves the cross-section white.
-    m.QuerSchnImgPicture.SetSize(200, 200);
-    m.QuerSchnImgPicture.Image().fill(Qt::white);
+    // leaves it white.
+    TBitmap picture(dotshape::RefPictureSize, dotshape::RefPictureSize);
+    picture.Image().fill(Qt::white);
     QImage img;
     if (!r.Img.isEmpty() && img.loadFromData(r.Img)) {
         TBitmap pic;
         pic.SetImage(img);
-        m.QuerSchnImgPicture.Canvas().Draw(0, 0, pic);
+        picture.Canvas().Draw(0, 0, pic);
     }
-    m.ShowCrossSection();
-    m.QuerSchnImg->show();
+    if (!FrmMain)
+        return picture;
+    TFrmMain &m = *FrmMain;
     if (r.Present()) {
         int type = r.Type;
         if (type < 0 || type >= m.PlateType3DCombo->count())
@@ -1035,25 +1039,28 @@ void TFrmMatRef::SetD3Img(const TD3Reference &r)
         if (ref >= 0)
             m.IndexRefList->setCurrentIndex(ref);
     }
-    // The index the page's measurements are compared with is the one shown.
-    const QString none = QStringLiteral(" - -");
+    // The index the page's measurements are compared with is the one shown,
+    // as the reference's: never as a reading.
     DSIReference = r.Structure ? plat::RoundInt(*r.Structure) : 0;
-    m.ResAlpha3D->setText(r.Structure ? QString::number(DSIReference) : none);
-    // Diameters were stored in µm or mil; show them in the program's unit.
-    const double f = UnitFactor(TUnitQuantity::Micro, r.Units, m.Units);
-    QLabel *const diameters[3] = {m.ResDiameter10, m.ResDiameter30, m.ResDiameter60};
+    // Diameters were stored in µm or mil by the record's units.
+    const double toMicrons = UnitFactor(TUnitQuantity::Micro, r.Units, 0);
+    double microns[3];
     for (int i = 0; i < 3; ++i)
-        diameters[i]->setText(r.Diameter[i] ? plat::FloatToStrF(*r.Diameter[i] * f, plat::ffFixed, 3, 1) : none);
-    m.DI1Label->setText(m.ResAlpha3D->text());
-    m.DI2Label->setText(m.ResDiameter10->text());
-    m.DI3Label->setText(m.ResDiameter30->text());
-    m.DI4Label->setText(m.ResDiameter60->text());
+        microns[i] = r.Diameter[i] ? *r.Diameter[i] * toMicrons : -1;
+    m.ShowReferenceTexts(r.Structure ? std::optional<int>(DSIReference) : std::nullopt, microns);
     // Depths only from a record that holds them: an empty field is no depth of 0.
-    if (r.Depth[0] > 0 && r.Depth[1] > 0 && r.Depth[2] > 0) {
-        DS10 = r.Depth[0] / 1000.0;
-        DS30 = r.Depth[1] / 1000.0;
-        DS60 = r.Depth[2] / 1000.0;
+    if (r.Depth[0] > 0 && r.Depth[1] > 0 && r.Depth[2] > 0)
+        m.UseDepths(r.Depth[0], r.Depth[1], r.Depth[2]);
+    if (m.DotReadingShown) {
+        m.ShowDSI(); // the dot shown judged against this reference
+    } else {
+        m.QuerSchnImgPicture = picture;
+        m.ShowCrossSection();
+        for (QLabel *icon : {m.Index3DOK, m.Index3DWarning, m.Index3DFail})
+            icon->hide();
     }
+    m.QuerSchnImg->show();
+    return picture;
 }
 
 // ---- copy buttons, QR code --------------------------------------------------------------

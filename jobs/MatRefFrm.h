@@ -5,6 +5,7 @@
 // record into edit state, and the record reaches the file on Post (the
 // navigator, or the next move of the cursor).
 #pragma once
+#include "Graphics.h"
 #include "MaterialTable.h"
 
 #include <QString>
@@ -94,10 +95,12 @@ public:
     // The current record's 3-D reference on the main window's Dot Shape page.
     void SetD3Img();
     // A record's 3-D reference there (the report window's material, looked up
-    // by name): its picture, plate type, structure index, diameters and
-    // depths. A record without one clears the reference shown, so nothing of
-    // the last measurement stands in for it.
-    static void SetD3Img(const TD3Reference &r);
+    // by name): its plate type, structure index, diameters and depths as the
+    // reference a dot is judged against (the dot shown keeps its own
+    // reading), its picture on the cross-section while no dot is shown. A
+    // record without one clears the reference shown. Returns the record's
+    // picture on white (200 x 200).
+    static TBitmap SetD3Img(const TD3Reference &r);
     void HandleQRCode(const QString &s);
     static int GetPTRefIndex(int i);
     static int SetPTRefIndex(int i);

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -314,12 +315,21 @@ public:
     bool Load3DRef(const QString &refname);
     // The three depth captions ("Diameter-10µm" ...) for the depths in use.
     void ShowDepthCaptions();
+    // The depths the page measures at (µm): the captions follow, and a dot
+    // shown is measured again at them, so its diameters are at the depths named.
+    void UseDepths(int d10, int d30, int d60);
+    // A 3-D reference's index (none: nullopt) and diameters (µm; below 0:
+    // none) in the reference texts DI1Label..DI4Label, in the page's unit.
+    void ShowReferenceTexts(std::optional<int> index, const double microns[3]);
     void LoadIndexRefList();
     void SelvotabShow();
     void motionGetImage(TBitmap &bmp);
     void DistancebarChange(QObject *Sender = nullptr);
     void LoadCustomizedPT();
     void SaveCustomizedPT();
+    // A new camera gain base (Gain): the customised plate types' gains,
+    // which their files hold as differences from it, move with it.
+    void SetGainBase(int gain);
     void About1Click();
     // Tools > Image Compare and Create QR Code TIFF (main_Menus_Compare.cpp).
     void ImageCompare1Click();
@@ -352,6 +362,14 @@ public:
     void ShowDSI();
     // No dot measured: " - -" for the diameters and the index, no icon.
     void ClearDotShapeReading();
+    // Measures the dot at (X, Y) of ibild3D (image pixels; DragX the top
+    // circle's drag end) and shows it; false, showing nothing, when no dot is found there.
+    bool DotShapeReading(int X, int Y, int DragX, bool Draw);
+    // Where the dot shown was measured, to measure it again at new depths.
+    struct TDotClick {
+        int X = 0, Y = 0, DragX = 0;
+        bool Draw = true;
+    } ShownDotClick;
     // The Dot Shape panel shows a dot measured here (ShowDSI), not nothing
     // or a loaded 3-D reference's values.
     bool DotReadingShown = false;
@@ -973,6 +991,13 @@ private:
     // The plate-type set-up moves the brightness controls itself: what it
     // sets there is no choice of the operator's to remember.
     bool plateSetupRunning_ = false;
+    // A loaded picture's brightness on the bars (BRReflBar, BR3DTrack) is
+    // shown, never stored or sent; the positions the operator had come back
+    // when the camera is used again (the live picture, a capture).
+    bool pictureBrightnessShown_ = false;
+    std::optional<int> operatorBrRefl_, operatorBr3D_;
+    void ShowPictureBrightness(bool threeD, int position);
+    void TakeBackOperatorBrightness();
     // The settings command sets the page up again: the results shown stay.
     bool settingsReapply_ = false;
     int operatorTab_ = -1;         // the tab the operator clicked

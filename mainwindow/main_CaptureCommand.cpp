@@ -113,6 +113,7 @@ void TFrmMain::DoCapture(int Index)
     if (SeriesRunning())
         return; // the running series keeps its entries and the analysis its state
     CaptureCtrl = CtrlKeyHook ? CtrlKeyHook() : false;
+    TakeBackOperatorBrightness();
     const TPageKind kind = PageKindOf(ImgPageControl->currentWidget());
     DotResPanel->setVisible(kind != TPageKind::QVD && kind != TPageKind::Hole);
     Mottlepanel->hide();

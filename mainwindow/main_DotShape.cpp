@@ -194,28 +194,15 @@ void TFrmMain::ImgshapeMouseUp(TMouseButton Button, TShiftState Shift, int X, in
         MeasureUnderCutOnRelease(X, Y);
     } else {
         DrawRuler(ImgshapePicture.Canvas(), OldMark.X, OldMark.Y, true);
-        bool ok = false;
-        if (MessMode == DEFAULTMODE && !ibild3D.Empty()) {
-            const bool drag = std::abs(X - StartPos.X) >= 2;
-            if (QuerSchnImgPicture.Width() != 200)
-                QuerSchnImgPicture.SetSize(200, 200);
-            ok = DotShapeAt(QuerSchnImgPicture.Canvas(), ibild3D, DSBild3D, StartPos.X / z, Y / z,
-                            drag ? X / z : StartPos.X / z, !Shift.Shift);
-        }
         SetDSRef->setEnabled(true);
         for (QLabel *icon : {Index3DOK, Index3DWarning, Index3DFail})
             icon->hide();
-        // Circles the cross-section drawing leaves out, or that narrow with
-        // depth, are no circles of a dot: no reading rather than a wrong one.
-        const double radii[3] = {DotShapeCircles.Values[1], DotShapeCircles.Values[2], DotShapeCircles.Values[3]};
-        if (ok && DotShapeCircles.Count == 4 && DepthCirclesDrawable() && RadiiGrowWithDepth(radii)) {
-            for (QWidget *w : {SB10, SB30, SB60, DX10, DX30, DX60})
-                w->setEnabled(true);
-            ShowDSI();
-            ShowCrossSection();
-            // The report takes the dot just measured.
-            SetMinDotCheck();
-        } else {
+        bool shown = false;
+        if (MessMode == DEFAULTMODE && !ibild3D.Empty()) {
+            const bool drag = std::abs(X - StartPos.X) >= 2;
+            shown = DotShapeReading(StartPos.X / z, Y / z, drag ? X / z : StartPos.X / z, !Shift.Shift);
+        }
+        if (!shown) {
             // No dot: nothing for the spin buttons to adjust, and the
             // report keeps the dot it has.
             for (QWidget *w : {SB10, SB30, SB60, DX10, DX30, DX60})
@@ -234,6 +221,28 @@ void TFrmMain::ImgshapeMouseUp(TMouseButton Button, TShiftState Shift, int X, in
     OldMark = TPoint{0, 0};
     StartPos = TPoint{0, 0};
     MessMode = DEFAULTMODE;
+}
+
+bool TFrmMain::DotShapeReading(int X, int Y, int DragX, bool Draw)
+{
+    if (ibild3D.Empty())
+        return false;
+    if (QuerSchnImgPicture.Width() != 200)
+        QuerSchnImgPicture.SetSize(200, 200);
+    const bool ok = DotShapeAt(QuerSchnImgPicture.Canvas(), ibild3D, DSBild3D, X, Y, DragX, Draw);
+    // Circles the cross-section drawing leaves out, or that narrow with
+    // depth, are no circles of a dot: no reading rather than a wrong one.
+    const double radii[3] = {DotShapeCircles.Values[1], DotShapeCircles.Values[2], DotShapeCircles.Values[3]};
+    if (!ok || DotShapeCircles.Count != 4 || !DepthCirclesDrawable() || !RadiiGrowWithDepth(radii))
+        return false;
+    ShownDotClick = TDotClick{X, Y, DragX, Draw};
+    for (QWidget *w : {SB10, SB30, SB60, DX10, DX30, DX60})
+        w->setEnabled(true);
+    ShowDSI();
+    ShowCrossSection();
+    // The report takes the dot just measured.
+    SetMinDotCheck();
+    return true;
 }
 
 void TFrmMain::MeasureUnderCutOnRelease(int X, int Y)
@@ -484,12 +493,16 @@ void TFrmMain::BR3DTrackChange()
 {
     const int pos = BR3DTrack->Position();
     const int P = LedPwr3D + 5 * pos;
+    BR3DValue->setText(QStringLiteral("B=") + QString::number(pos));
+    // A loaded picture's brightness lights nothing.
+    if (pictureBrightnessShown_)
+        return;
+    operatorBr3D_.reset();
     if (FrmRS && FrmRS->DeviceReady) {
         const int type = PlateType3DCombo->currentIndex();
         FrmRS->SetLED(type == 6 ? 0x0700 : type == 5 ? 0x1600 : 0x1000, P);
         BR3DLabel->setText(QString::number(P));
     }
-    BR3DValue->setText(QStringLiteral("B=") + QString::number(pos));
     if (FrmRS && FrmRS->KavrPwrEdit)
         FrmRS->KavrPwrEdit->setValue(P);
 }

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
@@ -32,6 +33,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -129,30 +131,26 @@ bool TFrmMain::Load3DRef(const QString &refname)
     DSRefPicture = ref;
 
     if (r.PlateType >= 0 && r.PlateType < PlateType3DCombo->count()) {
-        PlateType3DCombo->setCurrentIndex(r.PlateType);
-        PlateTypeTransChange(PlateType3DCombo);
+        if (r.PlateType != PlateType3DCombo->currentIndex()) {
+            // Another plate type: its camera set-up (which starts the live picture).
+            PlateType3DCombo->setCurrentIndex(r.PlateType);
+            PlateTypeTransChange(PlateType3DCombo);
+        } else if (ini::KAVR3::D3INDEXREF.Read(cf_inifile) != IndexRefList->currentIndex()) {
+            // The plate type in use: the dot shown stays; only the choice is kept.
+            ini::KAVR3::D3INDEXREF.Write(cf_inifile, IndexRefList->currentIndex());
+        }
     }
     // The reference is what a dot is judged against, never a result: its
     // values go to the reference texts, a dot measured here keeps its own.
-    const QString none = QStringLiteral(" - -");
     if (r.HasIndex)
         DSIReference = r.Index;
-    DI1Label->setText(r.HasIndex ? QString::number(DSIReference) : none);
-    const bool mil = Units == 1;
-    const double divisor = mil ? 254 : 10;
-    QLabel *const texts[3] = {DI2Label, DI3Label, DI4Label};
+    double microns[3];
     for (int i = 0; i < 3; ++i)
-        texts[i]->setText(r.DiameterTenths[i] < 0 ? none
-                                                  : plat::FormatFixed(r.DiameterTenths[i] / divisor, 3, 1) +
-                                                        UnitText(mil));
-    if (r.HasDepths) {
-        // The reference's depths are measured at from now on; the captions
-        // (also drawn into saved and copied images) say so.
-        DS10 = r.Depth[0] / 1000.0;
-        DS30 = r.Depth[1] / 1000.0;
-        DS60 = r.Depth[2] / 1000.0;
-        ShowDepthCaptions();
-    }
+        microns[i] = r.DiameterTenths[i] < 0 ? -1 : r.DiameterTenths[i] / 10.0;
+    ShowReferenceTexts(r.HasIndex ? std::optional<int>(DSIReference) : std::nullopt, microns);
+    // The reference's depths are measured at from now on.
+    if (r.HasDepths)
+        UseDepths(r.Depth[0], r.Depth[1], r.Depth[2]);
     if (DotReadingShown) {
         ShowDSI(); // the shown dot judged against the new reference
     } else {
@@ -182,6 +180,38 @@ void TFrmMain::ShowDepthCaptions()
     } depths[] = {{Diameter10, DS10}, {Diameter30, DS30}, {Diameter60, DS60}};
     for (const auto &d : depths)
         d.l->setText(text + QLatin1Char('-') + QString::number(plat::RoundInt(d.depth * 1000)) + QStringLiteral("µm"));
+}
+
+void TFrmMain::UseDepths(int d10, int d30, int d60)
+{
+    const double d[3] = {d10 / 1000.0, d30 / 1000.0, d60 / 1000.0};
+    const bool changed = d[0] != DS10 || d[1] != DS30 || d[2] != DS60;
+    DS10 = d[0];
+    DS30 = d[1];
+    DS60 = d[2];
+    // The captions are also drawn into saved and copied images.
+    ShowDepthCaptions();
+    if (!changed || !DotReadingShown)
+        return;
+    const TDotClick c = ShownDotClick;
+    if (!DotShapeReading(c.X, c.Y, c.DragX, c.Draw)) {
+        for (QWidget *w : {SB10, SB30, SB60, DX10, DX30, DX60})
+            w->setEnabled(false);
+        ClearDotShapeReading();
+        ShowCrossSection();
+    }
+}
+
+void TFrmMain::ShowReferenceTexts(std::optional<int> index, const double microns[3])
+{
+    const QString none = QStringLiteral(" - -");
+    DI1Label->setText(index ? QString::number(*index) : none);
+    const bool mil = Units == 1;
+    QLabel *const texts[3] = {DI2Label, DI3Label, DI4Label};
+    for (int i = 0; i < 3; ++i)
+        texts[i]->setText(microns[i] < 0 ? none
+                                         : plat::FormatFixed(mil ? microns[i] / MicronsPerMil : microns[i], 3, 1) +
+                                               UnitText(mil));
 }
 
 bool TFrmMain::SaveDSRef(const QString &name)
@@ -235,6 +265,13 @@ void TFrmMain::SetDSRefClick()
 {
     DSNameEdit->show();
     DSNameEdit->setFocus();
+    // On a scrolled panel the field is scrolled into view once laid out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget *w = DSNameEdit->parentWidget(); w; w = w->parentWidget())
+        if (auto *box = qobject_cast<QScrollArea *>(w)) {
+            box->ensureWidgetVisible(DSNameEdit);
+            break;
+        }
 }
 
 void TFrmMain::DSNameEditKeyPress(int Key)
@@ -325,6 +362,10 @@ void TFrmMain::BuildDotShapeControls()
         place(w);
     }
     place(SetDSRef);
+    // The name field opens right below its button, where the operator looks.
+    if (grid)
+        grid->removeWidget(DSNameEdit);
+    place(DSNameEdit);
     place(BR3DLabel);
     DI1Label = Named(new QLabel(ShapeResPanel), "DI1Label");
     DI2Label = Named(new QLabel(ShapeResPanel), "DI2Label");

@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -37,11 +38,12 @@ void TFrmMain::OverExposeBxClick(QObject *Sender)
         return;
     // "Max BR." takes three shutter steps off: the longer exposure.
     const bool maxBR = OverExposeBx->isChecked();
+    // The operator's brightness, also while the bar shows a loaded picture's.
+    const int pos = operatorBrRefl_.value_or(BRReflBar->Position());
     if (FrmPreview)
-        FrmPreview->SetShutterSpeed(TRCameraShutter(i, maxBR), Gain + 2 * BRReflBar->Position(),
-                                    PageMirror[page], PageFlip[page]);
+        FrmPreview->SetShutterSpeed(TRCameraShutter(i, maxBR), Gain + 2 * pos, PageMirror[page], PageFlip[page]);
     if (!plateSetupRunning_)
-        ini::KAVR3::WriteBrReflPos(cf_inifile, page, i, {BRReflBar->Position(), maxBR});
+        ini::KAVR3::WriteBrReflPos(cf_inifile, page, i, {pos, maxBR});
 }
 
 void TFrmMain::BRReflBarChange(QObject *Sender)
@@ -52,7 +54,7 @@ void TFrmMain::BRReflBarChange(QObject *Sender)
     const int i = PlateTypeTrans->currentIndex();
     const int pos = BRReflBar->Position();
     const bool transmission = page == 0;
-    if (FrmRS && FrmRS->DeviceReady) {
+    if (FrmRS && FrmRS->DeviceReady && !pictureBrightnessShown_) {
         if (transmission) {
             if (isBuiltInFlexo(i) && FrmPreview)
                 FrmPreview->SetShutterSpeed(TRCameraShutter(i, OverExposeBx->isChecked()), Gain + 2 * pos,
@@ -69,8 +71,32 @@ void TFrmMain::BRReflBarChange(QObject *Sender)
         const QString sharpness = FrmSettings && FrmSettings->Label6 ? FrmSettings->Label6->text() : QString();
         BRREFLValue->setText(QStringLiteral("C=") + sharpness + QStringLiteral(" B=") + QString::number(pos));
     }
+    if (pictureBrightnessShown_)
+        return;
+    operatorBrRefl_.reset(); // the bar holds a setting again
     if (!plateSetupRunning_)
         ini::KAVR3::WriteBrReflPos(cf_inifile, page, i, {pos, transmission && OverExposeBx->isChecked()});
+}
+
+void TFrmMain::ShowPictureBrightness(bool threeD, int position)
+{
+    TTrackBar *bar = threeD ? BR3DTrack : BRReflBar;
+    std::optional<int> &own = threeD ? operatorBr3D_ : operatorBrRefl_;
+    const int kept = own.value_or(bar->Position());
+    const QScopedValueRollback<bool> shown(pictureBrightnessShown_, true);
+    bar->setValue(position);
+    own = kept;
+}
+
+void TFrmMain::TakeBackOperatorBrightness()
+{
+    const QScopedValueRollback<bool> quiet(pictureBrightnessShown_, true);
+    if (operatorBrRefl_)
+        BRReflBar->setValue(*operatorBrRefl_);
+    if (operatorBr3D_)
+        BR3DTrack->setValue(*operatorBr3D_);
+    operatorBrRefl_.reset();
+    operatorBr3D_.reset();
 }
 
 void TFrmMain::BRGrayImageDblClick(QObject *Sender)

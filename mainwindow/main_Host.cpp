@@ -39,6 +39,7 @@ public:
     void SetDriverIndex(int index) override { m_.drvindex = index; }
     void SetUnderCutFrame(TPoint rows) override { m_.UCFrame = rows; }
     void SetUnderCutAngle(double degrees) override { m_.UCAngle = degrees; }
+    void SetGainBase(int gain) override { m_.SetGainBase(gain); }
 
     TBitmap &PageImage() override { return m_.iBild; }
     TBitmap &ResultImage() override { return m_.rBild; }

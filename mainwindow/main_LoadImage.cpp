@@ -187,9 +187,8 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
     }
 
     ResetAnalysis();
-    AlternativeCBox->clear();
-    AlternativeCBox->setEditText(QString());
-    SetAltResult(nullptr);
+    // What was measured belongs to the picture replaced, the Dot Shape page's dot too.
+    ForgetShownResults();
     LineWidthbtn->setEnabled(true);
     CalcMultiLinebtn->setEnabled(true);
     Fokustestbtn->setEnabled(true);
@@ -221,15 +220,15 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
     if (kind != TPageKind::DotShape)
         PageThresholds.Keep();
 
-    // Shown in the order an operator sees a capture's: the brightness bar
-    // before the plate type, since moving the bar stores its position under
-    // the plate type selected then.
+    // Shown in the order an operator sees a capture's. The picture's
+    // brightness is shown on its bar, never stored nor sent to the camera:
+    // a load makes no setting.
     if (r.Histogram)
         AnalysisFrm->DrawHist(r.Histogram->Hist, r.Histogram->T1, r.Histogram->T2);
     if (kind == TPageKind::Color4)
         StainRes->hide();
     if (r.Brightness)
-        (kind == TPageKind::DotShape ? BR3DTrack : BRReflBar)->setValue(*r.Brightness);
+        ShowPictureBrightness(kind == TPageKind::DotShape, *r.Brightness);
     if (r.SettingsWarning)
         MessageBox(LangMessage(12) + *r.SettingsWarning, Application.GetTitle(), MB_OK);
     if (r.Scale) {

@@ -178,3 +178,17 @@ void TFrmMain::SaveCustomizedPT()
                         QStringLiteral("!\n") + error);
     }
 }
+
+void TFrmMain::SetGainBase(int gain)
+{
+    TPlateTypeList *lists[4] = {&CTRPlateTypes, &CREFPlateTypes, &CDSPlateTypes, &CDPPlateTypes};
+    const int counts[4] = {CTRPlateTypesCount, CREFPlateTypesCount, CDSPlateTypesCount, CDPPlateTypesCount};
+    const long long shift = static_cast<long long>(gain) - Gain;
+    for (int l = 0; l < 4; ++l)
+        for (int i = 0; i < counts[l] && i < MaxPlateTypes; ++i) {
+            TPlatetype &p = (*lists[l])[size_t(i)];
+            p.Gain = static_cast<int>(std::clamp<long long>(p.Gain + shift, std::numeric_limits<int>::min(),
+                                                            std::numeric_limits<int>::max()));
+        }
+    Gain = gain;
+}

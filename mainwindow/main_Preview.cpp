@@ -111,6 +111,7 @@ void TFrmMain::Preview1Click(QObject *Sender)
 
 void TFrmMain::StartPreview(int Index)
 {
+    TakeBackOperatorBrightness();
     if (FrmRS)
         FrmRS->CheckKeyTimer->stop();
     SetAltResult(nullptr);

@@ -117,9 +117,12 @@ QImage ZoomGlyph(const QString &text)
     return g;
 }
 
-// Writes the capture block back into an image's last row with a new image
-// type and, where given (0 or more), a new plate type or colour; the other
-// values stay, zeros when the image had no block.
+// Writes the capture block back into an image's last row with the page's
+// image type and, where given (0 or more), a new plate type or colour; the
+// other values stay. A picture keeps its own kind: one of another page's
+// (a Reflection capture saved from the Transmission tab) is left as it is.
+// An image without a block gets neutral settings, those a picture without
+// one is read with (no scale, brightness and contrast at their middle).
 void RewriteCaptureBlock(TBitmap &b, ImgTypes type, int plateType, int colour)
 {
     uint16_t ppi = 0;
@@ -128,12 +131,28 @@ void RewriteCaptureBlock(TBitmap &b, ImgTypes type, int plateType, int colour)
     int oldColour = 0;
     if (!TFrmPreview::GetPPI(b, ppi, scs, gain, ptype, gbr, br, ct, sh, oldType, oldColour)) {
         ppi = 0;
-        scs = gain = ptype = gbr = br = ct = sh = 0;
+        scs = gain = ptype = sh = 0;
+        gbr = 20;
+        br = 100;
+        ct = 30;
         oldColour = 0;
+    } else if (oldType != unknown && oldType != type) {
+        return;
     }
     if (plateType >= 0)
         ptype = uint8_t(plateType);
     TFrmPreview::SetPPI(b, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour >= 0 ? colour : oldColour);
+}
+
+// The frozen diameters (and a hand-drawn outline's points) are points of the
+// picture as drawn: a redraw wipes them off, and with them the estimate.
+void ForgetFrozenPoints(TFrmMain &m)
+{
+    std::fill(std::begin(m.ManPts), std::end(m.ManPts), TPoint{});
+    std::fill(std::begin(m.ManPtsSize), std::end(m.ManPtsSize), 0.0);
+    m.ManPtsCount = 0;
+    m.DotArea3D->setText(QStringLiteral("--.-%"));
+    m.LCM3D->setText(QStringLiteral("---"));
 }
 
 // Opens the save dialog; true with the chosen name.
@@ -249,6 +268,8 @@ void TFrmMain::RedrawZoomed()
         inv3D = false;
         invTR = false;
     }
+    // Points frozen at the old zoom are no points of the picture now shown.
+    ForgetFrozenPoints(*this);
     Zoombtn->setDown(false);
 }
 
@@ -372,9 +393,5 @@ void TFrmMain::RedrawImage1Click(QObject *Sender)
     } else if (Img2Save == 5) {
         FFTamplitudeChange(nullptr);
     }
-    std::fill(std::begin(ManPts), std::end(ManPts), TPoint{});
-    std::fill(std::begin(ManPtsSize), std::end(ManPtsSize), 0.0);
-    ManPtsCount = 0;
-    DotArea3D->setText(QStringLiteral("--.-%"));
-    LCM3D->setText(QStringLiteral("---"));
+    ForgetFrozenPoints(*this);
 }

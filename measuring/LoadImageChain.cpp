@@ -79,9 +79,14 @@ TLoadImageResult LoadStoredImage(TStoredFile File, const TLoadImageSettings &s, 
     // page picture, a 1000 x 1000 side view would read at the wrong scale.
     TBitmap &input = kind == TPageKind::DotShape ? st.ibild3D : st.iBild;
     input = std::move(File.Stored);
+    // The Reflection and QVD pages capture the plate types read through the
+    // spectrum window as 1024 x 1024: such a picture stays that size, as
+    // widened it would carry a dark band its capture never had.
+    const bool spectrumSquare = (kind == TPageKind::Reflection || kind == TPageKind::QVD) && input.Width() == 1024 &&
+                                input.Height() == 1024;
     // The Dot Shape page's picture is ibild3D: the other pages' picture
     // in iBild stays as it is, for their next analysis.
-    if (kind != TPageKind::DotShape)
+    if (kind != TPageKind::DotShape && !spectrumSquare)
         st.iBild.SetSize(1280, 1024);
     st.g_scs = uint8_t(tags.SCS);
     st.g_gain = uint8_t(tags.Gain);

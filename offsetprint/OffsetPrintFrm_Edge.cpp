@@ -19,26 +19,43 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 
+#include <optional>
+
 namespace {
 
-// The screening type, the fixed ruling and the density slider as the sweep
-// found them, put back however the sweep ends.
+// The screening type, the fixed ruling, the density slider (the operator's
+// density offset, or a print type's) and the picture as the sweep found them,
+// put back however the sweep ends: the grid the sweep draws into the picture
+// is for its own analyses, never part of the capture saved or exported.
 class TSweepRestore {
 public:
-    explicit TSweepRestore(TFrmMain &m) : m_(m), lock_(m.LockScreenRuling), ruling_(m.GScreenRuling) {}
+    explicit TSweepRestore(TFrmMain &m)
+        : m_(m), lock_(m.LockScreenRuling), ruling_(m.GScreenRuling), density_(m.DensTHbar->Position())
+    {
+    }
     ~TSweepRestore()
     {
         m_.LockScreenRuling = lock_;
         m_.GScreenRuling = lock_ == 0 ? -1.0 : ruling_;
-        m_.DensTHbar->SetPosition(0);
+        m_.DensTHbar->SetPosition(density_);
+        if (picture_)
+            m_.iBild = std::move(*picture_);
     }
     TSweepRestore(const TSweepRestore &) = delete;
     TSweepRestore &operator=(const TSweepRestore &) = delete;
+    // The picture before the sweep draws into it.
+    void KeepPicture()
+    {
+        if (!picture_)
+            picture_ = m_.iBild;
+    }
 
 private:
     TFrmMain &m_;
     int lock_;
     double ruling_;
+    int density_;
+    std::optional<TBitmap> picture_;
 };
 
 } // namespace
@@ -106,6 +123,7 @@ void TFrmOffset::AnalysebtnClick()
         const PDotList R = NearestCentreDot(CurrentClass->dots);
         if (R && R->dots) {
             ShowPicture(DotImage, m.rBild, false);
+            restore.KeepPicture();
             TCanvas &c = m.iBild.Canvas();
             c.Pen.Color = clWhite;
             c.Pen.Style = psSolid;

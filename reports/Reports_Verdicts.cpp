@@ -170,10 +170,9 @@ void TFrmReports::MaterialCombo2Change()
     if (FrmMain) {
         // The material's own 3-D reference on the Dot Shape page (none:
         // cleared), and its cross-section and index here.
-        TFrmMatRef::SetD3Img(m->D3);
-        MinDotRef->Picture = FrmMain->QuerSchnImgPicture;
+        MinDotRef->Picture = TFrmMatRef::SetD3Img(m->D3);
         MinDotRef->Refresh();
-        DotStructureIndexRef->setText(StructureIndexRefText(FrmMain->ResAlpha3D->text(), m->D3Tol));
+        DotStructureIndexRef->setText(StructureIndexRefText(FrmMain->DI1Label->text(), m->D3Tol));
     }
     DSRef->setText(m->D3.Ref);
     ShowPDFInternbtn();

@@ -171,13 +171,22 @@ void TFrmSettings::okbtnClick()
         const struct {
             TSpinEdit *spin;
             const ini::IniScaled &key;
-            double &depth;
+            double depth;
         } depths[3] = {{Spin10, ini::KAVR3::DS10, DS10}, {Spin30, ini::KAVR3::DS30, DS30}, {Spin60, ini::KAVR3::DS60, DS60}};
+        int use[3];
         for (int i = 0; i < 3; ++i) {
+            use[i] = static_cast<int>(std::nearbyint(depths[i].depth * 1000.0));
             if (shown_.Valid && depths[i].spin->Value() == shown_.Depths[i])
                 continue;
             depths[i].key.Raw().Write(f, -depths[i].spin->Value());
-            depths[i].depth = -depths[i].spin->Value() / 1000.0;
+            use[i] = -depths[i].spin->Value();
+        }
+        if (FrmMain) {
+            FrmMain->UseDepths(use[0], use[1], use[2]);
+        } else {
+            DS10 = use[0] / 1000.0;
+            DS30 = use[1] / 1000.0;
+            DS60 = use[2] / 1000.0;
         }
     }
 

@@ -143,6 +143,24 @@ TEST_F(LineWidthTest, RetryMeasuresAFlatBar)
     EXPECT_EQ(LabelMap[640][507], NextDotID + 2);
 }
 
+// A horizontal line clicked once: the measuring area bounds the rows, so the
+// steep measurement finds no left and right edge of the line and fails, and
+// the flat retry reads the line's height. A line across the whole image and
+// one that ends inside it alike.
+TEST_F(LineWidthTest, HorizontalLineFailsSteepAndIsReadFlat)
+{
+    for (const int right : {1279, 900}) {
+        SCOPED_TRACE(right);
+        ClearMap();
+        for (int x = 0; x <= right; ++x)
+            for (int y = 500; y <= 514; ++y)
+                LabelMap[x][y] = static_cast<uint16_t>(Bar | ((y == 500 || y == 514 || x == right) ? LabelDarkEdge : 0));
+        EXPECT_EQ(MeasureLineAtPoint(bmp, overlay, LabelMap, 640, 507, 2.0, false, false, rA, rB, dA, dB, sA, sB), -1);
+        EXPECT_DOUBLE_EQ(MeasureLineAtPointRetry(bmp, overlay, LabelMap, 640, 507, 2.0, false, false, rA, rB, dA, dB),
+                         14.0);
+    }
+}
+
 TEST_F(LineWidthTest, TwoClickSteepMeasuresTheFacingEdges)
 {
     Band(1, [](int) { return 3; }, [](int) { return 599; });
@@ -166,6 +184,22 @@ TEST_F(LineWidthTest, TwoClickFlatMeasuresTheFacingEdges)
     const double w = MeasureLineBetween(bmp, overlay, LabelMap, 640, 380, 642, 430, 2.0, false, false, rA, rB, dA, dB);
     EXPECT_DOUBLE_EQ(w, 11.0);
     EXPECT_EQ(LabelMap[640][380], NextDotID + 1);
+}
+
+// The edge ratio of each side is its own polyline over its own number of
+// points: the right region reaches only rows 450..599 of the window
+// 400..600 (row 600 lies outside the measuring circle), the left one rows
+// 400..599, so straight edges give 149/150 and 199/200.
+TEST_F(LineWidthTest, TwoClickSidesOfDifferentLengthsKeepTheirOwnRatios)
+{
+    Band(1, [](int) { return 3; }, [](int) { return 604; });
+    Band(2, [](int) { return 614; }, [](int) { return 1276; }, 450, 1023);
+    const double w = MeasureLineSteep(bmp, overlay, LabelMap, 598, 500, 621, 500, 2.0, false, false, rA, rB, dA, dB);
+    EXPECT_DOUBLE_EQ(w, 10.0);
+    EXPECT_DOUBLE_EQ(rA, 199.0 / 200);
+    EXPECT_DOUBLE_EQ(rB, 149.0 / 150);
+    EXPECT_DOUBLE_EQ(dA, 0.0);
+    EXPECT_DOUBLE_EQ(dB, 0.0);
 }
 
 TEST_F(LineWidthTest, TwoClickWithTooFewRowsFails)

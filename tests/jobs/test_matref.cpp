@@ -305,11 +305,40 @@ TEST_F(MatRefWindow, ReferencePictureRoundTripsAndReachesTheDotShapePage)
     ASSERT_EQ(FrmMain->PlateType3DCombo->count(), 7 + FrmMain->CDSPlateTypesCount);
     FrmMatRef->SetD3Img();
     EXPECT_EQ(FrmMain->PlateType3DCombo->currentIndex(), 1);
-    EXPECT_EQ(FrmMain->ResAlpha3D->text(), "123");
-    EXPECT_EQ(FrmMain->ResDiameter10->text(), "1.0");
-    EXPECT_EQ(FrmMain->ResDiameter30->text(), "2.0");
-    EXPECT_EQ(FrmMain->DI2Label->text(), "1.0");
+    // The reference's values are the reference's, never a reading.
+    EXPECT_EQ(FrmMain->ResAlpha3D->text().trimmed(), "- -");
+    EXPECT_EQ(FrmMain->ResDiameter10->text().trimmed(), "- -");
+    EXPECT_EQ(FrmMain->DI1Label->text(), "123");
+    EXPECT_EQ(FrmMain->DI2Label->text(), "1.0mil");
+    EXPECT_EQ(FrmMain->DI3Label->text(), "2.0mil");
     EXPECT_DOUBLE_EQ(DS30, 0.034);
+    EXPECT_TRUE(FrmMain->Diameter30->text().endsWith("-34µm")) << FrmMain->Diameter30->text().toStdString();
+}
+
+// A record keeps its diameters in its own unit, whatever the main window's
+// units are when the reference is chosen: 25.4 µm taken in a mil set-up is
+// 25.4 in a µm record and shows as 1.0 mil; the editor's choice of depths
+// reaches the Dot Shape page's captions at once.
+TEST_F(MatRefWindow, AReferenceChosenUnderOtherUnitsKeepsTheRecordsUnit)
+{
+    writeReference("Mil", 5, 25.4, 15, 35, 65);
+    start();
+    FrmMain->LoadIndexRefList();
+    FrmMain->Units = 1;
+    FrmMain->ReportReference1->trigger();
+    newMaterial("Micron record");
+    table().Edit();
+    table().FieldByName("Units").SetAsInteger(0);
+    FrmMatRef->IndexRefCombo->setCurrentIndex(FrmMatRef->IndexRefCombo->findText("Mil"));
+    FrmMatRef->IndexRefComboChange();
+    nav(TFrmMatRef::nbPost);
+    EXPECT_DOUBLE_EQ(table().FieldByName("D3_10").AsFloat(), 25.4);
+    EXPECT_TRUE(FrmMain->Diameter10->text().endsWith("-15µm")) << FrmMain->Diameter10->text().toStdString();
+    FrmMain->Units = 1;
+    switchToStill(FrmMain->DotShapeTab);
+    FrmMatRef->SetD3Img();
+    EXPECT_EQ(FrmMain->DI2Label->text(), "1.0mil");
+    EXPECT_EQ(FrmMain->DI3Label->text(), "2.0mil");
 }
 
 // A record without a 3-D reference shows none, not the last record's or the

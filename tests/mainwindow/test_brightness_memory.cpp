@@ -5,8 +5,13 @@
 #include "PlateSetupFixture.h"
 
 #include "Controls.h"
+#include "IniLayout.h"
+#include "ImageBuilders.h"
+#include "Preview.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 
 namespace {
 
@@ -58,6 +63,48 @@ TEST_F(BrightnessMemory, ATypeComesBackWithTheBrightnessSetForIt)
         switchTo(FrmMain->*r.page);
         choose(r.type);
         EXPECT_EQ(FrmMain->BRReflBar->Position(), r.bar);
+    }
+}
+
+// A stored picture shows the brightness it was captured with on the bar,
+// but a load is no setting of the operator's: the type's remembered
+// brightness and the camera stay, and the live picture takes the operator's
+// brightness back. A picture saved without tags reads as neutral.
+TEST_F(BrightnessMemory, ALoadedPictureChangesNoBrightnessSetting)
+{
+    switchTo(FrmMain->TransmissionTab);
+    choose(2);
+    FrmMain->BRReflBar->SetPosition(5);
+    const int gain = camera()->Gain();
+    ASSERT_EQ(ini::KAVR3::ReadBrReflPos(dir.iniPath(), 0, 2).Position, 5);
+
+    struct Row {
+        const char *what;
+        bool tagged;
+        int bar; // shown after the load
+    };
+    const Row rows[] = {{"captured 20 below the middle", true, -20}, {"saved without tags", false, 0}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        TBitmap picture = testsupport::MakeUniform(1280, 1024, RGB(128, 128, 128));
+        if (r.tagged)
+            TFrmPreview::SetPPI(picture, 15000, 12, 40, 2, 0, 100, 30, 0, transmission, 0);
+        FrmMain->iBild = picture;
+        FrmPreview->VideoStatus = 4;
+        const QString file = dir.filePath(QStringLiteral("stored.bmp"));
+        dialogs.FileNext(file);
+        FrmMain->Savebtn->click();
+        dialogs.FileNext(file);
+        FrmMain->FileOpenBtnClick();
+        ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().toStdString();
+        EXPECT_EQ(FrmMain->PlateTypeTrans->currentIndex(), 2);
+        EXPECT_EQ(FrmMain->BRReflBar->Position(), r.bar);
+        EXPECT_EQ(ini::KAVR3::ReadBrReflPos(dir.iniPath(), 0, 2).Position, 5);
+        EXPECT_EQ(camera()->Gain(), gain);
+        FrmMain->PreviewbtnClick();
+        EXPECT_EQ(FrmMain->BRReflBar->Position(), 5);
+        EXPECT_EQ(camera()->Gain(), gain);
+        dialogs.clear();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "PlateTables.h"
 #include "SimCamera.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -123,4 +124,50 @@ TEST_F(CalibCamera, TheTargetIsMeasuredAtTheTransmissionSettingsInEveryMode)
         EXPECT_TRUE(log.back().mirror);
         EXPECT_TRUE(log.back().flip);
     }
+}
+
+// The customised plate types keep their gains as differences from the
+// calibrated gain: a run that fails changes neither the gain nor them (their
+// list file reads the same after a save), a stored calibration moves them
+// with the new gain.
+TEST_F(CalibCamera, CustomisedGainsFollowTheStoredGainOnly)
+{
+    const int base = Gain;
+    TPlatetype own;
+    own.Name = QStringLiteral("Own");
+    own.Gain = base + 6;
+    FrmMain->CTRPlateTypes[0] = own;
+    FrmMain->CTRPlateTypesCount = 1;
+    FrmMain->CDSPlateTypes[0] = own;
+    FrmMain->CDSPlateTypesCount = 1;
+    FrmMain->SaveCustomizedPT();
+    const QString list = dir.filePath(QStringLiteral("TRPLATETYPES.txt"));
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray stored = f.readAll();
+    f.close();
+    ASSERT_TRUE(stored.contains("\t6\t"));
+
+    TCalibFrm &cf = openCalib();
+    cf.GainEdit->SetValue(base - 10); // the target reads too dark: the run fails
+    cf.Previewbtn->click();
+    cf.Analysebtn->click();
+    ASSERT_FALSE(cf.ImgFail->isHidden());
+    EXPECT_EQ(Gain, base);
+    EXPECT_EQ(FrmMain->CTRPlateTypes[0].Gain, base + 6);
+    FrmMain->SaveCustomizedPT();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), stored);
+    f.close();
+
+    cf.GainEdit->SetValue(base + 1);
+    cf.Analysebtn->click();
+    ASSERT_FALSE(cf.ImgOK->isHidden()) << cf.BSLabel->text().toStdString();
+    EXPECT_EQ(Gain, base + 1);
+    EXPECT_EQ(iniText("KAVR3", "GAIN"), QString::number(base + 1));
+    EXPECT_EQ(FrmMain->CTRPlateTypes[0].Gain, base + 7);
+    EXPECT_EQ(FrmMain->CDSPlateTypes[0].Gain, base + 7);
+    FrmMain->SaveCustomizedPT();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), stored);
 }

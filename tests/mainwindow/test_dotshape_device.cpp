@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTest>
 
@@ -214,15 +216,77 @@ TEST_F(DotShapeOnDevice, CapturedDotIsMeasuredStoredAsReferenceAndJudgedAgainstI
     EXPECT_GE(FrmMain->IndexRefList->findText(QStringLiteral("T1")), 0);
     EXPECT_EQ(DSIReference, index);
 
-    // Loading the reference applies its plate type, which starts the live
-    // picture again: the same dot is captured once more and measured.
-    ASSERT_NO_FATAL_FAILURE(captureSideView(false));
+    // The same dot measured once more: the reference's plate type is the
+    // one in use, so the picture stays.
     measure(top);
     // Judged against the stored reference: the same dot is OK.
     EXPECT_EQ(DSIReference, index);
     EXPECT_FALSE(FrmMain->Index3DOK->isHidden());
     EXPECT_TRUE(FrmMain->Index3DWarning->isHidden());
     EXPECT_TRUE(FrmMain->Index3DFail->isHidden());
+}
+
+// Set Reference on the scrolled-down panel: the name field opens in view,
+// and the reference is set from the reading shown, which stays: the same
+// diameters and index, judged OK against itself, beside its cross-section.
+TEST_F(DotShapeOnDevice, SettingAReferenceKeepsTheReadingItWasSetFrom)
+{
+    FrmMain->resize(1366, 600);
+    FrmMain->show();
+    ASSERT_NO_FATAL_FAILURE(captureSideView());
+    measure(topCentre());
+    QLabel *const readings[4] = {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60,
+                                 FrmMain->ResAlpha3D};
+    QString shown[4];
+    for (int i = 0; i < 4; ++i)
+        shown[i] = readings[i]->text();
+    ASSERT_NE(shown[0], QStringLiteral(" - -"));
+    const QImage crossSection = FrmMain->QuerSchnImg->pixmap().toImage();
+
+    auto *box = FrmMain->findChild<QScrollArea *>(QStringLiteral("LeftScrollBox"));
+    ASSERT_NE(box, nullptr);
+    QCoreApplication::processEvents();
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    ASSERT_TRUE(box->viewport()->rect().contains(FrmMain->SetDSRef->mapTo(box->viewport(), QPoint(0, 0))));
+    FrmMain->SetDSRef->click();
+    QCoreApplication::processEvents();
+    const QRect edit(FrmMain->DSNameEdit->mapTo(box->viewport(), QPoint(0, 0)), FrmMain->DSNameEdit->size());
+    EXPECT_TRUE(box->viewport()->rect().contains(edit)) << "the name field opens out of view";
+    FrmMain->DSNameEdit->setText(QStringLiteral("R9"));
+    QTest::keyClick(FrmMain->DSNameEdit, Qt::Key_Return);
+    ASSERT_TRUE(QFile::exists(dir.path() + QStringLiteral("/DSREF/DSR_R9.bmp")));
+    // The live picture is not started again: frames that come take no reading away.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(trigger());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(readings[i]->text(), shown[i]) << i;
+    EXPECT_FALSE(FrmMain->Index3DOK->isHidden());
+    EXPECT_TRUE(FrmMain->QuerSchnImg->isVisible());
+    EXPECT_TRUE(FrmMain->QuerSchnImg->pixmap().toImage() == crossSection);
+    FrmMain->hide();
+}
+
+// A stored side view loaded over a dot measured on the page: the dot goes,
+// so the spin buttons have nothing left to recompute at the loaded scale
+// or to hand to the report.
+TEST_F(DotShapeOnDevice, ALoadedPictureForgetsTheDotShown)
+{
+    ASSERT_NO_FATAL_FAILURE(captureSideView());
+    const QString file = dir.path() + QStringLiteral("/side.bmp");
+    FrmMain->ibild3D.SaveToFile(file);
+    measure(topCentre());
+    ASSERT_TRUE(FrmMain->SB10->isEnabled());
+    ASSERT_NE(FrmMain->ResDiameter10->text(), QStringLiteral(" - -"));
+    dialogs.FileNext(file);
+    FrmMain->FileOpenBtnClick();
+    EXPECT_FALSE(FrmMain->DotReadingShown);
+    EXPECT_FALSE(FrmMain->SB10->isEnabled());
+    for (QLabel *l : {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60, FrmMain->ResAlpha3D})
+        EXPECT_EQ(l->text(), QStringLiteral(" - -"));
+    const TPointValueList before = DotShapeCircles;
+    FrmMain->SB10UpClick();
+    EXPECT_EQ(DotShapeCircles.Values[1], before.Values[1]);
+    EXPECT_EQ(FrmMain->ResDiameter10->text(), QStringLiteral(" - -"));
 }
 
 } // namespace

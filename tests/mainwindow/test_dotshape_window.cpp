@@ -8,6 +8,8 @@
 #include "DotShapeLogic.h"
 #include "Controls.h"
 #include "ImageBuilders.h"
+#include "MatRefFrm.h"
+#include "MaterialTable.h"
 #include "Profile.h"
 #include "Runtime.h"
 #include "ScriptedDialogs.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QFile>
 #include <QLabel>
@@ -479,6 +482,32 @@ TEST_F(DotShapeWindow, FrozenDiametersGiveTheManualDotArea)
     EXPECT_EQ(main->DotArea3D->text(), QStringLiteral("kept"));
 }
 
+// A zoom draws the plain picture again: the frozen diameters it wipes off
+// leave the estimate, which then counts only diameters frozen at the new
+// zoom (frozen at two zooms, points and radii would mix two scales).
+TEST_F(DotShapeWindow, AZoomForgetsTheFrozenDiameters)
+{
+    show(testsupport::MakeUniform(400, 400, RGB(90, 90, 90)), 0);
+    const auto freeze = [this](int cx, int z) {
+        press(QPoint(cx * z, 100 * z));
+        drag(QPoint((cx + 10) * z, 100 * z));
+        main->DrawDiameter1->trigger();
+        release(QPoint((cx + 10) * z, 100 * z));
+    };
+    freeze(100, 1);
+    freeze(140, 1);
+    ASSERT_EQ(main->DotArea3D->text(), QStringLiteral("  9.8%"));
+    main->Zoombtn->click();
+    ASSERT_EQ(main->zoomon, 1);
+    EXPECT_EQ(main->ManPtsCount, 0);
+    EXPECT_EQ(main->DotArea3D->text(), QStringLiteral("--.-%"));
+    EXPECT_EQ(main->LCM3D->text(), QStringLiteral("---"));
+    freeze(180, 2);
+    EXPECT_EQ(main->DotArea3D->text(), QStringLiteral("--.-%"));
+    freeze(220, 2);
+    EXPECT_EQ(main->DotArea3D->text(), QStringLiteral("  9.8%"));
+}
+
 // ---- 3-D references ----
 
 class References : public DotShapeWindow {
@@ -565,6 +594,92 @@ TEST_F(References, ChoosingAReferenceKeepsTheMeasuredDot)
     EXPECT_FALSE(main->Index3DFail->isHidden());
     EXPECT_EQ(main->QuerSchnImgPicture.Canvas().GetPixel(100, 150), crossSection);
     EXPECT_EQ(main->DSRefPicture.Canvas().GetPixel(150, 150), RGB(70, 70, 70));
+}
+
+// A reference measured at other depths: the dot shown is measured again at
+// them, so its diameters are those a click at the new depths reads, under
+// captions that name them, and a reference saved from it stores both.
+TEST_F(References, AReferenceWithOtherDepthsMeasuresTheShownDotAtThem)
+{
+    TBitmap ref(200, 200);
+    TRefValues v;
+    v.HasIndex = true;
+    v.Index = 3;
+    v.Diameter[0] = 50;
+    v.Depth[0] = 20;
+    v.Depth[1] = 40;
+    v.Depth[2] = 80;
+    WriteRefPixels(ref, v);
+    QDir().mkpath(dir.filePath("DSREF"));
+    ref.SaveToFile(file("deep"));
+    main->LoadIndexRefList();
+
+    show(Cone(600, 600, 300, 200), 0);
+    press(QPoint(300, 200));
+    release(QPoint(300, 200));
+    const QString shallow = main->ResDiameter60->text();
+    ASSERT_NE(shallow, QStringLiteral(" - -"));
+    main->IndexRefList->setCurrentIndex(main->IndexRefList->findText(QStringLiteral("deep")));
+    main->IndexRefListChange();
+    ASSERT_EQ(DS60, 0.080);
+    EXPECT_TRUE(main->Diameter60->text().endsWith(QStringLiteral("-80µm"))) << main->Diameter60->text().toStdString();
+    const QString shown[4] = {main->ResDiameter10->text(), main->ResDiameter30->text(), main->ResDiameter60->text(),
+                              main->ResAlpha3D->text()};
+    EXPECT_NE(shown[2], shallow);
+    EXPECT_FALSE(main->SB10->isHidden() || !main->SB10->isEnabled());
+    press(QPoint(300, 200));
+    release(QPoint(300, 200));
+    EXPECT_EQ(main->ResDiameter10->text(), shown[0]);
+    EXPECT_EQ(main->ResDiameter30->text(), shown[1]);
+    EXPECT_EQ(main->ResDiameter60->text(), shown[2]);
+    EXPECT_EQ(main->ResAlpha3D->text(), shown[3]);
+}
+
+// A material's 3-D reference handed to the page (report window, material
+// editor) is what the dot is judged against, never a reading: the dot shown
+// keeps its own diameters, measured at the material's depths, and the
+// material's values go to the reference texts in the page's unit. Without a
+// dot nothing reads as measured.
+TEST_F(References, AMaterialsReferenceIsNoReading)
+{
+    TD3Reference r;
+    r.Ref = QStringLiteral("mat");
+    r.Type = 0;
+    r.Structure = 7;
+    r.Diameter[0] = 1.0; // mil: the record counts in inches
+    r.Diameter[1] = 2.0;
+    r.Depth[0] = 20;
+    r.Depth[1] = 40;
+    r.Depth[2] = 80;
+    r.Units = 1;
+    TFrmMatRef::SetD3Img(r);
+    for (QLabel *l : {main->ResDiameter10, main->ResDiameter30, main->ResDiameter60, main->ResAlpha3D})
+        EXPECT_EQ(l->text().trimmed(), QStringLiteral("- -")) << l->objectName().toStdString();
+    EXPECT_EQ(main->DI1Label->text(), QStringLiteral("7"));
+    EXPECT_EQ(main->DI2Label->text(), QStringLiteral("25.4µm"));
+    EXPECT_EQ(main->DI3Label->text(), QStringLiteral("50.8µm"));
+    EXPECT_EQ(main->DI4Label->text(), QStringLiteral(" - -"));
+    EXPECT_TRUE(main->Diameter30->text().endsWith(QStringLiteral("-40µm"))) << main->Diameter30->text().toStdString();
+
+    DS10 = 0.010;
+    DS30 = 0.030;
+    DS60 = 0.060;
+    main->ShowDepthCaptions();
+    DSIReference = 0;
+    show(Cone(600, 600, 300, 200), 0);
+    press(QPoint(300, 200));
+    release(QPoint(300, 200));
+    ASSERT_NE(main->ResDiameter60->text(), QStringLiteral(" - -"));
+    TFrmMatRef::SetD3Img(r);
+    const QString shown[4] = {main->ResDiameter10->text(), main->ResDiameter30->text(), main->ResDiameter60->text(),
+                              main->ResAlpha3D->text()};
+    EXPECT_EQ(DSIReference, 7);
+    EXPECT_FALSE(main->Index3DFail->isHidden());
+    press(QPoint(300, 200));
+    release(QPoint(300, 200));
+    EXPECT_EQ(main->ResDiameter10->text(), shown[0]);
+    EXPECT_EQ(main->ResDiameter60->text(), shown[2]);
+    EXPECT_EQ(main->ResAlpha3D->text(), shown[3]);
 }
 
 TEST_F(References, ListIsSortedWithoutPrefixAndExtension)

@@ -99,6 +99,27 @@ TEST_F(LineWidth, SingleLineEndsAfterOneClickAndNearIsBelowTenPixels)
     }
 }
 
+// A horizontal bar of 12 rows across the picture, read with one click in
+// either line mode: its height (11 pixels between the fitted edges), never
+// its length; the multi-line mean takes that value.
+TEST_F(LineWidth, AHorizontalLineIsReadWithOneClick)
+{
+    TBitmap img = MakeUniform(1280, 1024, clWhite);
+    DrawBar(img, 0, 512, 1279, 512, 12);
+    place(img, transmission, 2540, 0);
+    const QString eleven = mouse::LineWidthText(11, 0, 2540);
+    FrmMain->LineWidthbtn->click();
+    ASSERT_EQ(FrmMain->MessMode, STRIPMODE);
+    click(FrmMain->ImgTrans, QPoint(640, 512));
+    EXPECT_EQ(result(), eleven);
+    FrmMain->CalcMultiLinebtn->click();
+    ASSERT_EQ(FrmMain->MessMode, MULTISTRIPMODE);
+    click(FrmMain->ImgTrans, QPoint(640, 512));
+    EXPECT_EQ(result(), eleven);
+    FrmMain->CalcMultiLinebtn->click();
+    EXPECT_EQ(result(), QStringLiteral("110.0µm"));
+}
+
 TEST_F(LineWidth, NothingActsWhileTheCameraShowsItsPicture)
 {
     FrmMain->LineWidthbtn->click();

@@ -81,6 +81,7 @@ TEST_F(OffsetAnalyses, EdgeSweepOnATaggedTint)
     s.angleDeg = 15;
     place(Capture(s, 0));
     FrmMain->LockScreenRuling = 0;
+    FrmMain->DensTHbar->SetPosition(4); // the operator's density offset
     w().Offsetpages->setCurrentIndex(2);
     w().AnalysebtnClick();
     EXPECT_TRUE(dialogs.messages().empty());
@@ -90,7 +91,7 @@ TEST_F(OffsetAnalyses, EdgeSweepOnATaggedTint)
     }
     EXPECT_EQ(w().DotSeries->count(), 11);
     EXPECT_TRUE(ShowsEveryPoint(w().ResChart));
-    EXPECT_EQ(FrmMain->DensTHbar->Position(), 0);
+    EXPECT_EQ(FrmMain->DensTHbar->Position(), 4);
     EXPECT_EQ(FrmMain->LockScreenRuling, 0);
     EXPECT_EQ(FrmMain->GScreenRuling, -1.0);
     EXPECT_TRUE(w().Analysebtn->isEnabled());
@@ -113,7 +114,7 @@ TEST_F(OffsetAnalyses, EdgeSweepWithoutTagsOrInkChannel)
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(w().DotSeries->count(), 0);
     EXPECT_EQ(cell(w().Resgrid, 0, 1), QString());
-    EXPECT_EQ(FrmMain->DensTHbar->Position(), 0);
+    EXPECT_EQ(FrmMain->DensTHbar->Position(), 6);
 }
 
 TEST_F(OffsetAnalyses, EdgeSweepRestoresSliderAndScreeningAfterAnException)
@@ -136,7 +137,7 @@ TEST_F(OffsetAnalyses, EdgeSweepRestoresSliderAndScreeningAfterAnException)
         }
     }
     EXPECT_TRUE(raised);
-    EXPECT_EQ(FrmMain->DensTHbar->Position(), 0);
+    EXPECT_EQ(FrmMain->DensTHbar->Position(), 8);
     EXPECT_EQ(FrmMain->LockScreenRuling, 1);
     EXPECT_EQ(FrmMain->GScreenRuling, 42);
     EXPECT_FALSE(w().Busy());
@@ -144,9 +145,10 @@ TEST_F(OffsetAnalyses, EdgeSweepRestoresSliderAndScreeningAfterAnException)
 }
 
 // A coarse screen of bright dots (paper showing through an 80 % tint): the
-// sweep runs at the screen's ruling held fixed, white grid lines are drawn
-// between the dots (through the ink, not across the paper holes) and the
-// picture's tags are written again with the page's brightness.
+// sweep runs at the screen's ruling held fixed on the picture with white grid
+// lines drawn between the dots (through the ink, not across the paper holes)
+// and its tags written with the page's brightness; afterwards the picture is
+// the capture again, as a Save or an export then stores it.
 TEST_F(OffsetAnalyses, EdgeSweepOnACoarseBrightScreen)
 {
     SimSceneParams s = Patch(1, 0);
@@ -159,13 +161,21 @@ TEST_F(OffsetAnalyses, EdgeSweepOnACoarseBrightScreen)
     FrmMain->LockScreenRuling = 0;
     FrmMain->BRReflBar->SetPosition(5);
     w().Offsetpages->setCurrentIndex(2);
+    // The picture each step of the sweep analyses.
+    TBitmap swept;
+    const QMetaObject::Connection spy = QObject::connect(w().DotSeries, &QXYSeries::pointAdded, [&swept] {
+        if (swept.Empty())
+            swept = FrmMain->iBild;
+    });
     w().AnalysebtnClick();
+    QObject::disconnect(spy);
     EXPECT_TRUE(dialogs.messages().empty());
+    ASSERT_FALSE(swept.Empty());
 
     // Paper reads about 224 in the red byte, the cyan ink about 34.
     int white = 0, onInk = 0;
     for (int y = 0; y + 1 < ImageHeight; ++y) {
-        const uint8_t *p = FrmMain->iBild.ScanLine(y), *q = before.ScanLine(y);
+        const uint8_t *p = swept.ScanLine(y), *q = before.ScanLine(y);
         for (int x = 0; x < ImageWidth; ++x)
             if (p[3 * x] == 255 && p[3 * x + 1] == 255 && p[3 * x + 2] == 255) {
                 ++white;
@@ -179,7 +189,7 @@ TEST_F(OffsetAnalyses, EdgeSweepOnACoarseBrightScreen)
     uint8_t scs, gain, ptype, gbr, br, ct, sh;
     ImgTypes type = unknown;
     int colour = -1;
-    ASSERT_TRUE(TFrmPreview::GetPPI(FrmMain->iBild, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour));
+    ASSERT_TRUE(TFrmPreview::GetPPI(swept, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour));
     EXPECT_EQ(ppi, Ppi);
     EXPECT_EQ(scs, 10);
     EXPECT_EQ(gain, 32);
@@ -189,6 +199,8 @@ TEST_F(OffsetAnalyses, EdgeSweepOnACoarseBrightScreen)
     EXPECT_EQ(ct, 30);
     EXPECT_EQ(type, colorprint);
     EXPECT_EQ(colour, 0);
+    // Afterwards the capture as it was, every pixel and tag.
+    EXPECT_TRUE(FrmMain->iBild.Image() == before.Image());
 
     // Every step measured at the one ruling the coarse pass found, which is
     // the screen's own to the text's last digit (its lattice fit lands a few

@@ -94,10 +94,16 @@ TEST_F(SaveImage, BitmapWritesTypeAndPlateTypeIntoTheCaptureBlock)
         uint8_t ptype; // read back
         int colourBack;
     };
+    // A picture of the page's kind takes the page's plate type (or colour);
+    // one of another kind (a Reflection capture saved from the Transmission
+    // tab) keeps its own, so its own page still analyses it.
     const Case cases[] = {
-        {&TFrmMain::TransmissionTab, reflection, transmission, 3, 2, 3, 2},   // type and plate type new, colour kept
-        {&TFrmMain::ReflectionTab, transmission, reflection, 1, 0, 1, 2},
-        {&TFrmMain::ColorTab, transmission, colorprint, 2, 5, 7, 5},          // plate type kept, colour from the selector
+        {&TFrmMain::TransmissionTab, transmission, transmission, 3, 2, 3, 2}, // plate type new, colour kept
+        {&TFrmMain::ReflectionTab, reflection, reflection, 1, 0, 1, 2},
+        {&TFrmMain::ColorTab, colorprint, colorprint, 2, 5, 7, 5},            // plate type kept, colour from the selector
+        {&TFrmMain::TransmissionTab, reflection, reflection, 3, 2, 7, 2},     // another kind: kept whole
+        {&TFrmMain::ReflectionTab, transmission, transmission, 1, 0, 7, 2},
+        {&TFrmMain::ColorTab, transmission, transmission, 2, 5, 7, 2},
     };
     for (const Case &c : cases) {
         switchToStill(FrmMain->*c.page);
@@ -135,7 +141,8 @@ TEST_F(SaveImage, BitmapWritesTypeAndPlateTypeIntoTheCaptureBlock)
     EXPECT_EQ(last.filterIndex, 1);
     EXPECT_EQ(last.defaultExt, "bmp");
 
-    // An image without a block gets one of zeros with the page's type.
+    // An image without a block gets the page's type and neutral settings:
+    // the brightness, contrast and sharpness a picture without a block reads as.
     FrmMain->iBild = testsupport::MakeUniform(1280, 1024, clWhite);
     switchToStill(FrmMain->TransmissionTab);
     FrmMain->PlateTypeTrans->setCurrentIndex(2);
@@ -148,6 +155,10 @@ TEST_F(SaveImage, BitmapWritesTypeAndPlateTypeIntoTheCaptureBlock)
     EXPECT_EQ(t.ppi, 0);
     EXPECT_EQ(t.scs, 0);
     EXPECT_EQ(t.gain, 0);
+    EXPECT_EQ(t.gbr, 20);
+    EXPECT_EQ(t.br, 100);
+    EXPECT_EQ(t.ct, 30);
+    EXPECT_EQ(t.sh, 0);
 }
 
 TEST_F(SaveImage, PngKeepsTheBlockAndJpegNeedsItsExactExtension)

@@ -434,8 +434,10 @@ TEST_F(Archive, MinimumDotReferenceIsTheMaterialsOwn)
     fillPlate(2, false);
     choose(r().MaterialCombo2, QStringLiteral("Shape7"));
     EXPECT_EQ(r().DotStructureIndexRef->text(), QString::fromUtf8("7 \u00b12"));
-    EXPECT_EQ(m.ResAlpha3D->text(), "7");
-    EXPECT_EQ(m.ResDiameter10->text(), "0.5"); // 12.5 µm in mil: the window works in inch
+    // The material's values are the reference's, never the page's reading.
+    EXPECT_EQ(m.DI1Label->text(), "7");
+    EXPECT_EQ(m.DI2Label->text(), "0.5mil"); // 12.5 µm in mil: the window works in inch
+    EXPECT_EQ(m.ResAlpha3D->text(), " 42");
     ASSERT_EQ(r().MinDotRef->Picture.Width(), 200);
     EXPECT_EQ(r().MinDotRef->Picture.Image().pixel(100, 100), qRgb(200, 0, 0));
     xmlOn(QString());
