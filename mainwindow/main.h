@@ -378,6 +378,7 @@ public:
     void DrawAngle1Click();
     void UnderCut1Click();
     void UnderCutbtnClick();
+    void ClearUnderCut();
     void SetDSRefClick();
     // Enter saves the reference named in DSNameEdit, Enter on an empty name and Esc hide it.
     void DSNameEditKeyPress(int Key);
