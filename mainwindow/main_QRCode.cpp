@@ -88,10 +88,12 @@ bool TFrmMain::TestQRCode(int i, TRect aRect, bool inv)
     rBild.LoadFromFile(f);
     if (inv)
         InvertImageInPlace(rBild);
-    PadQRCrop(rBild, aRect, mBild);
+    // The crop is the reader's own picture: mBild is the 4Color page's mottle picture.
+    TBitmap padded;
+    PadQRCrop(rBild, aRect, padded);
     plat::ProgressBarAdapter bar(MyProgressBar);
     // The first attempt reads the padded crop; rBild then still holds the frame.
-    return ReadQRAttempts(mBild, rBild, *FObr1, HomeDir + QStringLiteral("/QRIMG.bmp"), &bar);
+    return ReadQRAttempts(padded, rBild, *FObr1, HomeDir + QStringLiteral("/QRIMG.bmp"), &bar);
 }
 
 void TFrmMain::TestQRCodebtnClick(QObject *Sender)

@@ -103,13 +103,19 @@ TEST_F(QRCodeTest, TheCropIsPaddedWhiteAndAFirstAttemptHitLeavesTheFrameInRBild)
 {
     storeSeries(SimSceneKind::QrLabel);
     FrmPreview->bmpscan[2].SaveToFile(frameFile(0));
+    const TBitmap mottle = FrmMain->mBild;
     ASSERT_TRUE(FrmMain->TestQRCode(0, Rect(100, 100, 1100, 900), false));
-    EXPECT_EQ(FrmMain->mBild.Width(), 1200);
-    EXPECT_EQ(FrmMain->mBild.Height(), 1000);
-    const uint8_t *corner = FrmMain->mBild.ScanLine(50) + 3 * 50;
+    // The picture the reader read first: the padded crop.
+    TBitmap read;
+    read.LoadFromFile(dir.filePath(QStringLiteral("QRIMG.bmp")));
+    EXPECT_EQ(read.Width(), 1200);
+    EXPECT_EQ(read.Height(), 1000);
+    const uint8_t *corner = read.ScanLine(50) + 3 * 50;
     EXPECT_EQ(corner[0] + corner[1] + corner[2], 3 * 255);
-    EXPECT_EQ(0, std::memcmp(FrmMain->mBild.ScanLine(100) + 300, FrmPreview->bmpscan[2].ScanLine(100) + 300, 3000));
+    EXPECT_EQ(0, std::memcmp(read.ScanLine(100) + 300, FrmPreview->bmpscan[2].ScanLine(100) + 300, 3000));
     EXPECT_TRUE(SamePixels(FrmMain->rBild, FrmPreview->bmpscan[2]));
+    // The crop is the reader's own: the 4Color page's mottle picture stays.
+    EXPECT_TRUE(SamePixels(FrmMain->mBild, mottle));
 }
 
 TEST_F(QRCodeTest, TwoPressesOnTheSimulatedDeviceTakeSevenFramesAtFallingShutter)
