@@ -5,6 +5,7 @@
 #include "Canvas.h"
 #include "CaptureSteps.h"
 #include "Controls.h"
+#include "IniLayout.h"
 #include "Myimage.h"
 #include "Preview.h"
 #include "Profile.h"
@@ -12,6 +13,7 @@
 #include "Pump.h"
 #include "Runtime.h"
 #include "Settings.h"
+#include "StoredImage.h"
 #include "WaitCursor.h"
 #include "main.h"
 #include "main_MouseLogic.h"
@@ -371,8 +373,18 @@ void TFrmMain::ManualResult()
         SetAltResult(CurrentClass);
         QLabel *target = item == 0 ? CyanRes : item == 1 ? MagentaRes : item == 2 ? YellowRes
                                               : (item == 3 || item == 7) ? BlackRes : nullptr;
-        if (target)
+        // An ink the page does not read (black on foil, a foil print under
+        // one LED) gets no reading from the dots picked either.
+        const QString why =
+            target ? InkNotReadText(item <= 2 ? item : 3, type == 2, iBild, ini::KAVR3::USEWHITELED.Read(cf_inifile))
+                   : QString();
+        if (!why.isEmpty()) {
+            SetAltResult(nullptr);
+            target->setText(QStringLiteral("--.-%"));
+            SetStatusNotice(why);
+        } else if (target) {
             target->setText(DotAreaResult->text());
+        }
         return;
     }
     // The Transmission clicks measure with the Surface box's rule; the class by the same.
