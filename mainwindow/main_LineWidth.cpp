@@ -94,6 +94,8 @@ void TFrmMain::PreparePage(MessModes mode)
         rBild = iBild;
     const bool strip = mode == STRIPMODE, multi = mode == MULTISTRIPMODE, man = mode == MANMODE;
     if (page == 0) {
+        // Whatever filled the map since, the dots are found against the picture's own.
+        PageThresholds.Restore();
         if (!man) {
             DrawImg(iBild, 0);
             SetAltResult(nullptr);

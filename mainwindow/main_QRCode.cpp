@@ -107,6 +107,12 @@ void TFrmMain::TestQRCodebtnClick(QObject *Sender)
     const QString scanned = HomeDir + QStringLiteral("/QRIMG.bmp");
     if (FileExists(scanned)) {
         iBild.LoadFromFile(plat::FindFileCaseless(scanned));
+        // The picture the reader read is the page's picture now: what was
+        // measured before is none of its results, and its map is its own.
+        ResetAnalysis();
+        ForgetShownResults();
+        capture::TransmissionThresholds(iBild, SuSTbx->isChecked());
+        PageThresholds.Keep();
         DrawImg(iBild, 0);
         rBild.Assign(iBild);
     }
@@ -155,6 +161,7 @@ void TFrmMain::QRSeriesCaptured()
     // series, with the map a capture of it makes (the reader filled the map
     // for its crops).
     capture::TransmissionThresholds(iBild, SuSTbx->isChecked());
+    PageThresholds.Keep();
     DrawImg(iBild, 0);
     rBild.Assign(iBild);
     MyProgressBar->setValue(MyProgressBar->maximum());

@@ -5,6 +5,7 @@
 
 #include "Analyze.h"
 #include "Dialogs.h"
+#include "ImageBuilders.h"
 #include "MyFFT.h"
 #include "OffsetLogic.h"
 #include "RaisingDialogs.h"
@@ -235,6 +236,41 @@ TEST_F(OffsetAnalyses, LineQualityOnBars)
         if (ParseValueText(cell(w().LWGrid, 2, r)) < 200)
             sawSpace |= cell(w().LWGrid, 1, r) == QStringLiteral("Space");
     EXPECT_TRUE(sawSpace);
+}
+
+// On the Transmission page the line run reads the threshold map of the
+// picture it analyses, whatever filled the map since (here a Dot Shape
+// picture loaded on its page).
+TEST_F(OffsetAnalyses, LineQualityReadsThePicturesOwnMap)
+{
+    SimSceneParams s = Patch(2, 3);
+    s.offset.lineWidth = 59.055;
+    s.period = 4 * 59.055;
+    s.angleDeg = 0;
+    place(Capture(s, 0));
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+    // The Surface box makes the page's map of its picture.
+    FrmMain->SuSTbx->setChecked(true);
+    FrmMain->SuSTbx->setChecked(false);
+    w().Offsetpages->setCurrentIndex(3);
+    const auto grid = [&] {
+        w().LineWidthbtnClick();
+        QStringList rows;
+        for (int r = 1; r < w().LWGrid->RowCount(); ++r)
+            for (int c = 0; c < w().LWGrid->ColCount(); ++c)
+                rows << cell(w().LWGrid, c, r);
+        return rows;
+    };
+    const QStringList first = grid();
+    ASSERT_FALSE(first[0].isEmpty());
+
+    const QString side = inFolder(QStringLiteral("side.bmp"));
+    testsupport::MakeGradient(1000, 1000, clBlack, clWhite).SaveToFile(side);
+    FrmMain->SetActivePage(FrmMain->DotShapeTab);
+    dialogs.FileNext(side);
+    FrmMain->FileOpenBtnClick();
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+    EXPECT_EQ(grid(), first);
 }
 
 TEST_F(OffsetAnalyses, LineQualityListsEveryStretch)
