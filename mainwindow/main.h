@@ -812,6 +812,8 @@ public:
     int MottleCaptureWaitMs = 10000;
     // What the shown ISO figures were measured from (no square: none shown).
     TMottleIsoBasis MottleIso;
+    // The spectrum the mottle's spectrum view shows, kept apart from the FFT buffer.
+    TFFTSpectrum MottleSpectrum;
     // The ISO figures of MottleIso at the viewing distance of the bar into
     // the panel, Mottle2.bmp and Mottle3.bmp; returns the eye simulation.
     TBitmap ShowMottleIsoFigures();

@@ -355,6 +355,39 @@ TEST_F(OffsetAnalyses, SpectrumClickReadsThePeakItLandsOn)
     EXPECT_EQ(w().MottleRes->text(), offset::MottleText(w().myMottle));
 }
 
+// The spectrum view answers from the spectrum it shows: the main window's
+// mottle (a transform of another picture) in between changes neither a
+// click's read-out nor a redraw at another gain.
+TEST_F(OffsetAnalyses, SpectrumAnswersFromItsOwnPicture)
+{
+    SimSceneParams s = Patch(0, 2);
+    s.offset.streakAmplitude = 0.3;
+    s.offset.streakPeriod = 64;
+    s.offset.streakAngleDeg = 30;
+    place(Capture(s, 2));
+    w().Offsetpages->setCurrentIndex(1);
+    w().ImgGrp->SetItemIndex(0);
+    w().MottlebtnClick();
+    const QPoint at(200 + 2 * 14 + 1, 200 + 2 * 8 + 1); // near the streaks' peak
+    QTest::mouseClick(w().MottleImg, Qt::LeftButton, Qt::NoModifier, at);
+    const QString amplitude = w().Amplitude->text(), period = w().Periode->text();
+    w().FFTamplitude->SetPosition(3);
+    const QImage view = w().MottleImg->pixmap().toImage();
+
+    FrmSettings->ExpertMode->setChecked(true);
+    place(Capture(Patch(0, 0), 0));
+    FrmPreview->VideoStatus = 4;
+    FrmMain->Mottlebtn->click();
+    ASSERT_FALSE(FrmMain->MottleImg->isHidden()) << "the main window's spectrum was transformed";
+
+    QTest::mouseClick(w().MottleImg, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(w().Amplitude->text(), amplitude);
+    EXPECT_EQ(w().Periode->text(), period);
+    w().FFTamplitude->SetPosition(4);
+    w().FFTamplitude->SetPosition(3);
+    EXPECT_EQ(w().MottleImg->pixmap().toImage(), view);
+}
+
 namespace {
 
 // Each batch export is a test of its own, so that they run side by side.
