@@ -86,6 +86,10 @@ public:
     MessModes MessMode = DEFAULTMODE;
     int LockScreenRuling = 0; // 0 auto, 1 fixed ruling, 2 FM, 3 FM without all shapes
     double GScreenRuling = -1.0; // fixed screen period in pixels; 0 or less: none
+    // The picture scale (pixels per inch) GScreenRuling is a period at; 0:
+    // the scale in force. A typed ruling is the ruling analysed, whatever
+    // the scale of the picture analysed later.
+    double GScreenRulingScale = 0;
     bool AllShapes = false;
     double GPercRadius = -1.0, GDensity = 0;
     TPoint StartPos{0, 0}, OldMark{0, 0}, EndPos{0, 0};
@@ -931,6 +935,13 @@ public:
     void CalcMultiLinebtnClick();
     void CalcManbtnClick();
     void LcmEditKeyPress(int Key);
+    // The fixed period at the scale in force (CurPixelPerInch).
+    double FixedPeriod() const;
+    // Before an analysis of iBild: the scale and shutter its tags carry in
+    // force (a step between, a Preview or a Dot Shape picture, may have left
+    // the camera's scale or another picture's shutter) and GScreenRuling
+    // brought to that scale.
+    void PictureTagsInForce();
     void FokustestbtnClick();
     // The last focus test: accepted lines (centre column, width px), the best
     // line and the focus range (-1: none).

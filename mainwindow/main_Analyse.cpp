@@ -145,6 +145,9 @@ void TFrmMain::AnalysebtnClick(QObject *Sender)
         }
     }
 
+    // The picture is analysed with its own scale and shutter, a typed ruling too.
+    if (kind != TPageKind::DotShape)
+        PictureTagsInForce();
     const int type = PlateTypeTrans->currentIndex();
     switch (kind) {
     case TPageKind::Transmission:
