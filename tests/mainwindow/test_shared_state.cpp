@@ -3,13 +3,22 @@
 // the operator's runs (a window, a measurement on another page, a zeroing, a
 // change of page and back), and the page is measured again: every result it
 // shows is what it showed the first time. The threshold map, the white
-// reference and the tile histograms are one for the whole program, so each
-// action that fills them for images of its own is a row here.
+// reference, the tile histograms, the FFT buffer and the mottle picture are
+// one for the whole program, so each action that fills them for images of
+// its own is a row here. Each measurement runs every mode that reads the
+// page's picture and state: Analyse, on the Transmission and Reflection
+// pages the Select, Line width and multi-line clicks, on the 4Color pages
+// the mottle with its spectrum view, whose answers (hover, brightness bar)
+// stay those of the spectrum it shows whatever ran since.
 #include "MainWindowFixture.h"
 
 #include "Analyze.h"
 #include "Analyze_DotShape.h"
+#include "Controls.h"
+#include "ImageBuilders.h"
 #include "ImgCompare.h"
+#include "OffsetLogic.h"
+#include "OffsetPrintFrm.h"
 #include "PageTable.h"
 #include "SampleStage.h"
 #include "SimCamera.h"
@@ -18,12 +27,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -37,8 +51,35 @@ std::ostream &operator<<(std::ostream &os, const Field &f)
 {
     return os << f.name.toStdString() << "=\"" << f.text.toStdString() << '"';
 }
+// Field by field, so that a failure names the fields that differ.
+void expectSame(const std::vector<Field> &now, const std::vector<Field> &before)
+{
+    const auto all = [](const std::vector<Field> &v) {
+        std::ostringstream os;
+        for (const Field &f : v)
+            os << f << '\n';
+        return os.str();
+    };
+    ASSERT_EQ(now.size(), before.size()) << all(now) << "before:\n" << all(before);
+    for (size_t i = 0; i < now.size(); ++i)
+        EXPECT_EQ(now[i], before[i]);
+}
 
-class SharedState : public SimCameraFixture {
+// One page of the table: where its picture comes from.
+struct PageRow {
+    const char *name;
+    QWidget *TFrmMain::*page;
+    int plateType;
+    int channel = -1; // 4Color: the channel measured (after zeroing on paper); else -1
+    // A stored picture instead of a capture: a 50 % halftone of 60 L/cm
+    // tagged 14500 pixels per inch, loaded with 60 L/cm typed as the fixed
+    // ruling at the camera's 15000. The known answer: what 60 L/cm typed at
+    // the picture's own scale reads, about 50 %, at 60 L/cm.
+    bool stored = false;
+};
+std::ostream &operator<<(std::ostream &os, const PageRow &p) { return os << p.name; }
+
+class SharedState : public SimCameraFixture, public testing::WithParamInterface<PageRow> {
 protected:
     void SetUp() override
     {
@@ -60,10 +101,13 @@ protected:
                 LaySample(s, TheSampleStage(), head);
         };
         FrmMain->Units = 1;
+        // The mottle shows its spectrum.
+        FrmSettings->ExpertMode->setChecked(true);
         ASSERT_NO_FATAL_FAILURE(keepSideView());
     }
     void TearDown() override
     {
+        delete FrmOffset;
         TheSampleStage().SetScene(SimSceneParams{});
         SimCameraFixture::TearDown();
     }
@@ -85,10 +129,22 @@ protected:
         FrmMain->RGBGroup->setCurrentIndex(c);
         FrmMain->RGBGroupChange(FrmMain->RGBGroup);
     }
-    // Preview, Capture and Analyse; the picture then stands still.
-    void measure()
+    // The page's picture: Preview and Capture, or the stored picture loaded;
+    // the picture then stands still.
+    void take(const PageRow &p)
     {
-        ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+        if (p.stored) {
+            dialogs.FileNext(storedPicture);
+            FrmMain->FileOpenBtnClick();
+            ASSERT_TRUE(dialogs.messages().empty());
+            dialogs.clear(); // the picture dialog
+        } else {
+            FrmMain->Previewbtn->click();
+            ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
+            plat::WaitFor(3 * kSimFrameMs);
+            FrmMain->Capturebtn->click();
+            ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
+        }
         ASSERT_NE(FrmPreview->VideoStatus, 1);
         ASSERT_NE(FrmPreview->VideoStatus, 2);
     }
@@ -108,38 +164,171 @@ protected:
         FrmMain->FileOpenBtnClick();
         ASSERT_TRUE(dialogs.messages().empty());
     }
+    // The stored picture of the known-answer row, its known answer, and the
+    // ruling typed for it at the camera's scale.
+    void storeKnownPicture(const PageRow &p)
+    {
+        FrmMain->Units = 0;
+        testsupport::HalftoneLayout h;
+        h.area = 50;
+        h.period = 14500 * 10 / (60 * 25.4);
+        h.originX = h.originY = 0.5 * h.period;
+        TBitmap b = testsupport::MakeHalftone(1280, 1024, h);
+        TFrmPreview::SetPPI(b, 14500, 10, 32, 0, 20, 100, 30, 0, transmission, 0);
+        storedPicture = dir.filePath(QStringLiteral("stored.bmp"));
+        b.SaveToFile(storedPicture);
+        FrmMain->LockScreenRulingImgClick();
+        ASSERT_EQ(FrmMain->LockScreenRuling, 1);
+        const auto type60 = [] {
+            FrmMain->LcmEdit->setText(QStringLiteral("60"));
+            QTest::keyClick(FrmMain->LcmEdit, Qt::Key_Return);
+            ASSERT_EQ(FrmMain->LcmResult->text(), QStringLiteral("60.0"));
+        };
+        // Typed at the picture's own scale: the known answer. The analysis
+        // reads this halftone's dots about 0.3 pixel inside their rims (its
+        // own ruling gives 50.7 %), so the answer is within a point of 50 %.
+        ASSERT_NO_FATAL_FAILURE(take(p));
+        ASSERT_EQ(CurPixelPerInch, 14500);
+        ASSERT_NO_FATAL_FAILURE(type60());
+        FrmMain->Analysebtn->click();
+        knownArea = FrmMain->DotAreaResult->text();
+        EXPECT_NEAR(knownArea.remove(QLatin1Char('%')).toDouble(), 50, 1.0) << knownArea.toStdString();
+        knownArea = FrmMain->DotAreaResult->text();
+        // Typed at the camera's scale (after a capture), as the operator
+        // typically does before loading the picture.
+        FrmMain->Previewbtn->click();
+        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
+        FrmMain->Capturebtn->click();
+        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
+        ASSERT_EQ(CurPixelPerInch, 15000);
+        ASSERT_NO_FATAL_FAILURE(type60());
+    }
     // Everything the result panels show after an Analyse, and the class behind it.
-    static std::vector<Field> results()
+    static std::vector<Field> results(const QString &mode)
     {
         std::vector<Field> r;
         for (QWidget *panel : {static_cast<QWidget *>(FrmMain->DotResPanel), static_cast<QWidget *>(FrmMain->Denspanel)})
             for (const QLabel *l : panel->findChildren<QLabel *>())
                 if (!l->objectName().isEmpty())
-                    r.push_back({l->objectName(), l->text()});
-        for (int i = 0; i < FrmMain->AlternativeCBox->count(); ++i)
+                    r.push_back({mode + l->objectName(), l->text()});
+        // The alternatives are Analyse's (a mode leaves them as they are).
+        for (int i = 0; mode.isEmpty() && i < FrmMain->AlternativeCBox->count(); ++i)
             r.push_back({QStringLiteral("alternative"), FrmMain->AlternativeCBox->itemText(i)});
         if (CurrentClass)
-            r.push_back({QStringLiteral("class"), QStringLiteral("%1 %2 %3 %4")
-                                                      .arg(CurrentClass->Count)
-                                                      .arg(CurrentClass->area)
-                                                      .arg(CurrentClass->distance, 0, 'g', 17)
-                                                      .arg(CurrentClass->alpha, 0, 'g', 17)});
+            r.push_back({mode + QStringLiteral("class"), QStringLiteral("%1 %2 %3 %4")
+                                                             .arg(CurrentClass->Count)
+                                                             .arg(CurrentClass->area)
+                                                             .arg(CurrentClass->distance, 0, 'g', 17)
+                                                             .arg(CurrentClass->alpha, 0, 'g', 17)});
         return r;
     }
+    // The page's image widget.
+    static TImage *image(const PageRow &p)
+    {
+        QWidget *page = FrmMain->*p.page;
+        return page == FrmMain->TransmissionTab ? FrmMain->ImgTrans
+                                               : page == FrmMain->ReflectionTab ? FrmMain->ImgRefl : FrmMain->Img4Color;
+    }
+    // The centres of the dots the mode's analysis found around the middle of
+    // the picture, nearest first.
+    static std::vector<QPoint> dotsNearTheMiddle(size_t n)
+    {
+        std::vector<std::pair<int, QPoint>> dots;
+        for (PDot d = AllDots; d; d = d->next) {
+            const QPoint c((d->Outrect.Left + d->Outrect.Right) / 2, (d->Outrect.Top + d->Outrect.Bottom) / 2);
+            if (d->area > 100)
+                dots.push_back({(c - QPoint(640, 512)).manhattanLength(), c});
+        }
+        std::stable_sort(dots.begin(), dots.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::vector<QPoint> r;
+        for (size_t i = 0; i < dots.size() && i < n; ++i)
+            r.push_back(dots[i].second);
+        return r;
+    }
+    static void clickAt(QWidget *w, QPoint p)
+    {
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p);
+    }
+    // What the spectrum view answers: the amplitude under the cursor at a
+    // few points and the view drawn at another brightness.
+    static std::vector<Field> spectrumAnswers()
+    {
+        std::vector<Field> r;
+        TImage *view = FrmMain->MottleImg;
+        for (const QPoint p : {QPoint(98, 103), QPoint(112, 100), QPoint(130, 70), QPoint(61, 152)}) {
+            const QPointF at(p);
+            QMouseEvent e(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &e);
+            r.push_back({QStringLiteral("spectrum amplitude"), FrmMain->StatusPanel(2)});
+        }
+        const int kept = FrmMain->FFTamplitude->Position();
+        FrmMain->FFTamplitude->SetPosition(kept == 5 ? 6 : 5);
+        const QImage shown = FrmMain->MottleImgPicture.Image();
+        r.push_back({QStringLiteral("spectrum view"),
+                     QString::fromLatin1(QCryptographicHash::hash(
+                                             QByteArrayView(shown.constBits(), shown.sizeInBytes()),
+                                             QCryptographicHash::Sha1)
+                                             .toHex())});
+        FrmMain->FFTamplitude->SetPosition(kept);
+        return r;
+    }
+    // Every measuring mode of the page on its still picture.
+    // The modes run before Analyse, which puts the page's own state back
+    // for itself: each mode reads what the action left.
+    std::vector<Field> readings(const PageRow &p)
+    {
+        FrmPreview->VideoStatus = 4;
+        std::vector<Field> r;
+        QWidget *page = FrmMain->*p.page;
+        TImage *img = image(p);
+        const auto analyse = [&r] {
+            FrmMain->Analysebtn->click();
+            for (const Field &f : results(QString()))
+                r.push_back(f);
+            return r;
+        };
+        if (page == FrmMain->ColorTab) {
+            FrmMain->Mottlebtn->click();
+            r.push_back({QStringLiteral("mottle"), FrmMain->MottleRes->text()});
+            for (const Field &f : spectrumAnswers())
+                r.push_back(f);
+            return analyse();
+        }
+        // Select: without an analysis present the mode prepares the page itself.
+        ResetAnalysis();
+        FrmMain->CalcManbtn->click();
+        EXPECT_EQ(FrmMain->MessMode, MANMODE);
+        for (const QPoint d : dotsNearTheMiddle(6))
+            clickAt(img, d);
+        FrmMain->CalcManbtn->click();
+        for (const Field &f : results(QStringLiteral("Select ")))
+            r.push_back(f);
+        // One line width.
+        FrmMain->LineWidthbtn->click();
+        EXPECT_EQ(FrmMain->MessMode, STRIPMODE);
+        const std::vector<QPoint> lines = dotsNearTheMiddle(2);
+        EXPECT_EQ(lines.size(), 2u);
+        if (!lines.empty())
+            clickAt(img, lines[0]);
+        r.push_back({QStringLiteral("line width"), FrmMain->ResLineWidth->text()});
+        if (FrmMain->MessMode == STRIPMODE)
+            FrmMain->LineWidthbtn->click();
+        // The mean of two.
+        FrmMain->CalcMultiLinebtn->click();
+        EXPECT_EQ(FrmMain->MessMode, MULTISTRIPMODE);
+        for (const QPoint d : dotsNearTheMiddle(2))
+            clickAt(img, d);
+        FrmMain->CalcMultiLinebtn->click();
+        r.push_back({QStringLiteral("multi-line"), FrmMain->ResLineWidth->text()});
+        return analyse();
+    }
 
-    QString sideView;
-};
-
-// One page of the table: where its picture comes from.
-struct PageRow {
-    const char *name;
-    QWidget *TFrmMain::*page;
-    int plateType;
-    int channel; // 4Color: the channel measured (after zeroing on paper); else -1
+    QString sideView, storedPicture, knownArea;
 };
 
 // One action; recapture: the action itself replaces the page's picture (as a
-// zeroing and a QR read do), so the page is measured again with a capture.
+// zeroing and a QR read do), so the page takes its picture again.
 struct Action {
     const char *name;
     std::function<void()> run;
@@ -147,22 +336,16 @@ struct Action {
     std::function<bool(const PageRow &)> applies = [](const PageRow &) { return true; };
 };
 
-TEST_F(SharedState, EveryPageMeasuresTheSameAfterEachAction)
+TEST_P(SharedState, EveryModeMeasuresTheSameAfterEachAction)
 {
-    const PageRow pages[] = {
-        {"Transmission", &TFrmMain::TransmissionTab, 0, -1},
-        {"Reflection", &TFrmMain::ReflectionTab, 0, -1},
-        {"4Color", &TFrmMain::ColorTab, 0, 5},
+    const PageRow &row = GetParam();
+    const auto on = [](QWidget *TFrmMain::*page) {
+        return [page](const PageRow &p) { return p.page == page; };
     };
-    const auto on = [](const char *name) {
-        return [name](const PageRow &p) { return QByteArray(p.name) == name; };
-    };
-    // The page the row measures on, for the actions that leave it.
-    const PageRow *current = nullptr;
-    const auto back = [this, &current] {
-        choose(FrmMain->*current->page, current->plateType);
-        if (current->channel >= 0)
-            channel(current->channel);
+    const auto back = [this, &row] {
+        choose(FrmMain->*row.page, row.plateType);
+        if (row.channel >= 0)
+            channel(row.channel);
     };
 
     const Action actions[] = {
@@ -189,7 +372,7 @@ TEST_F(SharedState, EveryPageMeasuresTheSameAfterEachAction)
              FrmMain->SuSTbx->setChecked(true);
              FrmMain->SuSTbx->setChecked(false);
          },
-         false, on("Transmission")},
+         false, on(&TFrmMain::TransmissionTab)},
         {"a page change and back", [&] {
              choose(FrmMain->Holepage, 0);
              back();
@@ -215,7 +398,7 @@ TEST_F(SharedState, EveryPageMeasuresTheSameAfterEachAction)
              FrmMain->UnderCutbtnClick();
              back();
          }},
-        {"the mottle measured", [] { FrmMain->Mottlebtn->click(); }, false, on("4Color")},
+        {"the mottle measured", [] { FrmMain->Mottlebtn->click(); }, false, on(&TFrmMain::ColorTab)},
         {"a white channel zeroed",
          [this] {
              channel(9);
@@ -223,7 +406,7 @@ TEST_F(SharedState, EveryPageMeasuresTheSameAfterEachAction)
              EXPECT_TRUE(dialogs.messages().empty());
              channel(5);
          },
-         true, on("4Color")},
+         true, on(&TFrmMain::ColorTab)},
         {"a QR code read",
          [] {
              FrmMain->QRCodeTestbtn->click(); // arms the read, starts the live picture
@@ -231,44 +414,102 @@ TEST_F(SharedState, EveryPageMeasuresTheSameAfterEachAction)
              FrmMain->QRCodeTestbtn->click(); // takes the series and reads it
              ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->isqrCode; }, 20000));
          },
-         true, on("Transmission")},
+         true, on(&TFrmMain::TransmissionTab)},
+
+        // The Preview of the next plate, the service test of the QR code and
+        // a patch of the offset window.
+        {"a Preview", [] {
+             FrmMain->Previewbtn->click();
+             ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
+         },
+         true},
+        {"the QR code tested on the stored frames", [] { FrmMain->TestQRCodebtn->click(); }, true,
+         on(&TFrmMain::TransmissionTab)},
+        {"the page's picture loaded as an offset patch, its mottle measured",
+         [&] {
+             const QString folder = dir.filePath(QStringLiteral("patches"));
+             ASSERT_TRUE(QDir().mkpath(folder));
+             const QString patch = offset::PatchFileName(0, 0, 1, QStringLiteral("page.bmp"));
+             FrmMain->iBild.SaveToFile(offset::InFolder(folder, patch));
+             FrmMain->OffsetSpecial1Click();
+             ASSERT_NE(FrmOffset, nullptr);
+             FrmOffset->DirEdit->setText(folder + QLatin1Char('/'));
+             FrmOffset->FileName->setText(QStringLiteral("page.bmp"));
+             dialogs.FileNext(offset::InFolder(folder, QStringLiteral("page.bmp")));
+             FrmOffset->SavebtnClick();
+             ASSERT_EQ(FrmOffset->SolidList->count(), 1);
+             FrmOffset->SolidList->setCurrentRow(0);
+             FrmOffset->SolidListClick();
+             FrmOffset->MottlebtnClick();
+             delete FrmOffset;
+             back();
+         },
+         false, on(&TFrmMain::ColorTab)},
     };
 
-    for (const PageRow &p : pages) {
-        current = &p;
-        for (const Action &a : actions) {
-            if (!a.applies(p))
-                continue;
-            SCOPED_TRACE(testing::Message() << p.name << ", " << a.name);
-            choose(FrmMain->*p.page, p.plateType);
-            if (p.channel >= 0) {
-                // Prints are measured against the paper's white reference.
-                channel(4);
-                FrmMain->ZeroPaperbtn->click();
-                ASSERT_TRUE(dialogs.messages().empty());
-                channel(p.channel);
-            }
-            ASSERT_NO_FATAL_FAILURE(measure());
-            const std::vector<Field> first = results();
-            if (p.channel < 0)
-                ASSERT_NE(CurrentClass, nullptr) << "the page measured nothing";
-            else
-                ASSERT_NE(FrmMain->CyanRes->text(), QStringLiteral("--.-%")) << "the page measured nothing";
-            ASSERT_NO_FATAL_FAILURE(a.run());
-            dialogs.clear();
-            if (a.recapture) {
-                ASSERT_NO_FATAL_FAILURE(measure());
-            } else {
-                // The picture stands still, as a stored one does: Analyse
-                // reads the page's picture in place (a page's set-up may
-                // have started the live picture again).
-                FrmPreview->VideoStatus = 4;
-                FrmMain->Analysebtn->click();
-            }
-            expectNoBoxShown();
-            EXPECT_EQ(results(), first);
+    choose(FrmMain->*row.page, row.plateType);
+    if (row.stored) {
+        ASSERT_NO_FATAL_FAILURE(storeKnownPicture(row));
+    }
+    if (row.channel >= 0) {
+        // Prints are measured against the paper's white reference.
+        channel(4);
+        FrmMain->ZeroPaperbtn->click();
+        ASSERT_TRUE(dialogs.messages().empty());
+    }
+    for (const Action &a : actions) {
+        if (!a.applies(row))
+            continue;
+        SCOPED_TRACE(a.name);
+        choose(FrmMain->*row.page, row.plateType);
+        if (row.channel >= 0)
+            channel(row.channel);
+        ASSERT_NO_FATAL_FAILURE(take(row));
+        const std::vector<Field> first = readings(row);
+        if (row.channel < 0)
+            ASSERT_NE(CurrentClass, nullptr) << "the page measured nothing";
+        else
+            ASSERT_NE(FrmMain->CyanRes->text(), QStringLiteral("--.-%")) << "the page measured nothing";
+        if (row.stored) {
+            // Analyse reads the ruling typed at the camera's scale at the
+            // picture's scale: the known answer.
+            const auto shown = [&](const char *name) {
+                for (const Field &f : first)
+                    if (f.name == QLatin1String(name))
+                        return f.text;
+                return QString();
+            };
+            EXPECT_EQ(shown("LcmResult"), QStringLiteral("60.0"));
+            EXPECT_EQ(shown("DotAreaResult"), knownArea);
         }
+        std::vector<Field> spectrum;
+        if (FrmMain->*row.page == FrmMain->ColorTab)
+            spectrum = spectrumAnswers();
+        ASSERT_NO_FATAL_FAILURE(a.run());
+        dialogs.clear();
+        // The spectrum view still shows the mottle measured above: it
+        // answers from that spectrum, whatever ran since.
+        if (!spectrum.empty()) {
+            expectSame(spectrumAnswers(), spectrum);
+        }
+        if (a.recapture) {
+            ASSERT_NO_FATAL_FAILURE(take(row));
+        }
+        // Otherwise the picture stands still, as a stored one does: the modes
+        // read the page's picture in place (a page's set-up may have started
+        // the live picture again).
+        expectSame(readings(row), first);
+        expectNoBoxShown();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, SharedState,
+                         testing::Values(PageRow{"Transmission", &TFrmMain::TransmissionTab, 0},
+                                         PageRow{"Reflection", &TFrmMain::ReflectionTab, 0},
+                                         PageRow{"FourColor", &TFrmMain::ColorTab, 0, 5},
+                                         PageRow{"FourColorPrintType2", &TFrmMain::ColorTab, 2, 5},
+                                         PageRow{"TransmissionStoredAtAnotherScale", &TFrmMain::TransmissionTab, 0,
+                                                 -1, true}),
+                         [](const testing::TestParamInfo<PageRow> &i) { return std::string(i.param.name); });
 
 } // namespace
