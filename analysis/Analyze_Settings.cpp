@@ -93,7 +93,9 @@ void LoadAnalysisSettings(const QString &IniFile)
     GapWhite = D::GDW.Read(ini);
 
     CalcMeasuringFrame(CurPixelPerInch);
-    DSIReference = 0;
+    // DSIReference is the index of the 3-D reference chosen, no setting of
+    // the file: it stays as chosen (every Preview reads the settings again,
+    // and the dots of the next plate are judged against the same reference).
 }
 
 void CalcMeasuringFrame(double ppi)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <numeric>
 #include <utility>
@@ -966,7 +967,7 @@ void FFTAmplitude(const TBitmap &Source, TBitmap &Dest, int Req, double &SummedA
 
 namespace {
 
-void DrawPicture(TBitmap &Bitmap, TFFTBuffer &Buffer, int n, int Gain)
+void DrawPicture(TBitmap &Bitmap, const TFFTBuffer &Buffer, int n, int Gain)
 {
     CheckArea(Bitmap, n);
     const int h = n / 2;
@@ -986,6 +987,20 @@ void DrawPicture(TBitmap &Bitmap, TFFTBuffer &Buffer, int n, int Gain)
 } // namespace
 
 void DrawFFTAmplitude(TBitmap &Bitmap, int n, int Gain) { DrawPicture(Bitmap, FFTBuffer, n, Gain); }
+
+void DrawFFTAmplitude(TBitmap &Bitmap, const TFFTSpectrum &Spectrum, int Gain)
+{
+    if (!Spectrum.Empty())
+        DrawPicture(Bitmap, Spectrum.Buffer(), Spectrum.Size(), Gain);
+}
+
+void TFFTSpectrum::Keep(int n)
+{
+    if (!data_)
+        data_ = std::make_unique<Data>();
+    std::memcpy(data_->b, FFTBuffer, sizeof(TFFTBuffer));
+    n_ = n;
+}
 
 double DrawFFTAmplitude(TBitmap &Bitmap, TFFTBuffer &Buffer, int n, double &Angle, double &Spread, int Gain)
 {

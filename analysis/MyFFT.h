@@ -5,6 +5,8 @@
 #pragma once
 #include "Graphics.h"
 
+#include <memory>
+
 struct TFFTComplex {
     double re;
     double im;
@@ -18,6 +20,25 @@ using TFFTBuffer = TFFTComplex[FFTMaxSize + 1][FFTMaxSize + 1];
 // operation left: the forward spectrum after FFTAmplitude, the filtered
 // spatial data after a filter.
 extern TFFTBuffer FFTBuffer;
+
+// A spectrum kept apart from FFTBuffer, which every transform and filter
+// overwrites: a spectrum view keeps the one it shows and answers from it
+// (the amplitude under the cursor, a redraw at another gain, a click).
+class TFFTSpectrum {
+public:
+    // Takes the forward spectrum of size n now in FFTBuffer.
+    void Keep(int n);
+    bool Empty() const { return n_ == 0; }
+    int Size() const { return n_; }
+    const TFFTBuffer &Buffer() const { return data_->b; }
+
+private:
+    struct Data {
+        TFFTBuffer b;
+    };
+    std::unique_ptr<Data> data_;
+    int n_ = 0;
+};
 
 // Transform size for a requested size: the power of two nearest to Req in
 // the logarithmic sense (724 -> 512, 725 -> 1024), then no larger than the
@@ -47,6 +68,8 @@ void FFTAmplitude(const TBitmap &Source, TBitmap &Dest, int Req, double &SummedA
 // top-left n x n pixels of Bitmap, zero frequency in the middle; the ramp
 // runs black, red, yellow, white (every amplitude above 5 is white).
 void DrawFFTAmplitude(TBitmap &Bitmap, int n, int Gain);
+// The same for a kept spectrum (nothing when it is empty).
+void DrawFFTAmplitude(TBitmap &Bitmap, const TFFTSpectrum &Spectrum, int Gain);
 // The same, returning the summed amplitude of all components but zero
 // frequency. Angle: orientation in degrees (0 <= a < 180, counter-clockwise
 // from the image's x axis as seen on screen) of the strongest component

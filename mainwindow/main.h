@@ -87,6 +87,10 @@ public:
     MessModes MessMode = DEFAULTMODE;
     int LockScreenRuling = 0; // 0 auto, 1 fixed ruling, 2 FM, 3 FM without all shapes
     double GScreenRuling = -1.0; // fixed screen period in pixels; 0 or less: none
+    // The picture scale (pixels per inch) GScreenRuling is a period at; 0:
+    // the scale in force. A typed ruling is the ruling analysed, whatever
+    // the scale of the picture analysed later.
+    double GScreenRulingScale = 0;
     bool AllShapes = false;
     double GPercRadius = -1.0, GDensity = 0;
     TPoint StartPos{0, 0}, OldMark{0, 0}, EndPos{0, 0};
@@ -398,6 +402,7 @@ public:
     void DrawAngle1Click();
     void UnderCut1Click();
     void UnderCutbtnClick();
+    void ClearUnderCut();
     void SetDSRefClick();
     // Enter saves the reference named in DSNameEdit, Enter on an empty name and Esc hide it.
     void DSNameEditKeyPress(int Key);
@@ -834,6 +839,8 @@ public:
     int MottleCaptureWaitMs = 10000;
     // What the shown ISO figures were measured from (no square: none shown).
     TMottleIsoBasis MottleIso;
+    // The spectrum the mottle's spectrum view shows, kept apart from the FFT buffer.
+    TFFTSpectrum MottleSpectrum;
     // The ISO figures of MottleIso at the viewing distance of the bar into
     // the panel, Mottle2.bmp and Mottle3.bmp; returns the eye simulation.
     TBitmap ShowMottleIsoFigures();
@@ -951,6 +958,13 @@ public:
     void CalcMultiLinebtnClick();
     void CalcManbtnClick();
     void LcmEditKeyPress(int Key);
+    // The fixed period at the scale in force (CurPixelPerInch).
+    double FixedPeriod() const;
+    // Before an analysis of iBild: the scale and shutter its tags carry in
+    // force (a step between, a Preview or a Dot Shape picture, may have left
+    // the camera's scale or another picture's shutter) and GScreenRuling
+    // brought to that scale.
+    void PictureTagsInForce();
     void FokustestbtnClick();
     // The last focus test: accepted lines (centre column, width px), the best
     // line and the focus range (-1: none).

@@ -145,6 +145,9 @@ void TFrmMain::AnalysebtnClick(QObject *Sender)
         }
     }
 
+    // The picture is analysed with its own scale and shutter, a typed ruling too.
+    if (kind != TPageKind::DotShape)
+        PictureTagsInForce();
     const int type = PlateTypeTrans->currentIndex();
     switch (kind) {
     case TPageKind::Transmission:
@@ -338,8 +341,12 @@ void TFrmMain::Analyse4ColorPrint()
         separated[3] = &ColorSeparated[3];
     // The linear model's key is the darkest ink at every pixel, whatever its
     // colour (a 10 % black read 91 % on the built-in print): black is not read
-    // there, and the page says so rather than showing that number.
-    const bool blackRead = analysed(3) && !linear;
+    // there, nor any ink of a picture lit by one LED (a 20 % yellow read
+    // 13.7 % under the blue LED), and the page says so rather than showing
+    // that number.
+    const bool whiteLed = ini::KAVR3::USEWHITELED.Read(cf_inifile);
+    const auto notRead = [&](int i) { return InkNotReadText(i, linear, iBild, whiteLed); };
+    const bool blackRead = analysed(3) && notRead(3).isEmpty();
     TBitmap *const black = blackRead ? &ColorBlack : nullptr;
     for (TBitmap *b : {separated[0], separated[1], separated[2], separated[3], black, &ColorWork})
         if (b)
@@ -369,9 +376,9 @@ void TFrmMain::Analyse4ColorPrint()
     for (int i = 3; i >= 0; --i) {
         if (!analysed(i))
             continue;
-        if (i == 3 && !blackRead) {
-            BlackRes->setText(QStringLiteral("--.-%"));
-            SetStatusNotice(BlackNotReadText());
+        if (const QString why = notRead(i); !why.isEmpty()) {
+            labels[i]->setText(QStringLiteral("--.-%"));
+            SetStatusNotice(why);
             continue;
         }
         ResetAnalysis();

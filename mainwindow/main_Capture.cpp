@@ -37,6 +37,7 @@ void TFrmMain::CaptureImage(int Count, int von)
             break;
         case TPageKind::DotShape:
             capture::DotShapePage(*this, p, s);
+            ClearUnderCut(); // the values measured are not the new picture's
             break;
         case TPageKind::Color4:
             capture::ColorPage(*this, p, s);

@@ -177,8 +177,7 @@ void TFrmMain::FormCreate()
     HolesumGrid->SetColWidths(2, 70);
     HoleCounter = 0;
     HoleSum[0] = HoleSum[1] = 0;
-    std::fill(std::begin(UCValues), std::end(UCValues), 0.0);
-    UCMean = 0;
+    ClearUnderCut();
 
     resize(1075, 788);
     closing = false;

@@ -5,6 +5,7 @@
 #include "Canvas.h"
 #include "CaptureSteps.h"
 #include "Controls.h"
+#include "IniLayout.h"
 #include "Myimage.h"
 #include "Preview.h"
 #include "Profile.h"
@@ -12,6 +13,7 @@
 #include "Pump.h"
 #include "Runtime.h"
 #include "Settings.h"
+#include "StoredImage.h"
 #include "WaitCursor.h"
 #include "main.h"
 #include "main_MouseLogic.h"
@@ -86,12 +88,15 @@ void TFrmMain::PreparePage(MessModes mode)
     plat::ProgressBarAdapter bar(MyProgressBar);
     const int page = GetPageIndex(ImgPageControl->currentWidget());
     const int type = PlateTypeTrans->currentIndex();
+    PictureTagsInForce();
     const int ruling = LockScreenRuling == 1 && GScreenRuling != 0 ? plat::RoundInt(GScreenRuling) : 0;
     const int fuzzyMode = !fuzzybx->isChecked() ? 0 : (type == 4 ? 2 : 1);
     if (rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
         rBild = iBild;
     const bool strip = mode == STRIPMODE, multi = mode == MULTISTRIPMODE, man = mode == MANMODE;
     if (page == 0) {
+        // Whatever filled the map since, the dots are found against the picture's own.
+        PageThresholds.Restore();
         if (!man) {
             DrawImg(iBild, 0);
             SetAltResult(nullptr);
@@ -371,8 +376,18 @@ void TFrmMain::ManualResult()
         SetAltResult(CurrentClass);
         QLabel *target = item == 0 ? CyanRes : item == 1 ? MagentaRes : item == 2 ? YellowRes
                                               : (item == 3 || item == 7) ? BlackRes : nullptr;
-        if (target)
+        // An ink the page does not read (black on foil, a foil print under
+        // one LED) gets no reading from the dots picked either.
+        const QString why =
+            target ? InkNotReadText(item <= 2 ? item : 3, type == 2, iBild, ini::KAVR3::USEWHITELED.Read(cf_inifile))
+                   : QString();
+        if (!why.isEmpty()) {
+            SetAltResult(nullptr);
+            target->setText(QStringLiteral("--.-%"));
+            SetStatusNotice(why);
+        } else if (target) {
             target->setText(DotAreaResult->text());
+        }
         return;
     }
     // The Transmission clicks measure with the Surface box's rule; the class by the same.
@@ -412,6 +427,7 @@ void TFrmMain::LcmEditKeyPress(int Key)
         return;
     LcmResult->setText(plat::FormatFixed(*v, 0, 1));
     GScreenRuling = *period;
+    GScreenRulingScale = CurPixelPerInch;
     LcmEdit->hide();
     if (CurrentClass) {
         const int page = GetPageIndex(ImgPageControl->currentWidget());
@@ -420,6 +436,24 @@ void TFrmMain::LcmEditKeyPress(int Key)
         // Without a class the panel keeps the ruling just typed.
         SetAltResult(CurrentClass);
     }
+}
+
+double TFrmMain::FixedPeriod() const
+{
+    if (GScreenRuling > 0 && GScreenRulingScale > 0 && CurPixelPerInch > 0)
+        return GScreenRuling * CurPixelPerInch / GScreenRulingScale;
+    return GScreenRuling;
+}
+
+void TFrmMain::PictureTagsInForce()
+{
+    const TImageTags tags = ReadImageTags(iBild, g_scs, g_gain);
+    if (tags.Tagged && tags.PPI > 0)
+        CurPixelPerInch = tags.PPI;
+    g_scs = uint8_t(tags.SCS);
+    g_gain = uint8_t(tags.Gain);
+    GScreenRuling = FixedPeriod();
+    GScreenRulingScale = CurPixelPerInch;
 }
 
 // ---- dot-size circle -------------------------------------------------------------------
@@ -451,9 +485,9 @@ void TFrmMain::PercEditKeyPress(int Key)
             DotAreaResult->setText(plat::FormatFixed(*v, 3, oneDecimal ? 1 : 2));
         // The circle covers the share of a cell of the fixed screen period:
         // without a period typed (Auto, or Fixed before the ruling) there is none.
-        GPercRadius = v && *v > 0 && *v < 55 && GScreenRuling > 0
-                          ? std::sqrt(*v * GScreenRuling * GScreenRuling / 100 / std::numbers::pi)
-                          : -1;
+        const double period = FixedPeriod();
+        GPercRadius = v && *v > 0 && *v < 55 && period > 0 ? std::sqrt(*v * period * period / 100 / std::numbers::pi)
+                                                           : -1;
         PercEdit->hide();
     } else if (Key == Qt::Key_Escape) {
         GPercRadius = -1;

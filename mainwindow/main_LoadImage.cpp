@@ -185,6 +185,9 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
         RedrawZoomed();
         return;
     }
+    // The undercut measured is not the loaded picture's.
+    if (kind == TPageKind::DotShape)
+        ClearUnderCut();
 
     ResetAnalysis();
     // What was measured belongs to the picture replaced, the Dot Shape page's dot too.

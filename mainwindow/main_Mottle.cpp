@@ -186,10 +186,12 @@ void TFrmMain::MottlebtnClick(QObject *Sender)
 
     if (FrmSettings && FrmSettings->ExpertMode->isChecked() && iBild.Width() >= 128 + 1024 &&
         iBild.Height() >= 1024) {
-        TBitmap area(1024, 1024);
+        TBitmap area(1024, 1024), amplitudes(1024, 1024);
         area.Canvas().CopyRect(TRect{0, 0, 1024, 1024}, iBild.Canvas(), TRect{128, 0, 128 + 1024, 1024});
-        FFTBild.SetSize(1024, 1024);
-        FFTAmplitude(area, FFTBild, 1024, c, FFTGain(FFTamplitude->Position()));
+        // The view keeps its spectrum, and draws into a picture of its own
+        // (FFTBild is the capture's spectrum window).
+        FFTAmplitude(area, amplitudes, 1024, c, FFTGain(FFTamplitude->Position()));
+        MottleSpectrum.Keep(1024);
         FFTamplitudeChange(FFTamplitude);
         MottleImg->show();
         fuzzybx->hide();
@@ -203,16 +205,17 @@ void TFrmMain::MottlebtnClick(QObject *Sender)
 void TFrmMain::FFTamplitudeChange(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    if (FFTBild.Width() < 1024 || FFTBild.Height() < 1024)
+    if (MottleSpectrum.Size() != 1024)
         return;
-    DrawFFTAmplitude(FFTBild, 1024, FFTGain(FFTamplitude->Position()));
+    TBitmap amplitudes(1024, 1024);
+    DrawFFTAmplitude(amplitudes, MottleSpectrum, FFTGain(FFTamplitude->Position()));
     TCanvas &v = MottleImgPicture.Canvas();
     v.Brush.Color = clBlack;
     v.FillRect(TRect{0, 0, 200, 200});
     if (FFTZoom == 1)
-        v.CopyRect(TRect{0, 0, 200, 200}, FFTBild.Canvas(), TRect{462, 462, 562, 562});
+        v.CopyRect(TRect{0, 0, 200, 200}, amplitudes.Canvas(), TRect{462, 462, 562, 562});
     else
-        v.CopyRect(TRect{0, 0, 200, 200}, FFTBild.Canvas(), TRect{412, 412, 612, 612});
+        v.CopyRect(TRect{0, 0, 200, 200}, amplitudes.Canvas(), TRect{412, 412, 612, 612});
     MottleImg->setPixmap(QPixmap::fromImage(MottleImgPicture.Image()));
 }
 
@@ -239,7 +242,7 @@ void TFrmMain::MottleImgMouseMove(int X, int Y)
         return;
     SetStatusPanel(0, QString::number(fx));
     SetStatusPanel(1, QString::number(fy));
-    SetStatusPanel(2, plat::FormatFixed(SpectrumAmplitude(fx, fy), 0, 2));
+    SetStatusPanel(2, plat::FormatFixed(SpectrumAmplitude(MottleSpectrum, fx, fy), 0, 2));
 }
 
 void TFrmMain::MottleContrastbtnClick(QObject *Sender)

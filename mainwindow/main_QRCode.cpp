@@ -88,10 +88,12 @@ bool TFrmMain::TestQRCode(int i, TRect aRect, bool inv)
     rBild.LoadFromFile(f);
     if (inv)
         InvertImageInPlace(rBild);
-    PadQRCrop(rBild, aRect, mBild);
+    // The crop is the reader's own picture: mBild is the 4Color page's mottle picture.
+    TBitmap padded;
+    PadQRCrop(rBild, aRect, padded);
     plat::ProgressBarAdapter bar(MyProgressBar);
     // The first attempt reads the padded crop; rBild then still holds the frame.
-    return ReadQRAttempts(mBild, rBild, *FObr1, HomeDir + QStringLiteral("/QRIMG.bmp"), &bar);
+    return ReadQRAttempts(padded, rBild, *FObr1, HomeDir + QStringLiteral("/QRIMG.bmp"), &bar);
 }
 
 void TFrmMain::TestQRCodebtnClick(QObject *Sender)
@@ -105,6 +107,12 @@ void TFrmMain::TestQRCodebtnClick(QObject *Sender)
     const QString scanned = HomeDir + QStringLiteral("/QRIMG.bmp");
     if (FileExists(scanned)) {
         iBild.LoadFromFile(plat::FindFileCaseless(scanned));
+        // The picture the reader read is the page's picture now: what was
+        // measured before is none of its results, and its map is its own.
+        ResetAnalysis();
+        ForgetShownResults();
+        capture::TransmissionThresholds(iBild, SuSTbx->isChecked());
+        PageThresholds.Keep();
         DrawImg(iBild, 0);
         rBild.Assign(iBild);
     }
@@ -153,6 +161,7 @@ void TFrmMain::QRSeriesCaptured()
     // series, with the map a capture of it makes (the reader filled the map
     // for its crops).
     capture::TransmissionThresholds(iBild, SuSTbx->isChecked());
+    PageThresholds.Keep();
     DrawImg(iBild, 0);
     rBild.Assign(iBild);
     MyProgressBar->setValue(MyProgressBar->maximum());

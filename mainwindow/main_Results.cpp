@@ -77,7 +77,7 @@ TPanelInputs TFrmMain::PanelInputs() const
     TPanelInputs in;
     in.Units = Units;
     in.LockScreenRuling = LockScreenRuling;
-    in.GScreenRuling = GScreenRuling;
+    in.GScreenRuling = FixedPeriod();
     in.PixelPerInch = CurPixelPerInch;
     in.OneDecimal = FrmSettings && FrmSettings->DecPtgrp->ItemIndex() == 1;
     return in;

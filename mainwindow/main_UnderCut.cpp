@@ -11,6 +11,7 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <limits>
 
 using namespace dotshape;
 
@@ -29,8 +30,7 @@ void TFrmMain::UnderCutbtnClick()
     MyProgressBar->setValue(0);
     zoomon = 0;
     RedrawZoomed();
-    std::fill(std::begin(UCValues), std::end(UCValues), 0.0);
-    UCMean = 0;
+    ClearUnderCut();
 
     const int topViewPos = ini::UNDERCUT::TOPVIEWPOS.Read(cf_inifile);
     const int y1 = topViewPos - UnderCutBandAbove;
@@ -77,6 +77,14 @@ void TFrmMain::UnderCutbtnClick()
     c.Pen = TPen{};
     RefreshPageImage(ImgshapePicture);
     MyProgressBar->setValue(1000);
+}
+
+void TFrmMain::ClearUnderCut()
+{
+    // No value, not 0.0: a slot no stretch filled, a run that failed and a
+    // picture not measured read as no value in the copies and the XML.
+    std::fill(std::begin(UCValues), std::end(UCValues), std::numeric_limits<double>::quiet_NaN());
+    UCMean = std::numeric_limits<double>::quiet_NaN();
 }
 
 void TFrmMain::UnderCut1Click()

@@ -495,6 +495,8 @@ TCaptureOutcome ColorCapture(TMeasureState &m, const TCaptureInputs &in)
         Smooth3x3(m.rBild, m.iBild);
         Smooth3x3(m.iBild, m.rBild);
         Smooth3x3(m.rBild, m.iBild);
+        // The mottle measures this picture, as on the other print types.
+        m.mBild.Assign(m.iBild);
     } else if (c <= 5 || (c == 7 && !in.UseWhiteLed)) {
         CombineRGBSeries(in.Scan, m.bRGBBild, t, m.iBild, m.rBild);
         m.MyColor = uint8_t(c);

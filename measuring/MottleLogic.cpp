@@ -144,9 +144,12 @@ bool SpectrumFrequencyAt(int X, int Y, bool zoomed, int &fx, int &fy)
     return true;
 }
 
-double SpectrumAmplitude(int fx, int fy, int n)
+double SpectrumAmplitude(const TFFTSpectrum &Spectrum, int fx, int fy)
 {
+    const int n = Spectrum.Size();
+    if (n <= 0)
+        return 0;
     const int i = ((fy % n) + n) % n, j = ((fx % n) + n) % n;
-    const TFFTComplex &c = FFTBuffer[i][j];
+    const TFFTComplex &c = Spectrum.Buffer()[i][j];
     return std::sqrt(c.re * c.re + c.im * c.im);
 }

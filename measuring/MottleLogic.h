@@ -4,6 +4,7 @@
 #pragma once
 #include "Analyze_Model.h"
 #include "Graphics.h"
+#include "MyFFT.h"
 
 #include <QString>
 
@@ -73,6 +74,6 @@ QString SpectrumPeriodText(int X, int Y, bool zoomed, double ppi);
 // The signed frequency steps under view pixel (X, Y): one view pixel per step,
 // two zoomed. False outside the view.
 bool SpectrumFrequencyAt(int X, int Y, bool zoomed, int &fx, int &fy);
-// The amplitude of frequency (fx, fy) of an n x n spectrum in the FFT buffer
-// (index wrapped into 0..n-1).
-double SpectrumAmplitude(int fx, int fy, int n = 1024);
+// The amplitude of frequency (fx, fy) of a kept n x n spectrum (index
+// wrapped into 0..n-1); 0 when none is kept.
+double SpectrumAmplitude(const TFFTSpectrum &Spectrum, int fx, int fy);

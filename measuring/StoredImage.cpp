@@ -1,5 +1,6 @@
 #include "StoredImage.h"
 
+#include "PlateTables.h"
 #include "Runtime.h"
 
 TImageTags ReadImageTags(const TBitmap &Stored, int LastSCS, int LastGain)
@@ -130,6 +131,21 @@ QString NotAnalysedText(ImgTypes Needed, ImgTypes Found)
 QString BlackNotReadText()
 {
     return NotAnalysed + QStringLiteral("black, which the foil separation does not tell apart from the other inks");
+}
+
+QString InkNotReadText(int Ink, bool Linear, const TBitmap &Picture, bool UseWhiteLed)
+{
+    if (!Linear)
+        return QString();
+    if (Ink == 3)
+        return BlackNotReadText();
+    const int channel = ReadImageTags(Picture, 0, 0).aColor;
+    TChannelLedPowers powers;
+    powers.UseWhiteLed = UseWhiteLed;
+    const int led = channel >= 0 ? ChannelLed(channel, powers, 0).Mask : 0;
+    if (led == ledmask::Red || led == ledmask::Green || led == ledmask::Blue)
+        return NotAnalysed + QStringLiteral("a print on foil under one LED, whose separation needs all three colours");
+    return QString();
 }
 
 bool IsNotAnalysedText(const QString &Text)

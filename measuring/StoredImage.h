@@ -66,6 +66,13 @@ QString NotAnalysedText(ImgTypes Needed, ImgTypes Found);
 // of the foil type takes the darkest ink at each pixel for black, whatever
 // its colour, so its black is no reading of the black ink.
 QString BlackNotReadText();
+// Status panel 8 when the 4Color page reads no value for an ink (0 cyan,
+// 1 magenta, 2 yellow, 3 black) of Picture, or empty when it reads one. On
+// foil (Linear) black is never read (BlackNotReadText), nor any ink of a
+// picture lit by one LED (the channel its tags name: R/C, G/M, B/Y, K, and
+// WT without the white LED): that picture shows one colour, while the foil
+// separation takes each ink from all three.
+QString InkNotReadText(int Ink, bool Linear, const TBitmap &Picture, bool UseWhiteLed);
 // Whether a status text is one of these notices (a later image or analysis
 // clears it; other texts of the panel stay).
 bool IsNotAnalysedText(const QString &Text);

@@ -8,6 +8,7 @@
 #pragma once
 #include "Graphics.h"
 #include "ImageControl.h"
+#include "MyFFT.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -83,6 +84,7 @@ public:
     // ---- fields ----
     TBitmap mybit;       // the mottle's working picture, 1024 x 1024
     double myMottle = 0; // mottle value of the last mottle run
+    TFFTSpectrum Spectrum; // its spectrum, which the gain and a click read
     // How long a capture may take (ms) before it counts as failed.
     int CaptureWaitMs = 10000;
 

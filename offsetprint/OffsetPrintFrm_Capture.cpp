@@ -128,6 +128,8 @@ void TFrmOffset::LoadPatch(const QString &entry)
     const TImageTags tags = ReadImageTags(stored, FrmMain->g_scs, FrmMain->g_gain);
     FrmMain->iBild = std::move(stored);
     FrmMain->iBild.SetSize(1280, 1024);
+    // The main window's mottle measures the patch shown, as after its own load.
+    FrmMain->mBild.Assign(FrmMain->iBild);
     CurPixelPerInch = ScaleOfTags(tags, PixelPerInch);
 }
 

@@ -97,6 +97,8 @@ void TFrmOffset::AnalysebtnClick()
         MessageBox(LangMessage(4), Application.GetTitle(), MB_OK | MB_ICONWARNING);
         return;
     }
+    // The ruling kept for the end is at the scale of the picture swept.
+    m.PictureTagsInForce();
     TSweepRestore restore(m);
     int r[21] = {};
     DotSeries->clear();

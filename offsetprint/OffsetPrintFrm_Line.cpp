@@ -28,6 +28,8 @@ void TFrmOffset::LineWidthbtnClick()
 {
     TBusy busy(*this);
     TFrmMain &m = *FrmMain;
+    // The threshold state of the picture analysed, whatever filled the map since.
+    m.PageThresholds.Restore();
     int T = MeanThreshold;
     int p = 0;
     m.rBild = m.iBild;

@@ -55,24 +55,27 @@ void TFrmOffset::MottlebtnClick()
     mybit.SetSize(1024, 1024);
     TBitmap S(mybit);
     FFTAmplitude(mybit, S, 1024, 0, 1 << FFTamplitude->Position());
+    Spectrum.Keep(1024);
     SpectrumSquare(S, MottleImgPicture);
     ShowSpectrum();
 }
 
 void TFrmOffset::FFTamplitudeChange()
 {
-    if (mybit.Empty())
+    if (mybit.Empty() || Spectrum.Size() != 1024)
         return;
     TBitmap S(mybit);
     S.SetSize(1024, 1024);
-    DrawFFTAmplitude(S, 1024, 1 << FFTamplitude->Position());
+    DrawFFTAmplitude(S, Spectrum, 1 << FFTamplitude->Position());
     SpectrumSquare(S, MottleImgPicture);
     ShowSpectrum();
 }
 
 void TFrmOffset::MottleImgMouseDown(int X, int Y)
 {
-    const offset::TSpectrumPick p = offset::ReadSpectrum(FFTBuffer, X, Y, CurPixelPerInch);
+    if (Spectrum.Empty())
+        return;
+    const offset::TSpectrumPick p = offset::ReadSpectrum(Spectrum.Buffer(), X, Y, CurPixelPerInch);
     Amplitude->setText(p.AmplitudeText);
     Periode->setText(p.PeriodText);
     if (p.HasPeriod)

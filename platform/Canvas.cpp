@@ -718,25 +718,37 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
     if (r <= l || b <= t)
         return;
     const QRect box(0, 0, r - l - 1, b - t - 1); // QPainter's ellipse covers one more pixel than its size
+    // An ellipse far larger than the bitmap (a circle through three nearly
+    // collinear points) is painted only where it meets the bitmap, and its
+    // outline is not kept: whole masks of such ellipses ran out of memory.
+    const bool huge = int64_t(r - l) * (b - t) > std::max<int64_t>(int64_t(bmp_.Width()) * bmp_.Height(), 1 << 20);
+    const int ml = huge ? std::max(l, 0) : l, mt = huge ? std::max(t, 0) : t;
+    const int mr = huge ? std::min(r, bmp_.Width()) : r, mb = huge ? std::min(b, bmp_.Height()) : b;
+    if (mr <= ml || mb <= mt)
+        return;
     if (Brush.Style != bsClear) {
-        Mask fill(l, t, r, b);
+        Mask fill(ml, mt, mr, mb);
         QPainter p(&fill.img);
+        if (huge)
+            p.translate(l - ml, t - mt);
         p.setPen(Qt::NoPen);
         p.setBrushOrigin(-l, -t);
         p.setBrush(QBrush(Qt::white, hatchOf(Brush.Style)));
         p.drawEllipse(QRectF(0, 0, r - l, b - t));
         p.end();
-        applyMask(fill.img, l, t, Brush.Color, pmCopy);
+        applyMask(fill.img, ml, mt, Brush.Color, pmCopy);
     }
     if (Pen.Style != psClear) {
         static MaskCache<OutlineKey> outlines;
         const OutlineKey key{r - l, b - t, Pen.Width, int(Pen.Style)};
-        if (const QImage *kept = outlines.Find(key)) {
+        if (const QImage *kept = huge ? nullptr : outlines.Find(key)) {
             applyMask(*kept, l, t, Pen.Color, Pen.Mode);
             return;
         }
-        Mask outline(l, t, r, b);
+        Mask outline(ml, mt, mr, mb);
         QPainter p(&outline.img);
+        if (huge)
+            p.translate(l - ml, t - mt);
         QPen pen(Qt::white, std::max(1, Pen.Width) > 1 ? Pen.Width : 0);
         const std::vector<int> dash = dashPattern(Pen.Style);
         if (!dash.empty()) {
@@ -750,7 +762,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
         const int inset = Pen.Width > 1 ? Pen.Width / 2 : 0;
         p.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
         p.end();
-        applyMask(outlines.Add(key, outline.img), l, t, Pen.Color, Pen.Mode);
+        applyMask(huge ? outline.img : outlines.Add(key, outline.img), ml, mt, Pen.Color, Pen.Mode);
     }
 }
 

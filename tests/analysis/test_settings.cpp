@@ -30,7 +30,9 @@ TEST_F(SettingsTest, EmptyFileGivesTheDefaultsTheShippedIniReliesOn)
     LoadAnalysisSettings(Ini(""));
     EXPECT_EQ(LabelMap[10][10], 0);
     EXPECT_EQ(NextDotID, 0);
-    EXPECT_EQ(DSIReference, 0);
+    // The chosen 3-D reference is no setting of the file: it stays chosen.
+    EXPECT_EQ(DSIReference, 3);
+    DSIReference = 0;
     EXPECT_EQ(MeasFrame, (TRect{226, 216, 1053, 807}));
     EXPECT_EQ(PixelPerInch, 15000);
     EXPECT_EQ(CurPixelPerInch, 15000);

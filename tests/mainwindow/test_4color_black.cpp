@@ -3,7 +3,9 @@
 // series whatever the channel, and black reads the same from "4C" and from
 // "K". On foil the separation is linear and takes the darkest ink at each
 // pixel for black, whatever its colour: there the page shows no black
-// reading and says why, instead of a number that is no black at all.
+// reading and says why, instead of a number that is no black at all. The
+// foil separation reads every ink from all three colours: a foil print
+// under one LED gives no ink reading either (Analyse and Select alike).
 #include "MainWindowFixture.h"
 
 #include "PageTable.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -115,6 +118,57 @@ TEST_F(FourColorBlack, SamePrintSameBlackAtThePrintsRuling)
         EXPECT_EQ(FrmMain->BlackRes->text(), black);
     }
     EXPECT_NEAR(Percent(FrmMain->BlackRes), 10, 0.5);
+}
+
+// A print on foil under the LED of one channel: the picture shows that
+// light alone, while the foil separation takes each ink from all three
+// colours (yellow read 13.7 % of a 20 % print under the blue LED). No ink
+// is read there, by Analyse or by the Select mode, and the page says why;
+// the same channels on paper (an RGB series) read as printed.
+TEST_F(FourColorBlack, FoilUnderOneLedReadsNoInk)
+{
+    constexpr int Paper = 0, Foil = 2;
+    QLabel *const inks[3] = {FrmMain->CyanRes, FrmMain->MagentaRes, FrmMain->YellowRes};
+    const double printed[3] = {40, 30, 20};
+    for (int c = 0; c <= 2; ++c) {
+        SCOPED_TRACE(c);
+        ASSERT_NO_FATAL_FAILURE(measure(Foil, c));
+        EXPECT_EQ(inks[c]->text(), QStringLiteral("--.-%"));
+        EXPECT_FALSE(FrmMain->DotAreaResult->text().contains(QRegularExpression(QStringLiteral("\\d"))))
+            << FrmMain->DotAreaResult->text().toStdString();
+        EXPECT_TRUE(IsNotAnalysedText(FrmMain->StatusPanel(8))) << FrmMain->StatusPanel(8).toStdString();
+        EXPECT_NE(FrmMain->StatusPanel(8), BlackNotReadText());
+        ASSERT_NO_FATAL_FAILURE(measure(Paper, c));
+        EXPECT_NEAR(Percent(inks[c]), printed[c], 2.5);
+        EXPECT_FALSE(IsNotAnalysedText(FrmMain->StatusPanel(8)));
+    }
+
+    // Select on foil: neither a black reading from the key nor a yellow one
+    // under the blue LED reaches the ink's field.
+    for (int c : {3, 2}) {
+        SCOPED_TRACE(c);
+        ASSERT_NO_FATAL_FAILURE(measure(Foil, c));
+        FrmPreview->VideoStatus = 4;
+        FrmMain->CalcManbtn->click();
+        ASSERT_EQ(FrmMain->MessMode, MANMODE);
+        // The dots around the middle of the picture: a class with a screen.
+        std::vector<QPoint> dots;
+        for (PDot d = AllDots; d; d = d->next) {
+            const QPoint p((d->Outrect.Left + d->Outrect.Right) / 2, (d->Outrect.Top + d->Outrect.Bottom) / 2);
+            if (std::abs(p.x() - 640) < 250 && std::abs(p.y() - 512) < 250 && d->area > 100)
+                dots.push_back(p);
+        }
+        ASSERT_GE(dots.size(), 4u);
+        for (const QPoint &p : dots) {
+            QTest::mousePress(FrmMain->Img4Color, Qt::LeftButton, Qt::NoModifier, p);
+            QTest::mouseRelease(FrmMain->Img4Color, Qt::LeftButton, Qt::NoModifier, p);
+        }
+        FrmMain->CalcManbtn->click();
+        ASSERT_EQ(FrmMain->MessMode, DEFAULTMODE);
+        QLabel *const field = c == 3 ? FrmMain->BlackRes : FrmMain->YellowRes;
+        EXPECT_EQ(field->text(), QStringLiteral("--.-%"));
+        EXPECT_TRUE(IsNotAnalysedText(FrmMain->StatusPanel(8))) << FrmMain->StatusPanel(8).toStdString();
+    }
 }
 
 } // namespace

@@ -285,13 +285,13 @@ TEST(AnalyseResults, XmlValuesEscapedAndLocalised)
 
 TEST(AnalyseResults, XmlUndercutAndHoles)
 {
-    const double values[4] = {10, 20, 0, 5};
+    const double values[4] = {10, 20, std::nan(""), 5}; // the third slot without a stretch
     const QStringList u = XmlUndercutBlock(12, values, 0, 2540);
     ASSERT_EQ(u.size(), 7);
     // 12 / 0.969244 px at 10 µm per pixel: 123.8 -> three digits.
     EXPECT_EQ(u[1], "<UNDERCUT>124.0\tµm</UNDERCUT>");
     EXPECT_EQ(u[2], "<UCDOT0>103.0</UCDOT0>");
-    EXPECT_EQ(u[4], "<UCDOT2>0.0</UCDOT2>");
+    EXPECT_EQ(u[4], "<UCDOT2>- -  </UCDOT2>");
     // No stretch counted: the mean has no value.
     EXPECT_EQ(XmlUndercutBlock(std::nan(""), values, 0, 2540)[1], "<UNDERCUT>- -  \tµm</UNDERCUT>");
     QStringList d, a;

@@ -224,6 +224,15 @@ TEST_F(DotShapeOnDevice, CapturedDotIsMeasuredStoredAsReferenceAndJudgedAgainstI
     EXPECT_FALSE(FrmMain->Index3DOK->isHidden());
     EXPECT_TRUE(FrmMain->Index3DWarning->isHidden());
     EXPECT_TRUE(FrmMain->Index3DFail->isHidden());
+
+    // The next plate: Preview (which reads the analysis settings again),
+    // Capture and a click. The reference chosen stays the one judged against.
+    FrmMain->PreviewbtnClick();
+    ASSERT_NO_FATAL_FAILURE(captureSideView(false));
+    measure(top);
+    EXPECT_EQ(FrmMain->IndexRefList->currentText(), QStringLiteral("T1"));
+    EXPECT_EQ(DSIReference, index);
+    EXPECT_FALSE(FrmMain->Index3DOK->isHidden());
 }
 
 // Set Reference on the scrolled-down panel: the name field opens in view,

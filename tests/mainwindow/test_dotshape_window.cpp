@@ -11,6 +11,7 @@
 #include "MatRefFrm.h"
 #include "MaterialTable.h"
 #include "Profile.h"
+#include "ResultTexts.h"
 #include "Runtime.h"
 #include "ScriptedDialogs.h"
 #include "SysUtils.h"
@@ -19,6 +20,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -782,8 +785,45 @@ TEST_F(DotShapeWindow, AutomaticUndercutLabelsTheRaisedStretchesInOrder)
         EXPECT_LT(main->UCValues[k], 15) << k;
         EXPECT_EQ(main->UCValues[k], r.Counted[k].d);
     }
-    EXPECT_EQ(main->UCValues[3], 0);
+    // The slots after the counted stretches hold no value, not 0.0.
+    EXPECT_FALSE(UnderCutHasValue(main->UCValues[3]));
     EXPECT_EQ(main->UCMean, r.UCMean);
+}
+
+// An undercut that was not measured reads as no value: before any run, in
+// the slots no stretch filled, after a run that failed, and once a new
+// picture comes (its values are not those of the picture measured).
+TEST_F(DotShapeWindow, UndercutWithoutAMeasurementHasNoValue)
+{
+    const auto none = [&] {
+        bool all = !UnderCutHasValue(main->UCMean);
+        for (double v : main->UCValues)
+            all = all && !UnderCutHasValue(v);
+        return all;
+    };
+    EXPECT_TRUE(none()) << "before any run";
+    main->PlateType3DCombo->setCurrentIndex(6);
+    main->CopyAllData1Click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("- -\tµm\t- -\t- -\t- -\t- -\r\n"));
+
+    show(UnderCutView({{200, 280}, {400, 480}}), 0);
+    main->UnderCutbtnClick();
+    ASSERT_TRUE(UnderCutHasValue(main->UCValues[0]));
+    main->CopyAllData1Click();
+    const QStringList fields = QGuiApplication::clipboard()->text().trimmed().split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 6);
+    EXPECT_NE(fields[2], "- -");
+    EXPECT_EQ(fields[4], "- -"); // two stretches: the third and fourth slots are empty
+    EXPECT_EQ(fields[5], "- -");
+    const QStringList xml = XmlUndercutBlock(main->UCMean, main->UCValues, 0, CurPixelPerInch3D);
+    EXPECT_EQ(xml[4], QString::fromUtf8("<UCDOT2>- -  </UCDOT2>"));
+
+    // A stored side view loaded: the values measured before are not its own.
+    const QString file = dir.path() + QStringLiteral("/side.bmp");
+    UnderCutView({}, true).SaveToFile(file);
+    dialogs.FileNext(file);
+    main->FileOpenBtnClick();
+    EXPECT_TRUE(none()) << "after a load";
 }
 
 TEST_F(DotShapeWindow, FlatProfileGivesNoStretchAndABandOutsideTheImageARangeError)
@@ -794,7 +834,7 @@ TEST_F(DotShapeWindow, FlatProfileGivesNoStretchAndABandOutsideTheImageARangeErr
     EXPECT_TRUE(r.Counted.empty());
     EXPECT_FALSE(UnderCutHasValue(main->UCMean)); // no stretch: no mean, not 0.0
     for (double v : main->UCValues)
-        EXPECT_EQ(v, 0);
+        EXPECT_FALSE(UnderCutHasValue(v));
 
     // No edge at either end of a band as wide as a captured side view: the
     // black-and-white fallback ends at the image's last column.
@@ -803,6 +843,8 @@ TEST_F(DotShapeWindow, FlatProfileGivesNoStretchAndABandOutsideTheImageARangeErr
 
     show(testsupport::MakeUniform(1000, 700, RGB(90, 90, 90)), 0);
     main->UCMean = 5;
+    main->UCValues[0] = 5;
     EXPECT_THROW(main->UnderCutbtnClick(), ERangeError);
-    EXPECT_EQ(main->UCMean, 0);
+    EXPECT_FALSE(UnderCutHasValue(main->UCMean)); // the failed run measured nothing
+    EXPECT_FALSE(UnderCutHasValue(main->UCValues[0]));
 }

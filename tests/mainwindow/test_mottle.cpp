@@ -4,8 +4,10 @@
 
 #include "Analyze.h"
 #include "Controls.h"
+#include "ImageBuilders.h"
 #include "MottleLogic.h"
 #include "MyFFT.h"
+#include "Runtime.h"
 #include "SimCameraRig.h"
 #include "SimDevice.h"
 
@@ -224,11 +226,22 @@ TEST_F(Mottle, SpectrumViewInExpertMode)
     send(QEvent::MouseButtonPress, 110, 100, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, 110, 100, Qt::LeftButton);
     EXPECT_EQ(m.Periode->text(), QString::fromUtf8("1024.0µm"));
-    FFTBuffer[3][1022] = {3.0, 4.0};
+    const TFFTComplex &e = m.MottleSpectrum.Buffer()[3][1022];
+    const QString amplitude = plat::FormatFixed(std::hypot(e.re, e.im), 0, 2);
     send(QEvent::MouseMove, 98, 103, Qt::NoButton);
     EXPECT_EQ(m.StatusPanel(0), QStringLiteral("-2"));
     EXPECT_EQ(m.StatusPanel(1), QStringLiteral("3"));
-    EXPECT_EQ(m.StatusPanel(2), QStringLiteral("5.00"));
+    EXPECT_EQ(m.StatusPanel(2), amplitude);
+    // Another transform (a capture's filter) leaves the view's spectrum: the
+    // read-out and a redraw answer from the spectrum shown.
+    const QImage view = m.MottleImgPicture.Image();
+    TBitmap other = testsupport::MakeGradient(1024, 1024, clBlack, clWhite);
+    FFTBandFilter(other, other, 1024, 0, 200, 0, 0.0, true);
+    send(QEvent::MouseMove, 98, 103, Qt::NoButton);
+    EXPECT_EQ(m.StatusPanel(2), amplitude);
+    m.FFTamplitude->SetPosition(m.FFTamplitude->Position() + 1);
+    m.FFTamplitude->SetPosition(m.FFTamplitude->Position() - 1);
+    EXPECT_EQ(m.MottleImgPicture.Image(), view);
     send(QEvent::MouseMove, 250, 103, Qt::NoButton);
     EXPECT_EQ(m.StatusPanel(0), QStringLiteral("-2")) << "outside the view nothing changes";
 
@@ -240,7 +253,7 @@ TEST_F(Mottle, SpectrumViewInExpertMode)
     m.ImagePopUp->hide();
 
     // Zoom shows the middle 100 x 100 pixels twice as large.
-    const QRgb centre = m.FFTBild.Image().pixel(512, 512);
+    const QRgb centre = m.MottleImgPicture.Image().pixel(100, 100);
     m.ZoomFFTbt->click();
     EXPECT_EQ(m.FFTZoom, 1);
     EXPECT_EQ(m.MottleImgPicture.Image().pixel(100, 100), centre);

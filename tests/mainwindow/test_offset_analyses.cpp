@@ -5,6 +5,7 @@
 
 #include "Analyze.h"
 #include "Dialogs.h"
+#include "ImageBuilders.h"
 #include "MyFFT.h"
 #include "OffsetLogic.h"
 #include "RaisingDialogs.h"
@@ -283,6 +284,41 @@ TEST_F(OffsetAnalyses, LineQualityOnBars)
     EXPECT_TRUE(sawSpace);
 }
 
+// On the Transmission page the line run reads the threshold map of the
+// picture it analyses, whatever filled the map since (here a Dot Shape
+// picture loaded on its page).
+TEST_F(OffsetAnalyses, LineQualityReadsThePicturesOwnMap)
+{
+    SimSceneParams s = Patch(2, 3);
+    s.offset.lineWidth = 59.055;
+    s.period = 4 * 59.055;
+    s.angleDeg = 0;
+    place(Capture(s, 0));
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+    // The Surface box makes the page's map of its picture.
+    FrmMain->SuSTbx->setChecked(true);
+    FrmMain->SuSTbx->setChecked(false);
+    w().Offsetpages->setCurrentIndex(3);
+    const auto grid = [&] {
+        w().LineWidthbtnClick();
+        QStringList rows;
+        for (int r = 1; r < w().LWGrid->RowCount(); ++r)
+            for (int c = 0; c < w().LWGrid->ColCount(); ++c)
+                rows << cell(w().LWGrid, c, r);
+        return rows;
+    };
+    const QStringList first = grid();
+    ASSERT_FALSE(first[0].isEmpty());
+
+    const QString side = inFolder(QStringLiteral("side.bmp"));
+    testsupport::MakeGradient(1000, 1000, clBlack, clWhite).SaveToFile(side);
+    FrmMain->SetActivePage(FrmMain->DotShapeTab);
+    dialogs.FileNext(side);
+    FrmMain->FileOpenBtnClick();
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+    EXPECT_EQ(grid(), first);
+}
+
 TEST_F(OffsetAnalyses, LineQualityListsEveryStretch)
 {
     SimSceneParams s = Patch(2, 0);
@@ -363,6 +399,39 @@ TEST_F(OffsetAnalyses, SpectrumClickReadsThePeakItLandsOn)
     w().ImgGrp->Button(3)->click();
     EXPECT_EQ(w().ImgGrp->ItemIndex(), 3);
     EXPECT_EQ(w().MottleRes->text(), offset::MottleText(w().myMottle));
+}
+
+// The spectrum view answers from the spectrum it shows: the main window's
+// mottle (a transform of another picture) in between changes neither a
+// click's read-out nor a redraw at another gain.
+TEST_F(OffsetAnalyses, SpectrumAnswersFromItsOwnPicture)
+{
+    SimSceneParams s = Patch(0, 2);
+    s.offset.streakAmplitude = 0.3;
+    s.offset.streakPeriod = 64;
+    s.offset.streakAngleDeg = 30;
+    place(Capture(s, 2));
+    w().Offsetpages->setCurrentIndex(1);
+    w().ImgGrp->SetItemIndex(0);
+    w().MottlebtnClick();
+    const QPoint at(200 + 2 * 14 + 1, 200 + 2 * 8 + 1); // near the streaks' peak
+    QTest::mouseClick(w().MottleImg, Qt::LeftButton, Qt::NoModifier, at);
+    const QString amplitude = w().Amplitude->text(), period = w().Periode->text();
+    w().FFTamplitude->SetPosition(3);
+    const QImage view = w().MottleImg->pixmap().toImage();
+
+    FrmSettings->ExpertMode->setChecked(true);
+    place(Capture(Patch(0, 0), 0));
+    FrmPreview->VideoStatus = 4;
+    FrmMain->Mottlebtn->click();
+    ASSERT_FALSE(FrmMain->MottleImg->isHidden()) << "the main window's spectrum was transformed";
+
+    QTest::mouseClick(w().MottleImg, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(w().Amplitude->text(), amplitude);
+    EXPECT_EQ(w().Periode->text(), period);
+    w().FFTamplitude->SetPosition(4);
+    w().FFTamplitude->SetPosition(3);
+    EXPECT_EQ(w().MottleImg->pixmap().toImage(), view);
 }
 
 namespace {

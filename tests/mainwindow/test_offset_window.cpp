@@ -227,6 +227,8 @@ TEST_F(OffsetWindow, StoredPatchShownWithItsChannel)
     TBitmap stored;
     stored.LoadFromFile(inFolder(QStringLiteral("T2004x.bmp")));
     EXPECT_EQ(FrmMain->iBild.Image(), stored.Image());
+    // The main window's mottle measures the patch shown, as after a load.
+    EXPECT_EQ(FrmMain->mBild.Image(), stored.Image());
 
     // A foreign channel character keeps the channel.
     click(w().TintList, "T7004x.bmp");

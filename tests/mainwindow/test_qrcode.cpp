@@ -6,10 +6,12 @@
 
 #include "BitmapCompare.h"
 #include "BarcodeReader.h"
+#include "ImageBuilders.h"
 #include "Paths.h"
 #include "Preview.h"
 #include "SimCameraRig.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -103,13 +105,19 @@ TEST_F(QRCodeTest, TheCropIsPaddedWhiteAndAFirstAttemptHitLeavesTheFrameInRBild)
 {
     storeSeries(SimSceneKind::QrLabel);
     FrmPreview->bmpscan[2].SaveToFile(frameFile(0));
+    const TBitmap mottle = FrmMain->mBild;
     ASSERT_TRUE(FrmMain->TestQRCode(0, Rect(100, 100, 1100, 900), false));
-    EXPECT_EQ(FrmMain->mBild.Width(), 1200);
-    EXPECT_EQ(FrmMain->mBild.Height(), 1000);
-    const uint8_t *corner = FrmMain->mBild.ScanLine(50) + 3 * 50;
+    // The picture the reader read first: the padded crop.
+    TBitmap read;
+    read.LoadFromFile(dir.filePath(QStringLiteral("QRIMG.bmp")));
+    EXPECT_EQ(read.Width(), 1200);
+    EXPECT_EQ(read.Height(), 1000);
+    const uint8_t *corner = read.ScanLine(50) + 3 * 50;
     EXPECT_EQ(corner[0] + corner[1] + corner[2], 3 * 255);
-    EXPECT_EQ(0, std::memcmp(FrmMain->mBild.ScanLine(100) + 300, FrmPreview->bmpscan[2].ScanLine(100) + 300, 3000));
+    EXPECT_EQ(0, std::memcmp(read.ScanLine(100) + 300, FrmPreview->bmpscan[2].ScanLine(100) + 300, 3000));
     EXPECT_TRUE(SamePixels(FrmMain->rBild, FrmPreview->bmpscan[2]));
+    // The crop is the reader's own: the 4Color page's mottle picture stays.
+    EXPECT_TRUE(SamePixels(FrmMain->mBild, mottle));
 }
 
 TEST_F(QRCodeTest, TwoPressesOnTheSimulatedDeviceTakeSevenFramesAtFallingShutter)
@@ -150,4 +158,51 @@ TEST_F(QRCodeTest, TwoPressesOnTheSimulatedDeviceTakeSevenFramesAtFallingShutter
     for (int n = 0; n <= 6; ++n)
         EXPECT_TRUE(FileExists(frameFile(n))) << n;
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The pictures a QR read leaves on the page are the page's own: the middle
+// frame of a read, and the picture the reader read in the service test.
+// Analyse reads each with a threshold map of its own (the Surface box,
+// ticked and unticked, makes the same map anew), and what was measured on
+// the plate before is no result of the service test's picture.
+TEST_F(QRCodeTest, ThePicturesAReadLeavesAreThePagesOwn)
+{
+    TFrmMain &m = *FrmMain;
+    m.SetActivePage(m.TransmissionTab);
+    m.ImgPageControlChange(nullptr);
+    FrmPreview->VideoStatus = 4;
+    const auto plate = [&] {
+        testsupport::HalftoneLayout h;
+        h.area = 30;
+        h.period = 40;
+        m.iBild = testsupport::MakeHalftone(1280, 1024, h);
+        m.SuSTbx->setChecked(true);
+        m.SuSTbx->setChecked(false);
+        m.AnalysebtnClick();
+        ASSERT_NE(CurrentClass, nullptr);
+    };
+    const auto analysedInItsOwnMap = [&] {
+        m.AnalysebtnClick();
+        const QString area = m.DotAreaResult->text(), ruling = m.LcmResult->text();
+        m.SuSTbx->setChecked(true);
+        m.SuSTbx->setChecked(false);
+        m.AnalysebtnClick();
+        EXPECT_EQ(m.DotAreaResult->text(), area);
+        EXPECT_EQ(m.LcmResult->text(), ruling);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(plate());
+    storeSeries(SimSceneKind::QrLabel);
+    m.isqrCode = true;
+    m.QRSeriesCaptured();
+    ASSERT_TRUE(SamePixels(m.iBild, FrmPreview->bmpscan[2]));
+    analysedInItsOwnMap();
+
+    ASSERT_NO_FATAL_FAILURE(plate());
+    m.TestQRCodebtn->click();
+    ASSERT_EQ(m.iBild.Width(), 1200);
+    EXPECT_EQ(CurrentClass, nullptr);
+    EXPECT_FALSE(Analysed);
+    EXPECT_EQ(m.DotAreaResult->text(), QStringLiteral("- -.-%"));
+    analysedInItsOwnMap();
 }

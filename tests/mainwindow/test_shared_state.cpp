@@ -3,17 +3,26 @@
 // the operator's runs (a window, a measurement on another page, a zeroing, a
 // change of page and back), and the page is measured again: every result it
 // shows is what it showed the first time. The threshold map, the white
-// reference and the tile histograms are one for the whole program, so each
-// action that fills them for images of its own is a row here.
+// reference, the tile histograms, the FFT buffer and the mottle picture are
+// one for the whole program, so each action that fills them for images of
+// its own is a row here. Each measurement runs every mode that reads the
+// page's picture and state: Analyse, on the Transmission and Reflection
+// pages the Select, Line width and multi-line clicks, on the 4Color pages
+// the mottle with its spectrum view, whose answers (hover, brightness bar)
+// stay those of the spectrum it shows whatever ran since.
 #include "MainWindowFixture.h"
 
 #include "Analyze.h"
 #include "Analyze_DotShape.h"
 #include "Calibrate.h"
+#include "Controls.h"
 #include "DotShapeLogic.h"
+#include "ImageBuilders.h"
 #include "ImgCompare.h"
-#include "MatRefFrm.h"
 #include "MaterialTable.h"
+#include "MatRefFrm.h"
+#include "OffsetLogic.h"
+#include "OffsetPrintFrm.h"
 #include "PageTable.h"
 #include "Reports.h"
 #include "SampleStage.h"
@@ -23,9 +32,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -33,6 +45,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -46,8 +59,35 @@ std::ostream &operator<<(std::ostream &os, const Field &f)
 {
     return os << f.name.toStdString() << "=\"" << f.text.toStdString() << '"';
 }
+// Field by field, so that a failure names the fields that differ.
+void expectSame(const std::vector<Field> &now, const std::vector<Field> &before)
+{
+    const auto all = [](const std::vector<Field> &v) {
+        std::ostringstream os;
+        for (const Field &f : v)
+            os << f << '\n';
+        return os.str();
+    };
+    ASSERT_EQ(now.size(), before.size()) << all(now) << "before:\n" << all(before);
+    for (size_t i = 0; i < now.size(); ++i)
+        EXPECT_EQ(now[i], before[i]);
+}
 
-class SharedState : public SimCameraFixture {
+// One page of the table: where its picture comes from.
+struct PageRow {
+    const char *name;
+    QWidget *TFrmMain::*page;
+    int plateType;
+    int channel = -1; // 4Color: the channel measured (after zeroing on paper); else -1
+    // A stored picture instead of a capture: a 50 % halftone of 60 L/cm
+    // tagged 14500 pixels per inch, loaded with 60 L/cm typed as the fixed
+    // ruling at the camera's 15000. The known answer: what 60 L/cm typed at
+    // the picture's own scale reads, about 50 %, at 60 L/cm.
+    bool stored = false;
+};
+std::ostream &operator<<(std::ostream &os, const PageRow &p) { return os << p.name; }
+
+class SharedState : public SimCameraFixture, public testing::WithParamInterface<PageRow> {
 protected:
     void SetUp() override
     {
@@ -69,10 +109,14 @@ protected:
                 LaySample(s, TheSampleStage(), head);
         };
         FrmMain->Units = 1;
+        // The mottle shows its spectrum.
+        FrmSettings->ExpertMode->setChecked(true);
         ASSERT_NO_FATAL_FAILURE(keepSideView());
+        ASSERT_NO_FATAL_FAILURE(keepReference());
     }
     void TearDown() override
     {
+        delete FrmOffset;
         TheSampleStage().SetScene(SimSceneParams{});
         SimCameraFixture::TearDown();
     }
@@ -94,12 +138,123 @@ protected:
         FrmMain->RGBGroup->setCurrentIndex(c);
         FrmMain->RGBGroupChange(FrmMain->RGBGroup);
     }
-    // Preview, Capture and Analyse; the picture then stands still.
-    void measure()
+    // The page's picture: Preview and Capture, or the stored picture loaded;
+    // the picture then stands still.
+    void take(const PageRow &p)
     {
-        ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+        if (p.stored) {
+            dialogs.FileNext(storedPicture);
+            FrmMain->FileOpenBtnClick();
+            ASSERT_TRUE(dialogs.messages().empty());
+            dialogs.clear(); // the picture dialog
+        } else {
+            FrmMain->Previewbtn->click();
+            ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
+            plat::WaitFor(3 * kSimFrameMs);
+            FrmMain->Capturebtn->click();
+            ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
+        }
         ASSERT_NE(FrmPreview->VideoStatus, 1);
         ASSERT_NE(FrmPreview->VideoStatus, 2);
+    }
+    // A 3-D reference at depths other than the settings' (15, 35, 70 µm),
+    // and a plate material of the report window that names it.
+    void keepReference()
+    {
+        TBitmap ref(200, 200);
+        ref.Image().fill(Qt::white);
+        dotshape::TRefValues v;
+        v.HasIndex = true;
+        v.Index = 40;
+        v.Diameter[0] = 40;
+        v.Diameter[1] = 60;
+        v.Diameter[2] = 90;
+        v.PlateType = 0;
+        v.Depth[0] = 15;
+        v.Depth[1] = 35;
+        v.Depth[2] = 70;
+        dotshape::WriteRefPixels(ref, v);
+        QDir().mkpath(dotshape::RefFolder(FrmMain->HomeDir));
+        const QString refFile = dotshape::RefPath(FrmMain->HomeDir, QStringLiteral("SHARED"));
+        ref.SaveToFile(refFile);
+        FrmMain->LoadIndexRefList();
+        TMaterialTable &t = *FrmMatRef->MatTable;
+        t.Append();
+        t.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Kept"));
+        t.FieldByName(QStringLiteral("QRCodeID")).SetAsString(QStringLiteral("077"));
+        t.FieldByName(QStringLiteral("Units")).SetAsInteger(0);
+        t.FieldByName(QStringLiteral("PTIndex")).SetAsInteger(1);
+        t.FieldByName(QStringLiteral("D3Ref")).SetAsString(QStringLiteral("SHARED"));
+        QFile f(refFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        t.FieldByName(QStringLiteral("D3Img")).SetAsBytes(f.readAll());
+        t.FieldByName(QStringLiteral("D3Structure")).SetAsFloat(40);
+        t.FieldByName(QStringLiteral("D3Tol")).SetAsFloat(5);
+        t.FieldByName(QStringLiteral("D3_10")).SetAsFloat(40);
+        t.FieldByName(QStringLiteral("D3_30")).SetAsFloat(60);
+        t.FieldByName(QStringLiteral("D3_60")).SetAsFloat(90);
+        t.FieldByName(QStringLiteral("D3L1")).SetAsInteger(15);
+        t.FieldByName(QStringLiteral("D3L2")).SetAsInteger(35);
+        t.FieldByName(QStringLiteral("D3L3")).SetAsInteger(70);
+        t.Post();
+    }
+    // The page's picture (of the page other, when given) saved and loaded again.
+    void saveAndLoad(QWidget *TFrmMain::*other, const std::function<void()> &back)
+    {
+        const QString file = dir.filePath(QStringLiteral("saved.bmp"));
+        if (other) {
+            choose(FrmMain->*other, 0);
+            FrmPreview->VideoStatus = 4;
+        }
+        dialogs.FileNext(file);
+        FrmMain->Savebtn->click();
+        back();
+        FrmPreview->VideoStatus = 4;
+        dialogs.FileNext(file);
+        FrmMain->FileOpenBtnClick();
+        ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().toStdString();
+    }
+    // A calibration run that passes, its window then closed.
+    void calibrate()
+    {
+        setIni("KAVR3", "CALON", QStringLiteral("YES"));
+        bool ran = false;
+        auto *t = new QTimer(FrmMain);
+        t->setInterval(0);
+        QObject::connect(t, &QTimer::timeout, [t, &ran] {
+            TCalibFrm *cf = CalibFrm;
+            if (!cf || !cf->isVisible())
+                return;
+            t->stop();
+            t->deleteLater();
+            cf->Previewbtn->click();
+            cf->Checkbtn->click();
+            ran = !cf->ImgOK->isHidden();
+            cf->close();
+        });
+        t->start();
+        FrmMain->Calibrate1->trigger();
+        ASSERT_TRUE(ran) << "the calibration did not pass";
+    }
+    // The plate material with the 3-D reference chosen in the report window.
+    static void chooseKeptMaterial()
+    {
+        {
+            const QSignalBlocker quiet(FrmReports->Reportspages);
+            FrmReports->Reportspages->setCurrentWidget(FrmReports->PlateCheck);
+        }
+        FrmReports->show();
+        FrmReports->LoadLists();
+        const int i = FrmReports->MaterialCombo2->findText(QStringLiteral("Kept"));
+        ASSERT_GE(i, 0);
+        FrmReports->MaterialCombo2->setCurrentIndex(i);
+        emit FrmReports->MaterialCombo2->activated(i);
+        FrmReports->hide();
+    }
+    static void zoomThrice()
+    {
+        for (int i = 0; i < 3; ++i)
+            FrmMain->Zoombtn->click();
     }
     // A Dot Shape side view the program captured, stored for the loads below.
     void keepSideView()
@@ -117,38 +272,171 @@ protected:
         FrmMain->FileOpenBtnClick();
         ASSERT_TRUE(dialogs.messages().empty());
     }
+    // The stored picture of the known-answer row, its known answer, and the
+    // ruling typed for it at the camera's scale.
+    void storeKnownPicture(const PageRow &p)
+    {
+        FrmMain->Units = 0;
+        testsupport::HalftoneLayout h;
+        h.area = 50;
+        h.period = 14500 * 10 / (60 * 25.4);
+        h.originX = h.originY = 0.5 * h.period;
+        TBitmap b = testsupport::MakeHalftone(1280, 1024, h);
+        TFrmPreview::SetPPI(b, 14500, 10, 32, 0, 20, 100, 30, 0, transmission, 0);
+        storedPicture = dir.filePath(QStringLiteral("stored.bmp"));
+        b.SaveToFile(storedPicture);
+        FrmMain->LockScreenRulingImgClick();
+        ASSERT_EQ(FrmMain->LockScreenRuling, 1);
+        const auto type60 = [] {
+            FrmMain->LcmEdit->setText(QStringLiteral("60"));
+            QTest::keyClick(FrmMain->LcmEdit, Qt::Key_Return);
+            ASSERT_EQ(FrmMain->LcmResult->text(), QStringLiteral("60.0"));
+        };
+        // Typed at the picture's own scale: the known answer. The analysis
+        // reads this halftone's dots about 0.3 pixel inside their rims (its
+        // own ruling gives 50.7 %), so the answer is within a point of 50 %.
+        ASSERT_NO_FATAL_FAILURE(take(p));
+        ASSERT_EQ(CurPixelPerInch, 14500);
+        ASSERT_NO_FATAL_FAILURE(type60());
+        FrmMain->Analysebtn->click();
+        knownArea = FrmMain->DotAreaResult->text();
+        EXPECT_NEAR(knownArea.remove(QLatin1Char('%')).toDouble(), 50, 1.0) << knownArea.toStdString();
+        knownArea = FrmMain->DotAreaResult->text();
+        // Typed at the camera's scale (after a capture), as the operator
+        // typically does before loading the picture.
+        FrmMain->Previewbtn->click();
+        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
+        FrmMain->Capturebtn->click();
+        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
+        ASSERT_EQ(CurPixelPerInch, 15000);
+        ASSERT_NO_FATAL_FAILURE(type60());
+    }
     // Everything the result panels show after an Analyse, and the class behind it.
-    static std::vector<Field> results()
+    static std::vector<Field> results(const QString &mode)
     {
         std::vector<Field> r;
         for (QWidget *panel : {static_cast<QWidget *>(FrmMain->DotResPanel), static_cast<QWidget *>(FrmMain->Denspanel)})
             for (const QLabel *l : panel->findChildren<QLabel *>())
                 if (!l->objectName().isEmpty())
-                    r.push_back({l->objectName(), l->text()});
-        for (int i = 0; i < FrmMain->AlternativeCBox->count(); ++i)
+                    r.push_back({mode + l->objectName(), l->text()});
+        // The alternatives are Analyse's (a mode leaves them as they are).
+        for (int i = 0; mode.isEmpty() && i < FrmMain->AlternativeCBox->count(); ++i)
             r.push_back({QStringLiteral("alternative"), FrmMain->AlternativeCBox->itemText(i)});
         if (CurrentClass)
-            r.push_back({QStringLiteral("class"), QStringLiteral("%1 %2 %3 %4")
-                                                      .arg(CurrentClass->Count)
-                                                      .arg(CurrentClass->area)
-                                                      .arg(CurrentClass->distance, 0, 'g', 17)
-                                                      .arg(CurrentClass->alpha, 0, 'g', 17)});
+            r.push_back({mode + QStringLiteral("class"), QStringLiteral("%1 %2 %3 %4")
+                                                             .arg(CurrentClass->Count)
+                                                             .arg(CurrentClass->area)
+                                                             .arg(CurrentClass->distance, 0, 'g', 17)
+                                                             .arg(CurrentClass->alpha, 0, 'g', 17)});
         return r;
     }
+    // The page's image widget.
+    static TImage *image(const PageRow &p)
+    {
+        QWidget *page = FrmMain->*p.page;
+        return page == FrmMain->TransmissionTab ? FrmMain->ImgTrans
+                                               : page == FrmMain->ReflectionTab ? FrmMain->ImgRefl : FrmMain->Img4Color;
+    }
+    // The centres of the dots the mode's analysis found around the middle of
+    // the picture, nearest first.
+    static std::vector<QPoint> dotsNearTheMiddle(size_t n)
+    {
+        std::vector<std::pair<int, QPoint>> dots;
+        for (PDot d = AllDots; d; d = d->next) {
+            const QPoint c((d->Outrect.Left + d->Outrect.Right) / 2, (d->Outrect.Top + d->Outrect.Bottom) / 2);
+            if (d->area > 100)
+                dots.push_back({(c - QPoint(640, 512)).manhattanLength(), c});
+        }
+        std::stable_sort(dots.begin(), dots.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::vector<QPoint> r;
+        for (size_t i = 0; i < dots.size() && i < n; ++i)
+            r.push_back(dots[i].second);
+        return r;
+    }
+    static void clickAt(QWidget *w, QPoint p)
+    {
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p);
+    }
+    // What the spectrum view answers: the amplitude under the cursor at a
+    // few points and the view drawn at another brightness.
+    static std::vector<Field> spectrumAnswers()
+    {
+        std::vector<Field> r;
+        TImage *view = FrmMain->MottleImg;
+        for (const QPoint p : {QPoint(98, 103), QPoint(112, 100), QPoint(130, 70), QPoint(61, 152)}) {
+            const QPointF at(p);
+            QMouseEvent e(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &e);
+            r.push_back({QStringLiteral("spectrum amplitude"), FrmMain->StatusPanel(2)});
+        }
+        const int kept = FrmMain->FFTamplitude->Position();
+        FrmMain->FFTamplitude->SetPosition(kept == 5 ? 6 : 5);
+        const QImage shown = FrmMain->MottleImgPicture.Image();
+        r.push_back({QStringLiteral("spectrum view"),
+                     QString::fromLatin1(QCryptographicHash::hash(
+                                             QByteArrayView(shown.constBits(), shown.sizeInBytes()),
+                                             QCryptographicHash::Sha1)
+                                             .toHex())});
+        FrmMain->FFTamplitude->SetPosition(kept);
+        return r;
+    }
+    // Every measuring mode of the page on its still picture.
+    // The modes run before Analyse, which puts the page's own state back
+    // for itself: each mode reads what the action left.
+    std::vector<Field> readings(const PageRow &p)
+    {
+        FrmPreview->VideoStatus = 4;
+        std::vector<Field> r;
+        QWidget *page = FrmMain->*p.page;
+        TImage *img = image(p);
+        const auto analyse = [&r] {
+            FrmMain->Analysebtn->click();
+            for (const Field &f : results(QString()))
+                r.push_back(f);
+            return r;
+        };
+        if (page == FrmMain->ColorTab) {
+            FrmMain->Mottlebtn->click();
+            r.push_back({QStringLiteral("mottle"), FrmMain->MottleRes->text()});
+            for (const Field &f : spectrumAnswers())
+                r.push_back(f);
+            return analyse();
+        }
+        // Select: without an analysis present the mode prepares the page itself.
+        ResetAnalysis();
+        FrmMain->CalcManbtn->click();
+        EXPECT_EQ(FrmMain->MessMode, MANMODE);
+        for (const QPoint d : dotsNearTheMiddle(6))
+            clickAt(img, d);
+        FrmMain->CalcManbtn->click();
+        for (const Field &f : results(QStringLiteral("Select ")))
+            r.push_back(f);
+        // One line width.
+        FrmMain->LineWidthbtn->click();
+        EXPECT_EQ(FrmMain->MessMode, STRIPMODE);
+        const std::vector<QPoint> lines = dotsNearTheMiddle(2);
+        EXPECT_EQ(lines.size(), 2u);
+        if (!lines.empty())
+            clickAt(img, lines[0]);
+        r.push_back({QStringLiteral("line width"), FrmMain->ResLineWidth->text()});
+        if (FrmMain->MessMode == STRIPMODE)
+            FrmMain->LineWidthbtn->click();
+        // The mean of two.
+        FrmMain->CalcMultiLinebtn->click();
+        EXPECT_EQ(FrmMain->MessMode, MULTISTRIPMODE);
+        for (const QPoint d : dotsNearTheMiddle(2))
+            clickAt(img, d);
+        FrmMain->CalcMultiLinebtn->click();
+        r.push_back({QStringLiteral("multi-line"), FrmMain->ResLineWidth->text()});
+        return analyse();
+    }
 
-    QString sideView;
-};
-
-// One page of the table: where its picture comes from.
-struct PageRow {
-    const char *name;
-    QWidget *TFrmMain::*page;
-    int plateType;
-    int channel; // 4Color: the channel measured (after zeroing on paper); else -1
+    QString sideView, storedPicture, knownArea;
 };
 
 // One action; recapture: the action itself replaces the page's picture (as a
-// zeroing and a QR read do), so the page is measured again with a capture.
+// zeroing and a QR read do), so the page takes its picture again.
 struct Action {
     const char *name;
     std::function<void()> run;
@@ -156,22 +444,16 @@ struct Action {
     std::function<bool(const PageRow &)> applies = [](const PageRow &) { return true; };
 };
 
-TEST_F(SharedState, EveryPageMeasuresTheSameAfterEachAction)
+TEST_P(SharedState, EveryModeMeasuresTheSameAfterEachAction)
 {
-    const PageRow pages[] = {
-        {"Transmission", &TFrmMain::TransmissionTab, 0, -1},
-        {"Reflection", &TFrmMain::ReflectionTab, 0, -1},
-        {"4Color", &TFrmMain::ColorTab, 0, 5},
+    const PageRow &row = GetParam();
+    const auto on = [](QWidget *TFrmMain::*page) {
+        return [page](const PageRow &p) { return p.page == page; };
     };
-    const auto on = [](const char *name) {
-        return [name](const PageRow &p) { return QByteArray(p.name) == name; };
-    };
-    // The page the row measures on, for the actions that leave it.
-    const PageRow *current = nullptr;
-    const auto back = [this, &current] {
-        choose(FrmMain->*current->page, current->plateType);
-        if (current->channel >= 0)
-            channel(current->channel);
+    const auto back = [this, &row] {
+        choose(FrmMain->*row.page, row.plateType);
+        if (row.channel >= 0)
+            channel(row.channel);
     };
 
     const Action actions[] = {
@@ -198,7 +480,7 @@ TEST_F(SharedState, EveryPageMeasuresTheSameAfterEachAction)
              FrmMain->SuSTbx->setChecked(true);
              FrmMain->SuSTbx->setChecked(false);
          },
-         false, on("Transmission")},
+         false, on(&TFrmMain::TransmissionTab)},
         {"a page change and back", [&] {
              choose(FrmMain->Holepage, 0);
              back();
@@ -224,7 +506,7 @@ TEST_F(SharedState, EveryPageMeasuresTheSameAfterEachAction)
              FrmMain->UnderCutbtnClick();
              back();
          }},
-        {"the mottle measured", [] { FrmMain->Mottlebtn->click(); }, false, on("4Color")},
+        {"the mottle measured", [] { FrmMain->Mottlebtn->click(); }, false, on(&TFrmMain::ColorTab)},
         {"a white channel zeroed",
          [this] {
              channel(9);
@@ -232,7 +514,7 @@ TEST_F(SharedState, EveryPageMeasuresTheSameAfterEachAction)
              EXPECT_TRUE(dialogs.messages().empty());
              channel(5);
          },
-         true, on("4Color")},
+         true, on(&TFrmMain::ColorTab)},
         {"a QR code read",
          [] {
              FrmMain->QRCodeTestbtn->click(); // arms the read, starts the live picture
@@ -240,123 +522,145 @@ TEST_F(SharedState, EveryPageMeasuresTheSameAfterEachAction)
              FrmMain->QRCodeTestbtn->click(); // takes the series and reads it
              ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->isqrCode; }, 20000));
          },
-         true, on("Transmission")},
+         true, on(&TFrmMain::TransmissionTab)},
+
+        // The Preview of the next plate, the service test of the QR code and
+        // a patch of the offset window.
+        {"a Preview", [] {
+             FrmMain->Previewbtn->click();
+             ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
+         },
+         true},
+        {"the QR code tested on the stored frames", [] { FrmMain->TestQRCodebtn->click(); }, true,
+         on(&TFrmMain::TransmissionTab)},
+        {"the page's picture loaded as an offset patch, its mottle measured",
+         [&] {
+             const QString folder = dir.filePath(QStringLiteral("patches"));
+             ASSERT_TRUE(QDir().mkpath(folder));
+             const QString patch = offset::PatchFileName(0, 0, 1, QStringLiteral("page.bmp"));
+             FrmMain->iBild.SaveToFile(offset::InFolder(folder, patch));
+             FrmMain->OffsetSpecial1Click();
+             ASSERT_NE(FrmOffset, nullptr);
+             FrmOffset->DirEdit->setText(folder + QLatin1Char('/'));
+             FrmOffset->FileName->setText(QStringLiteral("page.bmp"));
+             dialogs.FileNext(offset::InFolder(folder, QStringLiteral("page.bmp")));
+             FrmOffset->SavebtnClick();
+             ASSERT_EQ(FrmOffset->SolidList->count(), 1);
+             FrmOffset->SolidList->setCurrentRow(0);
+             FrmOffset->SolidListClick();
+             FrmOffset->MottlebtnClick();
+             delete FrmOffset;
+             back();
+         },
+         false, on(&TFrmMain::ColorTab)},
+
+        // A picture saved from another page and loaded again, a calibration,
+        // a material chosen in the report window and a zoom.
+        {"a picture saved from another page and loaded again",
+         [&] {
+             saveAndLoad(row.page == &TFrmMain::TransmissionTab ? &TFrmMain::ReflectionTab : &TFrmMain::TransmissionTab,
+                         back);
+         },
+         false, [](const PageRow &p) { return !p.stored && p.plateType == 0; }},
+        {"a calibration",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(calibrate());
+             back();
+         },
+         true},
+        {"a plate material chosen in the report window",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(chooseKeptMaterial());
+             back();
+         },
+         true},
+        {"three presses of the zoom button", [] { zoomThrice(); }},
     };
 
-    for (const PageRow &p : pages) {
-        current = &p;
-        for (const Action &a : actions) {
-            if (!a.applies(p))
-                continue;
-            SCOPED_TRACE(testing::Message() << p.name << ", " << a.name);
-            choose(FrmMain->*p.page, p.plateType);
-            if (p.channel >= 0) {
-                // Prints are measured against the paper's white reference.
-                channel(4);
-                FrmMain->ZeroPaperbtn->click();
-                ASSERT_TRUE(dialogs.messages().empty());
-                channel(p.channel);
-            }
-            ASSERT_NO_FATAL_FAILURE(measure());
-            const std::vector<Field> first = results();
-            if (p.channel < 0)
-                ASSERT_NE(CurrentClass, nullptr) << "the page measured nothing";
-            else
-                ASSERT_NE(FrmMain->CyanRes->text(), QStringLiteral("--.-%")) << "the page measured nothing";
-            ASSERT_NO_FATAL_FAILURE(a.run());
-            dialogs.clear();
-            if (a.recapture) {
-                ASSERT_NO_FATAL_FAILURE(measure());
-            } else {
-                // The picture stands still, as a stored one does: Analyse
-                // reads the page's picture in place (a page's set-up may
-                // have started the live picture again).
-                FrmPreview->VideoStatus = 4;
-                FrmMain->Analysebtn->click();
-            }
-            expectNoBoxShown();
-            EXPECT_EQ(results(), first);
+    choose(FrmMain->*row.page, row.plateType);
+    if (row.stored) {
+        ASSERT_NO_FATAL_FAILURE(storeKnownPicture(row));
+    }
+    if (row.channel >= 0) {
+        // Prints are measured against the paper's white reference.
+        channel(4);
+        FrmMain->ZeroPaperbtn->click();
+        ASSERT_TRUE(dialogs.messages().empty());
+    }
+    for (const Action &a : actions) {
+        if (!a.applies(row))
+            continue;
+        SCOPED_TRACE(a.name);
+        choose(FrmMain->*row.page, row.plateType);
+        if (row.channel >= 0)
+            channel(row.channel);
+        ASSERT_NO_FATAL_FAILURE(take(row));
+        const std::vector<Field> first = readings(row);
+        if (row.channel < 0)
+            ASSERT_NE(CurrentClass, nullptr) << "the page measured nothing";
+        else
+            ASSERT_NE(FrmMain->CyanRes->text(), QStringLiteral("--.-%")) << "the page measured nothing";
+        if (row.stored) {
+            // Analyse reads the ruling typed at the camera's scale at the
+            // picture's scale: the known answer.
+            const auto shown = [&](const char *name) {
+                for (const Field &f : first)
+                    if (f.name == QLatin1String(name))
+                        return f.text;
+                return QString();
+            };
+            EXPECT_EQ(shown("LcmResult"), QStringLiteral("60.0"));
+            EXPECT_EQ(shown("DotAreaResult"), knownArea);
         }
+        std::vector<Field> spectrum;
+        if (FrmMain->*row.page == FrmMain->ColorTab)
+            spectrum = spectrumAnswers();
+        ASSERT_NO_FATAL_FAILURE(a.run());
+        dialogs.clear();
+        // The spectrum view still shows the mottle measured above: it
+        // answers from that spectrum, whatever ran since.
+        if (!spectrum.empty()) {
+            expectSame(spectrumAnswers(), spectrum);
+        }
+        if (a.recapture) {
+            ASSERT_NO_FATAL_FAILURE(take(row));
+        }
+        // Otherwise the picture stands still, as a stored one does: the modes
+        // read the page's picture in place (a page's set-up may have started
+        // the live picture again).
+        expectSame(readings(row), first);
+        expectNoBoxShown();
     }
 }
 
-} // namespace
+INSTANTIATE_TEST_SUITE_P(Pages, SharedState,
+                         testing::Values(PageRow{"Transmission", &TFrmMain::TransmissionTab, 0},
+                                         PageRow{"Reflection", &TFrmMain::ReflectionTab, 0},
+                                         PageRow{"FourColor", &TFrmMain::ColorTab, 0, 5},
+                                         PageRow{"FourColorPrintType2", &TFrmMain::ColorTab, 2, 5},
+                                         PageRow{"TransmissionStoredAtAnotherScale", &TFrmMain::TransmissionTab, 0,
+                                                 -1, true}),
+                         [](const testing::TestParamInfo<PageRow> &i) { return std::string(i.param.name); });
 
-// ---- the actions that keep pictures, references and scales of their own ----
-//
-// A picture saved (from another page) and loaded again, a calibration, a
-// material chosen in the report window and a zoom: after each, every page
-// measures as before, the Dot Shape page included, whose click is judged
-// against a chosen 3-D reference measured at depths of its own.
-
-namespace {
-
-class SharedStateKept : public SharedState {
-protected:
-    void SetUp() override
-    {
-        SharedState::SetUp();
-        if (HasFailure())
-            return;
-        // A 3-D reference at depths other than the settings' (15, 35, 70 µm).
-        TBitmap ref(200, 200);
-        ref.Image().fill(Qt::white);
-        dotshape::TRefValues v;
-        v.HasIndex = true;
-        v.Index = 40;
-        v.Diameter[0] = 40;
-        v.Diameter[1] = 60;
-        v.Diameter[2] = 90;
-        v.PlateType = 0;
-        v.Depth[0] = 15;
-        v.Depth[1] = 35;
-        v.Depth[2] = 70;
-        dotshape::WriteRefPixels(ref, v);
-        QDir().mkpath(dotshape::RefFolder(FrmMain->HomeDir));
-        refFile = dotshape::RefPath(FrmMain->HomeDir, QStringLiteral("SHARED"));
-        ref.SaveToFile(refFile);
-        FrmMain->LoadIndexRefList();
-        // A plate material of the report window with that reference.
-        TMaterialTable &t = *FrmMatRef->MatTable;
-        t.Append();
-        t.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Kept"));
-        t.FieldByName(QStringLiteral("QRCodeID")).SetAsString(QStringLiteral("077"));
-        t.FieldByName(QStringLiteral("Units")).SetAsInteger(0);
-        t.FieldByName(QStringLiteral("PTIndex")).SetAsInteger(1);
-        t.FieldByName(QStringLiteral("D3Ref")).SetAsString(QStringLiteral("SHARED"));
-        QFile f(refFile);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        t.FieldByName(QStringLiteral("D3Img")).SetAsBytes(f.readAll());
-        t.FieldByName(QStringLiteral("D3Structure")).SetAsFloat(40);
-        t.FieldByName(QStringLiteral("D3Tol")).SetAsFloat(5);
-        t.FieldByName(QStringLiteral("D3_10")).SetAsFloat(40);
-        t.FieldByName(QStringLiteral("D3_30")).SetAsFloat(60);
-        t.FieldByName(QStringLiteral("D3_60")).SetAsFloat(90);
-        t.FieldByName(QStringLiteral("D3L1")).SetAsInteger(15);
-        t.FieldByName(QStringLiteral("D3L2")).SetAsInteger(35);
-        t.FieldByName(QStringLiteral("D3L3")).SetAsInteger(70);
-        t.Post();
-    }
-    // The Dot Shape page with the reference chosen.
-    void chooseReference()
-    {
+// The Dot Shape page: a dot clicked on the stored side view is judged against
+// a chosen 3-D reference measured at depths of its own, and reads the same
+// after each action that keeps a picture, a reference or a scale of its own.
+class SharedStateDotShape : public SharedState {};
+TEST_F(SharedStateDotShape, TheDotJudgedAgainstAReferenceIsTheSameAfterEachAction)
+{
+    const auto back = [this] { choose(FrmMain->DotShapeTab, 0); };
+    const auto measureDot = [this] {
         choose(FrmMain->DotShapeTab, 0);
         FrmMain->IndexRefList->setCurrentIndex(FrmMain->IndexRefList->findText(QStringLiteral("SHARED")));
         FrmMain->IndexRefListChange();
         dialogs.clear();
-    }
-    // A click on the top of the stored side view's dot.
-    void clickDot()
-    {
         ASSERT_NO_FATAL_FAILURE(loadSideView());
         const SimDotShape dot = SimDotShapeOf(1280, 1024, TheSampleStage().Scene().period);
-        const QPoint top(int(dot.acrossY) - 1, int(dot.depthX) - Offset3DLed());
-        QTest::mousePress(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, top);
-        QTest::mouseRelease(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, top);
-    }
-    // What the Dot Shape page shows of the dot and of its reference.
-    static std::vector<Field> dotResults()
-    {
+        clickAt(FrmMain->Imgshape, QPoint(int(dot.acrossY) - 1, int(dot.depthX) - Offset3DLed()));
+        ASSERT_EQ(DotShapeCircles.Count, 4) << "no dot measured";
+    };
+    // What the page shows of the dot and of its reference.
+    const auto dotResults = [] {
         std::vector<Field> r;
         for (QLabel *l : {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60, FrmMain->ResAlpha3D,
                           FrmMain->DI1Label, FrmMain->DI2Label, FrmMain->DI3Label, FrmMain->DI4Label,
@@ -365,137 +669,29 @@ protected:
         for (QLabel *l : {FrmMain->Index3DOK, FrmMain->Index3DWarning, FrmMain->Index3DFail})
             r.push_back({l->objectName(), l->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown")});
         return r;
-    }
-
-    QString refFile;
-};
-
-TEST_F(SharedStateKept, EveryPageMeasuresTheSameAfterEachAction)
-{
-    struct Row {
-        const char *name;
-        QWidget *TFrmMain::*page;
-        int plateType;
-        int channel;    // 4Color: the channel measured (after zeroing on paper); else -1
-        QWidget *TFrmMain::*other; // the page a picture is saved from
-    };
-    const Row rows[] = {
-        {"Transmission", &TFrmMain::TransmissionTab, 0, -1, &TFrmMain::ReflectionTab},
-        {"Reflection", &TFrmMain::ReflectionTab, 0, -1, &TFrmMain::TransmissionTab},
-        {"4Color", &TFrmMain::ColorTab, 0, 5, &TFrmMain::TransmissionTab},
-        {"Dot Shape", &TFrmMain::DotShapeTab, 0, -1, nullptr},
-    };
-    const Row *current = nullptr;
-    const auto back = [this, &current] {
-        if (current->page == &TFrmMain::DotShapeTab) {
-            choose(FrmMain->DotShapeTab, 0);
-            return;
-        }
-        choose(FrmMain->*current->page, current->plateType);
-        if (current->channel >= 0)
-            channel(current->channel);
     };
     const Action actions[] = {
-        {"a picture saved from another page and loaded again",
-         [&] {
-             const QString file = dir.filePath(QStringLiteral("saved.bmp"));
-             if (current->other) {
-                 choose(FrmMain->*current->other, 0);
-                 FrmPreview->VideoStatus = 4;
-             }
-             dialogs.FileNext(file);
-             FrmMain->Savebtn->click();
-             back();
-             FrmPreview->VideoStatus = 4;
-             dialogs.FileNext(file);
-             FrmMain->FileOpenBtnClick();
-             ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().toStdString();
-         }},
+        {"the picture saved and loaded again", [&] { saveAndLoad(nullptr, back); }},
         {"a calibration",
          [&] {
-             setIni("KAVR3", "CALON", QStringLiteral("YES"));
-             bool ran = false;
-             // Once the modal window shows: a stored calibration run, then closed.
-             auto *t = new QTimer(FrmMain);
-             t->setInterval(0);
-             QObject::connect(t, &QTimer::timeout, [t, &ran] {
-                 TCalibFrm *cf = CalibFrm;
-                 if (!cf || !cf->isVisible())
-                     return;
-                 t->stop();
-                 t->deleteLater();
-                 cf->Previewbtn->click();
-                 cf->Checkbtn->click();
-                 ran = !cf->ImgOK->isHidden();
-                 cf->close();
-             });
-             t->start();
-             FrmMain->Calibrate1->trigger();
-             ASSERT_TRUE(ran) << "the calibration did not pass";
+             ASSERT_NO_FATAL_FAILURE(calibrate());
              back();
-         },
-         true},
+         }},
         {"a plate material chosen in the report window",
          [&] {
-             {
-                 const QSignalBlocker quiet(FrmReports->Reportspages);
-                 FrmReports->Reportspages->setCurrentWidget(FrmReports->PlateCheck);
-             }
-             FrmReports->show();
-             FrmReports->LoadLists();
-             const int i = FrmReports->MaterialCombo2->findText(QStringLiteral("Kept"));
-             ASSERT_GE(i, 0);
-             FrmReports->MaterialCombo2->setCurrentIndex(i);
-             emit FrmReports->MaterialCombo2->activated(i);
-             FrmReports->hide();
+             ASSERT_NO_FATAL_FAILURE(chooseKeptMaterial());
              back();
-         },
-         true},
-        {"three presses of the zoom button", [] {
-             for (int i = 0; i < 3; ++i)
-                 FrmMain->Zoombtn->click();
          }},
+        {"three presses of the zoom button", [] { zoomThrice(); }},
     };
-
-    for (const Row &p : rows) {
-        current = &p;
-        const bool dotShape = p.page == &TFrmMain::DotShapeTab;
-        const auto measureDot = [&] { clickDot(); };
-        for (const Action &a : actions) {
-            SCOPED_TRACE(testing::Message() << p.name << ", " << a.name);
-            std::vector<Field> first;
-            if (dotShape) {
-                ASSERT_NO_FATAL_FAILURE(chooseReference());
-                ASSERT_NO_FATAL_FAILURE(measureDot());
-                first = dotResults();
-                ASSERT_EQ(DotShapeCircles.Count, 4) << "no dot measured";
-            } else {
-                choose(FrmMain->*p.page, p.plateType);
-                if (p.channel >= 0) {
-                    channel(4);
-                    FrmMain->ZeroPaperbtn->click();
-                    ASSERT_TRUE(dialogs.messages().empty());
-                    channel(p.channel);
-                }
-                ASSERT_NO_FATAL_FAILURE(measure());
-                first = results();
-            }
-            ASSERT_NO_FATAL_FAILURE(a.run());
-            dialogs.clear();
-            if (dotShape) {
-                ASSERT_NO_FATAL_FAILURE(measureDot());
-                EXPECT_EQ(dotResults(), first);
-                continue;
-            }
-            if (a.recapture) {
-                ASSERT_NO_FATAL_FAILURE(measure());
-            } else {
-                FrmPreview->VideoStatus = 4;
-                FrmMain->Analysebtn->click();
-            }
-            expectNoBoxShown();
-            EXPECT_EQ(results(), first);
-        }
+    for (const Action &a : actions) {
+        SCOPED_TRACE(a.name);
+        ASSERT_NO_FATAL_FAILURE(measureDot());
+        const std::vector<Field> first = dotResults();
+        ASSERT_NO_FATAL_FAILURE(a.run());
+        dialogs.clear();
+        ASSERT_NO_FATAL_FAILURE(measureDot());
+        expectSame(dotResults(), first);
     }
 }
 

@@ -348,11 +348,11 @@ TEST(CaptureChains, ColorChannelChoosesTheRgbSeries)
         EXPECT_EQ(tr, row.r);
         EXPECT_EQ(tg, row.g);
         EXPECT_EQ(tb, row.b);
-        if (row.t != 2) { // the mottle picture is the page picture without its tag row
-            TBitmap untagged(r.m.iBild);
-            std::memcpy(untagged.ScanLine(1023), r.m.mBild.ScanLine(1023), 3 * 1280);
-            EXPECT_TRUE(SameBytes(r.m.mBild, untagged));
-        }
+        // The mottle picture is the page picture without its tag row, on
+        // every print type: the mottle of print type 2 reads it too.
+        TBitmap untagged(r.m.iBild);
+        std::memcpy(untagged.ScanLine(1023), r.m.mBild.ScanLine(1023), 3 * 1280);
+        EXPECT_TRUE(SameBytes(r.m.mBild, untagged));
     }
 }
 

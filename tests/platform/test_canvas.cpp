@@ -114,6 +114,30 @@ TEST(Canvas, RectangleAndEllipseLeaveOutRightAndBottom)
     EXPECT_EQ(TColor(ce.Pixels(0, 0)), clWhite);
 }
 
+// An ellipse far larger than the bitmap (a circle through three nearly
+// collinear points) is drawn where it crosses the bitmap, as a small one is:
+// its arc on the bitmap, its fill inside.
+TEST(Canvas, AnEllipseFarLargerThanTheBitmapDrawsWhereItCrossesIt)
+{
+    constexpr int R = 30000;
+    TBitmap b = white(100, 100);
+    TCanvas &c = b.Canvas();
+    c.Pen.Color = clRed;
+    c.Brush.Color = clBlue;
+    // Its top runs through row 50 across the whole bitmap.
+    c.Ellipse(50 - R, 50, 50 + R, 50 + 2 * R);
+    EXPECT_EQ(TColor(c.Pixels(50, 50)), clRed);
+    EXPECT_EQ(TColor(c.Pixels(0, 50)), clRed);
+    EXPECT_EQ(TColor(c.Pixels(50, 49)), clWhite);
+    EXPECT_EQ(TColor(c.Pixels(50, 80)), clBlue);
+    EXPECT_EQ(countColour(b, clWhite), 100 * 50);
+    // A circle around the whole bitmap leaves it as it was.
+    TBitmap around = white(100, 100);
+    around.Canvas().Brush.Style = bsClear;
+    around.Canvas().Ellipse(50 - R, 50 - R, 50 + R, 50 + R);
+    EXPECT_EQ(countColour(around, clWhite), 100 * 100);
+}
+
 // A box thinner than two pen widths is all frame, as the scale bar (two rows) needs.
 TEST(Canvas, ThinRectanglesAreAllFrame)
 {
