@@ -3,14 +3,47 @@
 // dialogs, so no message box ever waits for a click. The application is the
 // program's own, so an uncaught error is shown (and recorded) as it would be.
 #include "Application.h"
+#include "Camera.h"
 #include "Dialogs.h"
+#include "MeasureHost.h"
+#include "Profile.h"
 #include "ScriptedDialogs.h"
+#include "SimCamera.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <optional>
+
+namespace {
+
+// No test lists the cameras of the machine it runs on: what a test sees comes
+// from the simulated head alone, whatever webcam or media back end the machine
+// has (a media back end also keeps its device monitors, and their sound server
+// connection, to the end of the process). The simulated camera is listed when
+// the test's INI turns the simulator on, as the program lists it; a test that
+// needs other cameras installs its own.
+class SimulatedCameraOnly : public plat::CameraProvider {
+public:
+    QVector<Entry> Enumerate() override { return SimulatorOn() ? sim_->Enumerate() : QVector<Entry>{}; }
+    std::unique_ptr<plat::CameraDevice> Open(const QString &id) override
+    {
+        return SimulatorOn() ? sim_->Open(id) : nullptr;
+    }
+
+private:
+    static bool SimulatorOn()
+    {
+        const QString ini = MeasureHost() ? MeasureHost()->IniFile()
+                                          : QCoreApplication::applicationDirPath() + QStringLiteral("/KAVR3PRO.ini");
+        return GetPrivateProfileInt(QStringLiteral("SIMULATOR"), QStringLiteral("ON"), 0, ini) == 1;
+    }
+    std::shared_ptr<SimCameraProvider> sim_ = MakeBuiltInCameraProvider();
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -42,5 +75,6 @@ int main(int argc, char **argv)
     // No test hands a file to the desktop: one that checks what would be
     // opened installs its own recorder.
     plat::SetDocumentOpener([](const QString &) { return true; });
+    plat::SetCameraProviders({std::make_shared<SimulatedCameraOnly>()});
     return RUN_ALL_TESTS();
 }
