@@ -10,11 +10,14 @@
 #include "mymath.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cstdio>
 
 namespace {
@@ -324,6 +327,68 @@ bool ReadHistoryFile(const QString &fileName, THistoryLayout layout, const THist
         return false;
     ReadHistoryLines(lines, layout, filter, ExtractFileDir(path), out);
     return true;
+}
+
+QStringList HistoryFiles(const QString &fileName)
+{
+    const QString path = plat::FindFileCaseless(fileName);
+    const QFileInfo info(path);
+    // The names MakeRoomInHistoryFile keeps a full file under; the stamps sort as their moments do.
+    const QRegularExpression kept(QLatin1Char('^') + QRegularExpression::escape(info.completeBaseName()) +
+                                      QStringLiteral("-\\d{8}_\\d{6}") +
+                                      (info.suffix().isEmpty()
+                                           ? QString()
+                                           : QStringLiteral("\\.") + QRegularExpression::escape(info.suffix())) +
+                                      QLatin1Char('$'),
+                                  QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString &name : QDir(info.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (kept.match(name).hasMatch())
+            names << name;
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QStringList files;
+    for (const QString &name : names)
+        files << plat::JoinPath(info.path(), name);
+    if (info.isFile())
+        files << path;
+    return files;
+}
+
+void ReadHistoryFiles(const QString &fileName, THistoryLayout layout, const THistoryFilter &filter, qsizetype maxRows,
+                      THistoryRead &out, QStringList &problems)
+{
+    // The newest file first, so that the bound leaves out the oldest lines.
+    const QStringList files = HistoryFiles(fileName);
+    std::vector<std::vector<THistoryRow>> parts;
+    qsizetype kept = 0;
+    for (qsizetype i = files.size() - 1; i >= 0; --i) {
+        if (kept >= maxRows) {
+            out.LeftOut = true;
+            break;
+        }
+        const QString shown = QDir::toNativeSeparators(files[i]);
+        THistoryRead read;
+        QString error;
+        if (!ReadHistoryFile(files[i], layout, filter, read, error))
+            problems << QStringLiteral("%1: %2").arg(shown, error);
+        if (read.Undecodable > 0)
+            problems << QStringLiteral("%1: %2 line(s) with an unreadable date were skipped.")
+                            .arg(shown)
+                            .arg(read.Undecodable);
+        out.Undecodable += read.Undecodable;
+        std::vector<THistoryRow> &rows = read.Rows;
+        if (static_cast<qsizetype>(rows.size()) > maxRows - kept) {
+            rows.erase(rows.begin(), rows.end() - (maxRows - kept));
+            out.LeftOut = true;
+        }
+        kept += static_cast<qsizetype>(rows.size());
+        parts.push_back(std::move(rows));
+    }
+    out.Rows.reserve(out.Rows.size() + kept);
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+        std::move(part->begin(), part->end(), std::back_inserter(out.Rows));
 }
 
 namespace {
