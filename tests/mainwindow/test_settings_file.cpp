@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace {
 
 class SettingsFile : public MainWindowFixture {
@@ -172,6 +174,31 @@ TEST_F(SettingsFile, SettingsOutsideEverySectionAreDamage)
     // A key before the first section of a sound file is as unreachable.
     EXPECT_NE(ini::IniDamage(QStringLiteral("ON=1\r\n[SIMULATOR]\r\nON=1\r\n")), QString());
     EXPECT_EQ(ini::IniDamage(QStringLiteral("; a comment\r\n\r\n[SIMULATOR]\r\nON=1\r\n")), QString());
+}
+
+// The language the settings name has a file that cannot be read: a start
+// (the main window loads it, the settings dialog selects it in its list)
+// says so once; the operator choosing it again hears of it again.
+TEST_F(SettingsFile, ALanguageFileThatCannotBeReadIsToldOnceAtAStart)
+{
+    dir.writeFile(QStringLiteral("LANGUAGE/Wide.txt"), QByteArray("M\0A\0I\0N\0\r\0\n\0", 12));
+    setIni("KAVR3", "Language", "Wide");
+    const auto told = [&] {
+        const std::vector<QString> shown = dialogs.messages();
+        return std::count_if(shown.begin(), shown.end(),
+                             [](const QString &m) { return m.contains(QStringLiteral("can not be read")); });
+    };
+    ASSERT_NO_THROW(createWindows());
+    ASSERT_NO_THROW(FrmMain->FormActivate());
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(FrmSettings->LangFiles->Items().value(FrmSettings->LangFiles->ItemIndex()), QStringLiteral("Wide"));
+
+    const int english = static_cast<int>(FrmSettings->LangFiles->Items().indexOf(QStringLiteral("English")));
+    ASSERT_GE(english, 0);
+    FrmSettings->LangFiles->SetItemIndex(english);
+    EXPECT_EQ(told(), 1);
+    FrmSettings->LangFiles->SetItemIndex(static_cast<int>(FrmSettings->LangFiles->Items().indexOf("Wide")));
+    EXPECT_EQ(told(), 2);
 }
 
 // A settings file that cannot be stored to (a read-only program folder, a
