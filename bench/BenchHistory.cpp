@@ -49,10 +49,13 @@ QByteArray LaserHistory(int lines)
         const TDateTime at = first + i * (53.0 / 1440.0);
         history::TLaserHistory h;
         h.File = history::LaserPdfName(history::ArchiveStamp(at));
-        h.Stain = QString::number(1.05 + (i % 17) * 0.01, 'f', 2);
-        h.DotArea = QString::number(48.0 + (i % 41) * 0.1, 'f', 1) + QLatin1Char('%');
+        // Areas with two decimals over 20 points, rulings over a few tenths,
+        // spread as measurements are.
+        const int n = (i * 7919) % 2003;
+        h.Stain = QString::number(1.05 + (n % 17) * 0.01, 'f', 2);
+        h.DotArea = QString::number(40.0 + n * 0.01, 'f', 2) + QLatin1Char('%');
         h.Ruling = QString::number(59.5 + (i % 7) * 0.1, 'f', 1);
-        h.MinDotArea = QString::number(2.5 + (i % 13) * 0.1, 'f', 1) + QLatin1Char('%');
+        h.MinDotArea = QString::number(2.0 + (n % 301) * 0.01, 'f', 2) + QLatin1Char('%');
         h.MinDotRuling = h.Ruling;
         h.RulingUnit = QStringLiteral("L/cm");
         h.ImageSetter = QStringLiteral("CDI Spark 4835");

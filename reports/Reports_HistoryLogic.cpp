@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -92,8 +93,26 @@ bool Keeps(const THistoryFilter &f, THistoryLayout layout, const QString &materi
     return (f.From == 0 || f.From <= v) && (f.To == 0 || v <= f.To);
 }
 
+// The diameters of one read: a history repeats its areas and rulings, and
+// each text is worked out once.
+class TDiameters {
+public:
+    QString Text(const QString &area, const QString &ruling, const QString &unit)
+    {
+        const QString key = area + QLatin1Char('\t') + ruling + QLatin1Char('\t') + unit;
+        auto it = known_.constFind(key);
+        if (it == known_.cend())
+            it = known_.insert(key, HistoryDiameterText(area, ruling, unit));
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> known_;
+};
+
 // Cuts one non-empty line into a row; false when a filter drops it.
-bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &filter, THistoryRow &row)
+bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &filter, TDiameters &diameters,
+             THistoryRow &row)
 {
     TFields in{line};
     QStringList &c = row.Cells;
@@ -119,8 +138,8 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         ReadStamp(in.NextOrRest(), row, timeText);
         c[12] = row.DateText;
         c[13] = timeText;
-        c[3] = HistoryDiameterText(c[2], c[4], c[8]);
-        c[6] = HistoryDiameterText(c[5], c[7], c[8]);
+        c[3] = diameters.Text(c[2], c[4], c[8]);
+        c[6] = diameters.Text(c[5], c[7], c[8]);
         Keep(row, 0, c[2]);
         Keep(row, 1, c[5]);
         Keep(row, 4, c[1]);
@@ -208,8 +227,8 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         c[19] = timeText;
         c[20] = jobID = in.NextOrRest();
         // Each patch's diameter from its own ruling unit.
-        c[2] = HistoryDiameterText(c[1], c[3], row.Units[0]);
-        c[5] = HistoryDiameterText(c[4], c[6], row.Units[1]);
+        c[2] = diameters.Text(c[1], c[3], row.Units[0]);
+        c[5] = diameters.Text(c[4], c[6], row.Units[1]);
         c[22] = QStringLiteral("2");
         Keep(row, 0, c[1]);
         Keep(row, 1, c[4]);
@@ -300,13 +319,14 @@ void HistoryUnitHeadings(THistoryLayout layout, const std::vector<THistoryRow> &
 void ReadHistoryLines(const QStringList &lines, THistoryLayout layout, const THistoryFilter &filter,
                       const QString &folder, THistoryRead &out)
 {
+    TDiameters diameters;
     for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
         THistoryRow row;
         row.Folder = folder;
         try {
-            if (!CutLine(line, layout, filter, row))
+            if (!CutLine(line, layout, filter, diameters, row))
                 continue;
         } catch (const TUndecodable &) {
             ++out.Undecodable;
