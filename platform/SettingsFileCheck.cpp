@@ -74,9 +74,11 @@ QString IniDamage(const QString &text, QStringList *sound)
         sound->clear();
     for (qsizetype n = 0; n < lines.size(); ++n) {
         QString why = LineDamage(lines[n]);
+        // A setting belongs to the section line above it; with none, or a
+        // damaged one that is not kept, no key reads it.
         const QString t = lines[n].trimmed();
         if (t.startsWith(u'['))
-            inSection = true;
+            inSection = why.isEmpty();
         else if (why.isEmpty() && !inSection && t.contains(u'=') && !t.startsWith(u';') && !t.startsWith(u'#'))
             why = QStringLiteral("is a setting outside any section");
         if (why.isEmpty() && n == lines.size() - 1 && !text.endsWith(u'\n'))

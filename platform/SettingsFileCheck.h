@@ -19,8 +19,8 @@ QString DamagedCopyName(const QString &File);
 // Why the text of an INI file is damaged (empty when it is not): a line
 // holding control characters or characters no text has, a section header
 // without its closing bracket, a line that is neither a section, a setting
-// ("key=value") nor a comment, a setting before the first section (no key
-// reads it: its section line is lost), or a last line without its line end
+// ("key=value") nor a comment, a setting outside any sound section (no key
+// reads it: its section line is lost or damaged), or a last line without its line end
 // (the program ends every line it writes: such a file was cut off, and its
 // last value may be cut too). sound (when given) gets the lines that are
 // none of these.

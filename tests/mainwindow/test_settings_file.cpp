@@ -174,6 +174,11 @@ TEST_F(SettingsFile, SettingsOutsideEverySectionAreDamage)
     // A key before the first section of a sound file is as unreachable.
     EXPECT_NE(ini::IniDamage(QStringLiteral("ON=1\r\n[SIMULATOR]\r\nON=1\r\n")), QString());
     EXPECT_EQ(ini::IniDamage(QStringLiteral("; a comment\r\n\r\n[SIMULATOR]\r\nON=1\r\n")), QString());
+    // So are those under a damaged section line: the mended file keeps none
+    // of them, and is sound when checked again.
+    QStringList kept;
+    EXPECT_NE(ini::IniDamage(QStringLiteral("[A]\r\nX=1\r\n[SIMULATOR\r\nON=1\r\n"), &kept), QString());
+    EXPECT_EQ(kept, QStringList({"[A]", "X=1"}));
 }
 
 // The language the settings name has a file that cannot be read: a start
