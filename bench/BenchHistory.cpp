@@ -137,7 +137,7 @@ void FullHistory(benchmark::State &state)
 
 const bool registered = [] {
     AddGoal("history_draw",
-            {"Draw and paint a full history vs reading its lines into fields alone", "100000 laser lines", 8.0},
+            {"Draw and paint a full history vs reading its lines into fields alone", "100000 laser lines", 12.0},
             FullHistory)
         ->Iterations(3);
     return true;

@@ -86,7 +86,7 @@ void ReadHistoryLines(const QStringList &lines, THistoryLayout layout, const THi
 // The largest history file read. The archive appends one line of some 150
 // bytes per laser or plate report: 100000 lines are ten years of 30 reports
 // a day, and 32 MiB leaves over 300 bytes a line. A kept line costs the
-// rows, the data grid and the chart some 2 KiB, so a junk file is refused
+// rows, the data grid and the chart some 2.5 KiB, so a junk file is refused
 // instead of taking gigabytes.
 inline constexpr plat::TTextBound HistoryFileBound{32 << 20, 100000};
 
