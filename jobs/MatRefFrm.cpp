@@ -567,6 +567,8 @@ void TFrmMatRef::RefreshControls()
     const bool was = refreshing_;
     refreshing_ = true;
     const bool active = MatTable->Active();
+    // The controls of a table that can only be read show its values and take no typing.
+    const bool writable = active && MatTable->ReadOnlyReason().isEmpty();
     for (Link *l : links_) {
         if (l->w == writer_)
             continue; // the control being typed in already shows its value
@@ -578,7 +580,7 @@ void TFrmMatRef::RefreshControls()
             auto *e = static_cast<QLineEdit *>(l->w);
             if (e->text() != text)
                 e->setText(text);
-            e->setEnabled(active);
+            e->setEnabled(writable);
             break;
         }
         case Link::Text: static_cast<QLabel *>(l->w)->setText(text); break;
@@ -586,14 +588,14 @@ void TFrmMatRef::RefreshControls()
             auto *m = static_cast<QPlainTextEdit *>(l->w);
             if (m->toPlainText() != text)
                 m->setPlainText(text);
-            m->setEnabled(active);
+            m->setEnabled(writable);
             break;
         }
         case Link::Radio: {
             auto *g = static_cast<TRadioGroup *>(l->w);
             const int v = f.IsNull() ? -1 : f.AsInteger();
             g->SetItemIndex(v >= 0 && v < g->Count() ? v : -1);
-            g->setEnabled(active);
+            g->setEnabled(writable);
             break;
         }
         }
@@ -661,9 +663,10 @@ void TFrmMatRef::RefreshNavigator()
     NavButtons[nbPrior]->setEnabled(notFirst);
     NavButtons[nbNext]->setEnabled(notLast);
     NavButtons[nbLast]->setEnabled(notLast);
-    NavButtons[nbInsert]->setEnabled(active);
-    NavButtons[nbDelete]->setEnabled(any);
-    NavButtons[nbEdit]->setEnabled(active && !editing);
+    const bool writable = active && MatTable->ReadOnlyReason().isEmpty();
+    NavButtons[nbInsert]->setEnabled(writable);
+    NavButtons[nbDelete]->setEnabled(any && writable);
+    NavButtons[nbEdit]->setEnabled(writable && !editing);
     NavButtons[nbPost]->setEnabled(active && editing);
     NavButtons[nbCancel]->setEnabled(active && editing);
     NavButtons[nbRefresh]->setEnabled(active);
@@ -705,6 +708,9 @@ void TFrmMatRef::FormCreate()
     // opened is reported and leaves the table closed: the editor and every
     // reader then hold no records, and the file is left as it was.
     plat::RunHandler([this] { MatTable->Open(TMaterialTable::DefaultFileName(ProgramFolder())); });
+    // One that can only be read is shown, and the operator told why it cannot be changed.
+    if (!MatTable->ReadOnlyReason().isEmpty())
+        ShowMessage(MatTable->ReadOnlyReason());
     RefreshGrid();
 }
 

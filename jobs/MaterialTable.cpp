@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -403,6 +404,10 @@ TMaterialTable::~TMaterialTable() { Close(); }
 void TMaterialTable::Open(const QString &fileName)
 {
     Close();
+    QVector<bool> missing(FieldDefs().size(), false);
+    QStringList cannot; // why the records cannot be changed
+    bool byPlace = false;
+    QString keyColumns;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn_);
         db.setDatabaseName(fileName);
@@ -412,8 +417,10 @@ void TMaterialTable::Open(const QString &fileName)
                 Fail(QStringLiteral("Cannot open %1").arg(fileName), db.lastError());
             QSqlQuery q(db);
             // The first read of the file: a file that is no database fails here,
-            // before anything is written to it.
-            if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name='Material'")))
+            // before anything is written to it. The engine knows a table by its
+            // name in any letter case, and so does this look-up.
+            if (!q.exec(QStringLiteral(
+                    "SELECT name FROM sqlite_master WHERE type='table' AND name='Material' COLLATE NOCASE")))
                 Fail(QStringLiteral("Cannot open %1").arg(fileName), q.lastError());
             const bool exists = q.next();
             q.finish();
@@ -428,23 +435,59 @@ void TMaterialTable::Open(const QString &fileName)
                 if (!q.exec(QStringLiteral("PRAGMA table_info(\"Material\")")))
                     Fail(QStringLiteral("Cannot read %1").arg(fileName), q.lastError());
                 QSet<QString> have;
-                while (q.next())
-                    have.insert(q.value(1).toString().toLower());
-                q.finish();
-                // Every missing column in one transaction: one sync of the file, not one each.
-                bool began = false;
-                for (int i = 0; i < FieldDefs().size(); ++i) {
-                    if (have.contains(FieldDefs()[i].Name.toLower()))
-                        continue;
-                    if (!began && !(began = db.transaction()))
-                        Fail(QStringLiteral("Cannot write %1").arg(fileName), db.lastError());
-                    if (!q.exec(QStringLiteral("ALTER TABLE \"Material\" ADD COLUMN ") + Col(i) + QLatin1Char(' ') +
-                                QLatin1String(SqlType(FieldDefs()[i].Type))))
-                        Fail(QStringLiteral("Cannot add the field %1 in %2").arg(FieldDefs()[i].Name, fileName),
-                             q.lastError());
+                QMap<int, QString> key; // the primary key's columns in its order
+                while (q.next()) {
+                    QString name = q.value(1).toString();
+                    have.insert(name.toLower());
+                    if (q.value(5).toInt() > 0)
+                        key.insert(q.value(5).toInt(),
+                                   QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                                       QLatin1Char('"'));
                 }
-                if (began && !db.commit())
-                    Fail(QStringLiteral("Cannot write %1").arg(fileName), db.lastError());
+                q.finish();
+                // Changes are stored by row id; a table without them is read
+                // in the order of its primary key, as it is.
+                if (!q.exec(QStringLiteral("SELECT rowid FROM \"Material\" LIMIT 0"))) {
+                    byPlace = true;
+                    keyColumns = QStringList(key.values()).join(QLatin1Char(','));
+                    if (keyColumns.isEmpty())
+                        Fail(QStringLiteral("Cannot read %1").arg(fileName), q.lastError());
+                    cannot << QStringLiteral("its table Material has no row ids (WITHOUT ROWID), by which changes are "
+                                             "stored");
+                }
+                q.finish();
+                QStringList lacking;
+                for (int i = 0; i < FieldDefs().size(); ++i)
+                    if (!have.contains(FieldDefs()[i].Name.toLower())) {
+                        missing[i] = true;
+                        lacking << FieldDefs()[i].Name;
+                    }
+                // Every missing column in one transaction: one sync of the file, not one each.
+                if (!lacking.isEmpty() && !byPlace) {
+                    QSqlError failed;
+                    if (!db.transaction()) {
+                        failed = db.lastError();
+                    } else {
+                        for (int i = 0; i < FieldDefs().size() && !failed.isValid(); ++i)
+                            if (missing[i] && !q.exec(QStringLiteral("ALTER TABLE \"Material\" ADD COLUMN ") + Col(i) +
+                                                      QLatin1Char(' ') + QLatin1String(SqlType(FieldDefs()[i].Type))))
+                                failed = q.lastError();
+                        q.finish();
+                        if (failed.isValid())
+                            db.rollback();
+                        else if (!db.commit())
+                            failed = db.lastError();
+                    }
+                    if (failed.isValid()) {
+                        // A file that cannot take them (read-only) is read as it is.
+                        cannot << QStringLiteral("its table lacks the field(s) %1, which cannot be added (%2)")
+                                      .arg(lacking.join(QStringLiteral(", ")),
+                                           (failed.databaseText().isEmpty() ? failed.text() : failed.databaseText())
+                                               .trimmed());
+                    } else {
+                        missing.fill(false);
+                    }
+                }
             }
         } catch (...) {
             db.close();
@@ -454,6 +497,13 @@ void TMaterialTable::Open(const QString &fileName)
         }
     }
     fileName_ = fileName;
+    missing_ = missing;
+    byPlace_ = byPlace;
+    keyColumns_ = keyColumns;
+    readOnly_ = cannot.isEmpty() ? QString()
+                                 : QStringLiteral("The material database %1 can only be read: %2. Its records are "
+                                                  "shown; none can be changed, added or deleted.")
+                                       .arg(fileName, cannot.join(QStringLiteral("; ")));
     state_ = TDataSetState::dsBrowse;
     modified_ = false;
     ReloadKeys();
@@ -463,6 +513,31 @@ void TMaterialTable::Open(const QString &fileName)
     LoadCurrent();
     emit StateChanged();
     emit DataChanged();
+}
+
+void TMaterialTable::RequireWritable() const
+{
+    RequireActive();
+    if (!readOnly_.isEmpty())
+        throw EDatabaseError(readOnly_);
+}
+
+QString TMaterialTable::SelectColumn(int index) const
+{
+    return missing_.value(index) ? QStringLiteral("NULL") : Col(index);
+}
+
+QString TMaterialTable::SelectColumns() const
+{
+    QStringList c;
+    for (int i = 0; i < FieldDefs().size(); ++i)
+        c << SelectColumn(i);
+    return c.join(QLatin1Char(','));
+}
+
+QString TMaterialTable::OrderBy() const
+{
+    return byPlace_ ? keyColumns_ : QStringLiteral("rowid");
 }
 
 void TMaterialTable::SetBusyTimeout(int ms)
@@ -486,6 +561,10 @@ void TMaterialTable::Close()
     QSqlDatabase::removeDatabase(conn_);
     const bool wasActive = Active();
     state_ = TDataSetState::dsInactive;
+    readOnly_.clear();
+    missing_.clear();
+    byPlace_ = false;
+    keyColumns_.clear();
     rowids_.clear();
     recNo_ = -1;
     eof_ = bof_ = true;
@@ -508,11 +587,18 @@ int TMaterialTable::RecordCount() const { return Active() ? static_cast<int>(row
 void TMaterialTable::ReloadKeys()
 {
     QSqlQuery q(QSqlDatabase::database(conn_, false));
-    if (!q.exec(QStringLiteral("SELECT rowid FROM \"Material\" ORDER BY rowid")))
+    if (!q.exec(byPlace_ ? QStringLiteral("SELECT count(*) FROM \"Material\"")
+                         : QStringLiteral("SELECT rowid FROM \"Material\" ORDER BY rowid")))
         Fail(QStringLiteral("Cannot read %1").arg(fileName_), q.lastError());
     QVector<qint64> ids;
-    while (q.next())
-        ids.append(q.value(0).toLongLong());
+    if (byPlace_) {
+        const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
+        for (qint64 i = 0; i < n; ++i)
+            ids.append(i);
+    } else {
+        while (q.next())
+            ids.append(q.value(0).toLongLong());
+    }
     rowids_ = ids;
 }
 
@@ -522,7 +608,9 @@ void TMaterialTable::LoadCurrent()
     if (recNo_ < 0 || recNo_ >= rowids_.size())
         return;
     QSqlQuery q(QSqlDatabase::database(conn_, false));
-    q.prepare(QStringLiteral("SELECT ") + AllColumns() + QStringLiteral(" FROM \"Material\" WHERE rowid=?"));
+    q.prepare(QStringLiteral("SELECT ") + SelectColumns() + QStringLiteral(" FROM \"Material\"") +
+              (byPlace_ ? QStringLiteral(" ORDER BY ") + OrderBy() + QStringLiteral(" LIMIT 1 OFFSET ?")
+                        : QStringLiteral(" WHERE rowid=?")));
     q.addBindValue(rowids_[recNo_]);
     if (!q.exec())
         Fail(QStringLiteral("Cannot read %1").arg(fileName_), q.lastError());
@@ -609,12 +697,13 @@ bool TMaterialTable::Locate(const QString &field, const QString &value, bool cas
     const int f = IndexOrRaise(field);
     CheckBrowseMode();
     QSqlQuery q(QSqlDatabase::database(conn_, false));
-    if (!q.exec(QStringLiteral("SELECT rowid,") + Col(f) + QStringLiteral(" FROM \"Material\" ORDER BY rowid")))
+    if (!q.exec(QStringLiteral("SELECT ") + (byPlace_ ? QStringLiteral("NULL") : QStringLiteral("rowid")) +
+                QLatin1Char(',') + SelectColumn(f) + QStringLiteral(" FROM \"Material\" ORDER BY ") + OrderBy()))
         Fail(QStringLiteral("Cannot read %1").arg(fileName_), q.lastError());
     QVector<qint64> ids;
     int found = -1;
     while (q.next()) {
-        ids.append(q.value(0).toLongLong());
+        ids.append(byPlace_ ? ids.size() : q.value(0).toLongLong());
         if (found < 0 && SameValue(AsStringOf(FromStored(q.value(1), FieldDefs()[f].Type), FieldDefs()[f].Type), value,
                                    caseInsensitive))
             found = static_cast<int>(ids.size()) - 1;
@@ -636,7 +725,7 @@ std::optional<TMatRecord> TMaterialTable::Lookup(const QString &field, const QSt
         return std::nullopt;
     const int f = IndexOrRaise(field);
     QSqlQuery q(QSqlDatabase::database(conn_, false));
-    if (!q.exec(QStringLiteral("SELECT ") + AllColumns() + QStringLiteral(" FROM \"Material\" ORDER BY rowid")))
+    if (!q.exec(QStringLiteral("SELECT ") + SelectColumns() + QStringLiteral(" FROM \"Material\" ORDER BY ") + OrderBy()))
         Fail(QStringLiteral("Cannot read %1").arg(fileName_), q.lastError());
     while (q.next()) {
         const QVariant v = FromStored(q.value(f), FieldDefs()[f].Type);
@@ -657,7 +746,7 @@ QStringList TMaterialTable::Values(const QString &field) const
         return out;
     const int f = IndexOrRaise(field);
     QSqlQuery q(QSqlDatabase::database(conn_, false));
-    if (!q.exec(QStringLiteral("SELECT ") + Col(f) + QStringLiteral(" FROM \"Material\" ORDER BY rowid")))
+    if (!q.exec(QStringLiteral("SELECT ") + SelectColumn(f) + QStringLiteral(" FROM \"Material\" ORDER BY ") + OrderBy()))
         Fail(QStringLiteral("Cannot read %1").arg(fileName_), q.lastError());
     while (q.next())
         out << AsStringOf(FromStored(q.value(0), FieldDefs()[f].Type), FieldDefs()[f].Type);
@@ -677,7 +766,7 @@ void TMaterialTable::SetFieldValue(int index, const QVariant &v)
 
 void TMaterialTable::Edit()
 {
-    RequireActive();
+    RequireWritable();
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
         return;
     if (RecordCount() == 0) { // editing an empty table starts a new record
@@ -704,12 +793,14 @@ void TMaterialTable::StartInsert()
 
 void TMaterialTable::Insert()
 {
+    RequireWritable();
     CheckBrowseMode();
     StartInsert();
 }
 
 void TMaterialTable::Append()
 {
+    RequireWritable();
     CheckBrowseMode();
     StartInsert();
 }
@@ -777,7 +868,7 @@ void TMaterialTable::Cancel()
 
 void TMaterialTable::Delete()
 {
-    RequireActive();
+    RequireWritable();
     if (state_ == TDataSetState::dsInsert) { // a record not yet posted is only dropped
         Cancel();
         return;

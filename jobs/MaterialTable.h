@@ -122,8 +122,13 @@ public:
     // Opens (and creates when missing) the file with the table and every
     // field; columns an older file lacks are added. Raises EDatabaseError and
     // stays inactive when the file cannot be opened or is no database; a file
-    // that is no database is not written.
+    // that is no database is not written. A table that can be read but not
+    // changed (columns that cannot be added to a read-only file, a table
+    // without row ids) opens for reading: ReadOnlyReason says why, fields
+    // the file lacks read empty, and every change is refused with that text.
     void Open(const QString &fileName);
+    // Why the records cannot be changed; empty when they can.
+    QString ReadOnlyReason() const { return readOnly_; }
     void Close();
     bool Active() const { return state_ != TDataSetState::dsInactive; }
     TDataSetState State() const { return state_; }
@@ -191,7 +196,19 @@ private:
     void ReloadKeys();
     void LoadCurrent();
     void StartInsert();
+    void RequireWritable() const;
+    // The column list of a SELECT (a field the file lacks reads NULL), and
+    // the order of the records.
+    QString SelectColumns() const;
+    QString SelectColumn(int index) const;
+    QString OrderBy() const;
     QString conn_;
+    QString readOnly_;
+    QVector<bool> missing_; // per field: the file's table lacks it
+    // A table without row ids: records are known by their place in the
+    // order of its primary key (keyColumns_).
+    bool byPlace_ = false;
+    QString keyColumns_;
     QString fileName_;
     TDataSetState state_ = TDataSetState::dsInactive;
     QVector<qint64> rowids_; // table order

@@ -32,6 +32,7 @@ namespace {
 // waitMs. The answer, or why there is none in failure.
 struct THop {
     bool done = false;
+    bool abandoned = false; // the reply was aborted before it ended
     int status = 0;
     QString reason;
     QByteArray body;
@@ -72,6 +73,8 @@ THop Send(QNetworkAccessManager *nam, const QUrl &url, const TRestRequest &reque
     }
     if (!hop.done)
         reply->abort();
+    // Given up here, or by the size limit.
+    hop.abandoned = reply->error() == QNetworkReply::OperationCanceledError;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (failure.isEmpty() && hop.done && status.isValid() && status.toInt() > 0 &&
         (reply->error() == QNetworkReply::NoError || reply->error() >= QNetworkReply::ContentAccessDenied)) {
@@ -123,9 +126,11 @@ TRestReply TRestClient::Execute(const TRestRequest &request)
     QByteArray method = request.method;
     QByteArray body = request.body;
     QString failure;
+    bool abandoned = false;
     for (;;) {
         const int left = TimeoutMs - static_cast<int>(plat::TickCount() - start);
         const THop hop = Send(nam_, current, request, method, body, left, failure);
+        abandoned = abandoned || hop.abandoned;
         if (!failure.isEmpty()) {
             out.error = failure;
             break;
@@ -163,6 +168,16 @@ TRestReply TRestClient::Execute(const TRestRequest &request)
         out.reason = hop.reason;
         out.body = hop.body;
         break;
+    }
+    // An aborted reply may leave its connection reading on: a header line
+    // that never ends keeps the manager's thread busy, and every later
+    // request would wait behind it. The next request goes out on a fresh
+    // manager; the old one is kept until the next reply given up or the
+    // client's end (freeing it at once would hold the window while its thread
+    // reads on).
+    if (abandoned) {
+        retired_.reset(nam_);
+        nam_ = new QNetworkAccessManager;
     }
     --g_busy;
     busy_ = false;

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class QNetworkAccessManager;
 
 struct TRestRequest {
@@ -45,5 +47,7 @@ public:
 
 private:
     QNetworkAccessManager *nam_;
+    // The manager of the last reply given up, left to end its reading.
+    std::unique_ptr<QNetworkAccessManager> retired_;
     bool busy_ = false;
 };

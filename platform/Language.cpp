@@ -14,6 +14,10 @@ QStringList *LanguageTable = nullptr;
 namespace {
 
 QString g_languageBaseDir;
+// The language file last said to be unreadable: loading it again (a start
+// loads the language twice, the main window and then the settings' list)
+// says nothing more until another file has loaded.
+QString g_toldUnreadable;
 
 QString notFound(int index)
 {
@@ -62,6 +66,7 @@ void FreeLanguageTable()
 {
     delete LanguageTable;
     LanguageTable = nullptr;
+    g_toldUnreadable.clear();
 }
 
 bool LoadLanguage(const QString &Name)
@@ -76,10 +81,14 @@ bool LoadLanguage(const QString &Name)
     QStringList lines;
     if (!readLanguageFile(path, lines)) {
         // A file that is there but unusable: say which, once, and go on in English.
-        ShowMessage(QStringLiteral("The language file %1 can not be read!\nThe built-in English texts are used.")
-                        .arg(QDir::toNativeSeparators(path)));
+        if (path != g_toldUnreadable)
+            ShowMessage(QStringLiteral("The language file %1 can not be read!\nThe built-in English texts are used.")
+                            .arg(QDir::toNativeSeparators(path)));
+        g_toldUnreadable = path;
         if (!readLanguageFile(BuiltInEnglish, lines))
             return false;
+    } else {
+        g_toldUnreadable.clear();
     }
     CreateLanguageTable();
     *LanguageTable = lines;

@@ -3,6 +3,7 @@
 #include "TextFiles.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <limits>
 
 namespace {
@@ -146,6 +147,20 @@ int GetPrivateProfileInt(const QString &Section, const QString &Key, int Default
     return static_cast<int>(n);
 }
 
+namespace {
+QSet<QString> g_keptAsItIs; // absolute paths of files no write may touch
+
+QString AbsolutePath(const QString &FileName)
+{
+    return QFileInfo(plat::FindFileCaseless(FileName)).absoluteFilePath();
+}
+} // namespace
+
+void KeepProfileFileAsItIs(const QString &FileName)
+{
+    g_keptAsItIs.insert(AbsolutePath(FileName));
+}
+
 bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
                                const QString &FileName, QString *Error)
 {
@@ -154,6 +169,8 @@ bool WritePrivateProfileString(const QString &Section, const QString &Key, const
             *Error = why;
         return false;
     };
+    if (!g_keptAsItIs.isEmpty() && g_keptAsItIs.contains(AbsolutePath(FileName)))
+        return refuse(QStringLiteral("The damaged file is left as it is, since no copy of it could be kept."));
     // A line break or a stray bracket / '=' would write lines the reader takes
     // for other sections or keys; such names are refused, and line breaks in a
     // value become blanks so a text can never smuggle in further settings.

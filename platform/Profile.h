@@ -15,3 +15,7 @@ int GetPrivateProfileInt(const QString &Section, const QString &Key, int Default
 // a null Value deletes the key, a null Key deletes the section. On failure Error (when given) says why.
 bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
                                const QString &FileName, QString *Error = nullptr);
+// Leaves the file as it is for the rest of the run: every later write to it
+// is refused, saying why (a damaged settings file of which no copy could be
+// kept must not be rewritten).
+void KeepProfileFileAsItIs(const QString &FileName);

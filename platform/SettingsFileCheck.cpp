@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "IniLayout.h"
 #include "Paths.h"
+#include "Profile.h"
 #include "TextFiles.h"
 
 #include <QFile>
@@ -52,7 +53,15 @@ QString LineDamage(const QString &line)
 QString DamagedCopyName(const QString &File)
 {
     const QFileInfo info(File);
-    return plat::JoinPath(info.path(), info.completeBaseName() + QStringLiteral("-damaged.INI"));
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = plat::JoinPath(info.path(), info.completeBaseName() + QStringLiteral("-damaged") +
+                                                             (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) +
+                                                             QStringLiteral(".INI"));
+        // A name taken by anything, a dangling link or a folder too, is not used.
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink() && !QFileInfo::exists(plat::FindFileCaseless(name)))
+            return name;
+    }
+    return QString();
 }
 
 QString IniDamage(const QString &text, QStringList *sound)
@@ -60,10 +69,18 @@ QString IniDamage(const QString &text, QStringList *sound)
     const QStringList lines = plat::SplitLines(text);
     QString first;
     int damaged = 0;
+    bool inSection = false;
     if (sound)
         sound->clear();
     for (qsizetype n = 0; n < lines.size(); ++n) {
         QString why = LineDamage(lines[n]);
+        // A setting belongs to the section line above it; with none, or a
+        // damaged one that is not kept, no key reads it.
+        const QString t = lines[n].trimmed();
+        if (t.startsWith(u'['))
+            inSection = why.isEmpty();
+        else if (why.isEmpty() && !inSection && t.contains(u'=') && !t.startsWith(u';') && !t.startsWith(u'#'))
+            why = QStringLiteral("is a setting outside any section");
         if (why.isEmpty() && n == lines.size() - 1 && !text.endsWith(u'\n'))
             why = QStringLiteral("has no line end: the file was cut off");
         if (why.isEmpty()) {
@@ -85,6 +102,7 @@ QString CheckSettingsFile(const QString &File)
     if (!QFileInfo::exists(path))
         return QString(); // start-up says so itself
     const QString copy = DamagedCopyName(path);
+    const QString noName = QStringLiteral("no name for a copy of it is free");
     QString text, why;
     plat::TextEncoding encoding = plat::TextEncoding::Ansi;
     if (!plat::ReadTextFile(path, text, plat::DefaultTextBound, &encoding, &why)) {
@@ -93,9 +111,10 @@ QString CheckSettingsFile(const QString &File)
         // program: it is moved out of the way, so that a fresh one can be
         // written. One that does not open stays where it is.
         if (QFile(path).open(QIODevice::ReadOnly)) {
-            if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0)
+            if (!copy.isEmpty() &&
+                ::rename(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0)
                 return head + QStringLiteral("It is kept as %1; the program starts on its default settings.").arg(copy);
-            why = plat::SystemReason(errno);
+            why = copy.isEmpty() ? noName : plat::SystemReason(errno);
             SettingsFileTold(File);
             return head + QStringLiteral("It cannot be moved aside (%1): the program starts on its default settings "
                                          "and cannot store them.")
@@ -112,11 +131,19 @@ QString CheckSettingsFile(const QString &File)
     const QString goOn = QStringLiteral("the program goes on with the settings that could be read, the others take "
                                         "their defaults.");
     QByteArray bytes;
-    if (!plat::ReadFileBytes(path, plat::DefaultTextBound.MaxBytes, bytes, &why) ||
+    if (copy.isEmpty())
+        why = noName;
+    if (copy.isEmpty() || !plat::ReadFileBytes(path, plat::DefaultTextBound.MaxBytes, bytes, &why) ||
         !plat::WriteFileAtomic(copy, bytes, QFile::permissions(path), &why)) {
-        // Without a copy the file stays as it is: its lines are not given up.
+        // Without a copy the file stays as it is, its lines and line ends
+        // too: no write of this run touches it.
+        KeepProfileFileAsItIs(path);
         SettingsFileTold(File);
-        return head + QStringLiteral("No copy of it can be kept (%1), and it is not mended; ").arg(why) + goOn;
+        return head +
+               QStringLiteral("No copy of it can be kept (%1), so it is left as it is, and the settings changed "
+                              "while the program runs are not stored; ")
+                   .arg(why) +
+               goOn;
     }
     if (!plat::WriteTextLines(path, sound, encoding, &why)) {
         SettingsFileTold(File);

@@ -27,15 +27,13 @@ void AppendCell(QByteArray &out, TXlsWorkbook &book, int row, int col, const TGr
 QByteArray TGridToXLS::SheetBytes(TXlsWorkbook &Book, const TCellEvent &OnCell) const
 {
     QByteArray out = MakeXlsBof();
-    if (Grid) {
-        const int cols = Grid->ColCount();
-        if (ExportHeader)
-            for (int c = 0; c < cols; ++c)
-                AppendCell(out, Book, 0, c, OnCell, -1);
-        for (int r = 1; r < Grid->RowCount(); ++r)
-            for (int c = 0; c < cols; ++c)
-                AppendCell(out, Book, r, c, OnCell, r);
-    }
+    const int cols = Grid ? Grid->ColCount() : ColCount, rows = Grid ? Grid->RowCount() : RowCount;
+    if (ExportHeader)
+        for (int c = 0; c < cols; ++c)
+            AppendCell(out, Book, 0, c, OnCell, -1);
+    for (int r = 1; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            AppendCell(out, Book, r, c, OnCell, r);
     out += MakeXlsEof();
     return out;
 }

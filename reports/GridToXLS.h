@@ -21,6 +21,8 @@ public:
     QString WorksheetName;    // the sheet's name; empty names it after its file
     bool ExportHeader = true; // ask for and write the header row
     const TStringGrid *Grid = nullptr;
+    // Without a Grid: the size of the grid the cells come from.
+    int ColCount = 0, RowCount = 0;
 
     // The sheet's cell records (BOF first, EOF last), their fills registered
     // in Book.

@@ -152,7 +152,7 @@ public:
     QChartView *Chart1 = nullptr;
     QLineSeries *Series1 = nullptr, *Series2 = nullptr, *Series3 = nullptr, *Series4 = nullptr,
                       *Series5 = nullptr;
-    class TStringGrid *ChartGrid = nullptr;
+    class THistoryGrid *ChartGrid = nullptr;
     // The highlighted point (OldIndex -1: none).
     QLineSeries *OldSeries = nullptr;
     int OldIndex = -1;

@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "GridToXLS.h"
 #include "HelpFrm.h"
+#include "HistoryGrid.h"
 #include "Language.h"
 #include "Paths.h"
 #include "Reports_Pages.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimeZone>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QCursor>
@@ -40,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -84,6 +87,20 @@ int NearestPoint(QChart *c, QLineSeries *s, const QPointF &p)
         }
     }
     return best;
+}
+
+// Series with more points than this are drawn without markers.
+constexpr qsizetype MarkedPoints = 1000;
+
+// The chart's x of a moment: the milliseconds since the epoch of its local
+// time, through the system's time zone read once (the C library's local
+// time looks at the zone file again for every point).
+double ChartX(TDateTime dt, const QTimeZone &zone)
+{
+    int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0, ms = 0;
+    plat::DecodeDate(dt, y, m, d);
+    plat::DecodeTime(dt, h, n, sec, ms);
+    return static_cast<double>(QDateTime(QDate(y, m, d), QTime(h, n, sec, ms), zone).toMSecsSinceEpoch());
 }
 
 } // namespace
@@ -143,7 +160,7 @@ void TFrmReports::BuildHistoryPages()
     DataTAb = Named(new QWidget, "DataTAb");
     Reportspages->addTab(DataTAb, QStringLiteral("Data"));
     auto *d = new QVBoxLayout(DataTAb);
-    ChartGrid = new TStringGrid(DataTAb, QStringLiteral("ChartGrid"), 5, 2);
+    ChartGrid = new THistoryGrid(DataTAb, QStringLiteral("ChartGrid"));
     d->addWidget(ChartGrid);
     CheckTypeClick();
 }
@@ -240,7 +257,6 @@ void TFrmReports::ResetSeries()
         s->clearPointsConfiguration();
         SeriesRows[i].clear();
     }
-    HistoryRows.clear();
     OldSeries = nullptr;
     OldIndex = -1;
 }
@@ -317,15 +333,9 @@ void TFrmReports::PrepareHistory(THistoryLayout layout, const std::array<QString
     k.TO = Caption(TOLabel);
     k.ReliefDepth = Caption(ReliefDepthLabel);
     k.Structure = Caption(StructureLabel);
-    const QStringList headings = HistoryHeadings(layout, k);
-    // Every run starts from an empty grid: the old laser layout has fewer
-    // columns than the others, and cells it leaves would show old data.
-    ChartGrid->ClearCells();
-    ChartGrid->SetRowCount(2);
-    ChartGrid->SetColCount(static_cast<int>(headings.size()));
-    ChartGrid->SetFixedRows(1);
-    for (int c = 0; c < headings.size(); ++c)
-        ChartGrid->SetCell(c, 0, headings[c]);
+    // Every run starts from an empty grid of the layout's headings.
+    ChartGrid->ShowRows(HistoryHeadings(layout, k), nullptr);
+    HistoryRows.clear();
 
     QChart *chart = Chart1->chart();
     for (int i = 0; i < HistorySeriesCount; ++i) {
@@ -352,17 +362,17 @@ void TFrmReports::ReadHistory(const std::vector<std::pair<QString, THistoryLayou
     const QString home = FrmMain ? FrmMain->HomeDir : QString();
     QStringList problems;
     for (const auto &[name, layout] : files) {
+        // A history and the full files the archive kept of it, each within
+        // the bound one file is read with.
         const QString file = home + name;
         THistoryRead read;
-        QString error;
-        if (!ReadHistoryFile(file, layout, f, read, error))
-            problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), error);
-        if (read.Undecodable > 0)
-            problems << QStringLiteral("%1: %2 line(s) with an unreadable date were skipped.")
+        ReadHistoryFiles(file, layout, f, HistoryFileBound.MaxLines, read, problems);
+        if (read.LeftOut)
+            problems << QStringLiteral("%1: only the newest %2 reports are shown; choose a shorter period (From, To) "
+                                       "to see older ones.")
                             .arg(QDir::toNativeSeparators(file))
-                            .arg(read.Undecodable);
-        for (THistoryRow &r : read.Rows)
-            HistoryRows.push_back(std::move(r));
+                            .arg(HistoryFileBound.MaxLines);
+        std::move(read.Rows.begin(), read.Rows.end(), std::back_inserter(HistoryRows));
     }
     ShowHistory();
     if (!problems.isEmpty())
@@ -372,17 +382,16 @@ void TFrmReports::ReadHistory(const std::vector<std::pair<QString, THistoryLayou
 void TFrmReports::ShowHistory()
 {
     // Grid: the heading row, every kept line, the empty working row.
-    ChartGrid->SetRowCount(static_cast<int>(HistoryRows.size()) + 2);
-    QStringList headings;
-    for (int c = 0; c < ChartGrid->ColCount(); ++c)
-        headings << ChartGrid->Cell(c, 0);
+    QStringList headings = ChartGrid->Rows(0);
     HistoryUnitHeadings(HistoryLayout, HistoryRows, headings);
-    for (int c = 0; c < headings.size(); ++c)
-        ChartGrid->SetCell(c, 0, headings[c]);
-    for (size_t r = 0; r < HistoryRows.size(); ++r)
-        for (int c = 0; c < HistoryRows[r].Cells.size(); ++c)
-            ChartGrid->SetCell(c, static_cast<int>(r) + 1, HistoryRows[r].Cells[c]);
+    ChartGrid->ShowRows(headings, &HistoryRows);
     ChartGrid->resizeColumnsToContents();
+
+    // The chart's x of each row, worked out once for all its series.
+    std::vector<double> xs(HistoryRows.size());
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    for (size_t r = 0; r < HistoryRows.size(); ++r)
+        xs[r] = ChartX(HistoryRows[r].X, zone);
 
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0, rMin = 0, rMax = 0;
     bool anyX = false, anyY = false, anyR = false;
@@ -395,7 +404,7 @@ void TFrmReports::ShowHistory()
             const THistoryRow &row = HistoryRows[r];
             if (!row.Has[i])
                 continue;
-            const double x = static_cast<double>(HistoryQDateTime(row.X).toMSecsSinceEpoch());
+            const double x = xs[r];
             const double y = row.Value[i];
             pts << QPointF(x, y);
             SeriesRows[i].push_back(static_cast<int>(r));
@@ -408,6 +417,10 @@ void TFrmReports::ShowHistory()
             hi = any ? std::max(hi, y) : y;
             any = true;
         }
+        // A marker at every point while they can be told apart; a long
+        // history is drawn as its line (each marker is painted at every
+        // repaint), and a highlighted point shows its own marker.
+        s->setPointsVisible(pts.size() <= MarkedPoints);
         s->replace(pts);
     }
     QChart *chart = Chart1->chart();
@@ -474,7 +487,8 @@ void TFrmReports::Chart1ClickSeries(QLineSeries *s, int index)
         return;
     if (OldIndex != -1 && OldSeries && OldIndex < OldSeries->count())
         OldSeries->clearPointConfiguration(OldIndex);
-    s->setPointConfiguration(index, QXYSeries::PointConfiguration::Color, QColor(Qt::white));
+    s->setPointConfiguration(index, {{QXYSeries::PointConfiguration::Color, QColor(Qt::white)},
+                                     {QXYSeries::PointConfiguration::Visibility, true}});
     OldIndex = index;
     OldSeries = s;
     // The point names the report its line was written for, as the line has it.
@@ -515,7 +529,8 @@ void TFrmReports::ExcelbtnClick()
     if (!exelsavedlg.Execute())
         return;
     TGridToXLS x;
-    x.Grid = ChartGrid;
+    x.ColCount = ChartGrid->ColCount();
+    x.RowCount = ChartGrid->RowCount();
     x.WorksheetName = Fnamelabel->text();
     const THistoryLayout layout = HistoryLayout;
     const int last = ChartGrid->RowCount() - 1;

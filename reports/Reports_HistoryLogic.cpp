@@ -10,11 +10,15 @@
 #include "mymath.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cstdio>
 
 namespace {
@@ -89,8 +93,26 @@ bool Keeps(const THistoryFilter &f, THistoryLayout layout, const QString &materi
     return (f.From == 0 || f.From <= v) && (f.To == 0 || v <= f.To);
 }
 
+// The diameters of one read: a history repeats its areas and rulings, and
+// each text is worked out once.
+class TDiameters {
+public:
+    QString Text(const QString &area, const QString &ruling, const QString &unit)
+    {
+        const QString key = area + QLatin1Char('\t') + ruling + QLatin1Char('\t') + unit;
+        auto it = known_.constFind(key);
+        if (it == known_.cend())
+            it = known_.insert(key, HistoryDiameterText(area, ruling, unit));
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> known_;
+};
+
 // Cuts one non-empty line into a row; false when a filter drops it.
-bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &filter, THistoryRow &row)
+bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &filter, TDiameters &diameters,
+             THistoryRow &row)
 {
     TFields in{line};
     QStringList &c = row.Cells;
@@ -116,8 +138,8 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         ReadStamp(in.NextOrRest(), row, timeText);
         c[12] = row.DateText;
         c[13] = timeText;
-        c[3] = HistoryDiameterText(c[2], c[4], c[8]);
-        c[6] = HistoryDiameterText(c[5], c[7], c[8]);
+        c[3] = diameters.Text(c[2], c[4], c[8]);
+        c[6] = diameters.Text(c[5], c[7], c[8]);
         Keep(row, 0, c[2]);
         Keep(row, 1, c[5]);
         Keep(row, 4, c[1]);
@@ -205,8 +227,8 @@ bool CutLine(const QString &line, THistoryLayout layout, const THistoryFilter &f
         c[19] = timeText;
         c[20] = jobID = in.NextOrRest();
         // Each patch's diameter from its own ruling unit.
-        c[2] = HistoryDiameterText(c[1], c[3], row.Units[0]);
-        c[5] = HistoryDiameterText(c[4], c[6], row.Units[1]);
+        c[2] = diameters.Text(c[1], c[3], row.Units[0]);
+        c[5] = diameters.Text(c[4], c[6], row.Units[1]);
         c[22] = QStringLiteral("2");
         Keep(row, 0, c[1]);
         Keep(row, 1, c[4]);
@@ -297,13 +319,14 @@ void HistoryUnitHeadings(THistoryLayout layout, const std::vector<THistoryRow> &
 void ReadHistoryLines(const QStringList &lines, THistoryLayout layout, const THistoryFilter &filter,
                       const QString &folder, THistoryRead &out)
 {
+    TDiameters diameters;
     for (const QString &line : lines) {
         if (line.isEmpty())
             continue;
         THistoryRow row;
         row.Folder = folder;
         try {
-            if (!CutLine(line, layout, filter, row))
+            if (!CutLine(line, layout, filter, diameters, row))
                 continue;
         } catch (const TUndecodable &) {
             ++out.Undecodable;
@@ -324,6 +347,68 @@ bool ReadHistoryFile(const QString &fileName, THistoryLayout layout, const THist
         return false;
     ReadHistoryLines(lines, layout, filter, ExtractFileDir(path), out);
     return true;
+}
+
+QStringList HistoryFiles(const QString &fileName)
+{
+    const QString path = plat::FindFileCaseless(fileName);
+    const QFileInfo info(path);
+    // The names MakeRoomInHistoryFile keeps a full file under; the stamps sort as their moments do.
+    const QRegularExpression kept(QLatin1Char('^') + QRegularExpression::escape(info.completeBaseName()) +
+                                      QStringLiteral("-\\d{8}_\\d{6}") +
+                                      (info.suffix().isEmpty()
+                                           ? QString()
+                                           : QStringLiteral("\\.") + QRegularExpression::escape(info.suffix())) +
+                                      QLatin1Char('$'),
+                                  QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QString &name : QDir(info.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (kept.match(name).hasMatch())
+            names << name;
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QStringList files;
+    for (const QString &name : names)
+        files << plat::JoinPath(info.path(), name);
+    if (info.isFile())
+        files << path;
+    return files;
+}
+
+void ReadHistoryFiles(const QString &fileName, THistoryLayout layout, const THistoryFilter &filter, qsizetype maxRows,
+                      THistoryRead &out, QStringList &problems)
+{
+    // The newest file first, so that the bound leaves out the oldest lines.
+    const QStringList files = HistoryFiles(fileName);
+    std::vector<std::vector<THistoryRow>> parts;
+    qsizetype kept = 0;
+    for (qsizetype i = files.size() - 1; i >= 0; --i) {
+        if (kept >= maxRows) {
+            out.LeftOut = true;
+            break;
+        }
+        const QString shown = QDir::toNativeSeparators(files[i]);
+        THistoryRead read;
+        QString error;
+        if (!ReadHistoryFile(files[i], layout, filter, read, error))
+            problems << QStringLiteral("%1: %2").arg(shown, error);
+        if (read.Undecodable > 0)
+            problems << QStringLiteral("%1: %2 line(s) with an unreadable date were skipped.")
+                            .arg(shown)
+                            .arg(read.Undecodable);
+        out.Undecodable += read.Undecodable;
+        std::vector<THistoryRow> &rows = read.Rows;
+        if (static_cast<qsizetype>(rows.size()) > maxRows - kept) {
+            rows.erase(rows.begin(), rows.end() - (maxRows - kept));
+            out.LeftOut = true;
+        }
+        kept += static_cast<qsizetype>(rows.size());
+        parts.push_back(std::move(rows));
+    }
+    out.Rows.reserve(out.Rows.size() + kept);
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+        std::move(part->begin(), part->end(), std::back_inserter(out.Rows));
 }
 
 namespace {

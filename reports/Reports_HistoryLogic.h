@@ -68,6 +68,7 @@ struct THistoryRow {
 struct THistoryRead {
     std::vector<THistoryRow> Rows;
     int Undecodable = 0; // lines skipped because their date could not be read
+    bool LeftOut = false; // ReadHistoryFiles: older lines were not read (the row bound)
 };
 
 // The headings of the ruling columns name the unit their values were written
@@ -85,8 +86,8 @@ void ReadHistoryLines(const QStringList &lines, THistoryLayout layout, const THi
 // The largest history file read. The archive appends one line of some 150
 // bytes per laser or plate report: 100000 lines are ten years of 30 reports
 // a day, and 32 MiB leaves over 300 bytes a line. A kept line costs the
-// rows and the data grid some 11 KiB, so a junk file is refused instead of
-// taking gigabytes.
+// rows, the data grid and the chart some 2.5 KiB, so a junk file is refused
+// instead of taking gigabytes.
 inline constexpr plat::TTextBound HistoryFileBound{32 << 20, 100000};
 
 // Reads a history file. A missing file adds nothing and is no error; a file
@@ -94,6 +95,20 @@ inline constexpr plat::TTextBound HistoryFileBound{32 << 20, 100000};
 // with the reason.
 bool ReadHistoryFile(const QString &fileName, THistoryLayout layout, const THistoryFilter &filter, THistoryRead &out,
                      QString &error);
+
+// The files a history is kept in, oldest first: the full files the archive
+// kept beside it (MakeRoomInHistoryFile: its name, "-" and the stamp of the
+// moment it was full), then the file itself when it is there.
+QStringList HistoryFiles(const QString &fileName);
+
+// Reads a history from all its files (HistoryFiles), each within
+// HistoryFileBound, into out, the oldest line first. At most maxRows lines
+// that pass the filter are kept: where there are more, the newest maxRows
+// are, the older files are not read, and out.LeftOut is set. What cannot be
+// read (a file, lines with an unreadable date) is added to problems, naming
+// the file, and the other files are read.
+void ReadHistoryFiles(const QString &fileName, THistoryLayout layout, const THistoryFilter &filter, qsizetype maxRows,
+                      THistoryRead &out, QStringList &problems);
 
 // The archive keeps every history file within HistoryFileBound, so that the
 // history pages can always read it back: when the line about to be appended

@@ -381,7 +381,11 @@ void TFrmSettings::FormCreate()
     if (FrmMain) {
         const int i = names.indexOf(FrmMain->Sprache);
         if (i >= 0) {
-            LangFiles->SetItemIndex(i);
+            // Selecting is no click of the operator's: the language loads once, here.
+            {
+                const QSignalBlocker quiet(LangFiles);
+                LangFiles->SetItemIndex(i);
+            }
             LangFilesClick();
         }
     }

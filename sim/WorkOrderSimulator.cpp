@@ -270,6 +270,9 @@ void WorkOrderSimulator::handle(QTcpSocket *client, const Request &r)
     case Script::Onward:
         respond(client, 302, "Found", QByteArray(), "Location: /on" + r.target + "\r\n");
         return;
+    case Script::EndlessHeader:
+        client->write("HTTP/1.1 200 OK\r\nX-Filler: " + QByteArray(HugeBytes, 'a'));
+        return;
     case Script::Answer:
         break;
     }

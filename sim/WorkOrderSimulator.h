@@ -40,6 +40,7 @@ public:
                   // when that has one) is served from the data set
         Huge,     // answers 200 with a body of HugeBytes blanks
         Onward,   // answers 302 to a new address of its own every time ("/on" + the request's path and query)
+        EndlessHeader, // answers 200 and a header line of HugeBytes letters that never ends, then falls silent
     };
 
     explicit WorkOrderSimulator(QString token = QStringLiteral("sim-token"), QObject *parent = nullptr);

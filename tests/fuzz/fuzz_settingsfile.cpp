@@ -6,6 +6,7 @@
 #include "SettingsFileCheck.h"
 #include "TextFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,8 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::EnsureApp();
     const QByteArray bytes = fuzz::Bytes(data, size);
     const QString file = fuzz::WriteScratch(QStringLiteral("KAVR3PRO.ini"), bytes);
+    // Each run begins without the copies earlier runs kept, so its own copy
+    // takes the first name.
+    const QDir folder = QFileInfo(file).dir();
+    for (const QString &kept : folder.entryList({QStringLiteral("KAVR3PRO-damaged*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(kept));
     const QString copy = ini::DamagedCopyName(file);
-    QFile::remove(copy);
     const QString told = ini::CheckSettingsFile(file);
     if (QFileInfo::exists(copy)) {
         QFile f(copy);

@@ -10,6 +10,9 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 struct MatFixture : ::testing::Test {
@@ -216,6 +219,96 @@ TEST(MaterialTableFile, AnOlderFileGetsTheMissingColumnsAndKeepsItsRows)
     t.FieldByName("Relief").SetAsFloat(0.55);
     t.Post();
     EXPECT_DOUBLE_EQ(t.FieldByName("Relief").AsFloat(), 0.55);
+}
+
+// Databases the program did not write but can read: a table named in
+// another letter case, a read-only file that lacks newer fields, a table
+// without row ids. Each opens with its records; one whose records cannot be
+// changed says why, and every change is refused before it begins, leaving
+// the file as it was.
+TEST(MaterialTableFile, ReadableDatabasesOpenAndSayWhatCannotBeDone)
+{
+    QString allButOne; // every field but PD2Patch
+    for (const TMatFieldDef &d : TMaterialTable::FieldDefs())
+        if (d.Name != QLatin1String("PD2Patch"))
+            allButOne += (allButOne.isEmpty() ? "" : ", ") + ("\"" + d.Name + "\"");
+    const struct {
+        const char *what;
+        QStringList sql;
+        bool readOnlyHeader; // the file's header marks it for reading only
+        const char *reason;  // in ReadOnlyReason(); empty: changes are stored
+        QStringList codes;   // QRCodeID in table order
+    } cases[] = {
+        {"a table named in lower case",
+         {"CREATE TABLE material (QRCodeID TEXT, Name TEXT, PTName TEXT)",
+          "INSERT INTO material VALUES ('00B', 'Second plate', 'Digital')",
+          "INSERT INTO material VALUES ('00A', 'Old plate', 'Digital')"},
+         false, "", {"00B", "00A"}},
+        {"a read-only file without a newer field",
+         {"CREATE TABLE Material (" + allButOne + ")",
+          "INSERT INTO Material (QRCodeID, Name) VALUES ('00B', 'Second plate')",
+          "INSERT INTO Material (QRCodeID, Name) VALUES ('00A', 'Old plate')"},
+         true, "PD2Patch", {"00B", "00A"}},
+        {"a table without row ids",
+         {"CREATE TABLE Material (Name TEXT PRIMARY KEY, QRCodeID TEXT) WITHOUT ROWID",
+          "INSERT INTO Material VALUES ('Second plate', '00B')", "INSERT INTO Material VALUES ('Old plate', '00A')"},
+         false, "WITHOUT ROWID", {"00A", "00B"}}, // in the order of its key
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempProgramDir dir(false);
+        const QString file = TMaterialTable::DefaultFileName(dir.path());
+        {
+            RawDb raw(file);
+            for (const QString &sql : c.sql)
+                ASSERT_TRUE(raw.exec(sql)) << sql.toStdString();
+        }
+        if (c.readOnlyHeader) {
+            QByteArray bytes = dir.readFile(QStringLiteral("KAVR3MATERIAL.db"));
+            bytes[18] = 3; // a write version this engine does not know: read-only
+            dir.writeFile(QStringLiteral("KAVR3MATERIAL.db"), bytes);
+        }
+        const QByteArray before = dir.readFile(QStringLiteral("KAVR3MATERIAL.db"));
+        TMaterialTable t;
+        t.BusyTimeout = 0;
+        ASSERT_NO_THROW(t.Open(file));
+        ASSERT_TRUE(t.Active());
+        ASSERT_EQ(t.RecordCount(), 2);
+        EXPECT_EQ(t.Values("QRCodeID"), c.codes);
+        EXPECT_TRUE(t.Locate("Name", "old plate", true));
+        EXPECT_EQ(t.FieldByName("QRCodeID").AsString(), "00A");
+        EXPECT_TRUE(t.FieldByName("PD2Patch").IsNull());
+        ASSERT_TRUE(t.Lookup("QRCodeID", "00B").has_value());
+        EXPECT_EQ(t.Lookup("QRCodeID", "00B")->AsString("Name"), "Second plate");
+        t.First();
+        EXPECT_EQ(t.FieldByName("QRCodeID").AsString(), c.codes[0]);
+        t.Next();
+        EXPECT_EQ(t.FieldByName("QRCodeID").AsString(), c.codes[1]);
+        if (QString(c.reason).isEmpty()) {
+            EXPECT_EQ(t.ReadOnlyReason(), QString());
+            t.Edit();
+            t.FieldByName("PD2Patch").SetAsFloat(0.5);
+            t.Post();
+            EXPECT_TRUE(t.Locate("Name", "Old plate"));
+            EXPECT_DOUBLE_EQ(t.FieldByName("PD2Patch").AsFloat(), 0.5);
+            continue;
+        }
+        EXPECT_TRUE(t.ReadOnlyReason().contains(QLatin1String(c.reason))) << t.ReadOnlyReason().toStdString();
+        EXPECT_TRUE(t.ReadOnlyReason().contains(file)) << t.ReadOnlyReason().toStdString();
+        for (const auto &change : std::vector<std::function<void()>>{[&] { t.Edit(); }, [&] { t.Insert(); },
+                                                                      [&] { t.Append(); }, [&] { t.Delete(); }}) {
+            try {
+                change();
+                ADD_FAILURE() << "a change began";
+            } catch (const EDatabaseError &e) {
+                EXPECT_EQ(e.Message(), t.ReadOnlyReason());
+            }
+            EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+        }
+        EXPECT_EQ(t.RecordCount(), 2);
+        t.Close();
+        EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3MATERIAL.db")), before);
+    }
 }
 
 TEST(MaterialTableFile, ACorruptFileStaysInactiveAndUnchanged)

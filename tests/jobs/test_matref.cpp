@@ -238,6 +238,42 @@ TEST_F(MatRefWindow, ACorruptDatabaseIsReportedAndLeftAlone)
     EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3MATERIAL.db")), junk);
 }
 
+// A database whose records can be read but not changed (a table without
+// row ids): the start says why, the editor shows the records, and offers no
+// change; a helper that would change one is refused with the same words.
+TEST_F(MatRefWindow, ADatabaseThatCanOnlyBeReadIsShownAndSaysWhy)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prepare"));
+        db.setDatabaseName(dbFile());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE Material (Name TEXT PRIMARY KEY, QRCodeID TEXT, LStain REAL) WITHOUT ROWID"));
+        ASSERT_TRUE(q.exec("INSERT INTO Material VALUES ('Kept plate', '00K', 1.1)"));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    const QByteArray before = dir.readFile(QStringLiteral("KAVR3MATERIAL.db"));
+    start();
+    ASSERT_TRUE(table().Active());
+    const QString why = table().ReadOnlyReason();
+    EXPECT_TRUE(why.contains(QStringLiteral("WITHOUT ROWID"))) << why.toStdString();
+    EXPECT_EQ(dialogs.messages(), std::vector<QString>{why});
+    FrmMain->ReportReference1->trigger();
+    ASSERT_TRUE(FrmMatRef->isVisible());
+    EXPECT_EQ(FrmMatRef->MatEdit->text(), QStringLiteral("Kept plate"));
+    EXPECT_FALSE(FrmMatRef->MatEdit->isEnabled());
+    for (TFrmMatRef::TNavigateBtn b : {TFrmMatRef::nbInsert, TFrmMatRef::nbDelete, TFrmMatRef::nbEdit})
+        EXPECT_FALSE(FrmMatRef->NavButtons[b]->isEnabled()) << b;
+    dialogs.clear();
+    FrmMatRef->CopyStain->click();
+    EXPECT_EQ(dialogs.messages(), std::vector<QString>{why});
+    EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
+    freeWindows();
+    EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3MATERIAL.db")), before);
+}
+
 TEST_F(MatRefWindow, PlateTypeCombosFollowTheRecord)
 {
     start();

@@ -50,7 +50,9 @@ protected:
                 logAtStart = service->Log.size();
             }
             // A silent service that has the request never answers: fake time only.
-            if (service->Mode == WorkOrderSimulator::Script::Silent && service->Log.size() > logAtStart)
+            if ((service->Mode == WorkOrderSimulator::Script::Silent ||
+                 service->Mode == WorkOrderSimulator::Script::EndlessHeader) &&
+                service->Log.size() > logAtStart)
                 return;
             QTimer wake;
             wake.setSingleShot(true);
@@ -418,6 +420,28 @@ TEST_F(WorkOrders, ServiceFailuresGiveAnErrorBoxAndKeepTheLists)
     w().RefreshbtnClick();
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_TRUE(items(w().WorkOrderListbx).isEmpty());
+}
+
+// An answer whose header line never ends is given up after the wait, and
+// the client is as fresh afterwards: the next requests go out and are
+// answered at once.
+TEST_F(WorkOrders, AnAnswerGivenUpLeavesTheClientAsFresh)
+{
+    service->Mode = WorkOrderSimulator::Script::EndlessHeader;
+    w().RefreshbtnClick();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("did not answer within 30 s")))
+        << dialogs.messages()[0].toStdString();
+    service->Mode = WorkOrderSimulator::Script::Answer;
+    for (int request = 0; request < 2; ++request) {
+        SCOPED_TRACE(request);
+        dialogs.clear();
+        const uint32_t before = clock.Peek();
+        w().RefreshbtnClick();
+        EXPECT_EQ(dialogs.messages(), std::vector<QString>());
+        EXPECT_EQ(items(w().WorkOrderListbx).size(), 3);
+        EXPECT_LT(clock.Peek() - before, 5000u);
+    }
 }
 
 // Two services on two ports of one host: a redirect to the other is refused

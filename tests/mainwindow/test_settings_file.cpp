@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace {
 
 class SettingsFile : public MainWindowFixture {
@@ -97,6 +99,111 @@ TEST_F(SettingsFile, StartsOnEveryFileAndSaysOnceWhatIsWrong)
         }
         freeWindows();
     }
+}
+
+// Damaged files at several starts: every damaged file is kept, under the
+// next free number, and the message names where; a copy that cannot be
+// written is said, and the damaged file is then left exactly as it is for
+// the whole run (no setting is stored into it).
+TEST_F(SettingsFile, EveryDamagedFileIsKeptAndOneThatCannotBeCopiedIsLeftAsItIs)
+{
+    const QByteArray first = RandomBytes(2000, 7), second = RandomBytes(2000, 8);
+    const QString copy2 = dir.filePath(QStringLiteral("KAVR3PRO-damaged-2.INI")),
+                  copy3 = dir.filePath(QStringLiteral("KAVR3PRO-damaged-3.INI"));
+    // A folder where the next copy would go counts as taken.
+    ASSERT_TRUE(QDir().mkpath(copy2));
+    const struct {
+        QByteArray bytes;
+        QString keptAs;
+    } starts[] = {{first, copyPath()}, {second, copy3}};
+    for (const auto &start : starts) {
+        dir.writeFile(QStringLiteral("KAVR3PRO.ini"), start.bytes);
+        dialogs.clear();
+        ASSERT_NO_THROW(createWindows());
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("It is kept as %1; ").arg(start.keptAs)))
+            << dialogs.messages()[0].toStdString();
+        EXPECT_EQ(QFile(start.keptAs).size(), start.bytes.size());
+        freeWindows();
+    }
+    EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO-damaged.INI")), first);
+    EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO-damaged-3.INI")), second);
+
+    // The next copy cannot be written: its temporary's name is taken.
+    const QString copy4 = dir.filePath(QStringLiteral("KAVR3PRO-damaged-4.INI"));
+    ASSERT_TRUE(QDir().mkpath(plat::AtomicTempName(copy4)));
+    const QByteArray third = sound + "this is no setting\r\n";
+    dir.writeFile(QStringLiteral("KAVR3PRO.ini"), third);
+    dialogs.clear();
+    ASSERT_NO_THROW(createWindows());
+    ASSERT_NO_THROW(FrmMain->FormActivate());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const QString told = dialogs.messages()[0];
+    EXPECT_TRUE(told.contains(QStringLiteral("No copy of it can be kept"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("it is left as it is"))) << told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy4));
+    // Settings the run changes are not stored into it, and not told again.
+    dialogs.clear();
+    EXPECT_NO_THROW(ini::KAVR3::DECPT.Write(dir.iniPath(), 1));
+    EXPECT_EQ(dialogs.messages(), std::vector<QString>());
+    freeWindows();
+    EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), third);
+    QDir().rmdir(plat::AtomicTempName(copy4));
+}
+
+// Settings whose section lines are lost are read by no key: the file is
+// taken for damaged, kept, and the program says so instead of running on
+// its defaults unseen.
+TEST_F(SettingsFile, SettingsOutsideEverySectionAreDamage)
+{
+    QByteArray noSections;
+    for (const QByteArray &line : sound.split('\n'))
+        if (!line.trimmed().startsWith('['))
+            noSections += line + '\n';
+    noSections.chop(1);
+    ASSERT_NE(noSections, sound);
+    ASSERT_TRUE(noSections.contains("ON=1\r\n"));
+    dir.writeFile(QStringLiteral("KAVR3PRO.ini"), noSections);
+    ASSERT_NO_THROW(createWindows());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const QString told = dialogs.messages()[0];
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The settings file %1 is damaged: line ").arg(dir.iniPath())))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("is a setting outside any section"))) << told.toStdString();
+    EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO-damaged.INI")), noSections);
+    // A key before the first section of a sound file is as unreachable.
+    EXPECT_NE(ini::IniDamage(QStringLiteral("ON=1\r\n[SIMULATOR]\r\nON=1\r\n")), QString());
+    EXPECT_EQ(ini::IniDamage(QStringLiteral("; a comment\r\n\r\n[SIMULATOR]\r\nON=1\r\n")), QString());
+    // So are those under a damaged section line: the mended file keeps none
+    // of them, and is sound when checked again.
+    QStringList kept;
+    EXPECT_NE(ini::IniDamage(QStringLiteral("[A]\r\nX=1\r\n[SIMULATOR\r\nON=1\r\n"), &kept), QString());
+    EXPECT_EQ(kept, QStringList({"[A]", "X=1"}));
+}
+
+// The language the settings name has a file that cannot be read: a start
+// (the main window loads it, the settings dialog selects it in its list)
+// says so once; the operator choosing it again hears of it again.
+TEST_F(SettingsFile, ALanguageFileThatCannotBeReadIsToldOnceAtAStart)
+{
+    dir.writeFile(QStringLiteral("LANGUAGE/Wide.txt"), QByteArray("M\0A\0I\0N\0\r\0\n\0", 12));
+    setIni("KAVR3", "Language", "Wide");
+    const auto told = [&] {
+        const std::vector<QString> shown = dialogs.messages();
+        return std::count_if(shown.begin(), shown.end(),
+                             [](const QString &m) { return m.contains(QStringLiteral("can not be read")); });
+    };
+    ASSERT_NO_THROW(createWindows());
+    ASSERT_NO_THROW(FrmMain->FormActivate());
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(FrmSettings->LangFiles->Items().value(FrmSettings->LangFiles->ItemIndex()), QStringLiteral("Wide"));
+
+    const int english = static_cast<int>(FrmSettings->LangFiles->Items().indexOf(QStringLiteral("English")));
+    ASSERT_GE(english, 0);
+    FrmSettings->LangFiles->SetItemIndex(english);
+    EXPECT_EQ(told(), 1);
+    FrmSettings->LangFiles->SetItemIndex(static_cast<int>(FrmSettings->LangFiles->Items().indexOf("Wide")));
+    EXPECT_EQ(told(), 2);
 }
 
 // A settings file that cannot be stored to (a read-only program folder, a

@@ -7,9 +7,11 @@
 #include "FileSizeLimit.h"
 #include "FixedDate.h"
 #include "HelpFrm.h"
+#include "HistoryGrid.h"
 #include "main_Peers.h"
 #include "IniLayout.h"
 #include "PdfText.h"
+#include "ReportHistoryLines.h"
 #include "Reports_HistoryLogic.h"
 #include "Profile.h"
 #include "Settings.h"
@@ -18,6 +20,7 @@
 
 #include <QBuffer>
 #include <QChartView>
+#include <QLineSeries>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -782,14 +785,27 @@ TEST_F(Archive, NetworkCopyOnAFullDiskGivesTheSystemsReason)
     EXPECT_EQ(QDir(net).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-// A history the archive has filled to what the history pages read: the next
-// report keeps the full file beside it and begins a new one, saying so, and
-// the pages read both.
+// A history the archive has filled to what the history pages read (three
+// reports, then empty lines up to the bound): the next report keeps the full
+// file beside it and begins a new one, saying so, and Draw shows all four,
+// oldest first.
 TEST_F(Archive, AFullHistoryIsKeptAndANewOneBegun)
 {
-    fillPlate(2, false);
-    const QByteArray full = QByteArray("x\t\r\n").repeated(HistoryFileBound.MaxLines);
+    QStringList old;
+    for (int day = 10; day <= 12; ++day) {
+        history::TPlateHistory h;
+        h.File = QStringLiteral("FC202409%1_080000.pdf").arg(day);
+        h.DLArea = QStringLiteral("4%1.00%").arg(day - 10);
+        h.RulingUnit = QStringLiteral("L/Inch");
+        h.Material = QStringLiteral("MatP");
+        h.DateTime = QStringLiteral("%1.09.2024-08:00:00").arg(day);
+        h.JobID = QStringLiteral("AB123");
+        old << history::PlateHistoryLine(h);
+    }
+    const QByteArray full = plat::ToAnsi(old.join("\r\n") + "\r\n") +
+                            QByteArray("\r\n").repeated(HistoryFileBound.MaxLines - old.size());
     dir.writeFile("Reports/NPLATECHECK/FC.txt", full);
+    fillPlate(2, false);
     r().PDFInternbtn->click();
     const QString fc = reports("NPLATECHECK/FC.txt"), kept = reports("NPLATECHECK/FC-20240913_081502.txt");
     EXPECT_EQ(dialogs.messages(),
@@ -797,14 +813,19 @@ TEST_F(Archive, AFullHistoryIsKeptAndANewOneBegun)
                                                   "one is begun.")
                                        .arg(fc, kept)});
     EXPECT_EQ(dir.readFile("Reports/NPLATECHECK/FC-20240913_081502.txt"), full);
-    THistoryRead read;
-    QString error;
-    ASSERT_TRUE(ReadHistoryFile(fc, THistoryLayout::PlateFC, THistoryFilter{}, read, error)) << error.toStdString();
-    ASSERT_EQ(read.Rows.size(), 1u);
-    EXPECT_EQ(read.Rows[0].File, QStringLiteral("FC20240913_081502.pdf"));
-    read = {};
-    EXPECT_TRUE(ReadHistoryFile(kept, THistoryLayout::PlateFC, THistoryFilter{}, read, error)) << error.toStdString();
     EXPECT_EQ(GetPrivateProfileString("VOZAZUZEV", "JOBID", "none", 255, dir.iniPath()), "AB123");
+
+    dialogs.clear();
+    r().Reportspages->setCurrentWidget(r().StatTab);
+    r().CheckType->SetItemIndex(1);
+    r().Drawbtn->click();
+    EXPECT_TRUE(dialogs.messages().empty());
+    ASSERT_EQ(r().ChartGrid->RowCount(), 6); // headings, four reports, the working row
+    const QStringList files{"FC20240910_080000.pdf", "FC20240911_080000.pdf", "FC20240912_080000.pdf",
+                            "FC20240913_081502.pdf"};
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_EQ(r().ChartGrid->Cell(21, row), files[row - 1]);
+    EXPECT_EQ(r().Series1->count(), 4);
 }
 
 // A Reports folder that cannot be made, and history files that cannot be

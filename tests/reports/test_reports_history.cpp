@@ -8,6 +8,7 @@
 #include "Controls.h"
 #include "FixedDate.h"
 #include "HelpFrm.h"
+#include "HistoryGrid.h"
 #include "PdfText.h"
 #include "Profile.h"
 #include "Settings.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -331,6 +333,73 @@ TEST(HistoryReaders, AFileFarBeyondAnyHistoryIsRefused)
     EXPECT_EQ(r.Undecodable, 0);
 }
 
+// A history and the full files the archive kept of it: read oldest first,
+// other names beside them left alone, and at most the bound's rows kept,
+// the newest ones, with the older files not read at all.
+TEST(HistoryReaders, KeptFilesAreReadOldestFirstWithinTheRowBound)
+{
+    QTemporaryDir dir;
+    auto write = [&](const QString &name, const QStringList &lines) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(File(lines));
+    };
+    auto fc = [](int day, int hour) {
+        const QString stamp = QStringLiteral("%1.09.2026-%2:00:00").arg(day, 2, 10, QLatin1Char('0')).arg(hour, 2, 10,
+                                                                                                     QLatin1Char('0'));
+        return FC(stamp, QStringLiteral("J%1").arg(day * 100 + hour));
+    };
+    write(QStringLiteral("FC-20260911_120000.txt"), {fc(10, 8), fc(11, 9)});
+    write(QStringLiteral("FC-20260913_120000.txt"), {fc(12, 8), QStringLiteral("damaged"), fc(13, 9)});
+    write(QStringLiteral("FC.txt"), {fc(14, 8), fc(15, 9)});
+    write(QStringLiteral("FC-old.txt"), {fc(1, 1)});
+    write(QStringLiteral("FC-20260901_120000.txt.bak"), {fc(1, 2)});
+    write(QStringLiteral("FC3-20260901_120000.txt"), {fc(1, 3)});
+    const QString live = dir.filePath(QStringLiteral("FC.txt"));
+    EXPECT_EQ(HistoryFiles(live), QStringList({dir.filePath(QStringLiteral("FC-20260911_120000.txt")),
+                                               dir.filePath(QStringLiteral("FC-20260913_120000.txt")), live}));
+    auto jobs = [](const THistoryRead &r) {
+        QStringList j;
+        for (const THistoryRow &row : r.Rows)
+            j << row.Cells[20];
+        return j;
+    };
+    const struct {
+        qsizetype maxRows;
+        QStringList jobs;
+        bool leftOut;
+        int problems; // the damaged line's file named
+    } cases[] = {
+        {100, {"J1008", "J1109", "J1208", "J1309", "J1408", "J1509"}, false, 1},
+        {6, {"J1008", "J1109", "J1208", "J1309", "J1408", "J1509"}, false, 1},
+        {3, {"J1309", "J1408", "J1509"}, true, 1},
+        {2, {"J1408", "J1509"}, true, 0}, // the kept files are not read
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.maxRows);
+        THistoryRead read;
+        QStringList problems;
+        ReadHistoryFiles(live, THistoryLayout::PlateFC, THistoryFilter{}, c.maxRows, read, problems);
+        EXPECT_EQ(jobs(read), c.jobs);
+        EXPECT_EQ(read.LeftOut, c.leftOut);
+        ASSERT_EQ(problems.size(), c.problems);
+        if (c.problems) {
+            EXPECT_TRUE(problems[0].startsWith(QDir::toNativeSeparators(dir.filePath("FC-20260913_120000.txt"))));
+        }
+    }
+    // The filter counts before the bound: only kept lines take room.
+    THistoryRead read;
+    QStringList problems;
+    ReadHistoryFiles(live, THistoryLayout::PlateFC, Filt(false, {}, QStringLiteral("J10*;J11*")), 2, read, problems);
+    EXPECT_EQ(jobs(read), QStringList({"J1008", "J1109"}));
+    EXPECT_FALSE(read.LeftOut);
+    // Without the history itself the kept files are still read.
+    ASSERT_TRUE(QFile::remove(live));
+    read = {};
+    ReadHistoryFiles(live, THistoryLayout::PlateFC, THistoryFilter{}, 100, read, problems);
+    EXPECT_EQ(jobs(read).size(), 4);
+}
+
 TEST(HistoryReaders, PointsNameTheirReportInTheirFolder)
 {
     THistoryRow row;
@@ -384,7 +453,7 @@ protected:
         today.reset();
     }
     TFrmReports &r() { return *FrmReports; }
-    TStringGrid &grid() { return *r().ChartGrid; }
+    THistoryGrid &grid() { return *r().ChartGrid; }
     void write(const QString &name, const QStringList &lines) { dir.writeFile(name, File(lines)); }
     // A small PDF where a report would lie.
     void writePdf(const QString &name)
@@ -744,6 +813,34 @@ TEST_F(HistoryPages, RedrawGivesTheHighlightedPointItsColourBack)
     const QColor shown = pixel();
     EXPECT_GT(shown.red(), 200);
     EXPECT_LT(shown.blue(), 80) << shown.name().toStdString();
+}
+
+// A long history is drawn as lines without a marker at every point: a click
+// still names the point's report and shows that point white.
+TEST_F(HistoryPages, ALongHistoryIsDrawnWithoutMarkersAndItsPointsStillAnswer)
+{
+    QStringList lines;
+    for (int i = 0; i < 1500; ++i) {
+        const TDateTime at = At(2022, 1, 1, 8) + i * 0.5;
+        lines << LC(DateTimeToStampText(true, at), QStringLiteral("Film L"), QStringLiteral("%1.0%").arg(40 + i % 20));
+    }
+    write(QStringLiteral("Reports/NLASERCHECK/LC.txt"), lines);
+    r().Drawbtn->click();
+    ASSERT_EQ(r().Series1->count(), 1500);
+    EXPECT_FALSE(r().Series1->pointsVisible());
+    EXPECT_EQ(grid().RowCount(), 1502);
+    EXPECT_EQ(grid().Cell(2, 1500), QStringLiteral("59.0%"));
+    clickPoint(r().Series1, 700);
+    EXPECT_EQ(r().OldIndex, 700);
+    EXPECT_EQ(r().Fnamelabel->text(), grid().Cell(14, 701));
+    const QHash<QXYSeries::PointConfiguration, QVariant> shown = r().Series1->pointConfiguration(700);
+    EXPECT_EQ(shown.value(QXYSeries::PointConfiguration::Color).value<QColor>(), QColor(Qt::white));
+    EXPECT_TRUE(shown.value(QXYSeries::PointConfiguration::Visibility).toBool());
+
+    // A short one has its markers again.
+    write(QStringLiteral("Reports/NLASERCHECK/LC.txt"), lines.mid(0, 3));
+    r().Drawbtn->click();
+    EXPECT_TRUE(r().Series1->pointsVisible());
 }
 
 // The ruling columns are headed by the unit their values were written in,
