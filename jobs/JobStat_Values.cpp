@@ -296,6 +296,8 @@ void TJobStatFrm::SolidbtnClick()
     const jobstat::TLayout l = Layout();
     if (l.T <= 0)
         return;
+    // The pair is that of the row being measured, not of a cell looked at.
+    ToMeasuredRow();
     double v = 0;
     if (!ReadGauge(v))
         return;
@@ -309,6 +311,7 @@ void TJobStatFrm::ReliefbtnClick()
     const jobstat::TLayout l = Layout();
     if (l.T <= 0)
         return;
+    ToMeasuredRow();
     double v = 0;
     if (!ReadGauge(v))
         return;
