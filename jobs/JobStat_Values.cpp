@@ -380,6 +380,7 @@ void TJobStatFrm::QRCodebtnClick()
     m.PlateTypeTrans->setCurrentIndex(m.PlateTypeTrans->count() > 1 ? 1 : -1);
     m.PlateTypeTransChange(this);
     m.isqrCode = true;
+    m.QRAsker = TFrmMain::TQRAsker::ShiftLog;
     m.zoomon = 0;
     m.RedrawZoomed();
     m.PreviewbtnClick(this);
@@ -388,7 +389,7 @@ void TJobStatFrm::QRCodebtnClick()
 void TJobStatFrm::HandleQRCode(const QString &s)
 {
     TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
-    if (!isVisible() || !t || !t->Active())
+    if (!isVisible() || !t || !t->Active() || !FrmMain || !FrmMain->QRCodeIsFor(TFrmMain::TQRAsker::ShiftLog))
         return;
     // Rows are kept in a shift file: without one a plate would be measured
     // for nothing.

@@ -100,6 +100,14 @@ public:
     double UCMean = 0;
     uint32_t Fusstime = 0;
     bool isqrCode = false, invQRcode = false;
+    // The window whose QR button armed the read: its code is for that window.
+    // A read the main window armed, or none armed (the service test), is for
+    // the windows that wait for a code by their own state (the report window
+    // on stand-by, the shift log), never for the material editor's record.
+    enum class TQRAsker { Main, Reports, ShiftLog, MaterialEditor };
+    TQRAsker QRAsker = TQRAsker::Main;
+    // Whether the code being handed over is for window w.
+    bool QRCodeIsFor(TQRAsker w) const;
     int ManPtsCount = 0;
     TMotionDetect_bmp *Motion = nullptr;
     bool InitMotion = false;
@@ -546,7 +554,8 @@ public:
     void TestQRCodebtnClick(QObject *Sender = nullptr);
     void FObr1BarcodeDetected(TBarcodeReader *Sender);
     // Hands a scanned text to the windows that act on codes: the report
-    // window, the shift log and the material editor, in that order.
+    // window, the shift log and the material editor, in that order; each
+    // takes it only when the code is for it (QRCodeIsFor).
     void HandScannedCode(const QString &Text);
     // The completion of a QR series (the capture completion runs it on the
     // Transmission page while isqrCode is set): stores the frames as
