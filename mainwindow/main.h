@@ -610,7 +610,10 @@ public:
     void ShowAltClass(PSortedDotList aAlternative);
     void SetDotResult(PDot aDot);
     double GetAltProzent(PSortedDotList aAlternative, double d, double &narea);
-    void SetHoleValues();
+    // Enters the hole BiggestDot into the next free row. A full table, a
+    // picture without a hole (BiggestDot nil or empty) and a loaded picture
+    // already in the table (Picture: its digest) enter none.
+    void SetHoleValues(const QByteArray &Picture = QByteArray());
     // Alternatives (F5) and the hand assembly of an FM result.
     void AlternativebtnClick();
     void Alternative1Click();
@@ -845,12 +848,19 @@ public:
     // The measured hole handed to the hole table (its fsize is the hole's pixels).
     TDot HoleDot;
     // The hole a Ctrl click adds to: the hand-made class of the last hole
-    // clicked, the table row it holds (-1: none) and the values written there.
+    // clicked and the table row it holds (-1: none). A new hole (a plain
+    // press, a capture, a load) forgets it, so a class made later at its
+    // address is never taken for it.
     PSortedDotList HoleClass = nullptr;
     int HoleClassRow = -1;
-    double HoleClassValues[2] = {0, 0};
     bool HoleGoesOn = false; // the press was a Ctrl press on the current hole
+    // Per row of the hole table: the picture a load entered it from (its
+    // pixels' digest; empty for captures and clicks), so that loading the
+    // same picture again enters no second row.
+    QList<QByteArray> HoleRowPictures;
     void RewriteHoleRow(int pixels);
+    // HoleSum, SUM, AVG and the count from the rows as they show.
+    void ShowHoleSums();
     QPushButton *ClearHoleTable = nullptr, *SaveTable = nullptr;
     class TSaveDialog *SaveDialog1 = nullptr;
     // Glyphs of the mode buttons: Select idle/active, Line width idle/active, multi-line idle/active.
