@@ -317,6 +317,8 @@ void TFrmStatistics::DeleteGridRows(TStringGrid *grid, bool onlyTop)
     int row = top, col = std::max(0, grid->Col());
     if (cursor)
         cursor->Position(row, col);
+    if (row < grid->FixedRows())
+        row = top; // no cell current yet
     TStatTable t = GridTable(grid);
     const int n = ::DeleteGridRows(t, top, bottom, onlyTop);
     if (cursor) {
