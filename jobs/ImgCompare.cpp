@@ -438,14 +438,15 @@ void TFrmImgCompare::CMPBitmaps(bool isbin)
         Application.ShowException(e);
         return;
     }
-    if (registered && isbin) {
-        DIFFResBlue->setText(shareText(BlueShare));
-        DiffResYellow->setText(shareText(YellowShare));
-    } else if (registered) {
-        DIFFResBlue->setText(QStringLiteral(" - -"));
-        DiffResYellow->setText(QStringLiteral(" - -"));
-    }
+    if (registered)
+        showShares(isbin);
     showResult(C, registered);
+}
+
+void TFrmImgCompare::showShares(bool isbin)
+{
+    DIFFResBlue->setText(isbin ? shareText(BlueShare) : QStringLiteral(" - -"));
+    DiffResYellow->setText(isbin ? shareText(YellowShare) : QStringLiteral(" - -"));
 }
 
 void TFrmImgCompare::ComparebtnClick()
@@ -464,14 +465,19 @@ void TFrmImgCompare::BmpRedraw()
 {
     TBitmap C;
     TImgCompareModel::BmpRedraw(C);
+    if (Lastcmp)
+        showShares(true);
     showResult(C, false);
 }
 
 void TFrmImgCompare::moveImage2(int dx, int dy)
 {
     TBitmap C;
-    if (MoveImage2(dx, dy, C))
-        showResult(C, false);
+    if (!MoveImage2(dx, dy, C))
+        return;
+    if (Lastcmp)
+        showShares(true);
+    showResult(C, false);
 }
 
 void TFrmImgCompare::MUpClick() { moveImage2(0, 1); }
@@ -486,10 +492,8 @@ void TFrmImgCompare::turn(bool clockwise)
     WaitCursor wait;
     TBitmap C;
     TurnImage2(clockwise, C);
-    if (Lastcmp) {
-        DIFFResBlue->setText(shareText(BlueShare));
-        DiffResYellow->setText(shareText(YellowShare));
-    }
+    if (Lastcmp)
+        showShares(true);
     showResult(C, true);
 }
 

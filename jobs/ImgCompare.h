@@ -99,6 +99,8 @@ private:
     void showThumb(int n, const TBitmap &from);
     void showResult(const TBitmap &C, bool caption);
     void moveImage2(int dx, int dy);
+    // The blue and yellow texts: the shares of a binary comparison, else " - -".
+    void showShares(bool isbin);
     void turn(bool clockwise);
     void readOut();
     void refreshRes();

@@ -381,14 +381,15 @@ bool TImgCompareModel::CMPBitmaps(bool isbin, TBitmap &Result)
     return true;
 }
 
-void TImgCompareModel::BmpRedraw(TBitmap &Result) const
+void TImgCompareModel::BmpRedraw(TBitmap &Result)
 {
     Result = bmp0;
     if (bmp0.Empty() || bmpr.Empty())
         return;
     if (Lastcmp) {
-        double blue = 0, yellow = 0; // the shown shares stay those of the comparison
-        CompareBinary(bmp0, bmpr, Result, MeasFrame, MyColor1, MyColor2, blue, yellow);
+        // The shares are those of the pair as it now lies, not of where the
+        // comparison first put image 2.
+        CompareBinary(bmp0, bmpr, Result, MeasFrame, MyColor1, MyColor2, BlueShare, YellowShare);
     } else {
         CompareOverlay(bmp0, bmpr, Result, THml1, THmr1, THml2, THmr2, MyColor1, MyColor2);
     }

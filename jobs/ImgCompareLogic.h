@@ -87,8 +87,9 @@ public:
     // points were set (a registered comparison), false for the plain
     // difference picture.
     bool CMPBitmaps(bool isbin, TBitmap &Result);
-    // The last comparison again on bmp0 and bmpr (after a move).
-    void BmpRedraw(TBitmap &Result) const;
+    // The last comparison again on bmp0 and bmpr (after a move); a binary
+    // one sets BlueShare and YellowShare anew.
+    void BmpRedraw(TBitmap &Result);
     // Moves image 2 by one pixel: dx, dy the change of both image-2
     // centroids (MUp: 0, +1; MDown 0, -1; MLinks +1, 0; MRechts -1, 0).
     // False (nothing done) without all four points.

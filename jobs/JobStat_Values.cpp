@@ -298,6 +298,8 @@ void TJobStatFrm::SolidbtnClick()
     const jobstat::TLayout l = Layout();
     if (l.T <= 0)
         return;
+    // The pair is that of the row being measured, not of a cell looked at.
+    ToMeasuredRow();
     double v = 0;
     if (!ReadGauge(v))
         return;
@@ -311,6 +313,7 @@ void TJobStatFrm::ReliefbtnClick()
     const jobstat::TLayout l = Layout();
     if (l.T <= 0)
         return;
+    ToMeasuredRow();
     double v = 0;
     if (!ReadGauge(v))
         return;
@@ -379,6 +382,7 @@ void TJobStatFrm::QRCodebtnClick()
     m.PlateTypeTrans->setCurrentIndex(m.PlateTypeTrans->count() > 1 ? 1 : -1);
     m.PlateTypeTransChange(this);
     m.isqrCode = true;
+    m.QRAsker = TFrmMain::TQRAsker::ShiftLog;
     m.zoomon = 0;
     m.RedrawZoomed();
     m.PreviewbtnClick(this);
@@ -387,7 +391,7 @@ void TJobStatFrm::QRCodebtnClick()
 void TJobStatFrm::HandleQRCode(const QString &s)
 {
     TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
-    if (!isVisible() || !t || !t->Active())
+    if (!isVisible() || !t || !t->Active() || !FrmMain || !FrmMain->QRCodeIsFor(TFrmMain::TQRAsker::ShiftLog))
         return;
     // Rows are kept in a shift file: without one a plate would be measured
     // for nothing.

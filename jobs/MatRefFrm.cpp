@@ -1130,12 +1130,14 @@ void TFrmMatRef::QRCodebtnClick()
     m.PlateTypeTrans->setCurrentIndex(1);
     m.PlateTypeTransChange(m.PlateTypeTrans);
     m.isqrCode = true;
+    m.QRAsker = TFrmMain::TQRAsker::MaterialEditor;
     m.PreviewbtnClick();
 }
 
 void TFrmMatRef::HandleQRCode(const QString &s)
 {
-    if (!isVisible() || !MatTable->Active())
+    // Only a code this window asked for goes into the record it edits.
+    if (!isVisible() || !MatTable->Active() || !FrmMain || !FrmMain->QRCodeIsFor(TFrmMain::TQRAsker::MaterialEditor))
         return;
     const QString id = ExtractQRCodeID(s);
     // The code names report files: one that is no plain name is not taken.

@@ -49,6 +49,12 @@ bool TMeasuringCursor::Away() const
     return away_ && row_ >= 0 && row_ < grid_->rowCount() && grid_->currentRow() != row_;
 }
 
+void TMeasuringCursor::Position(int &row, int &col) const
+{
+    row = Away() ? row_ : grid_->currentRow();
+    col = Away() ? col_ : grid_->currentColumn();
+}
+
 void TMeasuringCursor::Resume()
 {
     operatorMoving_ = false;

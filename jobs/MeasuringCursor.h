@@ -18,6 +18,8 @@ public:
     void Resume();
     // True while the operator has the cursor in another row.
     bool Away() const;
+    // The cell the measurements stand at: where Resume would go.
+    void Position(int &row, int &col) const;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

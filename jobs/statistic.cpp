@@ -513,7 +513,12 @@ void TFrmStatistics::connectHandlers()
     on(ZeroMessuhrbtn, &TFrmStatistics::ZeroMessuhrbtnClick);
     connect(Button1, &QPushButton::clicked, Timer1, [this] { Timer1->start(); });
     connect(Button2, &QPushButton::clicked, Timer1, [this] { Timer1->stop(); });
-    connect(Timer1, &QTimer::timeout, this, [this] { AddMessbtnClick(); });
+    // The timer measures as the button does: not while Add is disabled (a
+    // text column of the row is being typed).
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        if (AddMessbtn->isEnabled())
+            AddMessbtnClick();
+    });
     connect(AutoScalebx, &QCheckBox::toggled, this, [this] { AutoScalebxClick(); });
     connect(EditRefbx, &QCheckBox::clicked, this, [this] { EditRefbxClick(); });
     connect(StatPageControl, &QTabWidget::currentChanged, this, [this] { StatPageControlChange(); });
@@ -544,7 +549,7 @@ void TFrmStatistics::connectHandlers()
         if (r >= 0 && c >= 0)
             PCGridSelectCell(c, r);
     });
-    connect(PCGrid, &QTableWidget::cellDoubleClicked, this, [this] { PCGridDblClick(); });
+    connect(PCGrid, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { PCGridDblClick(r, c); });
     connect(SeriesEdit, &QLineEdit::returnPressed, this, [this] { SeriesEditEnter(); });
     connect(SeriesEdit, &QLineEdit::editingFinished, SeriesEdit, [this] {
         if (!SeriesEdit->hasFocus())

@@ -103,7 +103,8 @@ public:
     void SetLanguage();
     void StatPageControlChange();
     void AddMessbtnClick();
-    void InsertMess(const QString &ref, const QString &mess, const QString &lines);
+    // False (nothing inserted) when the sample page is at its bound.
+    bool InsertMess(const QString &ref, const QString &mess, const QString &lines);
     // The shown table as text for the clipboard; empty on the pages without a copy.
     QString GetDataString() const;
     void PrintOrPDF(bool onlyPDF);
@@ -144,7 +145,8 @@ public:
     void SeriesEditEnter();
     void PCGridSelectCell(int ACol, int ARow);
     void PCEditEnter();
-    void PCGridDblClick();
+    // Clears the production-control cell double-clicked (data rows only).
+    void PCGridDblClick(int ARow, int ACol);
     void LabelDblClick(int n); // position captions 1..4
     void ClearbtnClick();
     void DeletebtnClick();
@@ -171,8 +173,16 @@ private:
     void buildReliefPage();
     void connectHandlers();
     void placeEditor(QLineEdit *edit, TStringGrid *grid, int c, int r);
-    // Starts the next data row of the series or production-control grid.
-    void newDataRow(TStringGrid *grid);
+    // Starts the next data row of the series or production-control grid;
+    // false (the operator told) when the page is at its bound.
+    bool newDataRow(TStringGrid *grid);
+    // Tells the operator that the page begins no further row.
+    void pageFull();
+    // InsertMess for each row in turn; the number of rows taken.
+    int insertSampleRows(const QList<TSampleFileRow> &rows);
+    // After rows were added, deleted or cleared: the page's statistics, and
+    // the sample chart when it is drawn, are those of the rows again.
+    void rowsChanged();
     // The relief list the checked radio button names, with its statistic texts.
     int checkedRelief() const;
     void reliefList(int k, TStringGrid *&grid, QLabel *&mean, QLabel *&range, QLabel *&sd) const;

@@ -8,6 +8,7 @@
 #include "Analyze_Model.h"
 #include "Controls.h"
 #include "DateFormats.h"
+#include "Dialogs.h"
 #include "GaugeRelief.h"
 #include "RS.h"
 #include "main.h"
@@ -51,6 +52,22 @@ void addRow(TStringGrid *g)
     clearRow(g, g->RowCount() - 1);
 }
 
+bool blankRow(const TStringGrid *g, int r)
+{
+    for (int c = 0; c < g->ColCount(); ++c)
+        if (!g->Cell(c, r).isEmpty())
+            return false;
+    return true;
+}
+
+// Whether a measurement may go into row r of a page's grid: a row that
+// holds nothing yet is begun only while the page's file stays within the
+// bound its reader takes (rows 0 .. r, the rows after it being empty).
+bool roomFor(const TStringGrid *g, int r)
+{
+    return r < MaxStatRows || !blankRow(g, r);
+}
+
 // The rows a command works on: the selected ones when more than one is
 // selected, otherwise every row from 1.
 void rowRange(const TStringGrid *g, int &top, int &bottom)
@@ -66,19 +83,42 @@ void rowRange(const TStringGrid *g, int &top, int &bottom)
 
 } // namespace
 
-void TFrmStatistics::newDataRow(TStringGrid *g)
+bool TFrmStatistics::newDataRow(TStringGrid *g)
 {
-    int r = g->Row();
-    if (r == g->RowCount() - 1)
-        addRow(g);
-    ++r;
-    while (r < g->RowCount() - 1 && !g->Cell(0, r).isEmpty())
+    // The first row below the current one whose column 0 is empty; past the
+    // last row, a new one.
+    int r = g->Row() + 1;
+    while (r < g->RowCount() && !g->Cell(0, r).isEmpty())
         ++r;
-    if (r == g->RowCount() - 1 && !g->Cell(0, r).isEmpty()) {
-        addRow(g);
-        ++r;
+    if (r >= MaxStatRows) {
+        pageFull();
+        return false;
     }
+    if (r == g->RowCount())
+        addRow(g);
     g->setCurrentCell(r, 0);
+    return true;
+}
+
+void TFrmStatistics::pageFull()
+{
+    TDialogParentScope dialogs(this);
+    ShowMessage(StatPageFullMessage());
+}
+
+void TFrmStatistics::rowsChanged()
+{
+    CalcbtnClick();
+    if (StatPageControl->currentWidget() != DotMessPage || Series1->count() == 0)
+        return;
+    // A drawn sample follows its rows; a page without values draws none.
+    bool any = false;
+    for (int r = 1; r < MessTabelle->RowCount() && !any; ++r)
+        any = !MessTabelle->Cell(1, r).isEmpty();
+    if (any)
+        GraphbtnClick();
+    else
+        Series1->clear();
 }
 
 void TFrmStatistics::AddMessbtnClick()
@@ -93,7 +133,10 @@ void TFrmStatistics::AddMessbtnClick()
         (page == LinePage && !HasMeasuredValue(resultText(&TFrmMain::ResLineWidth))))
         return;
     if (page == DotMessPage) {
-        InsertMess(QString(), resultText(&TFrmMain::DotAreaResult), resultText(&TFrmMain::LcmResult));
+        if (!InsertMess(QString(), resultText(&TFrmMain::DotAreaResult), resultText(&TFrmMain::LcmResult))) {
+            pageFull();
+            return;
+        }
         const int r = MessTabelle->Row();
         if (r < REFTabelle->RowCount() - 1) {
             MessTabelle->SetCell(0, r, REFTabelle->Cell(0, r));
@@ -107,9 +150,13 @@ void TFrmStatistics::AddMessbtnClick()
         TStringGrid *g = SeriesGrid;
         // The value goes into the row being measured, not a row only looked at.
         seriesCursor_->Resume();
-        if (g->Col() == g->ColCount() - 1)
-            newDataRow(g);
+        if (g->Col() == g->ColCount() - 1 && !newDataRow(g))
+            return;
         const int c = std::max(0, g->Col()), r = std::max(1, g->Row());
+        if (!roomFor(g, r)) {
+            pageFull();
+            return;
+        }
         g->SetCell(c, r, resultText(&TFrmMain::DotAreaResult));
         if (c == 0)
             g->SetCell(g->ColCount() - 2, r, stamp());
@@ -124,6 +171,10 @@ void TFrmStatistics::AddMessbtnClick()
         TStringGrid *g = LineGrid;
         lineCursor_->Resume();
         const int c = std::max(0, g->Col()), r = std::max(1, g->Row());
+        if (!roomFor(g, r)) {
+            pageFull();
+            return;
+        }
         g->SetCell(c, r, resultText(&TFrmMain::ResLineWidth));
         if (c == 0)
             g->SetCell(g->ColCount() - 1, r, stamp());
@@ -139,7 +190,7 @@ void TFrmStatistics::AddMessbtnClick()
     } else if (page == ReliefMessPage) {
         addReliefMeasurement();
     }
-    CalcbtnClick();
+    rowsChanged();
 }
 
 bool TFrmStatistics::readGauge(double &v, QString &text)
@@ -167,12 +218,17 @@ void TFrmStatistics::addPCMeasurement()
     // A dot-area column without a result on the panel takes nothing.
     if ((g->Col() == last || g->Col() < 5) && !HasMeasuredValue(resultText(&TFrmMain::DotAreaResult)))
         return;
-    AddMessbtn->setEnabled(false);
-    Label23->setText(QString::number(g->RowCount() - 2));
+    const QString count = QString::number(g->RowCount() - 2);
     if (g->Col() == last) {
-        newDataRow(g);
+        if (!newDataRow(g))
+            return;
         ZeroLabel->setText(QStringLiteral("?.???"));
+    } else if (!roomFor(g, std::max(2, g->Row()))) {
+        pageFull();
+        return;
     }
+    AddMessbtn->setEnabled(false);
+    Label23->setText(count);
     int c = std::max(0, g->Col());
     const int r = std::max(2, g->Row());
     if (c >= 6 && c <= 13) {
@@ -267,25 +323,20 @@ std::array<QStringList, 4> TFrmStatistics::reliefLists() const
     return out;
 }
 
-void TFrmStatistics::InsertMess(const QString &ref, const QString &mess, const QString &lines)
+bool TFrmStatistics::InsertMess(const QString &ref, const QString &mess, const QString &lines)
 {
-    TStringGrid *g = MessTabelle;
-    int r = std::max(1, g->Row());
-    bool filled = false;
-    for (int c = 0; c < g->ColCount(); ++c)
-        filled = filled || !g->Cell(c, r).isEmpty();
-    if (filled) {
-        g->SetRowCount(g->RowCount() + 1);
-        for (int k = g->RowCount() - 1; k > r + 1; --k)
-            for (int c = 0; c < g->ColCount(); ++c)
-                g->SetCell(c, k, g->Cell(c, k - 1));
-        ++r;
-        clearRow(g, r);
-    }
-    g->setCurrentCell(r, 0);
-    g->SetCell(0, r, ref);
-    g->SetCell(1, r, mess);
-    g->SetCell(2, r, lines);
+    return insertSampleRows({TSampleFileRow{ref, mess, lines}}) == 1;
+}
+
+int TFrmStatistics::insertSampleRows(const QList<TSampleFileRow> &rows)
+{
+    // The grid is filled once: a file of many rows loads in one pass.
+    TStatTable t = GridTable(MessTabelle);
+    int r = MessTabelle->Row();
+    const int taken = InsertSampleRows(t, r, rows, MaxStatRows);
+    SetGridTable(MessTabelle, t);
+    MessTabelle->setCurrentCell(r, 0);
+    return taken;
 }
 
 QString TFrmStatistics::GetDataString() const
@@ -332,11 +383,10 @@ void TFrmStatistics::CalcbtnClick()
         QStringList cells;
         for (int r = top; r <= bottom; ++r)
             cells << MessTabelle->Cell(1, r);
-        const TSampleStat st = SampleStatistics(cells);
+        const TStatTexts st = SampleStatistics(cells);
         ResMean->setText(st.Mean);
         ResRange->setText(st.Range);
-        if (st.HasStdDev)
-            ResStdDev->setText(st.StdDev);
+        ResStdDev->setText(st.StdDev);
     } else if (page == SeriesPage || page == LinePage) {
         const bool series = page == SeriesPage;
         TStringGrid *g = series ? SeriesGrid : LineGrid;

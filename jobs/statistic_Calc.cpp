@@ -77,22 +77,17 @@ TStatTexts CalcStatTexts(const QStringList &column)
     return {plat::FormatFixed(s.Mean(), 3, 5), plat::FormatFixed(s.Range(), 3, 5), plat::FormatFixed(s.StdDev(), 3, 5)};
 }
 
-TSampleStat SampleStatistics(const QStringList &cells)
+TStatTexts SampleStatistics(const QStringList &cells)
 {
-    TSampleStat out;
+    static const QString none = QStringLiteral("- -.- ");
+    if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &c) { return c.isEmpty(); }))
+        return {none, none, none};
     TSampleSums s;
     for (qsizetype i = 0; i < cells.size(); ++i)
         if (i == 0 || !cells[i].isEmpty())
             s.Add(PercentToFloat(cells[i]));
-    if (s.N == 0)
-        s.Add(0); // an empty range still counts its first row
-    out.Mean = fixed2(s.Mean());
-    out.Range = fixed2(s.Range());
-    if (s.N >= 2) {
-        out.StdDev = fixed2(s.StdDev(PageNoise));
-        out.HasStdDev = true;
-    }
-    return out;
+    // One value has no deviation; the text of an earlier one must not stay.
+    return {fixed2(s.Mean()), fixed2(s.Range()), s.N >= 2 ? fixed2(s.StdDev(PageNoise)) : none};
 }
 
 namespace {
@@ -157,10 +152,10 @@ bool PCCellMarked(const QString &cell, double ref, double tol)
     return !cell.isEmpty() && tol > 0 && std::fabs(ref - ParseValueText(cell)) > tol;
 }
 
-void DeleteGridRows(TStatTable &t, int top, int bottom, bool onlyTop)
+int DeleteGridRows(TStatTable &t, int top, int bottom, bool onlyTop)
 {
     if (top < 0 || top >= t.RowCount())
-        return;
+        return 0;
     bottom = std::clamp(bottom, top, t.RowCount() - 1);
     const int n = onlyTop ? 1 : bottom - top + 1;
     for (int r = top; r + n < t.RowCount(); ++r)
@@ -171,6 +166,23 @@ void DeleteGridRows(TStatTable &t, int top, int bottom, bool onlyTop)
     } else {
         t.SetRowCount(t.RowCount() - n);
     }
+    return n;
+}
+
+int MeasuringRowAfterDelete(TStatTable &t, int measuring, int top, int n)
+{
+    if (measuring < top)
+        return std::min(measuring, t.RowCount() - 1);
+    if (measuring >= top + n)
+        return std::min(measuring - n, t.RowCount() - 1);
+    auto empty = [&t](int r) {
+        return std::all_of(t.Rows[r].cbegin(), t.Rows[r].cend(), [](const QString &c) { return c.isEmpty(); });
+    };
+    for (int r = top; r < t.RowCount(); ++r)
+        if (empty(r))
+            return r;
+    t.SetRowCount(t.RowCount() + 1);
+    return t.RowCount() - 1;
 }
 
 namespace {
@@ -218,7 +230,16 @@ QString PCReferenceText(const QString &answer, int c)
     if (answer.isEmpty())
         return QString();
     const double v = ParseValueText(answer);
-    return c <= 4 ? plat::FormatFixed(v, 4, 1) + QStringLiteral("%") : QString::number(plat::Round(v));
+    if (c <= 4)
+        return plat::FormatFixed(v, 4, 1) + QStringLiteral("%");
+    // Gauge and ruling columns keep the decimals typed (up to 3): a
+    // tolerance of 0.5 rounded to a whole number would be 0, no tolerance.
+    QString t = plat::FormatFixed(v, 0, 3);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
 QString SampleRefEntryText(const QString &text)

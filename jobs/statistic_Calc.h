@@ -44,14 +44,10 @@ struct TStatTexts {
 TStatTexts CalcStatTexts(const QStringList &column);
 
 // Sample page, the column-1 cells of the rows in range: the first always
-// counts (empty as 0), later ones only when filled. Mean and range with 2
-// decimals; the deviation only with at least 2 values (HasStdDev), otherwise
-// the window keeps its previous text.
-struct TSampleStat {
-    QString Mean, Range, StdDev;
-    bool HasStdDev = false;
-};
-TSampleStat SampleStatistics(const QStringList &cells);
+// counts (empty as 0), later ones only when filled. Mean, range and deviation
+// with 2 decimals; the deviation needs 2 values, and a range without any
+// value has no statistic: those show "- -.- ", as a cleared page does.
+TStatTexts SampleStatistics(const QStringList &cells);
 
 // Series page, the cells of one column from row 1: the filled ones count.
 // Empty texts when none does; the deviation needs 2 values.
@@ -69,8 +65,12 @@ bool PCCellMarked(const QString &cell, double ref, double tol);
 
 // Deletes the selected rows top..bottom (only the top one with onlyTop):
 // the rows below move up; a table left with fewer than 2 rows keeps 2 with
-// row 1 empty.
-void DeleteGridRows(TStatTable &t, int top, int bottom, bool onlyTop);
+// row 1 empty. Returns how many rows went (0 when top is outside the table).
+int DeleteGridRows(TStatTable &t, int top, int bottom, bool onlyTop);
+// The row measuring goes on in after DeleteGridRows took n rows from top:
+// the row being measured moves up with the rows below them; when it went
+// itself, the first empty row at or after top, or a new empty row at the end.
+int MeasuringRowAfterDelete(TStatTable &t, int measuring, int top, int n);
 
 // ---- chart points (ascending x, equal x in table order) ----
 // The sample series of the rows in range: y from the measured value, x from
@@ -87,7 +87,8 @@ QString SeriesHeaderText(const QString &answer);
 // A line header: one decimal, at least 4 wide, "mil " (units 1) or "µm".
 QString LineHeaderText(const QString &answer, int units);
 // A production-control reference or tolerance of column c: dot columns
-// (c <= 4) one decimal and "%", the others a whole number (180.6 gives 181).
+// (c <= 4) one decimal and "%", the others the number with up to 3 decimals
+// and no trailing zeros (180.6 stays 180.6, 0.5 stays 0.5, 181.0 gives 181).
 QString PCReferenceText(const QString &answer, int c);
 // The sample reference editor's text on Enter: its first "," made ".", blanks
 // removed; a text that reads as 0 (empty or no number) clears the cell.

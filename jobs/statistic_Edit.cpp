@@ -4,6 +4,7 @@
 // captions, Clear and Delete.
 #include "statistic.h"
 #include "statistic_Calc.h"
+#include "MeasuringCursor.h"
 
 #include "Controls.h"
 #include "Dialogs.h"
@@ -216,12 +217,14 @@ void TFrmStatistics::PCEditEnter()
     }
 }
 
-void TFrmStatistics::PCGridDblClick()
+void TFrmStatistics::PCGridDblClick(int ARow, int ACol)
 {
-    TStringGrid *g = PCGrid;
-    if (g->Row() >= 2 && g->Row() <= g->RowCount() - 2)
-        g->setCurrentCell(g->RowCount() - 1, g->Col());
-    g->SetCell(g->Col(), g->Row(), QString());
+    // The value double-clicked goes, in whatever row: references and
+    // tolerances (rows 0 and 1) have their own entry.
+    if (ARow < 2 || ARow >= PCGrid->RowCount() || ACol < 0)
+        return;
+    PCGrid->SetCell(ACol, ARow, QString());
+    rowsChanged();
 }
 
 void TFrmStatistics::LabelDblClick(int n)
@@ -277,6 +280,9 @@ void TFrmStatistics::ClearbtnClick()
         for (QLabel *l : {mean, range, sd})
             l->clear();
     }
+    // No statistic of the cleared rows stays under the table.
+    if (page != ReliefMessPage)
+        rowsChanged();
 }
 
 void TFrmStatistics::DeletebtnClick()
@@ -302,12 +308,34 @@ void TFrmStatistics::DeleteGridRows(TStringGrid *grid, bool onlyTop)
     }
     if (top < grid->FixedRows())
         return;
+    // Where the measurements stand: a row the operator only clicked to
+    // delete it is not the row being measured.
+    TMeasuringCursor *const cursor = grid == SeriesGrid ? seriesCursor_
+                                     : grid == LineGrid ? lineCursor_
+                                     : grid == PCGrid   ? pcCursor_
+                                                        : nullptr;
+    int row = top, col = std::max(0, grid->Col());
+    if (cursor)
+        cursor->Position(row, col);
+    if (row < grid->FixedRows())
+        row = top; // no cell current yet
     TStatTable t = GridTable(grid);
-    ::DeleteGridRows(t, top, bottom, onlyTop);
+    const int n = ::DeleteGridRows(t, top, bottom, onlyTop);
+    if (cursor) {
+        // Measuring goes on in that row where it moved; the rows that took
+        // the deleted ones' place keep their values. A row being measured
+        // that went itself leaves the next Add a new row.
+        if (row >= top && row < top + n)
+            col = 0;
+        row = MeasuringRowAfterDelete(t, row, top, n);
+    } else {
+        row = std::min(top, t.RowCount() - 1);
+    }
     // Texts past the new end are cleared, so a grown grid shows no old rows.
     for (int r = t.RowCount(); r < grid->RowCount(); ++r)
         for (int c = 0; c < grid->ColCount(); ++c)
             grid->SetCell(c, r, QString());
     SetGridTable(grid, t);
-    grid->setCurrentCell(std::min(top, grid->RowCount() - 1), std::max(0, grid->Col()));
+    grid->setCurrentCell(row, std::max(0, col));
+    rowsChanged();
 }

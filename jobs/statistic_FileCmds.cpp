@@ -108,8 +108,11 @@ void TFrmStatistics::LoadStatFile(const QString &fname)
     }
     QWidget *page = StatPageControl->currentWidget();
     if (page == DotMessPage) {
-        for (const TSampleFileRow &row : ReadSampleLines(lines))
-            InsertMess(row.Ref, row.Value, row.Ruling);
+        // The rows up to the page's bound are taken; the operator is told
+        // when the page takes no more.
+        const QList<TSampleFileRow> rows = ReadSampleLines(lines);
+        if (insertSampleRows(rows) < rows.size())
+            ShowMessage(StatPageFullMessage());
     } else if (page == SeriesPage || page == LinePage) {
         TStringGrid *g = page == SeriesPage ? SeriesGrid : LineGrid;
         (page == SeriesPage ? Jobnamelabel : LineJobNameLabel)->setText(StatFileLabel(fname));

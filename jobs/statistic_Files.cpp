@@ -72,8 +72,12 @@ QStringList SampleFileLines(const TStatTable &t)
 
 QStringList GridFileLines(const TStatTable &t)
 {
+    int end = t.RowCount();
+    while (end > 0 && std::all_of(t.Rows[end - 1].cbegin(), t.Rows[end - 1].cend(),
+                                  [](const QString &c) { return c.isEmpty(); }))
+        --end;
     QStringList lines;
-    for (int r = 0; r < t.RowCount(); ++r) {
+    for (int r = 0; r < end; ++r) {
         QString line;
         for (int c = 0; c < t.ColCount; ++c)
             line += t.Cell(c, r) + Tab;
@@ -110,6 +114,13 @@ QStringList RefCurveFileLines(const TStatTable &t)
     return lines;
 }
 
+QString StatPageFullMessage()
+{
+    return QStringLiteral("This page holds %1 rows, the most a statistics file takes: save it, then clear it or "
+                          "start a new file before adding more.")
+        .arg(MaxStatRows);
+}
+
 QList<TSampleFileRow> ReadSampleLines(const QStringList &lines)
 {
     QList<TSampleFileRow> rows;
@@ -121,6 +132,29 @@ QList<TSampleFileRow> ReadSampleLines(const QStringList &lines)
         rows << TSampleFileRow{line.left(a), line.mid(a + 1, b - a - 1), line.mid(b + 1)};
     }
     return rows;
+}
+
+int InsertSampleRows(TStatTable &t, int &current, const QList<TSampleFileRow> &rows, int maxRows)
+{
+    int r = std::max(1, current);
+    if (r >= t.RowCount())
+        t.SetRowCount(r + 1);
+    int taken = 0;
+    for (const TSampleFileRow &row : rows) {
+        const QStringList &cells = t.Rows[r];
+        if (std::any_of(cells.cbegin(), cells.cend(), [](const QString &c) { return !c.isEmpty(); })) {
+            if (t.RowCount() - 1 >= maxRows)
+                break;
+            t.Rows.insert(r + 1, QStringList(t.ColCount, QString()));
+            ++r;
+        }
+        t.SetCell(0, r, row.Ref);
+        t.SetCell(1, r, row.Value);
+        t.SetCell(2, r, row.Ruling);
+        ++taken;
+    }
+    current = r;
+    return taken;
 }
 
 namespace {

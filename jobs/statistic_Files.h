@@ -35,8 +35,10 @@ struct TStatTable {
 // ---- writing ----
 // Sample page: rows 1 to the last, "reference TAB value TAB ruling".
 QStringList SampleFileLines(const TStatTable &t);
-// Series, line and production-control pages: every row from 0, each cell
-// followed by one TAB.
+// Series, line and production-control pages: every row from 0 up to the last
+// that holds a text, each cell followed by one TAB. The empty entry rows
+// after it are left out: reading gives the table one again, so a page opened
+// and saved keeps its length.
 QStringList GridFileLines(const TStatTable &t);
 // Relief page: line r holds row r of the four lists (100 %, 50 %, TTO,
 // relief), each followed by TAB, empty past a list's end; the lines go up to
@@ -52,6 +54,13 @@ struct TSampleFileRow {
 // The lines holding at least two TABs: the text before the first, between the
 // first two, and the rest of the line. Other lines are skipped.
 QList<TSampleFileRow> ReadSampleLines(const QStringList &lines);
+
+// Puts sample rows into the sample table one after the other, as Add puts
+// measurements, from the row current: into it while it is empty, else into
+// a new row below it (the rows below move down). A row that would take the
+// file (rows 1 to the last) past maxRows lines is not put, nor any after it.
+// Returns the rows put; current is then the row of the last one.
+int InsertSampleRows(TStatTable &t, int &current, const QList<TSampleFileRow> &rows, int maxRows);
 
 // Fills the table from row 0, one line per row: each column takes the text up
 // to the next TAB; once no TAB is left the cell, and every later cell of that
@@ -84,8 +93,12 @@ QList<TRefCurvePoint> ReadRefCurveLines(const QStringList &lines);
 // curve one row per patch: 30000 rows is far beyond, and 16 MiB leaves over
 // 500 bytes a row of at most 19 short cells. A row costs the window's grid
 // several KiB, so a junk file of short lines is refused instead of taking
-// gigabytes.
-inline constexpr plat::TTextBound StatFileBound{16 << 20, 30000};
+// gigabytes. The window begins no row that would take a page's file past
+// MaxStatRows lines, so every page it saves opens again.
+inline constexpr int MaxStatRows = 30000;
+inline constexpr plat::TTextBound StatFileBound{16 << 20, MaxStatRows};
+// What the operator is told when a page at that bound begins no further row.
+QString StatPageFullMessage();
 // Reads a text file (ANSI unless it carries a byte-order mark). False with a
 // message naming the file when it cannot be read or passes StatFileBound.
 bool LoadStatLines(const QString &fileName, QStringList &lines, QString *error);

@@ -105,6 +105,14 @@ public:
     double UCMean = 0;
     uint32_t Fusstime = 0;
     bool isqrCode = false, invQRcode = false;
+    // The window whose QR button armed the read: its code is for that window.
+    // A read the main window armed, or none armed (the service test), is for
+    // the windows that wait for a code by their own state (the report window
+    // on stand-by, the shift log), never for the material editor's record.
+    enum class TQRAsker { Main, Reports, ShiftLog, MaterialEditor };
+    TQRAsker QRAsker = TQRAsker::Main;
+    // Whether the code being handed over is for window w.
+    bool QRCodeIsFor(TQRAsker w) const;
     int ManPtsCount = 0;
     TMotionDetect_bmp *Motion = nullptr;
     bool InitMotion = false;
@@ -572,7 +580,8 @@ public:
     void TestQRCodebtnClick(QObject *Sender = nullptr);
     void FObr1BarcodeDetected(TBarcodeReader *Sender);
     // Hands a scanned text to the windows that act on codes: the report
-    // window, the shift log and the material editor, in that order.
+    // window, the shift log and the material editor, in that order; each
+    // takes it only when the code is for it (QRCodeIsFor).
     void HandScannedCode(const QString &Text);
     // The completion of a QR series (the capture completion runs it on the
     // Transmission page while isqrCode is set): stores the frames as
@@ -627,7 +636,10 @@ public:
     void ShowAltClass(PSortedDotList aAlternative);
     void SetDotResult(PDot aDot);
     double GetAltProzent(PSortedDotList aAlternative, double d, double &narea);
-    void SetHoleValues();
+    // Enters the hole BiggestDot into the next free row. A full table, a
+    // picture without a hole (BiggestDot nil or empty) and a loaded picture
+    // already in the table (Picture: its digest) enter none.
+    void SetHoleValues(const QByteArray &Picture = QByteArray());
     // Alternatives (F5) and the hand assembly of an FM result.
     void AlternativebtnClick();
     void Alternative1Click();
@@ -866,12 +878,19 @@ public:
     // The measured hole handed to the hole table (its fsize is the hole's pixels).
     TDot HoleDot;
     // The hole a Ctrl click adds to: the hand-made class of the last hole
-    // clicked, the table row it holds (-1: none) and the values written there.
+    // clicked and the table row it holds (-1: none). A new hole (a plain
+    // press, a capture, a load) forgets it, so a class made later at its
+    // address is never taken for it.
     PSortedDotList HoleClass = nullptr;
     int HoleClassRow = -1;
-    double HoleClassValues[2] = {0, 0};
     bool HoleGoesOn = false; // the press was a Ctrl press on the current hole
+    // Per row of the hole table: the picture a load entered it from (its
+    // pixels' digest; empty for captures and clicks), so that loading the
+    // same picture again enters no second row.
+    QList<QByteArray> HoleRowPictures;
     void RewriteHoleRow(int pixels);
+    // HoleSum, SUM, AVG and the count from the rows as they show.
+    void ShowHoleSums();
     QPushButton *ClearHoleTable = nullptr, *SaveTable = nullptr;
     class TSaveDialog *SaveDialog1 = nullptr;
     // Glyphs of the mode buttons: Select idle/active, Line width idle/active, multi-line idle/active.

@@ -25,16 +25,6 @@ namespace {
 
 constexpr int MaxHoles = 30;
 
-void ShowHoleSums(TFrmMain &f)
-{
-    const int n = f.HoleCounter;
-    f.HolesumGrid->SetCell(1, 0, n > 0 ? plat::FormatFixed(f.HoleSum[0], 5, 1) : QString());
-    f.HolesumGrid->SetCell(2, 0, n > 0 ? plat::FormatFixed(f.HoleSum[1], 6, 1) : QString());
-    f.HolesumGrid->SetCell(1, 1, n > 0 ? plat::FormatFixed(f.HoleSum[0] / n, 5, 1) : QString());
-    f.HolesumGrid->SetCell(2, 1, n > 0 ? plat::FormatFixed(f.HoleSum[1] / n, 6, 1) : QString());
-    f.HoleCount->setText(QString::number(n) + QLatin1Char('/') + QString::number(f.HoleGrid->RowCount()));
-}
-
 // The hole a Ctrl press goes on with: the hand-made class of the last hole
 // clicked, while the table still holds its row.
 bool HoleHeld(const TFrmMain &f)
@@ -43,6 +33,22 @@ bool HoleHeld(const TFrmMain &f)
 }
 
 } // namespace
+
+void TFrmMain::ShowHoleSums()
+{
+    // The sums are those of the rows as they show, so that SUM and AVG, and
+    // the sheet that exports them, agree with the rows above them.
+    const int n = HoleCounter;
+    HoleSum[0] = HoleSum[1] = 0;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < 2; ++c)
+            HoleSum[c] += ParseValueText(HoleGrid->Cell(c, r));
+    HolesumGrid->SetCell(1, 0, n > 0 ? plat::FormatFixed(HoleSum[0], 5, 1) : QString());
+    HolesumGrid->SetCell(2, 0, n > 0 ? plat::FormatFixed(HoleSum[1], 6, 1) : QString());
+    HolesumGrid->SetCell(1, 1, n > 0 ? plat::FormatFixed(HoleSum[0] / n, 5, 1) : QString());
+    HolesumGrid->SetCell(2, 1, n > 0 ? plat::FormatFixed(HoleSum[1] / n, 6, 1) : QString());
+    HoleCount->setText(QString::number(n) + QLatin1Char('/') + QString::number(HoleGrid->RowCount()));
+}
 
 // ---- Hole page -------------------------------------------------------------------------
 
@@ -56,7 +62,11 @@ void TFrmMain::ImgHoleMouseDown(TMouseButton Button, TShiftState Shift, int X, i
     // plain press.
     HoleGoesOn = Shift.Ctrl && HoleHeld(*this);
     if (!HoleGoesOn) {
-        // A new hole: the pieces of the last one and their marks go.
+        // A new hole: the pieces of the last one and their marks go, and the
+        // class they made is no current hole any more (a class made later
+        // may take its address).
+        HoleClass = nullptr;
+        HoleClassRow = -1;
         FreeManualClass();
         CopyWordMap(LabelMap, LabelMap2);
     }
@@ -97,11 +107,8 @@ void TFrmMain::ImgHoleClick()
             const int before = HoleCounter;
             SetHoleValues();
             if (HoleCounter > before) {
-                const THoleValues h = HoleValuesOf(S + E, CurPixelPerInch);
                 HoleClass = ManualClass;
                 HoleClassRow = before;
-                HoleClassValues[0] = h.Diameter;
-                HoleClassValues[1] = h.Area;
             }
         }
     }
@@ -114,26 +121,22 @@ void TFrmMain::ImgHoleClick()
 void TFrmMain::RewriteHoleRow(int pixels)
 {
     const int r = HoleClassRow;
-    HoleSum[0] -= HoleClassValues[0];
-    HoleSum[1] -= HoleClassValues[1];
     if (pixels > 0) {
         const THoleValues h = HoleValuesOf(pixels, CurPixelPerInch);
-        HoleSum[0] += h.Diameter;
-        HoleSum[1] += h.Area;
-        HoleClassValues[0] = h.Diameter;
-        HoleClassValues[1] = h.Area;
         HoleGrid->SetCell(0, r, plat::FormatFixed(h.Diameter, 5, 1));
         HoleGrid->SetCell(1, r, plat::FormatFixed(h.Area, 6, 1));
     } else {
         for (int k = r; k < HoleCounter; ++k)
             for (int c = 0; c < 2; ++c)
                 HoleGrid->SetCell(c, k, k + 1 < HoleCounter ? HoleGrid->Cell(c, k + 1) : QString());
+        if (r < HoleRowPictures.size())
+            HoleRowPictures.removeAt(r);
         --HoleCounter;
         HoleClass = nullptr;
         HoleClassRow = -1;
         HoleGrid->SetRow(std::min(HoleCounter, HoleGrid->RowCount() - 1));
     }
-    ShowHoleSums(*this);
+    ShowHoleSums();
 }
 
 void TFrmMain::ImgHoleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -173,7 +176,9 @@ void TFrmMain::ClearHoleGrid(int r)
     HoleGrid->SetRow(0);
     HoleCounter = 0;
     HoleSum[0] = HoleSum[1] = 0;
-    HoleClassRow = -1; // a Ctrl click of the new job starts its own hole
+    HoleRowPictures.clear();
+    HoleClass = nullptr; // a Ctrl click of the new job starts its own hole
+    HoleClassRow = -1;
     HoleCount->setText(QStringLiteral("0/") + QString::number(HoleGrid->RowCount()));
     HolesumGrid->SetCell(0, 0, QStringLiteral("SUM"));
     HolesumGrid->SetCell(0, 1, QStringLiteral("AVG"));
@@ -255,36 +260,20 @@ void TFrmMain::DelLastHoleClick()
         ClearHoleGrid(HoleGrid->RowCount());
         return;
     }
-    const int rows = HoleGrid->RowCount();
-    int r = HoleGrid->Row() < 0 ? HoleCounter : HoleGrid->Row();
-    if (r > 0 && (r >= rows || HoleGrid->Cell(0, r).isEmpty()))
-        --r;
-    HoleSum[0] -= ParseValueText(HoleGrid->Cell(0, r));
-    HoleSum[1] -= ParseValueText(HoleGrid->Cell(1, r));
-    // The current hole moves up with its row, or is forgotten with it.
-    if (HoleClassRow == r)
+    // The last hole entered, as the button says, whatever row the operator
+    // has selected: a good hole selected above it stays.
+    const int r = HoleCounter - 1;
+    if (HoleClassRow == r) {
+        HoleClass = nullptr;
         HoleClassRow = -1;
-    else if (HoleClassRow > r)
-        --HoleClassRow;
+    }
     HoleGrid->SetCell(0, r, QString());
     HoleGrid->SetCell(1, r, QString());
-    HolesumGrid->SetCell(1, 0, plat::FormatFixed(HoleSum[0], 5, 1));
-    HolesumGrid->SetCell(2, 0, plat::FormatFixed(HoleSum[1], 6, 3));
-    for (int k = r; k < HoleCounter - 1; ++k) {
-        if (k + 1 < rows) {
-            HoleGrid->SetCell(0, k, HoleGrid->Cell(0, k + 1));
-            HoleGrid->SetCell(1, k, HoleGrid->Cell(1, k + 1));
-            HoleGrid->SetCell(0, k + 1, QString());
-            HoleGrid->SetCell(1, k + 1, QString());
-        }
-    }
+    if (r < HoleRowPictures.size())
+        HoleRowPictures.removeAt(r);
     --HoleCounter;
-    if (HoleCounter > 0) {
-        HolesumGrid->SetCell(1, 1, plat::FormatFixed(HoleSum[0] / HoleCounter, 5, 1));
-        HolesumGrid->SetCell(2, 1, plat::FormatFixed(HoleSum[1] / HoleCounter, 6, 3));
-    }
-    HoleGrid->SetRow(std::min(HoleCounter, rows - 1));
-    HoleCount->setText(QString::number(HoleCounter) + QLatin1Char('/') + QString::number(rows));
+    HoleGrid->SetRow(HoleCounter);
+    ShowHoleSums();
 }
 
 // ---- QVD page --------------------------------------------------------------------------

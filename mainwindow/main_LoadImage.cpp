@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -262,7 +263,10 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
     }
     if (r.HoleAnalysed) {
         DrawImg(rBild, page);
-        SetHoleValues();
+        // The same picture loaded again enters no second row.
+        const QImage &picture = iBild.Image();
+        SetHoleValues(QCryptographicHash::hash(QByteArrayView(picture.constBits(), picture.sizeInBytes()),
+                                               QCryptographicHash::Sha256));
     }
     if (r.InkButtons) {
         LineWidthbtn->setEnabled(r.InkButtons->LineWidth);

@@ -51,7 +51,14 @@ void TFrmMain::QRCodeTestbtnClick(QObject *Sender)
         return;
     }
     isqrCode = true;
+    QRAsker = TQRAsker::Main;
     PreviewbtnClick(Sender);
+}
+
+bool TFrmMain::QRCodeIsFor(TQRAsker w) const
+{
+    const TQRAsker asker = isqrCode ? QRAsker : TQRAsker::Main;
+    return asker == w || (asker == TQRAsker::Main && w != TQRAsker::MaterialEditor);
 }
 
 void TFrmMain::QRCodeCapture()
@@ -135,7 +142,8 @@ void TFrmMain::HandScannedCode(const QString &Text)
 {
     // Each window decides itself whether it waits for a code: the report
     // window on stand-by selects the material, the shift log takes the job,
-    // the material editor fills the code of the record it edits.
+    // the material editor fills the code of the record it edits; a window
+    // takes only a code that is for it.
     if (FrmReports)
         FrmReports->HandleQRCode(Text);
     if (JobStatFrm)

@@ -134,27 +134,26 @@ double TFrmMain::GetAltProzent(PSortedDotList aAlternative, double d, double &na
     return percent;
 }
 
-void TFrmMain::SetHoleValues()
+void TFrmMain::SetHoleValues(const QByteArray &Picture)
 {
-    const int rows = HoleGrid->RowCount();
-    if (HoleCounter < rows) {
-        // A hole's outline pixels are hole, as every dot's area counts its
-        // outline: without them a hole of 44 pixels across reads 11 % small.
-        const THoleValues h = HoleValuesOf(BiggestDot ? BiggestDot->fsize + BiggestDot->fedge : 0, CurPixelPerInch);
-        HoleSum[0] += h.Diameter;
-        HoleSum[1] += h.Area;
+    // A new hole: a Ctrl click goes on with none before it.
+    HoleClass = nullptr;
+    HoleClassRow = -1;
+    // A hole's outline pixels are hole, as every dot's area counts its
+    // outline: without them a hole of 44 pixels across reads 11 % small.
+    const int pixels = BiggestDot ? BiggestDot->fsize + BiggestDot->fedge : 0;
+    const bool again = !Picture.isEmpty() && HoleRowPictures.contains(Picture);
+    if (HoleCounter < HoleGrid->RowCount() && pixels > 0 && !again) {
+        const THoleValues h = HoleValuesOf(pixels, CurPixelPerInch);
         // The next free row, whatever row the operator has selected.
         HoleGrid->SetCell(0, HoleCounter, plat::FormatFixed(h.Diameter, 5, 1));
         HoleGrid->SetCell(1, HoleCounter, plat::FormatFixed(h.Area, 6, 1));
+        HoleRowPictures.append(Picture);
         ++HoleCounter;
-        if (HoleCounter < rows)
+        if (HoleCounter < HoleGrid->RowCount())
             HoleGrid->SetRow(HoleCounter);
-        HolesumGrid->SetCell(1, 0, plat::FormatFixed(HoleSum[0], 5, 1));
-        HolesumGrid->SetCell(2, 0, plat::FormatFixed(HoleSum[1], 6, 1));
-        HolesumGrid->SetCell(1, 1, plat::FormatFixed(HoleSum[0] / HoleCounter, 5, 1));
-        HolesumGrid->SetCell(2, 1, plat::FormatFixed(HoleSum[1] / HoleCounter, 6, 1));
     }
-    HoleCount->setText(QString::number(HoleCounter) + QLatin1Char('/') + QString::number(rows));
+    ShowHoleSums();
 }
 
 // ---- drawing a class ------------------------------------------------------------------

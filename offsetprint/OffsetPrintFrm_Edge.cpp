@@ -92,6 +92,12 @@ void TFrmOffset::AnalysebtnClick()
     uint8_t SCS = 0, Gain = 0, ptype = 0, gbr = 0, br = 0, ct = 0, sh = 0;
     ImgTypes aType = unknown;
     int aColor = -1;
+    // The results of the picture before go first: a picture that cannot be
+    // swept shows none, and the batch exports none under its name.
+    for (int r = 1; r < Resgrid->RowCount(); ++r)
+        for (int c = 0; c < Resgrid->ColCount(); ++c)
+            Resgrid->SetCell(c, r, QString());
+    DotSeries->clear();
     // Without tags there is no channel to sweep: nothing is analysed.
     if (!TFrmPreview::GetPPI(m.iBild, PPI, SCS, Gain, ptype, gbr, br, ct, sh, aType, aColor)) {
         MessageBox(LangMessage(4), Application.GetTitle(), MB_OK | MB_ICONWARNING);
@@ -101,7 +107,6 @@ void TFrmOffset::AnalysebtnClick()
     m.PictureTagsInForce();
     TSweepRestore restore(m);
     int r[21] = {};
-    DotSeries->clear();
     int i = 0;
     if (aColor >= 0 && aColor < m.RGBGroup->count())
         m.RGBGroup->setCurrentIndex(aColor);

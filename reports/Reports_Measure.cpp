@@ -152,6 +152,7 @@ void TFrmReports::QRCodebtnClick()
     SetEntry(1);
     FrmMain->PlateTypeTransChange(nullptr);
     FrmMain->isqrCode = true;
+    FrmMain->QRAsker = TFrmMain::TQRAsker::Reports;
     FrmMain->PreviewbtnClick(nullptr);
 }
 
@@ -159,7 +160,7 @@ void TFrmReports::QRCodebtnClick()
 
 void TFrmReports::HandleQRCode(const QString &s)
 {
-    if (!FrmMain || FrmMain->ReportImg->isHidden())
+    if (!FrmMain || FrmMain->ReportImg->isHidden() || !FrmMain->QRCodeIsFor(TFrmMain::TQRAsker::Reports))
         return;
     FrmMain->ReportImg->hide();
     show();

@@ -5,6 +5,7 @@
 
 #include "statistic_Files.h"
 
+#include <algorithm>
 #include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -35,9 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (pc.RowCount() < 3 || last != pc.RowCount() - 1 || ref.size() != 14 || tol.size() != 14)
         fuzz::Fail("the production-control table lost its shape");
 
-    for (const TSampleFileRow &r : ReadSampleLines(lines))
+    const QList<TSampleFileRow> samples = ReadSampleLines(lines);
+    for (const TSampleFileRow &r : samples)
         if (r.Ref.contains(QLatin1Char('\t')) || r.Value.contains(QLatin1Char('\t')))
             fuzz::Fail("a sample field holds a TAB");
+    // Loaded into the sample page, the rows stop at the page's bound.
+    TStatTable sample(3, 2);
+    int at = 1;
+    const int bound = 1 + int(size % 7);
+    const int taken = InsertSampleRows(sample, at, samples, bound);
+    if (taken > samples.size() || sample.RowCount() - 1 > std::max(bound, 1) || at >= sample.RowCount() ||
+        (taken < samples.size() && sample.RowCount() - 1 != bound))
+        fuzz::Fail("the sample rows passed the page's bound");
+    for (const QStringList &row : sample.Rows)
+        if (row.size() != 3)
+            fuzz::Fail("a sample row lost its width");
 
     for (const TRefCurvePoint &p : ReadRefCurveLines(lines)) {
         if (p.Patch.isEmpty() || p.Ref.isEmpty() || !p.Patch.contains(QLatin1Char('%')))

@@ -4,17 +4,24 @@
 // steps, the read-out of a drag, and two captures of the simulated film
 // with the stage moved and turned between them.
 #include "ImgCompareLogic.h"
+#include "ImgCompare.h"
 
 #include "Analyze_Dots.h"
+#include "Analyze_Model.h"
 #include "Analyze_Settings.h"
 #include "Myimage_Basic.h"
+#include "Myimage_Point.h"
 #include "Preview.h"
+#include "Runtime.h"
 #include "SampleStage.h"
 #include "SimCamera.h"
 #include "SimDevice.h"
 #include "SysUtils.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,6 +65,7 @@ void Tag(TBitmap &b, uint16_t ppi, ImgTypes type)
 struct ImgCompareTest : ::testing::Test {
     QTemporaryDir dir;
     TImgCompareModel m;
+    TImgCompareModel *use = &m; // the model the helpers below work on
     double fmx = FMX, fmy = FMY;
 
     void SetUp() override
@@ -84,8 +92,8 @@ struct ImgCompareTest : ::testing::Test {
     void click(int n, int x, int y)
     {
         const TPoint t = thumb(x, y);
-        m.ThumbLeftDown(n, t.X, t.Y);
-        m.ThumbLeftUp(n);
+        use->ThumbLeftDown(n, t.X, t.Y);
+        use->ThumbLeftUp(n);
     }
     // Points A and B on image n: the dots under two picture positions.
     void pick(int n, TPoint a, TPoint b)
@@ -95,8 +103,8 @@ struct ImgCompareTest : ::testing::Test {
     }
     void openPair(const TBitmap &one, const TBitmap &two)
     {
-        ASSERT_EQ(m.OpenImage(1, save(one, "one.bmp"), 0), QStringLiteral("12700PPI -> 12700PPI"));
-        ASSERT_EQ(m.OpenImage(2, save(two, "two.bmp"), 0), QStringLiteral("12700PPI -> 12700PPI"));
+        ASSERT_EQ(use->OpenImage(1, save(one, "one.bmp"), 0), QStringLiteral("12700PPI -> 12700PPI"));
+        ASSERT_EQ(use->OpenImage(2, save(two, "two.bmp"), 0), QStringLiteral("12700PPI -> 12700PPI"));
     }
 };
 
@@ -264,7 +272,14 @@ TEST_F(ImgCompareTest, AClickOffTheLabelMapIsRefusedAndChoosesNoPoint)
     EXPECT_EQ(TImgCompareModel::GetPosY(m.bmp1, 0, 2), 624);
 }
 
-TEST_F(ImgCompareTest, MovingAndTurningImageTwoKeepTheSharesAndStepItsPoints)
+// The shares of the pair a binary comparison shows, computed from the pair alone.
+static void SharesOf(const TImgCompareModel &m, double &blue, double &yellow)
+{
+    TBitmap c(m.bmp0);
+    CompareBinary(m.bmp0, m.bmpr, c, MeasFrame, m.MyColor1, m.MyColor2, blue, yellow);
+}
+
+TEST_F(ImgCompareTest, MovingAndTurningImageTwoRecomputeTheSharesAndStepItsPoints)
 {
     TBitmap one = Film(0, 0), two = Film(7, 5, [](int gx, int gy) { return !(gx == 8 && gy == 6); });
     Tag(one, 12700, transmission);
@@ -284,8 +299,13 @@ TEST_F(ImgCompareTest, MovingAndTurningImageTwoKeepTheSharesAndStepItsPoints)
     EXPECT_EQ(m.MyDot2a->swp, Point(847, 368));
     EXPECT_EQ(m.MyDot2->ID, 0);
     EXPECT_EQ(0, std::memcmp(m.bmpr.ScanLine(400), before.ScanLine(403), size_t(ImageWidth) * 3));
-    EXPECT_EQ(m.BlueShare, blue);
-    EXPECT_EQ(m.YellowShare, yellow);
+    // The shares are those of the moved pair: three pixels off, every dot
+    // shows a rim in both colours.
+    double movedBlue = 0, movedYellow = 0;
+    SharesOf(m, movedBlue, movedYellow);
+    EXPECT_EQ(m.BlueShare, movedBlue);
+    EXPECT_EQ(m.YellowShare, movedYellow);
+    EXPECT_GT(m.BlueShare + m.YellowShare, blue + yellow + 0.001);
     // Left: content one pixel to the left.
     const TBitmap up(m.bmpr);
     ASSERT_TRUE(m.MoveImage2(1, 0, result));
@@ -302,6 +322,42 @@ TEST_F(ImgCompareTest, MovingAndTurningImageTwoKeepTheSharesAndStepItsPoints)
     m.MyDot2a->swp = Point(a.X + 1, a.Y);
     ASSERT_TRUE(m.TurnImage2(false, result));
     EXPECT_EQ(m.MyDot2a->swp, Point(a.X + 1, a.Y));
+}
+
+// The window shows the shares of the picture it shows: each move button
+// brings the blue and yellow texts to those of the moved pair.
+TEST_F(ImgCompareTest, TheWindowsSharesFollowTheMoveButtons)
+{
+    m.Finish();
+    TFrmImgCompare w;
+    w.Start();
+    use = &w;
+    TBitmap one = Film(0, 0), two = Film(7, 5, [](int gx, int gy) { return !(gx == 8 && gy == 6); });
+    Tag(one, 12700, transmission);
+    Tag(two, 12700, transmission);
+    openPair(one, two);
+    pick(1, Point(600, 520), Point(840, 360));
+    pick(2, Point(607, 525), Point(847, 365));
+    w.CMPBinbtn->click();
+    const QString aligned = w.DIFFResBlue->text() + w.DiffResYellow->text();
+    auto shown = [](double share) { return plat::FormatFixed(static_cast<long double>(share) * 100, 5, 2) + "%"; };
+    for (QToolButton *b : {w.MUp, w.MLinks, w.MDown, w.MRechts}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        b->click();
+        double blue = 0, yellow = 0;
+        SharesOf(w, blue, yellow);
+        EXPECT_EQ(w.DIFFResBlue->text(), shown(blue));
+        EXPECT_EQ(w.DiffResYellow->text(), shown(yellow));
+    }
+    // Back where the comparison put it, the pair shows its first shares again.
+    EXPECT_EQ(w.DIFFResBlue->text() + w.DiffResYellow->text(), aligned);
+    // The overlay names no shares, moved or not.
+    w.Comparebtn->click();
+    w.MUp->click();
+    EXPECT_EQ(w.DIFFResBlue->text(), QStringLiteral(" - -"));
+    use = &m;
+    w.Finish();
+    m.Start();
 }
 
 TEST(ImgCompareReadOut, ADragIsMeasuredAtTheCompareScale)

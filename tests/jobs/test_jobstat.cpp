@@ -1217,6 +1217,51 @@ TEST_F(ShiftLog, AValueGoesIntoTheRowBeingMeasuredNotARowLookedAt)
     EXPECT_EQ(xmlOf("P2").at("PASSFAIL"), "FAIL");
 }
 
+// The gauge buttons too write into the row being measured, at its own
+// column, whatever cell of an earlier plate the operator looked at.
+TEST_F(ShiftLog, GaugeButtonsWriteTheRowBeingMeasuredNotAColumnLookedAt)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 2); // DOT1 4, TH1 5, REL1 6, TH2 7, REL2 8, identifier 9
+    openShift();
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("50.00%"));
+    js().AddMessbtn->click();
+    gauge = {"1.740", "2.880", "2.280", "2.880", "2.280"};
+    js().ZeroSelvobtn->click();
+    for (int i = 0; i < 4; ++i) {
+        if (i == 3)
+            dialogs.InputNext("P1");
+        (i % 2 == 0 ? js().Solidbtn : js().Reliefbtn)->click();
+    }
+    const QStringList first = grid().Rows(0);
+    ASSERT_EQ(first.mid(4, 6), QStringList({"50.00%", "1.140", "0.600", "1.140", "0.600", "P1"}));
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("51.00%"));
+    js().AddMessbtn->click(); // the second plate stands at TH1
+    gauge = {"1.740"};
+    js().ZeroSelvobtn->click();
+    struct Case {
+        int looked;    // the first plate's column the operator clicks
+        bool solid;    // Solid, else Relief
+        const char *reading;
+        int written;   // the second plate's column that takes the value
+        const char *value;
+    } cases[] = {{8, true, "2.890", 5, "1.150"}, {7, false, "2.300", 6, "0.590"}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.looked);
+        ClickCell(grid(), 0, k.looked);
+        ASSERT_EQ(grid().Row(), 0);
+        gauge = {QString::fromLatin1(k.reading)};
+        (k.solid ? js().Solidbtn : js().Reliefbtn)->click();
+        EXPECT_EQ(grid().Rows(0), first);
+        EXPECT_EQ(grid().Cell(k.written, 1), QString::fromLatin1(k.value));
+        EXPECT_EQ(grid().Row(), 1);
+        EXPECT_EQ(grid().Col(), k.written + 1);
+    }
+    EXPECT_EQ(grid().Rows(1).mid(4, 6), QStringList({"51.00%", "1.150", "0.590", "", "", ""}));
+}
+
 // Opening another shift, finishing a plate: each keeps the rows in the shift
 // file at once. Cancel in the new shift's name box keeps the shift open, and
 // without a shift a scanned plate is refused instead of measured for nothing.

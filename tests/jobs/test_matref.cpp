@@ -501,11 +501,16 @@ TEST_F(MatRefWindow, CopiedRulingsAreStoredInTheRecordsUnit)
     }
 }
 
-TEST_F(MatRefWindow, AScannedCodeGoesIntoTheShownEditorOnlyWhenItIsAPlainName)
+TEST_F(MatRefWindow, AScannedCodeGoesIntoTheShownEditorOnlyWhenItAskedAndItIsAPlainName)
 {
     start();
     FrmMain->ReportReference1->trigger();
     newMaterial("Coded");
+    // A read the editor did not arm leaves the record alone.
+    FrmMatRef->HandleQRCode("REF-0A7\r\n");
+    EXPECT_EQ(table().FieldByName("QRCodeID").AsString(), "***");
+    QTest::mouseClick(FrmMatRef->QRCodebtn, Qt::LeftButton); // arms the read, the new record posted
+    ASSERT_TRUE(FrmMain->isqrCode);
     FrmMatRef->HandleQRCode("REF-0A7\r\n");
     EXPECT_EQ(table().FieldByName("QRCodeID").AsString(), "0A7");
     EXPECT_EQ(table().State(), TDataSetState::dsEdit) << "nothing is posted";

@@ -43,23 +43,21 @@ TEST(StatisticNumbers, SamplePage)
     struct Case {
         const char *what;
         QStringList cells;
-        const char *mean, *range, *sd; // sd nullptr: the window keeps its text
+        const char *mean, *range, *sd;
     } cases[] = {
-        {"one value", {"50%"}, "50.00", "0.00", nullptr},
+        {"one value has no deviation", {"50%"}, "50.00", "0.00", "- -.- "},
         {"an empty first row counts as 0", {"", "50%", ""}, "25.00", "50.00", "35.36"},
         {"three values", {"10%", "12%", "14%"}, "12.00", "4.00", "2.00"},
         {"two equal values deviate by 0", {"50,5%", "50.5%"}, "50.50", "0.00", "0.00"},
-        {"no row at all", {}, "0.00", "0.00", nullptr},
+        {"no value in an empty row", {""}, "- -.- ", "- -.- ", "- -.- "},
+        {"no row at all", {}, "- -.- ", "- -.- ", "- -.- "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const TSampleStat s = SampleStatistics(c.cells);
+        const TStatTexts s = SampleStatistics(c.cells);
         EXPECT_EQ(s.Mean, QString::fromLatin1(c.mean));
         EXPECT_EQ(s.Range, QString::fromLatin1(c.range));
-        EXPECT_EQ(s.HasStdDev, c.sd != nullptr);
-        if (c.sd) {
-            EXPECT_EQ(s.StdDev, QString::fromLatin1(c.sd));
-        }
+        EXPECT_EQ(s.StdDev, QString::fromLatin1(c.sd));
     }
 }
 
@@ -208,9 +206,12 @@ TEST(StatisticEntry, TypedHeadersReferencesAndSampleReferences)
         {"line µm", LineHeaderText(QStringLiteral("50"), 0), "50.0µm"},
         {"pc dot 12,5", PCReferenceText(QStringLiteral("12,5"), 0), "12.5%"},
         {"pc dot last", PCReferenceText(QStringLiteral("5"), 4), " 5.0%"},
-        {"pc ruling first", PCReferenceText(QStringLiteral("60.4"), 5), "60"},
-        {"pc gauge 180.6", PCReferenceText(QStringLiteral("180.6"), 6), "181"},
-        {"pc gauge 180.4", PCReferenceText(QStringLiteral("180.4"), 13), "180"},
+        {"pc ruling first", PCReferenceText(QStringLiteral("60.4"), 5), "60.4"},
+        {"pc gauge 180.6", PCReferenceText(QStringLiteral("180.6"), 6), "180.6"},
+        {"pc gauge 180.4", PCReferenceText(QStringLiteral("180.4"), 13), "180.4"},
+        {"pc gauge whole", PCReferenceText(QStringLiteral("181"), 6), "181"},
+        {"pc gauge tolerance 0,5", PCReferenceText(QStringLiteral("0,5"), 7), "0.5"},
+        {"pc gauge tolerance 0.25", PCReferenceText(QStringLiteral("0.25"), 7), "0.25"},
         {"pc empty", PCReferenceText(QString(), 6), ""},
         {"sample ref", SampleRefEntryText(QStringLiteral(" 12,5 %")), "12.5%"},
         {"sample ref zero", SampleRefEntryText(QStringLiteral("0")), ""},

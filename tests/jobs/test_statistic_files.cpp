@@ -40,19 +40,20 @@ TEST(StatisticFiles, SeriesRoundTripKeepsHeaderCellsAndUnitsInAnsiCrLf)
     const QByteArray bytes = readBytes(file);
     EXPECT_TRUE(bytes.startsWith(" 5.0%\t50.0%\t95.0%\t\t\tDate\tNote\t\r\n"));
     EXPECT_TRUE(bytes.contains("\xB5 \xE4\t\r\n")) << "ANSI, not UTF-8";
-    EXPECT_EQ(bytes.count('\t'), 4 * 7);
-    EXPECT_TRUE(bytes.endsWith("\t\t\t\t\t\t\t\r\n")) << "the empty entry row is written too";
+    EXPECT_EQ(bytes.count('\t'), 3 * 7) << "no empty row after the last one that holds a text";
+    EXPECT_TRUE(bytes.endsWith("\xB5 \xE4\t\r\n"));
 
     QStringList lines;
     ASSERT_TRUE(LoadStatLines(file, lines, &error));
     TStatTable loaded(7, 9); // a longer table: nothing of it stays below
     loaded.Rows[7][0] = QStringLiteral("old");
+    // Read back, the table has its entry row again: opened and saved, a
+    // page keeps its length.
     const int current = FillTableFromLines(loaded, lines);
-    EXPECT_EQ(current, 4);
-    EXPECT_EQ(loaded.RowCount(), 5);
-    for (int r = 0; r < 4; ++r)
-        EXPECT_EQ(loaded.Rows[r], saved.Rows[r]) << "row " << r;
-    EXPECT_EQ(loaded.Rows[4], QStringList(7, QString()));
+    EXPECT_EQ(current, 3);
+    EXPECT_EQ(loaded.RowCount(), 4);
+    EXPECT_TRUE(loaded.Rows == saved.Rows);
+    EXPECT_EQ(GridFileLines(loaded), GridFileLines(saved));
     EXPECT_EQ(StatFileLabel(file), QStringLiteral("series.txt"));
     EXPECT_EQ(StatFileLabel(QStringLiteral("C:\\STATISTIC\\job 1.txt")), QStringLiteral("job 1.txt"));
 }

@@ -12,6 +12,7 @@
 #include "FixedDate.h"
 #include "XlsRead.h"
 #include "mymath.h"
+#include "PdfText.h"
 #include "IniLayout.h"
 #include "ResStat.h"
 #include "ServiceWords.h"
@@ -30,6 +31,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QValueAxis>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -139,10 +143,20 @@ TEST_F(StatisticsWindow, PasswordGuardsTheProductionControlReferences)
 
     dialogs.InputNext(QStringLiteral("180.6"));
     w().PCGridFixedCellClick(6, 0);
-    EXPECT_EQ(w().PCGrid->Cell(6, 0), QStringLiteral("181"));
-    EXPECT_EQ(statIni(QStringLiteral("PATCHPC7")), QStringLiteral("181"));
-    EXPECT_DOUBLE_EQ(w().PCRef[6], 181);
+    EXPECT_EQ(w().PCGrid->Cell(6, 0), QStringLiteral("180.6"));
+    EXPECT_EQ(statIni(QStringLiteral("PATCHPC7")), QStringLiteral("180.6"));
+    EXPECT_DOUBLE_EQ(w().PCRef[6], 180.6);
     EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Reference mil"));
+    // A gauge tolerance below 1 keeps its decimals, and marks what passes it.
+    dialogs.InputNext(QStringLiteral("0,5"));
+    w().PCGridFixedCellClick(6, 1);
+    EXPECT_EQ(w().PCGrid->Cell(6, 1), QStringLiteral("0.5"));
+    EXPECT_DOUBLE_EQ(w().PCTol[6], 0.5);
+    w().PCGrid->SetCell(6, 2, QStringLiteral("181"));
+    EXPECT_FALSE(w().PCCellIsMarked(6, 2));
+    w().PCGrid->SetCell(6, 2, QStringLiteral("182"));
+    EXPECT_TRUE(w().PCCellIsMarked(6, 2));
+    w().PCGrid->SetCell(6, 2, QString());
     dialogs.InputNext(QStringLiteral("12,5"));
     w().PCGridFixedCellClick(0, 0);
     EXPECT_EQ(w().PCGrid->Cell(0, 0), QStringLiteral("12.5%"));
@@ -851,3 +865,271 @@ TEST_F(StatisticsWindow, TheProductionControlPageHasOneFileAndRefusesOthers)
 }
 
 } // namespace
+
+namespace {
+
+// The statistics a page shows against those its rows give: after every edit
+// they must be the same.
+void ExpectStatisticsOfRows(TFrmStatistics &s, QWidget *page)
+{
+    if (page == s.DotMessPage) {
+        QStringList cells;
+        for (int r = 1; r < s.MessTabelle->RowCount(); ++r)
+            cells << s.MessTabelle->Cell(1, r);
+        const TStatTexts st = SampleStatistics(cells);
+        EXPECT_EQ(s.ResMean->text(), st.Mean);
+        EXPECT_EQ(s.ResRange->text(), st.Range);
+        EXPECT_EQ(s.ResStdDev->text(), st.StdDev);
+        return;
+    }
+    const bool series = page == s.SeriesPage, line = page == s.LinePage;
+    TStringGrid *g = series ? s.SeriesGrid : line ? s.LineGrid : s.PCGrid;
+    TStringGrid *st = series ? s.Statgrid : line ? s.LineStatGrid : s.PCStatGrid;
+    const int first = series || line ? 1 : 2;
+    const int last = series ? g->ColCount() - 3 : line ? g->ColCount() - 2 : 13;
+    for (int c = 0; c <= last; ++c) {
+        QStringList cells;
+        for (int r = first; r < g->RowCount(); ++r)
+            cells << g->Cell(c, r);
+        TStatTexts want;
+        if (!g->Cell(c, 0).isEmpty())
+            want = series ? SeriesColumnStatistics(cells)
+                   : line ? LineColumnStatistics(cells, CurPixelPerInch, FrmMain->Units)
+                          : PCColumnStatistics(cells, c);
+        EXPECT_EQ(st->Cell(c, 0), want.Mean) << c;
+        EXPECT_EQ(st->Cell(c, 1), want.Range) << c;
+        EXPECT_EQ(st->Cell(c, 2), want.StdDev) << c;
+    }
+}
+
+// One step of the operator, and after it the first two cells of every row
+// the page holds from row 1 (production control: row 2) on, rows with both
+// empty left out (none given: not checked at this step).
+struct Edit {
+    const char *what;
+    std::function<void()> act;
+    std::vector<QStringList> rows = {};
+};
+
+void RunEdits(TFrmStatistics &s, QWidget *page, const std::vector<Edit> &edits)
+{
+    TStringGrid *g = page == s.SeriesPage ? s.SeriesGrid
+                     : page == s.LinePage ? s.LineGrid
+                     : page == s.PCPage   ? s.PCGrid
+                                          : s.MessTabelle;
+    const int first = page == s.PCPage ? 2 : 1;
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(e.what);
+        e.act();
+        ExpectStatisticsOfRows(s, page);
+        if (e.rows.empty())
+            continue;
+        std::vector<QStringList> held;
+        for (int r = first; r < g->RowCount(); ++r) {
+            const QStringList cells = g->Rows(r).mid(0, 2);
+            if (cells != QStringList{QString(), QString()})
+                held.push_back(cells);
+        }
+        EXPECT_EQ(held, e.rows);
+    }
+}
+
+} // namespace
+
+// Add, a click on a bad row and Delete, Add again, Clear: the measurement
+// goes on in the row being measured (the one that moved up, not the row
+// that took the deleted one's place), and the statistics under the table are
+// always those of its rows.
+TEST_F(StatisticsWindow, SeriesAndLineRowsAndTheirStatisticsAfterEveryEdit)
+{
+    TFrmStatistics &s = w();
+    auto add = [&](const char *area) {
+        return [&s, area, this] {
+            result(QString::fromLatin1(area));
+            s.AddMessbtnClick();
+        };
+    };
+    auto comment = [&s] { QTest::keyClick(s.SeriesEdit, Qt::Key_Return); };
+    page(s.SeriesPage);
+    s.SeriesGrid->SetCell(0, 0, QStringLiteral("50.0%"));
+    s.SeriesGrid->SetCell(1, 0, QStringLiteral("80.0%"));
+    RunEdits(s, s.SeriesPage,
+        {{"add", add("49.50%")},
+         {"add", add("79.00%")},
+         {"comment", comment},
+         {"add a bad row", add("10.00%")},
+         {"add", add("11.00%")},
+         {"comment", comment},
+         {"add", add("51.00%"), {{"49.50%", "79.00%"}, {"10.00%", "11.00%"}, {"51.00%", ""}}},
+         {"click the bad row", [&] { ClickCell(s.SeriesGrid, 2, 1); }},
+         {"delete", [&] { s.DeletebtnClick(); }, {{"49.50%", "79.00%"}, {"51.00%", ""}}},
+         {"add", add("81.00%"), {{"49.50%", "79.00%"}, {"51.00%", "81.00%"}}},
+         {"comment", comment},
+         {"delete the last row", [&] { s.DeletebtnClick(); }, {{"49.50%", "79.00%"}}},
+         {"add", add("52.00%"), {{"49.50%", "79.00%"}, {"52.00%", ""}}},
+         {"clear", [&] { s.ClearbtnClick(); }, {}}});
+    EXPECT_EQ(s.Statgrid->Cell(0, 0), QString()) << "Clear leaves no statistics";
+
+    auto width = [&](const char *w) {
+        return [&s, w] {
+            FrmMain->ResLineWidth->setText(QString::fromUtf8(w));
+            s.AddMessbtnClick();
+        };
+    };
+    page(s.LinePage);
+    s.LineGrid->SetCell(0, 0, QStringLiteral("100 µm"));
+    s.LineGrid->SetCell(1, 0, QStringLiteral("200 µm"));
+    s.LineGrid->setCurrentCell(1, 0);
+    RunEdits(s, s.LinePage,
+        {{"add", width("101 µm")},
+         {"add", width("201 µm")},
+         {"add a bad row", width("150 µm")},
+         {"add", width("250 µm")},
+         {"add", width("102 µm"), {{"101 µm", "201 µm"}, {"150 µm", "250 µm"}, {"102 µm", ""}}},
+         {"click the bad row", [&] { ClickCell(s.LineGrid, 2, 0); }},
+         {"delete", [&] { s.DeletebtnClick(); }, {{"101 µm", "201 µm"}, {"102 µm", ""}}},
+         {"add", width("202 µm"), {{"101 µm", "201 µm"}, {"102 µm", "202 µm"}}},
+         {"add", width("103 µm"), {{"101 µm", "201 µm"}, {"102 µm", "202 µm"}, {"103 µm", ""}}},
+         {"clear", [&] { s.ClearbtnClick(); }}});
+    EXPECT_EQ(s.LineStatGrid->Cell(0, 0), QString()) << "Clear leaves no statistics";
+}
+
+// The production-control page alike; a double click clears the cell
+// clicked, and the timer adds nothing while Add is disabled.
+TEST_F(StatisticsWindow, ProductionControlRowsAndTheirStatisticsAfterEveryEdit)
+{
+    TFrmStatistics &s = w();
+    auto add = [&](const char *area) {
+        return [&s, area, this] {
+            result(QString::fromLatin1(area));
+            s.AddMessbtnClick();
+        };
+    };
+    auto typed = [&s] { QTest::keyClick(s.PCEdit, Qt::Key_Return); };
+    page(s.PCPage);
+    s.PCGrid->SetCell(0, 0, QStringLiteral("50.0%"));
+    s.PCGrid->SetCell(1, 0, QStringLiteral("80.0%"));
+    s.PCGrid->SetCell(15, 0, QStringLiteral("WUID"));
+    s.PCGrid->SetCell(16, 0, QStringLiteral("CNID"));
+    s.PCGrid->setCurrentCell(2, 0);
+    RunEdits(s, s.PCPage,
+        {{"add", add("50.20%")},
+         {"add", add("80.10%")},
+         {"the timer while the text is typed",
+          [&] {
+              ASSERT_FALSE(s.AddMessbtn->isEnabled());
+              result(QStringLiteral("99.00%"));
+              QMetaObject::invokeMethod(s.Timer1, "timeout");
+          },
+          {{"50.20%", "80.10%"}}},
+         {"typed", typed},
+         {"add a bad row", add("40.00%")},
+         {"add", add("70.00%")},
+         {"typed", typed},
+         {"add", add("50.30%"), {{"50.20%", "80.10%"}, {"40.00%", "70.00%"}, {"50.30%", ""}}},
+         {"double click an older value",
+          [&] {
+              // The first press of a double click, then the second.
+              ClickCell(s.PCGrid, 2, 0);
+              const QModelIndex i = s.PCGrid->model()->index(2, 0);
+              QTest::mouseDClick(s.PCGrid->viewport(), Qt::LeftButton, {}, s.PCGrid->visualRect(i).center());
+          },
+          {{"", "80.10%"}, {"40.00%", "70.00%"}, {"50.30%", ""}}},
+         {"click the bad row", [&] { ClickCell(s.PCGrid, 3, 1); }},
+         {"delete", [&] { s.DeletebtnClick(); }, {{"", "80.10%"}, {"50.30%", ""}}},
+         {"add", add("80.20%"), {{"", "80.10%"}, {"50.30%", "80.20%"}}},
+         {"clear", [&] { s.ClearbtnClick(); }}});
+    EXPECT_EQ(s.PCStatGrid->Cell(1, 0), QString()) << "Clear leaves no statistics";
+}
+
+// The sample page: its statistics, and the PDF that prints them, are those
+// of its rows after every Add and Delete; one value has no deviation.
+TEST_F(StatisticsWindow, SampleRowsTheirStatisticsAndThePdfAfterEveryEdit)
+{
+    TFrmStatistics &s = w();
+    auto add = [&](const char *area) {
+        return [&s, area, this] {
+            result(QString::fromLatin1(area));
+            s.AddMessbtnClick();
+            s.RefEdit->hide();
+        };
+    };
+    auto remove = [&s](int row) {
+        return [&s, row] {
+            s.MessTabelle->clearSelection();
+            s.MessTabelle->setCurrentCell(row, 1);
+            s.DeletebtnClick();
+        };
+    };
+    page(s.DotMessPage);
+    RunEdits(s, s.DotMessPage,
+        {{"add", add("10.00%")},
+         {"add", add("12.00%")},
+         {"add", add("17.00%"), {{"", "10.00%"}, {"", "12.00%"}, {"", "17.00%"}}},
+         {"graph", [&] { s.GraphbtnClick(); }},
+         {"delete the middle", remove(2), {{"", "10.00%"}, {"", "17.00%"}}}});
+    // The drawn sample follows the rows: the PDF lists what the chart holds.
+    EXPECT_EQ(s.Series1->points(), (QList<QPointF>{{0, 10}, {1, 17}}));
+    RunEdits(s, s.DotMessPage, {{"delete the first", remove(1), {{"", "17.00%"}}}});
+    EXPECT_EQ(s.Series1->points(), (QList<QPointF>{{0, 17}}));
+    EXPECT_EQ(s.ResMean->text(), QStringLiteral("17.00"));
+    EXPECT_EQ(s.ResStdDev->text(), QStringLiteral("- -.- ")) << "one value has no deviation";
+    FrmSettings->PreviewReport->setChecked(false);
+    FrmSettings->UseVOZAZuzevPath->setChecked(false);
+    s.PDFbtnClick();
+    ASSERT_FALSE(s.LastPDF.isEmpty());
+    const QString pdf = testsupport::PdfText(s.LastPDF);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("17.00"))) << pdf.toStdString();
+    EXPECT_FALSE(pdf.contains(QStringLiteral("13.00"))) << "the mean of the deleted rows";
+    RunEdits(s, s.DotMessPage, {{"delete the last", remove(1), {}}, {"add", add("11.00%"), {{"", "11.00%"}}}});
+}
+
+// A page holds no more rows than its file may hold and still open: at that
+// bound Add begins no further row and says why, and the page saved there
+// opens again whole.
+TEST_F(StatisticsWindow, APageAtItsBoundBeginsNoFurtherRowAndSaysWhy)
+{
+    TFrmStatistics &s = w();
+    result(QStringLiteral("50.00%"));
+    FrmMain->ResLineWidth->setText(QStringLiteral("101 µm"));
+    struct Case {
+        QWidget *page;
+        TStringGrid *grid;
+        int filled;    // rows 0 .. filled - 1 hold a text
+        int rows;      // the grid's rows
+        int row, col;  // where Add begins the next row
+    } cases[] = {
+        {s.SeriesPage, s.SeriesGrid, MaxStatRows, MaxStatRows, MaxStatRows - 1, 6},
+        {s.LinePage, s.LineGrid, MaxStatRows, MaxStatRows + 1, MaxStatRows, 0},
+        {s.PCPage, s.PCGrid, MaxStatRows, MaxStatRows, MaxStatRows - 1, 17},
+        {s.DotMessPage, s.MessTabelle, MaxStatRows + 1, MaxStatRows + 1, MaxStatRows, 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.page->objectName().toStdString());
+        page(k.page);
+        TStatTable t(k.grid->ColCount(), k.rows);
+        for (int r = 0; r < k.filled; ++r)
+            t.SetCell(0, r, QStringLiteral("50.00%"));
+        t.SetCell(1, 0, QStringLiteral("80.0%"));
+        SetGridTable(k.grid, t);
+        k.grid->setCurrentCell(k.row, k.col);
+        dialogs.clear();
+        s.AddMessbtnClick();
+        EXPECT_EQ(k.grid->RowCount(), k.rows);
+        EXPECT_TRUE(GridTable(k.grid).Rows == t.Rows) << "no cell changed";
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages()[0].contains(QString::number(MaxStatRows))) << dialogs.messages()[0].toStdString();
+
+        // Saved at the bound, the page opens again with the same rows.
+        const QString file = dir.filePath(k.page->objectName() + QStringLiteral(".txt"));
+        ASSERT_TRUE(s.SaveStatistics(file));
+        s.ClearbtnClick();
+        dialogs.clear();
+        s.LoadStatFile(file);
+        EXPECT_EQ(dialogs.messages(), std::vector<QString>());
+        for (int r = 1; r < k.filled; r += 997)
+            EXPECT_EQ(k.grid->Cell(0, r), QStringLiteral("50.00%")) << r;
+        EXPECT_EQ(k.grid->Cell(0, k.filled - 1), QStringLiteral("50.00%"));
+        s.ClearbtnClick();
+    }
+}

@@ -125,13 +125,16 @@ TEST_F(CompareOpeners, ImageCompareComparesTwoSavedFilmsAndClearsTheAnalysisAfte
             EXPECT_EQ(l->visibleRegion().boundingRect(), l->rect()) << l->objectName().toStdString();
         }
         f->resize(size);
-        // One step up keeps the shares and moves image 2's points.
+        // One step up moves image 2's points and shows the shares of the
+        // moved pair; the step back shows the comparison's again.
         const TPoint a2 = f->MyDot2->swp;
         f->MUp->click();
         EXPECT_EQ(f->MyDot2->swp.Y, a2.Y + 1);
-        EXPECT_EQ(f->DIFFResBlue->text(), blue);
+        EXPECT_NE(f->DIFFResBlue->text() + f->DiffResYellow->text(), blue + yellow);
         f->MDown->click();
         EXPECT_EQ(f->MyDot2->swp, a2);
+        EXPECT_EQ(f->DIFFResBlue->text(), blue);
+        EXPECT_EQ(f->DiffResYellow->text(), yellow);
         f->MUhr->click();
         EXPECT_EQ(f->MyDot2->swp, a2);
         // The overlay shows no shares; the motion picture replaces the result.

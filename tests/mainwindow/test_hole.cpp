@@ -3,7 +3,9 @@
 // XLS export of the table.
 #include "MouseFixture.h"
 
+#include "CaptureTags.h"
 #include "Controls.h"
+#include "ImageBuilders.h"
 #include "FileSizeLimit.h"
 #include "ResultTexts.h"
 #include "SampleStage.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -42,6 +45,44 @@ protected:
     }
     QString cell(int c, int r) const { return FrmMain->HoleGrid->Cell(c, r); }
     QString sum(int c, int r) const { return FrmMain->HolesumGrid->Cell(c, r); }
+    // The count, SUM and AVG shown are those of the rows alone (one decimal
+    // each, as the rows), and no row past the count holds a hole.
+    void expectTableOfRows() const
+    {
+        const int n = FrmMain->HoleCounter;
+        const int rows = FrmMain->HoleGrid->RowCount();
+        long double total[2] = {0, 0};
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < 2; ++c) {
+                if (r < n)
+                    total[c] += ParseValueText(cell(c, r));
+                else
+                    EXPECT_EQ(cell(c, r), QString()) << r;
+            }
+        EXPECT_EQ(FrmMain->HoleCount->text(), QStringLiteral("%1/%2").arg(n).arg(rows));
+        const int width[2] = {5, 6};
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(sum(c + 1, 0), n ? plat::FormatFixed(total[c], width[c], 1) : QString()) << c;
+            EXPECT_EQ(sum(c + 1, 1), n ? plat::FormatFixed(total[c] / n, width[c], 1) : QString()) << c;
+        }
+    }
+    // A stored picture of the Hole page: a bright hole of the given radius
+    // (none for 0) on a dark plate, tagged at 2540 pixels per inch.
+    QString picture(const char *name, int radius)
+    {
+        TBitmap b = testsupport::MakeUniform(1280, 1024, TColor(0x202020));
+        if (radius > 0)
+            testsupport::DrawDisc(b, 640, 512, radius, clWhite);
+        CaptureTags::SetPPI(b, 2540, 11, 32, 0, 25, 100, 30, 0, transmission, 0);
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        b.SaveToFile(file);
+        return file;
+    }
+    void load(const QString &file)
+    {
+        dialogs.FileNext(file);
+        FrmMain->LoadBitmap1->trigger();
+    }
 };
 
 TEST_F(HoleTable, NewJobAsksForThePlannedHoles)
@@ -96,6 +137,58 @@ TEST_F(HoleTable, DeleteLastHole)
     EXPECT_EQ(FrmMain->HoleCounter, 0);
     EXPECT_EQ(FrmMain->HoleCount->text(), "0/30");
     EXPECT_EQ(cell(0, 0), "");
+}
+
+// "Delete last hole" takes the last hole entered, whatever row the operator
+// selected (a good hole above it, the last one, or an empty row below), and
+// the next hole takes its row.
+TEST_F(HoleTable, DeleteLastHoleTakesTheLastHoleWhateverRowIsSelected)
+{
+    for (const int selected : {0, 1, 2, 3, 5, 29}) {
+        SCOPED_TRACE(selected);
+        FrmMain->ClearHoleGrid(30);
+        for (int px : {1000, 2000, 3000})
+            enter(px);
+        const QString first = cell(1, 0), second = cell(1, 1);
+        FrmMain->HoleGrid->SetRow(selected);
+        FrmMain->DelLastHole->click();
+        EXPECT_EQ(FrmMain->HoleCounter, 2);
+        EXPECT_EQ(cell(1, 0), first);
+        EXPECT_EQ(cell(1, 1), second);
+        expectTableOfRows();
+        enter(4000);
+        EXPECT_EQ(cell(1, 2), plat::FormatFixed(HoleValuesOf(4000, 2540).Area, 6, 1));
+        expectTableOfRows();
+    }
+}
+
+// A capture or load enters a row only for a hole the picture has and the
+// table does not hold yet: a picture without a hole, or one loaded again,
+// enters none.
+TEST_F(HoleTable, LoadedPicturesEnterEachHoleOnce)
+{
+    const QString one = picture("one.bmp", 40), none = picture("none.bmp", 0), two = picture("two.bmp", 60);
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        int rows;
+    } steps[] = {
+        {"a hole", [&] { load(one); }, 1},
+        {"the same picture again", [&] { load(one); }, 1},
+        {"no hole", [&] { load(none); }, 1},
+        {"another hole", [&] { load(two); }, 2},
+        {"the first again", [&] { load(one); }, 2},
+        {"delete last", [&] { FrmMain->DelLastHole->click(); }, 1},
+        {"the deleted picture again", [&] { load(two); }, 2},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_TRUE(dialogs.messages().empty());
+        EXPECT_EQ(FrmMain->HoleCounter, s.rows);
+        expectTableOfRows();
+    }
+    EXPECT_LT(ParseValueText(cell(0, 0)), ParseValueText(cell(0, 1)));
 }
 
 // The next hole takes the next free row, whatever row the operator selected.

@@ -112,6 +112,39 @@ TEST_F(HoleRowsOnDevice, CtrlClickAfterADeletedHoleOrANewJobStartsAHole)
     ExpectSumsOfRows();
 }
 
+// On a full table a plain click enters no hole; a Ctrl click after it has
+// no hole in the table to go on with: the last row stays as it was.
+TEST_F(HoleRowsOnDevice, AfterAClickOnAFullTableACtrlClickRewritesNoRow)
+{
+    FrmMain->ClearHoleGrid(2);
+    click(FrmMain->ImgHole, holes[0]);
+    click(FrmMain->ImgHole, holes[1]);
+    ASSERT_EQ(FrmMain->HoleCounter, 2);
+    const QStringList rows[2] = {FrmMain->HoleGrid->Rows(0), FrmMain->HoleGrid->Rows(1)};
+    click(FrmMain->ImgHole, holes[2]);
+    click(FrmMain->ImgHole, holes[3], Qt::ControlModifier);
+    EXPECT_EQ(FrmMain->HoleCounter, 2);
+    EXPECT_EQ(FrmMain->HoleGrid->Rows(0), rows[0]);
+    EXPECT_EQ(FrmMain->HoleGrid->Rows(1), rows[1]);
+    ExpectSumsOfRows();
+}
+
+// A capture of a plate without a hole enters no row.
+TEST_F(HoleRowsOnDevice, ACaptureWithoutAHoleEntersNoRow)
+{
+    SimSceneParams s;
+    s.kind = SimSceneKind::Holes;
+    s.dotArea = 0;
+    s.period = 160;
+    ASSERT_NO_FATAL_FAILURE(preview(FrmMain->Holepage, s, -1));
+    const QStringList row = FrmMain->HoleGrid->Rows(0);
+    ASSERT_NO_FATAL_FAILURE(capture());
+    EXPECT_EQ(FrmMain->HoleCounter, 1);
+    EXPECT_EQ(FrmMain->HoleGrid->Rows(0), row);
+    EXPECT_EQ(FrmMain->HoleGrid->Cell(0, 1), QString());
+    ExpectSumsOfRows();
+}
+
 TEST_F(HoleRowsOnDevice, CtrlPressReleasedOutsideThePictureKeepsTheTable)
 {
     click(FrmMain->ImgHole, holes[0]);

@@ -100,22 +100,37 @@ TEST_F(OffsetAnalyses, EdgeSweepOnATaggedTint)
 
 TEST_F(OffsetAnalyses, EdgeSweepWithoutTagsOrInkChannel)
 {
-    place(testsupport::SceneBitmap(Patch(1, 0)));
-    w().DotSeries->append(1, 2);
-    w().AnalysebtnClick();
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0], LangMessage(4));
-    EXPECT_EQ(w().DotSeries->count(), 1); // nothing analysed
-
-    // A capture of channel 4 or above only empties the chart.
-    dialogs.clear();
-    place(Capture(Patch(1, 0), 5));
-    FrmMain->DensTHbar->SetPosition(6);
-    w().AnalysebtnClick();
-    EXPECT_TRUE(dialogs.messages().empty());
-    EXPECT_EQ(w().DotSeries->count(), 0);
-    EXPECT_EQ(cell(w().Resgrid, 0, 1), QString());
-    EXPECT_EQ(FrmMain->DensTHbar->Position(), 6);
+    // Nothing is analysed; the results of the patch before go, so that no
+    // export shows them under this picture's name.
+    struct Case {
+        const char *what;
+        TBitmap picture;
+        bool told;
+    };
+    SimSceneParams tint = Patch(1, 0);
+    tint.dotArea = 0.40;
+    tint.period = 100;
+    const Case cases[] = {{"without tags", testsupport::SceneBitmap(Patch(1, 0)), true},
+                          {"channel 5", Capture(Patch(1, 0), 5), false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        place(Capture(tint, 0));
+        w().AnalysebtnClick();
+        ASSERT_FALSE(cell(w().Resgrid, 1, 1).isEmpty());
+        dialogs.clear();
+        place(k.picture);
+        FrmMain->DensTHbar->SetPosition(6);
+        w().AnalysebtnClick();
+        ASSERT_EQ(dialogs.messages().size(), k.told ? 1u : 0u);
+        if (k.told) {
+            EXPECT_EQ(dialogs.messages()[0], LangMessage(4));
+        }
+        EXPECT_EQ(w().DotSeries->count(), 0);
+        for (int r = 1; r < w().Resgrid->RowCount(); ++r)
+            for (int c = 0; c < w().Resgrid->ColCount(); ++c)
+                EXPECT_EQ(cell(w().Resgrid, c, r), QString()) << r << "," << c;
+        EXPECT_EQ(FrmMain->DensTHbar->Position(), 6) << "the operator's slider is kept";
+    }
 }
 
 TEST_F(OffsetAnalyses, EdgeSweepRestoresSliderAndScreeningAfterAnException)
@@ -506,6 +521,37 @@ TEST_F(OffsetBatchFiles, Tints)
     EXPECT_EQ(again.readAll(), tBytes);
     EXPECT_EQ(w().Gauge1->value(), w().Gauge1->maximum());
     EXPECT_FALSE(w().Busy());
+}
+
+// A tint the sweep cannot analyse (no tags, or a channel beyond the inks)
+// has its name in the sheet and no values: none of the patch before it.
+TEST_F(OffsetBatchFiles, TintsThatCannotBeAnalysedExportNoValues)
+{
+    useFolder();
+    SimSceneParams s = Patch(1, 0);
+    s.dotArea = 0.4;
+    s.period = 100;
+    s.angleDeg = 15;
+    Capture(s, 0).SaveToFile(inFolder(offset::PatchFileName(1, 0, 0, QStringLiteral("sample.bmp"))));
+    testsupport::SceneBitmap(s).SaveToFile(inFolder(offset::PatchFileName(1, 0, 1, QStringLiteral("sample.bmp"))));
+    Capture(s, 5).SaveToFile(inFolder(offset::PatchFileName(1, 0, 2, QStringLiteral("sample.bmp"))));
+    dialogs.FileNext(inFolder(QStringLiteral("sample.bmp")));
+    w().SavebtnClick();
+    FrmPreview->VideoStatus = 4;
+    ASSERT_EQ(w().TintList->count(), 3);
+    dialogs.clear();
+    w().AnalyzeAllbtnClick();
+    EXPECT_EQ(dialogs.messages(), std::vector<QString>{LangMessage(4)});
+    const testsupport::XlsBook book = testsupport::ReadXls(inFolder(QStringLiteral("Tsample.xls")));
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    const testsupport::XlsSheet &sheet = book.sheets.at(0);
+    EXPECT_TRUE(sheet.at(1, 2).isNumber); // the first patch's dot area
+    EXPECT_EQ(sheet.at(17, 0).text, QStringLiteral("T0001sample.bmp"));
+    EXPECT_EQ(sheet.at(33, 0).text, QStringLiteral("T0002sample.bmp"));
+    for (const auto &[at, c] : sheet.cells)
+        if (at.first >= 17) {
+            EXPECT_EQ(at.second, 0) << at.first << "," << at.second << ": " << c.text.toStdString();
+        }
 }
 
 TEST_F(OffsetBatchFiles, Solids)

@@ -1,21 +1,30 @@
 // A scanned code reaches the windows that act on codes: on the simulated QR
 // label, the main window's QR button twice reads "KAVR3PRO000001017" CR LF;
 // the report window on stand-by selects the material with code 017 and
-// takes the job, the material editor fills the code of the record it edits.
-// Two symbols in one picture give two lines.
+// takes the job. A code goes to the window that asked for it: the material
+// editor fills its record only with a code its own button asked for, and a
+// code it asked for starts no plate in the shift log. Two symbols in one
+// picture give two lines.
 #include "ReportFixture.h"
 
 #include "../mainwindow/SimCameraRig.h"
 #include "BarcodeReader.h"
+#include "Controls.h"
+#include "JobStat.h"
+#include "Settings.h"
 #include "MatRefFrm.h"
 #include "QRCodeEditorLogic.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -60,7 +69,7 @@ void DrawCode(TBitmap &b, const QString &text, int left, int top)
 
 } // namespace
 
-TEST_F(QRDispatch, TheLabelsCodeReachesTheReportWindowTheShiftLogAndTheMaterialEditor)
+TEST_F(QRDispatch, TheLabelsCodeReachesTheReportWindowButNotTheMaterialEditorsRecord)
 {
     TFrmMain &m = *FrmMain;
     m.Platecheckreport1->trigger();
@@ -90,9 +99,8 @@ TEST_F(QRDispatch, TheLabelsCodeReachesTheReportWindowTheShiftLogAndTheMaterialE
     EXPECT_TRUE(m.ReportImg->isHidden());
     EXPECT_EQ(FrmReports->MaterialCombo2->currentText(), QStringLiteral("Plate P"));
     EXPECT_EQ(FrmReports->JobIDEdit->text(), QStringLiteral("KAVR3PRO000001"));
-    // The material editor took the reference code into the record it edits.
-    EXPECT_EQ(FrmMatRef->MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString(), QStringLiteral("017"));
-    // In that order: the report window first, the material editor last.
+    // The material editor did not ask: the record it edits keeps its code.
+    EXPECT_EQ(FrmMatRef->MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString(), QStringLiteral("***"));
     EXPECT_TRUE(watch.shown);
     EXPECT_EQ(watch.codeAtShow, QStringLiteral("***"));
     FrmReports->removeEventFilter(&watch);
@@ -125,3 +133,77 @@ TEST_F(QRDispatch, TwoSymbolsGiveTwoLinesAndTheReceiversReadTheLast)
               last.endsWith(QStringLiteral("017")) ? QStringLiteral("Plate P") : QStringLiteral("Plate Q"));
     m.FObr1->SetActive(false);
 }
+
+namespace {
+
+// The window whose QR button armed the read takes the code; a read the main
+// window armed goes to the windows that wait by their state (the report
+// window on stand-by, the shift log with a shift open), never into the
+// material editor's record.
+TEST_F(QRDispatch, ACodeGoesToTheWindowThatAskedForIt)
+{
+    TFrmMain &m = *FrmMain;
+    TJobStatFrm &js = *JobStatFrm;
+    FrmSettings->StatPathEdit->setText(dir.path() + QStringLiteral("/stat"));
+    js.show();
+    dialogs.InputNext(QStringLiteral("day"));
+    js.SaveCloseNewbtn->click();
+    ASSERT_FALSE(js.fname.isEmpty());
+    js.Operatorbox->setEditText(QStringLiteral("Anna"));
+    m.ReportReference1->trigger();
+    ASSERT_TRUE(FrmMatRef->isVisible());
+    TMaterialTable &mat = *FrmMatRef->MatTable;
+
+    TBitmap label(300, 200);
+    for (int y = 0; y < 200; ++y)
+        std::memset(label.ScanLine(y), 255, 3 * 300);
+    DrawCode(label, QStringLiteral("KAVR3PRO000001017"), 100, 40);
+
+    struct Case {
+        const char *asker;
+        std::function<void()> arm;
+        bool report, shiftLog, editor;
+    } cases[] = {
+        {"main window", [&] { m.QRCodeTestbtnClick(); }, true, true, false},
+        {"report window", [&] { FrmReports->QRCodebtnClick(); }, true, false, false},
+        {"shift log", [&] { js.QRCodebtnClick(); }, false, true, false},
+        {"material editor", [&] { FrmMatRef->QRCodebtnClick(); }, false, false, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.asker);
+        m.Platecheckreport1->trigger();
+        FrmReports->StandBy();
+        FrmReports->JobIDEdit->clear();
+        ASSERT_TRUE(mat.Locate(QStringLiteral("Name"), QStringLiteral("Plate Q")));
+        // The plates the shift log has named after the code.
+        auto plates = [&js] {
+            int n = 0;
+            for (int r = 0; r < js.ValGrid->RowCount(); ++r)
+                n += js.ValGrid->Cell(js.ValGrid->ColCount() - 1, r) == QStringLiteral("KAVR3PRO000001");
+            return n;
+        };
+        const int before = plates();
+        k.arm();
+        ASSERT_TRUE(m.isqrCode);
+        m.FObr1->Picture.Assign(label);
+        m.FObr1->SetActive(true);
+        ASSERT_EQ(m.FObr1->Scan(), 1);
+        m.FObr1->SetActive(false);
+        EXPECT_FALSE(m.isqrCode);
+
+        EXPECT_EQ(FrmReports->JobIDEdit->text() == QStringLiteral("KAVR3PRO000001"), k.report);
+        EXPECT_EQ(m.ReportImg->isHidden(), k.report) << "the report window leaves stand-by";
+        EXPECT_EQ(plates(), before + (k.shiftLog ? 1 : 0));
+        if (!k.shiftLog) {
+            // Nothing moved the editor: it still shows the record it showed.
+            EXPECT_EQ(mat.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Plate Q"));
+            EXPECT_EQ(mat.FieldByName(QStringLiteral("QRCodeID")).AsString(),
+                      k.editor ? QStringLiteral("017") : QStringLiteral("018"));
+        }
+    }
+    mat.Cancel();
+    ASSERT_TRUE(mat.Locate(QStringLiteral("Name"), QStringLiteral("Plate Q")));
+    EXPECT_EQ(mat.FieldByName(QStringLiteral("QRCodeID")).AsString(), QStringLiteral("018"));
+}
+
+} // namespace
