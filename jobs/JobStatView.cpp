@@ -261,10 +261,10 @@ void TFrmJobStatView::BuildForm()
     banner->addWidget(exitbtn);
     outer->addWidget(GradientPanel);
 
-    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    PageControl1 = Named(new QTabWidget, "PageControl1");
     Statistic = Named(new QWidget(PageControl1), "Statistic");
     PageControl1->addTab(Statistic, QStringLiteral("Statistic"));
-    outer->addWidget(PageControl1, 1);
+    outer->addWidget(new TPagesBox(this, QStringLiteral("StatisticScrollBox"), PageControl1), 1);
 
     auto *g = new QGridLayout(Statistic);
     PlateNameLabel = Named(new QLabel(QStringLiteral("Plate Name:"), Statistic), "PlateNameLabel");

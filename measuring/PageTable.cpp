@@ -105,6 +105,9 @@ TPageSetup PageSetup(const TPageInputs &in, const TPageLedPowers &pwr)
     // Common part: every page starts from the same state.
     b.enable({"Previewbtn", "Capturebtn", "Analysebtn", "Alternativebtn", "AlternativeCBox", "LineWidthbtn",
               "CalcMultiLinebtn", "ZeroPaperbtn", "Mottlebtn"});
+    // Select picks a class: usable again wherever the screening has classes
+    // (a 4Color channel without them, below, switches it off once more).
+    b.enable({"CalcManbtn"}, autoOrFixed);
     b.hide({"UnderCutbtn"}).show({"Previewbtn", "Zoombtn", "FileOpenBtn", "Savebtn", "PlateTypePanel"});
     b.hide({"FFTBx", "SuSTbx", "LineResPanel", "SelvoResPanel"}).show({"Bevel1"});
     b.show({"DotResPanel"}, in.Kind != TPageKind::QVD && in.Kind != TPageKind::Hole);

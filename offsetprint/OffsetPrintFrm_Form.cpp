@@ -13,6 +13,7 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -420,6 +422,18 @@ void TFrmOffset::SetLanguage()
                                    FrmMain->Flaechelabel,  FrmMain->DotPerimeterLabel, FrmMain->EdgeFactorLabel};
         for (int i = 0; i < 6; ++i)
             Resgrid->SetCell(i + 1, 0, labels[i] ? labels[i]->text() : QString());
+        // A column is as wide as its heading at least (the captions are the
+        // main window's and change with the language and the units), and the
+        // grid as wide as its columns, so every heading shows whole.
+        const QFontMetrics fm(Resgrid->font());
+        int columns = 0;
+        for (int c = 0; c < Resgrid->ColCount(); ++c) {
+            const int heading = fm.horizontalAdvance(Resgrid->Cell(c, 0)) + 10;
+            Resgrid->SetColWidths(c, std::max(Resgrid->DefaultColWidth(), heading));
+            columns += Resgrid->ColWidths(c);
+        }
+        const int bar = Resgrid->verticalScrollBar()->sizeHint().width();
+        Resgrid->setMinimumWidth(columns + 2 * Resgrid->frameWidth() + bar);
         if (FrmMain->DotAreaLabel)
             DotSeries->setName(FrmMain->DotAreaLabel->text());
     }

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -556,6 +558,52 @@ void TCheckListBox::SetChecked(int index, bool checked)
     quiet_ = true;
     it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     quiet_ = false;
+}
+
+// ---- a window's pages ------------------------------------------------------------
+
+TPagesBox::TPagesBox(QWidget *parent, const QString &name, QWidget *pages) : QScrollArea(parent)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(pages);
+}
+
+QSize TPagesBox::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    // As wide as the pages and their scroll bar, so they never scroll sideways.
+    const QSize pages = widget()->minimumSizeHint();
+    return QSize(pages.width() + verticalScrollBar()->sizeHint().width(), pages.height());
+}
+
+QSize TPagesBox::minimumSizeHint() const
+{
+    // A quarter of the pages' height; the rest scrolls.
+    const QSize need = sizeHint();
+    return widget() ? QSize(need.width(), need.height() / 4) : QScrollArea::minimumSizeHint();
+}
+
+bool TPagesBox::eventFilter(QObject *o, QEvent *e)
+{
+    // The pages' room changed (a caption, a language, a control shown): the
+    // window's smallest size follows.
+    if (o == widget() && e->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(o, e);
+}
+
+void TPagesBox::showEvent(QShowEvent *e)
+{
+    QScrollArea::showEvent(e);
+    // The window comes up with the room its pages need now (their content
+    // may have grown while it was hidden); the screen's rules fit it after.
+    updateGeometry();
+    const QSize missing = (sizeHint() - size()).expandedTo(QSize(0, 0));
+    if (!e->spontaneous() && !missing.isNull() && window() != this)
+        window()->resize(window()->size() + missing);
 }
 
 #include "moc_Controls.cpp"

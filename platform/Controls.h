@@ -1,9 +1,9 @@
 // Controls with the properties the program's windows rely on and Qt lacks:
-// status-bar panels, radio group, string grid, memo, spin edit, track bar and
-// check list box. Each takes its name as objectName, so tests find it with
-// findChild. Setting a radio group's item index, a spin edit's value or a
-// track bar's position from code runs the same handler as the operator's
-// change (the signals Click / Change).
+// status-bar panels, radio group, string grid, memo, spin edit, track bar,
+// check list box and a scroll box for a window's pages. Each takes its name
+// as objectName, so tests find it with findChild. Setting a radio group's
+// item index, a spin edit's value or a track bar's position from code runs
+// the same handler as the operator's change (the signals Click / Change).
 #pragma once
 #include "TextFiles.h"
 #include "WidgetsLayer.h"
@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QPair>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -308,4 +309,22 @@ signals:
 private:
     QListWidgetItem *itemAt(int index) const;
     bool quiet_ = false;
+};
+
+// ---- a window's pages ------------------------------------------------------------
+
+// Holds a window's pages (its tab control): the window opens with room for
+// them whole, and they scroll when the window gets less (a tall title bar and
+// a desktop panel on a 768 pixel screen), so the window's smallest size never
+// keeps it from fitting the screen.
+class TPagesBox : public QScrollArea {
+    Q_OBJECT
+public:
+    TPagesBox(QWidget *parent, const QString &name, QWidget *pages);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
 };

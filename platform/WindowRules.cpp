@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVariant>
 #include <QWindow>
@@ -143,6 +144,12 @@ public:
             // (Only windows wait for their frame: a child's repaint is passed by.)
             if (!g_unframed.empty() && o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
                 framed(static_cast<QWidget *>(o));
+            // A window the program makes larger once it is up (a layout that
+            // learns its minimum only when shown) is kept whole as well. A
+            // size the operator gives it through the frame is left alone.
+            if (e->type() == QEvent::Resize && !e->spontaneous() && o->isWidgetType() &&
+                static_cast<QWidget *>(o)->isWindow() && !Contains(g_unframed, static_cast<QWidget *>(o)))
+                plat::FitOnScreen(static_cast<QWidget *>(o));
             break;
         default:
             break;
@@ -274,14 +281,19 @@ void SetPlacement(QWidget *w, const QRect &placement)
 
 void FitOnScreen(QWidget *w)
 {
+    // Fitting resizes and moves the window, which comes back here as events.
+    static const QWidget *fitting = nullptr;
     // A window not shown yet is fitted when it is shown, with its size then.
-    if (!Ruled(w) || !w->isVisible() ||
+    if (w == fitting || !Ruled(w) || !w->isVisible() ||
         (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
     const QRect area = AvailableArea(w);
     if (area.isEmpty())
         return;
     const QMargins m = FrameMargins(w);
+    const QWidget *const outer = fitting;
+    fitting = w;
+    const auto done = qScopeGuard([outer] { fitting = outer; });
     const QSize room(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
     QSize inside = w->size();
     if (inside.width() > room.width())

@@ -120,8 +120,8 @@ TFrmReports::TFrmReports(QWidget *parent) : QWidget(parent)
     v->setContentsMargins(4, 4, 4, 4);
     BuildHeader();
     v->addWidget(GradientPanel);
-    Reportspages = Named(new QTabWidget(this), "Reportspages");
-    v->addWidget(Reportspages);
+    Reportspages = Named(new QTabWidget, "Reportspages");
+    v->addWidget(new TPagesBox(this, QStringLiteral("ReportsScrollBox"), Reportspages));
     BuildLaserPage();
     BuildPlatePage();
     BuildHistoryPages();

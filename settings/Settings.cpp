@@ -60,9 +60,9 @@ TFrmSettings::TFrmSettings(QWidget *parent) : QDialog(parent)
     header->addWidget(QUELTLogo);
     layout->addWidget(HeaderPanel);
 
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(PageControl1);
+    layout->addWidget(new TPagesBox(this, QStringLiteral("SettingsScrollBox"), PageControl1));
 
     Languagetab = Tab(PageControl1, "Languagetab", QStringLiteral("Language"));
     auto *lang = new QVBoxLayout(Languagetab);

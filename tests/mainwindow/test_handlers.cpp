@@ -488,6 +488,41 @@ TEST(ExecAndWait, ArgumentsReachTheProgramAsTheyAre)
     EXPECT_FALSE(ExecAndWait(QStringLiteral("/nonexistent/program"), {}, code));
 }
 
+// Select is usable on every page that serves it, whatever page was shown
+// before: the 4Color page on a channel without classes (BAL) switches it off,
+// and the next page gives it back unless that page, channel or an FM
+// screening has no classes to select from.
+TEST_F(Handlers, SelectIsUsableOnEveryPageItServes)
+{
+    TFrmMain &m = *FrmMain;
+    const struct {
+        const char *what;
+        QWidget *TFrmMain::*page;
+        int channel; // 4Color channel; -1 leaves it
+        int lock;    // screening type
+        bool enabled;
+    } rows[] = {
+        {"Transmission, automatic screening", &TFrmMain::TransmissionTab, -1, 0, true},
+        {"Reflection, fixed ruling", &TFrmMain::ReflectionTab, -1, 1, true},
+        {"4Color on K", &TFrmMain::ColorTab, 3, 0, true},
+        {"4Color on 4C", &TFrmMain::ColorTab, 5, 0, false},
+        {"Transmission, FM screening", &TFrmMain::TransmissionTab, -1, 2, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        m.LockScreenRuling = 0;
+        m.RGBGroup->setCurrentIndex(4); // BAL
+        switchToStill(m.ColorTab);
+        ASSERT_FALSE(m.CalcManbtn->isEnabled());
+        m.LockScreenRuling = r.lock;
+        if (r.channel >= 0)
+            m.RGBGroup->setCurrentIndex(r.channel);
+        switchToStill(m.*r.page);
+        EXPECT_FALSE(m.CalcManbtn->isHidden());
+        EXPECT_EQ(m.CalcManbtn->isEnabled(), r.enabled);
+    }
+}
+
 TEST_F(Handlers, AutoMeasurementIsAHiddenItemWithoutKey)
 {
     QAction *a = control<QAction>("AutoMess1");

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -305,6 +307,33 @@ TEST_F(OffsetWindow, ExportOfThePageOnView)
     dialogs.CancelNextFile();
     w().ExcelbtnClick();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 5);
+}
+
+// The Edge grid's headings (the main window's result captions) show whole,
+// in either ruling unit, and every column lies in the grid's view at the
+// size the window opens with on a 1366 x 768 screen ("Dot Ar..." was cut).
+TEST_F(OffsetWindow, EdgeGridHeadingsShowWhole)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1366, 768));
+    open();
+    w().Offsetpages->setCurrentWidget(w().Edgetab);
+    for (const int units : {0, 1}) {
+        SCOPED_TRACE(units);
+        FrmMain->Units = units;
+        FrmMain->SetUnitsText();
+        w().SetLanguage();
+        QCoreApplication::processEvents();
+        TStringGrid &g = *w().Resgrid;
+        const QFontMetrics fm(g.font());
+        int width = 0;
+        for (int c = 0; c < g.ColCount(); ++c) {
+            const QString h = g.Cell(c, 0);
+            EXPECT_FALSE(h.isEmpty()) << c;
+            EXPECT_GE(g.ColWidths(c), fm.horizontalAdvance(h) + 8) << h.toStdString();
+            width += g.ColWidths(c);
+        }
+        EXPECT_LE(width, g.viewport()->width());
+    }
 }
 
 TEST_F(OffsetWindow, LanguageWithoutOffsetSectionKeepsCaptions)

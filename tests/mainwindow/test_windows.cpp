@@ -45,8 +45,9 @@ QString RectText(const QRect &r)
 
 // A window lies whole on the available area of its screen, and could with
 // the frame of a desktop's window manager too (a title bar up to 40 pixels
-// high and borders up to 5 wide, where this platform's frame is 2 a side):
-// its smallest size leaves that room.
+// high and borders up to 5 wide, where this platform's frame is 2 a side)
+// beside a desktop panel up to 40 pixels high: its smallest size leaves that
+// room.
 void ExpectWhole(const QWidget *w, const QString &what)
 {
     ASSERT_NE(w->screen(), nullptr) << what.toStdString();
@@ -58,7 +59,8 @@ void ExpectWhole(const QWidget *w, const QString &what)
         return;
     const QSize least = w->minimumSize();
     EXPECT_LE(least.width() + 10, area.width()) << what.toStdString();
-    EXPECT_LE(least.height() + 45, area.height()) << what.toStdString() << ": at least " << least.height() << " high";
+    EXPECT_LE(least.height() + 45 + 40, area.height())
+        << what.toStdString() << ": at least " << least.height() << " high";
 }
 
 // Every window shown now.

@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -184,4 +186,54 @@ TEST(Controls, CheckListBoxChecks)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(box.Items(), (QStringList{"Dots", "Series", "Job"}));
     EXPECT_THROW(box.Checked(3), ERangeError);
+}
+
+// A window's pages open whole and scroll, downwards only, when the window is
+// made shorter than they are; the window's smallest width follows its pages
+// as they change, also while the window is hidden.
+TEST(Controls, PagesBoxScrollsTheRestOfAShortWindow)
+{
+    QWidget w;
+    auto *pages = new QWidget;
+    auto *content = new QWidget(pages);
+    content->setMinimumSize(400, 600);
+    (new QVBoxLayout(pages))->addWidget(content);
+    auto *box = new TPagesBox(&w, QStringLiteral("PagesBox"), pages);
+    (new QVBoxLayout(&w))->addWidget(box);
+    QScrollBar *down = box->verticalScrollBar(), *across = box->horizontalScrollBar();
+    // The pages' layout, then the window's: each pass of the event loop one.
+    const auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *what;
+        int width; // of the pages' content, changed while the window is up or hidden
+        bool hidden;
+    } cases[] = {{"as built", 400, false}, {"wider", 600, false}, {"narrower", 300, false},
+                 {"wider while hidden", 500, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto widthFollows = [&] {
+            EXPECT_GE(w.minimumWidth(), c.width);
+            EXPECT_LT(w.minimumWidth(), c.width + 60);
+        };
+        if (c.hidden)
+            w.hide();
+        content->setMinimumSize(c.width, 600);
+        settle();
+        if (w.isVisible())
+            widthFollows();
+        w.hide();
+        w.show();
+        settle();
+        EXPECT_GE(box->height(), 600);
+        EXPECT_EQ(down->maximum(), 0);
+        EXPECT_LT(w.minimumHeight(), 300);
+        widthFollows();
+        w.resize(w.minimumWidth(), 300);
+        settle();
+        EXPECT_GT(down->maximum(), 0);
+        EXPECT_EQ(across->maximum(), 0);
+    }
 }

@@ -56,6 +56,35 @@ TEST(WindowRules, AWindowIsShownWholeOnItsScreen)
     }
 }
 
+// A window whose layout asks for more room once it is up (as a tab row that
+// learns its captions late) stays whole: standing against the right and the
+// bottom edge, it moves back in as it grows, by its whole frame. One that
+// still fits stays where it is.
+TEST(WindowRules, AWindowThatGrowsWhileShownStaysWhole)
+{
+    const QRect area = Area();
+    QWidget w;
+    auto *content = new QWidget;
+    content->setMinimumSize(300, 200);
+    (new QVBoxLayout(&w))->addWidget(content);
+    w.resize(320, 220);
+    w.show();
+    plat::PlaceWindow(&w, QPoint(area.right(), area.bottom()));
+    const QRect placed = w.frameGeometry();
+    ASSERT_EQ(placed.bottomRight(), area.bottomRight());
+
+    content->setMinimumSize(360, 250);
+    QCoreApplication::processEvents();
+    ASSERT_GT(w.width(), placed.width());
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().x() << "," << w.frameGeometry().y();
+    EXPECT_EQ(w.frameGeometry().bottomRight(), area.bottomRight());
+
+    plat::PlaceWindow(&w, QPoint(100, 80));
+    content->setMinimumSize(380, 260);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(100, 80));
+}
+
 // A placement read and set again, round after round, on a shown window and
 // on one not shown yet, never moves.
 TEST(WindowRules, APlacementComesBackAsItWasTaken)

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTest>
@@ -93,6 +95,25 @@ TEST_F(ReportWindow, OpenersPlaceTheWindowOnTheirPage)
     EXPECT_TRUE(r().isVisible());
     EXPECT_TRUE(m.ReportImg->isHidden());
     EXPECT_EQ(r().DepthRef, 1.5);
+}
+
+// The pages show whole at the size the window opens with; in a window
+// shorter than they are (a tall title bar and a desktop panel on a laptop
+// screen leave 680 pixels or less) they scroll, down to their last panel.
+TEST_F(ReportWindow, PagesScrollInAShortWindow)
+{
+    FrmMain->LaserCheckReport1->trigger();
+    QCoreApplication::processEvents();
+    auto *box = r().findChild<QScrollArea *>(QStringLiteral("ReportsScrollBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->verticalScrollBar()->maximum(), 0);
+    r().resize(r().width(), 600);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(r().height(), 600);
+    EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
+    box->ensureWidgetVisible(r().KAVR3HRImport);
+    const QRect shown(r().KAVR3HRImport->mapTo(box->viewport(), QPoint(0, 0)), r().KAVR3HRImport->size());
+    EXPECT_TRUE(box->viewport()->rect().contains(shown));
 }
 
 // The brand banner spans the header, also right of its picture's own width.
