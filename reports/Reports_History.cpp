@@ -71,6 +71,28 @@ private:
 
 QString Caption(const QLabel *l) { return l ? l->text() : QString(); }
 
+// A left press on a chart's view, handed to f with its place in the view;
+// f returns whether it took the press.
+class TChartPress : public QObject {
+public:
+    TChartPress(QChartView *v, std::function<bool(const QPointF &)> f) : QObject(v), f_(std::move(f))
+    {
+        v->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto *m = static_cast<QMouseEvent *>(e);
+        return m->button() == Qt::LeftButton && f_(m->position());
+    }
+
+private:
+    std::function<bool(const QPointF &)> f_;
+};
+
 // The point of a series nearest on the screen to p (-1: none).
 int NearestPoint(QChart *c, QLineSeries *s, const QPointF &p)
 {
@@ -207,6 +229,34 @@ void TFrmReports::BuildHistoryChart(QWidget *page)
                 QToolTip::hideText();
         });
     }
+    // A press on a point's marker answers for that point. The chart's own hit
+    // test knows only the drawn line, which a lone point has none of: such a
+    // point answered only to a press on its exact centre. A press beside
+    // every marker goes on to the lines as before.
+    new TChartPress(Chart1, [this, series](const QPointF &at) {
+        QChart *c = Chart1->chart();
+        const QPointF pressed = c->mapFromScene(Chart1->mapToScene(at.toPoint()));
+        QLineSeries *best = nullptr;
+        int bestIndex = -1;
+        double bestDistance = 0;
+        for (QLineSeries **slot : series) {
+            QLineSeries *s = *slot;
+            if (!s->isVisible() || s->count() == 0)
+                continue;
+            const int k = NearestPoint(c, s, c->mapToValue(pressed, s));
+            const QPointF d = c->mapToPosition(s->at(k), s) - pressed;
+            const double distance = std::hypot(d.x(), d.y());
+            if (distance <= s->markerSize() / 2 + 2 && (!best || distance < bestDistance)) {
+                best = s;
+                bestIndex = k;
+                bestDistance = distance;
+            }
+        }
+        if (!best)
+            return false;
+        Chart1ClickSeries(best, bestIndex);
+        return true;
+    });
     chart->legend()->setAlignment(Qt::AlignBottom);
     // A legend entry switches its series on and off.
     for (QLegendMarker *m : chart->legend()->markers()) {

@@ -469,8 +469,9 @@ protected:
         r().FormActivate();
         r().CheckType->SetItemIndex(1);
     }
-    // Clicks point i of a series where the chart shows it.
-    void clickPoint(QLineSeries *s, int i)
+    // Clicks point i of a series where the chart shows it (off: that far
+    // beside its centre).
+    void clickPoint(QLineSeries *s, int i, QPoint off = {})
     {
         QChartView *v = r().Chart1;
         // The chart lays itself out once its page shows.
@@ -478,7 +479,7 @@ protected:
         QCoreApplication::processEvents();
         const QPointF inChart = v->chart()->mapToPosition(s->at(i), s);
         const QPoint at = v->mapFromScene(v->chart()->mapToScene(inChart));
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at + off);
     }
     // Runs a command; the file the built-in viewer showed (closing it).
     template <typename F> QString shownBy(F command)
@@ -572,9 +573,13 @@ TEST_F(HistoryPages, PlateChartReadsThreePatchesThenTwo)
     EXPECT_EQ(r().Series4->count(), 1); // the structure likewise
     EXPECT_FALSE(r().Series5->isVisible());
 
-    // The three-patch point names its own report, found in its own folder.
-    clickPoint(r().Series3, 0);
-    EXPECT_EQ(r().Fnamelabel->text(), QStringLiteral("FC320260913_081502.pdf"));
+    // The three-patch point names its own report, found in its own folder,
+    // pressed anywhere on its marker: a lone point has no line to press.
+    for (const QPoint off : {QPoint(3, -2), QPoint(-2, 3), QPoint(0, 0)}) {
+        r().Fnamelabel->setText(QStringLiteral("-"));
+        clickPoint(r().Series3, 0, off);
+        EXPECT_EQ(r().Fnamelabel->text(), QStringLiteral("FC320260913_081502.pdf")) << off.x() << "," << off.y();
+    }
     EXPECT_EQ(shownBy([&] { QTest::mouseClick(r().Fnamelabel, Qt::LeftButton); }),
               dir.filePath(QStringLiteral("Reports/N3PLATECHECK/FC320260913_081502.pdf")));
 
