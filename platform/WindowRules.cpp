@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVariant>
 #include <QWindow>
@@ -146,10 +147,15 @@ public:
                 framed(static_cast<QWidget *>(o));
             // A window the program makes larger once it is up (a layout that
             // learns its minimum only when shown) is kept whole as well. A
-            // size the operator gives it through the frame is left alone.
+            // size the operator gives it through the frame is left alone, and
+            // so is a window made smaller where the operator put it (partly
+            // off the screen, say): shrinking pushes no edge further off.
             if (e->type() == QEvent::Resize && !e->spontaneous() && o->isWidgetType() &&
-                static_cast<QWidget *>(o)->isWindow() && !Contains(g_unframed, static_cast<QWidget *>(o)))
-                plat::FitOnScreen(static_cast<QWidget *>(o));
+                static_cast<QWidget *>(o)->isWindow() && !Contains(g_unframed, static_cast<QWidget *>(o))) {
+                const auto *r = static_cast<QResizeEvent *>(e);
+                if (r->size().width() > r->oldSize().width() || r->size().height() > r->oldSize().height())
+                    plat::FitOnScreen(static_cast<QWidget *>(o));
+            }
             break;
         default:
             break;
