@@ -36,6 +36,18 @@ TRect WholeImage(const TBitmap &b)
     return TRect{0, 0, b.Width(), b.Height()};
 }
 
+// The classes a driver found replace those found before, which are freed
+// (their members are of dots found before); a class the operator was on
+// among them is forgotten with them.
+void ReplaceDotClasses(PSortedDotList found)
+{
+    for (PSortedDotList c = DotClasses; c; c = c->next)
+        if (c == CurrentClass)
+            CurrentClass = nullptr;
+    DisposeSortedDotList(DotClasses);
+    DotClasses = found;
+}
+
 // Detection, removal of small dots and the inner-dot search shared by the drivers.
 void DetectDots(const TBitmap &Source, TBitmap &Overlay, int Channel, int MinSize, int RemoveBelow, int GapW,
                 int GapD, plat::Progress *Bar, int afterDetect, int afterRemove, EdgeOverlay Edges,
@@ -72,7 +84,7 @@ void AnalyseDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, plat::Prog
     SetProgress(Bar, 700);
     MeasureAllDots(Source, 255, 0, Surface);
     SetProgress(Bar, 800);
-    DotClasses = GroupDotsBySize(AllDots, 15, 30, Type, Ruling);
+    ReplaceDotClasses(GroupDotsBySize(AllDots, 15, 30, Type, Ruling));
     PaintEdgesWhenNoClass(Source, Overlay, 0, Edges);
     SetProgress(Bar, 900);
     SetProgress(Bar, ProgressMax(Bar));
@@ -110,7 +122,7 @@ void AnalyseElastomerDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, i
     MarkInnerDots(AllDots, LabelMap);
     MeasureAllDots(C, 255, 0, false);
     SetProgress(Bar, 800);
-    DotClasses = GroupDotsBySize(AllDots, 15, 30, Kind ? 1 : 0, Ruling);
+    ReplaceDotClasses(GroupDotsBySize(AllDots, 15, 30, Kind ? 1 : 0, Ruling));
     PaintEdgesWhenNoClass(C, Overlay, ch, Edges);
     SetProgress(Bar, 880);
     SetProgress(Bar, ProgressMax(Bar));
@@ -129,7 +141,7 @@ int AnalyseOffsetDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int C
     MarkInnerDots(AllDots, LabelMap);
     MeasureAllDots(Source, 255, 0, false);
     SetProgress(Bar, 800);
-    DotClasses = GroupDotsBySize2(AllDots, Fine ? 200 : 50, Fine ? 500 : 150, Ruling, Fine, darkFraction);
+    ReplaceDotClasses(GroupDotsBySize2(AllDots, Fine ? 200 : 50, Fine ? 500 : 150, Ruling, Fine, darkFraction));
     PaintEdgesWhenNoClass(Source, Overlay, ch, Edges);
     SetProgress(Bar, 880);
     SetProgress(Bar, ProgressMax(Bar));
@@ -304,8 +316,8 @@ int FourColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Chann
     if (underKey && DropKeyDots)
         AllDots = WithoutKeyDots(AllDots, underKey->Share());
     SetProgress(Bar, 800);
-    DotClasses = Colour ? GroupDotsBySize3(AllDots, 500, 500, Ruling, Colour, Coverage)
-                        : GroupDotsBySize2(AllDots, 100, 100, Ruling, false, Coverage);
+    ReplaceDotClasses(Colour ? GroupDotsBySize3(AllDots, 500, 500, Ruling, Colour, Coverage)
+                             : GroupDotsBySize2(AllDots, 100, 100, Ruling, false, Coverage));
     if (underKey)
         SizeFromDotsClearOfKey(DotClasses, underKey->Touched());
     PaintEdgesWhenNoClass(Source, Overlay, ch, Edges);
