@@ -111,6 +111,9 @@ plat::CameraMonikerPtr MonikerByName(const TCapDeviceList &list, const QString &
 // camera first when the INI switch [SIMULATOR] ON is 1, then the real cameras.
 void EnsureCameraProviders();
 void InstallCameraProviders(bool simulator);
+// [SIMULATOR] ON is set in the measuring host's INI (the program folder's
+// when no host is installed).
+bool SimulatorSwitchedOn();
 std::shared_ptr<plat::CameraProvider> MakeQtCameraProvider();
 
 class TGraphConfig {

@@ -1,6 +1,7 @@
 // Device lists, media type identifiers and the settings record TGraphConfig.
 #include "VCap.h"
 
+#include "BuiltInDevice.h"
 #include "Profile.h"
 #include "MeasureHost.h"
 #include "SimCamera.h"
@@ -180,9 +181,14 @@ void EnsureCameraProviders()
 {
     if (plat::CameraProvidersSet())
         return;
-    QString ini = MeasureHost() ? MeasureHost()->IniFile()
-                                : QCoreApplication::applicationDirPath() + QStringLiteral("/KAVR3PRO.ini");
-    InstallCameraProviders(GetPrivateProfileInt(QStringLiteral("SIMULATOR"), QStringLiteral("ON"), 0, ini) == 1);
+    InstallCameraProviders(SimulatorSwitchedOn());
+}
+
+bool SimulatorSwitchedOn()
+{
+    const QString ini = MeasureHost() ? MeasureHost()->IniFile()
+                                      : QCoreApplication::applicationDirPath() + QStringLiteral("/KAVR3PRO.ini");
+    return SimulatorSwitchedOn(ini);
 }
 
 // ---- TGraphConfig ----------------------------------------------------------

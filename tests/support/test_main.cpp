@@ -5,12 +5,10 @@
 #include "Application.h"
 #include "Camera.h"
 #include "Dialogs.h"
-#include "MeasureHost.h"
-#include "Profile.h"
 #include "ScriptedDialogs.h"
 #include "SimCamera.h"
+#include "VCap.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,19 +25,13 @@ namespace {
 // needs other cameras installs its own.
 class SimulatedCameraOnly : public plat::CameraProvider {
 public:
-    QVector<Entry> Enumerate() override { return SimulatorOn() ? sim_->Enumerate() : QVector<Entry>{}; }
+    QVector<Entry> Enumerate() override { return SimulatorSwitchedOn() ? sim_->Enumerate() : QVector<Entry>{}; }
     std::unique_ptr<plat::CameraDevice> Open(const QString &id) override
     {
-        return SimulatorOn() ? sim_->Open(id) : nullptr;
+        return SimulatorSwitchedOn() ? sim_->Open(id) : nullptr;
     }
 
 private:
-    static bool SimulatorOn()
-    {
-        const QString ini = MeasureHost() ? MeasureHost()->IniFile()
-                                          : QCoreApplication::applicationDirPath() + QStringLiteral("/KAVR3PRO.ini");
-        return GetPrivateProfileInt(QStringLiteral("SIMULATOR"), QStringLiteral("ON"), 0, ini) == 1;
-    }
     std::shared_ptr<SimCameraProvider> sim_ = MakeBuiltInCameraProvider();
 };
 
