@@ -363,8 +363,6 @@ void TFrmMain::BuildDotShapeControls()
     }
     place(SetDSRef);
     // The name field opens right below its button, where the operator looks.
-    if (grid)
-        grid->removeWidget(DSNameEdit);
     place(DSNameEdit);
     place(BR3DLabel);
     DI1Label = Named(new QLabel(ShapeResPanel), "DI1Label");

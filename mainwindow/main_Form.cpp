@@ -369,7 +369,7 @@ void TFrmMain::BuildLeftPanels(QWidget *parent)
     row = 0;
     for (QWidget *w : std::initializer_list<QWidget *>{
              PlateType3DLabel, PlateType3DCombo, DotAreaLabel3D, DotArea3D, ScreenRulingLabel3D, LCM3D, IndexRefLabel,
-             IndexRefList, DSNameEdit, QuerSchnImg, Diameter10, ResDiameter10, Diameter30, ResDiameter30, Diameter60,
+             IndexRefList, QuerSchnImg, Diameter10, ResDiameter10, Diameter30, ResDiameter30, Diameter60,
              ResDiameter60, Alpha3D, ResAlpha3D, Index3DOK, Index3DWarning, Index3DFail, BR3DValue, BR3DTrack,
              ShapeBRImg, DiamText, HeightText, AngleText})
         sr->addWidget(w, row++, 0);

@@ -85,7 +85,7 @@ void TFrmMain::LaserCheckReport1Click()
     PlateTypeTransChange(nullptr);
     TFrmReports &r = *FrmReports;
     r.PDFbtn->setEnabled(true);
-    r.PDFInternbtn->setEnabled(r.MaterialCombo->currentIndex() != r.MaterialCombo->count() - 1);
+    r.ShowPDFInternbtn();
     r.show();
     PreviewbtnClick(nullptr);
 }
@@ -107,7 +107,7 @@ void TFrmMain::Platecheckreport1Click()
     TFrmReports &r = *FrmReports;
     r.tabpage = TransmissionTab;
     r.PDFbtn->setEnabled(true);
-    r.PDFInternbtn->setEnabled(r.MaterialCombo2->currentIndex() != r.MaterialCombo2->count() - 1);
+    r.ShowPDFInternbtn();
     r.show();
 }
 

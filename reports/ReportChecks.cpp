@@ -258,10 +258,8 @@ void LaserReportBody(const TLaserCheckReport &c, bool withReferences, TPageWrite
             // Ten memo lines fill the band from y 640 to 740 and the
             // program's caption ends at 750: the material's name takes the
             // band below them, above the lower rule.
-            p.Font(fsBold, 8);
             p.Right(570, 750, c.Material.Text);
         }
-        p.Font(fsBold, 8);
         p.Right(264, 114, stain);
         p.Right(540, 114, dot);
         p.Right(540, 126, lcm);

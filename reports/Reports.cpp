@@ -536,6 +536,11 @@ void TFrmReports::FormActivate()
     for (QWidget *w : std::initializer_list<QWidget *>{KAVR3HRImport, StructureLabel, StructureEdit,
                                                        KAVRHRGetStructure, KVRHRVbtn, KAVRHRTPbtn, StructImg})
         w->setVisible(true);
+    FollowClock();
+}
+
+void TFrmReports::FollowClock()
+{
     // An end the operator chose stays; one the window set follows the clock.
     if (toDTIsNow_) {
         const QSignalBlocker quiet(ToDT);

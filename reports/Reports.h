@@ -156,8 +156,6 @@ public:
     // The highlighted point (OldIndex -1: none).
     QLineSeries *OldSeries = nullptr;
     int OldIndex = -1;
-    // The kept history lines of the last Draw, and for every series the row
-    // each of its points came from.
     // The filter the chart was drawn with, as the summary page prints it
     // (Drawn false: no chart, the pickers are printed).
     struct TDrawnFilter {
@@ -165,6 +163,8 @@ public:
         QString Material, JobID;
         QDate From, To;
     } DrawnFilter;
+    // The kept history lines of the last Draw, and for every series the row
+    // each of its points came from.
     THistoryLayout HistoryLayout = THistoryLayout::NewLaser;
     std::vector<THistoryRow> HistoryRows;
     std::array<std::vector<int>, HistorySeriesCount> SeriesRows;
@@ -216,6 +216,10 @@ public:
     void NoPlateMaterial();
     // The relief edits coloured against the plate page's material as it is now.
     void RecolourRelief();
+    // The relief edits with the reading each shows, for recolouring and typing.
+    std::array<std::pair<QLineEdit *, TReliefReading>, 4> ReliefEdits() const;
+    // The chart's end picker follows the clock unless the operator chose it.
+    void FollowClock();
     // One relief edit coloured against the material m (none: white).
     void ColourRelief(QLineEdit *edit, TReliefReading kind, const std::optional<TReportMaterial> &m);
     // Nominal patch labels: an input box sets the caption and the INI key.

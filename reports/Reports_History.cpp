@@ -114,16 +114,6 @@ int NearestPoint(QChart *c, QLineSeries *s, const QPointF &p)
 // Series with more points than this are drawn without markers.
 constexpr qsizetype MarkedPoints = 1000;
 
-// The chart's x of a moment: the milliseconds since the epoch of its local
-// time, through the system's time zone read once (the C library's local
-// time looks at the zone file again for every point).
-double ChartX(TDateTime dt, const QTimeZone &zone)
-{
-    int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0, ms = 0;
-    plat::DecodeDate(dt, y, m, d);
-    plat::DecodeTime(dt, h, n, sec, ms);
-    return static_cast<double>(QDateTime(QDate(y, m, d), QTime(h, n, sec, ms), zone).toMSecsSinceEpoch());
-}
 
 } // namespace
 
@@ -330,10 +320,7 @@ void TFrmReports::DrawbtnClick()
     Fnamelabel->setText(QStringLiteral("-"));
     // An end the operator left as the window set it moves on to now, so a
     // report archived since then is drawn too.
-    if (toDTIsNow_) {
-        const QSignalBlocker quiet(ToDT);
-        ToDT->setDateTime(HistoryQDateTime(plat::Now()));
-    }
+    FollowClock();
     if (CheckType->ItemIndex() == 1)
         PlateChart(NLaserCheck->isChecked());
     else if (NLaserCheck->isChecked())
@@ -437,11 +424,13 @@ void TFrmReports::ShowHistory()
     ChartGrid->ShowRows(headings, &HistoryRows);
     ChartGrid->resizeColumnsToContents();
 
-    // The chart's x of each row, worked out once for all its series.
+    // The chart's x of each row, worked out once for all its series, in the
+    // system's time zone read once (the C library's local time looks at the
+    // zone file again for every point).
     std::vector<double> xs(HistoryRows.size());
     const QTimeZone zone = QTimeZone::systemTimeZone();
     for (size_t r = 0; r < HistoryRows.size(); ++r)
-        xs[r] = ChartX(HistoryRows[r].X, zone);
+        xs[r] = static_cast<double>(HistoryQDateTime(HistoryRows[r].X, zone).toMSecsSinceEpoch());
 
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0, rMin = 0, rMax = 0;
     bool anyX = false, anyY = false, anyR = false;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <utility>
 #include <cstdio>
 
 namespace {
@@ -565,12 +566,26 @@ QString HistoryReportPath(const THistoryRow &row)
     return plat::FindFileCaseless(plat::JoinPath(row.Folder, row.File));
 }
 
-QDateTime HistoryQDateTime(TDateTime dt)
+namespace {
+std::pair<QDate, QTime> DecodeHistoryDateTime(TDateTime dt)
 {
     int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0, ms = 0;
     plat::DecodeDate(dt, y, m, d);
     plat::DecodeTime(dt, h, n, sec, ms);
-    return QDateTime(QDate(y, m, d), QTime(h, n, sec, ms));
+    return {QDate(y, m, d), QTime(h, n, sec, ms)};
+}
+} // namespace
+
+QDateTime HistoryQDateTime(TDateTime dt)
+{
+    const auto [date, time] = DecodeHistoryDateTime(dt);
+    return QDateTime(date, time);
+}
+
+QDateTime HistoryQDateTime(TDateTime dt, const QTimeZone &zone)
+{
+    const auto [date, time] = DecodeHistoryDateTime(dt);
+    return QDateTime(date, time, zone);
 }
 
 TDateTime HistoryDateTime(const QDateTime &dt)

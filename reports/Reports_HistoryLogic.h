@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <QStringList>
 
 #include <array>
@@ -145,4 +146,6 @@ QString HistoryReportPath(const THistoryRow &row);
 
 // The date-time pickers and the chart's axis work in QDateTime (local time).
 QDateTime HistoryQDateTime(TDateTime dt);
+// The same in a time zone read once (a chart's many points).
+QDateTime HistoryQDateTime(TDateTime dt, const QTimeZone &zone);
 TDateTime HistoryDateTime(const QDateTime &dt);

@@ -392,10 +392,6 @@ void TFrmReports::Connect()
 
     // A value the operator types is judged as it enters, as a measured one.
     connect(StainRes, &QLineEdit::textEdited, this, [this] { CheckTolStain(); });
-    const std::pair<QLineEdit *, TReliefReading> typed[] = {{P100_Edit, TReliefReading::Solid},
-                                                           {P50_Edit, TReliefReading::Dot50},
-                                                           {TO_Edit, TReliefReading::TO},
-                                                           {ReliefdepthEdit, TReliefReading::Depth}};
-    for (const auto &[edit, kind] : typed)
+    for (const auto &[edit, kind] : ReliefEdits())
         connect(edit, &QLineEdit::textEdited, this, [this, e = edit, k = kind] { ColourRelief(e, k, PlateMaterial()); });
 }

@@ -222,14 +222,18 @@ void TFrmReports::ShowPDFInternbtn()
                                                 : page == PlateCheck && PlateMaterial().has_value());
 }
 
+std::array<std::pair<QLineEdit *, TReliefReading>, 4> TFrmReports::ReliefEdits() const
+{
+    return {{{P100_Edit, TReliefReading::Solid},
+             {P50_Edit, TReliefReading::Dot50},
+             {TO_Edit, TReliefReading::TO},
+             {ReliefdepthEdit, TReliefReading::Depth}}};
+}
+
 void TFrmReports::RecolourRelief()
 {
     const std::optional<TReportMaterial> m = PlateMaterial();
-    const std::pair<QLineEdit *, TReliefReading> edits[] = {{P100_Edit, TReliefReading::Solid},
-                                                           {P50_Edit, TReliefReading::Dot50},
-                                                           {TO_Edit, TReliefReading::TO},
-                                                           {ReliefdepthEdit, TReliefReading::Depth}};
-    for (const auto &[edit, kind] : edits)
+    for (const auto &[edit, kind] : ReliefEdits())
         ColourRelief(edit, kind, m);
 }
 
