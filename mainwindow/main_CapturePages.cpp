@@ -76,6 +76,8 @@ bool TFrmMain::CaptureMetalPlate()
     if (!FrmPreview || !FrmRS)
         return false;
     MyProgressBar->setValue(0);
+    // The zero is lit at the operator's brightness, not a loaded picture's.
+    TakeBackOperatorBrightness();
     const int p = GetPageIndex(ImgPageControl->currentWidget());
     FrmPreview->SetShutterSpeed(ReflShutterTable[9] + 2, ReflGainOffsetTable[9] + RefGain, PageMirror[p], PageFlip[p]);
     const int o = 5 * BRReflBar->Position();

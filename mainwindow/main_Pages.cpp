@@ -91,6 +91,10 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
     // Run again by the settings dialog on the page already shown: the page
     // is set up anew but its analysis and result stay.
     const bool samePage = Sender && Sender == FrmSettings;
+    // Another page lights the head again: with the operator's brightness, not
+    // a loaded picture's shown on the bar.
+    if (!samePage)
+        TakeBackOperatorBrightness();
     QWidget *active = ImgPageControl->currentWidget();
     const TPageKind kind = PageKindOf(active);
     const int page = PageNumberOf(kind);

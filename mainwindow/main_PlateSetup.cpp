@@ -107,6 +107,9 @@ void TFrmMain::PlateTypeTransChange(QObject *Sender)
     if (FrmPreview)
         FrmPreview->VideoStatus = 4; // frames keep coming, none is shown until the camera restarts
     WaitCursor wait;
+    // The type is set up from the operator's brightness, not a loaded
+    // picture's shown on the bar.
+    TakeBackOperatorBrightness();
     const QScopedValueRollback<bool> setup(plateSetupRunning_, true);
     // The sharpness of the general setting; the Reflection and QVD types
     // (and a customised Dot Shape type) take their own below.

@@ -106,6 +106,27 @@ TEST_F(BrightnessMemory, ALoadedPictureChangesNoBrightnessSetting)
         EXPECT_EQ(camera()->Gain(), gain);
         dialogs.clear();
     }
+
+    // A type chosen while the bar shows the picture's brightness comes with
+    // its own, also when that equals the picture's: the next live picture
+    // keeps it instead of the type shown before.
+    choose(1);
+    FrmMain->BRReflBar->SetPosition(-20);
+    choose(2);
+    TBitmap picture = testsupport::MakeUniform(1280, 1024, RGB(128, 128, 128));
+    TFrmPreview::SetPPI(picture, 15000, 12, 40, 2, 0, 100, 30, 0, transmission, 0);
+    FrmMain->iBild = picture;
+    FrmPreview->VideoStatus = 4;
+    const QString file = dir.filePath(QStringLiteral("stored.bmp"));
+    dialogs.FileNext(file);
+    FrmMain->Savebtn->click();
+    dialogs.FileNext(file);
+    FrmMain->FileOpenBtnClick();
+    ASSERT_EQ(FrmMain->BRReflBar->Position(), -20);
+    choose(1);
+    FrmMain->PreviewbtnClick();
+    EXPECT_EQ(FrmMain->BRReflBar->Position(), -20);
+    EXPECT_EQ(ini::KAVR3::ReadBrReflPos(dir.iniPath(), 0, 2).Position, 5);
 }
 
 } // namespace
