@@ -165,6 +165,8 @@ private:
     // The settings dialog's column counts set to the layout l.
     void ShowLayoutInSettings(const jobstat::TLayout &l);
     jobstat::TShift CurrentShift() const;
+    // Replaces file with the grid's rows; false with the reason in why.
+    bool WriteShift(const QString &file, QString *why) const;
     void MarkPicture(const QString &file, int row);
     QString RowKey(int row) const;
     // The value's row: the one being measured, whatever row the operator looked at.

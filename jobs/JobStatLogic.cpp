@@ -100,9 +100,11 @@ QStringList GenericHeader(const TLayout &l, const QString &rulingCaption)
     return h;
 }
 
+QString RulingUnitCaption(int units) { return units != 0 ? QStringLiteral("L/Inch") : QStringLiteral("L/cm"); }
+
 QStringList ReferenceHeader(const TLayout &l, const TMatRecord &ref, int units)
 {
-    QStringList h{units != 0 ? QStringLiteral("L/Inch") : QStringLiteral("L/cm")};
+    QStringList h{RulingUnitCaption(units)};
     for (int i = 1; i <= l.JR; ++i)
         h << Fixed(ref.AsFloat(QStringLiteral("PD") + QString::number(i)), 2) + QLatin1Char('%');
     if (l.D == 1)

@@ -62,6 +62,9 @@ bool OutOfTolerance(double v, double target, double tol);
 // The mask bit of the cell: set when the text is compared and out of tolerance.
 bool CellOutOfTolerance(const TLayout &l, int col, const QString &text, const TMatRecord &ref);
 
+// The caption of a ruling's unit under a units choice (a reference's Units
+// or the program's): "L/cm" for 0, "L/Inch" for the others.
+QString RulingUnitCaption(int units);
 // The header texts of columns 3.. without a reference: ruling caption,
 // "DOT1".., "3D", "TH1", "REL1".. (the identifier column is left empty).
 QStringList GenericHeader(const TLayout &l, const QString &rulingCaption);

@@ -39,6 +39,11 @@ jobstat::TShift TJobStatFrm::CurrentShift() const
     return s;
 }
 
+bool TJobStatFrm::WriteShift(const QString &file, QString *why) const
+{
+    return plat::WriteFileAtomic(file, jobstat::ShiftFileBytes(CurrentShift()), why);
+}
+
 bool TJobStatFrm::AnyValue() const
 {
     for (int r = 0; r < ValGrid->RowCount(); ++r)
@@ -59,7 +64,7 @@ bool TJobStatFrm::SaveStatistics(const QString &afile)
         return false;
     }
     QString why;
-    if (!plat::WriteFileAtomic(afile, jobstat::ShiftFileBytes(CurrentShift()), &why)) {
+    if (!WriteShift(afile, &why)) {
         MessageBox(QStringLiteral("The shift file \"%1\" cannot be written: %2").arg(afile, why),
                    QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
         return false;
@@ -72,7 +77,7 @@ TJobStatFrm::TRowsKept TJobStatFrm::KeepRows()
     QString question;
     if (!fname.isEmpty()) {
         QString why;
-        if (plat::WriteFileAtomic(fname, jobstat::ShiftFileBytes(CurrentShift()), &why))
+        if (WriteShift(fname, &why))
             return TRowsKept::Saved;
         question = QStringLiteral("The shift file \"%1\" cannot be written: %2\n\nYes: keep its rows in a new shift.\n"
                                   "No: leave the rows it could not save.\nCancel: keep the shift open.")
@@ -93,8 +98,9 @@ TJobStatFrm::TRowsKept TJobStatFrm::KeepRows()
 void TJobStatFrm::KeepRowsUnasked()
 {
     QString why;
+    const QByteArray bytes = jobstat::ShiftFileBytes(CurrentShift());
     if (!fname.isEmpty()) {
-        if (plat::WriteFileAtomic(fname, jobstat::ShiftFileBytes(CurrentShift()), &why))
+        if (plat::WriteFileAtomic(fname, bytes, &why))
             return;
         std::fprintf(stderr, "KAVR3PRO: the shift file \"%s\" cannot be written: %s\n", qUtf8Printable(fname),
                      qUtf8Printable(why));
@@ -103,7 +109,6 @@ void TJobStatFrm::KeepRowsUnasked()
     }
     // Where the operator looks for shift files first, then folders that are
     // there whatever the settings say.
-    const QByteArray bytes = jobstat::ShiftFileBytes(CurrentShift());
     const QString name = jobstat::KeptRowsName(fname, plat::Now());
     QStringList folders{StatFolder(), TFrmMatRef::ProgramFolder(), QDir::homePath(), QDir::tempPath()};
     folders.removeDuplicates();

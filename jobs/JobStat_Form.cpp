@@ -22,7 +22,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QEvent>
@@ -299,9 +298,7 @@ void TJobStatFrm::SetRefs()
             continue;
         if (!unitOf.contains(name)) {
             const std::optional<TMatRecord> rec = t->Lookup(QStringLiteral("Name"), name);
-            unitOf[name] = !rec ? QString()
-                           : rec->AsInteger(QStringLiteral("Units")) != 0 ? QStringLiteral("L/Inch")
-                                                                        : QStringLiteral("L/cm");
+            unitOf[name] = rec ? jobstat::RulingUnitCaption(rec->AsInteger(QStringLiteral("Units"))) : QString();
         }
         if (const QString u = unitOf.value(name); !u.isEmpty() && !units.contains(u))
             units << u;
@@ -312,19 +309,13 @@ void TJobStatFrm::SetRefs()
         MessGrid->Cells(3 + i, 0) = h[i];
     // A heading shows whole: a column narrower than its heading widens, in
     // the values' grid below it too.
-    const QFontMetrics fm(MessGrid->font());
-    int grown = 0;
-    for (int c = 0; c < MessGrid->ColCount(); ++c) {
-        const int need = fm.horizontalAdvance(MessGrid->Cell(c, 0)) + 10;
-        if (need <= MessGrid->ColWidths(c))
-            continue;
-        const int extra = need - MessGrid->ColWidths(c);
-        grown += extra;
-        MessGrid->SetColWidths(c, need);
-        ValGrid->SetColWidths(c, ValGrid->ColWidths(c) + extra);
-    }
-    for (TStringGrid *g : {MessGrid, ValGrid})
-        g->setMinimumWidth(g->minimumWidth() + grown);
+    QList<int> before;
+    for (int c = 0; c < MessGrid->ColCount(); ++c)
+        before << MessGrid->ColWidths(c);
+    const int grown = MessGrid->FitColumnsToHeadings();
+    for (int c = 0; c < MessGrid->ColCount() && grown > 0; ++c)
+        ValGrid->SetColWidths(c, ValGrid->ColWidths(c) + MessGrid->ColWidths(c) - before[c]);
+    ValGrid->setMinimumWidth(ValGrid->minimumWidth() + grown);
 }
 
 void TJobStatFrm::FormActivate()

@@ -102,13 +102,16 @@ void TJobStatFrm::OutputJobPDF(int aRow, bool show)
     // A row finished again after later plates replaced its pictures keeps
     // the report it was first given, which shows them.
     const QString home = FrmMain->HomeDir;
-    auto lost = [&](int col, const QString &name) {
-        return !ValGrid->Cell(col, aRow).isEmpty() &&
-               !PictureOfRow(plat::JoinPath(home, QStringLiteral("JOBIMG/") + name), aRow);
+    // The latest plate's pictures: a dot patch's by its number, the dot shape's "D3".
+    auto jobPicture = [&home](const QString &stem) {
+        return plat::JoinPath(home, QStringLiteral("JOBIMG/") + stem + QStringLiteral(".bmp"));
     };
-    bool pictureLost = l.D == 1 && lost(l.JR + 4, QStringLiteral("D3.bmp"));
+    auto lost = [&](int col, const QString &stem) {
+        return !ValGrid->Cell(col, aRow).isEmpty() && !PictureOfRow(jobPicture(stem), aRow);
+    };
+    bool pictureLost = l.D == 1 && lost(l.JR + 4, QStringLiteral("D3"));
     for (int i = 0; i < l.JR; ++i)
-        pictureLost = pictureLost || lost(4 + i, QString::number(i) + QStringLiteral(".bmp"));
+        pictureLost = pictureLost || lost(4 + i, QString::number(i));
     if (pictureLost && FileExists(path)) {
         StatusBar1->showMessage(QStringLiteral("The plate report \"%1\" keeps its earlier version: the pictures of "
                                                "this plate have since been replaced by another plate's.")
@@ -156,7 +159,7 @@ void TJobStatFrm::OutputJobPDF(int aRow, bool show)
         }
         // The patch's picture when it is the row's own (the file holds the
         // latest plate's); the row's values are printed in either case.
-        const QString file = plat::JoinPath(home, QStringLiteral("JOBIMG/") + QString::number(i) + QStringLiteral(".bmp"));
+        const QString file = jobPicture(QString::number(i));
         if (PictureOfRow(file, aRow))
             image(Picture(file), 24, y, 110);
         const QString n = QString::number(i + 1);
@@ -190,7 +193,7 @@ void TJobStatFrm::OutputJobPDF(int aRow, bool show)
         if (!d3.isEmpty())
             image(QImage::fromData(d3), 350, 210, 80);
         const QString cell = ValGrid->Cell(l.JR + 4, aRow);
-        const QString file = plat::JoinPath(home, QStringLiteral("JOBIMG/D3.bmp"));
+        const QString file = jobPicture(QStringLiteral("D3"));
         if (!cell.isEmpty()) {
             if (PictureOfRow(file, aRow))
                 image(Picture(file), 450, 210, 80);
@@ -202,7 +205,7 @@ void TJobStatFrm::OutputJobPDF(int aRow, bool show)
     text(350, 365, QStringLiteral("Operator:  ") + ValGrid->Cell(1, aRow));
     text(350, 380, QStringLiteral("Material:  ") + ValGrid->Cell(2, aRow));
     text(350, 395,
-         (ref.AsInteger(QStringLiteral("Units")) == 0 ? QStringLiteral("L/cm:  ") : QStringLiteral("L/Inch:  ")) +
+         jobstat::RulingUnitCaption(ref.AsInteger(QStringLiteral("Units"))) + QStringLiteral(":  ") +
              ValGrid->Cell(3, aRow));
 
     // Verdict: icon and text, the text ending at x 570.

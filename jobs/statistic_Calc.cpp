@@ -175,11 +175,8 @@ int MeasuringRowAfterDelete(TStatTable &t, int measuring, int top, int n)
         return std::min(measuring, t.RowCount() - 1);
     if (measuring >= top + n)
         return std::min(measuring - n, t.RowCount() - 1);
-    auto empty = [&t](int r) {
-        return std::all_of(t.Rows[r].cbegin(), t.Rows[r].cend(), [](const QString &c) { return c.isEmpty(); });
-    };
     for (int r = top; r < t.RowCount(); ++r)
-        if (empty(r))
+        if (t.RowEmpty(r))
             return r;
     t.SetRowCount(t.RowCount() + 1);
     return t.RowCount() - 1;

@@ -112,7 +112,7 @@ void TFrmStatistics::LoadStatFile(const QString &fname)
         // when the page takes no more.
         const QList<TSampleFileRow> rows = ReadSampleLines(lines);
         if (insertSampleRows(rows) < rows.size())
-            ShowMessage(StatPageFullMessage());
+            pageFull();
     } else if (page == SeriesPage || page == LinePage) {
         TStringGrid *g = page == SeriesPage ? SeriesGrid : LineGrid;
         (page == SeriesPage ? Jobnamelabel : LineJobNameLabel)->setText(StatFileLabel(fname));

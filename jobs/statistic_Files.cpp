@@ -54,6 +54,13 @@ void TStatTable::ClearRow(int r)
         cell.clear();
 }
 
+bool TStatTable::RowEmpty(int r) const
+{
+    if (r < 0 || r >= RowCount())
+        return true;
+    return std::all_of(Rows[r].cbegin(), Rows[r].cend(), [](const QString &c) { return c.isEmpty(); });
+}
+
 QStringList TStatTable::Column(int c, int from) const
 {
     QStringList out;
@@ -73,8 +80,7 @@ QStringList SampleFileLines(const TStatTable &t)
 QStringList GridFileLines(const TStatTable &t)
 {
     int end = t.RowCount();
-    while (end > 0 && std::all_of(t.Rows[end - 1].cbegin(), t.Rows[end - 1].cend(),
-                                  [](const QString &c) { return c.isEmpty(); }))
+    while (end > 0 && t.RowEmpty(end - 1))
         --end;
     QStringList lines;
     for (int r = 0; r < end; ++r) {
@@ -141,8 +147,7 @@ int InsertSampleRows(TStatTable &t, int &current, const QList<TSampleFileRow> &r
         t.SetRowCount(r + 1);
     int taken = 0;
     for (const TSampleFileRow &row : rows) {
-        const QStringList &cells = t.Rows[r];
-        if (std::any_of(cells.cbegin(), cells.cend(), [](const QString &c) { return !c.isEmpty(); })) {
+        if (!t.RowEmpty(r)) {
             if (t.RowCount() - 1 >= maxRows)
                 break;
             t.Rows.insert(r + 1, QStringList(t.ColCount, QString()));

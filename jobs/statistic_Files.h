@@ -28,6 +28,8 @@ struct TStatTable {
     // New rows are empty; rows past n are dropped.
     void SetRowCount(int n);
     void ClearRow(int r);
+    // Every cell of row r is "" (a row outside the table is empty too).
+    bool RowEmpty(int r) const;
     // Column c from row `from` to the last row.
     QStringList Column(int c, int from = 0) const;
 };

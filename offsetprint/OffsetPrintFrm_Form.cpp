@@ -13,7 +13,6 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -425,15 +424,11 @@ void TFrmOffset::SetLanguage()
         // A column is as wide as its heading at least (the captions are the
         // main window's and change with the language and the units), and the
         // grid as wide as its columns, so every heading shows whole.
-        const QFontMetrics fm(Resgrid->font());
-        int columns = 0;
-        for (int c = 0; c < Resgrid->ColCount(); ++c) {
-            const int heading = fm.horizontalAdvance(Resgrid->Cell(c, 0)) + 10;
-            Resgrid->SetColWidths(c, std::max(Resgrid->DefaultColWidth(), heading));
-            columns += Resgrid->ColWidths(c);
-        }
+        for (int c = 0; c < Resgrid->ColCount(); ++c)
+            Resgrid->SetColWidths(c, Resgrid->DefaultColWidth());
         const int bar = Resgrid->verticalScrollBar()->sizeHint().width();
-        Resgrid->setMinimumWidth(columns + 2 * Resgrid->frameWidth() + bar);
+        Resgrid->setMinimumWidth(Resgrid->ColCount() * Resgrid->DefaultColWidth() + 2 * Resgrid->frameWidth() + bar);
+        Resgrid->FitColumnsToHeadings();
         if (FrmMain->DotAreaLabel)
             DotSeries->setName(FrmMain->DotAreaLabel->text());
     }

@@ -2,6 +2,7 @@
 #include "SysUtils.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QAbstractButton>
@@ -342,6 +343,21 @@ void TStringGrid::ClearCells()
 {
     cells_.clear();
     refreshAll();
+}
+
+int TStringGrid::FitColumnsToHeadings()
+{
+    const QFontMetrics fm(font());
+    int grown = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        const int need = fm.horizontalAdvance(Cell(c, 0)) + 10;
+        if (need <= columnWidth(c))
+            continue;
+        grown += need - columnWidth(c);
+        setColumnWidth(c, need);
+    }
+    setMinimumWidth(minimumWidth() + grown);
+    return grown;
 }
 
 // ---- memo ---------------------------------------------------------------------

@@ -188,6 +188,10 @@ public:
     // Row r's texts, column 0 first.
     QStringList Rows(int r) const;
     void ClearCells();
+    // A heading shows whole: each column narrower than its text in row 0
+    // widens to it, and the grid's minimum width grows by as much. Returns
+    // the width added.
+    int FitColumnsToHeadings();
 
 private:
     void refreshItem(int c, int r);
