@@ -9,6 +9,7 @@
 #include "MatRefFrm.h"
 #include "Reports.h"
 #include "Settings.h"
+#include "SysUtils.h"
 #include "TextFiles.h"
 #include "main.h"
 #include "Paths.h"
@@ -17,10 +18,12 @@
 #include "Runtime.h"
 #include "mymath.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -29,6 +32,13 @@
 namespace {
 
 QString Num(double v, int decimals) { return plat::FloatToStrF(v, plat::ffFixed, 7, decimals); }
+
+// The UNITS label of a record's units choice, and back: choice 2 counts
+// rulings in L/inch and lengths in mm, which neither LPI nor LPcm says.
+QString UnitsLabel(int units)
+{
+    return units == 1 ? QStringLiteral("LPI") : units == 2 ? QStringLiteral("MIXED") : QStringLiteral("LPcm");
+}
 
 } // namespace
 
@@ -59,7 +69,7 @@ QStringList ReferenceXmlBlock(const TMatRecord &r, bool Laser, int Num_, int JRN
     elem("QRCODEID", text("QRCodeID"));
     elem("MODE", r.AsInteger(QStringLiteral("Transparent")) != 0 ? QStringLiteral("REFLECTION")
                                                                    : QStringLiteral("TRANSMISSION"));
-    elem("UNITS", r.AsInteger(QStringLiteral("Units")) == 1 ? QStringLiteral("LPI") : QStringLiteral("LPcm"));
+    elem("UNITS", UnitsLabel(r.AsInteger(QStringLiteral("Units"))));
     if (Laser) {
         m << QStringLiteral("<LASER>");
         elem("TYPE", whole("LPType"));
@@ -195,6 +205,18 @@ QString UpdateFileName(const QString &hotFolderSetting, const QString &homeDir, 
     return plat::FindFileCaseless(plat::JoinPath(folder, QStringLiteral("REF_") + code + QStringLiteral(".xml")));
 }
 
+TRealRange RealFieldRange(const QString &field)
+{
+    // Dot areas, their nominal patches and tolerances are percentages; every
+    // other target and tolerance (densities, rulings, lengths, the structure
+    // index) is a size, which is never below 0.
+    static const QStringList percents = {"LD50", "LD50Tol", "LDMin", "LDMinTol"};
+    const bool dotArea = field.size() >= 3 && field.startsWith(QLatin1String("PD")) && field[2].isDigit();
+    if (dotArea || percents.contains(field))
+        return {0.0, 100.0};
+    return {0.0, std::numeric_limits<double>::infinity()};
+}
+
 TIntRange IntFieldRange(const QString &field)
 {
     // Laser plate types are the editor's four items; plate and dot-shape type
@@ -212,13 +234,8 @@ double UpdateValueFactor(const QString &field, int fileUnits, int recordUnits)
     static const QStringList lengths = {"R100", "R100Tol", "Relief", "ReliefTol"};
     if (fileUnits < 0)
         return 1.0;
-    if (rulings.contains(field)) {
-        // The export writes LPcm also for units choice 2, whose rulings are
-        // L/inch: an LPcm file's rulings on such a record are its own.
-        if (fileUnits == 0 && recordUnits == 2)
-            return 1.0;
+    if (rulings.contains(field))
         return UnitFactor(TUnitQuantity::Ruling, fileUnits, recordUnits);
-    }
     if (lengths.contains(field))
         return UnitFactor(TUnitQuantity::Length, fileUnits, recordUnits);
     return 1.0;
@@ -234,6 +251,22 @@ struct TNode {
     QString Text;           // the element's own character data
     QVector<int> Children;  // element children, in order
 };
+
+// A number as a file writes one: digits with one decimal separator (a
+// point, or a comma as some systems write it), a sign and an exponent;
+// nothing before or after it but blanks.
+bool ReadNumber(const QString &text, double &v)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d{1,3})?$"));
+    QString t = text.trimmed();
+    if (!t.contains(QLatin1Char('.')) && t.count(QLatin1Char(',')) == 1)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!number.match(t).hasMatch())
+        return false;
+    bool ok = false;
+    v = t.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
 
 bool ReadWhole(const QString &text, long double &v)
 {
@@ -314,6 +347,8 @@ TUpdate ReadUpdate(const QByteArray &bytes)
                     u.Units = 1;
                 else if (text.compare(QLatin1String("LPcm"), Qt::CaseInsensitive) == 0)
                     u.Units = 0;
+                else if (text.compare(QLatin1String("MIXED"), Qt::CaseInsensitive) == 0)
+                    u.Units = 2;
             }
             continue;
         }
@@ -324,11 +359,22 @@ TUpdate ReadUpdate(const QByteArray &bytes)
                 scopeIndex = s;
                 break;
             }
-        const TNode &scope = nodes[scopeIndex];
-        for (int i : scope.Children) {
-            const TNode &item = nodes[i];
-            if (!item.Children.isEmpty())
+        // Its text-only children are items; a child with elements of its own
+        // is a block in it (the export writes the plate's blocks inside
+        // PLATE), read the same way one level down.
+        QVector<std::pair<int, int>> items; // (scope, item)
+        for (int i : nodes[scopeIndex].Children) {
+            if (nodes[i].Children.isEmpty()) {
+                items.append({scopeIndex, i});
                 continue;
+            }
+            for (int k : nodes[i].Children)
+                if (nodes[k].Children.isEmpty())
+                    items.append({i, k});
+        }
+        for (const auto &[scopeAt, itemAt] : items) {
+            const TNode &scope = nodes[scopeAt];
+            const TNode &item = nodes[itemAt];
             bool isString = false;
             const QString field = GetDBFieldName(scope.Name, item.Name, isString);
             if (field.isEmpty()) {
@@ -359,10 +405,14 @@ TUpdate ReadUpdate(const QByteArray &bytes)
                                       .arg(range.Max));
                 v.Value = static_cast<int>(n);
             } else {
-                const double f = ParseValueText(item.Text);
-                if (!std::isfinite(f))
-                    return refuse(QStringLiteral("%1 %2 \"%3\" is not a number")
-                                      .arg(scope.Name, item.Name, item.Text.trimmed().left(40)));
+                double f = 0;
+                const TRealRange range = RealFieldRange(field);
+                if (!ReadNumber(item.Text, f) || f < range.Min || f > range.Max)
+                    return refuse(QStringLiteral("%1 %2 (%3) \"%4\" is not a number %5")
+                                      .arg(scope.Name, item.Name, field, item.Text.trimmed().left(40),
+                                           std::isinf(range.Max)
+                                               ? QStringLiteral("of %1 or more").arg(range.Min)
+                                               : QStringLiteral("from %1 to %2").arg(range.Min).arg(range.Max)));
                 v.Value = f;
             }
             u.Values.append(v);
@@ -390,25 +440,28 @@ QString LangLine(const char *section, int k)
 // An update file is read whole; one this large is no reference.
 constexpr qint64 MaxUpdateBytes = 1 << 20;
 
+// A reason as a part of a sentence: without its closing full stops.
+QString WithoutStop(QString why)
+{
+    why = why.trimmed();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return why;
+}
+
 void ShowDeleteFailure(const QFile &file)
 {
     ShowMessage(LangLine("FRMREPORTS", 43) + QStringLiteral("\r\n\r\n") + file.fileName() + QStringLiteral(": ") +
                 file.errorString());
 }
 
-// The folder the export dialog starts in: the output hot folder's folder
-// part (up to its last separator), created when missing; else the program folder.
+// The folder the export dialog starts in: the output hot folder itself,
+// created when missing; else the program folder.
 QString ExportStartFolder(const QString &setting, const QString &home)
 {
-    if (setting.trimmed().isEmpty())
-        return home;
-    QString s = setting.trimmed();
-    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString folder = ExtractFileDir(s);
+    const QString folder = ptxml::HotFolder(setting, home);
     if (folder.isEmpty())
         return home;
-    if (QDir::isRelativePath(folder))
-        folder = plat::JoinPath(home, folder);
     return ForceDirectories(folder) ? folder : home;
 }
 
@@ -450,10 +503,11 @@ void TFrmMatRef::CheckForUpdatebtnClick()
 {
     if (!MatTable->Active() || MatTable->IsEmpty())
         return;
-    CheckForUpdate(MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString());
+    // Asked for: a refusal is said every time.
+    CheckForUpdate(MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString(), false);
 }
 
-void TFrmMatRef::CheckForUpdate(const QString &QRID)
+void TFrmMatRef::CheckForUpdate(const QString &QRID, bool quietRepeat)
 {
     if (!FrmSettings || !FrmSettings->XMLHotFolderInput || !MatTable->Active())
         return;
@@ -465,9 +519,20 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID)
     if (path.isEmpty() || !FileExists(path))
         return;
     const QString fileName = ExtractFileName(path);
+    QByteArray bytes;
+    // A refusal leaves the record and the file as they were and is said once
+    // for the file as it is: the update runs each time the reference is
+    // chosen or scanned, and the operator keeps working with the reference
+    // while the file waits to be mended.
     const auto refuse = [&](const QString &why) {
-        Application.ShowException(QStringLiteral("%1: %2. The reference is not updated and the file is kept")
-                                      .arg(fileName, why));
+        const QString message =
+            QStringLiteral("%1: %2. The reference is not updated and the file is kept").arg(fileName, why);
+        const QString key = path + QLatin1Char('\n') + message + QLatin1Char('\n') +
+                            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+        const bool said = refusalsSaid_.contains(key);
+        refusalsSaid_.insert(key);
+        if (!said || !quietRepeat)
+            Application.ShowException(message);
     };
 
     // The whole file is read and checked before the table is touched.
@@ -476,7 +541,7 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID)
         return refuse(file.errorString());
     if (file.size() > MaxUpdateBytes)
         return refuse(QStringLiteral("the file is larger than %1 bytes").arg(MaxUpdateBytes));
-    const QByteArray bytes = file.readAll();
+    bytes = file.readAll();
     file.close();
     if (FrmSettings->XMLMemo)
         FrmSettings->XMLMemo->Lines.SetText(ptxml::DecodeXmlBytes(bytes));
@@ -492,6 +557,9 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID)
     case refxml::UpdateStatus::Refused:
         return refuse(u.Error);
     }
+    // A database that can only be read takes no update.
+    if (!MatTable->ReadOnlyReason().isEmpty())
+        return refuse(WithoutStop(MatTable->ReadOnlyReason()));
     // A new name must be a name, and no other reference's.
     const QStringList codes = MatTable->Values(QStringLiteral("QRCodeID"));
     const QStringList names = MatTable->Values(QStringLiteral("Name"));
@@ -507,17 +575,31 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID)
 
     TMaterialTable &t = *MatTable;
     bool isNew = false;
-    if (t.Locate(QStringLiteral("QRCodeID"), QRID)) {
-        t.Edit();
-    } else {
-        t.Append();
-        t.FieldByName(QStringLiteral("QRCodeID")).SetAsString(QRID);
-        isNew = true;
-    }
     int count = 0;
     QVector<QPair<QString, QString>> renames;
-    bool saved = false;
+    // The lists of reference names follow a rename before the record is
+    // posted: the post reloads the report window's lists, which keep each
+    // page's material by its name (renames back: the post was refused).
+    const auto renameInLists = [&](bool back) {
+        for (const auto &r : renames) {
+            const QString &from = back ? r.second : r.first, &to = back ? r.first : r.second;
+            if (FrmReports)
+                FrmReports->UpdateReferencebx(from, to);
+            if (FrmJobStatView)
+                FrmJobStatView->UpdateReferencebx(from, to);
+            if (JobStatFrm)
+                JobStatFrm->UpdateReferencebx(from, to);
+        }
+    };
+    bool saved = false, listsRenamed = false;
     try {
+        if (t.Locate(QStringLiteral("QRCodeID"), QRID)) {
+            t.Edit();
+        } else {
+            t.Append();
+            t.FieldByName(QStringLiteral("QRCodeID")).SetAsString(QRID);
+            isNew = true;
+        }
         // A new reference is in the file's units and mode; an existing one
         // keeps its units and takes the values converted into them.
         if (isNew && u.Units >= 0)
@@ -546,34 +628,41 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID)
             const QString old = t.FieldByName(QStringLiteral("Name")).AsString();
             if (name == old)
                 continue;
-            renames.append({old, name});
+            // A new reference is named, not renamed: no list holds it yet.
+            if (!isNew)
+                renames.append({old, name});
             t.FieldByName(QStringLiteral("Name")).SetAsString(name);
             ++count;
         }
         if ((isNew && count >= 14) || (!isNew && count >= 1)) {
             t.FieldByName(QStringLiteral("LastModification")).SetAsDateTime(plat::Now());
+            renameInLists(false);
+            listsRenamed = true;
             t.Post();
             saved = true;
         } else {
             t.Cancel();
         }
-    } catch (...) {
+    } catch (const std::exception &e) {
         // Nothing half-applied stays in the buffer; the file stays for another try.
         if (t.State() == TDataSetState::dsEdit || t.State() == TDataSetState::dsInsert)
             t.Cancel();
+        if (listsRenamed)
+            renameInLists(true);
+        const auto *x = dynamic_cast<const Exception *>(&e);
+        return refuse(WithoutStop(x ? x->Message() : QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        if (t.State() == TDataSetState::dsEdit || t.State() == TDataSetState::dsInsert)
+            t.Cancel();
+        if (listsRenamed)
+            renameInLists(true);
         throw;
     }
     if (saved) {
-        for (const auto &r : renames) {
-            if (FrmReports)
-                FrmReports->UpdateReferencebx(r.first, r.second);
-            if (FrmJobStatView)
-                FrmJobStatView->UpdateReferencebx(r.first, r.second);
-            if (JobStatFrm)
-                JobStatFrm->UpdateReferencebx(r.first, r.second);
+        for (const auto &r : renames)
             emit ReferenceRenamed(r.first, r.second);
-        }
-        ShowMessage(QString::number(count) + QLatin1Char(' ') + LangLine("FRMREPORTS", 42) + QStringLiteral(" <") +
+        // One record saved, whatever number of its fields the file set.
+        ShowMessage(QStringLiteral("1 ") + LangLine("FRMREPORTS", 42) + QStringLiteral(" <") +
                     t.FieldByName(QStringLiteral("Name")).AsString() + QLatin1Char('>'));
     }
     if (!file.remove())

@@ -57,7 +57,8 @@ struct TUpdate {
     QStringList PlateNames;       // every PLATENAME text, in order
     // MODE and UNITS directly under REFERENCE (the last of each): the
     // record's Transparent (REFLECTION 1, TRANSMISSION 0) and the units its
-    // values are written in (LPI 1, LPcm 0); -1 when absent or unknown.
+    // values are written in (LPcm 0, LPI 1, MIXED 2: L/inch and mm); -1 when
+    // absent or unknown.
     int Transparent = -1;
     int Units = -1;
 };
@@ -70,10 +71,12 @@ double UpdateValueFactor(const QString &field, int fileUnits, int recordUnits);
 // Reads an update file's bytes (UTF-8, or Windows-1252 when they are not
 // valid UTF-8). A scope is a direct child of REFERENCE with element
 // children; its text-only children are items mapped by GetDBFieldName (the
-// first scope of a name is the one read, also for a later one of that name).
-// Numbers are read leniently; a whole-number field takes only a whole number
-// in its range, and a dot-area block numbered 6 to 9 names no column: both
-// refuse the whole file.
+// first scope of a name is the one read, also for a later one of that name);
+// a scope's children with elements of their own are blocks in it, read the
+// same way (the export writes the plate's blocks inside PLATE). A number
+// field takes only a number in its range (RealFieldRange), a whole-number
+// field only a whole number in its range, and a dot-area block numbered 6 to
+// 9 names no column: each refuses the whole file, naming the field.
 TUpdate ReadUpdate(const QByteArray &bytes);
 
 // The range a whole-number field of an update takes.
@@ -81,5 +84,11 @@ struct TIntRange {
     int Min, Max;
 };
 TIntRange IntFieldRange(const QString &field);
+// The range a number field of an update takes: 0 to 100 for dot areas and
+// their patches and tolerances, 0 or more for every other one.
+struct TRealRange {
+    double Min, Max;
+};
+TRealRange RealFieldRange(const QString &field);
 
 } // namespace refxml

@@ -583,7 +583,7 @@ void TFrmMatRef::RefreshControls()
             e->setEnabled(writable);
             break;
         }
-        case Link::Text: static_cast<QLabel *>(l->w)->setText(text); break;
+        case Link::Text: static_cast<QLabel *>(l->w)->setText(active ? TextOf(f) : text); break;
         case Link::Memo: {
             auto *m = static_cast<QPlainTextEdit *>(l->w);
             if (m->toPlainText() != text)
@@ -602,6 +602,7 @@ void TFrmMatRef::RefreshControls()
     }
     if (writer_ == nullptr || writer_ == Screenrulinggrp)
         SetRulingCaptions();
+    SetDiameterCaptions();
     // The picture of the record.
     const QByteArray img = active ? MatTable->FieldByName(QStringLiteral("D3Img")).AsBytes() : QByteArray();
     QPixmap pm;
@@ -801,8 +802,8 @@ void TFrmMatRef::SetLanguage()
         l->setText(res(1));
     IndexRefLabel->setText(res(10));
     Alpha3D->setText(res(11));
-    for (QLabel *l : {Diameter10, Diameter30, Diameter60})
-        l->setText(res(9) + QStringLiteral(" ->µm"));
+    diameterCaption_ = res(9);
+    SetDiameterCaptions();
     for (int i = 0; i < 10; ++i)
         NavButtons[i]->setToolTip(hints.hint(23 + i));
     // New items uncheck the group: show the record's value again.
@@ -831,6 +832,27 @@ void TFrmMatRef::SetRulingCaptions()
         l->setText(caption);
 }
 
+bool TFrmMatRef::DiametersInMil() const
+{
+    return MatTable->Active() && InchUnitsOf(TUnitQuantity::Micro, MatTable->FieldByName(QStringLiteral("Units")).AsInteger());
+}
+
+void TFrmMatRef::SetDiameterCaptions()
+{
+    const QString caption = diameterCaption_ + QStringLiteral(" ->") + dotshape::UnitText(DiametersInMil());
+    for (QLabel *l : {Diameter10, Diameter30, Diameter60})
+        l->setText(caption);
+}
+
+QString TFrmMatRef::TextOf(const TMatField &f) const
+{
+    // A dot diameter is shown as the Dot Shape page shows one, in the record's unit.
+    static const QStringList diameters = {"D3_10", "D3_30", "D3_60"};
+    if (f.IsNull() || !diameters.contains(f.FieldName()))
+        return f.AsString();
+    return plat::FormatFixed(f.AsFloat(), 3, 1) + dotshape::UnitText(DiametersInMil());
+}
+
 void TFrmMatRef::SetPlateTypes()
 {
     const Lang pt("PLATETYPES");
@@ -847,15 +869,20 @@ void TFrmMatRef::SetPlateTypes()
         PTReflCombo->addItem(pt(k));
     PTReflCombo->setCurrentIndex(0);
 
-    if (FrmMain) {
-        // The group shows the main window's units; only a record being edited takes them.
-        refreshing_ = true;
+    // A record keeps its own units: its rulings, lengths and diameters are
+    // counted in them, so the main window's units are no value of it (one
+    // being edited stays as it is). Without a record the group shows the
+    // main window's units.
+    const bool record = MatTable->Active() && (MatTable->RecordCount() > 0 || MatTable->State() == TDataSetState::dsInsert);
+    refreshing_ = true;
+    if (record) {
+        const TMatField units = MatTable->FieldByName(QStringLiteral("Units"));
+        const int v = units.IsNull() ? -1 : units.AsInteger();
+        Screenrulinggrp->SetItemIndex(v >= 0 && v < Screenrulinggrp->Count() ? v : -1);
+    } else if (FrmMain) {
         Screenrulinggrp->SetItemIndex(FrmMain->Units);
-        refreshing_ = false;
-        const TDataSetState s = MatTable->State();
-        if (s == TDataSetState::dsEdit || s == TDataSetState::dsInsert)
-            MatTable->FieldByName(QStringLiteral("Units")).SetAsInteger(FrmMain->Units);
     }
+    refreshing_ = false;
     SetRulingCaptions();
 
     IndexRefCombo->clear();
@@ -905,6 +932,10 @@ void TFrmMatRef::StoreRecordBoxes()
     TMaterialTable &t = *MatTable;
     if (t.State() != TDataSetState::dsInsert)
         return;
+    // A new record counts in the units the operator measures in: copied
+    // results go into it as shown, and it keeps them until they are converted.
+    if (FrmMain)
+        t.FieldByName(QStringLiteral("Units")).SetAsInteger(FrmMain->Units);
     const int pt = PTRefCombo->currentIndex(), lp = PTReflCombo->currentIndex(), d3 = D3Box->currentIndex();
     const QString ptName = PTRefCombo->currentText(), d3Name = D3Box->currentText();
     if (pt >= 0) {
@@ -1143,6 +1174,17 @@ void TFrmMatRef::HandleQRCode(const QString &s)
     // The code names report files: one that is no plain name is not taken.
     if (!plat::IsPlainName(id))
         return;
+    // A code names one reference: one that another record holds is refused with that record's name.
+    const QStringList codes = MatTable->Values(QStringLiteral("QRCodeID"));
+    const QStringList names = MatTable->Values(QStringLiteral("Name"));
+    const int own = MatTable->State() == TDataSetState::dsInsert ? -1 : MatTable->RecNo();
+    for (int i = 0; i < codes.size(); ++i)
+        if (i != own && codes[i] == id) {
+            ShowMessage(QStringLiteral("The QR code %1 is already the code of the reference \"%2\": it is not "
+                                       "given to this one.")
+                            .arg(id, names.value(i)));
+            return;
+        }
     MatTable->Edit();
     MatTable->FieldByName(QStringLiteral("QRCodeID")).SetAsString(id);
 }

@@ -8,6 +8,7 @@
 #include "Graphics.h"
 #include "MaterialTable.h"
 
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -109,7 +110,8 @@ public:
     void WriteRefToXMLMemo(TMemo *aMemo, bool Laser, int Num, int JRNum, int JR3DNum);
     // Imports REF_<QRID>.xml of the input hot folder into the record of that
     // code, then the customised plate types the record names.
-    void CheckForUpdate(const QString &QRID);
+    // A refused file is said once for its content unless quietRepeat is false.
+    void CheckForUpdate(const QString &QRID, bool quietRepeat = true);
     static QString GetDBFieldName(const QString &Scope, const QString &Item, bool &isString);
 
     // ---- handlers ----
@@ -148,6 +150,7 @@ private:
     QVector<Link *> links_;
     bool refreshing_ = false;
     QWidget *writer_ = nullptr; // the control whose typing is being written
+    QSet<QString> refusalsSaid_; // update files refused, with their content and why
     void BuildForm();
     QLineEdit *AddEdit(QWidget *parent, const QString &field);
     QLabel *AddText(QWidget *parent, const QString &field);
@@ -160,6 +163,12 @@ private:
     void RefreshGrid();
     void RefreshNavigator();
     void SetRulingCaptions();
+    // The 3-D diameters are stored in µm, or mil under units choice 1: the
+    // captions and texts name the record's unit.
+    QString diameterCaption_ = QStringLiteral("Diameter");
+    bool DiametersInMil() const;
+    void SetDiameterCaptions();
+    QString TextOf(const TMatField &f) const;
     bool CanChangeRecord() const; // open and holding a record
     // The plate-type boxes are bound to no field: they show the current
     // record's values, and a new record takes the values they show.

@@ -6,6 +6,7 @@
 #include "Language.h"
 #include "MatRefFrm.h"
 #include "DotShapeLogic.h"
+#include "PageTable.h"
 #include "Paths.h"
 #include "Reports_Standards.h"
 #include "Runtime.h"
@@ -21,7 +22,9 @@
 
 double RulingFromTenths(int value, int units)
 {
-    if (units != 1)
+    // The file keeps rulings in tenths of L/cm; a record counts them in
+    // L/inch under units choice 1 and 2 alike.
+    if (!InchUnitsOf(TUnitQuantity::Ruling, units))
         return value / 10.0;
     return static_cast<double>(plat::RoundToIntegral(value * 2.54L)) / 10.0;
 }

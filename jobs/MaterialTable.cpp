@@ -81,6 +81,33 @@ QString AllColumns()
     throw EDatabaseError(what + QStringLiteral(": ") + text.trimmed());
 }
 
+// Why the engine will not write the open database; empty when it will (or
+// when it cannot tell now, e.g. another program holds the file: the change
+// then says so itself). A write of the header's user version, rolled back,
+// leaves the file's bytes as they were.
+QString WriteRefusal(QSqlDatabase &db)
+{
+    static const QString readOnlyCode = QStringLiteral("8"); // SQLITE_READONLY
+    const auto refusal = [](const QSqlError &e) {
+        if (e.nativeErrorCode() != readOnlyCode && !e.databaseText().contains(QLatin1String("readonly")))
+            return QString();
+        return (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+    };
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")))
+        return QString();
+    const int version = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return refusal(q.lastError());
+    QString why;
+    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
+        why = refusal(q.lastError());
+    q.finish();
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    return why;
+}
+
 int IndexOrRaise(const QString &name)
 {
     const int i = TMaterialTable::FieldIndex(name);
@@ -488,6 +515,15 @@ void TMaterialTable::Open(const QString &fileName)
                         missing.fill(false);
                     }
                 }
+            }
+            // A file that has every column may still be one the engine can
+            // only read (an immutable or write-protected file, a newer write
+            // format): ask it with a write that is rolled back, so the editor
+            // offers no change that would fail only at Post.
+            if (cannot.isEmpty() && !byPlace) {
+                const QString why = WriteRefusal(db);
+                if (!why.isEmpty())
+                    cannot << QStringLiteral("the database engine cannot write it (%1)").arg(why);
             }
         } catch (...) {
             db.close();

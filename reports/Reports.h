@@ -57,7 +57,6 @@ public:
 
     // ---- fields ----
     QWidget *tabpage = nullptr;   // the main window's page the plate check measures on
-    TRepRefList RefList;          // reference standards
     bool PrintWT = false;         // the PDF being made carries the verdict icon
     uint8_t CheckTol[10] = {};    // verdict bytes (bit 1 within, 2 at, 4 outside)
     int ispix = 0;                // the panel the next pushed result goes to
@@ -240,7 +239,6 @@ public:
     void MinDotClick();
     void QRCodebtnClick();
     void HandleQRCode(const QString &s);
-    void LoadNStandards(const QString &s);
     void ZeroMessuhrbtnClick();
     void SolidLabelClick();
     void D50LabelClick();
@@ -330,6 +328,13 @@ private:
     // power and speed; plate: the nominal patches). The operator's values
     // stay until the page's material changes.
     QString laserFieldsOf_, plateFieldsOf_;
+    // The record's values they were filled from: an edit or an update of the
+    // record is a change of the material, its name kept or not.
+    QVector<QVariant> laserFieldsRecord_, plateFieldsRecord_;
+    // Fill a page's typed fields from its material unless they already hold
+    // this record's values (then what the operator typed stays).
+    void FillLaserFields(const TReportMaterial &m);
+    void FillPlateNominals(const TReportMaterial &m);
 };
 
 extern TFrmReports *FrmReports;

@@ -152,11 +152,6 @@ TPlateChoice PlateChoice(bool transparent, int ptIndex, const QString &ptName, c
     return Choice(transparent || (ptIndex & 128) != 0, ptIndex, ptName, pageEntries);
 }
 
-TPlateChoice StandardChoice(int pType, const QString &ptName, const QStringList &pageEntries)
-{
-    return Choice((pType & 128) != 0, pType, ptName, pageEntries);
-}
-
 double GaugeToReport(double v, int rUnits, int units)
 {
     return GaugeInUnit(v, rUnits == 1, units == 1);

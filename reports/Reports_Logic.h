@@ -70,8 +70,6 @@ struct TPlateChoice {
     bool operator==(const TPlateChoice &) const = default;
 };
 TPlateChoice PlateChoice(bool transparent, int ptIndex, const QString &ptName, const QStringList &pageEntries);
-// The same from a reference standard (reflection from bit 7 of PType only).
-TPlateChoice StandardChoice(int pType, const QString &ptName, const QStringList &pageEntries);
 
 // A dial-gauge reading v in the relief unit (1 inch, else mm) brought to the
 // window's unit (inch when units is 1, else mm).

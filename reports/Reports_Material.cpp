@@ -32,6 +32,12 @@ TReportMaterial ReportMaterialOf(const TMatRecord &r)
     for (const auto &f : floats)
         *f.v = r.AsFloat(QString::fromLatin1(f.name));
     m.D3 = D3ReferenceOf(r);
+    m.Record = r.Values();
+    for (const char *name : {"Name", "LastModification"}) {
+        const int i = TMaterialTable::FieldIndex(QLatin1String(name));
+        if (i >= 0 && i < m.Record.size())
+            m.Record[i] = QVariant();
+    }
     return m;
 }
 

@@ -24,6 +24,9 @@ struct TReportMaterial {
     double R100 = 0, R100Tol = 0, Relief = 0, ReliefTol = 0, RTO = 0, R50 = 0;
     double D3Tol = 0;
     TD3Reference D3; // the 3-D reference of the minimum dot (D3Ref is its name)
+    // Every value of the record but its name and time stamp: two reads that
+    // differ here are a changed material, though its name is the same.
+    QVector<QVariant> Record;
 };
 
 class TReportMaterialSource {

@@ -193,13 +193,6 @@ void TFrmReports::HandleQRCode(const QString &s)
         JobIDEdit->setText(StripQRCodeTail(s));
 }
 
-// ---- reference standards --------------------------------------------------------------------
-
-void TFrmReports::LoadNStandards(const QString &s)
-{
-    ::LoadNStandards(RefList, s);
-}
-
 // ---- relief group ---------------------------------------------------------------------------
 
 bool TFrmReports::GaugeReading(double &v)

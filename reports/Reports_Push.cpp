@@ -246,16 +246,6 @@ void TFrmReports::MainToPage(QWidget *page)
     FrmMain->ImgPageControlChange(nullptr);
 }
 
-namespace {
-QStringList Entries(QComboBox *c)
-{
-    QStringList l;
-    for (int i = 0; i < c->count(); ++i)
-        l << c->itemText(i);
-    return l;
-}
-} // namespace
-
 void TFrmReports::ReportspagesChange()
 {
     ShowStatus(QString());
@@ -277,26 +267,11 @@ void TFrmReports::ReportspagesChange()
     } else if (page == PlateCheck) {
         MaterialCombo2Change();
         QWidget *shown = m.ImgPageControl->currentWidget();
-        if (RefList.count == 0) {
-            if (shown != m.TransmissionTab && shown != m.DotShapeTab)
-                MainToPage(m.TransmissionTab);
-            if (m.ImgPageControl->currentWidget() == m.TransmissionTab && m.PlateTypeTrans->currentIndex() > 3) {
-                m.PlateTypeTrans->setCurrentIndex(1);
-                m.PlateTypeTransChange(nullptr);
-            }
-        } else {
-            const TRepRef &first = RefList.RefList[0];
-            const bool reflection = (first.PType & 128) != 0;
-            const int f = LangSection(QStringLiteral("FRMREPORTS"));
-            Trocknunglabel->setText(reflection ? QStringLiteral("UNDER-CUT") : LangText(f + 14));
-            if (shown != m.DotShapeTab) {
-                MainToPage(reflection ? m.ReflectionTab : m.TransmissionTab);
-                // The page's own list: the standard's plate type by name, else by index.
-                const TPlateChoice c = StandardChoice(first.PType, first.PTName, Entries(m.PlateTypeTrans));
-                if (c.Entry >= 0)
-                    m.PlateTypeTrans->setCurrentIndex(c.Entry);
-                m.PlateTypeTransChange(nullptr);
-            }
+        if (shown != m.TransmissionTab && shown != m.DotShapeTab)
+            MainToPage(m.TransmissionTab);
+        if (m.ImgPageControl->currentWidget() == m.TransmissionTab && m.PlateTypeTrans->currentIndex() > 3) {
+            m.PlateTypeTrans->setCurrentIndex(1);
+            m.PlateTypeTransChange(nullptr);
         }
         m.PreviewbtnClick(nullptr);
         PDFbtn->setEnabled(true);

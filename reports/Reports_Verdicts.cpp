@@ -54,6 +54,9 @@ void TFrmReports::LoadLists()
 void TFrmReports::UpdateReferencebx(const QString &oldName, const QString &newName)
 {
     // A renamed material is the same material: what was typed for it stays.
+    // No material has no name to rename.
+    if (oldName.isEmpty())
+        return;
     for (QString *of : {&laserFieldsOf_, &plateFieldsOf_})
         if (*of == oldName)
             *of = newName;
@@ -117,11 +120,7 @@ void TFrmReports::MaterialComboChange()
         w.PreviewbtnClick(nullptr);
     }
     ShowLaserTargets(*m);
-    if (m->Name != laserFieldsOf_) {
-        WattEdit->setText(m->WATT);
-        RPMEdit->setText(m->RPM);
-        laserFieldsOf_ = m->Name;
-    }
+    FillLaserFields(*m);
     ShowPDFInternbtn();
     std::fill(CheckTol, CheckTol + 5, uint8_t(0));
     CheckTolStain();
@@ -146,7 +145,6 @@ void TFrmReports::MaterialCombo2Change()
         NoPlateMaterial();
         return;
     }
-    const int units = FrmMain ? FrmMain->Units : 1;
     if (FrmMain) {
         TFrmMain &w = *FrmMain;
         const bool reflection = m->Transparent != 0 || (m->PTIndex & 128) != 0;
@@ -160,13 +158,7 @@ void TFrmReports::MaterialCombo2Change()
             l->setText(w.PlateTypeTrans->currentText());
     }
     ShowPlateTargets(*m);
-    if (m->Name != plateFieldsOf_) {
-        const TPlateTargets t = PlateTargets(*m, units);
-        DANRef->setText(t.DAN);
-        DAVRef->setText(t.DAV);
-        DATRef->setText(t.DAT);
-        plateFieldsOf_ = m->Name;
-    }
+    FillPlateNominals(*m);
     if (FrmMain) {
         // The material's own 3-D reference on the Dot Shape page (none:
         // cleared), and its cross-section and index here.
@@ -176,16 +168,39 @@ void TFrmReports::MaterialCombo2Change()
     }
     DSRef->setText(m->D3.Ref);
     ShowPDFInternbtn();
-    plateNominalsOfMaterial_ = true;
     std::fill(CheckTol + 5, CheckTol + 9, uint8_t(0));
     for (int p = 0; p <= 2; ++p)
         CheckTolPlatePanel(p);
     RecolourRelief();
 }
 
+void TFrmReports::FillLaserFields(const TReportMaterial &m)
+{
+    if (m.Name == laserFieldsOf_ && m.Record == laserFieldsRecord_)
+        return;
+    WattEdit->setText(m.WATT);
+    RPMEdit->setText(m.RPM);
+    laserFieldsOf_ = m.Name;
+    laserFieldsRecord_ = m.Record;
+}
+
+void TFrmReports::FillPlateNominals(const TReportMaterial &m)
+{
+    if (m.Name == plateFieldsOf_ && m.Record == plateFieldsRecord_)
+        return;
+    const TPlateTargets t = PlateTargets(m, FrmMain ? FrmMain->Units : 1);
+    DANRef->setText(t.DAN);
+    DAVRef->setText(t.DAV);
+    DATRef->setText(t.DAT);
+    plateFieldsOf_ = m.Name;
+    plateFieldsRecord_ = m.Record;
+    plateNominalsOfMaterial_ = true;
+}
+
 void TFrmReports::NoLaserMaterial()
 {
     laserFieldsOf_.clear();
+    laserFieldsRecord_.clear();
     ShowPDFInternbtn();
     for (QLabel *l : {LDotRef, LMinDotRef, LStainRef, LLcmRef, LMinScreenRef})
         l->setText(QStringLiteral("--"));
@@ -197,6 +212,7 @@ void TFrmReports::NoLaserMaterial()
 void TFrmReports::NoPlateMaterial()
 {
     plateFieldsOf_.clear();
+    plateFieldsRecord_.clear();
     ShowPDFInternbtn();
     for (QLabel *l : {DARef, VDARef, TDARef, LCMRef, VLCMRef, RL100, RLRelief, RL50, RLTO, DotStructureIndexRef, DSRef})
         l->setText(QStringLiteral("--"));
@@ -275,11 +291,17 @@ void TFrmReports::MaterialsChanged()
 {
     // Names may have changed: the lists again, each page keeping its choice where it still exists.
     LoadLists();
-    // Targets and verdicts from the table, without moving the main window.
-    if (const auto m = LaserMaterial())
+    // Targets and verdicts from the table, without moving the main window;
+    // a page whose record changed takes its power and speed or its nominal
+    // patches again.
+    if (const auto m = LaserMaterial()) {
         ShowLaserTargets(*m);
-    if (const auto m = PlateMaterial())
+        FillLaserFields(*m);
+    }
+    if (const auto m = PlateMaterial()) {
         ShowPlateTargets(*m);
+        FillPlateNominals(*m);
+    }
     RecolourRelief();
     CheckTolStain();
     for (int p = 0; p <= 1; ++p)

@@ -228,10 +228,12 @@ TEST(MaterialTableFile, AnOlderFileGetsTheMissingColumnsAndKeepsItsRows)
 // the file as it was.
 TEST(MaterialTableFile, ReadableDatabasesOpenAndSayWhatCannotBeDone)
 {
-    QString allButOne; // every field but PD2Patch
-    for (const TMatFieldDef &d : TMaterialTable::FieldDefs())
+    QString allButOne, every; // every field but PD2Patch; every field
+    for (const TMatFieldDef &d : TMaterialTable::FieldDefs()) {
         if (d.Name != QLatin1String("PD2Patch"))
             allButOne += (allButOne.isEmpty() ? "" : ", ") + ("\"" + d.Name + "\"");
+        every += (every.isEmpty() ? "" : ", ") + ("\"" + d.Name + "\"");
+    }
     const struct {
         const char *what;
         QStringList sql;
@@ -249,6 +251,12 @@ TEST(MaterialTableFile, ReadableDatabasesOpenAndSayWhatCannotBeDone)
           "INSERT INTO Material (QRCodeID, Name) VALUES ('00B', 'Second plate')",
           "INSERT INTO Material (QRCodeID, Name) VALUES ('00A', 'Old plate')"},
          true, "PD2Patch", {"00B", "00A"}},
+        // Nothing to add, so nothing tried at the start: the engine is asked.
+        {"a read-only file with every field",
+         {"CREATE TABLE Material (" + every + ")",
+          "INSERT INTO Material (QRCodeID, Name) VALUES ('00B', 'Second plate')",
+          "INSERT INTO Material (QRCodeID, Name) VALUES ('00A', 'Old plate')"},
+         true, "cannot write it", {"00B", "00A"}},
         {"a table without row ids",
          {"CREATE TABLE Material (Name TEXT PRIMARY KEY, QRCodeID TEXT) WITHOUT ROWID",
           "INSERT INTO Material VALUES ('Second plate', '00B')", "INSERT INTO Material VALUES ('Old plate', '00A')"},

@@ -557,3 +557,72 @@ TEST_F(MatRefWindow, ALookAtARecordChangesNoSetting)
         EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), ini) << c.name;
     }
 }
+
+// The 3-D diameters are shown in the record's unit, named beside them, with
+// the decimals the Dot Shape page shows them with: a mil record's 3.2992 is
+// 3.3 mil, a µm record's 83.82 is 83.8 µm, and the captions follow the record.
+TEST_F(MatRefWindow, DiametersAreShownInTheRecordsUnit)
+{
+    start();
+    FrmMain->ReportReference1->trigger();
+    struct Row {
+        const char *name;
+        int units;
+        double d10, d30;
+        const char *text10, *text30, *unit;
+    } rows[] = {{"Mil plate", 1, 3.2992, 2.5, "3.3mil", "2.5mil", "mil"},
+                {"Micron plate", 0, 83.82, 63.5, "83.8µm", "63.5µm", "µm"},
+                {"Mixed plate", 2, 83.82, 63.5, "83.8µm", "63.5µm", "µm"}};
+    for (const Row &r : rows) {
+        newMaterial(QString::fromUtf8(r.name));
+        table().Edit();
+        table().FieldByName("Units").SetAsInteger(r.units);
+        table().FieldByName("D3_10").SetAsFloat(r.d10);
+        table().FieldByName("D3_30").SetAsFloat(r.d30);
+        table().Post();
+    }
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(table().Locate("Name", QString::fromUtf8(r.name)));
+        FrmMatRef->DBTableGridCellClick();
+        EXPECT_EQ(FrmMatRef->FieldText("D3_10")->text(), QString::fromUtf8(r.text10));
+        EXPECT_EQ(FrmMatRef->FieldText("D3_30")->text(), QString::fromUtf8(r.text30));
+        EXPECT_EQ(FrmMatRef->FieldText("D3_60")->text(), QString()) << "no value, no text";
+        for (QLabel *l : {FrmMatRef->Diameter10, FrmMatRef->Diameter30, FrmMatRef->Diameter60})
+            EXPECT_TRUE(l->text().endsWith(QString::fromUtf8(r.unit))) << l->text().toStdString();
+    }
+}
+
+// A scanned code that another record already holds is refused with that
+// record's name, and the record shown keeps its own; a free code, or the
+// record's own, is taken.
+TEST_F(MatRefWindow, AScannedCodeAnotherRecordHoldsIsRefusedWithItsName)
+{
+    start();
+    FrmMain->ReportReference1->trigger();
+    newMaterial("First");
+    table().Edit();
+    table().FieldByName("QRCodeID").SetAsString("0A7");
+    table().Post();
+    newMaterial("Second");
+    struct Row {
+        const char *scan, *code;
+        bool refused;
+    } rows[] = {{"REF-0A7\r\n", "***", true}, {"REF-0B1\r\n", "0B1", false}, {"REF-0B1\r\n", "0B1", false}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.scan);
+        QTest::mouseClick(FrmMatRef->QRCodebtn, Qt::LeftButton); // arms the read, posts the record
+        ASSERT_EQ(table().FieldByName("Name").AsString(), "Second");
+        dialogs.clear();
+        FrmMatRef->HandleQRCode(QString::fromLatin1(r.scan));
+        EXPECT_EQ(table().FieldByName("QRCodeID").AsString(), QString::fromLatin1(r.code));
+        if (r.refused) {
+            ASSERT_EQ(dialogs.messages().size(), 1u);
+            EXPECT_TRUE(dialogs.messages()[0].contains("\"First\"")) << dialogs.messages()[0].toStdString();
+        } else {
+            EXPECT_TRUE(dialogs.messages().empty());
+        }
+    }
+    nav(TFrmMatRef::nbPost);
+    EXPECT_EQ(table().Values("QRCodeID"), QStringList({"0A7", "0B1"}));
+}

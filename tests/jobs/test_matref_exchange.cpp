@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace {
 
 QByteArray ReadFile(const QString &path)
@@ -80,17 +82,18 @@ TEST(ReferenceUpdateReader, ScopesItemsAndRefusals)
 {
     using refxml::UpdateStatus;
     const auto read = [](const char *xml) { return refxml::ReadUpdate(QByteArray(xml)); };
-    // Blocks nested in PLATE are not read; the same blocks under REFERENCE are.
+    // Blocks nested in PLATE (as the export writes them) and the same blocks under REFERENCE are read.
     refxml::TUpdate u = read("<REFERENCE><PLATENAME>A</PLATENAME><MODE>REFLECTION</MODE>"
                              "<PLATE><TYPE>3</TYPE><TYPENAME>T &amp; U</TYPENAME>"
                              "<RELIEF><TARGET>1</TARGET></RELIEF></PLATE>"
-                             "<RELIEF><TARGET>0,55</TARGET><TOLERANCE>0.05mm</TOLERANCE></RELIEF>"
+                             "<RELIEF><TARGET>0,55</TARGET><TOLERANCE> 0.05 </TOLERANCE></RELIEF>"
                              "<!-- note --><DOTAREA12><TARGET>20</TARGET></DOTAREA12></REFERENCE>");
-    ASSERT_EQ(u.Status, UpdateStatus::Ok);
+    ASSERT_EQ(u.Status, UpdateStatus::Ok) << u.Error.toStdString();
     QStringList fields;
     for (const refxml::TFieldValue &v : u.Values)
         fields << TMaterialTable::FieldDefs().at(v.Field).Name + QLatin1Char('=') + v.Value.toString();
-    EXPECT_EQ(fields, QStringList({"PTIndex=3", "PTName=T & U", "Relief=0.55", "ReliefTol=0.05", "PD1=20"}));
+    EXPECT_EQ(fields,
+              QStringList({"PTIndex=3", "PTName=T & U", "Relief=1", "Relief=0.55", "ReliefTol=0.05", "PD1=20"}));
     EXPECT_EQ(u.PlateNames, QStringList{"A"});
 
     // A second scope of a name reads the first one again, as the mapping does.
@@ -114,6 +117,14 @@ TEST(ReferenceUpdateReader, ScopesItemsAndRefusals)
         {"<REFERENCE><PLATE><TYPE>x</TYPE></PLATE></REFERENCE>", UpdateStatus::Refused, "whole number"},
         {"<REFERENCE><PLATE><TYPE3D>-1</TYPE3D></PLATE></REFERENCE>", UpdateStatus::Refused, "TYPE3D"},
         {"<REFERENCE><PLATE><TYPE>99999999999</TYPE></PLATE></REFERENCE>", UpdateStatus::Refused, "0 to 255"},
+        {"<REFERENCE><PLATE><DOTAREA7><TARGET>1</TARGET></DOTAREA7></PLATE></REFERENCE>", UpdateStatus::Refused,
+         "DOTAREA7"},
+        // Numbers: only a number, in its field's range, and the field named.
+        {"<REFERENCE><THICKNESS><TARGET>abc</TARGET></THICKNESS></REFERENCE>", UpdateStatus::Refused,
+         "THICKNESS TARGET (R100) \"abc\""},
+        {"<REFERENCE><THICKNESS><TARGET>0.05mm</TARGET></THICKNESS></REFERENCE>", UpdateStatus::Refused, "R100"},
+        {"<REFERENCE><LASER><STAIN>inf</STAIN></LASER></REFERENCE>", UpdateStatus::Refused, "LStain"},
+        {"<REFERENCE><LASER><LDOT50>100.5</LDOT50></LASER></REFERENCE>", UpdateStatus::Refused, "from 0 to 100"},
     };
     for (const Bad &b : bad) {
         u = read(b.xml);
@@ -121,11 +132,11 @@ TEST(ReferenceUpdateReader, ScopesItemsAndRefusals)
         EXPECT_TRUE(u.Error.contains(QLatin1String(b.says))) << b.xml << " " << u.Error.toStdString();
         EXPECT_TRUE(u.Values.isEmpty()) << b.xml;
     }
-    // Whole numbers at the ends of their ranges are taken; a nested DOTAREA7 is not read, so it refuses nothing.
-    u = read("<REFERENCE><LASER><TYPE> 3 </TYPE></LASER><PLATE><TYPE>255</TYPE><DOTAREA7><TARGET>1</TARGET>"
-             "</DOTAREA7></PLATE></REFERENCE>");
+    // Numbers at the ends of their ranges are taken.
+    u = read("<REFERENCE><LASER><TYPE> 3 </TYPE><LDOT50>100</LDOT50><STAINTOL>0</STAINTOL></LASER>"
+             "<PLATE><TYPE>255</TYPE><DOTAREA1><PATCH>1e2</PATCH></DOTAREA1></PLATE></REFERENCE>");
     ASSERT_EQ(u.Status, UpdateStatus::Ok) << u.Error.toStdString();
-    EXPECT_EQ(u.Values.size(), 2);
+    EXPECT_EQ(u.Values.size(), 5);
 }
 
 class RefExchange : public MainWindowFixture {
@@ -190,7 +201,7 @@ TEST_F(RefExchange, ExportWritesEveryPartAndTheUpdateReadsItBack)
     EXPECT_EQ(lines.mid(0, 8),
               QStringList({"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", "<REFERENCE>",
                            "<PLATENAME>Flex &lt;1&gt; &amp; \"2\"</PLATENAME>", "<QRCODEID>A01</QRCODEID>",
-                           "<MODE>TRANSMISSION</MODE>", "<UNITS>LPcm</UNITS>", "<LASER>", "<TYPE>2</TYPE>"}));
+                           "<MODE>TRANSMISSION</MODE>", "<UNITS>MIXED</UNITS>", "<LASER>", "<TYPE>2</TYPE>"}));
     EXPECT_TRUE(lines.contains("<STAIN>3.500</STAIN>"));
     EXPECT_TRUE(lines.contains("<STAINTOL>0.013</STAINTOL>"));
     EXPECT_TRUE(lines.contains("<LDOT50>50.13</LDOT50>"));
@@ -216,25 +227,47 @@ TEST_F(RefExchange, ExportWritesEveryPartAndTheUpdateReadsItBack)
     EXPECT_TRUE(dialogs.messages()[0].contains(blocked)) << dialogs.messages()[0].toStdString();
     EXPECT_FALSE(QFile::exists(blocked));
 
-    // Changed values come back from the file: the laser part and PLATE's own items.
+    // Every exported value comes back from the file, the blocks inside PLATE included.
+    const QStringList exported = {"LPType", "LStain", "LStainTol", "LD50", "LD50Tol", "LScreen", "LScreenTol",
+                                  "LDMin", "LDMinTol", "LMScreen", "LMScreenTol", "PTIndex", "PTName", "PD0",
+                                  "PD0Patch", "PD0Tol", "PScreen", "PScreenTol", "PScreen2", "PScreenTol2", "PD1",
+                                  "PD1Patch", "PD1Tol", "PD5", "PD5Tol", "D3Type", "D3Name", "D3Structure", "D3Tol",
+                                  "R100", "R100Tol", "Relief", "ReliefTol", "Units"};
+    const auto values = [&] {
+        std::vector<std::pair<QString, QVariant>> v;
+        const std::optional<TMatRecord> r = table().Lookup(QStringLiteral("QRCodeID"), QStringLiteral("A01"));
+        for (const QString &f : exported) {
+            const bool text = f == QLatin1String("PTName") || f == QLatin1String("D3Name");
+            v.emplace_back(f, !r ? QVariant() : text ? QVariant(r->AsString(f)) : QVariant(r->AsFloat(f)));
+        }
+        return v;
+    };
+    const auto same = [](const std::vector<std::pair<QString, QVariant>> &a,
+                         const std::vector<std::pair<QString, QVariant>> &b) {
+        for (size_t i = 0; i < a.size(); ++i) {
+            const QVariant &x = a[i].second, &y = b[i].second;
+            if (x.typeId() == QMetaType::Double ? std::abs(x.toDouble() - y.toDouble()) > 0.0051 : x != y)
+                ADD_FAILURE() << a[i].first.toStdString() << ": " << x.toString().toStdString() << " became "
+                              << y.toString().toStdString();
+        }
+    };
+    const auto before = values();
     table().Locate(QStringLiteral("QRCodeID"), QStringLiteral("A01"));
     table().Edit();
-    table().FieldByName(QStringLiteral("LStain")).SetAsFloat(1);
+    for (const char *f : {"LStain", "PD0", "PScreen", "PScreen2", "PD1", "PD5Tol", "D3Structure", "R100", "Relief",
+                          "ReliefTol", "LScreen"})
+        table().FieldByName(QLatin1String(f)).SetAsFloat(33);
     table().FieldByName(QStringLiteral("PTName")).SetAsString(QStringLiteral("other"));
-    table().FieldByName(QStringLiteral("PD1")).SetAsFloat(33);
     table().Post();
     ASSERT_TRUE(QFile::rename(out, refFile(QStringLiteral("A01"))));
     dialogs.clear();
     QTest::mouseClick(FrmMatRef->CheckForUpdatebtn, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(refFile(QStringLiteral("A01"))));
     ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0], QStringLiteral("15 records saved <Flex <1> & \"2\">"));
+    EXPECT_EQ(dialogs.messages()[0], QStringLiteral("1 records saved <Flex <1> & \"2\">")) << "one record was saved";
     ASSERT_TRUE(table().Locate(QStringLiteral("QRCodeID"), QStringLiteral("A01")));
     EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
-    EXPECT_DOUBLE_EQ(table().FieldByName(QStringLiteral("LStain")).AsFloat(), 3.5);
-    EXPECT_EQ(table().FieldByName(QStringLiteral("PTName")).AsString(), QStringLiteral("Custom 9"));
-    EXPECT_DOUBLE_EQ(table().FieldByName(QStringLiteral("PD1")).AsFloat(), 33) << "nested blocks are not read";
-    EXPECT_EQ(table().FieldByName(QStringLiteral("Units")).AsInteger(), 2) << "an existing reference keeps its units";
+    same(before, values()); // an existing reference keeps its units and takes back every value (to its decimals)
 }
 
 TEST_F(RefExchange, ANewCodeIsCreatedOnlyFromEnoughFields)
@@ -252,15 +285,22 @@ TEST_F(RefExchange, ANewCodeIsCreatedOnlyFromEnoughFields)
     EXPECT_EQ(table().RecordCount(), 2);
     EXPECT_FALSE(QFile::exists(refFile(QStringLiteral("N7"))));
 
-    // Without the laser part too few fields are set: no record, and the file is used up.
+    // The export's plate blocks alone make a reference too (they are read).
     const int lasers = static_cast<int>(bytes.indexOf("<LASER>"));
     const int laserEnd = static_cast<int>(bytes.indexOf("</LASER>")) + 8;
     bytes.remove(lasers, laserEnd - lasers);
-    bytes.replace("Fresh", "Fresher");
-    ASSERT_TRUE(WriteFile(refFile(QStringLiteral("N8")), bytes));
+    bytes.replace("Fresh", "Plate only");
+    ASSERT_TRUE(WriteFile(refFile(QStringLiteral("N9")), bytes));
+    FrmMatRef->CheckForUpdate(QStringLiteral("N9"));
+    EXPECT_TRUE(table().Locate(QStringLiteral("QRCodeID"), QStringLiteral("N9")));
+    EXPECT_EQ(table().RecordCount(), 3);
+
+    // Too few fields: no record, and the file is used up.
+    ASSERT_TRUE(WriteFile(refFile(QStringLiteral("N8")), "<REFERENCE><PLATENAME>Fresher</PLATENAME><LASER>"
+                                                         "<TYPE>1</TYPE><STAIN>2</STAIN></LASER></REFERENCE>"));
     FrmMatRef->CheckForUpdate(QStringLiteral("N8"));
     EXPECT_FALSE(table().Locate(QStringLiteral("QRCodeID"), QStringLiteral("N8")));
-    EXPECT_EQ(table().RecordCount(), 2);
+    EXPECT_EQ(table().RecordCount(), 3);
     EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
     EXPECT_FALSE(QFile::exists(refFile(QStringLiteral("N8"))));
 
@@ -419,6 +459,7 @@ TEST_F(RefExchange, AnUpdatesUnitsAndModeGiveTheValuesTheirMeaning)
         EXPECT_NEAR(m->AsFloat(QLatin1String(v.field)), v.expected, 1e-9) << v.field;
 
     // Units choice 2 (L/inch with mm) takes an LPI file's lengths in mm and its rulings as they are.
+    // (The export of such a record says MIXED: below.)
     addRecord(QStringLiteral("U02"), QStringLiteral("Mixed plate"), {"Units=2"});
     ASSERT_TRUE(WriteFile(refFile(QStringLiteral("U02")), bytes));
     FrmMatRef->CheckForUpdate(QStringLiteral("U02"));
@@ -426,4 +467,71 @@ TEST_F(RefExchange, AnUpdatesUnitsAndModeGiveTheValuesTheirMeaning)
     ASSERT_TRUE(x.has_value());
     EXPECT_NEAR(x->AsFloat(QStringLiteral("PScreen2")), 150, 1e-9);
     EXPECT_NEAR(x->AsFloat(QStringLiteral("R100")), 0.067 * 25.4, 1e-9);
+}
+
+// A number field that holds no number in its range refuses the whole
+// record, naming the field: the database keeps the record as it was (read
+// back from the file), the update file stays for the operator to mend, and
+// no record is said to be saved.
+TEST_F(RefExchange, AHostileNumberRefusesTheWholeRecordAndKeepsTheFile)
+{
+    addRecord(QStringLiteral("A01"), QStringLiteral("Plate"),
+              {"Units=0", "LPType=1", "R100=1.14", "R100Tol=0.02", "PScreen2=60", "PD1=50", "PD1Patch=50"});
+    addRecord(QStringLiteral("B02"), QStringLiteral("Other"));
+    struct Row {
+        const char *what, *block, *names;
+    } rows[] = {
+        {"letters", "<THICKNESS><TARGET>abc</TARGET></THICKNESS>", "THICKNESS TARGET (R100)"},
+        {"empty", "<THICKNESS><TARGET></TARGET></THICKNESS>", "THICKNESS TARGET (R100)"},
+        {"NaN", "<THICKNESS><TARGET>NaN</TARGET></THICKNESS>", "THICKNESS TARGET (R100)"},
+        {"two separators", "<THICKNESS><TARGET>1,2.0</TARGET></THICKNESS>", "THICKNESS TARGET (R100)"},
+        {"negative tolerance", "<THICKNESS><TOLERANCE>-0.02</TOLERANCE></THICKNESS>", "THICKNESS TOLERANCE (R100Tol)"},
+        {"negative target", "<SCREENRULING><TARGET>-5</TARGET></SCREENRULING>", "SCREENRULING TARGET (PScreen2)"},
+        {"dot area 500 %", "<DOTAREA1><TARGET>500</TARGET></DOTAREA1>", "DOTAREA1 TARGET (PD1)"},
+        {"patch -50", "<DOTAREA1><PATCH>-50</PATCH></DOTAREA1>", "DOTAREA1 PATCH (PD1Patch)"},
+    };
+    const QString dbFile = TMaterialTable::DefaultFileName(dir.path());
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        // A rename and good values first: none of them may reach the record.
+        const QByteArray bytes = QByteArray("<REFERENCE><PLATENAME>Renamed</PLATENAME><LASER><TYPE>2</TYPE></LASER>"
+                                            "<PLATE><TYPE>2</TYPE><THICKNESS><TARGET>2</TARGET></THICKNESS>") +
+                                 r.block + "</PLATE></REFERENCE>";
+        ASSERT_TRUE(WriteFile(refFile(QStringLiteral("A01")), bytes));
+        const QByteArray database = ReadFile(dbFile);
+        const QStringList before = snapshot();
+        dialogs.clear();
+        FrmMatRef->CheckForUpdate(QStringLiteral("A01"));
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        const QString m = dialogs.messages()[0];
+        EXPECT_TRUE(m.contains(QLatin1String(r.names)) && m.contains(QStringLiteral("file is kept"))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("saved"))) << m.toStdString();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(ReadFile(dbFile), database) << "the database file is untouched";
+        EXPECT_EQ(ReadFile(refFile(QStringLiteral("A01"))), bytes) << "the file stays";
+        EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
+    }
+}
+
+// The export dialog opens in the output hot folder itself (made when
+// missing), with or without a closing separator; without one, in the
+// program folder.
+TEST_F(RefExchange, TheExportDialogOpensInTheOutputHotFolder)
+{
+    addRecord(QStringLiteral("A01"), QStringLiteral("Plate"));
+    const QString out = dir.filePath(QStringLiteral("XMLOUT"));
+    struct Row {
+        QString setting, folder;
+    } rows[] = {{out, out}, {out + QStringLiteral("/"), out}, {QStringLiteral("XMLOUT2"), dir.filePath("XMLOUT2")},
+                {QString(), dir.path()}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.setting.toStdString());
+        FrmSettings->XMLHotFolderOutput->setText(r.setting);
+        dialogs.clear();
+        dialogs.CancelNextFile();
+        QTest::mouseClick(FrmMatRef->ExportXMLbtn, Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(QDir(dialogs.shown()[0].file.initialDir).canonicalPath(), QDir(r.folder).canonicalPath());
+        EXPECT_TRUE(QDir(r.folder).exists());
+    }
 }

@@ -25,7 +25,8 @@ TEST(MaterialImportUnits, RulingsAndLengthsFromTheStandardsIntegers)
         double ruling, length;
     } cases[] = {
         {600, 1, 152.4, 0.024},  // 1524 L/inch tenths; 600 µm is 23.6 thousandths of an inch -> 24
-        {600, 0, 60.0, 0.6},     {600, 2, 60.0, 0.6},   // MIXED keeps L/cm tenths and mm thousandths
+        {600, 0, 60.0, 0.6},     {600, 2, 152.4, 0.6},  // MIXED: rulings in L/inch, lengths in mm
+        {591, 2, 150.1, 0.591},  // a standard's 150.1 L/inch, stored as 59.1 L/cm tenths
         {1700, 1, 431.8, 0.067}, {1700, 0, 170.0, 1.7}, {0, 1, 0.0, 0.0},
         {-600, 1, -152.4, -0.024},
     };

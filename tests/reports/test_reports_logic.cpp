@@ -141,10 +141,6 @@ TEST(ReportPlateChoice, PageAndEntryOfAMaterial)
                                            r.reflection ? refl : trans);
         EXPECT_EQ(c, (TPlateChoice{r.reflection, r.entry}));
     }
-    // A standard: reflection by bit 7 only, the same +4 above 3 on the Transmission page.
-    EXPECT_EQ(StandardChoice(133, QString(), refl), (TPlateChoice{true, 5}));
-    EXPECT_EQ(StandardChoice(5, QString(), trans), (TPlateChoice{false, 9}));
-    EXPECT_EQ(StandardChoice(2 | (1 << 8), QStringLiteral("T3"), trans), (TPlateChoice{false, 3}));
 }
 
 TEST(ReportRelief, GaugeReadingsAgainstZeroAndSolid)
