@@ -221,8 +221,8 @@ TEST_F(MaterialPaths, EveryPathStoresTheTargetsInTheRecordsOwnUnit)
          true},
         {"the import of standards (every units choice)", "Standard 0", 0,
          [&] { QTest::mouseClick(FrmMatRef->ImportRef, Qt::LeftButton); }},
-        {"", "Standard 1", 1, [] {}},
-        {"", "Standard 2", 2, [] {}},
+        {"(the same import: units choice 1)", "Standard 1", 1, [] {}},
+        {"(the same import: units choice 2, MIXED)", "Standard 2", 2, [] {}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.path);

@@ -15,6 +15,7 @@
 #include "MatRefFrm.h"
 #include "QRCodeEditorLogic.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -183,6 +184,7 @@ TEST_F(QRDispatch, ACodeGoesToTheWindowThatAskedForIt)
             return n;
         };
         const int before = plates();
+        dialogs.clear();
         k.arm();
         ASSERT_TRUE(m.isqrCode);
         m.FObr1->Picture.Assign(label);
@@ -197,9 +199,13 @@ TEST_F(QRDispatch, ACodeGoesToTheWindowThatAskedForIt)
         if (!k.shiftLog) {
             // Nothing moved the editor: it still shows the record it showed.
             EXPECT_EQ(mat.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Plate Q"));
-            EXPECT_EQ(mat.FieldByName(QStringLiteral("QRCodeID")).AsString(),
-                      k.editor ? QStringLiteral("017") : QStringLiteral("018"));
+            EXPECT_EQ(mat.FieldByName(QStringLiteral("QRCodeID")).AsString(), QStringLiteral("018"));
         }
+        // The editor took the code and refused it: 017 is Plate P's.
+        const std::vector<QString> said = dialogs.messages();
+        EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                                [](const QString &t) { return t.contains(QStringLiteral("\"Plate P\"")); }),
+                  k.editor ? 1 : 0);
     }
     mat.Cancel();
     ASSERT_TRUE(mat.Locate(QStringLiteral("Name"), QStringLiteral("Plate Q")));

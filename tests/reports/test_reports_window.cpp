@@ -317,7 +317,7 @@ TEST_F(ReportWindow, ClearingKeepsTheOtherPagesVerdicts)
     EXPECT_EQ(r().DotAreaResult->text(), QStringLiteral("x"));
 }
 
-TEST_F(ReportWindow, PageSwitchWithAndWithoutStandards)
+TEST_F(ReportWindow, PageSwitchKeepsTheChoicesAndNoStandardsFileSteersIt)
 {
     TFrmMain &m = *FrmMain;
     m.ReportStatistic1->trigger();
@@ -337,17 +337,16 @@ TEST_F(ReportWindow, PageSwitchWithAndWithoutStandards)
     EXPECT_EQ(r().MaterialCombo->currentText(), QStringLiteral("Laser A")); // the choice is kept
     EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 6); // Laser A, LPType 2
 
-    // Standards loaded: the first one (a reflection plate type 5) steers the plate page.
+    // A standards file beside the program steers nothing: the standards are
+    // imported into the material table, and the plate page measures on the
+    // chosen material's set-up (none chosen: Transmission, entry 1 to 3).
     dir.writeFile(QStringLiteral("Reports/NREFERENCE.TXT"),
                   "v3.0.1.0\r\nStd\t1\t150\t20\t5000\t200\t200\t50\t591\t20\t\t133\t4800\t300\t4700\t300\t1000\t200\t"
                   "591\t20\t1140\t1120\t1110\t700\t25\tREF1\t40\t120\t\r\n");
-    r().LoadNStandards(dir.path() + QStringLiteral("/Reports/NREFERENCE.TXT"));
-    ASSERT_EQ(r().RefList.count, 1);
-    // A material whose own page is Transmission comes first: the standard decides last.
     clickTab(r().PlateCheck);
-    EXPECT_EQ(mainPage(), m.ReflectionTab);
-    EXPECT_EQ(m.PlateTypeTrans->currentIndex(), 5);
-    EXPECT_EQ(r().Trocknunglabel->text(), QStringLiteral("UNDER-CUT"));
+    EXPECT_EQ(mainPage(), m.TransmissionTab);
+    EXPECT_LE(m.PlateTypeTrans->currentIndex(), 3);
+    EXPECT_NE(r().Trocknunglabel->text(), QStringLiteral("UNDER-CUT"));
 
     clickTab(r().DataTAb);
     EXPECT_TRUE(r().Excelbtn->isEnabled());
