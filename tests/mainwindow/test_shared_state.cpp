@@ -749,10 +749,12 @@ TEST_F(SharedStateLightAndResults, TheNextMeasurementIsTheOperatorsAfterEachActi
          Again::CaptureOnly},
         {"the Hole page's brightness bar, then Capture without Preview",
          {"Hole", &TFrmMain::Holepage, 0},
-         [] {
+         [this] {
              ASSERT_FALSE(FrmMain->BRReflBar->isHidden());
+             const uint16_t light = head.LedMask();
              FrmMain->BRReflBar->SetPosition(FrmMain->BRReflBar->Position() + 6);
-             FrmPreview->VideoStatus = 4;
+             // The page is lit from below, as before.
+             EXPECT_EQ(head.LedMask(), light);
          },
          Again::CaptureOnly},
         {"a QR read armed, a page change and back, Preview and Capture",
