@@ -140,8 +140,8 @@ void TCalibFrm::CalibImgMouseUp(TMouseButton Button, TShiftState, int, int)
     if (UCtop) {
         const int a = std::min(StartPos.Y, EndPos.Y), b = std::max(StartPos.Y, EndPos.Y);
         // The image is shown at half size: the rows of the full image are twice the window's.
-        if (!StoreSetting(ini, uc, QStringLiteral("TOPVIEWY1"), 2 * a) ||
-            !StoreSetting(ini, uc, QStringLiteral("TOPVIEWY2"), 2 * b))
+        // The two rows are one frame: both stored or neither.
+        if (!StoreSettings(ini, uc, {{QStringLiteral("TOPVIEWY1"), 2 * a}, {QStringLiteral("TOPVIEWY2"), 2 * b}}))
             return;
         host->SetUnderCutFrame(Point(2 * a, 2 * b));
         TV1Label->setText(QStringLiteral("TV1:") + QString::number(2 * a));
@@ -156,8 +156,7 @@ void TCalibFrm::CalibImgMouseUp(TMouseButton Button, TShiftState, int, int)
         ShowMessage(QStringLiteral("ERROR: invalid Angle!"));
         return;
     }
-    if (!StoreSetting(ini, uc, QStringLiteral("TOPVIEWYANGLE"), a) ||
-        !StoreSetting(ini, uc, QStringLiteral("TOPVIEWPOS"), StartPos.Y + EndPos.Y))
+    if (!StoreSettings(ini, uc, {{QStringLiteral("TOPVIEWYANGLE"), a}, {QStringLiteral("TOPVIEWPOS"), StartPos.Y + EndPos.Y}}))
         return;
     TVALabel->setText(QStringLiteral("TVA:") + QString::number(a));
 }

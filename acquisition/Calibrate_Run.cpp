@@ -125,7 +125,9 @@ void TCalibFrm::AnalysebtnClick()
         Execute3DCalibration();
         break;
     case 2:
-        if (!write("LEDPWR3D", p) || !write("OFFSET3D", Offset3D))
+        // The power and the 3-D offset are one calibration: both or neither.
+        if (!StoreSettings(ini, QStringLiteral("KAVR3"), {{QStringLiteral("LEDPWR3D"), p},
+                                                           {QStringLiteral("OFFSET3D"), Offset3D}}))
             break;
         LedPwr3D = p;
         if (!write("D3Gain", RGBGain->Value()))
@@ -134,8 +136,11 @@ void TCalibFrm::AnalysebtnClick()
         Capture3DCalImg();
         break;
     case 3:
-        if (!write("LEDPWRBLACK", p) || !write("LEDPWRBLACKb", LEDPWRb->Value()) ||
-            !write("LEDPWRBLACKc", LEDPWRc->Value()))
+        // The three ring powers are one calibration: all or none.
+        if (!StoreSettings(ini, QStringLiteral("KAVR3"),
+                           {{QStringLiteral("LEDPWRBLACK"), p},
+                            {QStringLiteral("LEDPWRBLACKb"), LEDPWRb->Value()},
+                            {QStringLiteral("LEDPWRBLACKc"), LEDPWRc->Value()}}))
             break;
         LedPwrBlack = p;
         LedPwrBlackB = LEDPWRb->Value();
@@ -254,13 +259,14 @@ void TCalibFrm::CalcCalibration(TBitmap &abmp, TBitmap &rbmp, bool save)
     case TCalibVerdict::Pass: {
         ImgOK->show();
         RunPassed = true;
-        if (e.NewScale) {
+        // A new scale is in force only once a calibration run has stored it
+        // (the write raises when it fails): a check leaves the scale every
+        // later reading uses, and the certificate prints, as it was.
+        if (e.NewScale && save) {
+            ini::KAVR3::PixelPerInch.Write(ini, e.PixelPerInch);
             PixelPerInch = e.PixelPerInch;
             CurPixelPerInch = PixelPerInch;
-            if (save) {
-                PPILabel->setText(PPILabel->text() + QStringLiteral(" -> ") + QString::number(e.PixelPerInch));
-                ini::KAVR3::PixelPerInch.Write(ini, e.PixelPerInch);
-            }
+            PPILabel->setText(PPILabel->text() + QStringLiteral(" -> ") + QString::number(e.PixelPerInch));
             LcmResult->setText(units != 0 ? QStringLiteral("127.0") : QStringLiteral("50.0"));
         }
         const QString today = plat::DateToStr(plat::Now());

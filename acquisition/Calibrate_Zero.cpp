@@ -95,12 +95,19 @@ void TCalibFrm::ZEROTRBtnClick()
     WaitCursor wait;
     StartPreviewIfStopped();
     const auto giveBack = BorrowCamera();
+    // The picture the window showed: the series' raw frames are no zero.
+    const TBitmap shown(CalibImgPicture);
     std::array<TBitmap, 8> frames;
     std::array<TBitmap *, 8> series{};
     for (int i = 0; i < 8; ++i) {
         FrmPreview->SetShutterSpeed(9 + i, Gain, PageMirror[0], PageFlip[0]);
-        if (!MeasureHost()->WaitForImage(1000, 2))
-            return; // an incomplete series gives no reference
+        if (!MeasureHost()->WaitForImage(1000, 2)) {
+            // An incomplete series gives no reference: the one stored stays.
+            CalibImgPicture.Assign(shown);
+            ShowCalibPicture();
+            ShowMessage(QStringLiteral("Zero TR not taken: a picture did not come from the camera."));
+            return;
+        }
         frames[size_t(i)].Assign(FrmPreview->bmp_cam);
         series[size_t(i)] = &frames[size_t(i)];
         ShowInCalibImg(frames[size_t(i)]);
@@ -146,7 +153,10 @@ void TCalibFrm::ZeroPaperbtnClick()
     if (k == 5) {
         m.SetTransPlateType(std::min(5, m.TransPlateTypeCount() - 1));
         WaitCursor wait;
-        if (CameraOpen() && m.WaitForImage(1000, 1)) {
+        if (CameraOpen() && !m.WaitForImage(1000, 1)) {
+            // No reference of the paper: the one stored and the picture shown stay.
+            ShowMessage(QStringLiteral("Zero paper not taken: a picture did not come from the camera."));
+        } else if (CameraOpen()) {
             TBitmap A(FrmPreview->bmp_cam), B(A);
             MyProgressBar->setValue(200);
             ReplaceOutOfRange(B, A, 90, 190);

@@ -1,5 +1,7 @@
 #include "RGBSeries.h"
 
+#include "PlateTables.h"
+
 #include "HeadProtocol.h"
 
 std::array<TCamSetting, 6> RGBSeriesEntries(const TRGBSeriesInput &in)
@@ -17,4 +19,11 @@ std::array<TCamSetting, 6> RGBSeriesEntries(const TRGBSeriesInput &in)
         e[2 * k + 1] = TCamSetting{HeadProtocol::LedString(c.mask, c.power - RGBPowerStep[k]), gain, in.Shutter};
     }
     return e;
+}
+
+int PrintTypeShutter(int p, const TPlateTypeList &custom, int count)
+{
+    if (p >= 4 && p - 4 < count && p - 4 < int(custom.size()))
+        return custom[size_t(p - 4)].Shutter;
+    return PrintShutterTable[p >= 0 && p <= 3 ? p : 0];
 }

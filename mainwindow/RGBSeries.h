@@ -4,6 +4,7 @@
 #pragma once
 #include "Graphics.h"
 #include "RGBCombine.h"
+#include "Analyze_Model.h"
 #include "Preview.h"
 
 #include <array>
@@ -18,6 +19,11 @@ struct TRGBSeriesInput {
     int RGBGainOffset[3] = {0, 0, 0};   // by channel 0 red, 1 green, 2 blue
     int ChannelGainAdd[3] = {0, 0, 0};  // the same channels' gain additions
 };
+
+// The shutter of print type p of the 4Color page before the channel's
+// addition: a customised type's own (custom holds count of them, from index
+// 4), else the built-in table's (the first type's for no type).
+int PrintTypeShutter(int p, const TPlateTypeList &custom, int count);
 
 // Entries 0..5 of the series: blue, blue darker, green, green darker, red, red darker.
 std::array<TCamSetting, 6> RGBSeriesEntries(const TRGBSeriesInput &in);

@@ -59,6 +59,9 @@ void TFrmMain::BRReflBarChange(QObject *Sender)
             if (isBuiltInFlexo(i) && FrmPreview)
                 FrmPreview->SetShutterSpeed(TRCameraShutter(i, OverExposeBx->isChecked()), Gain + 2 * pos,
                                             PageMirror[page], PageFlip[page]);
+        } else if (kind == TPageKind::Hole) {
+            // The Hole page is lit from below, and its captures take the
+            // light as they find it: the ring's light is no brightness of it.
         } else if (kind == TPageKind::QVD || i >= 5) {
             FrmRS->SetLED(ledmask::Ring90, LedPwrOffset + 5 * pos);
         } else {

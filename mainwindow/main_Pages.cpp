@@ -93,8 +93,12 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
     const bool samePage = Sender && Sender == FrmSettings;
     // Another page lights the head again: with the operator's brightness, not
     // a loaded picture's shown on the bar.
-    if (!samePage)
+    if (!samePage) {
         TakeBackOperatorBrightness();
+        // A QR read armed on the page left is disarmed: Capture and Analyse
+        // measure the new page again.
+        isqrCode = false;
+    }
     QWidget *active = ImgPageControl->currentWidget();
     const TPageKind kind = PageKindOf(active);
     const int page = PageNumberOf(kind);

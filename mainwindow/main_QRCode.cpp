@@ -156,22 +156,31 @@ void TFrmMain::QRSeriesCaptured()
 {
     if (!FrmPreview)
         return;
-    iBild.Assign(FrmPreview->bmpscan[2].Empty() ? FrmPreview->bmp_cam : FrmPreview->bmpscan[2]);
+    // The page's picture before the series: a read that finds no code
+    // leaves it (the series' frames are untagged, uncorrected and exposed
+    // for the code, no picture to measure).
+    const TBitmap pageBefore(iBild), resultBefore(rBild);
     // A frame the series did not store leaves no file: TestQRCode then skips it.
     for (int n = 0; n <= 6; ++n)
         if (!FrmPreview->bmpscan[n].Empty())
             FrmPreview->bmpscan[n].SaveToFile(QRFrameFile(HomeDir, n));
     invQRcode = InvertQRFromIni(cf_inifile);
-    for (int i = 0; i <= 6; ++i)
-        if (TestQRCode(i, Rect(100, 100, 1100, 900), invQRcode))
-            break;
-    // The middle frame is the page's image whatever the reader made of the
-    // series, with the map a capture of it makes (the reader filled the map
-    // for its crops).
-    capture::TransmissionThresholds(iBild, SuSTbx->isChecked());
-    PageThresholds.Keep();
+    bool found = false;
+    for (int i = 0; i <= 6 && !found; ++i)
+        found = TestQRCode(i, Rect(100, 100, 1100, 900), invQRcode);
+    if (found) {
+        // The middle frame is the page's image once the code is read, with
+        // the map a capture of it makes (the reader filled the map for its crops).
+        iBild.Assign(FrmPreview->bmpscan[2].Empty() ? FrmPreview->bmp_cam : FrmPreview->bmpscan[2]);
+        capture::TransmissionThresholds(iBild, SuSTbx->isChecked());
+        PageThresholds.Keep();
+        rBild.Assign(iBild);
+    } else {
+        iBild.Assign(pageBefore);
+        rBild.Assign(resultBefore);
+        PageThresholds.Restore();
+    }
     DrawImg(iBild, 0);
-    rBild.Assign(iBild);
     MyProgressBar->setValue(MyProgressBar->maximum());
     isqrCode = false;
 }

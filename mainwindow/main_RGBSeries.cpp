@@ -23,11 +23,7 @@ void TFrmMain::StartCaptureRGB()
     const int p = PlateTypeTrans->currentIndex();
     const int c = std::clamp(RGBGroup->currentIndex(), 0, 9);
     TRGBSeriesInput in;
-    // A customised print type has its own shutter; an empty combo takes the first type's.
-    if (p >= 4 && p - 4 < CDPPlateTypesCount)
-        in.Shutter = CDPPlateTypes[size_t(p - 4)].Shutter + ChannelShutterAdd[c];
-    else
-        in.Shutter = PrintShutterTable[p >= 0 && p <= 3 ? p : 0] + ChannelShutterAdd[c];
+    in.Shutter = PrintTypeShutter(p, CDPPlateTypes, CDPPlateTypesCount) + ChannelShutterAdd[c];
     in.LedPwrB = LedPwrB;
     in.LedPwrG = LedPwrG;
     in.LedPwrR = LedPwrR;

@@ -19,6 +19,7 @@
 #include "Preview.h"
 #include "Paths.h"
 #include "Profile.h"
+#include "RGBSeries.h"
 #include "Pump.h"
 #include "Runtime.h"
 #include "RS.h"
@@ -157,10 +158,16 @@ bool TFrmMain::ZeroPaper(int Index, QProgressBar *aProgressbar)
     if (Index < 0 && CalibFrm && CalibFrm->Memo1)
         CalibFrm->Memo1->clear();
     const int print = std::min(std::max(0, PlateTypeTrans->currentIndex()), 3);
+    // The reference is taken at the exposure the type's RGB series is
+    // divided by it at: a customised type's own shutter.
+    const int printShutter = Index < 0 ? PrintShutterTable[print]
+                                       : PrintTypeShutter(PlateTypeTrans->currentIndex(), CDPPlateTypes,
+                                                          CDPPlateTypesCount);
     int ch = RGBGroup->currentIndex();
     if (FrmPreview) {
         const int c = std::clamp(ch, 0, 9);
-        FrmPreview->Refresh(ZeroShutter(print, c), ChannelGainAdd[c] + ::RGBGain, PageMirror[3], PageFlip[3], false);
+        FrmPreview->Refresh(printShutter + ChannelShutterAdd[c], ChannelGainAdd[c] + ::RGBGain, PageMirror[3],
+                            PageFlip[3], false);
     }
     if (ch < 6) {
         ch = 4;
@@ -185,6 +192,7 @@ bool TFrmMain::ZeroPaper(int Index, QProgressBar *aProgressbar)
         TZeroPaperSetup setup;
         setup.Index = Index;
         setup.Print = print;
+        setup.PrintShutter = printShutter;
         setup.Channel = ch;
         setup.RGBGain = ::RGBGain;
         std::copy(std::begin(RGBGainOffset), std::end(RGBGainOffset), setup.GainOffset);
@@ -232,6 +240,12 @@ bool TFrmMain::ZeroPaper(int Index, QProgressBar *aProgressbar)
             ok = false;
         }
     }
+    // The search left the head as its last step lit it (one colour or the
+    // white ring, a little dark, at gain - 2): the page's camera and light
+    // come back, with the powers found, so that a capture without Preview
+    // is taken as one after it.
+    if (Index >= 0)
+        SetColorParameters(false, PlateTypeTrans->currentIndex());
     if (aProgressbar)
         aProgressbar->setValue(aProgressbar->maximum());
     MessageBeep(MB_OK);
@@ -251,6 +265,33 @@ void TFrmMain::ZeroBtnClick(QObject *Sender)
     MyProgressBar->setValue(0);
     if (!CameraPresent())
         return;
+    // A frame that does not come ends the zeroing: the operator is told, and
+    // the zero, the exposure it was found at, the camera and the page's
+    // picture stay as they were.
+    struct Before {
+        TFrmMain &m;
+        int offset = m.StainOffset, gainOffset = m.StainGOffset;
+        double ppi = CurPixelPerInch;
+        int shutter = FrmPreview->myshutter, gain = FrmPreview->myGain;
+        bool mirror = FrmPreview->myMirror, flip = FrmPreview->myFlip;
+        TBitmap i = m.iBild, r = m.rBild, b = m.bBild;
+        TBitmap *shown = m.LastBmp[0];
+        void Restore()
+        {
+            m.StainOffset = offset;
+            m.StainGOffset = gainOffset;
+            CurPixelPerInch = ppi;
+            FrmPreview->VideoStatus = 4;
+            FrmPreview->SetShutterSpeed(shutter, gain, mirror, flip);
+            m.iBild = std::move(i);
+            m.rBild = std::move(r);
+            m.bBild = std::move(b);
+            if (shown)
+                m.DrawImg(*shown, 0);
+            MessageBox(QStringLiteral("Zero not taken: a picture did not come from the camera."),
+                       Application.GetTitle(), MB_OK);
+        }
+    } before{*this};
     FrmPreview->SetShutterSpeed(TRShutterTable[TRStainType], Gain, PageMirror[0], PageFlip[0]);
     if (FrmSettings && FrmSettings->AutoStain && FrmSettings->AutoStain->isChecked()) {
         TStainCamera cam;
@@ -270,7 +311,7 @@ void TFrmMain::ZeroBtnClick(QObject *Sender)
         FrmPreview->VideoStatus = 1;
         const TStainSearch found = StainSearch(cam, StainOffset, StainGOffset);
         if (found == TStainSearch::FrameLost)
-            return;
+            return before.Restore();
         if (found == TStainSearch::GainSet)
             CurPixelPerInch = PixelPerInch;
     } else {
@@ -279,13 +320,13 @@ void TFrmMain::ZeroBtnClick(QObject *Sender)
     for (int v : {700, 730, 760}) {
         MyProgressBar->setValue(v);
         if (!WaitForImage(1000, 1))
-            return;
+            return before.Restore();
     }
     CurPixelPerInch = PixelPerInch;
     iBild.Assign(FrmPreview->bmp_cam);
     MyProgressBar->setValue(790);
     if (!WaitForImage(1000, 1))
-        return;
+        return before.Restore();
     rBild.Assign(FrmPreview->bmp_cam);
     MyProgressBar->setValue(820);
     AverageImages(iBild, rBild, rBild);

@@ -205,6 +205,9 @@ TZeroPaperResult ZeroPaperSearch(const TZeroCamera &cam, const TZeroPaperSetup &
     TZeroPaperResult res;
     const int Index = setup.Index, ch = setup.Channel;
     const int target = ZeroTarget(Index, ch);
+    const auto shutter = [&setup](int c) {
+        return setup.PrintShutter >= 0 ? setup.PrintShutter + ChannelShutterAdd[c] : ZeroShutter(setup.Print, c);
+    };
     const QString n = QString::number(Index);
     // A lost frame or a colour that stays off its target gives no reference.
     auto accepted = [&](int mask, const TZeroChannelResult &r) {
@@ -227,7 +230,7 @@ TZeroPaperResult ZeroPaperSearch(const TZeroCamera &cam, const TZeroPaperSetup &
                                         QStringLiteral("LEDPWRWL") + n}
                         : ch == 8 ? White{200, 0, TZeroLed::WA, QStringLiteral("LEDPWRAL0")}
                                   : White{260, 2, TZeroLed::WK, QStringLiteral("LEDPWRKL") + n};
-        const TZeroColour c{ledmask::Ring90, w.power, ZeroShutter(setup.Print, ch) + w.shutterAdd,
+        const TZeroColour c{ledmask::Ring90, w.power, shutter(ch) + w.shutterAdd,
                             ChannelGainAdd[ch] + setup.RGBGain, 2};
         const TZeroChannelResult r = ZeroChannel(cam, c, Index, target, img.Frame, img.Darker);
         if (!accepted(c.Mask, r))
@@ -248,7 +251,7 @@ TZeroPaperResult ZeroPaperSearch(const TZeroCamera &cam, const TZeroPaperSetup &
     const QString suffix = Index < 0 ? QString() : QStringLiteral("L") + n;
     for (int k = 0; k < 3; ++k) {
         const Colour &c = colours[k];
-        const TZeroColour colour{c.mask, c.power, ZeroShutter(setup.Print, 4),
+        const TZeroColour colour{c.mask, c.power, shutter(4),
                                  ChannelGainAdd[c.gainChannel] + setup.RGBGain + setup.GainOffset[c.gainChannel],
                                  c.byte};
         const TZeroChannelResult r = ZeroChannel(cam, colour, Index, target, img.Frame, img.Darker);

@@ -109,6 +109,10 @@ struct TZeroPower {
 struct TZeroPaperSetup {
     int Index = 0;       // print type, -1 for the calibration window
     int Print = 0;       // the print type's row of the shutter table (0..3)
+    // The print type's own shutter before the channel's addition (a
+    // customised type's), -1: the table's row Print. The reference is taken
+    // at the exposure the type's captures are divided by it at.
+    int PrintShutter = -1;
     int Channel = 4;     // 4 (the three colours) or the white channels 7 "WT", 8 "WA", 9 "WK"
     int RGBGain = 0;
     int GainOffset[3] = {0, 0, 0}; // added per gain channel (0 red, 1 green, 2 blue)

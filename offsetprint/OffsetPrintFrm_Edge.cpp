@@ -33,13 +33,16 @@ public:
         : m_(m), lock_(m.LockScreenRuling), ruling_(m.GScreenRuling), density_(m.DensTHbar->Position())
     {
     }
-    ~TSweepRestore()
+    ~TSweepRestore() { Restore(); }
+    void Restore()
     {
         m_.LockScreenRuling = lock_;
         m_.GScreenRuling = lock_ == 0 ? -1.0 : ruling_;
         m_.DensTHbar->SetPosition(density_);
-        if (picture_)
+        if (picture_) {
             m_.iBild = std::move(*picture_);
+            picture_.reset();
+        }
     }
     TSweepRestore(const TSweepRestore &) = delete;
     TSweepRestore &operator=(const TSweepRestore &) = delete;
@@ -162,4 +165,10 @@ void TFrmOffset::AnalysebtnClick()
     }
     FitAxes(ResChart);
     DrawDotSim(r, i, ResultBlock.Dark);
+    // The main page showed the last step's results, 4Color fields and
+    // overlay: it shows the operator's reading again, at the operator's
+    // density, so that Copy, XML, the report or a print record taken next
+    // carry the values beside the slider.
+    restore.Restore();
+    m.AnalysebtnClick();
 }

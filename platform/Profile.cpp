@@ -1,4 +1,5 @@
 #include "Profile.h"
+#include "ProfileWriteMany.h"
 #include "Paths.h"
 #include "TextFiles.h"
 
@@ -161,45 +162,40 @@ void KeepProfileFileAsItIs(const QString &FileName)
     g_keptAsItIs.insert(AbsolutePath(FileName));
 }
 
-bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
-                               const QString &FileName, QString *Error)
+namespace {
+
+// Why Section and Key cannot be written, empty when they can. A line break or
+// a stray bracket / '=' would write lines the reader takes for other sections
+// or keys.
+QString badName(const QString &Section, const QString &Key)
 {
-    auto refuse = [Error](const QString &why) {
-        if (Error)
-            *Error = why;
-        return false;
-    };
-    if (!g_keptAsItIs.isEmpty() && g_keptAsItIs.contains(AbsolutePath(FileName)))
-        return refuse(QStringLiteral("The damaged file is left as it is, since no copy of it could be kept."));
-    // A line break or a stray bracket / '=' would write lines the reader takes
-    // for other sections or keys; such names are refused, and line breaks in a
-    // value become blanks so a text can never smuggle in further settings.
     if (Section.isEmpty() || hasLineBreak(Section) || Section.contains(QLatin1Char(']')))
-        return refuse(QStringLiteral("\"%1\" is no section name.").arg(Section));
+        return QStringLiteral("\"%1\" is no section name.").arg(Section);
     if (!Key.isNull() && (Key.trimmed().isEmpty() || hasLineBreak(Key) || Key.contains(QLatin1Char('=')) ||
                           Key.trimmed().startsWith(QLatin1Char('['))))
-        return refuse(QStringLiteral("\"%1\" is no key name.").arg(Key));
+        return QStringLiteral("\"%1\" is no key name.").arg(Key);
+    return QString();
+}
+
+// Applies one write to the lines of a file; False when nothing changed.
+bool applyWrite(QStringList &lines, const QString &Section, const QString &Key, const QString &Value)
+{
+    // Line breaks in a value become blanks so a text can never smuggle in further settings.
     QString value = Value;
     if (!value.isNull() && hasLineBreak(value)) {
         value.replace(QLatin1String("\r\n"), QLatin1String(" "));
         value.replace(QLatin1Char('\r'), QLatin1Char(' '));
         value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
-
-    IniLines ini;
-    if (!readIni(FileName, ini, Error))
-        return false; // never replace a file we could not read
-    QStringList &lines = ini.lines;
     const qsizetype s = findSection(lines, Section);
-
     if (Key.isNull()) { // delete the section
         if (s < 0)
-            return true;
+            return false;
         lines.erase(lines.begin() + s, lines.begin() + sectionEnd(lines, s));
     } else if (value.isNull()) { // delete the key
         const qsizetype k = s < 0 ? -1 : findKey(lines, s, Key);
         if (k < 0)
-            return true;
+            return false;
         lines.removeAt(k);
     } else if (s < 0) {
         lines.append(QLatin1Char('[') + Section + QLatin1Char(']'));
@@ -210,7 +206,7 @@ bool WritePrivateProfileString(const QString &Section, const QString &Key, const
             // Keep the key's spelling in the file; only the value changes.
             const QString line = keyOf(lines[k]) + QLatin1Char('=') + value;
             if (line == lines[k])
-                return true;
+                return false;
             lines[k] = line;
         } else {
             // After the last non-blank line of the section.
@@ -220,5 +216,37 @@ bool WritePrivateProfileString(const QString &Section, const QString &Key, const
             lines.insert(at, Key.trimmed() + QLatin1Char('=') + value);
         }
     }
-    return plat::WriteTextLines(plat::FindFileCaseless(FileName), lines, ini.encoding, Error);
+    return true;
+}
+
+} // namespace
+
+bool WritePrivateProfileString(const QString &Section, const QString &Key, const QString &Value,
+                               const QString &FileName, QString *Error)
+{
+    return WritePrivateProfileStrings(Section, {{Key, Value}}, FileName, Error);
+}
+
+bool WritePrivateProfileStrings(const QString &Section, const QList<QPair<QString, QString>> &Values,
+                                const QString &FileName, QString *Error)
+{
+    auto refuse = [Error](const QString &why) {
+        if (Error)
+            *Error = why;
+        return false;
+    };
+    if (!g_keptAsItIs.isEmpty() && g_keptAsItIs.contains(AbsolutePath(FileName)))
+        return refuse(QStringLiteral("The damaged file is left as it is, since no copy of it could be kept."));
+    for (const auto &[key, value] : Values)
+        if (const QString why = badName(Section, key); !why.isEmpty())
+            return refuse(why);
+    IniLines ini;
+    if (!readIni(FileName, ini, Error))
+        return false; // never replace a file we could not read
+    bool changed = false;
+    for (const auto &[key, value] : Values)
+        changed = applyWrite(ini.lines, Section, key, value) || changed;
+    if (!changed)
+        return true;
+    return plat::WriteTextLines(plat::FindFileCaseless(FileName), ini.lines, ini.encoding, Error);
 }

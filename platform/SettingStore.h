@@ -2,6 +2,8 @@
 #pragma once
 #include "WidgetsLayer.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Stores Key=Value in Section of the INI File. When the file cannot be
@@ -10,3 +12,6 @@
 // presented as saved.
 bool StoreSetting(const QString &File, const QString &Section, const QString &Key, const QString &Value);
 bool StoreSetting(const QString &File, const QString &Section, const QString &Key, int Value);
+// Stores several settings that belong together (one calibration) in one
+// write: all of them or none, the operator told which were not stored.
+bool StoreSettings(const QString &File, const QString &Section, const QList<QPair<QString, int>> &Values);

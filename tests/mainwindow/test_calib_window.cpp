@@ -54,15 +54,20 @@ protected:
     }
 };
 
+// The stored scale 2 % high: a check reads the target at it and changes
+// nothing; the calibration run after it stores the target's scale, and once
+// the window is closed the INI and every later ruling read that scale.
 TEST_F(CalibWindow, CheckAndCalibrateTheTargetFromTheMenu)
 {
     FrmMain->Units = 0;
+    setIni("KAVR3", "PixelPerInch", QStringLiteral("15300"));
+    PixelPerInch = CurPixelPerInch = 15300;
     const QString verdateBefore = iniText("KAVR3", "VERDATE");
     struct Seen {
         double dots[4] = {};
-        QString lcm, bs, verdate, caldate;
+        QString lcm, bs, verdate, caldate, ppiLabel, ppiLabelAfter, lcmAfter;
         bool ok = false, okAfter = false;
-        double ppiAfter = 0;
+        double ppiAfter = 0, ppiAfterCheck = 0, ppiIniAfterCheck = 0;
     } seen;
     whileModal([&] {
         TCalibFrm &cf = *CalibFrm;
@@ -75,29 +80,39 @@ TEST_F(CalibWindow, CheckAndCalibrateTheTargetFromTheMenu)
         seen.bs = cf.BSLabel->text();
         seen.ok = !cf.ImgOK->isHidden();
         seen.verdate = iniText("KAVR3", "VERDATE");
-        // The scale 2 % high: a calibration run brings it back to the target's.
-        PixelPerInch = CurPixelPerInch = 15300;
+        seen.ppiLabel = cf.PPILabel->text();
+        seen.ppiAfterCheck = PixelPerInch;
+        seen.ppiIniAfterCheck = iniText("KAVR3", "PixelPerInch").toDouble();
         setIni("KAVR3", "CALON", QStringLiteral("YES"));
         cf.FormActivate();
         cf.Previewbtn->click();
         cf.Analysebtn->click();
         seen.ppiAfter = iniText("KAVR3", "PixelPerInch").toDouble();
         seen.caldate = iniText("KAVR3", "CALDATE");
+        seen.ppiLabelAfter = cf.PPILabel->text();
         cf.Checkbtn->click();
         seen.okAfter = !cf.ImgOK->isHidden();
+        seen.lcmAfter = cf.LcmResult->text();
     });
     FrmMain->Calibrate1->trigger();
     const double refs[4] = {9.5, 28.0, 72.0, 90.5};
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(seen.dots[i], refs[i], 0.5) << "patch " << i + 1;
-    EXPECT_EQ(seen.lcm, QStringLiteral("50.0"));
+    // The check reads the ruling at the scale in force and keeps that scale.
+    EXPECT_NEAR(seen.lcm.toDouble(), 51.0, 0.1) << seen.lcm.toStdString();
+    EXPECT_EQ(seen.ppiLabel, QStringLiteral("PPI: 15300"));
+    EXPECT_EQ(seen.ppiAfterCheck, 15300);
+    EXPECT_EQ(seen.ppiIniAfterCheck, 15300);
     EXPECT_TRUE(seen.bs.endsWith(QStringLiteral(" OK!"))) << seen.bs.toStdString();
     EXPECT_NEAR(seen.bs.left(5).toDouble(), 238, 6);
     EXPECT_TRUE(seen.ok);
     EXPECT_NE(seen.verdate, verdateBefore);
     EXPECT_EQ(seen.verdate, plat::DateToStr(plat::Now()));
-    // 127 x the target's period.
+    // 127 x the target's period, stored; the label (which the certificate
+    // prints from) ends with the scale stored.
     EXPECT_NEAR(seen.ppiAfter, 15000.0, 15000.0 * 0.002);
+    EXPECT_TRUE(seen.ppiLabelAfter.endsWith(QStringLiteral(" -> ") + QString::number(seen.ppiAfter)))
+        << seen.ppiLabelAfter.toStdString();
     EXPECT_EQ(seen.caldate, plat::DateToStr(plat::Now()));
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(iniText("KAVR3", ("CALREF" + std::to_string(i)).c_str()), QString::number(refs[i - 1], 'f', 1));
@@ -108,6 +123,10 @@ TEST_F(CalibWindow, CheckAndCalibrateTheTargetFromTheMenu)
     EXPECT_NEAR(iniText("KAVR3", "CALY0").toInt(), Y0, 1);
     EXPECT_EQ(iniText("KAVR3", "GAIN"), QStringLiteral("32"));
     EXPECT_TRUE(seen.okAfter);
+    EXPECT_NEAR(seen.lcmAfter.toDouble(), 50.0, 0.1) << seen.lcmAfter.toStdString();
+    // The window closed: the settings read again hold the new scale.
+    EXPECT_EQ(PixelPerInch, seen.ppiAfter);
+    EXPECT_EQ(iniText("KAVR3", "PixelPerInch").toDouble(), seen.ppiAfter);
 }
 
 TEST_F(CalibWindow, StoredFramesBrightnessVerdictAndWhatIsWritten)

@@ -1,7 +1,7 @@
 // The QR read on the simulated label: the series' completion stores the
 // frames and reads them until the reader finds the code; the QR button
 // pressed twice on the simulated device takes the seven transmission frames
-// at falling shutter; a picture without a code is still shown.
+// at falling shutter; a series without a code leaves the page's picture.
 #include "MainWindowFixture.h"
 
 #include "BitmapCompare.h"
@@ -84,14 +84,18 @@ TEST_F(QRCodeTest, TheSeriesCompletionReadsTheLabelAndShowsItsTextAsPlainText)
     EXPECT_EQ(FrmMain->LastBmp[0], &FrmMain->iBild);
 }
 
-TEST_F(QRCodeTest, WithoutACodeEveryFrameGivesFalseAndTheImageIsStillDrawn)
+// A series without a code leaves the page's picture as it was (its frames
+// are exposed for the code, untagged and uncorrected: nothing to measure).
+TEST_F(QRCodeTest, WithoutACodeEveryFrameGivesFalseAndThePagesPictureStays)
 {
+    const TBitmap page = SimFrame(SimSceneKind::Holes, 12);
+    FrmMain->iBild.Assign(page);
     storeSeries(SimSceneKind::Paper);
     FrmMain->isqrCode = true;
     FrmMain->QRSeriesCaptured();
     EXPECT_TRUE(FrmMain->QRCodeLabel->text().isEmpty());
     EXPECT_FALSE(FrmMain->isqrCode);
-    EXPECT_TRUE(SamePixels(FrmMain->iBild, FrmPreview->bmpscan[2]));
+    EXPECT_TRUE(SamePixels(FrmMain->iBild, page));
     EXPECT_EQ(FrmMain->LastBmp[0], &FrmMain->iBild);
     for (int i = 0; i <= 6; ++i)
         EXPECT_FALSE(FrmMain->TestQRCode(i, Rect(100, 100, 1100, 900), false)) << i;

@@ -6,6 +6,8 @@
 #include "Analyze_Model.h"
 #include "Controls.h"
 #include "CustomPlate.h"
+#include "IniLayout.h"
+#include "PlateTypeKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,6 +169,76 @@ TEST_F(PlateLists, AddedTypeIsListedAfterARestartAndRemoved)
     });
     EXPECT_EQ(FrmMain->PlateTypeTrans->findText("Kodak NX"), -1);
     EXPECT_TRUE(dir.readFile("TRPLATETYPES.txt").isEmpty());
+}
+
+
+// A type stored again under its name keeps the brightness and LED powers
+// kept for its place; a new one starts without them. The first customised
+// type of a list (place 0) and a later one, on the Transmission list and the
+// print-type list (which keeps LED powers too).
+TEST_F(PlateLists, ReplacingATypeKeepsItsBrightnessAndPowers)
+{
+    struct Row {
+        QWidget *TFrmMain::*page;
+        int list;
+        int place; // 0: the first customised type
+    } rows[] = {{&TFrmMain::TransmissionTab, 0, 0},
+                {&TFrmMain::TransmissionTab, 0, 1},
+                {&TFrmMain::ColorTab, 3, 0},
+                {&TFrmMain::ColorTab, 3, 1}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << "list " << r.list << " place " << r.place);
+        page(FrmMain->*r.page);
+        for (int k = 0; k <= r.place; ++k)
+            add(r.list, QStringLiteral("T%1").arg(k));
+        const int n = platekeys::FirstCustomIndex(r.list) + r.place;
+        QStringList keys{ini::KAVR3::BRREFLPOS(r.list, n).Key};
+        if (r.list == 3)
+            for (char led : {'R', 'G', 'B', 'W', 'K'})
+                keys << ini::KAVR3::LEDPWRL(led, n).Key;
+        for (const QString &k : keys)
+            setIni("KAVR3", k.toLatin1().constData(), QStringLiteral("17"));
+        int &count = r.list == 0 ? FrmMain->CTRPlateTypesCount : FrmMain->CDPPlateTypesCount;
+        dialogs.AnswerNext(IDYES);
+        add(r.list, QStringLiteral("T%1").arg(r.place));
+        // Replaced in its place, not added.
+        EXPECT_EQ(count, r.place + 1);
+        for (const QString &k : keys)
+            EXPECT_EQ(iniText("KAVR3", k.toLatin1().constData()), QStringLiteral("17")) << k.toStdString();
+        // A new type in the next place starts without what the INI held there.
+        const int next = n + 1;
+        setIni("KAVR3", ini::KAVR3::BRREFLPOS(r.list, next).Key.toLatin1().constData(), QStringLiteral("9"));
+        add(r.list, QStringLiteral("New%1").arg(r.place));
+        EXPECT_EQ(iniText("KAVR3", ini::KAVR3::BRREFLPOS(r.list, next).Key.toLatin1().constData()), QStringLiteral("?"));
+        // Empty lists for the next row.
+        FrmMain->CTRPlateTypesCount = FrmMain->CDPPlateTypesCount = 0;
+        dialogs.clear();
+    }
+}
+
+// A stored calibration gain re-bases the customised types of all four lists
+// (the print types as well) by the gain's change.
+TEST_F(PlateLists, AStoredGainReBasesEveryList)
+{
+    TPlateTypeList *lists[4] = {&FrmMain->CTRPlateTypes, &FrmMain->CREFPlateTypes, &FrmMain->CDSPlateTypes,
+                                &FrmMain->CDPPlateTypes};
+    int *counts[4] = {&FrmMain->CTRPlateTypesCount, &FrmMain->CREFPlateTypesCount, &FrmMain->CDSPlateTypesCount,
+                      &FrmMain->CDPPlateTypesCount};
+    for (int l = 0; l < 4; ++l) {
+        *counts[l] = 2;
+        (*lists[l])[0].Gain = 40 + l;
+        (*lists[l])[1].Gain = 20 + l;
+        (*lists[l])[2].Gain = 99; // beyond the count: no type
+    }
+    Gain = 32;
+    FrmMain->SetGainBase(37);
+    EXPECT_EQ(Gain, 37);
+    for (int l = 0; l < 4; ++l) {
+        SCOPED_TRACE(l);
+        EXPECT_EQ((*lists[l])[0].Gain, 45 + l);
+        EXPECT_EQ((*lists[l])[1].Gain, 25 + l);
+        EXPECT_EQ((*lists[l])[2].Gain, 99);
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "OffsetLogic.h"
 #include "OffsetPrintFrm.h"
 #include "PageTable.h"
+#include "PlateTables.h"
 #include "Reports.h"
 #include "SampleStage.h"
 #include "SimCamera.h"
@@ -32,7 +33,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QClipboard>
 #include <QCryptographicHash>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -692,6 +695,130 @@ TEST_F(SharedStateDotShape, TheDotJudgedAgainstAReferenceIsTheSameAfterEachActio
         dialogs.clear();
         ASSERT_NO_FATAL_FAILURE(measureDot());
         expectSame(dotResults(), first);
+    }
+}
+
+
+// The light, the armed QR read and the offset window's edge sweep: each
+// action leaves the head, the Capture button and the main page's results as
+// the operator had them. The page is measured again without choosing it
+// (its channel, its type) anew, since choosing it would set the light, the
+// camera and the results back and hide what the action left.
+class SharedStateLightAndResults : public SharedState {
+protected:
+    // What the Hole page's capture measured: its last row of the hole table.
+    static std::vector<Field> holeReadings()
+    {
+        const int r = FrmMain->HoleCounter - 1;
+        EXPECT_GE(r, 0) << "no hole measured";
+        return {{QStringLiteral("hole diameter"), FrmMain->HoleGrid->Cell(0, std::max(r, 0))},
+                {QStringLiteral("hole area"), FrmMain->HoleGrid->Cell(1, std::max(r, 0))}};
+    }
+    static QString copied()
+    {
+        FrmMain->CopyData1Click(nullptr);
+        return QGuiApplication::clipboard()->text();
+    }
+};
+
+TEST_F(SharedStateLightAndResults, TheNextMeasurementIsTheOperatorsAfterEachAction)
+{
+    // How the page takes its picture again after the action.
+    enum class Again { None, CaptureOnly, PreviewAndCapture };
+    struct Row {
+        const char *name;
+        PageRow page;
+        std::function<void()> act;
+        Again again;
+        bool copy = false; // Copy right after the action gives what it gave before
+    };
+    const Row rows[] = {
+        {"a zeroing, then Capture without Preview (print type 2, the three colours zeroed)",
+         {"FourColorPrintType2", &TFrmMain::ColorTab, 2, 4},
+         [this] {
+             FrmMain->ZeroPaperbtn->click();
+             EXPECT_TRUE(dialogs.messages().empty());
+         },
+         Again::CaptureOnly},
+        {"a zeroing, then Capture without Preview (channel WK)",
+         {"FourColorWK", &TFrmMain::ColorTab, 0, 9},
+         [this] {
+             FrmMain->ZeroPaperbtn->click();
+             EXPECT_TRUE(dialogs.messages().empty());
+         },
+         Again::CaptureOnly},
+        {"the Hole page's brightness bar, then Capture without Preview",
+         {"Hole", &TFrmMain::Holepage, 0},
+         [this] {
+             ASSERT_FALSE(FrmMain->BRReflBar->isHidden());
+             const uint16_t light = head.LedMask();
+             FrmMain->BRReflBar->SetPosition(FrmMain->BRReflBar->Position() + 6);
+             // The page is lit from below, as before.
+             EXPECT_EQ(head.LedMask(), light);
+         },
+         Again::CaptureOnly},
+        {"a QR read armed, a page change and back, Preview and Capture",
+         {"Transmission", &TFrmMain::TransmissionTab, 0},
+         [this] {
+             FrmMain->QRCodeTestbtn->click(); // arms the read, starts the live picture
+             ASSERT_TRUE(FrmMain->isqrCode);
+             choose(FrmMain->ReflectionTab, 0);
+             // Disarmed: Capture and Analyse measure this page.
+             EXPECT_FALSE(FrmMain->isqrCode);
+             choose(FrmMain->TransmissionTab, 0);
+         },
+         Again::PreviewAndCapture},
+        {"an edge sweep of the offset window, then Copy",
+         {"FourColorOffset", &TFrmMain::ColorTab, OffsetPrintType, 0},
+         [] {
+             ASSERT_NE(FrmOffset, nullptr);
+             FrmOffset->AnalysebtnClick();
+         },
+         Again::None, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const PageRow &p = row.page;
+        if (row.copy) {
+            FrmMain->OffsetSpecial1Click(); // the offset window, on the 4Color page
+            ASSERT_NE(FrmOffset, nullptr);
+        }
+        choose(FrmMain->*p.page, p.plateType);
+        if (p.channel >= 0) {
+            // Prints are measured against the paper's white reference.
+            channel(4);
+            FrmMain->ZeroPaperbtn->click();
+            ASSERT_TRUE(dialogs.messages().empty());
+            channel(p.channel);
+            // A white channel measured at the power its own zeroing finds
+            // (a zeroing in the row then finds that power again).
+            if (p.channel >= 7) {
+                FrmMain->ZeroPaperbtn->click();
+                ASSERT_TRUE(dialogs.messages().empty());
+                channel(p.channel);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(take(p));
+        const bool hole = p.page == &TFrmMain::Holepage;
+        const std::vector<Field> first = hole ? holeReadings() : readings(p);
+        const QString copy = row.copy ? copied() : QString();
+        ASSERT_NO_FATAL_FAILURE(row.act());
+        dialogs.clear();
+        if (row.copy) {
+            EXPECT_EQ(copied(), copy);
+        }
+        switch (row.again) {
+        case Again::None: break;
+        case Again::CaptureOnly:
+            FrmMain->Capturebtn->click();
+            ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
+            break;
+        case Again::PreviewAndCapture: ASSERT_NO_FATAL_FAILURE(take(p)); break;
+        }
+        expectSame(hole ? holeReadings() : readings(p), first);
+        expectNoBoxShown();
+        delete FrmOffset;
+        dialogs.clear();
     }
 }
 

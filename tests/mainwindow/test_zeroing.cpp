@@ -7,6 +7,9 @@
 #include "Canvas.h"
 #include "Controls.h"
 #include "FileSizeLimit.h"
+#include "ImageBuilders.h"
+#include "PlateTables.h"
+#include "RGBSeries.h"
 #include "Settings.h"
 #include "Zeroing.h"
 
@@ -251,4 +254,85 @@ TEST_F(Zeroing, FullCalibrationFromTheHiddenItem)
         EXPECT_EQ(FrmMain->MessMode, DEFAULTMODE);
         EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("KAVR³PRO sn:"));
     }
+}
+
+// A STAIN zero that misses a frame says why, and the zero, the exposure it
+// was found at, the camera and the page's picture stay as they were.
+TEST_F(Zeroing, StainZeroWithoutAFrameKeepsTheZeroAndTheCamera)
+{
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+    FrmMain->ImgPageControlChange(nullptr);
+    FrmMain->PlateTypeTrans->setCurrentIndex(7);
+    FrmMain->PlateTypeTransChange(nullptr);
+    for (bool autoStain : {true, false}) {
+        SCOPED_TRACE(autoStain ? "AutoStain" : "fixed exposure");
+        FrmSettings->AutoStain->setChecked(autoStain);
+        FrmMain->StainOffset = 1;
+        FrmMain->StainGOffset = 12;
+        FrmPreview->SetShutterSpeed(13, 40, PageMirror[0], PageFlip[0]);
+        FrmMain->iBild = testsupport::MakeUniform(1280, 1024, TColor(0x404040));
+        FrmMain->DrawImg(FrmMain->iBild, 0);
+        const TBitmap picture(FrmMain->iBild), zero(FrmMain->StainZero);
+        dialogs.clear();
+        feed = false;
+        FrmMain->Zerobtn->click();
+        feed = true;
+        EXPECT_EQ(dialogs.messages(),
+                  std::vector<QString>{QStringLiteral("Zero not taken: a picture did not come from the camera.")});
+        EXPECT_EQ(FrmMain->StainOffset, 1);
+        EXPECT_EQ(FrmMain->StainGOffset, 12);
+        EXPECT_EQ(FrmPreview->myshutter, 13);
+        EXPECT_EQ(FrmPreview->myGain, 40);
+        EXPECT_TRUE(FrmMain->iBild.Image() == picture.Image());
+        EXPECT_TRUE(FrmMain->StainZero.Image() == zero.Image());
+        EXPECT_EQ(FrmMain->LastBmp[0], &FrmMain->iBild);
+    }
+}
+
+// After a zeroing the head is lit and the camera set as the page's channel
+// has them (with the powers found), so that a capture without Preview is
+// taken as one after it: the same as choosing the channel again.
+TEST_F(Zeroing, TheHeadAndCameraAreGivenBackForThePage)
+{
+    struct Row {
+        int print, channel;
+    } rows[] = {{2, 4}, {0, 4}, {0, 9}, {1, 7}, {0, 8}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::Message() << "print type " << r.print << " channel " << r.channel);
+        colourPage(r.print, r.channel);
+        FrmMain->ZeroPaperbtn->click();
+        ASSERT_TRUE(dialogs.messages().empty());
+        const int led[2] = {head.LedMask(), head.LedPower()};
+        const int camera[2] = {int(cam()->Shutter()), int(cam()->Gain())};
+        FrmMain->RGBGroupChange(FrmMain->RGBGroup);
+        EXPECT_EQ(led[0], head.LedMask());
+        EXPECT_EQ(led[1], head.LedPower());
+        EXPECT_EQ(camera[0], int(cam()->Shutter()));
+        EXPECT_EQ(camera[1], int(cam()->Gain()));
+    }
+}
+
+// A customised print type is zeroed at its own shutter, the one its RGB
+// series is taken at and divided by the reference at.
+TEST_F(Zeroing, ACustomisedPrintTypeIsZeroedAtItsOwnShutter)
+{
+    TPlatetype t;
+    t.Name = QStringLiteral("Coated");
+    t.page = 3;
+    t.Shutter = 1; // print type 3, whose row the zeroing took before, has 2
+    t.Gain = 30;
+    t.Mirror = t.Flip = true;
+    FrmMain->CDPPlateTypes[0] = t;
+    FrmMain->CDPPlateTypesCount = 1;
+    colourPage(4, 4);
+    ASSERT_EQ(FrmMain->PlateTypeTrans->currentText(), QStringLiteral("Coated"));
+    ASSERT_EQ(PrintTypeShutter(4, FrmMain->CDPPlateTypes, FrmMain->CDPPlateTypesCount), 1);
+    sim->Settings()->ClearFrameLog();
+    FrmMain->ZeroPaperbtn->click();
+    ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().toStdString();
+    std::set<int> shutters;
+    for (const SimFrameRecord &f : sim->Settings()->FrameLog())
+        if (f.mask == ledmask::Blue || f.mask == ledmask::Green || f.mask == ledmask::Red)
+            shutters.insert(f.shutter);
+    EXPECT_EQ(shutters, std::set<int>{1 + ChannelShutterAdd[4]});
 }
