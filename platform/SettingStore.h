@@ -10,3 +10,11 @@
 // presented as saved.
 bool StoreSetting(const QString &File, const QString &Section, const QString &Key, const QString &Value);
 bool StoreSetting(const QString &File, const QString &Section, const QString &Key, int Value);
+
+// Tells the operator that a change cannot be stored into a settings file he
+// has been told of already (damaged and left as it is, or not writable): once
+// for each window he changes something in, not once for every setting. The
+// window is the modal one up, else the active one; with neither, the change
+// is the program's own and not told. Set as the INI layer's teller by the
+// application object.
+void TellUnstoredChange(const QString &File, const QString &Why);
