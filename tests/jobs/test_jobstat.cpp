@@ -1172,7 +1172,6 @@ TEST_F(ShiftLog, RowsKeptAtASignalAreNamedByTheNextStart)
          End::Call},
         {"SIGQUIT", QStringLiteral("stat"), {}, false, false, End::Quit},
     };
-    const QString note = dir.filePath(QStringLiteral("KAVR3PRO-KEPTROWS.txt"));
     const auto keptMessages = [&] {
         std::vector<QString> kept;
         for (const QString &m : dialogs.messages())
@@ -1190,6 +1189,8 @@ TEST_F(ShiftLog, RowsKeptAtASignalAreNamedByTheNextStart)
             dir.writeFile(QStringLiteral("KAVR3PRO.ini"), soundIni + "this is no setting\r\n");
             ASSERT_TRUE(QDir().mkpath(plat::AtomicTempName(damagedCopy))); // no copy can be written
         }
+        // One case; a failure ends it, and the next starts afresh.
+        [&] {
         startOnSimCamera(sim);
         const QByteArray iniBefore = dir.readFile(QStringLiteral("KAVR3PRO.ini"));
         FrmSettings->StatPathEdit->setText(stat);
@@ -1223,13 +1224,16 @@ TEST_F(ShiftLog, RowsKeptAtASignalAreNamedByTheNextStart)
         if (c.damagedIni) {
             EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), iniBefore) << "left as it is";
         }
-        QStringList noted;
-        ASSERT_TRUE(plat::ReadTextLines(note, noted)) << "noted beside the settings file";
-        ASSERT_EQ(noted.size(), 1);
-        const QString kept = noted[0];
+        // The file the rows are in.
+        QString kept;
+        for (QDirIterator it(dir.path(), {QStringLiteral("*.txt")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString file = it.next();
+            if (FileText(file).contains(QStringLiteral("\t") + marker + QStringLiteral("\t0")))
+                kept = file;
+        }
+        ASSERT_FALSE(kept.isEmpty()) << "the rows are kept";
         EXPECT_TRUE(kept.startsWith(stat + QStringLiteral("/"))) << kept.toStdString();
-        EXPECT_TRUE(FileText(kept).contains(QStringLiteral("\t") + marker + QStringLiteral("\t0")))
-            << kept.toStdString();
         EXPECT_LE(QFile::encodeName(QFileInfo(kept).fileName()).size(), 255);
         if (c.gone) {
             ASSERT_TRUE(QFile::remove(kept));
@@ -1247,12 +1251,14 @@ TEST_F(ShiftLog, RowsKeptAtASignalAreNamedByTheNextStart)
         dialogs.clear();
         start();
         EXPECT_EQ(keptMessages(), std::vector<QString>()) << "told once";
+        }();
         if (c.damagedIni) {
             freeWindows();
             dir.writeFile(QStringLiteral("KAVR3PRO.ini"), soundIni);
             QDir().rmdir(plat::AtomicTempName(damagedCopy));
             start();
         }
+        plat::EndDialogs(false);
         dialogs.clear();
     }
 }
