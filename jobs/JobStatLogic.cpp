@@ -6,6 +6,8 @@
 #include "mymath.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -212,9 +214,53 @@ QString KeptRowsName(const QString &shiftFile, TDateTime now)
 {
     int h, mi, sec, ms;
     plat::DecodeTime(now, h, mi, sec, ms);
-    const QString shift = shiftFile.isEmpty() ? QStringLiteral("SHIFT") : QFileInfo(shiftFile).completeBaseName();
-    return shift + QStringLiteral(" KEPT ") + NewShiftName(now).mid(6) +
-           QStringLiteral("-%1").arg(sec, 2, 10, QLatin1Char('0'));
+    QString shift = shiftFile.isEmpty() ? QStringLiteral("SHIFT") : QFileInfo(shiftFile).completeBaseName();
+    const QString stamp = QStringLiteral(" KEPT ") + NewShiftName(now).mid(6) +
+                          QStringLiteral("-%1").arg(sec, 2, 10, QLatin1Char('0'));
+    // Room for the stamp and for " (9999).txt", the longest ending a kept
+    // file gets; the name is cut between characters, never inside one.
+    const qsizetype room = MaxFileNameBytes - QFile::encodeName(stamp + QStringLiteral(" (9999).txt")).size();
+    while (!shift.isEmpty() && QFile::encodeName(shift).size() > room) {
+        shift.chop(1);
+        if (!shift.isEmpty() && shift.back().isHighSurrogate())
+            shift.chop(1);
+    }
+    return shift + stamp;
+}
+
+QStringList KeptRowsNoteFiles(const QString &iniFile)
+{
+    const QFileInfo ini(iniFile);
+    const QString name = ini.completeBaseName() + QStringLiteral("-KEPTROWS.txt");
+    QStringList files{ini.absoluteDir().filePath(name), QDir::home().filePath(name)};
+    files.removeDuplicates();
+    return files;
+}
+
+bool NoteKeptRows(const QString &iniFile, const QString &keptFile, QString *why)
+{
+    QString reason;
+    for (const QString &note : KeptRowsNoteFiles(iniFile))
+        if (plat::AppendTextLines(note, {keptFile}, plat::TextEncoding::Utf8Bom, &reason))
+            return true;
+    if (why)
+        *why = reason;
+    return false;
+}
+
+QStringList TakeKeptRowsNotes(const QString &iniFile)
+{
+    QStringList kept;
+    for (const QString &note : KeptRowsNoteFiles(iniFile)) {
+        QStringList lines;
+        if (!QFileInfo::exists(note) || !plat::ReadTextLines(note, lines))
+            continue;
+        for (const QString &line : lines)
+            if (!line.isEmpty() && !kept.contains(line))
+                kept << line;
+        QFile::remove(note);
+    }
+    return kept;
 }
 
 QStringList ProductionLogLines(const TProductionLog &p)

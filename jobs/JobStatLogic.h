@@ -98,8 +98,23 @@ bool ParseShift(const QStringList &lines, TShift &out, QString *error = nullptr)
 QString NewShiftName(TDateTime now);
 // The name (without ".txt") of a file that keeps rows their shift file could
 // not take: the shift's name ("SHIFT" for none), " KEPT " and the moment as
-// yyyy-mm-dd_hh-nn-ss.
+// yyyy-mm-dd_hh-nn-ss. A long shift name is cut so that the name, with
+// " (n).txt" after it, fits the longest file name (MaxFileNameBytes).
 QString KeptRowsName(const QString &shiftFile, TDateTime now);
+inline constexpr int MaxFileNameBytes = 255;
+
+// Where rows kept at a signal are noted for the next start: a file of a
+// fixed name beside the settings file ("KAVR3PRO-KEPTROWS.txt" beside
+// "KAVR3PRO.ini"), or one of that name in the home folder when the settings
+// file's folder takes none. Such a file holds the kept files' paths, one a
+// line, in UTF-8: unlike the settings file (Windows-1252, and left as it is
+// when it is damaged) it keeps every path whole, whatever its letters.
+QStringList KeptRowsNoteFiles(const QString &iniFile);
+// Adds the path of a kept file to the first note file that takes it; false
+// (with the reason) when none does.
+bool NoteKeptRows(const QString &iniFile, const QString &keptFile, QString *why = nullptr);
+// The paths noted so far, the note files then removed.
+QStringList TakeKeptRowsNotes(const QString &iniFile);
 
 // The production-log XML of a finished plate.
 struct TProductionLog {

@@ -119,9 +119,12 @@ void TJobStatFrm::KeepRowsUnasked()
         if ((!DirectoryExists(folder) && !ForceDirectories(folder)) || !plat::WriteFileAtomic(path, bytes, &why))
             continue;
         std::fprintf(stderr, "KAVR3PRO: the shift log's rows are kept in \"%s\"\n", qUtf8Printable(path));
-        if (!WritePrivateProfileString(ini::VOZAZUZEV::Section, ini::VOZAZUZEV::KEPTROWS.Key, path, IniFile(), &why))
-            std::fprintf(stderr, "KAVR3PRO: the settings file \"%s\" cannot be written: %s\n",
-                         qUtf8Printable(IniFile()), qUtf8Printable(why));
+        // Noted for the next start beside the settings file, not in it: its
+        // code page would lose letters of the path, and a damaged one is
+        // left as it is.
+        if (!jobstat::NoteKeptRows(IniFile(), path, &why))
+            std::fprintf(stderr, "KAVR3PRO: the next start cannot be told where (%s); the rows were:\n%s\n",
+                         qUtf8Printable(why), bytes.constData());
         return;
     }
     // Nowhere to keep them: the system's log is the last place they go to.
@@ -132,15 +135,27 @@ void TJobStatFrm::KeepRowsUnasked()
 void TJobStatFrm::TellKeptRows()
 {
     const QString ini = IniFile();
-    const QString kept = ini::VOZAZUZEV::KEPTROWS.Read(ini);
-    if (kept.isEmpty())
-        return;
-    if (FileExists(kept))
-        MessageBox(QStringLiteral("When the program was last ended, the shift log held rows that no shift file could "
-                                  "take. They are kept in \"%1\": open that file with Open in the shift log.")
-                       .arg(kept),
-                   QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
-    ini::VOZAZUZEV::KEPTROWS.Write(ini, QString());
+    QStringList kept = jobstat::TakeKeptRowsNotes(ini);
+    // Where an earlier run noted them, in the settings file.
+    if (const QString old = ini::VOZAZUZEV::KEPTROWS.Read(ini); !old.isEmpty()) {
+        if (!kept.contains(old))
+            kept << old;
+        WritePrivateProfileString(ini::VOZAZUZEV::Section, ini::VOZAZUZEV::KEPTROWS.Key, QString(), ini);
+    }
+    for (const QString &file : kept) {
+        if (FileExists(file))
+            MessageBox(QStringLiteral("When the program was last ended, the shift log held rows that no shift file "
+                                      "could take. They are kept in \"%1\": open that file with Open in the shift "
+                                      "log.")
+                           .arg(file),
+                       QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
+        else
+            MessageBox(QStringLiteral("When the program was last ended, the shift log held rows that no shift file "
+                                      "could take. They were kept in \"%1\", but that file is no longer there (a "
+                                      "temporary folder may have been emptied since).")
+                           .arg(file),
+                       QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
+    }
 }
 
 bool TJobStatFrm::CloseShift()

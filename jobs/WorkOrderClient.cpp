@@ -7,14 +7,46 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 int g_busy = 0;
 }
 
 TRestClient::TRestClient() : nam_(new QNetworkAccessManager) {}
+
+namespace {
+// Released network managers whose thread has not ended yet.
+std::atomic<int> g_releasing{0};
+
+// Frees a network manager on a thread of its own.
+void ReleaseOffThread(QNetworkAccessManager *nam)
+{
+    auto *thread = new QThread;
+    thread->setObjectName(QStringLiteral("work-order release"));
+    ++g_releasing;
+    nam->moveToThread(thread);
+    // The manager is freed on that thread, which then ends; the thread
+    // object goes once it has ended.
+    QObject::connect(thread, &QThread::started, nam, [nam, thread] {
+        delete nam;
+        thread->quit();
+    });
+    QObject::connect(thread, &QThread::finished, thread, [thread] {
+        --g_releasing;
+        thread->deleteLater();
+    });
+    thread->start();
+}
+} // namespace
+
+int TRestClient::Releasing()
+{
+    return g_releasing.load();
+}
 
 TRestClient::~TRestClient()
 {
@@ -172,11 +204,11 @@ TRestReply TRestClient::Execute(const TRestRequest &request)
     // An aborted reply may leave its connection reading on: a header line
     // that never ends keeps the manager's thread busy, and every later
     // request would wait behind it. The next request goes out on a fresh
-    // manager; the old one is kept until the next reply given up or the
-    // client's end (freeing it at once would hold the window while its thread
-    // reads on).
+    // manager, and the old one is released now, with its connection, on a
+    // thread of its own: freeing it waits for its reading thread (up to
+    // 5 s), which the window must not.
     if (abandoned) {
-        retired_.reset(nam_);
+        ReleaseOffThread(nam_);
         nam_ = new QNetworkAccessManager;
     }
     --g_busy;

@@ -8,8 +8,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
-
 class QNetworkAccessManager;
 
 struct TRestRequest {
@@ -44,10 +42,11 @@ public:
     bool Busy() const { return busy_; }
     // True while any client waits for an answer (tests let real time pass then).
     static bool AnyBusy();
+    // Network managers given up (with a reply that may read on) and being
+    // freed on a thread of their own, not yet gone.
+    static int Releasing();
 
 private:
     QNetworkAccessManager *nam_;
-    // The manager of the last reply given up, left to end its reading.
-    std::unique_ptr<QNetworkAccessManager> retired_;
     bool busy_ = false;
 };

@@ -273,7 +273,22 @@ bool LoadStatLines(const QString &fileName, QStringList &lines, QString *error)
 bool SaveStatLines(const QString &fileName, const QStringList &lines, QString *error)
 {
     QString why;
-    if (fileName.isEmpty() || !plat::WriteTextLines(fileName, lines, plat::TextEncoding::Ansi, &why)) {
+    // A file Open would refuse is not written: the lines counted as the
+    // reader counts them (a line break inside a cell starts another).
+    const QString text = plat::JoinLines(lines);
+    const QByteArray bytes = plat::EncodeText(text, plat::TextEncoding::Ansi);
+    const qsizetype count = plat::SplitLines(text).size();
+    if (count > StatFileBound.MaxLines)
+        why = QStringLiteral("The page makes %1 lines, more than the %2 a statistics file opens with; nothing is "
+                             "written.")
+                  .arg(count)
+                  .arg(StatFileBound.MaxLines);
+    else if (bytes.size() > StatFileBound.MaxBytes)
+        why = QStringLiteral("The page makes %1 bytes, more than the %2 a statistics file opens with; nothing is "
+                             "written.")
+                  .arg(bytes.size())
+                  .arg(StatFileBound.MaxBytes);
+    if (fileName.isEmpty() || !why.isEmpty() || !plat::WriteFileAtomic(fileName, bytes, &why)) {
         if (error)
             *error = QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why).trimmed();
         return false;

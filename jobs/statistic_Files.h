@@ -105,7 +105,8 @@ QString StatPageFullMessage();
 // message naming the file when it cannot be read or passes StatFileBound.
 bool LoadStatLines(const QString &fileName, QStringList &lines, QString *error);
 // Writes ANSI lines ended by CR LF, replacing an older file atomically. False
-// with a message naming the file; the old file is then untouched.
+// with a message naming the file; the old file is then untouched. Lines that
+// would pass StatFileBound are refused unwritten, so every saved page opens.
 bool SaveStatLines(const QString &fileName, const QStringList &lines, QString *error);
 
 // The file label of a page: the name without its folder ('/' or '\').

@@ -1,6 +1,8 @@
 #include "Application.h"
 #include "Dialogs.h"
+#include "IniTeller.h"
 #include "Pump.h"
+#include "SettingStore.h"
 #include "SysUtils.h"
 #include "WindowRules.h"
 
@@ -57,6 +59,8 @@ GuiApplication::GuiApplication(int &argc, char **argv) : QApplication(argc, argv
 {
     // Every window opens whole on its screen; dialogs come up above windows that stay on top.
     InstallWindowRules(*this);
+    // A change the settings file cannot take is said where it is made.
+    ini::SetUnstoredTeller(&TellUnstoredChange);
 }
 
 bool GuiApplication::notify(QObject *receiver, QEvent *event)

@@ -590,16 +590,19 @@ QSize TPagesBox::sizeHint() const
 {
     if (!widget())
         return QScrollArea::sizeHint();
-    // As wide as the pages and their scroll bar, so they never scroll sideways.
+    // As wide as the pages and their scroll bar, so that where the screen
+    // has room they do not scroll sideways.
     const QSize pages = widget()->minimumSizeHint();
     return QSize(pages.width() + verticalScrollBar()->sizeHint().width(), pages.height());
 }
 
 QSize TPagesBox::minimumSizeHint() const
 {
-    // A quarter of the pages' height; the rest scrolls.
+    // A quarter of the pages' width and height; the rest scrolls, both ways,
+    // so the window fits a small screen (800 x 600) and every control of
+    // its pages can still be reached.
     const QSize need = sizeHint();
-    return widget() ? QSize(need.width(), need.height() / 4) : QScrollArea::minimumSizeHint();
+    return widget() ? QSize(need.width() / 4, need.height() / 4) : QScrollArea::minimumSizeHint();
 }
 
 bool TPagesBox::eventFilter(QObject *o, QEvent *e)

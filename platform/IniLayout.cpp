@@ -1,4 +1,5 @@
 #include "IniLayout.h"
+#include "IniTeller.h"
 
 #include "Profile.h"
 #include "Runtime.h"
@@ -15,6 +16,7 @@ namespace {
 QSet<QString> g_told;          // settings files the operator knows cannot be stored
 int g_startWrites = 0;         // live TStartWrites
 QString g_startFile, g_startWhy; // the first write start-up could not store
+TUnstoredTeller g_teller = nullptr;
 } // namespace
 
 void WriteText(const QString &File, const QString &Section, const QString &Key, const QString &Value)
@@ -22,14 +24,21 @@ void WriteText(const QString &File, const QString &Section, const QString &Key, 
     // A null text would delete the key; the program only ever writes values.
     const QString value = Value.isNull() ? QStringLiteral("") : Value;
     QString why;
-    // Once told, the operator is not told again for every setting of the run.
-    if (WritePrivateProfileString(Section, Key, value, File, &why) || g_told.contains(File))
+    if (WritePrivateProfileString(Section, Key, value, File, &why))
         return;
     if (g_startWrites > 0) {
-        if (g_startFile.isEmpty()) {
+        if (g_startFile.isEmpty() && !g_told.contains(File)) {
             g_startFile = File;
             g_startWhy = why;
         }
+        return;
+    }
+    // Once told, the operator hears of a change that is not stored where he
+    // makes it (the teller says it once per window, not for every setting),
+    // and the change goes on in the running program.
+    if (g_told.contains(File)) {
+        if (g_teller)
+            g_teller(File, why);
         return;
     }
     throw EFCreateError(QStringLiteral("Can not write the settings file %1! %2").arg(File, why));
@@ -38,6 +47,16 @@ void WriteText(const QString &File, const QString &Section, const QString &Key, 
 void SettingsFileTold(const QString &File)
 {
     g_told.insert(File);
+}
+
+bool SettingsFileIsTold(const QString &File)
+{
+    return g_told.contains(File);
+}
+
+void SetUnstoredTeller(TUnstoredTeller Teller)
+{
+    g_teller = Teller;
 }
 
 TStartWrites::TStartWrites()

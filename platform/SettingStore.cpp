@@ -1,15 +1,47 @@
 #include "SettingStore.h"
 
 #include "Dialogs.h"
+#include "IniTeller.h"
 #include "Profile.h"
 #include "ProfileWriteMany.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
 bool StoreSetting(const QString &File, const QString &Section, const QString &Key, const QString &Value)
 {
-    if (WritePrivateProfileString(Section, Key, Value.isNull() ? QStringLiteral("") : Value, File))
+    QString why;
+    if (WritePrivateProfileString(Section, Key, Value.isNull() ? QStringLiteral("") : Value, File, &why))
         return true;
-    ShowMessage(QStringLiteral("Can not write the settings file %1! %2 is not stored.").arg(File, Key));
+    if (ini::SettingsFileIsTold(File))
+        TellUnstoredChange(File, why);
+    else
+        ShowMessage(QStringLiteral("Can not write the settings file %1! %2 is not stored.").arg(File, Key));
     return false;
+}
+
+void TellUnstoredChange(const QString &File, const QString &Why)
+{
+    // A change no window shows (a peer's or a timer's) is the program's own,
+    // not the operator's: it is not told.
+    static std::vector<QPointer<QWidget>> told;
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    if (!window)
+        return;
+    told.erase(std::remove_if(told.begin(), told.end(), [](const QPointer<QWidget> &w) { return w.isNull(); }),
+               told.end());
+    if (std::any_of(told.begin(), told.end(), [window](const QPointer<QWidget> &w) { return w == window; }))
+        return;
+    told.emplace_back(window);
+    ShowMessage(QStringLiteral("Can not write the settings file %1! %2\nWhat is changed in this window is not kept: "
+                               "the program goes on with it until it ends.")
+                    .arg(File, Why));
 }
 
 bool StoreSetting(const QString &File, const QString &Section, const QString &Key, int Value)
@@ -25,8 +57,12 @@ bool StoreSettings(const QString &File, const QString &Section, const QList<QPai
         texts.append({key, QString::number(value)});
         keys.append(key);
     }
-    if (WritePrivateProfileStrings(Section, texts, File))
+    QString why;
+    if (WritePrivateProfileStrings(Section, texts, File, &why))
         return true;
-    ShowMessage(QStringLiteral("Can not write the settings file %1! %2 is not stored.").arg(File, keys.join(QStringLiteral(", "))));
+    if (ini::SettingsFileIsTold(File))
+        TellUnstoredChange(File, why);
+    else
+        ShowMessage(QStringLiteral("Can not write the settings file %1! %2 is not stored.").arg(File, keys.join(QStringLiteral(", "))));
     return false;
 }

@@ -15,3 +15,11 @@ bool StoreSetting(const QString &File, const QString &Section, const QString &Ke
 // Stores several settings that belong together (one calibration) in one
 // write: all of them or none, the operator told which were not stored.
 bool StoreSettings(const QString &File, const QString &Section, const QList<QPair<QString, int>> &Values);
+
+// Tells the operator that a change cannot be stored into a settings file he
+// has been told of already (damaged and left as it is, or not writable): once
+// for each window he changes something in, not once for every setting. The
+// window is the modal one up, else the active one; with neither, the change
+// is the program's own and not told. Set as the INI layer's teller by the
+// application object.
+void TellUnstoredChange(const QString &File, const QString &Why);

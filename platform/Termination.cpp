@@ -9,7 +9,9 @@
 
 namespace {
 
-const int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// SIGQUIT (Ctrl+\ in a terminal) asks for an end as the others do; by
+// default it would kill the program at once with the shift log's rows.
+const int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 int g_pipe[2] = {-1, -1};
 
 // Only what is safe in a signal handler: one byte into the pipe, and the

@@ -51,6 +51,9 @@ TFrmSettings::TFrmSettings(QWidget *parent) : QDialog(parent)
     HeaderPanel = Named(new QWidget(this), "HeaderPanel");
     auto *header = new QHBoxLayout(HeaderPanel);
     GradientImg = Label(HeaderPanel, "GradientImg");
+    // The banner takes the room the window has, cut at the right on a small
+    // screen: its picture's width never makes the window wider.
+    GradientImg->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QUELTLogo = Label(HeaderPanel, "QUELTLogo");
     QUELTLogo->setFixedSize(144, 73);
     okbtn = Button(HeaderPanel, "okbtn", QStringLiteral("OK"));

@@ -68,6 +68,9 @@ public:
     // The bodies PUT per plate id, in order.
     QHash<QString, QList<QByteArray>> Puts;
 
+    // Connections a client holds open now.
+    int OpenConnections() const { return int(pending_.size()); }
+
     // The data set's answers (public, so tests write their golden texts next to them).
     static QByteArray WorkOrdersJson(const QString &q, bool activeOnly);
     static QByteArray PlatesJson(const QString &workorder, const QString &color);

@@ -10,6 +10,7 @@
 #include "MatRefFrm.h"
 #include "statistic.h"
 
+#include "AtomicFile.h"
 #include "Canvas.h"
 #include "Controls.h"
 #include "FileSizeLimit.h"
@@ -18,6 +19,7 @@
 #include "Paths.h"
 #include "PdfText.h"
 #include "Profile.h"
+#include "Termination.h"
 #include "TextFiles.h"
 #include "XlsRead.h"
 
@@ -37,6 +39,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QXmlStreamReader>
+
+#include <csignal>
 
 namespace {
 
@@ -1141,6 +1145,121 @@ TEST_F(ShiftLog, EveryWayOutKeepsTheRowsAndTheProgramUsable)
             }
             plat::EndDialogs(false);
         }
+    }
+}
+
+// Rows kept at a signal are in a file the next start names, once, whatever
+// the names and the settings file are like; a note that leads nowhere (the
+// file gone by then) is said as well. SIGQUIT ends the program as SIGTERM.
+TEST_F(ShiftLog, RowsKeptAtASignalAreNamedByTheNextStart)
+{
+    enum class End { Call, Quit };
+    const QByteArray soundIni = dir.readFile(QStringLiteral("KAVR3PRO.ini"));
+    const QString damagedCopy = dir.filePath(QStringLiteral("KAVR3PRO-damaged.INI"));
+    const struct {
+        const char *what;
+        QString folder;   // the statistics folder, under the program folder
+        QString shift;    // a shift open whose file cannot be written; none when empty
+        bool damagedIni;  // a damaged settings file no copy of which can be kept
+        bool gone;        // the kept file is gone by the next start
+        End end;
+    } cases[] = {
+        {"a folder name outside the settings file's code page", QStringLiteral("stat-Łódź-Смена"), {}, false, false,
+         End::Call},
+        {"a kept file gone by the next start", QStringLiteral("stat"), {}, false, true, End::Call},
+        {"a settings file left as it is", QStringLiteral("stat"), {}, true, false, End::Call},
+        {"a shift name of 240 bytes", QStringLiteral("stat"), QString(240, QLatin1Char('n')), false, false,
+         End::Call},
+        {"SIGQUIT", QStringLiteral("stat"), {}, false, false, End::Quit},
+    };
+    const auto keptMessages = [&] {
+        std::vector<QString> kept;
+        for (const QString &m : dialogs.messages())
+            if (m.startsWith(QStringLiteral("When the program was last ended")))
+                kept.push_back(m);
+        return kept;
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString marker = QStringLiteral("PL-%1").arg(++n);
+        const QString stat = dir.filePath(c.folder);
+        freeWindows();
+        if (c.damagedIni) {
+            dir.writeFile(QStringLiteral("KAVR3PRO.ini"), soundIni + "this is no setting\r\n");
+            ASSERT_TRUE(QDir().mkpath(plat::AtomicTempName(damagedCopy))); // no copy can be written
+        }
+        // One case; a failure ends it, and the next starts afresh.
+        [&] {
+        startOnSimCamera(sim);
+        const QByteArray iniBefore = dir.readFile(QStringLiteral("KAVR3PRO.ini"));
+        FrmSettings->StatPathEdit->setText(stat);
+        FrmSettings->emptyop->SetItemIndex(1);
+        if (n == 1)
+            addReference("Flexo", "A17");
+        setLayout(2, 0, 0); // identifier in column 6
+        FrmMain->show();
+        js().show();
+        if (!c.shift.isEmpty()) {
+            openShift(c.shift);
+            ASSERT_EQ(QFileInfo(js().fname).fileName(), c.shift + QStringLiteral(".txt"));
+            ASSERT_TRUE(QFile::remove(js().fname));
+            ASSERT_TRUE(QDir().mkdir(js().fname)); // the shift file cannot be replaced
+        }
+        grid().Cells(6, 0) = marker;
+        dialogs.clear();
+        if (c.end == End::Quit) {
+            QObject context;
+            plat::CatchTerminationSignals(&context, EndProgramOnSignal);
+            std::raise(SIGQUIT);
+            for (int i = 0; i < 1000 && FrmMain->isVisible(); ++i)
+                QCoreApplication::processEvents();
+            plat::ReleaseTerminationSignals();
+        } else {
+            EndProgramOnSignal();
+        }
+        plat::EndDialogs(false);
+        EXPECT_FALSE(FrmMain->isVisible()) << "the program ends";
+        EXPECT_EQ(dialogs.messages(), std::vector<QString>()) << "a signal asks no one";
+        if (c.damagedIni) {
+            EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), iniBefore) << "left as it is";
+        }
+        // The file the rows are in.
+        QString kept;
+        for (QDirIterator it(dir.path(), {QStringLiteral("*.txt")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString file = it.next();
+            if (FileText(file).contains(QStringLiteral("\t") + marker + QStringLiteral("\t0")))
+                kept = file;
+        }
+        ASSERT_FALSE(kept.isEmpty()) << "the rows are kept";
+        EXPECT_TRUE(kept.startsWith(stat + QStringLiteral("/"))) << kept.toStdString();
+        EXPECT_LE(QFile::encodeName(QFileInfo(kept).fileName()).size(), 255);
+        if (c.gone) {
+            ASSERT_TRUE(QFile::remove(kept));
+        }
+
+        // The next start names the file, once.
+        freeWindows();
+        dialogs.clear();
+        start();
+        std::vector<QString> told = keptMessages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].contains(QStringLiteral("\"%1\"").arg(kept))) << told[0].toStdString();
+        EXPECT_EQ(told[0].contains(QStringLiteral("no longer there")), c.gone) << told[0].toStdString();
+        freeWindows();
+        dialogs.clear();
+        start();
+        EXPECT_EQ(keptMessages(), std::vector<QString>()) << "told once";
+        }();
+        if (c.damagedIni) {
+            freeWindows();
+            dir.writeFile(QStringLiteral("KAVR3PRO.ini"), soundIni);
+            QDir().rmdir(plat::AtomicTempName(damagedCopy));
+            start();
+        }
+        plat::EndDialogs(false);
+        dialogs.clear();
     }
 }
 

@@ -197,6 +197,43 @@ TEST(StatisticFiles, AFailedSaveKeepsTheOldFileAndNamesIt)
     EXPECT_FALSE(LoadStatLines(QString(), lines, &error));
 }
 
+// Save writes only what Open takes back: a page of more lines (counted as
+// the reader counts them) or more bytes than the bound is refused, naming the
+// file, and the file saved before stays.
+TEST(StatisticFiles, SaveRefusesWhatOpenWouldNotTake)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("series.txt"));
+    const int most = StatFileBound.MaxLines;
+    QStringList withBreak(most - 1, QStringLiteral("5.0%\t"));
+    withBreak << QStringLiteral("a\nb\t"); // one cell, two lines for the reader
+    const struct {
+        const char *what;
+        QStringList lines;
+        bool saved;
+    } cases[] = {
+        {"the most lines", QStringList(most, QStringLiteral("5.0%\t")), true},
+        {"one line more", QStringList(most + 1, QStringLiteral("5.0%\t")), false},
+        {"a line break in a cell", withBreak, false},
+        {"more bytes", QStringList(3, QString(int(StatFileBound.MaxBytes / 2), QLatin1Char('x'))), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        ASSERT_TRUE(SaveStatLines(file, {QStringLiteral("old")}, &error));
+        EXPECT_EQ(SaveStatLines(file, c.lines, &error), c.saved);
+        QStringList read;
+        if (c.saved) {
+            EXPECT_TRUE(LoadStatLines(file, read, &error)) << error.toStdString();
+            EXPECT_EQ(read.size(), c.lines.size());
+        } else {
+            EXPECT_EQ(readBytes(file), QByteArray("old\r\n"));
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot create file \"%1\". The page makes ").arg(file)))
+                << error.toStdString();
+        }
+    }
+}
+
 TEST(StatisticFiles, ShiftNameOnTheSettableClock)
 {
     testsupport::FixedDate date(2024, 9, 13, 8, 5);

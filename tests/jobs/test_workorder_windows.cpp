@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -442,6 +443,25 @@ TEST_F(WorkOrders, AnAnswerGivenUpLeavesTheClientAsFresh)
         EXPECT_EQ(items(w().WorkOrderListbx).size(), 3);
         EXPECT_LT(clock.Peek() - before, 5000u);
     }
+}
+
+// The connection of an answer given up is released when it is given up, on
+// a thread of its own, while the client lives on: it is not kept until the
+// next answer given up or the client's end.
+TEST_F(WorkOrders, AConnectionGivenUpIsReleasedAtOnce)
+{
+    service->Mode = WorkOrderSimulator::Script::EndlessHeader;
+    service->HugeBytes = 64 * 1024; // read at once; the line still never ends
+    w().RefreshbtnClick();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    ASSERT_TRUE(dialogs.messages()[0].contains(QStringLiteral("did not answer within 30 s")));
+    // Released in real time: the test waits here for the release to end.
+    QDeadlineTimer bound(30000);
+    while ((service->OpenConnections() > 0 || TRestClient::Releasing() > 0) && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(TRestClient::Releasing(), 0) << "the manager given up is freed";
+    EXPECT_EQ(service->OpenConnections(), 0) << "its connection is closed";
+    EXPECT_NE(TintorraFrm, nullptr) << "while the client lives on";
 }
 
 // Two services on two ports of one host: a redirect to the other is refused

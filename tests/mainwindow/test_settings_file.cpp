@@ -8,12 +8,17 @@
 #include "SettingsFileCheck.h"
 #include "TextFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -149,6 +154,78 @@ TEST_F(SettingsFile, EveryDamagedFileIsKeptAndOneThatCannotBeCopiedIsLeftAsItIs)
     freeWindows();
     EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), third);
     QDir().rmdir(plat::AtomicTempName(copy4));
+}
+
+// A damaged settings file no copy of which can be kept is left as it is; a
+// change the operator makes then says, where he makes it, that it is not
+// kept: once in each window (Settings OK, the interface window's trigger
+// time, the main window's placement at its close), not for every setting.
+TEST_F(SettingsFile, AChangeTheFileLeftAsItIsCannotTakeIsSaidOncePerWindow)
+{
+    ASSERT_TRUE(QDir().mkpath(plat::AtomicTempName(copyPath()))); // no copy can be written
+    const QByteArray damaged = sound + "this is no setting\r\n";
+    dir.writeFile(QStringLiteral("KAVR3PRO.ini"), damaged);
+    ASSERT_NO_THROW(createWindows());
+    FrmMain->show();
+    FrmMain->FormActivate();
+    ASSERT_FALSE(FrmMain->onstart);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    ASSERT_TRUE(dialogs.messages()[0].contains(QStringLiteral("it is left as it is")));
+    const auto notKept = [&] {
+        int n = 0;
+        for (const QString &m : dialogs.messages())
+            if (m.contains(dir.iniPath()) && m.contains(QStringLiteral("is not kept")))
+                ++n;
+        return n;
+    };
+    const auto activate = [](QWidget *w) {
+        w->show();
+        w->activateWindow();
+        for (int i = 0; i < 20 && QApplication::activeWindow() != w; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), w);
+    };
+    const struct {
+        const char *what;
+        std::function<void(int)> change; // the n-th change in the window
+    } windows[] = {
+        {"Settings OK",
+         [](int n) {
+             QTimer::singleShot(0, FrmSettings, [n] {
+                 FrmSettings->ExpertMode->setChecked(n % 2 == 0);
+                 FrmSettings->okbtn->click();
+             });
+             FrmMain->Settings1Click();
+         }},
+        {"the trigger time",
+         [&](int n) {
+             ASSERT_NO_FATAL_FAILURE(activate(FrmRS));
+             FrmRS->TriggerEdit->setValue(200 + 10 * n);
+         }},
+        {"the main window's placement at its close",
+         [&](int n) {
+             ASSERT_NO_FATAL_FAILURE(activate(FrmMain));
+             if (n == 0) {
+                 FrmMain->close();
+                 EXPECT_FALSE(FrmMain->isVisible());
+             } else {
+                 FrmMain->resize(FrmMain->width() - 10, FrmMain->height());
+             }
+         }},
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.what);
+        for (int n = 0; n < 2; ++n) {
+            dialogs.clear();
+            ASSERT_NO_THROW(w.change(n));
+            EXPECT_EQ(notKept(), n == 0 ? 1 : 0) << "once per window";
+            for (const QString &m : dialogs.messages())
+                EXPECT_FALSE(m.contains(QStringLiteral("is not kept")) && n > 0) << m.toStdString();
+        }
+    }
+    EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), damaged) << "left as it is";
+    freeWindows();
+    QDir().rmdir(plat::AtomicTempName(copyPath()));
 }
 
 // Settings whose section lines are lost are read by no key: the file is

@@ -11,6 +11,7 @@
 #include "TextFiles.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,7 +23,11 @@
 
 namespace {
 
-class Termination : public MainWindowFixture {};
+class Termination : public MainWindowFixture {
+protected:
+    // Runs the program in a process of its own until the signal ends it.
+    void signalledRun(int signal);
+};
 
 // Start-up finds no head and says so in a box; the session ends while the
 // box waits: the box closes, start-up finishes asking nothing more, and the
@@ -144,10 +149,20 @@ public:
     return true;
 }();
 
-// SIGTERM sent to a running program whose shift log holds a row no shift
-// keeps: the program ends, the row is in a file of its own, and the next start
-// names that file in a box that is shown (once).
+// SIGTERM or SIGQUIT sent to a running program whose shift log holds a row no
+// shift keeps: the program ends, the row is in a file of its own, and the next
+// start names that file in a box that is shown (once).
 TEST_F(Termination, ASignalKeepsRowsNoShiftTakesAndTheNextStartSaysWhere)
+{
+    for (const int signal : {SIGTERM, SIGQUIT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGQUIT");
+        signalledRun(signal);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void Termination::signalledRun(int signal)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -160,14 +175,17 @@ TEST_F(Termination, ASignalKeepsRowsNoShiftTakesAndTheNextStartSaysWhere)
     while (!out.contains("READY\n") && child.waitForReadyRead(60000))
         out += child.readAllStandardOutput();
     ASSERT_TRUE(out.contains("READY\n")) << out.toStdString();
-    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+    ASSERT_EQ(::kill(pid_t(child.processId()), signal), 0);
     ASSERT_TRUE(child.waitForFinished(60000));
     out += child.readAllStandardOutput();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
 
-    const QString kept = iniText("VOZAZUZEV", "KEPTROWS");
+    QStringList noted;
+    ASSERT_TRUE(plat::ReadTextLines(dir.filePath(QStringLiteral("KAVR3PRO-KEPTROWS.txt")), noted));
+    ASSERT_EQ(noted.size(), 1);
+    const QString kept = noted[0];
     ASSERT_TRUE(kept.startsWith(dir.path() + QStringLiteral("/"))) << kept.toStdString();
     QStringList lines;
     ASSERT_TRUE(plat::ReadTextLines(kept, lines)) << kept.toStdString();
@@ -182,6 +200,8 @@ TEST_F(Termination, ASignalKeepsRowsNoShiftTakesAndTheNextStartSaysWhere)
     start();
     for (const QString &m : dialogs.messages())
         EXPECT_FALSE(m.contains(kept)) << "told once";
+    freeWindows();
+    ASSERT_TRUE(QFile::remove(kept));
 }
 
 } // namespace

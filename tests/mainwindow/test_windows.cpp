@@ -26,8 +26,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -190,6 +193,138 @@ TEST_F(Windows, EveryWindowOpensWholeOnALaptopScreen)
         w->show();
         ExpectWhole(w, Name(w));
         delete w;
+    }
+}
+
+// ---- a small screen ----------------------------------------------------------------
+
+// Every control of a window's pages can be brought into view: scrolled to,
+// it lies whole within the scroll box (or, larger than the box, covers it),
+// the pages never squeezed below the room they need.
+void ExpectPagesReachable(QWidget *window, const char *boxName, QTabWidget *pages, const QStringList &named)
+{
+    auto *box = window->findChild<QScrollArea *>(QString::fromLatin1(boxName));
+    ASSERT_NE(box, nullptr) << boxName;
+    for (int t = 0; t < pages->count(); ++t) {
+        if (!pages->isTabVisible(t))
+            continue;
+        pages->setCurrentIndex(t);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(pages->tabText(t).toStdString());
+        QWidget *inner = box->widget();
+        EXPECT_GE(inner->width(), inner->minimumSizeHint().width()) << "not squeezed";
+        EXPECT_GE(inner->height(), inner->minimumSizeHint().height()) << "not squeezed";
+        // The page's rightmost and lowest controls, and those named.
+        QList<QWidget *> targets;
+        QWidget *right = nullptr, *low = nullptr;
+        const auto edge = [inner](QWidget *w, bool across) {
+            const QRect r(w->mapTo(inner, QPoint(0, 0)), w->size());
+            return across ? r.right() : r.bottom();
+        };
+        for (QWidget *w : pages->currentWidget()->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(pages->currentWidget()) || w->width() <= 0)
+                continue;
+            if (!right || edge(w, true) > edge(right, true))
+                right = w;
+            if (!low || edge(w, false) > edge(low, false))
+                low = w;
+            if (named.contains(w->objectName()))
+                targets << w;
+        }
+        targets << right << low;
+        for (QWidget *w : targets) {
+            if (!w)
+                continue;
+            // Scrolled as far as needed to show its far edge, no further than its near one.
+            const QRect r(w->mapTo(inner, QPoint(0, 0)), w->size());
+            const QSize room = box->viewport()->size();
+            QScrollBar *across = box->horizontalScrollBar(), *down = box->verticalScrollBar();
+            across->setValue(std::min(r.left(), std::max(0, r.right() + 1 - room.width())));
+            down->setValue(std::min(r.top(), std::max(0, r.bottom() + 1 - room.height())));
+            QCoreApplication::processEvents();
+            const QRect inView(w->mapTo(box->viewport(), QPoint(0, 0)), w->size());
+            const QRect view = box->viewport()->rect();
+            // Within the view where it fits, covering it where it is larger.
+            const auto fits = [](int start, int size, int room) {
+                return size <= room ? start >= 0 && start + size <= room : start <= 0 && start + size >= room;
+            };
+            EXPECT_TRUE(fits(inView.x(), inView.width(), view.width()) && fits(inView.y(), inView.height(), view.height()))
+                << Name(w).toStdString() << " at " << RectText(inView).toStdString() << " in "
+                << RectText(view).toStdString() << "; pages " << RectText(inner->geometry()).toStdString()
+                << ", bars " << box->horizontalScrollBar()->maximum() << " " << box->verticalScrollBar()->maximum();
+        }
+    }
+}
+
+// The child's side of the test below: the windows that hold pages, on the
+// screen the parent names.
+class SmallScreenWindows : public Windows {
+public:
+    void TestBody() override
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        ASSERT_NO_FATAL_FAILURE(startShown());
+        FrmMain->LaserCheckReport1->trigger();
+        plat::ProcessMessages();
+        ASSERT_TRUE(FrmReports->isVisible());
+        EXPECT_TRUE(screen.contains(FrmReports->frameGeometry())) << RectText(FrmReports->frameGeometry()).toStdString();
+        ExpectPagesReachable(FrmReports, "ReportsScrollBox", FrmReports->Reportspages,
+                             {"LaserLinearity", "LaserFocusGrp", "MaterialCombo", "DeviceEdit", "WattEdit", "RPMEdit"});
+        FrmReports->hide();
+        FrmJobStatView->show();
+        plat::ProcessMessages();
+        EXPECT_TRUE(screen.contains(FrmJobStatView->frameGeometry()))
+            << RectText(FrmJobStatView->frameGeometry()).toStdString();
+        ExpectPagesReachable(FrmJobStatView, "StatisticScrollBox", FrmJobStatView->PageControl1, {});
+        FrmJobStatView->hide();
+        // The settings, modal: looked at once they are up, then closed.
+        bool seen = false;
+        QObject lookOut;
+        std::function<void()> look = [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal) {
+                QTimer::singleShot(0, &lookOut, look);
+                return;
+            }
+            seen = true;
+            EXPECT_EQ(modal, FrmSettings);
+            EXPECT_TRUE(screen.contains(modal->frameGeometry())) << RectText(modal->frameGeometry()).toStdString();
+            ExpectPagesReachable(modal, "SettingsScrollBox", FrmSettings->PageControl1, {});
+            modal->close();
+        };
+        QTimer::singleShot(0, &lookOut, look);
+        FrmMain->Settings1->trigger();
+        EXPECT_TRUE(seen);
+    }
+};
+
+[[maybe_unused]] const bool smallScreenRegistered = [] {
+    if (qEnvironmentVariableIsEmpty("KAVR_TEST_SCREEN"))
+        return false;
+    ::testing::RegisterTest("SmallScreenWindows", "OpenWholeAndScroll", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test * { return new SmallScreenWindows; });
+    return true;
+}();
+
+// On each screen size (the laptop's, and 800 x 600) the windows that hold
+// pages (Reports, Settings, the job statistics view) open within the screen,
+// and what does not fit scrolls both ways: every control can be reached.
+TEST(SmallScreens, WindowsOpenWithinTheScreenAndScrollBothWays)
+{
+    for (const char *size : {"1366x768", "800x600"}) {
+        SCOPED_TRACE(size);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KAVR_TEST_SCREEN", QString::fromLatin1(size));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SmallScreenWindows.OpenWholeAndScroll"});
+        ASSERT_TRUE(child.waitForStarted(60000));
+        ASSERT_TRUE(child.waitForFinished(240000));
+        const QByteArray out = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
     }
 }
 

@@ -188,10 +188,11 @@ TEST(Controls, CheckListBoxChecks)
     EXPECT_THROW(box.Checked(3), ERangeError);
 }
 
-// A window's pages open whole and scroll, downwards only, when the window is
-// made shorter than they are; the window's smallest width follows its pages
-// as they change, also while the window is hidden.
-TEST(Controls, PagesBoxScrollsTheRestOfAShortWindow)
+// A window's pages open whole, with the width they need as they change (also
+// while the window is hidden), and scroll both ways when the window is made
+// smaller than they are: its smallest size is a quarter of theirs, so it fits
+// a small screen.
+TEST(Controls, PagesBoxScrollsTheRestOfASmallWindow)
 {
     QWidget w;
     auto *pages = new QWidget;
@@ -214,26 +215,24 @@ TEST(Controls, PagesBoxScrollsTheRestOfAShortWindow)
                  {"wider while hidden", 500, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto widthFollows = [&] {
-            EXPECT_GE(w.minimumWidth(), c.width);
-            EXPECT_LT(w.minimumWidth(), c.width + 60);
-        };
         if (c.hidden)
             w.hide();
         content->setMinimumSize(c.width, 600);
         settle();
-        if (w.isVisible())
-            widthFollows();
         w.hide();
+        w.resize(w.minimumSize());
         w.show();
         settle();
-        EXPECT_GE(box->height(), 600);
+        EXPECT_GE(box->height(), 600) << "opens whole";
+        EXPECT_GE(box->width(), c.width) << "opens whole";
         EXPECT_EQ(down->maximum(), 0);
+        EXPECT_EQ(across->maximum(), 0);
         EXPECT_LT(w.minimumHeight(), 300);
-        widthFollows();
-        w.resize(w.minimumWidth(), 300);
+        EXPECT_LT(w.minimumWidth(), c.width / 2);
+        w.resize(c.width / 2, 300);
         settle();
         EXPECT_GT(down->maximum(), 0);
-        EXPECT_EQ(across->maximum(), 0);
+        EXPECT_GT(across->maximum(), 0);
+        EXPECT_GE(across->maximum() + box->viewport()->width(), c.width) << "the right edge is reached";
     }
 }

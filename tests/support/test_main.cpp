@@ -40,13 +40,27 @@ private:
 int main(int argc, char **argv)
 {
     // The smallest screen the program serves, 1366 x 768: every window a test
-    // shows is fitted on it as on an operator's laptop.
+    // shows is fitted on it as on an operator's laptop. A test that checks
+    // another screen runs its case in a process of its own, which names the
+    // size in KAVR_TEST_SCREEN ("800x600").
+    int screenWidth = 1366, screenHeight = 768;
+    if (const QList<QByteArray> size = qgetenv("KAVR_TEST_SCREEN").split('x'); size.size() == 2) {
+        bool w = false, h = false;
+        const int width = size[0].toInt(&w), height = size[1].toInt(&h);
+        if (w && h && width >= 320 && height >= 240) {
+            screenWidth = width;
+            screenHeight = height;
+        }
+    }
     QTemporaryDir screenDir;
     const QString screenFile = screenDir.filePath(QStringLiteral("screen.json"));
     QFile screen(screenFile);
     if (screenDir.isValid() && screen.open(QIODevice::WriteOnly) &&
-        screen.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
-                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+        screen.write(QStringLiteral(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1, "height": %2,
+                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                         .arg(screenWidth)
+                         .arg(screenHeight)
+                         .toUtf8()) > 0) {
         screen.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screenFile));
     } else {
