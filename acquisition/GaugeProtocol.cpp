@@ -39,16 +39,21 @@ void GaugeProtocol::Connect(const QString &path, int baud)
 
 void GaugeProtocol::Trigger(int triggerMs)
 {
-    ++triggering_;
+    // A trigger started while this one waits (a press overtaking a poll)
+    // opens its own reply window; this one then closes none.
+    const unsigned mine = ++triggers_;
+    triggering_ = mine;
     Port.FlushBuffers(true, true);
     Wait(100, [] { return false; });
     Port.ToggleDTR(false);
     Wait(triggerMs, [] { return false; });
     Port.ToggleDTR(true);
+    if (triggering_ != mine)
+        return;
     // The reply window opens: what was received so far is not part of the reply.
     if (!Log.CurrentLine().isEmpty())
         Log.FinishLine(Log.CurrentLine());
-    --triggering_;
+    triggering_ = 0;
 }
 
 bool GaugeProtocol::WaitLine(int timeOut)
@@ -93,15 +98,41 @@ void GaugeProtocol::ParseString2(const QString &s)
     }
 }
 
-QString GaugeProtocol::Reading(double &v, int triggerMs, bool inch)
+QString GaugeProtocol::Reading(double &v, int triggerMs, bool inch, TGaugeAsker asker)
 {
     v = 0;
+    const bool press = asker == TGaugeAsker::Press;
+    // A poll never nests; a press waits for no other press's reply.
+    if (!Admits(asker)) {
+        Outcome = TGaugeOutcome::Busy;
+        return {};
+    }
+    const unsigned mine = ++serial_;
+    ++readings_;
+    presses_ += press ? 1 : 0;
     Response2.clear();
     valid_ = false;
-    Trigger(triggerMs);
-    // Only a line that held a reading gives a value; any other line reads as none.
-    if (!WaitLine(1000) || !valid_)
+    bool line = false;
+    try {
+        Trigger(triggerMs);
+        line = serial_ == mine && WaitLine(1000);
+    } catch (...) {
+        --readings_;
+        presses_ -= press ? 1 : 0;
+        throw;
+    }
+    --readings_;
+    presses_ -= press ? 1 : 0;
+    // A press that read while this one waited took the line: it was its reply.
+    if (serial_ != mine) {
+        Outcome = TGaugeOutcome::Overtaken;
         return {};
+    }
+    Outcome = TGaugeOutcome::NoReply;
+    // Only a line that held a reading gives a value; any other line reads as none.
+    if (!line || !valid_)
+        return {};
+    Outcome = TGaugeOutcome::Read;
     long double x = MahrVal;
     if (Mahrmm && inch)
         x = x / 25.4L;

@@ -10,6 +10,12 @@
 // trigger: lines that end while the trigger runs (a late reply to an earlier
 // one) are logged but not read, and the trigger drops a half line, so that no
 // remains of earlier bytes join its reply.
+//
+// The reply wait pumps messages, so another window may ask for a reading
+// while one waits. Readings never share a reply: a periodic poll yields to a
+// press (the poll that is overtaken reads nothing and is repeated at its next
+// tick) and starts no reading while another waits; a press while another
+// press's reading waits is refused, and its caller says so.
 #pragma once
 #include "RxLog.h"
 #include "Serial.h"
@@ -17,6 +23,13 @@
 #include <QString>
 
 #include <functional>
+
+// Who asks for a reading: an operator's press, or a periodic poll that
+// gives way to a press.
+enum class TGaugeAsker { Press, Poll };
+// What became of a reading: a value; no reply (or a line without a reading);
+// refused because another reading waits; overtaken by a press while waiting.
+enum class TGaugeOutcome { Read, NoReply, Busy, Overtaken };
 
 class GaugeProtocol {
 public:
@@ -43,13 +56,23 @@ public:
     // Triggers and reads one value on the open line, converted to the relief
     // unit (inch: 5 decimals, else mm with 3): the text, and v as the text
     // shows it; "" and 0 when no line with a reading came.
-    QString Reading(double &v, int triggerMs, bool inch);
+    QString Reading(double &v, int triggerMs, bool inch, TGaugeAsker asker = TGaugeAsker::Press);
+    // What became of the last Reading.
+    TGaugeOutcome Outcome = TGaugeOutcome::Read;
+    // A reading waits for its reply.
+    bool Busy() const { return readings_ > 0; }
+    // Whether a reading the asker asks for may start now.
+    bool Admits(TGaugeAsker asker) const { return readings_ == 0 || (asker == TGaugeAsker::Press && presses_ == 0); }
 
     void Receive(const QByteArray &data);
     void ParseString2(const QString &s);
 
 private:
     bool &waitResponse_;
-    bool valid_ = false;      // the last line held a reading
-    int triggering_ = 0; // triggers running (their waits pump): no reply window open yet
+    bool valid_ = false;         // the last line held a reading
+    unsigned triggers_ = 0;      // counts triggers
+    unsigned triggering_ = 0;    // the trigger running (its waits pump), 0 when none: no reply window open yet
+    unsigned serial_ = 0;        // counts readings; a reading that finds another serial was overtaken
+    int readings_ = 0;           // readings waiting (nested through the pump)
+    int presses_ = 0;            // of them, readings a press asked for
 };

@@ -111,7 +111,12 @@ public:
     void ConnectRS2();
     void MessbntClick();
     void ParseString2(const QString &s) { Gauge.ParseString2(s); }
-    QString GetMessuhr(double &v, bool resetrs);
+    // A reading in the relief unit; a periodic poll asks as TGaugeAsker::Poll.
+    QString GetMessuhr(double &v, bool resetrs, TGaugeAsker asker = TGaugeAsker::Press);
+    // The last reading was refused: another press's reading still waits.
+    bool GaugeRefused() const;
+    // What a window shows when its press was refused.
+    static QString GaugeBusyText();
 
     // The program's main window: closing it ends the program and switches the
     // LEDs off, so a close asked for while a reply is awaited waits for the

@@ -17,9 +17,15 @@ void TFrmRS::ConnectRS2()
 
 void TFrmRS::MessbntClick() { Gauge.Trigger(TriggerEdit->value()); }
 
-QString TFrmRS::GetMessuhr(double &v, bool resetrs)
+QString TFrmRS::GetMessuhr(double &v, bool resetrs, TGaugeAsker asker)
 {
     v = 0;
+    // The line is not closed under a reading that waits for its reply.
+    if (!Gauge.Admits(asker)) {
+        Gauge.Outcome = TGaugeOutcome::Busy;
+        return {};
+    }
+    Gauge.Outcome = TGaugeOutcome::NoReply;
     if (resetrs)
         RS2->Disconnect();
     if (!RS2->Connected()) {
@@ -27,5 +33,12 @@ QString TFrmRS::GetMessuhr(double &v, bool resetrs)
         if (!RS2->Connected())
             return {};
     }
-    return Gauge.Reading(v, TriggerEdit->value(), MeasureHost() && MeasureHost()->ReliefInInch());
+    return Gauge.Reading(v, TriggerEdit->value(), MeasureHost() && MeasureHost()->ReliefInInch(), asker);
+}
+
+bool TFrmRS::GaugeRefused() const { return Gauge.Outcome == TGaugeOutcome::Busy; }
+
+QString TFrmRS::GaugeBusyText()
+{
+    return QStringLiteral("The dial gauge is still reading for another window; press again once its value is shown.");
 }

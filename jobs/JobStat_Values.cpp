@@ -256,8 +256,8 @@ bool TJobStatFrm::ReadGauge(double &v)
         StatusBar1->showMessage(QStringLiteral("The dial gauge gave no reading."), 5000);
         return false;
     }
-    // The gauge shows inch when the relief unit is inch (units choice 1 and
-    // 2); the reference counts its thickness and relief in its own unit.
+    // The gauge shows inch when the relief unit is inch (units choice 1);
+    // the reference counts its thickness and relief in its own unit.
     const int gaugeUnits = FrmMain && FrmMain->RUnits == 1 ? 1 : 0;
     if (const std::optional<TMatRecord> ref = RowReference(ValGrid->RowCount() - 1))
         v *= UnitFactor(TUnitQuantity::Length, gaugeUnits, ref->AsInteger(QStringLiteral("Units")));

@@ -1,6 +1,7 @@
 #include "Tintorra.h"
 
 #include "Controls.h"
+#include "Dialogs.h"
 #include "Language.h"
 #include "RS.h"
 #include "WOIDList.h"
@@ -189,13 +190,19 @@ void TTintorraFrm::AddMessbtnClick()
     Submitbtn->setEnabled(true);
 }
 
-bool TTintorraFrm::GaugeReading(double &v)
+bool TTintorraFrm::GaugeReading(double &v, int mode)
 {
     v = 0;
     if (!FrmRS || !FrmMain)
         return false;
-    if (FrmRS->GetMessuhr(v, true).isEmpty())
+    // On the built-in device the base, solid or floor moves under the gauge.
+    if (FrmMain->LayGauge && FrmRS->Gauge.Admits(TGaugeAsker::Press))
+        FrmMain->LayGauge(mode);
+    if (FrmRS->GetMessuhr(v, true).isEmpty()) {
+        if (FrmRS->GaugeRefused())
+            ShowMessage(TFrmRS::GaugeBusyText());
         return false;
+    }
     // The gauge reads in the relief unit; the grids show inch unless Units is 0.
     v = GaugeToGrid(v, FrmMain->RUnits, gridUnits_);
     return true;
@@ -204,7 +211,7 @@ bool TTintorraFrm::GaugeReading(double &v)
 void TTintorraFrm::ZeroSelvobtnClick()
 {
     double v = 0;
-    if (!GaugeReading(v))
+    if (!GaugeReading(v, 1))
         return;
     DepthRef = v;
     SolidRef = 0;
@@ -213,7 +220,7 @@ void TTintorraFrm::ZeroSelvobtnClick()
 void TTintorraFrm::SolidbtnClick()
 {
     double v = 0;
-    if (!GaugeReading(v))
+    if (!GaugeReading(v, 2))
         return;
     SolidRef = v;
     screengrid->SetCell(3, 2, ThicknessText(v - DepthRef));
@@ -223,7 +230,7 @@ void TTintorraFrm::SolidbtnClick()
 void TTintorraFrm::ReliefbtnClick()
 {
     double v = 0;
-    if (!GaugeReading(v))
+    if (!GaugeReading(v, 3))
         return;
     screengrid->SetCell(3, 3, ReliefText(ReliefFromReading(v, DepthRef, SolidRef)));
     Submitbtn->setEnabled(true);

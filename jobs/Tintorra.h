@@ -50,7 +50,9 @@ private:
     int gridUnits_ = 1;
     bool GridsEmpty() const;
     void SetGridCaptions();
-    // One dial-gauge reading in the grids' unit; false when the gauge gave none.
-    bool GaugeReading(double &v);
+    // One dial-gauge reading in the grids' unit; false when the gauge gave
+    // none. mode (1 zero, 2 solid, 3 relief) is what the built-in device lays
+    // under the gauge.
+    bool GaugeReading(double &v, int mode);
 };
 extern TTintorraFrm *TintorraFrm;

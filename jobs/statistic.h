@@ -189,8 +189,17 @@ private:
     std::array<QStringList, 4> reliefLists() const;
     void addPCMeasurement();
     void addReliefMeasurement();
-    // The gauge's reading in thousandths; false when the gauge gave none.
-    bool readGauge(double &v, QString &text);
+    // One gauge reading in unit (0 mm, 1 inch) and its text; false when the
+    // gauge gave none (a refused press says so).
+    bool readGauge(double &v, QString &text, int unit);
+    // Moves the built-in device's gauge tip (mode 1 base, 2 solid, 3 floor);
+    // nothing on real hardware, nor under a reading that waits.
+    void layGauge(int mode);
+    // The unit (0 mm, 1 inch) the relief page's lists hold their readings in.
+    int reliefUnit_ = 0;
+    // Brings the relief page's lists, their statistics and Label1 to the
+    // relief unit of the units choice.
+    void followReliefUnit();
     void layoutPCPage();
     void loadPCFromIni();
     bool storeSetting(const QString &key, const QString &value);

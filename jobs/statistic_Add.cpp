@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "GaugeRelief.h"
 #include "RS.h"
+#include "Runtime.h"
 #include "main.h"
 #include "mymath.h"
 
@@ -193,7 +194,13 @@ void TFrmStatistics::AddMessbtnClick()
     rowsChanged();
 }
 
-bool TFrmStatistics::readGauge(double &v, QString &text)
+void TFrmStatistics::layGauge(int mode)
+{
+    if (FrmMain && FrmMain->LayGauge && FrmRS && FrmRS->Gauge.Admits(TGaugeAsker::Press))
+        FrmMain->LayGauge(mode);
+}
+
+bool TFrmStatistics::readGauge(double &v, QString &text, int unit)
 {
     v = 0;
     text.clear();
@@ -207,7 +214,20 @@ bool TFrmStatistics::readGauge(double &v, QString &text)
         throw;
     }
     reading_ = false;
-    return !text.isEmpty();
+    if (text.isEmpty()) {
+        if (FrmRS->GaugeRefused()) {
+            TDialogParentScope dialogs(this);
+            ShowMessage(TFrmRS::GaugeBusyText());
+        }
+        return false;
+    }
+    // The gauge reads in the main window's relief unit; this window keeps its own.
+    const bool inch = unit == 1;
+    if (FrmMain && (FrmMain->RUnits == 1) != inch) {
+        text = plat::FormatFixed(GaugeInUnit(v, FrmMain->RUnits == 1, inch), 0, inch ? 5 : 3);
+        v = text.toDouble();
+    }
+    return true;
 }
 
 void TFrmStatistics::addPCMeasurement()
@@ -234,15 +254,18 @@ void TFrmStatistics::addPCMeasurement()
     if (c >= 6 && c <= 13) {
         double v = 0;
         QString text;
+        // The grid keeps whole thousandths of the units choice's relief unit:
+        // µm with mm, mil with inch.
+        const int unit = ReliefUnitsOf(FrmMain ? FrmMain->Units : 0);
+        // On the built-in device the plate's solid or floor moves under the gauge.
+        layGauge(c % 2 == 0 ? 2 : 3);
         // Without a reading the cell stays as it is and the column stays current.
-        if (!readGauge(v, text)) {
+        if (!readGauge(v, text, unit)) {
             AddMessbtn->setEnabled(true);
             return;
         }
-        // The grid keeps whole thousandths of the gauge's unit: µm when it
-        // reads mm, mil when it reads inch.
         const double w = 1000 * v;
-        const double zero = FrmMain ? 1000 * FrmMain->SelvoZeroIn(FrmMain->RUnits) : 0;
+        const double zero = FrmMain ? 1000 * FrmMain->SelvoZeroIn(unit) : 0;
         // A relief column reads against the solid of the thickness beside it.
         const double value = c % 2 == 0 ? ReliefValue(TReliefReading::Solid, w, zero, 0)
                                         : ReliefValue(TReliefReading::Depth, w, zero,
@@ -278,10 +301,16 @@ void TFrmStatistics::addPCMeasurement()
 
 void TFrmStatistics::addReliefMeasurement()
 {
+    followReliefUnit();
+    // The built-in device has a solid and a floor to lay under the gauge.
+    if (RRelief->isChecked())
+        layGauge(3);
+    else if (R100->isChecked())
+        layGauge(2);
     double v = 0;
     QString text;
     // Without a reading nothing is added: an empty row would count as 0.
-    if (!readGauge(v, text))
+    if (!readGauge(v, text, reliefUnit_))
         return;
     TStringGrid *list = nullptr;
     QLabel *mean = nullptr, *range = nullptr, *sd = nullptr;

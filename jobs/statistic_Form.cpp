@@ -4,10 +4,13 @@
 
 #include "Controls.h"
 #include "DateFormats.h"
+#include "Dialogs.h"
 #include "HelpFrm.h"
 #include "IniLayout.h"
 #include "Language.h"
 #include "PrintFrm.h"
+#include "RS.h"
+#include "Runtime.h"
 #include "Settings.h"
 #include "main.h"
 #include "mymath.h"
@@ -243,7 +246,7 @@ void TFrmStatistics::SetLanguage()
         NewREFbtn->setToolTip(LangTextNoAmp(h + 12));
     }
     const int units = FrmMain ? FrmMain->Units : 0;
-    Label1->setText(units == 1 ? QStringLiteral("Inch") : QStringLiteral("mm"));
+    followReliefUnit();
     const double ppi = CurPixelPerInch;
     for (int c = 0; c <= LineGrid->ColCount() - 2; ++c) {
         const QString head = LineGrid->Cell(c, 0);
@@ -298,7 +301,51 @@ void TFrmStatistics::PDFbtnClick()
 
 void TFrmStatistics::ZeroMessuhrbtnClick()
 {
-    if (FrmMain)
-        FrmMain->ZeroMessuhrbtnClick(ZeroMessuhrbtn);
-    ZeroLabel->setText(QStringLiteral("0.000"));
+    // One zero reading, which the gauge columns read against; not the relief
+    // page's live zeroing, and its reading lists stay.
+    // A press while another reading waits is refused by the gauge link, and said so.
+    if (!FrmMain)
+        return;
+    const bool was = reading_;
+    reading_ = true;
+    bool zeroed = false;
+    try {
+        zeroed = FrmMain->TakeGaugeZero();
+    } catch (...) {
+        reading_ = was;
+        throw;
+    }
+    reading_ = was;
+    if (zeroed) {
+        ZeroLabel->setText(QStringLiteral("0.000"));
+    } else if (FrmRS && FrmRS->GaugeRefused()) {
+        TDialogParentScope dialogs(this);
+        ShowMessage(TFrmRS::GaugeBusyText());
+    }
+}
+
+void TFrmStatistics::followReliefUnit()
+{
+    const int unit = ReliefUnitsOf(FrmMain ? FrmMain->Units : 0);
+    Label1->setText(unit == 1 ? QStringLiteral("Inch") : QStringLiteral("mm"));
+    if (unit == reliefUnit_)
+        return;
+    // The readings kept follow the caption above them.
+    const double f = unit == 1 ? 1.0 / 25.4 : 25.4;
+    for (int k = 0; k < 4; ++k) {
+        TStringGrid *list = nullptr;
+        QLabel *mean = nullptr, *range = nullptr, *sd = nullptr;
+        reliefList(k, list, mean, range, sd);
+        bool any = false;
+        for (int r = 0; r < list->RowCount(); ++r) {
+            const QString cell = list->Cell(0, r);
+            if (cell.trimmed().isEmpty())
+                continue;
+            list->SetCell(0, r, plat::FormatFixed(static_cast<double>(plat::ValReal(cell)) * f, 0, unit == 1 ? 5 : 3));
+            any = true;
+        }
+        if (any)
+            CalcStat(list, mean, range, sd);
+    }
+    reliefUnit_ = unit;
 }

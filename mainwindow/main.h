@@ -799,6 +799,14 @@ public:
     int SelvoValuesUnit = 0;     // the unit the stored values and lists are in (RUnits' meaning)
     // The gauge zero in unit 0 (mm) or 1 (inch), whichever unit it is kept in.
     double SelvoZeroIn(int units) const;
+    // Makes units (0 mm, 1 inch) the relief unit: every writer of RUnits goes
+    // through here, and the stored values, the reading lists with their
+    // statistics and the page's unit labels are converted with it.
+    void ApplyReliefUnits(int units);
+    // One gauge zero for the windows that read against it (the statistics'
+    // gauge columns): one reading, kept as SelvoZero; the relief page's lists
+    // stay, a live zeroing there ends. False when the gauge gave no reading.
+    bool TakeGaugeZero();
     bool SelvoReading = false;   // a gauge reading is waiting for its reply
     unsigned SelvoGeneration = 0; // counts presses and unit changes; a reading across one is dropped
     bool SelvoRead = false;      // the running reading got a reply from the gauge since its start

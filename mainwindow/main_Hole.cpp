@@ -159,8 +159,10 @@ void TFrmMain::ImgHoleMouseMove(TShiftState Shift, int X, int Y)
 
 void TFrmMain::ClearHoleTableClick()
 {
-    const QString answer = InputBox(QStringLiteral("NEW JOB"), QStringLiteral("Number of holes to measure: "),
-                                          QString::number(HoleGrid->RowCount()));
+    // The measured holes live only in the table: Cancel keeps them.
+    QString answer = QString::number(HoleGrid->RowCount());
+    if (!InputQuery(QStringLiteral("NEW JOB"), QStringLiteral("Number of holes to measure: "), answer))
+        return;
     ClearHoleGrid(mouse::PlannedHoles(answer));
 }
 

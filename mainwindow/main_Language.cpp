@@ -244,8 +244,8 @@ void TFrmMain::SetUnitsText()
     ini::KAVR3::WriteUnits(cf_inifile, Units);
     const TUnitsText t = UnitsText(Units);
     ScreenRulingLabel->setText(t.Ruling);
-    for (QLabel *l : {Selvomm1, Selvomm2, Selvomm3})
-        l->setText(t.Relief);
+    // The relief captions and the kept relief values follow the new choice.
+    ApplyReliefUnits(ReliefUnitsOf(Units));
     ScreenRulingLabel3D->setText(ScreenRulingLabel->text());
     DistancebarChange(Distancebar);
     // The results shown follow the unit under the new captions: those of

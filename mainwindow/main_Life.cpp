@@ -133,8 +133,7 @@ void TFrmMain::FormCreate()
     Units = ini::KAVR3::ReadUnits(cf_inifile);
     const TUnitsText unitsText = UnitsText(Units);
     ScreenRulingLabel->setText(unitsText.Ruling);
-    for (QLabel *l : {Selvomm1, Selvomm2, Selvomm3})
-        l->setText(unitsText.Relief);
+    ApplyReliefUnits(ReliefUnitsOf(Units));
     ScreenRulingLabel3D->setText(ScreenRulingLabel->text());
 
     LoadAnalysisSettings(cf_inifile);

@@ -14,7 +14,7 @@ void TFrmMain::ConnectMatRef()
 
 void TFrmMain::ReportReference1Click()
 {
-    RUnits = ReliefUnitsOf(Units);
+    ApplyReliefUnits(ReliefUnitsOf(Units));
     if (!FrmMatRef)
         return;
     FrmMatRef->SetPlateTypes();

@@ -33,7 +33,7 @@ void TFrmMain::JobStatistic1Click()
     const QString folder = HomeDir + QStringLiteral("/JOBIMG");
     if (!DirectoryExists(folder))
         ForceDirectories(folder);
-    RUnits = Units != 0 ? 1 : 0;
+    ApplyReliefUnits(ReliefUnitsOf(Units));
     if (JobStatFrm)
         JobStatFrm->show();
 }

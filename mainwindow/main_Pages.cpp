@@ -107,7 +107,7 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
     // relief page shares the Transmission page's number).
     if (!CustomizablePage() && CustomPlateSetting)
         CustomPlateSetting->hide();
-    RUnits = ReliefUnitsOf(Units);
+    ApplyReliefUnits(ReliefUnitsOf(Units));
     if (LaySample)
         LaySample(kind, -1);
     if (FrmRS)

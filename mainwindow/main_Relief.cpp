@@ -180,14 +180,21 @@ void TFrmMain::SelvoTimerTimer()
         SelvoTimer->stop();
         return;
     }
+    // Values kept in another unit than the one read in are brought over first.
+    if (SelvoValuesUnit != (RUnits == 1 ? 1 : 0))
+        ApplyReliefUnits(RUnits);
     const int state = SelvoMesstype;
     const unsigned generation = SelvoGeneration;
     double v = 0;
     SelvoReading = true;
-    const QString text = FrmRS ? FrmRS->GetMessuhr(v, false) : QString();
+    const QString text = FrmRS ? FrmRS->GetMessuhr(v, false, TGaugeAsker::Poll) : QString();
     SelvoReading = false;
-    // A reading that a press or a unit change overtook belongs to nothing.
+    // A reading that a press or a unit change overtook belongs to nothing;
+    // nor does a tick that found the gauge reading for another window (it
+    // reads again at the next tick).
     if (generation != SelvoGeneration || state != SelvoMesstype)
+        return;
+    if (text.isEmpty() && FrmRS && FrmRS->Gauge.Outcome != TGaugeOutcome::NoReply)
         return;
     QLabel *const labels[] = {ZeroSelvo, Thickness, Relief};
     if (text.isEmpty()) {
@@ -220,30 +227,40 @@ void TFrmMain::SelvoTimerTimer()
     }
 }
 
-void TFrmMain::SelvotabShow()
+void TFrmMain::ApplyReliefUnits(int units)
 {
-    const bool inch = RUnits == 1;
-    InchCmbtn->setText(inch ? QStringLiteral("->mm") : QStringLiteral("->Inch"));
-    for (QLabel *l : {Selvomm1, Selvomm2, Selvomm3})
-        l->setText(inch ? QStringLiteral("Inch") : QStringLiteral("mm"));
-    // The values and lists are converted only when their unit really differs
-    // from the one shown; showing the page again leaves them as they are.
-    const int shown = inch ? 1 : 0;
-    if (SelvoValuesUnit != shown) {
+    const int unit = units == 1 ? 1 : 0;
+    RUnits = unit;
+    const bool inch = unit == 1;
+    // The values and lists are kept in one unit: a change converts them all,
+    // so a reading is never set against a zero or a solid in another unit.
+    if (SelvoValuesUnit != unit) {
         const double f = inch ? 1.0 / 25.4 : 25.4;
         SelvoZero *= f;
         SelvoSolid *= f;
         SelvoActual *= f;
-        ConvertList(T100, f, RUnits);
-        ConvertList(TRel, f, RUnits);
+        ConvertList(T100, f, unit);
+        ConvertList(TRel, f, unit);
         if (T100->RowCount() > 1)
             TFrmStatistics::CalcStat(T100, M100, RG100, SD100);
         if (TRel->RowCount() > 1)
             TFrmStatistics::CalcStat(TRel, MRel, RGRel, SDRel);
-        SelvoValuesUnit = shown;
+        SelvoValuesUnit = unit;
+        // A reading on its way was taken in the old unit.
+        ++SelvoGeneration;
+        if (SelvoMesstype == 1)
+            ZeroSelvo->setText(ReliefText(SelvoZero, unit));
     }
-    Thickness->setText(ReliefText(SelvoSolid, RUnits));
-    Relief->setText(ReliefText(SelvoActual, RUnits));
+    InchCmbtn->setText(inch ? QStringLiteral("->mm") : QStringLiteral("->Inch"));
+    for (QLabel *l : {Selvomm1, Selvomm2, Selvomm3})
+        l->setText(inch ? QStringLiteral("Inch") : QStringLiteral("mm"));
+    Thickness->setText(ReliefText(SelvoSolid, unit));
+    Relief->setText(ReliefText(SelvoActual, unit));
+}
+
+void TFrmMain::SelvotabShow()
+{
+    ApplyReliefUnits(RUnits);
     ++SelvoGeneration;
     SelvoMesstype = 0;
     ZeroSelvo->setText(QStringLiteral("0.000"));
@@ -257,9 +274,34 @@ double TFrmMain::SelvoZeroIn(int units) const
     return want == 1 ? SelvoZero / 25.4 : SelvoZero * 25.4;
 }
 
+bool TFrmMain::TakeGaugeZero()
+{
+    if (!FrmRS)
+        return false;
+    if (SelvoValuesUnit != (RUnits == 1 ? 1 : 0))
+        ApplyReliefUnits(RUnits);
+    // On the built-in device the base moves under the gauge.
+    if (LayGauge && FrmRS->Gauge.Admits(TGaugeAsker::Press))
+        LayGauge(1);
+    double v = 0;
+    const QString text = FrmRS->GetMessuhr(v, true);
+    if (text.isEmpty())
+        return false;
+    SelvoZero = v;
+    // A live zeroing of the relief page would write over the zero just taken.
+    if (SelvoMesstype == 1) {
+        ++SelvoGeneration;
+        SelvoMesstype = 0;
+        SelvoTimer->stop();
+        ZeroSelvo->setStyleSheet(Black);
+        ZeroSelvo->setText(QStringLiteral("0.000"));
+    }
+    return true;
+}
+
 void TFrmMain::InchCmbtnClick(QObject *Sender)
 {
     Q_UNUSED(Sender);
-    RUnits = RUnits == 1 ? 0 : 1;
+    ApplyReliefUnits(RUnits == 1 ? 0 : 1);
     SelvotabShow();
 }

@@ -94,7 +94,7 @@ void TFrmMain::Platecheckreport1Click()
 {
     if (!FrmReports)
         return;
-    RUnits = Units != 0 ? 1 : 0;
+    ApplyReliefUnits(ReliefUnitsOf(Units));
     OpenReportWindow(FrmReports->PlateCheck);
     QWidget *shown = ImgPageControl->currentWidget();
     if (shown != TransmissionTab && shown != DotShapeTab) {
@@ -115,7 +115,7 @@ void TFrmMain::ReportStatistic1Click()
 {
     if (!FrmReports)
         return;
-    RUnits = Units != 0 ? 1 : 0;
+    ApplyReliefUnits(ReliefUnitsOf(Units));
     OpenReportWindow(FrmReports->StatTab);
     TFrmReports &r = *FrmReports;
     r.PDFbtn->setEnabled(false);

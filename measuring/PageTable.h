@@ -82,8 +82,11 @@ struct TUnitsText {
     QString Ini, Ruling, Relief;
 };
 TUnitsText UnitsText(int units);
-// The relief unit a page switch sets: 0 mm for units 0, else 1 inch.
-inline int ReliefUnitsOf(int units) { return units == 0 ? 0 : 1; }
+// The relief unit (0 mm, 1 inch) of a units choice, for every window that
+// sets it: inch only under 1 (L/Inch with inch and mil); L/cm and the mixed
+// choice (L/Inch with mm and µm) read relief in mm, as their relief captions
+// say.
+inline int ReliefUnitsOf(int units) { return units == 1 ? 1 : 0; }
 
 // What a stored or shown value measures, for converting it between units
 // choices: rulings are L/cm under choice 0 and L/Inch under 1 and 2; lengths

@@ -525,7 +525,7 @@ void TFrmReports::FormActivate()
 {
     if (!FrmMain)
         return;
-    FrmMain->RUnits = FrmMain->Units == 1 ? 1 : 0;
+    FrmMain->ApplyReliefUnits(ReliefUnitsOf(FrmMain->Units));
     SetLanguage();
     DrawBrand();
     // The settings dialog's default (2), so the window shows what the dialog says.

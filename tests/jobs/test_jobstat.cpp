@@ -394,11 +394,11 @@ TEST_F(ShiftLog, GaugeButtonsWithoutPairsAndReadingsInTheReferencesUnit)
     chooseReference("Flexo");
     js().NewPlatebtn->click();
     FrmMain->ImgPageControlChange(nullptr); // a page set-up takes the relief unit of the units choice
-    ASSERT_EQ(FrmMain->RUnits, 1) << "units choice 2 reads the gauge in inch";
-    gauge = {"0.10000", "0.14488", "0.12047"};
+    ASSERT_EQ(FrmMain->RUnits, 0) << "units choice 2 reads the gauge in mm";
+    gauge = {"2.540", "3.680", "3.060"};
     js().ZeroSelvobtnClick();
     js().SolidbtnClick();
-    EXPECT_EQ(grid().Cell(5, 0), "1.140") << "inch turned into the reference's mm";
+    EXPECT_EQ(grid().Cell(5, 0), "1.140") << "in the reference's mm";
     dialogs.InputNext("P1");
     js().ReliefbtnClick();
     EXPECT_EQ(grid().Cell(6, 0), "0.620");

@@ -357,6 +357,10 @@ TEST_F(StatisticsWindow, LinePageCopiesNumbersAndUnitsApart)
 TEST_F(StatisticsWindow, GaugePagesTakeReadingsAndSkipMissingOnes)
 {
     TFrmStatistics &s = w();
+    // Under L/cm the gauge pages read mm (thousandths: µm), as their captions say.
+    FrmMain->Units = 0;
+    FrmMain->SetUnitsText();
+    s.SetLanguage();
     page(s.ReliefMessPage);
     s.R50->setChecked(true);
     for (double mm : {1.140, 1.150, 1.160}) {
@@ -429,6 +433,9 @@ TEST_F(StatisticsWindow, ThicknessAndReliefFromTheGaugesZero)
     s.PCGrid->SetCell(0, 0, QStringLiteral("50.0%"));
     s.PCGrid->SetCell(6, 0, QStringLiteral("1140"));
     s.PCGrid->SetCell(7, 0, QStringLiteral("600"));
+    // Thousandths of a mm under L/cm, the zero kept in mm.
+    FrmMain->Units = 0;
+    FrmMain->SetUnitsText();
     FrmMain->SelvoZero = 0.200;
     s.PCGrid->setCurrentCell(2, 6);
     for (double mm : {1.340, 0.740}) {

@@ -91,14 +91,11 @@ TEST_F(HoleTable, NewJobAsksForThePlannedHoles)
         const char *answer; // nullptr: Cancel
         int rows;
     };
-    const Case cases[] = {{"31", 30}, {"0", 30}, {"5", 5}, {"abc", 30}, {"12", 12}, {nullptr, 12}};
+    const Case cases[] = {{"31", 30}, {"0", 30}, {"5", 5}, {"abc", 30}, {"12", 12}};
     for (const Case &k : cases) {
-        SCOPED_TRACE(k.answer ? k.answer : "Cancel");
+        SCOPED_TRACE(k.answer);
         enter(1000);
-        if (k.answer)
-            dialogs.InputNext(QString::fromLatin1(k.answer));
-        else
-            dialogs.CancelNextInput();
+        dialogs.InputNext(QString::fromLatin1(k.answer));
         FrmMain->ClearHoleTable->click();
         ASSERT_FALSE(dialogs.shown().empty());
         EXPECT_EQ(dialogs.shown().back().caption, "NEW JOB");
@@ -111,6 +108,29 @@ TEST_F(HoleTable, NewJobAsksForThePlannedHoles)
         EXPECT_EQ(sum(0, 1), "AVG");
         EXPECT_EQ(sum(1, 0), "");
     }
+}
+
+// The measured holes are stored nowhere else: Cancel in the question leaves
+// the table, its count and its sums as they were.
+TEST_F(HoleTable, NewJobCancelledKeepsTheMeasuredHoles)
+{
+    FrmMain->ClearHoleGrid(12);
+    for (int px : {1000, 2000, 3000})
+        enter(px);
+    const QStringList before = {cell(0, 0), cell(1, 2), sum(1, 0), sum(2, 1), FrmMain->HoleCount->text()};
+    ASSERT_EQ(before.last(), "3/12");
+    dialogs.CancelNextInput();
+    FrmMain->ClearHoleTable->click();
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().caption, "NEW JOB");
+    EXPECT_EQ(FrmMain->HoleGrid->RowCount(), 12);
+    EXPECT_EQ(FrmMain->HoleCounter, 3);
+    EXPECT_EQ((QStringList{cell(0, 0), cell(1, 2), sum(1, 0), sum(2, 1), FrmMain->HoleCount->text()}), before);
+    expectTableOfRows();
+    // The next hole goes on below them.
+    enter(4000);
+    EXPECT_EQ(FrmMain->HoleCount->text(), "4/12");
+    expectTableOfRows();
 }
 
 TEST_F(HoleTable, DeleteLastHole)

@@ -143,7 +143,8 @@ TEST_F(Pages, ReliefUnitsFollowTheUnitsChoice)
     for (int units : {0, 1, 2}) {
         FrmMain->Units = units;
         switchTo(FrmMain->ReflectionTab);
-        EXPECT_EQ(FrmMain->RUnits, units == 0 ? 0 : 1) << units;
+        // Inch only under L/Inch: the mixed choice reads relief in mm.
+        EXPECT_EQ(FrmMain->RUnits, units == 1 ? 1 : 0) << units;
     }
 }
 

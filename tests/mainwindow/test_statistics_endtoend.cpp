@@ -120,8 +120,13 @@ TEST_F(StatisticsEndToEnd, SamplePageFromF6ToThePdf)
 
 TEST_F(StatisticsEndToEnd, ReliefPageTakesThreeGaugeReadings)
 {
+    // Under L/cm the readings are in mm, as the page's caption says.
+    FrmMain->Units = 0;
+    FrmMain->SetUnitsText();
     FrmMain->Statistics1->trigger();
     TFrmStatistics &s = *FrmStatistics;
+    s.SetLanguage();
+    EXPECT_EQ(s.Label1->text(), QStringLiteral("mm"));
     s.StatPageControl->setCurrentWidget(s.ReliefMessPage);
     s.RRelief->setChecked(true);
     for (double mm : {0.610, 0.620, 0.630}) {

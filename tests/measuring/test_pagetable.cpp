@@ -180,9 +180,11 @@ TEST(PageTable, UnitsAndDensityLabel)
     EXPECT_EQ(UnitsText(2).Ini, "MIXED");
     EXPECT_EQ(UnitsText(2).Ruling, "L/Inch");
     EXPECT_EQ(UnitsText(2).Relief, "mm");
-    EXPECT_EQ(ReliefUnitsOf(0), 0);
-    EXPECT_EQ(ReliefUnitsOf(1), 1);
-    EXPECT_EQ(ReliefUnitsOf(2), 1);
+    // The relief unit of every choice is the one its relief caption names:
+    // the mixed choice reads relief in mm.
+    for (int units = 0; units <= 2; ++units)
+        EXPECT_EQ(ReliefUnitsOf(units), UnitsText(units).Relief == "Inch" ? 1 : 0) << units;
+    EXPECT_EQ(ReliefUnitsOf(2), 0);
     EXPECT_EQ(DensLabelText(0), "D +0.050");
     EXPECT_EQ(DensLabelText(4), "D +0.150");
     EXPECT_EQ(DensLabelText(-2), "D +0.030");
