@@ -421,6 +421,9 @@ constexpr int kCalibPairs[8][2] = {{0, 1}, {0, 3}, {1, 4}, {2, 3}, {2, 5}, {3, 4
 
 int AnalyseCalibTarget(const TBitmap &Source, TBitmap &Result, plat::Progress *Bar)
 {
+    // A detection of its own: the one before (a check run earlier, the main
+    // window's) goes first, with its classes and the dots picked from it.
+    ResetAnalysis();
     SetProgress(Bar, 100);
     int contrast = 0, fraction = 0;
     MeanThreshold = AdaptiveThreshold(Source, 1, 0, 170, contrast, fraction, false, false, 256);

@@ -294,6 +294,23 @@ PSortedDotList MeasureHoleAt(TCanvas &Canvas, PSortedDotList cls, const TBitmap 
     return cls;
 }
 
+bool DarkerThanThresholds(const TBitmap &Bitmap, TRect Rect, int Channel)
+{
+    const int x0 = std::max(Rect.Left, 0), y0 = std::max(Rect.Top, 0);
+    const int x1 = std::min({Rect.Right, Bitmap.Width(), ImageWidth});
+    const int y1 = std::min({Rect.Bottom, Bitmap.Height(), ImageHeight});
+    const int c = (Channel >= 0 && Channel <= 2) ? Channel : 0;
+    int64_t pixels = 0, thresholds = 0;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t *row = Bitmap.ScanLine(y);
+        for (int x = x0; x < x1; ++x) {
+            pixels += row[3 * x + c];
+            thresholds += ThresholdMap[x][y];
+        }
+    }
+    return pixels < thresholds;
+}
+
 PSortedDotList CircleDotToClass(PSortedDotList cls, TPoint centre, double radius, double area)
 {
     if (!cls)

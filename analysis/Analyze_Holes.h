@@ -26,6 +26,11 @@ double CircleBetweenPoints(TCanvas &Canvas, const TWordMap &Map, int X, int Y, i
 // removes the hand-made dot under the click. A nil class is created.
 PSortedDotList MeasureHoleAt(TCanvas &Canvas, PSortedDotList cls, const TBitmap &Bitmap, const TWordMap &RefMap,
                              TWordMap &WorkMap, int X, int Y, int X2, int Y2, int Level, int Channel, bool Thin);
+// Whether the pixels of Rect (byte Channel) are darker than the threshold
+// map there: the page's own thresholds decide the colour of a dot outlined
+// by hand as the detection decides that of a dot it finds, and a click takes
+// it from that dot. False for a rectangle outside the image.
+bool DarkerThanThresholds(const TBitmap &Bitmap, TRect Rect, int Channel);
 // Places a circle dot (dark) into the class; a nil class is created.
 PSortedDotList CircleDotToClass(PSortedDotList cls, TPoint centre, double radius, double area);
 // Measures the class's dots again and recomputes its means, neighbours,

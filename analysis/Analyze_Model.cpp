@@ -135,6 +135,18 @@ PDot Alloc()
     return d;
 }
 
+PDot Copy(const TDot &dot)
+{
+    PDot d = Alloc();
+    dotpool::Arena *const arena = d->arena_;
+    *d = dot;
+    d->arena_ = arena;
+    d->freed_ = false;
+    d->next = nullptr;
+    d->InnerDots = nullptr;
+    return d;
+}
+
 namespace {
 // Marks a live dot freed and drops its inner-dot list; false when it was
 // freed already.
@@ -268,7 +280,7 @@ void DisposeDotListWithDots(PDotList first)
 {
     while (first) {
         PDotList n = first->next;
-        DisposeDots(first->dots);
+        dotpool::Free(first->dots);
         delete first;
         first = n;
     }

@@ -282,6 +282,8 @@ void DisposeSDotList(PSDotList first);
 PSDotList NewSDotListItem(PDot dot, PSDotList next);
 PDotList NewDotListItem(PDot dot, PDotList next);
 void DisposeDotList(PDotList first);
+// Frees a class's members and the one dot each of them holds (never the
+// dots linked after it).
 void DisposeDotListWithDots(PDotList first);
 void DisposeSortedDotList(PSortedDotList first);
 PDot FindDotByID(PDot list, int ID);
@@ -296,6 +298,9 @@ QString ExtractQRCodeID(const QString &s);
 namespace dotpool {
 // A fresh, zeroed dot.
 PDot Alloc();
+// A lone copy of a dot's record (no list link, no inner-dot list), for a
+// list that owns its dots and must not free the original's neighbours.
+PDot Copy(const TDot &dot);
 // Marks the dot freed and releases its inner-dot entries; nil and a dot
 // freed before are ignored.
 void Free(PDot dot);

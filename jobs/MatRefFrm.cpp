@@ -1026,10 +1026,15 @@ void TFrmMatRef::IndexRefComboChange()
     }
     const int depths = value(1, 0, white);
     const int b = (depths >> 16) & 0xFF, gr = (depths >> 8) & 0xFF, r = depths & 0xFF;
+    // The reference chosen is the one in force: its index with its depths.
+    // (The editor leaves the page's plate type as it is.)
+    if (FrmMain) {
+        dotshape::TRefInForce in = dotshape::RefInForceOf(item, pic);
+        in.PlateType = -1;
+        FrmMain->UseReference(in);
+    }
     if (!white && b < gr && gr < r) {
-        if (FrmMain) {
-            FrmMain->UseDepths(b, gr, r);
-        } else {
+        if (!FrmMain) {
             DS10 = b / 1000.0;
             DS30 = gr / 1000.0;
             DS60 = r / 1000.0;
@@ -1066,37 +1071,32 @@ TBitmap TFrmMatRef::SetD3Img(const TD3Reference &r)
     if (!FrmMain)
         return picture;
     TFrmMain &m = *FrmMain;
+    // The material's reference becomes the one in force (none: none is).
+    dotshape::TRefInForce in;
+    in.Chosen = true;
     if (r.Present()) {
         int type = r.Type;
         if (type < 0 || type >= m.PlateType3DCombo->count())
             type = 1;
         m.PlateType3DCombo->setCurrentIndex(type);
         m.PlateTypeTransChange(m.PlateType3DCombo);
-        const int ref = m.IndexRefList->findText(r.Ref);
-        if (ref >= 0)
-            m.IndexRefList->setCurrentIndex(ref);
+        in.Name = r.Ref;
+        in.PlateType = type;
+        in.Picture = picture;
     }
     // The index the page's measurements are compared with is the one shown,
     // as the reference's: never as a reading.
-    DSIReference = r.Structure ? plat::RoundInt(*r.Structure) : 0;
+    if (r.Structure)
+        in.Index = plat::RoundInt(*r.Structure);
     // Diameters were stored in µm or mil by the record's units.
     const double toMicrons = UnitFactor(TUnitQuantity::Micro, r.Units, 0);
-    double microns[3];
     for (int i = 0; i < 3; ++i)
-        microns[i] = r.Diameter[i] ? *r.Diameter[i] * toMicrons : -1;
-    m.ShowReferenceTexts(r.Structure ? std::optional<int>(DSIReference) : std::nullopt, microns);
+        in.Diameter[i] = r.Diameter[i] ? *r.Diameter[i] * toMicrons : -1;
     // Depths only from a record that holds them: an empty field is no depth of 0.
-    if (r.Depth[0] > 0 && r.Depth[1] > 0 && r.Depth[2] > 0)
-        m.UseDepths(r.Depth[0], r.Depth[1], r.Depth[2]);
-    if (m.DotReadingShown) {
-        m.ShowDSI(); // the dot shown judged against this reference
-    } else {
-        m.QuerSchnImgPicture = picture;
-        m.ShowCrossSection();
-        for (QLabel *icon : {m.Index3DOK, m.Index3DWarning, m.Index3DFail})
-            icon->hide();
-    }
-    m.QuerSchnImg->show();
+    in.HasDepths = r.Depth[0] > 0 && r.Depth[1] > 0 && r.Depth[2] > 0;
+    for (int i = 0; in.HasDepths && i < 3; ++i)
+        in.Depth[i] = r.Depth[i];
+    m.UseReference(in);
     return picture;
 }
 

@@ -6,6 +6,7 @@
 // pages decide without widgets is in PageTable.h.
 #pragma once
 #include "Analyze_Model.h"
+#include "DotShapeLogic.h"
 #include "Graphics.h"
 #include "ImageControl.h"
 #include "MeasureState.h"
@@ -330,6 +331,17 @@ public:
     // The depths the page measures at (µm): the captions follow, and a dot
     // shown is measured again at them, so its diameters are at the depths named.
     void UseDepths(int d10, int d30, int d60);
+    // The 3-D reference in force (see TRefInForce) and its one writer: every
+    // path that chooses a reference (the list, a material, the editor) hands
+    // it here. Its depths, captions, index, reference texts and the shown
+    // dot's verdict follow it; the list shows its name and D3INDEXREF keeps
+    // it for the next start.
+    dotshape::TRefInForce RefInForce;
+    void UseReference(dotshape::TRefInForce r);
+    // Reads the analysis settings again (after the calibration window or a
+    // device file wrote them); the depths stay those of the reference in
+    // force, their captions name them, and a dot shown is measured at them.
+    void ReloadAnalysisSettings();
     // A 3-D reference's index (none: nullopt) and diameters (µm; below 0:
     // none) in the reference texts DI1Label..DI4Label, in the page's unit.
     void ShowReferenceTexts(std::optional<int> index, const double microns[3]);
@@ -883,6 +895,9 @@ public:
     double AVLineWidth = 0; // widths (px) summed while averaging lines
     int AVLineWidthcount = 0;
     double Gll = 0, Glr = 0, Gll1 = 0, Glr1 = 0; // edge values of the last line measurement
+    // The edge values (Gll, Glr, Gll1, Glr1) summed with the widths: a series
+    // ends with their means, which Copy Line pairs with the mean width.
+    double AVLineEdges[4] = {};
     // The measured hole handed to the hole table (its fsize is the hole's pixels).
     TDot HoleDot;
     // The hole a Ctrl click adds to: the hand-made class of the last hole

@@ -21,7 +21,8 @@ void DotShapePage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
     if (!out.LadderStatus.isEmpty())
         m.SetStatusPanel(11, out.LadderStatus);
     m.CenterSB(m.DotShapeScrollbox);
-    if (m.IndexRefList->currentText().isEmpty())
+    // Without a 3-D reference in force the cross-section has nothing to show.
+    if (!m.RefInForce.Present())
         m.QuerSchnImg->hide();
 }
 

@@ -76,7 +76,7 @@ void TFrmMain::ConnectClick()
     }
     sn_inifile = plat::FindFileCaseless(chosen);
     ini::KAVR3::SNINI.Write(cf_inifile, sn_inifile);
-    LoadAnalysisSettings(cf_inifile);
+    ReloadAnalysisSettings();
     ini::MAIN::WIDTH.Write(cf_inifile, 1075);
     ini::MAIN::HEIGHT.Write(cf_inifile, 788);
     ini::MAIN::LEFT.Write(cf_inifile, 0);

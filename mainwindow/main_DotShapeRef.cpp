@@ -37,6 +37,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace dotshape;
@@ -129,39 +130,7 @@ bool TFrmMain::Load3DRef(const QString &refname)
     if (!ReadRefPixels(ref, r))
         throw EInvalidGraphic(QStringLiteral("\"%1\" is not a 3-D reference image (200 x 200 pixels).").arg(path));
     DSRefPicture = ref;
-
-    if (r.PlateType >= 0 && r.PlateType < PlateType3DCombo->count()) {
-        if (r.PlateType != PlateType3DCombo->currentIndex()) {
-            // Another plate type: its camera set-up (which starts the live picture).
-            PlateType3DCombo->setCurrentIndex(r.PlateType);
-            PlateTypeTransChange(PlateType3DCombo);
-        } else if (ini::KAVR3::D3INDEXREF.Read(cf_inifile) != IndexRefList->currentIndex()) {
-            // The plate type in use: the dot shown stays; only the choice is kept.
-            ini::KAVR3::D3INDEXREF.Write(cf_inifile, IndexRefList->currentIndex());
-        }
-    }
-    // The reference is what a dot is judged against, never a result: its
-    // values go to the reference texts, a dot measured here keeps its own.
-    if (r.HasIndex)
-        DSIReference = r.Index;
-    double microns[3];
-    for (int i = 0; i < 3; ++i)
-        microns[i] = r.DiameterTenths[i] < 0 ? -1 : r.DiameterTenths[i] / 10.0;
-    ShowReferenceTexts(r.HasIndex ? std::optional<int>(DSIReference) : std::nullopt, microns);
-    // The reference's depths are measured at from now on.
-    if (r.HasDepths)
-        UseDepths(r.Depth[0], r.Depth[1], r.Depth[2]);
-    if (DotReadingShown) {
-        ShowDSI(); // the shown dot judged against the new reference
-    } else {
-        // Nothing measured: the cross-section shows the reference.
-        QuerSchnImgPicture.SetSize(RefPictureSize, RefPictureSize);
-        QuerSchnImgPicture.Canvas().Draw(0, 0, ref);
-        ShowCrossSection();
-        for (QLabel *icon : {Index3DOK, Index3DWarning, Index3DFail})
-            icon->hide();
-    }
-    QuerSchnImg->show();
+    UseReference(RefInForceOf(refname, ref));
     // A plate check without a material takes this reference as its own.
     if (FrmReports && FrmReports->isVisible() && ActiveReportPage() == TReportPage::PlateCheck &&
         FrmReports->MaterialCombo2->currentText().isEmpty()) {
@@ -169,6 +138,59 @@ bool TFrmMain::Load3DRef(const QString &refname)
         FrmReports->MinDotRef->Refresh();
     }
     return true;
+}
+
+void TFrmMain::UseReference(TRefInForce r)
+{
+    RefInForce = r;
+    RefInForce.Chosen = true;
+    // The list shows the reference in force (none when it has no name
+    // there), and the choice is kept for the next start.
+    const int item = r.Name.isEmpty() ? -1 : IndexRefList->findText(r.Name);
+    if (IndexRefList->currentIndex() != item)
+        IndexRefList->setCurrentIndex(item);
+    if (r.Present() && r.PlateType >= 0 && r.PlateType < PlateType3DCombo->count() &&
+        r.PlateType != PlateType3DCombo->currentIndex()) {
+        // Another plate type: its camera set-up (which starts the live picture).
+        PlateType3DCombo->setCurrentIndex(r.PlateType);
+        PlateTypeTransChange(PlateType3DCombo);
+    }
+    if (ini::KAVR3::D3INDEXREF.Read(cf_inifile) != item)
+        ini::KAVR3::D3INDEXREF.Write(cf_inifile, item);
+    // The reference is what a dot is judged against, never a result: its
+    // values go to the reference texts, a dot measured here keeps its own.
+    DSIReference = r.Index.value_or(0);
+    ShowReferenceTexts(r.Index, r.Diameter);
+    // The reference's depths are measured at from now on.
+    if (r.HasDepths)
+        UseDepths(r.Depth[0], r.Depth[1], r.Depth[2]);
+    if (DotReadingShown) {
+        ShowDSI(); // the shown dot judged against the new reference
+    } else {
+        // Nothing measured: the cross-section shows the reference.
+        QuerSchnImgPicture = r.Picture.Empty() ? TBitmap(RefPictureSize, RefPictureSize) : r.Picture;
+        if (r.Picture.Empty())
+            QuerSchnImgPicture.Image().fill(Qt::white);
+        ShowCrossSection();
+        for (QLabel *icon : {Index3DOK, Index3DWarning, Index3DFail})
+            icon->hide();
+    }
+    QuerSchnImg->setVisible(r.Present() || DotReadingShown);
+}
+
+void TFrmMain::ReloadAnalysisSettings()
+{
+    const double before[3] = {DS10, DS30, DS60};
+    LoadAnalysisSettings(cf_inifile);
+    int depth[3] = {plat::RoundInt(DS10 * 1000), plat::RoundInt(DS30 * 1000), plat::RoundInt(DS60 * 1000)};
+    if (RefInForce.Chosen && RefInForce.HasDepths)
+        std::copy(RefInForce.Depth, RefInForce.Depth + 3, depth);
+    // From the depths the page measured at: a dot shown is measured again
+    // only when they change, and the captions name them either way.
+    DS10 = before[0];
+    DS30 = before[1];
+    DS60 = before[2];
+    UseDepths(depth[0], depth[1], depth[2]);
 }
 
 void TFrmMain::ShowDepthCaptions()

@@ -35,6 +35,8 @@ void TFrmMain::FokustestbtnClick()
     plat::ProgressBarAdapter bar(MyProgressBar);
     rBild = iBild;
     PageThresholds.Restore();
+    // A detection of its own: the earlier one, its classes and picks go first.
+    ResetAnalysis();
     AnalyseDots(iBild, rBild, 0, &bar, 0, false);
     rBild = iBild;
     FocusCentres.clear();

@@ -31,7 +31,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -94,6 +96,9 @@ void TFrmMain::PreparePage(MessModes mode)
     if (rBild.Width() != iBild.Width() || rBild.Height() != iBild.Height())
         rBild = iBild;
     const bool strip = mode == STRIPMODE, multi = mode == MULTISTRIPMODE, man = mode == MANMODE;
+    // Every branch detects the dots again: the earlier detection, its
+    // classes and the dots picked from them go first.
+    ResetAnalysis();
     if (page == 0) {
         // Whatever filled the map since, the dots are found against the picture's own.
         PageThresholds.Restore();
@@ -283,6 +288,7 @@ void TFrmMain::CalcMultiLinebtnClick()
         CopyWordMap(LabelMap, LabelMap2);
         AVLineWidth = 0;
         AVLineWidthcount = 0;
+        std::fill(std::begin(AVLineEdges), std::end(AVLineEdges), 0.0);
         ResLineWidth->show();
         LineWidthLabel->show();
         SetPageCursor(*this, Qt::PointingHandCursor);
@@ -294,8 +300,13 @@ void TFrmMain::CalcMultiLinebtnClick()
     for (QWidget *w : others)
         w->setEnabled(true);
     const QString text = mouse::MeanLineWidthText(AVLineWidth, AVLineWidthcount, Units, CurPixelPerInch);
-    if (AVLineWidthcount >= 1)
+    if (AVLineWidthcount >= 1) {
         AVLineWidth /= AVLineWidthcount;
+        // The edges of the series beside its mean width, not those of its last line.
+        double *const edges[4] = {&Gll, &Glr, &Gll1, &Glr1};
+        for (int i = 0; i < 4; ++i)
+            *edges[i] = AVLineEdges[i] / AVLineWidthcount;
+    }
     ResLineWidth->setText(text);
     LineResRes->setText(text);
 }

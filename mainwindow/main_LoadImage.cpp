@@ -145,7 +145,7 @@ void TFrmMain::Calibrate1Click(QObject *Sender)
         FrmPreview->VideoStatus = 4;
     CamSelected = false;
     MessMode = DEFAULTMODE;
-    LoadAnalysisSettings(cf_inifile);
+    ReloadAnalysisSettings();
     ResetAnalysis();
     AlternativeCBox->clear();
     AlternativeCBox->setEditText(QString());

@@ -198,6 +198,9 @@ void TFrmMain::LineModeClick(int Page, TCanvas &Canvas, bool nearByImageX, bool 
     if (multi && w > 0) {
         AVLineWidth += w;
         ++AVLineWidthcount;
+        const double edges[4] = {Gll, Glr, Gll1, Glr1};
+        for (int i = 0; i < 4; ++i)
+            AVLineEdges[i] += edges[i];
     }
     const QString text = mouse::LineWidthText(w, Units, CurPixelPerInch);
     ResLineWidth->setText(text);
@@ -335,8 +338,10 @@ void TFrmMain::EditResultClass(TShiftState Shift, TPoint p, int Page)
     if (Shift.Ctrl && (Page == 3 || dot->isblack == cls->isBlack) && !ClassHasDot(dot->ID, cls)) {
         ClickedDot = dot;
         // The class list keeps its head: the class is one of its members or
-        // the hand-made class, and either is freed by its owner.
-        AddDotToClass(cls, dot);
+        // the hand-made class, and either is freed by its owner. The
+        // hand-made class owns (and frees) its dots: it takes a copy of a
+        // detected dot, which the analysis still lists.
+        AddDotToClass(cls, cls == ManualClass ? dotpool::Copy(*dot) : dot);
         added = true;
     } else if (Shift.Shift && ClassHasDot(dot->ID, cls)) {
         RemoveDotFromClass(cls, dot->ID);
@@ -506,8 +511,18 @@ void TFrmMain::MeasureHandDrawn(TCanvas &Canvas, int X, int Y, int Page)
         if (ManualClass && ManualClass->dots) {
             const TRect sq{plat::RoundInt(c.X - r / 2), plat::RoundInt(c.Y - r / 2),
                            plat::RoundInt(c.X - r / 2) + plat::RoundInt(r), plat::RoundInt(c.Y - r / 2) + plat::RoundInt(r)};
-            const int g = Page == 3 ? MeanChannelInRect(iBild, sq, MyColor) : MeanGrayInRect(iBild, sq);
-            ManualClass->isBlack = g < GThreshold;
+            if (Page == 3) {
+                // The 4Color page's threshold is that of its ink analysis.
+                ManualClass->isBlack = MeanChannelInRect(iBild, sq, MyColor) < GThreshold;
+            } else {
+                // The colour by the page's own thresholds, as a click on the
+                // dot finds it; GThreshold belongs to the print analyses.
+                // (The offset plates of the Reflection page are read in red.)
+                if (Page == 0)
+                    PageThresholds.Restore();
+                const int channel = Page == 1 && PlateTypeTrans->currentIndex() > 4 ? 2 : 0;
+                ManualClass->isBlack = DarkerThanThresholds(iBild, sq, channel);
+            }
             SetDotResult(ManualClass->dots->dots);
             DrawDiamLabel(Canvas, screenCentre.X, screenCentre.Y);
         } else {

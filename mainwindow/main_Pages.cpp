@@ -180,11 +180,17 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
         // results and the depths now in use.
         if (samePage)
             break;
-        IndexRefList->setCurrentIndex(ini::KAVR3::D3INDEXREF.Read(cf_inifile));
-        if (!IndexRefList->currentText().isEmpty())
-            Load3DRef(IndexRefList->currentText());
-        else
-            QuerSchnImg->hide();
+        // The reference in force stays (a material may have chosen it); the
+        // first time, the one chosen last.
+        if (RefInForce.Chosen) {
+            UseReference(RefInForce);
+        } else {
+            IndexRefList->setCurrentIndex(ini::KAVR3::D3INDEXREF.Read(cf_inifile));
+            if (!IndexRefList->currentText().isEmpty())
+                Load3DRef(IndexRefList->currentText());
+            else
+                QuerSchnImg->hide();
+        }
         ManPtsCount = 0;
         DotArea3D->setText(QStringLiteral("--.-%"));
         LCM3D->setText(QStringLiteral("---"));

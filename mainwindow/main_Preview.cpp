@@ -85,10 +85,10 @@ void TFrmMain::PreviewbtnClick(QObject *Sender)
     // of the type and its zeroing set, so they stay.
     const bool colour = page == ColorTab;
     const int kept[4] = {LedPwrR, LedPwrG, LedPwrB, LedPwrW};
-    // Likewise the sharpness the plate type set up and the depths of a
-    // loaded 3-D reference stay what the page shows.
-    const double sharpness = ImgSharpness, depths[3] = {DS10, DS30, DS60};
-    LoadAnalysisSettings(cf_inifile);
+    // Likewise the sharpness the plate type set up; the depths stay those
+    // of the 3-D reference in force.
+    const double sharpness = ImgSharpness;
+    ReloadAnalysisSettings();
     if (colour) {
         LedPwrR = kept[0];
         LedPwrG = kept[1];
@@ -96,9 +96,6 @@ void TFrmMain::PreviewbtnClick(QObject *Sender)
         LedPwrW = kept[3];
     }
     ImgSharpness = sharpness;
-    DS10 = depths[0];
-    DS30 = depths[1];
-    DS60 = depths[2];
 }
 
 void TFrmMain::Preview1Click(QObject *Sender)

@@ -122,8 +122,11 @@ QImage ZoomGlyph(const QString &text)
 // other values stay. A picture keeps its own kind: one of another page's
 // (a Reflection capture saved from the Transmission tab) is left as it is.
 // An image without a block gets neutral settings, those a picture without
-// one is read with (no scale, brightness and contrast at their middle).
-void RewriteCaptureBlock(TBitmap &b, ImgTypes type, int plateType, int colour)
+// one is read with, so that it reads the same after the save as before: no
+// scale, brightness and contrast at their middle, and the shutter and gain in
+// force (lastSCS, lastGain), which an analysis takes for a picture without
+// a block.
+void RewriteCaptureBlock(TBitmap &b, ImgTypes type, int plateType, int colour, int lastSCS, int lastGain)
 {
     uint16_t ppi = 0;
     uint8_t scs = 0, gain = 0, ptype = 0, gbr = 0, br = 0, ct = 0, sh = 0;
@@ -131,7 +134,9 @@ void RewriteCaptureBlock(TBitmap &b, ImgTypes type, int plateType, int colour)
     int oldColour = 0;
     if (!TFrmPreview::GetPPI(b, ppi, scs, gain, ptype, gbr, br, ct, sh, oldType, oldColour)) {
         ppi = 0;
-        scs = gain = ptype = sh = 0;
+        scs = uint8_t(lastSCS);
+        gain = uint8_t(lastGain);
+        ptype = sh = 0;
         gbr = 20;
         br = 100;
         ct = 30;
@@ -313,14 +318,15 @@ void TFrmMain::SavebtnClick(QObject *Sender)
     switch (format) {
     case saveimage::TSaveFormat::Bitmap:
         if (page == 0 || page == 1)
-            RewriteCaptureBlock(iBild, page == 0 ? transmission : reflection, PlateTypeTrans->currentIndex(), -1);
+            RewriteCaptureBlock(iBild, page == 0 ? transmission : reflection, PlateTypeTrans->currentIndex(), -1, g_scs,
+                                g_gain);
         else if (page == 3)
-            RewriteCaptureBlock(iBild, colorprint, -1, RGBGroup->currentIndex());
+            RewriteCaptureBlock(iBild, colorprint, -1, RGBGroup->currentIndex(), g_scs, g_gain);
         captured.SaveToFile(name);
         break;
     case saveimage::TSaveFormat::Png:
         if (page == 3)
-            RewriteCaptureBlock(iBild, colorprint, -1, RGBGroup->currentIndex());
+            RewriteCaptureBlock(iBild, colorprint, -1, RGBGroup->currentIndex(), g_scs, g_gain);
         SaveBitmapAsPng(captured, name);
         break;
     case saveimage::TSaveFormat::Jpeg: {

@@ -240,12 +240,28 @@ TCaptureOutcome ReflectionCapture(TMeasureState &m, const TCaptureInputs &in)
     bool thresholds = false;
     TBitmap T;
     const TReflFilter filter = ReflectionFilterFor(t, m.CapIndex, m.CaptureCtrl, in.MaxBR, in.HDRC);
+    // The page shows its picture, tagged with the exposure and type it was
+    // taken at, so that Analyse reads it as it reads any other.
+    const auto drawAndTag = [&] {
+        Draw(in, m.iBild, 1);
+        WriteTags(m, in, m.iBild, PageShutter(in, ReflShutterTable, 12), in.Gain, t, in.ReflBrightness + 20, 100, 30,
+                  reflection, 0);
+        if (in.CameraOpen) {
+            if (thresholds)
+                CaptureTags::SetTHRGB(m.iBild, m.THr, m.THg, m.Thb);
+            else
+                CaptureTags::SetTHRGB(m.iBild, 0, 0, 0);
+        }
+    };
     switch (filter) {
     case TReflFilter::CtrlPlain:
         m.rBild.Assign(*in.Cam);
         m.iBild.Assign(m.rBild);
         StraightenFromR(m);
-        return out; // no filters, no tags, no drawing
+        // The plain frame: no filters, but drawn and tagged.
+        drawAndTag();
+        m.rBild.Assign(m.iBild);
+        return out;
     case TReflFilter::RecipeFrame:
         m.iBild.Assign(*in.Cam);
         m.rBild.Assign(m.iBild);
@@ -389,15 +405,7 @@ TCaptureOutcome ReflectionCapture(TMeasureState &m, const TCaptureInputs &in)
         AdaptiveEdgeFilter(m.iBild, m.rBild, 1, in.Custom.Work.EDGE + 1, 0);
         m.iBild.Assign(m.rBild);
     }
-    Draw(in, m.iBild, 1);
-    WriteTags(m, in, m.iBild, PageShutter(in, ReflShutterTable, 12), in.Gain, t, in.ReflBrightness + 20, 100, 30,
-              reflection, 0);
-    if (in.CameraOpen) {
-        if (thresholds)
-            CaptureTags::SetTHRGB(m.iBild, m.THr, m.THg, m.Thb);
-        else
-            CaptureTags::SetTHRGB(m.iBild, 0, 0, 0);
-    }
+    drawAndTag();
     return out;
 }
 

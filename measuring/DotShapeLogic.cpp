@@ -274,6 +274,26 @@ bool ReadRefPixels(const TBitmap &bmp, TRefPixels &r)
     return true;
 }
 
+TRefInForce RefInForceOf(const QString &name, const TBitmap &picture)
+{
+    TRefInForce r;
+    r.Chosen = true;
+    r.Name = name;
+    r.Picture = picture;
+    TRefPixels v;
+    if (!ReadRefPixels(picture, v))
+        return r;
+    if (v.HasIndex)
+        r.Index = v.Index;
+    for (int i = 0; i < 3; ++i)
+        r.Diameter[i] = v.DiameterTenths[i] < 0 ? -1 : v.DiameterTenths[i] / 10.0;
+    r.HasDepths = v.HasDepths;
+    for (int i = 0; i < 3; ++i)
+        r.Depth[i] = v.Depth[i];
+    r.PlateType = v.PlateType;
+    return r;
+}
+
 bool ReadIndexText(const QString &text, int &value)
 {
     bool ok = false;

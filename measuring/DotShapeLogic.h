@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace dotshape {
@@ -115,6 +116,25 @@ struct TRefPixels {
 constexpr int RefPictureSize = 200;
 // Reads the value pixels; false (r unchanged) when the picture is not of the reference size.
 bool ReadRefPixels(const TBitmap &bmp, TRefPixels &r);
+// The 3-D reference in force: the one a dot of the Dot Shape page is measured
+// at (its depths) and judged against (its index), whichever path chose it
+// (the page's list, a plate material of the report window, the material
+// editor). One is in force at a time; Chosen is false until a path chose one
+// (or chose none) in this run.
+struct TRefInForce {
+    bool Chosen = false;
+    QString Name;                       // its name in the reference list; empty when none
+    std::optional<int> Index;           // structure index; none when it holds none
+    double Diameter[3] = {-1, -1, -1};  // µm; < 0: none
+    bool HasDepths = false;             // the depths it is measured at, else the settings'
+    int Depth[3] = {0, 0, 0};           // µm
+    int PlateType = -1;                 // Dot Shape plate type; < 0: the page's stays
+    TBitmap Picture;                    // its cross-section; empty when none
+    bool Present() const { return Index.has_value() || !Picture.Empty(); }
+};
+// The reference a reference picture stores, under its list name.
+TRefInForce RefInForceOf(const QString &name, const TBitmap &picture);
+
 // The integer of a ResAlpha3D text ("  0", " -1", blanks allowed); false when it is no integer.
 bool ReadIndexText(const QString &text, int &value);
 TColor ColourValue(int v);

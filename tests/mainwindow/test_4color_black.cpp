@@ -89,7 +89,7 @@ TEST_F(FourColorBlack, PaperReadsBlackFromEitherChannelFoilSaysItReadsNone)
     // The next print that reads black takes the notice away.
     ASSERT_NO_FATAL_FAILURE(measure(Paper, FourC));
     EXPECT_EQ(FrmMain->BlackRes->text(), black);
-    EXPECT_NE(FrmMain->StatusPanel(8), BlackNotReadText());
+    EXPECT_EQ(FrmMain->StatusPanel(8), QString());
 }
 
 // The same print under the head reads the same black on every capture,
@@ -136,8 +136,9 @@ TEST_F(FourColorBlack, FoilUnderOneLedReadsNoInk)
         EXPECT_EQ(inks[c]->text(), QStringLiteral("--.-%"));
         EXPECT_FALSE(FrmMain->DotAreaResult->text().contains(QRegularExpression(QStringLiteral("\\d"))))
             << FrmMain->DotAreaResult->text().toStdString();
-        EXPECT_TRUE(IsNotAnalysedText(FrmMain->StatusPanel(8))) << FrmMain->StatusPanel(8).toStdString();
-        EXPECT_NE(FrmMain->StatusPanel(8), BlackNotReadText());
+        EXPECT_EQ(FrmMain->StatusPanel(8),
+                  QStringLiteral("Not analysed: a print on foil under one LED, whose separation needs all three "
+                                 "colours"));
         ASSERT_NO_FATAL_FAILURE(measure(Paper, c));
         EXPECT_NEAR(Percent(inks[c]), printed[c], 2.5);
         EXPECT_FALSE(IsNotAnalysedText(FrmMain->StatusPanel(8)));

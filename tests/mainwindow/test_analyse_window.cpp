@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
@@ -363,7 +364,11 @@ TEST_F(Analyse, FMAssembly)
     EXPECT_GT(AltClass->Count, 0);
     EXPECT_EQ(text(FrmMain->LcmResult), "FM");
     EXPECT_TRUE(text(FrmMain->DotAreaResult).endsWith('%'));
-    EXPECT_NE(text(FrmMain->DotAreaResult), "- -.-%");
+    // The assembled discs (radius 4) over the measuring frame.
+    const double frame = double(MeasFrame.Right - MeasFrame.Left) * (MeasFrame.Bottom - MeasFrame.Top);
+    const double discs = AltClass->Count * std::numbers::pi * 16 * 100 / frame;
+    EXPECT_NEAR(QString(text(FrmMain->DotAreaResult)).remove(QLatin1Char('%')).toDouble(), discs, 0.1 * discs)
+        << text(FrmMain->DotAreaResult).toStdString();
     dialogs.clear();
     FrmMain->FMResultOKClick();
     EXPECT_TRUE(dialogs.messages().empty());

@@ -8,7 +8,9 @@
 
 #include "Analyze_Model.h"
 #include "Controls.h"
+#include "PlateTables.h"
 #include "SimCamera.h"
+#include "StoredImage.h"
 #include "VCap.h"
 
 #include <QCheckBox>
@@ -259,7 +261,9 @@ TEST_F(CaptureOnDevice, ReflectionFourLedSeriesLightsRingThenEachLed)
     EXPECT_EQ(t.ptype, 1);
 }
 
-TEST_F(CaptureOnDevice, ReflectionWithCtrlIsOneUntaggedFrame)
+// Ctrl at Capture on Reflection: one frame, no filter, drawn and tagged with
+// its type's exposure, so that Analyse reads it.
+TEST_F(CaptureOnDevice, ReflectionWithCtrlIsOnePlainTaggedFrame)
 {
     ASSERT_NO_FATAL_FAILURE(preview(FrmMain->ReflectionTab, SimSceneKind::Halftone, 9));
     const auto saved = TFrmMain::CtrlKeyHook;
@@ -268,8 +272,13 @@ TEST_F(CaptureOnDevice, ReflectionWithCtrlIsOneUntaggedFrame)
     TFrmMain::CtrlKeyHook = saved;
     EXPECT_EQ(stored.size(), 1u);
     EXPECT_EQ(FrmMain->CapIndex, 0);
-    EXPECT_FALSE(tagsOf(FrmMain->iBild).ok);
+    const Tags t = tagsOf(FrmMain->iBild);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.type, reflection);
+    EXPECT_EQ(t.scs, ReflShutterTable[9]);
     EXPECT_EQ(centreDifference(FrmMain->iBild, FrmPreview->bmp_cam, 100), 0.0);
+    FrmMain->Analysebtn->click();
+    EXPECT_FALSE(IsNotAnalysedText(FrmMain->StatusPanel(8))) << FrmMain->StatusPanel(8).toStdString();
 }
 
 TEST_F(CaptureOnDevice, DotShapeTopViewIsTheTurnedCrop)

@@ -114,6 +114,9 @@ TEST_F(CompareOpeners, ImageCompareComparesTwoSavedFilmsAndClearsTheAnalysisAfte
         f->CMPBinbtn->click();
         blue = f->DIFFResBlue->text();
         yellow = f->DiffResYellow->text();
+        // The second film is the first moved by (6, 4): registered, nothing differs.
+        EXPECT_EQ(blue.trimmed(), QStringLiteral("0.00%"));
+        EXPECT_EQ(yellow.trimmed(), QStringLiteral("0.00%"));
         // The shares show whole without scrolling, on a laptop's screen too
         // (its height less a desktop's title bar and borders).
         const QSize size = f->size();
@@ -130,7 +133,13 @@ TEST_F(CompareOpeners, ImageCompareComparesTwoSavedFilmsAndClearsTheAnalysisAfte
         const TPoint a2 = f->MyDot2->swp;
         f->MUp->click();
         EXPECT_EQ(f->MyDot2->swp.Y, a2.Y + 1);
-        EXPECT_NE(f->DIFFResBlue->text() + f->DiffResYellow->text(), blue + yellow);
+        // Discs of radius 12 every 80 pixels, one pixel apart: on each side a
+        // crescent of about 2 x 12 pixels in each 6400-pixel cell, 0.375 %.
+        const auto share = [](const QLabel *l) {
+            return QString(l->text()).remove(QLatin1Char('%')).trimmed().toDouble();
+        };
+        EXPECT_NEAR(share(f->DIFFResBlue), 0.375, 0.05) << f->DIFFResBlue->text().toStdString();
+        EXPECT_NEAR(share(f->DiffResYellow), 0.375, 0.05) << f->DiffResYellow->text().toStdString();
         f->MDown->click();
         EXPECT_EQ(f->MyDot2->swp, a2);
         EXPECT_EQ(f->DIFFResBlue->text(), blue);

@@ -81,6 +81,19 @@ protected:
         QTest::mousePress(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, p);
         QTest::mouseRelease(FrmMain->Imgshape, Qt::LeftButton, Qt::NoModifier, p);
     }
+    // The page shows the scene's cone: its diameters at the three depths
+    // within 1.5 pixels of radius.
+    void coneShown() const
+    {
+        const SimDotShape dot = cone();
+        const double depths[3] = {DS10, DS30, DS60};
+        QLabel *const texts[3] = {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60};
+        const double um = 25400 / CurPixelPerInch3D;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NEAR(dotshape::LengthTextToMicrons(texts[i]->text()),
+                        2 * dot.RadiusAt(DepthOffset3D(depths[i])) * um, 3 * um)
+                << i << " " << texts[i]->text().toStdString();
+    }
     // The report window open on its plate check, no material chosen (the
     // page set without its own set-up, which would move the main window).
     static void openPlateCheck()
@@ -128,7 +141,7 @@ TEST_F(DotShapeOnDevice, TheLivePictureTakesTheReadingWithIt)
 {
     ASSERT_NO_FATAL_FAILURE(captureSideView());
     measure(topCentre());
-    ASSERT_NE(FrmMain->ResDiameter10->text(), " - -");
+    ASSERT_NO_FATAL_FAILURE(coneShown());
     FrmMain->PreviewbtnClick();
     ASSERT_NO_FATAL_FAILURE(liveByTrigger());
     for (QLabel *l : {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60, FrmMain->ResAlpha3D})
@@ -249,7 +262,7 @@ TEST_F(DotShapeOnDevice, SettingAReferenceKeepsTheReadingItWasSetFrom)
     QString shown[4];
     for (int i = 0; i < 4; ++i)
         shown[i] = readings[i]->text();
-    ASSERT_NE(shown[0], QStringLiteral(" - -"));
+    ASSERT_NO_FATAL_FAILURE(coneShown());
     const QImage crossSection = FrmMain->QuerSchnImg->pixmap().toImage();
 
     auto *box = FrmMain->findChild<QScrollArea *>(QStringLiteral("LeftScrollBox"));
@@ -285,7 +298,7 @@ TEST_F(DotShapeOnDevice, ALoadedPictureForgetsTheDotShown)
     FrmMain->ibild3D.SaveToFile(file);
     measure(topCentre());
     ASSERT_TRUE(FrmMain->SB10->isEnabled());
-    ASSERT_NE(FrmMain->ResDiameter10->text(), QStringLiteral(" - -"));
+    ASSERT_NO_FATAL_FAILURE(coneShown());
     dialogs.FileNext(file);
     FrmMain->FileOpenBtnClick();
     EXPECT_FALSE(FrmMain->DotReadingShown);

@@ -69,6 +69,10 @@ TBitmap Cone(int w, int h, double cx, double cy, double top = 20, double slope =
     return b;
 }
 
+// The diameter (µm at one pixel per µm) of Cone's dot at a depth (mm): its
+// radius is 20 pixels plus half a pixel per row below the top.
+double ConeDiameter(double depth) { return 2 * (20 + 0.5 * DepthOffset3D(depth)); }
+
 class DotShapeWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -621,14 +625,15 @@ TEST_F(References, AReferenceWithOtherDepthsMeasuresTheShownDotAtThem)
     press(QPoint(300, 200));
     release(QPoint(300, 200));
     const QString shallow = main->ResDiameter60->text();
-    ASSERT_NE(shallow, QStringLiteral(" - -"));
+    ASSERT_NEAR(LengthTextToMicrons(shallow), ConeDiameter(DS60), 6) << shallow.toStdString();
     main->IndexRefList->setCurrentIndex(main->IndexRefList->findText(QStringLiteral("deep")));
     main->IndexRefListChange();
     ASSERT_EQ(DS60, 0.080);
     EXPECT_TRUE(main->Diameter60->text().endsWith(QStringLiteral("-80µm"))) << main->Diameter60->text().toStdString();
     const QString shown[4] = {main->ResDiameter10->text(), main->ResDiameter30->text(), main->ResDiameter60->text(),
                               main->ResAlpha3D->text()};
-    EXPECT_NE(shown[2], shallow);
+    EXPECT_NEAR(LengthTextToMicrons(shown[2]), ConeDiameter(0.080), 6) << shown[2].toStdString();
+    EXPECT_GT(LengthTextToMicrons(shown[2]), LengthTextToMicrons(shallow));
     EXPECT_FALSE(main->SB10->isHidden() || !main->SB10->isEnabled());
     press(QPoint(300, 200));
     release(QPoint(300, 200));
@@ -672,11 +677,13 @@ TEST_F(References, AMaterialsReferenceIsNoReading)
     show(Cone(600, 600, 300, 200), 0);
     press(QPoint(300, 200));
     release(QPoint(300, 200));
-    ASSERT_NE(main->ResDiameter60->text(), QStringLiteral(" - -"));
+    ASSERT_NEAR(LengthTextToMicrons(main->ResDiameter60->text()), ConeDiameter(0.060), 6);
     TFrmMatRef::SetD3Img(r);
     const QString shown[4] = {main->ResDiameter10->text(), main->ResDiameter30->text(), main->ResDiameter60->text(),
                               main->ResAlpha3D->text()};
     EXPECT_EQ(DSIReference, 7);
+    // Measured again at the material's depths.
+    EXPECT_NEAR(LengthTextToMicrons(shown[2]), ConeDiameter(0.080), 6) << shown[2].toStdString();
     EXPECT_FALSE(main->Index3DFail->isHidden());
     press(QPoint(300, 200));
     release(QPoint(300, 200));

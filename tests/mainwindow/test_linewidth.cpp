@@ -13,8 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 using namespace testsupport;
 
@@ -68,6 +70,30 @@ TEST_F(LineWidth, MultiLineMeanOfThreeBars)
     FrmMain->CalcMultiLinebtn->click();
     FrmMain->CalcMultiLinebtn->click();
     EXPECT_EQ(result(), " - - ");
+}
+
+// Copy Line after a series pairs the mean width with the mean of the edge
+// values of its lines, not with those of the last line measured.
+TEST_F(LineWidth, ASeriesEndsWithTheMeanEdgesOfItsLines)
+{
+    TBitmap img = MakeUniform(1280, 1024, clWhite);
+    DrawBar(img, 300.5, 100, 300.5, 924, 11);
+    // A ragged bar: its edges step by two pixels every four rows.
+    for (int y = 100; y < 924; y += 4)
+        DrawBar(img, 900.5 + ((y / 4) % 2 ? 2 : 0), y, 900.5 + ((y / 4) % 2 ? 2 : 0), y + 3, 11);
+    place(img, transmission, 2540, 0);
+    FrmMain->CalcMultiLinebtn->click();
+    ASSERT_EQ(FrmMain->MessMode, MULTISTRIPMODE);
+    std::vector<std::array<double, 4>> edges;
+    for (const int x : {300, 900}) {
+        click(FrmMain->ImgTrans, QPoint(x, 512));
+        edges.push_back({FrmMain->Gll, FrmMain->Glr, FrmMain->Gll1, FrmMain->Glr1});
+    }
+    ASSERT_NE(edges[0], edges[1]) << "the two lines' edges differ";
+    FrmMain->CalcMultiLinebtn->click();
+    const double means[4] = {FrmMain->Gll, FrmMain->Glr, FrmMain->Gll1, FrmMain->Glr1};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(means[i], (edges[0][i] + edges[1][i]) / 2) << i;
 }
 
 TEST_F(LineWidth, SingleLineEndsAfterOneClickAndNearIsBelowTenPixels)

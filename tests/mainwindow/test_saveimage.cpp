@@ -8,7 +8,10 @@
 #include "Canvas.h"
 #include "ImageBuilders.h"
 #include "Language.h"
+#include "Myimage.h"
 #include "Preview.h"
+#include "SimDevice.h"
+#include "SimScene.h"
 #include "main_SaveImage.h"
 
 #include <QAction>
@@ -142,10 +145,13 @@ TEST_F(SaveImage, BitmapWritesTypeAndPlateTypeIntoTheCaptureBlock)
     EXPECT_EQ(last.defaultExt, "bmp");
 
     // An image without a block gets the page's type and neutral settings:
-    // the brightness, contrast and sharpness a picture without a block reads as.
+    // the brightness, contrast and sharpness a picture without a block reads
+    // as, and the shutter and gain in force, which an analysis takes for it.
     FrmMain->iBild = testsupport::MakeUniform(1280, 1024, clWhite);
     switchToStill(FrmMain->TransmissionTab);
     FrmMain->PlateTypeTrans->setCurrentIndex(2);
+    FrmMain->g_scs = 9;
+    FrmMain->g_gain = 41;
     TBitmap back;
     back.LoadFromFile(save("untagged.bmp"));
     const Tags t = TagsOf(back);
@@ -153,12 +159,43 @@ TEST_F(SaveImage, BitmapWritesTypeAndPlateTypeIntoTheCaptureBlock)
     EXPECT_EQ(t.type, transmission);
     EXPECT_EQ(t.ptype, 2);
     EXPECT_EQ(t.ppi, 0);
-    EXPECT_EQ(t.scs, 0);
-    EXPECT_EQ(t.gain, 0);
+    EXPECT_EQ(t.scs, 9);
+    EXPECT_EQ(t.gain, 41);
     EXPECT_EQ(t.gbr, 20);
     EXPECT_EQ(t.br, 100);
     EXPECT_EQ(t.ct, 30);
     EXPECT_EQ(t.sh, 0);
+}
+
+// A picture without tags reads the same dot area after Save Bitmap as
+// before, on each plate type whose reading follows the shutter.
+TEST_F(SaveImage, AnUntaggedPictureReadsTheSameAfterItIsSaved)
+{
+    switchToStill(FrmMain->TransmissionTab);
+    SimSceneParams scene;
+    scene.kind = SimSceneKind::Halftone;
+    scene.dotArea = 0.3;
+    scene.period = 60;
+    scene.angleDeg = 15;
+    for (int type = 0; type <= 4; ++type) {
+        SCOPED_TRACE(type);
+        FrmMain->PlateTypeTrans->setCurrentIndex(type);
+        FrmMain->iBild = testsupport::SceneBitmap(scene, false);
+        CurPixelPerInch = 15000;
+        // The threshold map a capture leaves with its picture.
+        int contrast = 0, dark = 0;
+        AdaptiveThreshold(FrmMain->iBild, 35, 0, 170, contrast, dark, false, false, 256);
+        FrmMain->PageThresholds.Keep();
+        FrmMain->g_scs = 12;
+        FrmMain->g_gain = 32;
+        FrmMain->DrawImg(FrmMain->iBild, 0);
+        FrmMain->Analysebtn->click();
+        const QString before = FrmMain->DotAreaResult->text();
+        ASSERT_NE(before, QStringLiteral("- -.-%")) << "nothing measured";
+        save(QStringLiteral("plain%1.bmp").arg(type));
+        FrmMain->Analysebtn->click();
+        EXPECT_EQ(FrmMain->DotAreaResult->text(), before);
+    }
 }
 
 TEST_F(SaveImage, PngKeepsTheBlockAndJpegNeedsItsExactExtension)

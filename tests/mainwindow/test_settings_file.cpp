@@ -249,12 +249,15 @@ TEST_F(SettingsFile, SettingsOutsideEverySectionAreDamage)
     EXPECT_TRUE(told.contains(QStringLiteral("is a setting outside any section"))) << told.toStdString();
     EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO-damaged.INI")), noSections);
     // A key before the first section of a sound file is as unreachable.
-    EXPECT_NE(ini::IniDamage(QStringLiteral("ON=1\r\n[SIMULATOR]\r\nON=1\r\n")), QString());
+    EXPECT_EQ(ini::IniDamage(QStringLiteral("ON=1\r\n[SIMULATOR]\r\nON=1\r\n")),
+              QStringLiteral("line 1 is a setting outside any section"));
     EXPECT_EQ(ini::IniDamage(QStringLiteral("; a comment\r\n\r\n[SIMULATOR]\r\nON=1\r\n")), QString());
     // So are those under a damaged section line: the mended file keeps none
     // of them, and is sound when checked again.
     QStringList kept;
-    EXPECT_NE(ini::IniDamage(QStringLiteral("[A]\r\nX=1\r\n[SIMULATOR\r\nON=1\r\n"), &kept), QString());
+    EXPECT_EQ(ini::IniDamage(QStringLiteral("[A]\r\nX=1\r\n[SIMULATOR\r\nON=1\r\n"), &kept),
+              QStringLiteral("line 3 is a section name without its closing bracket (and 1 more of its 4 lines are "
+                             "damaged)"));
     EXPECT_EQ(kept, QStringList({"[A]", "X=1"}));
 }
 

@@ -19,6 +19,7 @@
 #include "DotShapeLogic.h"
 #include "ImageBuilders.h"
 #include "ImgCompare.h"
+#include "IniLayout.h"
 #include "MaterialTable.h"
 #include "MatRefFrm.h"
 #include "OffsetLogic.h"
@@ -48,6 +49,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -819,6 +821,123 @@ TEST_F(SharedStateLightAndResults, TheNextMeasurementIsTheOperatorsAfterEachActi
         expectNoBoxShown();
         delete FrmOffset;
         dialogs.clear();
+    }
+}
+
+// The 3-D reference in force, never chosen again before the dot is measured:
+// whichever path chose it (the list, a plate material of the report window,
+// the material editor), the dot is measured at its depths, judged against its
+// index, and the page shows its captions and texts, after a page change and
+// after the calibration window closed too, as when it is chosen from the list.
+TEST_F(SharedStateDotShape, TheReferenceInForceIsTheOneTheDotIsMeasuredAt)
+{
+    // A second reference at depths and index of its own.
+    {
+        TBitmap ref(200, 200);
+        ref.Image().fill(Qt::white);
+        dotshape::TRefValues v;
+        v.HasIndex = true;
+        v.Index = 90;
+        v.Diameter[0] = 30;
+        v.Diameter[1] = 50;
+        v.Diameter[2] = 80;
+        v.PlateType = 0;
+        v.Depth[0] = 12;
+        v.Depth[1] = 28;
+        v.Depth[2] = 55;
+        dotshape::WriteRefPixels(ref, v);
+        ref.SaveToFile(dotshape::RefPath(FrmMain->HomeDir, QStringLiteral("OTHER")));
+        FrmMain->LoadIndexRefList();
+    }
+    const auto fromList = [](const char *name) {
+        FrmMain->IndexRefList->setCurrentIndex(FrmMain->IndexRefList->findText(QLatin1String(name)));
+        FrmMain->IndexRefListChange();
+    };
+    const auto shown = [] {
+        std::vector<Field> r;
+        for (QLabel *l : {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60, FrmMain->ResAlpha3D,
+                          FrmMain->DI1Label, FrmMain->DI2Label, FrmMain->DI3Label, FrmMain->DI4Label,
+                          FrmMain->Diameter10, FrmMain->Diameter30, FrmMain->Diameter60})
+            r.push_back({l->objectName(), l->text()});
+        for (QLabel *l : {FrmMain->Index3DOK, FrmMain->Index3DWarning, FrmMain->Index3DFail})
+            r.push_back({l->objectName(), l->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown")});
+        r.push_back({QStringLiteral("list"), FrmMain->IndexRefList->currentText()});
+        return r;
+    };
+    // The side view loaded on the Dot Shape tab and its dot clicked.
+    const auto measure = [&] {
+        ASSERT_NO_FATAL_FAILURE(loadSideView());
+        dialogs.clear();
+        const SimDotShape dot = SimDotShapeOf(1280, 1024, TheSampleStage().Scene().period);
+        clickAt(FrmMain->Imgshape, QPoint(int(dot.acrossY) - 1, int(dot.depthX) - Offset3DLed()));
+        ASSERT_EQ(DotShapeCircles.Count, 4) << "no dot measured";
+    };
+    // What each reference chosen from the list gives: the known answers.
+    std::map<QString, std::vector<Field>> known;
+    for (const char *name : {"OTHER", "SHARED"}) {
+        ASSERT_NO_FATAL_FAILURE(measure());
+        fromList(name);
+        ASSERT_NO_FATAL_FAILURE(measure());
+        known[QLatin1String(name)] = shown();
+    }
+    ASSERT_NE(known["OTHER"], known["SHARED"]);
+
+    const auto closeCalibrationWindow = [] {
+        bool closed = false;
+        auto *t = new QTimer(FrmMain);
+        t->setInterval(0);
+        QObject::connect(t, &QTimer::timeout, [t, &closed] {
+            if (!CalibFrm || !CalibFrm->isVisible())
+                return;
+            t->stop();
+            t->deleteLater();
+            CalibFrm->close();
+            closed = true;
+        });
+        t->start();
+        FrmMain->Calibrate1->trigger();
+        ASSERT_TRUE(closed);
+    };
+    struct Row {
+        const char *name, *inForce;
+        std::function<void()> run;
+    };
+    const Row rows[] = {
+        {"a material chosen in the report window, then the Dot Shape tab", "SHARED",
+         [&] {
+             fromList("OTHER");
+             ASSERT_NO_FATAL_FAILURE(chooseKeptMaterial());
+         }},
+        {"a material chosen, then the calibration window closed on the Dot Shape page", "SHARED",
+         [&] {
+             fromList("OTHER");
+             ASSERT_NO_FATAL_FAILURE(chooseKeptMaterial());
+             choose(FrmMain->DotShapeTab, 0);
+             ASSERT_NO_FATAL_FAILURE(closeCalibrationWindow());
+         }},
+        {"a reference chosen in the material editor while a dot is shown", "OTHER",
+         [&] {
+             fromList("SHARED");
+             ASSERT_NO_FATAL_FAILURE(measure());
+             TMaterialTable &t = *FrmMatRef->MatTable;
+             ASSERT_TRUE(t.Locate(QStringLiteral("Name"), QStringLiteral("Kept")));
+             FrmMatRef->SetPlateTypes();
+             FrmMatRef->IndexRefCombo->setCurrentIndex(FrmMatRef->IndexRefCombo->findText(QStringLiteral("OTHER")));
+             FrmMatRef->IndexRefComboChange();
+             t.Cancel();
+             // The dot shown is measured and judged by the reference chosen.
+             expectSame(shown(), known["OTHER"]);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(row.run());
+        dialogs.clear();
+        ASSERT_NO_FATAL_FAILURE(measure());
+        expectSame(shown(), known[QLatin1String(row.inForce)]);
+        // Kept for the next start.
+        EXPECT_EQ(ini::KAVR3::D3INDEXREF.Read(FrmMain->cf_inifile),
+                  FrmMain->IndexRefList->findText(QLatin1String(row.inForce)));
     }
 }
 

@@ -205,8 +205,8 @@ TEST(CaptureChains, ReflectionThresholdTagsOnlyFromTheFourLedSeries)
 
 TEST(CaptureChains, CtrlCaptureIsOnlyStraightened)
 {
-    // Ctrl at the click: the frame straightened and nothing else; Reflection
-    // neither tags nor draws it, QVD still does.
+    // Ctrl at the click: the frame straightened, no filter; both pages draw
+    // it and tag it with the exposure of its type, so Analyse reads it.
     for (bool qvd : {false, true}) {
         Rig r(Frame(100, 80, 140));
         r.m.CaptureCtrl = true;
@@ -220,8 +220,15 @@ TEST(CaptureChains, CtrlCaptureIsOnlyStraightened)
             EXPECT_TRUE(SameBytes(r.m.iBild, r.m.rBild));
         }
         EXPECT_EQ(std::memcmp(r.m.iBild.ScanLine(40) + 150, r.cam.ScanLine(40) + 150, 3), 0);
-        EXPECT_EQ(draws, qvd ? 1 : 0);
-        EXPECT_EQ(r.m.g_scs, qvd ? QVDShutterTable[1] : 0);
+        EXPECT_EQ(draws, 1);
+        EXPECT_EQ(r.m.g_scs, qvd ? QVDShutterTable[1] : ReflShutterTable[1]);
+        uint16_t ppi = 0;
+        uint8_t scs = 0, gain = 0, ptype = 0, gbr = 0, br = 0, ct = 0, sh = 0;
+        ImgTypes type = unknown;
+        int colour = 0;
+        EXPECT_TRUE(CaptureTags::GetPPI(r.m.iBild, ppi, scs, gain, ptype, gbr, br, ct, sh, type, colour));
+        EXPECT_EQ(scs, r.m.g_scs) << "the picture carries its tags";
+        EXPECT_EQ(type, reflection);
     }
 }
 
