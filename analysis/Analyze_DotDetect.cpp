@@ -476,8 +476,14 @@ private:
     // and the dots and numbers not used up.
     static bool MayMakeDot(int x0, int x1, int y)
     {
-        return !(ClosedDotCount >= MaxClosedDots || NextDotID >= DetectionIDLimit || x0 < 0 || x1 >= ImageWidth ||
-                 x1 <= x0 || y < 0 || y >= ImageHeight);
+        if (x0 < 0 || x1 >= ImageWidth || x1 <= x0 || y < 0 || y >= ImageHeight)
+            return false;
+        if (ClosedDotCount >= MaxClosedDots || NextDotID >= DetectionIDLimit) {
+            if (DetectionCutRow < 0 || y < DetectionCutRow)
+                DetectionCutRow = y;
+            return false;
+        }
+        return true;
     }
 
     __attribute__((noinline)) void NewDot(int x0, int x1, int y, bool dark, int meanStep, int maxStep)
@@ -1134,6 +1140,8 @@ void PaintDetectionEdges(const TBitmap &Bitmap, TBitmap &Overlay, const TWordMap
         PaintOverlay(edges.data(), Bitmap.ScanLine(y), Overlay.ScanLine(y), xFirst, xLast);
     }
 }
+
+int DetectionCutRow = -1;
 
 PDot FindDots(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Labels, const TWordMap &Thresholds, int Channel,
               int MinSize, int GapWhite, int GapDark, TRect Rect, bool PaintEdges, TRect *Rewritten)

@@ -12,6 +12,11 @@
 constexpr int DetectionIDLimit = 16000;
 // A detection keeps at most this many closed dots.
 constexpr int MaxClosedDots = 15000;
+// The first row at which a detection refused a new dot because the dots or
+// numbers above were used up, so that the picture from there down was not
+// segmented; -1 when none was. Detection only sets it (to the lowest such
+// row); whoever reports a reading sets it to -1 before the analysis.
+extern int DetectionCutRow;
 
 // Segments Rect (clipped to the bitmap) of Bitmap against Thresholds in byte
 // Channel (0..3): labels edge pixels and dot numbers in Labels, paints the

@@ -170,13 +170,6 @@ double WidthBetween(const Edge &A, const Edge &B, int top, int bottom)
     return static_cast<double>((at(top + 5) + at(bottom - 5)) / 2);
 }
 
-QString EdgeLabel(double ratio, double deviation)
-{
-    return plat::FormatFixed(static_cast<long double>(ratio) * 100, 3, 1) + QStringLiteral("%:") +
-           plat::FormatFixed(static_cast<long double>(deviation) * 2 * 1000 * 25.4L / CurPixelPerInch, 3, 1) +
-           QStringLiteral("µm");
-}
-
 struct Results {
     double ratioA = 0, ratioB = 0, devA = 0, devB = 0;
 };
@@ -454,6 +447,13 @@ double MeasureTwoRegions(bool flat, const TBitmap &Bitmap, TBitmap &Overlay, TWo
 }
 
 } // namespace
+
+QString EdgeLabel(double Ratio, double Deviation)
+{
+    return plat::FormatFixed(static_cast<long double>(Ratio) * 100, 3, 1) + QStringLiteral("%:") +
+           plat::FormatFixed(static_cast<long double>(Deviation) * 2 * 1000 * 25.4L / CurPixelPerInch, 3, 1) +
+           QStringLiteral("µm");
+}
 
 double MeasureLineAtPoint(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &LabelMap, int X, int Y, double Length,
                           bool Centre, bool Labels, double &RatioA, double &RatioB, double &DeviationA,

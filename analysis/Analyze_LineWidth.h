@@ -8,6 +8,8 @@
 #include "Analyze_Model.h"
 #include "Graphics.h"
 
+#include <QString>
+
 // One click on the line; edges as functions of the row (a steep line).
 // Returns the width in pixels or -1.
 double MeasureLineAtPoint(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &LabelMap, int X, int Y, double Length,
@@ -29,3 +31,7 @@ double MeasureLineSteep(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &Label
 double MeasureLineFlat(const TBitmap &Bitmap, TBitmap &Overlay, TWordMap &LabelMap, int X1, int Y1, int X2, int Y2,
                        double Length, bool Centre, bool Labels, double &RatioA, double &RatioB, double &DeviationA,
                        double &DeviationB);
+// The value written beside an edge: its ratio in percent, then the spread of
+// its points across the fitted line in µm (twice the mean deviation: how far
+// the edge wanders to both sides of the fit), "222.5%:20.0µm".
+QString EdgeLabel(double Ratio, double Deviation);

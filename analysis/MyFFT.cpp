@@ -994,8 +994,9 @@ void DrawFFTAmplitude(TBitmap &Bitmap, const TFFTSpectrum &Spectrum, int Gain)
         DrawPicture(Bitmap, Spectrum.Buffer(), Spectrum.Size(), Gain);
 }
 
-void TFFTSpectrum::Keep(int n)
+void TFFTSpectrum::Keep(int n, double PixelPerInch)
 {
+    ppi_ = PixelPerInch;
     if (!data_)
         data_ = std::make_unique<Data>();
     std::memcpy(data_->b, FFTBuffer, sizeof(TFFTBuffer));

@@ -26,10 +26,13 @@ extern TFFTBuffer FFTBuffer;
 // (the amplitude under the cursor, a redraw at another gain, a click).
 class TFFTSpectrum {
 public:
-    // Takes the forward spectrum of size n now in FFTBuffer.
-    void Keep(int n);
+    // Takes the forward spectrum of size n now in FFTBuffer, of a picture
+    // of PixelPerInch: a period read from it later is in that picture's
+    // scale, whatever scale is in force by then.
+    void Keep(int n, double PixelPerInch);
     bool Empty() const { return n_ == 0; }
     int Size() const { return n_; }
+    double PixelPerInch() const { return ppi_; }
     const TFFTBuffer &Buffer() const { return data_->b; }
 
 private:
@@ -38,6 +41,7 @@ private:
     };
     std::unique_ptr<Data> data_;
     int n_ = 0;
+    double ppi_ = 0;
 };
 
 // Transform size for a requested size: the power of two nearest to Req in

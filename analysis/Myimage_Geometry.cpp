@@ -70,32 +70,36 @@ TPoint RectCentre(const TRect &r) { return Point((r.Left + r.Right) / 2, (r.Top 
 
 } // namespace
 
+// The centre is the picture's true middle, ((W - 1) / 2, (H - 1) / 2): for
+// an even size it lies between two pixels, so each quadrant is measured from
+// there and the four mirrored pixels come from mirrored source pixels.
+// Positions are kept doubled (whole numbers) until the source pixel is
+// chosen; without a coefficient every pixel comes from itself.
 void CorrectRadialDistortion(const TBitmap &Source, TBitmap &Dest, double Coef)
 {
     const int w = Dest.Width(), h = Dest.Height();
     RequireCovers(Source, w, h);
-    const int cx = w / 2 - 1, cy = h / 2 - 1;
-    if (cx < 0 || cy < 0)
+    if (w < 1 || h < 1)
         return;
+    const int qx = (w - 1) / 2, qy = (h - 1) / 2; // the last column and row of the upper-left quadrant
     const long double coef = Coef;
-    const long double cx2 = static_cast<long double>(cx) * cx, cy2 = static_cast<long double>(cy) * cy;
-    for (int y = 0; y <= cy; ++y) {
-        const int dy = cy - y;
+    const long double w1 = w - 1, h1 = h - 1; // doubled centre
+    for (int y = 0; y <= qy; ++y) {
+        const long double dy2 = h1 - 2 * y; // doubled distance to the centre row
         uint8_t *dUp = Dest.ScanLine(y), *dDn = Dest.ScanLine(h - 1 - y);
-        for (int x = 0; x <= cx; ++x) {
-            const int dx = cx - x;
-            const long double d = ScaledDistance(Point(x, y), Point(cx, cy), 1);
-            const long double e = d * d * coef;
-            // A centre on row or column 0 has no distance along that axis to scale.
-            const long double fx = cy2 > 0 ? static_cast<long double>(dy) * dy * e / cy2 : 0;
-            const long double fy = cx2 > 0 ? static_cast<long double>(dx) * dx * e / cx2 : 0;
-            const int ox = int(std::clamp<int64_t>(RoundL((fx + 1) * dx), 0, cx));
-            const int oy = int(std::clamp<int64_t>(RoundL((fy + 1) * dy), 0, cy));
-            const uint8_t *sUp = Source.ScanLine(cy - oy), *sDn = Source.ScanLine(cy + oy);
-            CopyPixel(dUp + 3 * x, sUp + 3 * (cx - ox));
-            CopyPixel(dUp + 3 * (w - 1 - x), sUp + 3 * (cx + ox));
-            CopyPixel(dDn + 3 * x, sDn + 3 * (cx - ox));
-            CopyPixel(dDn + 3 * (w - 1 - x), sDn + 3 * (cx + ox));
+        for (int x = 0; x <= qx; ++x) {
+            const long double dx2 = w1 - 2 * x;
+            const long double e = (dx2 * dx2 + dy2 * dy2) / 4 * coef;
+            // A picture one pixel wide or high has no distance along that axis to scale.
+            const long double fx = h1 > 0 ? dy2 * dy2 / (h1 * h1) * e : 0;
+            const long double fy = w1 > 0 ? dx2 * dx2 / (w1 * w1) * e : 0;
+            const int sx = int(std::clamp<int64_t>(RoundL((w1 - (fx + 1) * dx2) / 2), 0, qx));
+            const int sy = int(std::clamp<int64_t>(RoundL((h1 - (fy + 1) * dy2) / 2), 0, qy));
+            const uint8_t *sUp = Source.ScanLine(sy), *sDn = Source.ScanLine(h - 1 - sy);
+            CopyPixel(dUp + 3 * x, sUp + 3 * sx);
+            CopyPixel(dUp + 3 * (w - 1 - x), sUp + 3 * (w - 1 - sx));
+            CopyPixel(dDn + 3 * x, sDn + 3 * sx);
+            CopyPixel(dDn + 3 * (w - 1 - x), sDn + 3 * (w - 1 - sx));
         }
     }
 }
@@ -104,12 +108,17 @@ void CorrectHorizontalDistortion(const TBitmap &Source, TBitmap &Dest, double Co
 {
     const TBitmap copy(Source); // Source may be Dest
     Dest.Assign(copy);
-    const int w = Dest.Width(), c = w / 2;
+    const int w = Dest.Width();
+    // Measured from the true middle column, (w - 1) / 2, and mirrored, so
+    // that both halves are stretched alike (doubled positions stay whole).
     std::vector<int> from(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x) {
-        const long double b = static_cast<long double>(Coef) * (c - x) * (c - x) / 100000;
-        const int64_t sx = RoundL(x < c ? x - b : x + b);
+    const long double w1 = w - 1;
+    for (int x = 0; x <= (w - 1) / 2; ++x) {
+        const long double d2 = w1 - 2 * x; // doubled distance to the middle
+        const long double b = static_cast<long double>(Coef) * d2 * d2 / 4 / 100000;
+        const int64_t sx = RoundL(x - b);
         from[size_t(x)] = (sx >= 0 && sx < w) ? int(sx) : -1;
+        from[size_t(w - 1 - x)] = from[size_t(x)] >= 0 ? w - 1 - from[size_t(x)] : -1;
     }
     for (int y = 0; y < Dest.Height(); ++y) {
         const uint8_t *s = copy.ScanLine(y);

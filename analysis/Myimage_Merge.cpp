@@ -547,8 +547,14 @@ void BlendExposuresToLevel(TBitmap &Dest, TBitmapSeries Images, TRect Rect, int 
         RangeError("Last in 1..MaxMergeFrames");
     Frame(Images, Last); // Images must hold index Last
     int m[MaxMergeFrames + 1] = {};
-    for (int k = Last - 1; k >= 0; --k)
+    // A frame with no grey level strictly between 20 and 230 in the
+    // rectangle is all blown or all black: its plain mean says which (read
+    // as 0, a blown first frame was taken for the darker one).
+    for (int k = Last - 1; k >= 0; --k) {
         m[k] = MeanGrayInRange(Frame(Images, k), Rect, 20, 230);
+        if (m[k] == 0)
+            m[k] = MeanGrayInRect(Frame(Images, k), Rect);
+    }
     int i = Last;
     for (int k = 0; k < Last; ++k)
         if (m[k] <= Target) {

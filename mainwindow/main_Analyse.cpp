@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "IniLayout.h"
 #include "Myimage.h"
+#include "Myimage_Overprint.h"
 #include "PlateTables.h"
 #include "Preview.h"
 #include "ProgressBar.h"
@@ -33,6 +34,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -149,6 +151,11 @@ void TFrmMain::AnalysebtnClick(QObject *Sender)
     if (kind != TPageKind::DotShape)
         PictureTagsInForce();
     const int type = PlateTypeTrans->currentIndex();
+    // A detection that runs out of dots leaves the rest of the picture
+    // unread: the reading says so.
+    DetectionCutRow = -1;
+    if (IsDetectionCutText(StatusPanel(8)))
+        SetStatusNotice(QString());
     switch (kind) {
     case TPageKind::Transmission:
         // Nothing ran since the reset above unless a capture did.
@@ -179,6 +186,8 @@ void TFrmMain::AnalysebtnClick(QObject *Sender)
     default:
         break; // these pages measure with the mouse and their own buttons
     }
+    if (DetectionCutRow >= 0)
+        SetStatusNotice(DetectionCutText(DetectionCutRow, iBild.Height()));
     if (FrmResStat && FrmResStat->isVisible())
         FrmResStat->CalcbtnClick();
 }
@@ -368,6 +377,7 @@ void TFrmMain::Analyse4ColorPrint()
     // stays in the result picture (each picture is made anew from iBild), so
     // the others leave it out.
     int last = 3;
+    double blackDark = -1;
     for (int i = 0; i <= 3; ++i)
         if (analysed(i)) {
             last = i;
@@ -410,6 +420,9 @@ void TFrmMain::Analyse4ColorPrint()
                                                  fuzzybx->isChecked(), *key, keyFindsBlack, edges)
                              : Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar,
                                                  fuzzybx->isChecked(), nullptr, keyFindsBlack, edges);
+            // The share of the print black's dots were found in.
+            if (i == 3)
+                blackDark = ShareBelow(work, ChannelByte(3), GThreshold);
             CurrentClass = DotClasses;
             for (PSortedDotList k = DotClasses; k; k = k->next) {
                 k->isPos = c == 7 ? !printPos : printPos;
@@ -440,6 +453,35 @@ void TFrmMain::Analyse4ColorPrint()
             DrawImg(rBild, 3);
         }
         labels[i]->setText(DotAreaResult->text());
+    }
+    // Black ink is read as what is dark in every light, and so are the
+    // spots where cyan, magenta and yellow overprint, whose share the
+    // coloured inks' coverages give. Where black's dots took in more of
+    // those spots than its tolerance allows, black is the dark share less
+    // the overprint's; where even that cannot be held within the tolerance
+    // (the coloured inks' own tolerance moves it too far on a dense print),
+    // the field says so. (70/60/45/20 read black 36.5 %.)
+    if (blackDark >= 0 && c >= 5 && c != 7 && printPos) {
+        constexpr double Tolerance = 0.02;
+        double inks[4] = {};
+        bool read = true;
+        for (int i = 0; i < 4; ++i) {
+            int err = 0;
+            inks[i] = plat::ValReal(labels[i]->text().trimmed().remove(QLatin1Char('%')), &err) / 100;
+            read = read && err == 0;
+        }
+        if (read) {
+            const TBlackUnderOverprint k = BlackUnderOverprint(blackDark, inks[0], inks[1], inks[2], Tolerance);
+            if (std::fabs(inks[3] - k.Black) > Tolerance) {
+                if (k.Uncertainty <= Tolerance) {
+                    BlackRes->setText(plat::FormatFixed(100 * k.Black, 3, PanelInputs().OneDecimal ? 1 : 2) +
+                                      QLatin1Char('%'));
+                } else {
+                    BlackRes->setText(QStringLiteral("--.-%"));
+                    SetStatusNotice(BlackHiddenText());
+                }
+            }
+        }
     }
     if (c > 3) {
         ResetAnalysis();

@@ -347,7 +347,9 @@ void TFrmMain::PeriodeEditKeyPress(QObject *Sender)
         text[comma] = QLatin1Char('.');
     int bad = 0;
     const double p = double(plat::ValReal(text.trimmed(), &bad));
-    const int r = PeriodeCircleRadius(p, CurPixelPerInch, FFTZoom > 0);
+    // The circle in the scale of the picture the spectrum view shows.
+    const double ppi = MottleSpectrum.Empty() ? CurPixelPerInch : MottleSpectrum.PixelPerInch();
+    const int r = PeriodeCircleRadius(p, ppi, FFTZoom > 0);
     // A period that is no positive number draws no circle and changes nothing.
     if (bad != 0 || r <= 0)
         return;

@@ -191,7 +191,7 @@ void TFrmMain::MottlebtnClick(QObject *Sender)
         // The view keeps its spectrum, and draws into a picture of its own
         // (FFTBild is the capture's spectrum window).
         FFTAmplitude(area, amplitudes, 1024, c, FFTGain(FFTamplitude->Position()));
-        MottleSpectrum.Keep(1024);
+        MottleSpectrum.Keep(1024, CurPixelPerInch);
         FFTamplitudeChange(FFTamplitude);
         MottleImg->show();
         fuzzybx->hide();
@@ -227,8 +227,12 @@ void TFrmMain::ZoomFFTbtClick(QObject *Sender)
 
 void TFrmMain::MottleImgMouseDown(TMouseButton Button, int X, int Y)
 {
-    if (Button == TMouseButton::mbLeft)
-        Periode->setText(SpectrumPeriodText(X, Y, FFTZoom == 1, CurPixelPerInch));
+    if (Button == TMouseButton::mbLeft) {
+        // The period in the scale of the picture the spectrum was taken
+        // from, not of whatever picture came since.
+        const double ppi = MottleSpectrum.Empty() ? CurPixelPerInch : MottleSpectrum.PixelPerInch();
+        Periode->setText(SpectrumPeriodText(X, Y, FFTZoom == 1, ppi));
+    }
     // The right button's image menu, which opens from the picture control
     // itself, acts on the spectrum view.
     if (Button == TMouseButton::mbRight)

@@ -32,6 +32,17 @@ TSeries SeriesFrom(TBitmap &cam, int camShutter, TBitmap *scan, const int *scanS
     return s;
 }
 
+QString CaptureFormatRefusal(int Width, int Height)
+{
+    if (Width == 1280 && Height == 1024)
+        return QString();
+    return QStringLiteral("Not measured: the camera delivers pictures of %1 x %2 pixels, and the scale is "
+                          "calibrated on pictures of 1280 x 1024.\nChoose the format 1280x1024 under Init Video "
+                          "Source and capture again.")
+        .arg(Width)
+        .arg(Height);
+}
+
 void CopyArea(const TBitmap &src, int sx, int sy, int w, int h, TBitmap &dst, int dx, int dy)
 {
     w = std::min({w, src.Width() - sx, dst.Width() - dx});

@@ -27,6 +27,13 @@ struct TSeries {
 // steps, or for a single capture (Count 0) the newest frame at the camera's shutter.
 TSeries SeriesFrom(TBitmap &cam, int camShutter, TBitmap *scan, const int *scanShutters, int Count, int von);
 
+// Why a captured frame of Width x Height is not measured, or empty when it
+// is: the scale (pixels per inch) is calibrated on the camera's 1280 x 1024
+// pictures, and a frame of another format (640 x 512 after another format
+// was applied in Video Source) may be the whole field binned or a part of it
+// cropped, so no scale can be known for it.
+QString CaptureFormatRefusal(int Width, int Height);
+
 // The 1023 x 1023 window of iBild from x = 128 as a 1024 x 1024 image in
 // FFTBild and in T.
 void TakeFftWindow(TMeasureState &m, TBitmap &T);

@@ -20,6 +20,7 @@ constexpr long double Pi = 3.14159265358979323846264338327950288L;
 const QString NoValue = QStringLiteral("- -  ");
 const QString NoFactor = QStringLiteral("- -.- ");
 const QString NoArea = QStringLiteral("- -.-%");
+const QString DetectionCut = QStringLiteral("Part of the picture read: ");
 
 // The FM area: the class's pixels over the measuring frame.
 bool FrameArea(const TSortedDotList &c, const TRect &frame, long double &value, long double &narea)
@@ -73,6 +74,20 @@ QString FixedRulingTextOf(const TPanelInputs &in)
 }
 
 } // namespace
+
+QString DetectionCutText(int Row, int Height)
+{
+    return DetectionCut + QStringLiteral("too many dots, the detection stopped at row %1 of %2; the reading covers "
+                                         "the rows above it")
+                              .arg(Row)
+                              .arg(Height);
+}
+
+bool IsDetectionCutText(const QString &Text)
+{
+    return Text.startsWith(DetectionCut);
+}
+
 
 // ---- dot areas ----------------------------------------------------------------------
 

@@ -38,6 +38,12 @@ double DotAreaPixels(const TDot &dot, const TAreaRule &rule);
 
 // ---- result panel ---------------------------------------------------------------------
 
+// Status notice when the dot detection of a reading stopped at Row of a
+// picture Height rows high (its dots or numbers used up): the reading covers
+// the rows above it only. IsDetectionCutText tells the notice apart.
+QString DetectionCutText(int Row, int Height);
+bool IsDetectionCutText(const QString &Text);
+
 struct TPanelInputs {
     int Units = 1;             // 0 L/cm + µm, 1 LPI + mil, 2 LPI + µm
     int LockScreenRuling = 0;  // 0 auto, 1 fixed, 2 and 3 FM

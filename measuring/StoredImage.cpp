@@ -133,6 +133,12 @@ QString BlackNotReadText()
     return NotAnalysed + QStringLiteral("black, which the foil separation does not tell apart from the other inks");
 }
 
+QString BlackHiddenText()
+{
+    return NotAnalysed + QStringLiteral("black, which the dense overprint of cyan, magenta and yellow (as dark in "
+                                        "every light) hides too much of");
+}
+
 QString InkNotReadText(int Ink, bool Linear, const TBitmap &Picture, bool UseWhiteLed)
 {
     if (!Linear)

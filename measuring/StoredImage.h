@@ -66,6 +66,9 @@ QString NotAnalysedText(ImgTypes Needed, ImgTypes Found);
 // of the foil type takes the darkest ink at each pixel for black, whatever
 // its colour, so its black is no reading of the black ink.
 QString BlackNotReadText();
+// Status panel 8 when black cannot be told from the spots where cyan,
+// magenta and yellow overprint on a dense print (black shows no number).
+QString BlackHiddenText();
 // Status panel 8 when the 4Color page reads no value for an ink (0 cyan,
 // 1 magenta, 2 yellow, 3 black) of Picture, or empty when it reads one. On
 // foil (Linear) black is never read (BlackNotReadText), nor any ink of a

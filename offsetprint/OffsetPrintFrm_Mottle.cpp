@@ -55,7 +55,7 @@ void TFrmOffset::MottlebtnClick()
     mybit.SetSize(1024, 1024);
     TBitmap S(mybit);
     FFTAmplitude(mybit, S, 1024, 0, 1 << FFTamplitude->Position());
-    Spectrum.Keep(1024);
+    Spectrum.Keep(1024, CurPixelPerInch);
     SpectrumSquare(S, MottleImgPicture);
     ShowSpectrum();
 }
@@ -75,7 +75,7 @@ void TFrmOffset::MottleImgMouseDown(int X, int Y)
 {
     if (Spectrum.Empty())
         return;
-    const offset::TSpectrumPick p = offset::ReadSpectrum(Spectrum.Buffer(), X, Y, CurPixelPerInch);
+    const offset::TSpectrumPick p = offset::ReadSpectrum(Spectrum.Buffer(), X, Y, Spectrum.PixelPerInch());
     Amplitude->setText(p.AmplitudeText);
     Periode->setText(p.PeriodText);
     if (p.HasPeriod)

@@ -333,14 +333,23 @@ TEST_F(DotsTest, NumbersStopBelowTheLimitAndLeaveRoomForMarkers)
     for (int y = 2; y < 1018; y += 4)
         for (int x = 2; x < 1274; x += 4)
             Block(img, x, y, x + 1, y + 1);
+    DetectionCutRow = -1;
     PDot list = Detect(img);
     EXPECT_EQ(NextDotID, DetectionIDLimit);
+    // The numbers 2..16000 go to 50 rows of 318 specks and 99 of the next
+    // row: the first one refused is on row 202, which the reading is told.
+    EXPECT_EQ(DetectionCutRow, 202);
     int maxNumber = 0;
     for (int x = 0; x < 1280; ++x)
         for (int y = 0; y < 1024; ++y)
             maxNumber = std::max(maxNumber, Number(x, y));
     EXPECT_LE(maxNumber, DetectionIDLimit);
     ExpectLabelsPointAtLiveDots(list, img);
+    // A picture within the limits leaves the row as it was.
+    ResetAnalysis();
+    DetectionCutRow = -1;
+    Detect(Grey(1280, 1024, 255));
+    EXPECT_EQ(DetectionCutRow, -1);
 }
 
 TEST_F(DotsTest, NoisyImageKeepsEveryLabelOnALiveDot)

@@ -446,4 +446,25 @@ TEST(FFTAmplitude, SummedAmplitudeAngleAndSpread)
     EXPECT_DOUBLE_EQ(angle2, angle);
 }
 
+// Stripes at 2 and 178 degrees lie 4 degrees apart across the fold at 180:
+// of two equal components, the weaker deviates 4 degrees from the stronger,
+// so the spread is half that (read as 176 degrees apart it was near 88). The
+// spectrum holds the two stripes' components and nothing else.
+TEST(FFTAmplitude, SpreadFoldsOrientationsAt180Degrees)
+{
+    const int n = 64;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            FFTBuffer[i][j] = TFFTComplex{0, 0};
+    // (u, v) = (29, -1) and (29, 1) with their mirrors: 1.97 and 178.03 degrees.
+    for (const auto &[v, u] : {std::pair{1, 29}, {n - 1, n - 29}, {n - 1, 29}, {1, n - 29}})
+        FFTBuffer[v][u] = TFFTComplex{30, 0};
+    TBitmap dst(n, n);
+    double angle, spread;
+    DrawFFTAmplitude(dst, FFTBuffer, n, angle, spread, 4);
+    const double apart = 2 * std::atan(1.0 / 29) * 180 / std::numbers::pi; // 3.95 degrees
+    EXPECT_NEAR(std::min(angle, 180 - angle), apart / 2, 1e-9);
+    EXPECT_NEAR(spread, apart / 2, 1e-9);
+}
+
 } // namespace

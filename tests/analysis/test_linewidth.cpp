@@ -243,3 +243,21 @@ TEST_F(LineWidthTest, NonSquarePixelsSlantedAndFlatBarsAgainstTheirKnownWidth)
 }
 
 } // namespace
+
+namespace {
+
+// An edge that wanders one pixel to each side of its fit: the label beside it
+// gives the wander from side to side, 2 pixels (20 µm at 100 pixels per mm),
+// and the polyline's length over the straight one. The straight edge across
+// reads 0 µm.
+TEST_F(LineWidthTest, RaggedEdgeLabelGivesItsWanderInMicrometres)
+{
+    Band(Bar, [](int y) { return y % 2 ? 602 : 600; }, [](int) { return 640; });
+    const double w = MeasureLineAtPoint(bmp, overlay, LabelMap, 620, 500, 2.0, false, true, rA, rB, dA, dB, sA, sB);
+    ASSERT_GT(w, 0);
+    EXPECT_NEAR(dA, 1.0, 0.001);
+    EXPECT_EQ(EdgeLabel(rA, dA), QStringLiteral("222.5%:20.0µm"));
+    EXPECT_EQ(EdgeLabel(rB, dB), QStringLiteral("99.5%:0.0µm")); // over the first edge's length, 201 rows
+}
+
+} // namespace

@@ -7,41 +7,78 @@
 
 using namespace myimage_test;
 
-TEST(MyimageDistortion, RadialWithoutCoefficientShiftsRightAndBottomHalves)
+namespace {
+
+// A picture that is its own mirror image left to right and top to bottom.
+TBitmap MirroredNoise(int w, int h, unsigned seed)
 {
-    const TBitmap src = Noise(12, 8, 61);
-    TBitmap dst = Gray(12, 8, 3);
-    CorrectRadialDistortion(src, dst, 0);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 12; ++x) {
-            const int sx = x < 6 ? x : x - 1, sy = y < 4 ? y : y - 1;
+    TBitmap bmp = Noise(w, h, seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
             for (int k = 0; k < 3; ++k)
-                ASSERT_EQ(At(dst, x, y, k), At(src, sx, sy, k)) << x << "," << y;
-        }
+                bmp.ScanLine(y)[3 * x + k] = At(bmp, std::min(x, w - 1 - x), std::min(y, h - 1 - y), k);
+    return bmp;
 }
 
-TEST(MyimageDistortion, RadialMatchesPlainFormula)
+bool Mirrored(const TBitmap &b)
 {
-    const int W = 40, H = 30;
-    const TBitmap src = Noise(W, H, 62);
-    TBitmap dst(W, H);
-    const double coef = 2e-4;
-    CorrectRadialDistortion(src, dst, coef);
-    const int cx = W / 2 - 1, cy = H / 2 - 1;
-    for (int y = 0; y <= cy; ++y)
-        for (int x = 0; x <= cx; ++x) {
-            const long double dx = cx - x, dy = cy - y;
-            const double d = std::sqrt(double(dx * dx + dy * dy));
-            const long double e = static_cast<long double>(d) * d * coef;
-            const int ox = std::clamp(int(std::nearbyintl((dy * dy * e / (cy * cy) + 1) * dx)), 0, cx);
-            const int oy = std::clamp(int(std::nearbyintl((dx * dx * e / (cx * cx) + 1) * dy)), 0, cy);
-            for (int k = 0; k < 3; ++k) {
-                ASSERT_EQ(At(dst, x, y, k), At(src, cx - ox, cy - oy, k));
-                ASSERT_EQ(At(dst, W - 1 - x, y, k), At(src, cx + ox, cy - oy, k));
-                ASSERT_EQ(At(dst, x, H - 1 - y, k), At(src, cx - ox, cy + oy, k));
-                ASSERT_EQ(At(dst, W - 1 - x, H - 1 - y, k), At(src, cx + ox, cy + oy, k));
-            }
-        }
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            for (int k = 0; k < 3; ++k)
+                if (At(b, x, y, k) != At(b, b.Width() - 1 - x, y, k) || At(b, x, y, k) != At(b, x, b.Height() - 1 - y, k))
+                    return false;
+    return true;
+}
+
+} // namespace
+
+// Without a coefficient the picture stays as it was: the centre column and
+// row once came twice (the centre taken one pixel up and left of the
+// middle), the right half and the bottom half moved one pixel and the last
+// column and row were lost.
+TEST(MyimageDistortion, RadialWithoutCoefficientLeavesThePicture)
+{
+    for (const auto &[w, h] : {std::pair{12, 8}, {11, 7}, {1280, 1024}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        const TBitmap src = Noise(w, h, 61);
+        TBitmap dst = Gray(w, h, 3);
+        CorrectRadialDistortion(src, dst, 0);
+        EXPECT_EQ(Differences(dst, src, 0, 0, w - 1, h - 1).inside, 0);
+    }
+}
+
+// With a coefficient the correction is symmetric about the picture's middle,
+// ((W - 1) / 2, (H - 1) / 2): a mirror-symmetric picture stays so, and the
+// corners sample further out than the pixels beside the centre.
+TEST(MyimageDistortion, RadialIsSymmetricAboutTheMiddle)
+{
+    for (const auto &[w, h] : {std::pair{40, 30}, {41, 31}, {1280, 1024}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        const double coef = w > 100 ? 4e-7 : 2e-4;
+        const TBitmap src = MirroredNoise(w, h, 62);
+        TBitmap dst(w, h);
+        CorrectRadialDistortion(src, dst, coef);
+        EXPECT_TRUE(Mirrored(dst));
+        // The pixels next to the middle come from themselves.
+        for (const int x : {(w - 1) / 2, w / 2})
+            for (const int y : {(h - 1) / 2, h / 2})
+                EXPECT_TRUE(SamePixel(dst, src, x, y)) << x << "," << y;
+        // Three columns of the source marked along the whole height: the
+        // middle row takes them at their own place, the top row (which
+        // samples further out) nearer the middle.
+        TBitmap marked = Gray(w, h, 100);
+        const int col = w / 4;
+        for (int y = 0; y < h; ++y)
+            for (int x = col; x < col + 3; ++x)
+                SetGray(marked, x, y, 0);
+        CorrectRadialDistortion(marked, dst, coef);
+        EXPECT_EQ(At(dst, col, h / 2), 0);
+        int top = -1;
+        for (int x = w / 2; x >= 0; --x)
+            if (At(dst, x, 0) == 0)
+                top = x;
+        EXPECT_GT(top, col);
+    }
 }
 
 TEST(MyimageDistortion, HorizontalCopiesOrTakesOuterColumnsWithWhiteOutside)
@@ -50,10 +87,10 @@ TEST(MyimageDistortion, HorizontalCopiesOrTakesOuterColumnsWithWhiteOutside)
     TBitmap dst;
     CorrectHorizontalDistortion(src, dst, 0);
     EXPECT_EQ(Differences(dst, src, 0, 0, 19, 3).inside, 0);
-    CorrectHorizontalDistortion(src, dst, 10000); // b = (10 - x)^2 / 10
+    CorrectHorizontalDistortion(src, dst, 10000); // b = (9.5 - x)^2 / 10
     for (int x = 0; x < 20; ++x) {
-        const long double b = 10000.0L * (10 - x) * (10 - x) / 100000;
-        const long double sx = std::nearbyintl(x < 10 ? x - b : x + b);
+        const long double b = 10000.0L * (9.5L - x) * (9.5L - x) / 100000;
+        const long double sx = x < 10 ? std::nearbyintl(x - b) : 19 - std::nearbyintl((19 - x) - b);
         if (sx < 0 || sx >= 20) {
             EXPECT_EQ(At(dst, x, 2, 0), 255) << x;
             EXPECT_EQ(At(dst, x, 2, 2), 255) << x;
@@ -64,6 +101,14 @@ TEST(MyimageDistortion, HorizontalCopiesOrTakesOuterColumnsWithWhiteOutside)
     TBitmap same = src;
     CorrectHorizontalDistortion(same, same, 10000);
     EXPECT_EQ(Differences(same, dst, 0, 0, 19, 3).inside, 0);
+    // Both halves are stretched alike about the middle column (the middle
+    // was once taken half a pixel to the right).
+    for (const double coef : {10000.0, 3000.0, -2500.0, 70.0}) {
+        const TBitmap mirrored = MirroredNoise(20, 4, 64);
+        CorrectHorizontalDistortion(mirrored, dst, coef);
+        for (int x = 0; x < 20; ++x)
+            EXPECT_TRUE(At(dst, x, 1, 0) == At(dst, 19 - x, 1, 0)) << coef << " " << x;
+    }
 }
 
 TEST(MyimageRegions, BrightCentroid)

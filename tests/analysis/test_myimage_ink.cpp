@@ -176,26 +176,39 @@ TEST(MyimageInk, UngrownKeyIsSmoothedNotEroded)
 
 // Black ink over an ink cleaner than the separation's ink types assume is
 // not neutral (the crosstalk correction drives yellow below 0), yet it is as
-// dark as black on paper in every light: black's own key takes it in. A blue
-// overprint, light in blue, stays out; the grown key of the coloured inks is
-// the balance test's alone.
+// dark as black on paper in every light: black's own key takes it in. A
+// pixel counts as black ink up to twice the black ink's level (here 40) in
+// its lightest channel: black over cyan at 60 is taken, a dark blue at 100
+// and a blue overprint, light in blue, stay out; the grown key of the
+// coloured inks is the balance test's alone.
 TEST(MyimageInk, UngrownKeyTakesBlackOverAColouredInk)
 {
-    constexpr int K = 5, KOverMagenta = 15, Blue = 25;
-    TBitmap src = Gray(30, 10, 40); // black on paper
+    constexpr int K = 5, KOverMagenta = 15, Blue = 25, KOverCyan = 35, DarkBlue = 45;
+    TBitmap src = Gray(50, 10, 40); // black on paper
     for (int y = 0; y < 10; ++y)
-        for (int x = 10; x < 30; ++x)
-            x < 20 ? Set(src, x, y, 22, 6, 28) : Set(src, x, y, 158, 31, 42);
-    TBitmap key(30, 10), ungrown(30, 10);
+        for (int x = 10; x < 50; ++x) {
+            if (x < 20)
+                Set(src, x, y, 22, 6, 28);
+            else if (x < 30)
+                Set(src, x, y, 158, 31, 42);
+            else if (x < 40)
+                Set(src, x, y, 60, 50, 15); // lightest channel between the level and twice the level
+            else
+                Set(src, x, y, 100, 70, 20); // lightest channel above twice the level
+        }
+    TBitmap key(50, 10), ungrown(50, 10);
     TBitmap *const both[4] = {nullptr, nullptr, nullptr, &key};
     SeparateInkChannels(src, both, InkGains, 0, false, &ungrown);
     EXPECT_LT(At(ungrown, K, 5), 128);
     EXPECT_LT(At(ungrown, KOverMagenta, 5), 128);
     EXPECT_EQ(At(ungrown, Blue, 5), 255);
+    EXPECT_LT(At(ungrown, KOverCyan, 5), 128);
+    EXPECT_EQ(At(ungrown, DarkBlue, 5), 255);
     EXPECT_LT(At(key, K, 5), 128);
-    EXPECT_EQ(At(key, KOverMagenta, 5), 255);
+    for (const int x : {KOverMagenta, KOverCyan, DarkBlue}) // none of them neutral
+        EXPECT_EQ(At(key, x, 5), 255) << x;
     // Without black ink the balance test found, nothing is completed.
-    SeparateInkChannels(Uniform(30, 10, 22, 6, 28), both, InkGains, 0, false, &ungrown);
+    SeparateInkChannels(Uniform(50, 10, 22, 6, 28), both, InkGains, 0, false, &ungrown);
     EXPECT_EQ(At(ungrown, KOverMagenta, 5), 255);
 }
 

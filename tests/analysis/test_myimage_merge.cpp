@@ -235,6 +235,16 @@ TEST(MyimageMerge, BlendToTargetLevel)
     BlendExposuresToLevel(dst, Series(frames), r, 2, 10);
     EXPECT_EQ(At(dst, 2, 2), 150); // every frame above: Images[Last - 1]
     EXPECT_THROW(BlendExposuresToLevel(dst, Series(frames), r, 4, 100), ERangeError);
+
+    // Frames with no level strictly inside 20..230 score by their plain
+    // mean: a blown first frame is brighter than the target, not darker, and
+    // the blend falls between it and the next; an all-black frame is darker.
+    std::vector<TBitmap> blown = {Gray(6, 4, 250), Gray(6, 4, 50), Gray(6, 4, 10), Gray(6, 4, 5)};
+    BlendExposuresToLevel(dst, Series(blown), r, 3, 100);
+    EXPECT_EQ(At(dst, 2, 2), 100); // 250 weighted 0.25, 50 weighted 0.75
+    std::vector<TBitmap> black = {Gray(6, 4, 150), Gray(6, 4, 10), Gray(6, 4, 5), Gray(6, 4, 5)};
+    BlendExposuresToLevel(dst, Series(black), r, 3, 100);
+    EXPECT_EQ(At(dst, 2, 2), int(std::nearbyintl(150 * (90.0L / 140) + 10 * (50.0L / 140))));
 }
 
 // The series of a plate's edge: the merge steepens it but puts no ring of

@@ -12,6 +12,7 @@
 #include "SampleStage.h"
 #include "SimCamera.h"
 #include "SimDevice.h"
+#include "StoredImage.h"
 #include "SysUtils.h"
 #include "VCap.h"
 
@@ -238,17 +239,22 @@ TEST_F(AnalyseCapture, DenseFourColourPrints)
         print.period = 96;
         std::copy(std::begin(cmyk), std::end(cmyk), print.cmyk);
         ASSERT_NO_FATAL_FAILURE(measure(FrmMain->ColorTab, print, 0, 5)); // 4C: every ink
-        // Black is held to its ink and the spots where cyan, magenta and
-        // yellow overprint outside it: there the print is as dark and neutral
-        // as black ink in every light, and the key image, a test of neutral
-        // pixels, takes those spots for black. (The screens lie at their own
-        // angles, so those spots cover c m y (1 - k) of the print.) Black
-        // over a coloured ink is in black's dots: it once dropped out, and
-        // black read up to 2.9 points low (15/15/15/15 read 12.1).
-        const double overprint = cmyk[0] * cmyk[1] * cmyk[2] * (1 - cmyk[3]);
-        EXPECT_GE(Number(text(FrmMain->BlackRes)), 100 * cmyk[3] - 2.0);
-        EXPECT_LE(Number(text(FrmMain->BlackRes)), 100 * (cmyk[3] + overprint) + 2.0);
-        for (int i = 0; i < 4; ++i)
+        // Black within 2 points of its ink, as the coloured inks. Where cyan,
+        // magenta and yellow overprint the print is as dark and neutral as
+        // black ink in every light (the screens lie at their own angles, so
+        // those spots cover c m y of the print); on a dense print whose
+        // overprint hides black beyond that tolerance, the field says so
+        // instead of a number. (Black was let up to those spots' share
+        // above its truth, and 70/60/45/20 read 36.5 %.)
+        const double overprint = cmyk[0] * cmyk[1] * cmyk[2];
+        const bool hidden = text(FrmMain->BlackRes) == QStringLiteral("--.-%");
+        if (hidden) {
+            EXPECT_GE(overprint, 0.1);
+            EXPECT_EQ(FrmMain->StatusPanel(8), BlackHiddenText());
+        } else {
+            EXPECT_NEAR(Number(text(FrmMain->BlackRes)), 100 * cmyk[3], 2.0);
+        }
+        for (int i = 0; i < (hidden ? 3 : 4); ++i)
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d\\d%$")).match(text(labels[i])).hasMatch())
                 << text(labels[i]).toStdString();
         for (int i = 0; i < 3; ++i)

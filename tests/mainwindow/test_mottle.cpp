@@ -214,7 +214,9 @@ TEST_F(Mottle, SpectrumViewInExpertMode)
     EXPECT_FALSE(m.ZoomFFTbt->isHidden());
     EXPECT_TRUE(m.fuzzybx->isHidden());
 
-    // Click read-out and mouse read-out.
+    // Click read-out and mouse read-out. The period is in the scale of the
+    // picture transformed (15000 pixels per inch), whatever scale is in
+    // force at the click (another picture's; the click once took that).
     CurPixelPerInch = 2540;
     m.FFTZoom = 0;
     auto send = [&](QEvent::Type t, int x, int y, Qt::MouseButton b) {
@@ -225,7 +227,7 @@ TEST_F(Mottle, SpectrumViewInExpertMode)
     };
     send(QEvent::MouseButtonPress, 110, 100, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, 110, 100, Qt::LeftButton);
-    EXPECT_EQ(m.Periode->text(), QString::fromUtf8("1024.0µm"));
+    EXPECT_EQ(m.Periode->text(), QString::fromUtf8("173.4µm")); // 102.4 pixels at 15000 per inch
     const TFFTComplex &e = m.MottleSpectrum.Buffer()[3][1022];
     const QString amplitude = plat::FormatFixed(std::hypot(e.re, e.im), 0, 2);
     send(QEvent::MouseMove, 98, 103, Qt::NoButton);

@@ -444,6 +444,11 @@ TEST_F(OffsetAnalyses, SpectrumAnswersFromItsOwnPicture)
     QTest::mouseClick(w().MottleImg, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(w().Amplitude->text(), amplitude);
     EXPECT_EQ(w().Periode->text(), period);
+    // Nor does another scale coming into force: the period stays in the
+    // scale of the picture the spectrum was taken from.
+    CurPixelPerInch = 2 * CurPixelPerInch;
+    QTest::mouseClick(w().MottleImg, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(w().Periode->text(), period);
     w().FFTamplitude->SetPosition(4);
     w().FFTamplitude->SetPosition(3);
     EXPECT_EQ(w().MottleImg->pixmap().toImage(), view);
