@@ -378,6 +378,8 @@ void TJobStatFrm::FormActivate()
         Referencebx->addItems(names);
         Referencebx->setCurrentIndex(
             chosen.isEmpty() || firstactivate ? -1 : Referencebx->findText(chosen, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        if (!firstactivate)
+            SetRefs(); // a chosen reference since deleted heads no empty row
     }
     if (!firstactivate)
         return;

@@ -294,7 +294,10 @@ TEST_F(DotShapeWindow, TheTopCircleComesBackAfterASpinDownAndUp)
         DotShapeCircles.Points[i] = TPoint{100, 60 + 15 * i};
     }
     main->DotReadingShown = true;
-    main->ShiftDepthCentre(0, 0); // drawn as measured
+    // Drawn as measured (twice: the canvas keeps the brush the first drawing
+    // leaves, which the depth labels' background follows).
+    main->ShiftDepthCentre(0, 0);
+    main->ShiftDepthCentre(0, 0);
     const QImage before = main->QuerSchnImgPicture.Image().copy();
     for (int i = 0; i < 3; ++i)
         main->SB10DownClick();
