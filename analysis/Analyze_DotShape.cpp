@@ -412,10 +412,13 @@ void DrawDotShape(TCanvas &Canvas, const TBitmap &Bitmap)
                            plat::FormatFixed(plat::Round(static_cast<long double>(depths[i]) * 1000), 0, 0) +
                                QStringLiteral("µm"));
         }
-        if (Entry(0).r > 0.9 * Entry(1).r)
-            DotShapeCircles.Values[0] = 0.9 * Entry(1).r;
     }
-    const Circle top = Entry(0);
+    // The top is drawn no wider than 0.9 of the first depth's circle; the
+    // measured top stays in the list, so a depth spun down and back up draws
+    // the same top again.
+    Circle top = Entry(0);
+    if (DepthCirclesDrawable() && top.r > 0.9 * Entry(1).r)
+        top.r = 0.9 * Entry(1).r;
     Canvas.Brush.Style = bsClear;
     Canvas.Pen.Color = clAqua;
     Canvas.Ellipse(plat::RoundInt(top.c.X - top.r), plat::RoundInt(top.c.Y - Compress3D * top.r),

@@ -174,6 +174,12 @@ private:
     bool AnyValue() const;
     TMeasuringCursor *measuring_ = nullptr;
     bool rowEndBusy_ = false;
+    // The row whose plate has ended (identifier and verdict given), -1 for
+    // none: while it is the last row, it takes no further values until New
+    // plate begins the next.
+    int finishedRow_ = -1;
+    // True (the operator told) when the plate being measured has ended.
+    bool PlateFinished();
     jobstat::TLayout gridLayout_; // the columns the grids were laid out for
 };
 extern TJobStatFrm *JobStatFrm;

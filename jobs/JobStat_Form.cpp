@@ -1,6 +1,7 @@
 // The shift log's window: controls, captions, activation, operators, the
 // reference choice and the main window's page set-up for the next value.
 #include "JobStat.h"
+#include "PageTable.h"
 
 #include "Application.h"
 #include "Controls.h"
@@ -240,6 +241,7 @@ void TJobStatFrm::SetLanguage()
 void TJobStatFrm::SetTabs()
 {
     lineactive = false;
+    finishedRow_ = -1;
     QRCodeFound = false;
     const jobstat::TLayout l = Layout();
     gridLayout_ = l;
@@ -284,27 +286,68 @@ void TJobStatFrm::SetTabs()
 void TJobStatFrm::SetRefs()
 {
     const jobstat::TLayout l = Layout();
-    const std::optional<TMatRecord> ref = ChosenReference();
-    QStringList h = ref ? jobstat::ReferenceHeader(l, *ref, FrmMain ? FrmMain->Units : 0)
-                        : jobstat::GenericHeader(l, FrmMain ? FrmMain->ScreenRulingLabel->text() : QString());
-    // The rulings in the grid name the unit they were measured in: a plate
-    // is measured in its reference's units.
-    QStringList units;
-    QHash<QString, QString> unitOf;
+    // A heading names what every row under it is judged against: the rows
+    // holding values are judged against the reference each was started with
+    // (an empty row against the chosen one). One reference for them all
+    // gives its targets; rows of several (or of a reference since deleted)
+    // get the plain headings.
     TMaterialTable *t = FrmMatRef ? FrmMatRef->MatTable : nullptr;
-    for (int r = 0; t && t->Active() && r < ValGrid->RowCount(); ++r) {
-        const QString name = ValGrid->Cell(2, r);
-        if (ValGrid->Cell(3, r).isEmpty() || name.isEmpty())
+    const bool table = t && t->Active();
+    QStringList names;
+    bool any = false;
+    for (int r = 0; r < ValGrid->RowCount(); ++r) {
+        bool holds = false;
+        for (int c = 3; c < ValGrid->ColCount() - 1 && !holds; ++c)
+            holds = !ValGrid->Cell(c, r).isEmpty();
+        if (!holds)
             continue;
-        if (!unitOf.contains(name)) {
-            const std::optional<TMatRecord> rec = t->Lookup(QStringLiteral("Name"), name);
-            unitOf[name] = rec ? jobstat::RulingUnitCaption(rec->AsInteger(QStringLiteral("Units"))) : QString();
-        }
-        if (const QString u = unitOf.value(name); !u.isEmpty() && !units.contains(u))
-            units << u;
+        any = true;
+        const QString name = ValGrid->Cell(2, r).isEmpty() && Referencebx->currentIndex() >= 0
+                                 ? Referencebx->currentText()
+                                 : ValGrid->Cell(2, r);
+        if (!names.contains(name))
+            names << name;
     }
-    if (!units.isEmpty() && !h.isEmpty())
-        h[0] = units.join(QStringLiteral(" / "));
+    std::optional<TMatRecord> ref;
+    if (!any)
+        ref = ChosenReference();
+    else if (names.size() == 1 && !names[0].isEmpty() && table)
+        ref = t->Lookup(QStringLiteral("Name"), names[0]);
+    const int setUp = FrmMain ? FrmMain->Units : 0;
+    QStringList h = ref ? jobstat::ReferenceHeader(l, *ref, ref->AsInteger(QStringLiteral("Units")))
+                        : jobstat::GenericHeader(l, FrmMain ? FrmMain->ScreenRulingLabel->text() : QString());
+    // The rulings name the unit they were measured in, the gauge values the
+    // length unit they are kept in: a plate is measured in its reference's
+    // units ("?" for a reference no longer in the table).
+    QStringList rulingUnits, lengthUnits;
+    auto unitsOf = [&](const QString &name, bool &known) {
+        known = name.isEmpty(); // a row without a reference: the set-up's units
+        if (name.isEmpty() || !table)
+            return setUp;
+        const std::optional<TMatRecord> rec = t->Lookup(QStringLiteral("Name"), name);
+        known = rec.has_value();
+        return rec ? rec->AsInteger(QStringLiteral("Units")) : 0;
+    };
+    auto lengthCaption = [](int units) {
+        return InchUnitsOf(TUnitQuantity::Length, units) ? QStringLiteral("inch") : QStringLiteral("mm");
+    };
+    for (const QString &name : names) {
+        bool known = false;
+        const int units = unitsOf(name, known);
+        const QString ruling = known ? jobstat::RulingUnitCaption(units) : QStringLiteral("?");
+        const QString length = known ? lengthCaption(units) : QStringLiteral("?");
+        if (!rulingUnits.contains(ruling))
+            rulingUnits << ruling;
+        if (!lengthUnits.contains(length))
+            lengthUnits << length;
+    }
+    if (!any)
+        lengthUnits << lengthCaption(ref ? ref->AsInteger(QStringLiteral("Units")) : setUp);
+    if (!rulingUnits.isEmpty() && !h.isEmpty())
+        h[0] = rulingUnits.join(QStringLiteral(" / "));
+    const QString length = QLatin1Char(' ') + lengthUnits.join(QStringLiteral(" / "));
+    for (int i = 0; i < 2 * l.T; ++i)
+        h[h.size() - 2 * l.T + i] += length;
     for (int i = 0; i < h.size(); ++i)
         MessGrid->Cells(3 + i, 0) = h[i];
     // A heading shows whole: a column narrower than its heading widens, in
@@ -321,12 +364,26 @@ void TJobStatFrm::SetRefs()
 void TJobStatFrm::FormActivate()
 {
     QRCodebtn->setEnabled(true);
+    // The references as the material table holds them now (one added in the
+    // material editor is offered at once); the chosen one stays chosen.
+    const QString chosen = Referencebx->currentIndex() >= 0 ? Referencebx->currentText() : QString();
+    QStringList names;
+    if (FrmMatRef && FrmMatRef->MatTable && FrmMatRef->MatTable->Active())
+        names = FrmMatRef->MatTable->Values(QStringLiteral("Name"));
+    QStringList listed;
+    for (int i = 0; i < Referencebx->count(); ++i)
+        listed << Referencebx->itemText(i);
+    if (listed != names) {
+        Referencebx->clear();
+        Referencebx->addItems(names);
+        Referencebx->setCurrentIndex(
+            chosen.isEmpty() || firstactivate ? -1 : Referencebx->findText(chosen, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        if (!firstactivate)
+            SetRefs(); // a chosen reference since deleted heads no empty row
+    }
     if (!firstactivate)
         return;
     SetLanguage();
-    Referencebx->clear();
-    if (FrmMatRef && FrmMatRef->MatTable && FrmMatRef->MatTable->Active())
-        Referencebx->addItems(FrmMatRef->MatTable->Values(QStringLiteral("Name")));
     Referencebx->setCurrentIndex(-1);
     QRCodebtn->show();
     UserNamelabel->setText(plat::GetUserNameStr());

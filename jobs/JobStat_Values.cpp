@@ -138,6 +138,7 @@ bool TJobStatFrm::NewPlatebtnClick()
     }
     if (newRow)
         ValGrid->SetRowCount(n + 1);
+    finishedRow_ = -1;
     const int last = ValGrid->RowCount() - 1;
     ValGrid->setCurrentCell(last, 0);
     EnsureMaskRows();
@@ -185,21 +186,32 @@ void TJobStatFrm::ToMeasuredRow()
     lineactive = active;
 }
 
+bool TJobStatFrm::PlateFinished()
+{
+    if (finishedRow_ < 0 || finishedRow_ != ValGrid->RowCount() - 1)
+        return false;
+    StatusBar1->showMessage(QStringLiteral("This plate is finished: New plate begins the next one."), 5000);
+    return true;
+}
+
 void TJobStatFrm::AddMessbtnClick()
 {
     AddMessbtn->setEnabled(false);
     ToMeasuredRow();
-    // The button comes back whatever the value did.
+    // The button comes back whatever the value did, unless the value ended
+    // the plate: a finished plate takes no more.
     struct Enable {
-        QPushButton *b;
-        ~Enable() { b->setEnabled(true); }
-    } enable{AddMessbtn};
+        TJobStatFrm *w;
+        ~Enable() { w->AddMessbtn->setEnabled(w->finishedRow_ < 0 || w->finishedRow_ != w->ValGrid->RowCount() - 1); }
+    } enable{this};
     if (ValGrid->Col() < Layout().B())
         DoAddmess();
 }
 
 void TJobStatFrm::DoAddmess()
 {
+    if (PlateFinished())
+        return;
     // A value goes into the row being measured, the last one, never into a
     // row the operator only looked at.
     ToMeasuredRow();
@@ -298,6 +310,8 @@ void TJobStatFrm::SolidbtnClick()
     const jobstat::TLayout l = Layout();
     if (l.T <= 0)
         return;
+    if (PlateFinished())
+        return;
     // The pair is that of the row being measured, not of a cell looked at.
     ToMeasuredRow();
     double v = 0;
@@ -311,7 +325,7 @@ void TJobStatFrm::SolidbtnClick()
 void TJobStatFrm::ReliefbtnClick()
 {
     const jobstat::TLayout l = Layout();
-    if (l.T <= 0)
+    if (l.T <= 0 || PlateFinished())
         return;
     ToMeasuredRow();
     double v = 0;
@@ -332,6 +346,8 @@ void TJobStatFrm::ValGridSelectCell(int ACol, int ARow)
     Busy busy(rowEndBusy_);
     for (QPushButton *b : {AddMessbtn, ZeroSelvobtn, Solidbtn, Reliefbtn})
         b->setEnabled(false);
+    if (ARow == ValGrid->RowCount() - 1)
+        finishedRow_ = ARow;
     if (!QRCodeFound) {
         QString id = ValGrid->Cell(ACol, ARow);
         if (InputQuery(QStringLiteral("Plate Identifier"), QStringLiteral("Input the Plate Identifier:"), id))
@@ -446,10 +462,19 @@ void TJobStatFrm::DeletebtnClick()
         ValGridTolMask[n - 1] = 0;
         ValGrid->SetRowCount(n - 1);
         ValGridTolMask.resize(n - 1);
+        // The plate being measured went: the last row now is an earlier
+        // plate's, finished when it was begun.
+        if (cur == n - 1)
+            finishedRow_ = ValGrid->Cell(0, n - 2).isEmpty() ? -1 : n - 2;
+        else if (cur < finishedRow_)
+            --finishedRow_;
+        else if (cur == finishedRow_)
+            finishedRow_ = -1;
     } else if (n == 1) {
         for (int c = 0; c < cols; ++c)
             ValGrid->Cells(c, 0) = QString();
         ValGridTolMask[0] = 0;
+        finishedRow_ = -1;
     }
     ValGrid->viewport()->update();
     lineactive = active;

@@ -3,6 +3,7 @@
 #include "Analyze_Model.h"
 #include "Controls.h"
 #include "ResStatLogic.h"
+#include "ResultTexts.h"
 #include "main.h"
 
 #include <QHBoxLayout>
@@ -33,22 +34,40 @@ TFrmResStat::TFrmResStat(QWidget *parent) : QWidget(parent)
     connect(Closebtn, &QPushButton::clicked, this, [this] { ClosebtnClick(); });
 }
 
+PSortedDotList ResStatClass()
+{
+    // FM screening shows the class the operator assembled, once there is one.
+    if (FrmMain && FrmMain->LockScreenRuling >= 2 && AltClass)
+        return AltClass;
+    return CurrentClass;
+}
+
 void TFrmResStat::CalcbtnClick()
 {
     Memo1->Lines.Clear();
-    if (!CurrentClass)
+    const PSortedDotList c = ResStatClass();
+    if (!c)
         return;
     TResStatInput in;
-    for (PDotList e = CurrentClass->dots; e; e = e->next)
+    for (PDotList e = c->dots; e; e = e->next)
         if (e->dots)
             in.Dots.push_back({double(e->dots->fsize), double(e->dots->fedge)});
-    in.Distance = CurrentClass->distance;
-    in.EdgeLen = CurrentClass->edgelen;
+    in.Distance = c->distance;
+    in.EdgeLen = c->edgelen;
     in.PixelPerInch = CurPixelPerInch;
     if (FrmMain) {
         TFrmMain &m = *FrmMain;
+        // The period and the area the result panel shows the class with: a
+        // fixed ruling's period, none in FM screening, and 100 minus the dot
+        // share for a positive class.
+        const TPanelInputs panel = m.PanelInputs();
+        const bool fm = panel.LockScreenRuling >= 2;
+        const double period = fm ? -1.0 : (HasFixedRuling(panel) ? panel.GScreenRuling : c->distance);
+        if (period > 0)
+            in.Distance = period;
         double area = 0;
-        in.AltPercent = m.GetAltProzent(CurrentClass, CurrentClass->distance, area);
+        const double percent = m.GetAltProzent(c, period, area);
+        in.AltPercent = c->isPos ? 100 - percent : percent;
         in.AltArea = area;
         in.Units = m.Units;
         in.SizeCaption = m.DotSizeLabel ? m.DotSizeLabel->text() : QString();

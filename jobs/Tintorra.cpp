@@ -18,6 +18,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TTintorraFrm *TintorraFrm = nullptr;
 
 namespace {
@@ -164,6 +166,10 @@ void TTintorraFrm::InitGrids()
 
 void TTintorraFrm::ClearbtnClick()
 {
+    // A new job is a new plate on the gauge: the last plate's zero and solid
+    // (in the unit of its time) would make its thickness and relief.
+    DepthRef = 0;
+    SolidRef = 0;
     InitGrids();
     StatusBar1->clearMessage();
     if (WOIDListFrm)
@@ -177,16 +183,26 @@ void TTintorraFrm::AddMessbtnClick()
     const std::optional<QString> area = MeasuredDotArea(FrmMain->DotAreaResult->text());
     if (!area)
         return; // no dot-area result to take
-    int row = DotGrid->Row();
-    if (row < 1)
-        row = 1;
-    DotGrid->SetCell(3, row, *area);
+    // The patch rows, filled in turn: a row clicked to look at, or a row
+    // filled before, is never written over.
     const int numpatch = WOIDListFrm ? WOIDListFrm->numpatch : 0;
-    if (row == RulingPatchRow(numpatch))
-        screengrid->SetCell(3, 1, RulingInGridUnit(FrmMain->LcmResult->text(), FrmMain->Units, gridUnits_));
-    if (row < DotGrid->RowCount() - 1)
+    const int gridRows = DotGrid->RowCount() - 1;
+    const int last = numpatch > 0 ? std::min(numpatch, gridRows) : gridRows;
+    int row = 1;
+    while (row <= last && !DotGrid->Cell(3, row).isEmpty())
         ++row;
-    DotGrid->setCurrentCell(row, 3);
+    if (row > last) {
+        ShowMessage(QStringLiteral("Every patch row of the dot grid holds a measure (%1 rows): Submit them, or start "
+                                   "again with %2.")
+                        .arg(last)
+                        .arg(Clearbtn->text().remove(QLatin1Char('&'))));
+        return;
+    }
+    DotGrid->SetCell(3, row, *area);
+    // The ruling comes with the middle patch, or the last row there is.
+    if (row == std::min(RulingPatchRow(numpatch), last))
+        screengrid->SetCell(3, 1, RulingInGridUnit(FrmMain->LcmResult->text(), FrmMain->Units, gridUnits_));
+    DotGrid->setCurrentCell(std::min(row + 1, last), 3);
     Submitbtn->setEnabled(true);
 }
 

@@ -125,6 +125,8 @@ public:
     void SavebtnClick();
     void SaveContinuebtnClick();
     void SaveCloseNewbtnClick();
+    // The production-control rows that hold a value.
+    int PCRowsHeld() const;
     void LoadStatFile(const QString &fname);
     // False (the operator told, naming the file) when the file is not written.
     bool SaveStatistics(const QString &fname);
@@ -173,16 +175,21 @@ private:
     void buildReliefPage();
     void connectHandlers();
     void placeEditor(QLineEdit *edit, TStringGrid *grid, int c, int r);
+    // Hides an in-place editor and gives its grid the focus, the grid's
+    // cursor staying where it is.
+    void hideEditor(QLineEdit *edit, TStringGrid *grid);
     // Starts the next data row of the series or production-control grid;
     // false (the operator told) when the page is at its bound.
     bool newDataRow(TStringGrid *grid);
     // Tells the operator that the page begins no further row.
     void pageFull();
+    // True (nothing to add) when the main window shows no dot area.
+    bool noDotArea();
     // InsertMess for each row in turn; the number of rows taken.
     int insertSampleRows(const QList<TSampleFileRow> &rows);
     // After rows were added, deleted or cleared: the page's statistics, and
-    // the sample chart when it is drawn, are those of the rows again.
-    void rowsChanged();
+    // the sample chart when it is drawn (or draw), are those of the rows again.
+    void rowsChanged(bool draw = false);
     // The relief list the checked radio button names, with its statistic texts.
     int checkedRelief() const;
     void reliefList(int k, TStringGrid *&grid, QLabel *&mean, QLabel *&range, QLabel *&sd) const;

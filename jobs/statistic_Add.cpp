@@ -10,6 +10,7 @@
 #include "DateFormats.h"
 #include "Dialogs.h"
 #include "GaugeRelief.h"
+#include "PlateTables.h"
 #include "RS.h"
 #include "Runtime.h"
 #include "main.h"
@@ -17,6 +18,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -82,7 +85,31 @@ void rowRange(const TStringGrid *g, int &top, int &bottom)
     }
 }
 
+// The main window measures a stain density (the STAIN plate type), which
+// has no dot area for the pages that take one.
+bool mainShowsStain()
+{
+    return FrmMain && FrmMain->ImgPageControl && FrmMain->PlateTypeTrans &&
+           FrmMain->ImgPageControl->currentWidget() == FrmMain->TransmissionTab &&
+           FrmMain->PlateTypeTrans->currentIndex() == TRStainType;
+}
+
 } // namespace
+
+bool TFrmStatistics::noDotArea()
+{
+    // Under STAIN the panel holds no dot area of this sample: the operator
+    // learns why nothing is added, once (the timer stops with it).
+    if (mainShowsStain()) {
+        Timer1->stop();
+        TDialogParentScope dialogs(this);
+        ShowMessage(QStringLiteral("The main window measures a stain density (STAIN), not a dot area: this page takes "
+                                   "dot areas. Choose another plate type and analyse before Add."));
+        return true;
+    }
+    // Without a result nothing is counted.
+    return !HasMeasuredValue(resultText(&TFrmMain::DotAreaResult));
+}
 
 bool TFrmStatistics::newDataRow(TStringGrid *g)
 {
@@ -103,14 +130,19 @@ bool TFrmStatistics::newDataRow(TStringGrid *g)
 
 void TFrmStatistics::pageFull()
 {
+    // The timer's next tick would find the page as full: it stops before the
+    // message, which is then shown once, and Stop stays within reach.
+    const bool timed = Timer1->isActive();
+    Timer1->stop();
     TDialogParentScope dialogs(this);
-    ShowMessage(StatPageFullMessage());
+    ShowMessage(timed ? StatPageFullMessage() + QStringLiteral(" Adding every 2 seconds has stopped.")
+                      : StatPageFullMessage());
 }
 
-void TFrmStatistics::rowsChanged()
+void TFrmStatistics::rowsChanged(bool draw)
 {
     CalcbtnClick();
-    if (StatPageControl->currentWidget() != DotMessPage || Series1->count() == 0)
+    if (StatPageControl->currentWidget() != DotMessPage || (Series1->count() == 0 && !draw))
         return;
     // A drawn sample follows its rows; a page without values draws none.
     bool any = false;
@@ -129,8 +161,7 @@ void TFrmStatistics::AddMessbtnClick()
         return;
     QWidget *page = StatPageControl->currentWidget();
     // No result on the main window's panel: no row, nothing counted.
-    const bool dotArea = HasMeasuredValue(resultText(&TFrmMain::DotAreaResult));
-    if (((page == DotMessPage || page == SeriesPage) && !dotArea) ||
+    if (((page == DotMessPage || page == SeriesPage) && noDotArea()) ||
         (page == LinePage && !HasMeasuredValue(resultText(&TFrmMain::ResLineWidth))))
         return;
     if (page == DotMessPage) {
@@ -236,7 +267,7 @@ void TFrmStatistics::addPCMeasurement()
     const int last = g->ColCount() - 1;
     pcCursor_->Resume();
     // A dot-area column without a result on the panel takes nothing.
-    if ((g->Col() == last || g->Col() < 5) && !HasMeasuredValue(resultText(&TFrmMain::DotAreaResult)))
+    if ((g->Col() == last || g->Col() < 5) && noDotArea())
         return;
     const QString count = QString::number(g->RowCount() - 2);
     if (g->Col() == last) {
@@ -426,11 +457,11 @@ void TFrmStatistics::CalcbtnClick()
         for (int c = 0; c <= lastCol && c < st->ColCount(); ++c) {
             for (int r = 0; r < 3; ++r)
                 st->SetCell(c, r, QString());
-            if (g->Cell(c, 0).isEmpty())
-                continue;
             QStringList cells;
             for (int r = 1; r < g->RowCount(); ++r)
                 cells << g->Cell(c, r);
+            if (!ColumnHasStatistics(g->Cell(c, 0), cells))
+                continue;
             const TStatTexts t =
                 series ? SeriesColumnStatistics(cells) : LineColumnStatistics(cells, ppi, units);
             st->SetCell(c, 0, t.Mean);
@@ -441,11 +472,11 @@ void TFrmStatistics::CalcbtnClick()
         for (int c = 0; c < PCStatGrid->ColCount(); ++c) {
             for (int r = 0; r < 3; ++r)
                 PCStatGrid->SetCell(c, r, QString());
-            if (PCGrid->Cell(c, 0).isEmpty())
-                continue;
             QStringList cells;
             for (int r = 2; r < PCGrid->RowCount(); ++r)
                 cells << PCGrid->Cell(c, r);
+            if (!ColumnHasStatistics(PCGrid->Cell(c, 0), cells))
+                continue;
             const TStatTexts t = PCColumnStatistics(cells, c);
             PCStatGrid->SetCell(c, 0, t.Mean);
             PCStatGrid->SetCell(c, 1, t.Range);

@@ -281,3 +281,13 @@ bool HasMeasuredValue(const QString &resultText)
 {
     return std::any_of(resultText.cbegin(), resultText.cend(), [](QChar c) { return c.isDigit(); });
 }
+
+bool ColumnHasStatistics(const QString &heading, const QStringList &cells)
+{
+    if (!heading.isEmpty())
+        return true;
+    for (const QString &c : cells)
+        if (!c.trimmed().isEmpty())
+            return true;
+    return false;
+}

@@ -58,6 +58,10 @@ TStatTexts LineColumnStatistics(const QStringList &cells, double pixelPerInch, i
 // for c <= 4 (deviation with "%"), 1 decimal beyond. The range shows only when
 // the largest value is above 0 and the smallest below 10000.
 TStatTexts PCColumnStatistics(const QStringList &cells, int c);
+// Whether a column of the series, line or production-control page shows
+// statistics: it has a heading, or values (a first column is measured before
+// its heading is typed).
+bool ColumnHasStatistics(const QString &heading, const QStringList &cells);
 
 // A production-control value is marked when it is filled, its tolerance is
 // above 0 and it lies more than the tolerance away from the reference.

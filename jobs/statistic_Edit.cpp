@@ -57,8 +57,10 @@ void TFrmStatistics::SeriesGridFixedCellClick(int ACol, int ARow)
     if (!InputQuery(referenceCaption(), prompt(referenceCaption(), ACol), answer))
         return;
     const QString head = SeriesHeaderText(answer);
-    if (storeSetting(ini::STATISTIC::PATCH(ACol + 1).Key, head))
+    if (storeSetting(ini::STATISTIC::PATCH(ACol + 1).Key, head)) {
         SeriesGrid->SetCell(ACol, 0, head);
+        rowsChanged();
+    }
 }
 
 void TFrmStatistics::LineGridFixedCellClick(int ACol, int ARow)
@@ -70,8 +72,10 @@ void TFrmStatistics::LineGridFixedCellClick(int ACol, int ARow)
     if (!InputQuery(referenceCaption(), prompt(referenceCaption(), ACol), answer))
         return;
     const QString head = LineHeaderText(answer, FrmMain ? FrmMain->Units : 0);
-    if (storeSetting(ini::STATISTIC::LINEPATCH(ACol + 1).Key, head))
+    if (storeSetting(ini::STATISTIC::LINEPATCH(ACol + 1).Key, head)) {
         LineGrid->SetCell(ACol, 0, head);
+        rowsChanged();
+    }
 }
 
 void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
@@ -143,8 +147,7 @@ void TFrmStatistics::RefEditEnter()
     const int r = std::max(1, MessTabelle->Row());
     MessTabelle->SetCell(0, r, SampleRefEntryText(RefEdit->text()));
     RefEdit->setText(MessTabelle->Cell(0, r));
-    RefEdit->hide();
-    MessTabelle->setFocus();
+    hideEditor(RefEdit, MessTabelle);
 }
 
 void TFrmStatistics::REFTabelleEnter()
@@ -168,6 +171,16 @@ void TFrmStatistics::REFTabelleEnter()
     CopyTableToChart(g, 1);
 }
 
+void TFrmStatistics::hideEditor(QLineEdit *edit, TStringGrid *grid)
+{
+    // The focus goes back to the grid first: a focused editor that hides
+    // hands the focus on as a Tab would, and the grid's Tab moves its cursor
+    // to the next cell (from a row's last cell to the first row), where the
+    // next Add would then write.
+    grid->setFocus();
+    edit->hide();
+}
+
 void TFrmStatistics::SeriesGridSelectCell(int ACol, int ARow)
 {
     if (ARow < 1 || ACol != SeriesGrid->ColCount() - 1)
@@ -180,15 +193,14 @@ void TFrmStatistics::SeriesEditEnter()
 {
     const int r = SeriesGrid->Row();
     SeriesGrid->SetCell(SeriesGrid->ColCount() - 1, r, SeriesEdit->text());
-    SeriesGrid->setFocus();
-    SeriesEdit->hide();
+    hideEditor(SeriesEdit, SeriesGrid);
 }
 
 void TFrmStatistics::PCGridSelectCell(int ACol, int ARow)
 {
     const int cols = PCGrid->ColCount();
     if (ARow == PCGrid->RowCount() - 1 && PCEdit->isVisible() && ACol < cols - 3) {
-        PCEdit->hide();
+        hideEditor(PCEdit, PCGrid);
         return;
     }
     const QString head = PCGrid->Cell(ACol, 0);
@@ -204,8 +216,7 @@ void TFrmStatistics::PCEditEnter()
     const int c = g->Col(), r = g->Row();
     AddMessbtn->setEnabled(true);
     g->SetCell(c, r, PCEdit->text());
-    PCEdit->hide();
-    g->setFocus();
+    hideEditor(PCEdit, g);
     if (c < g->ColCount() - 1) {
         g->setCurrentCell(r, c + 1);
         placeEditor(PCEdit, g, c + 1, r);

@@ -145,6 +145,9 @@ void TFrmStatistics::LoadStatFile(const QString &fname)
         SetGridTable(PCGrid, t);
         PCGrid->setCurrentCell(std::min(next, PCGrid->RowCount() - 1), 0);
     }
+    // The statistics under the table, and the sample's chart, are those of
+    // the rows the page holds now.
+    rowsChanged(true);
 }
 
 bool TFrmStatistics::SaveStatistics(const QString &fname)
@@ -278,6 +281,22 @@ void TFrmStatistics::SaveCloseNewbtnClick()
     // A shift whose table could not be saved is not closed: nothing is cleared.
     if (!PCGridFname.isEmpty() && !SaveStatistics(PCGridFname))
         return;
+    // Rows no file keeps are the operator's to choose: Yes saves them under
+    // a name of their own, No leaves them, Cancel (or a save not made) stays.
+    if (PCGridFname.isEmpty() && PCRowsHeld() > 0) {
+        const int answer =
+            MessageBox(QStringLiteral("The production-control table holds %1 measured rows that no file keeps.\n\nYes: "
+                                      "save them first. No: start the new file without them. Cancel: nothing changes.")
+                           .arg(PCRowsHeld()),
+                       QStringLiteral("KAVR³PRO"), MB_YESNOCANCEL | MB_ICONWARNING);
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDYES) {
+            SavebtnClick();
+            if (PCGridFname.isEmpty())
+                return;
+        }
+    }
     const QString answer = InputBox(QStringLiteral("Enter new File name"), QStringLiteral("Save Shift data as: "),
                                     ShiftFileProposal(plat::Now()));
     QString path, message;
@@ -294,4 +313,17 @@ void TFrmStatistics::SaveCloseNewbtnClick()
     PCGrid->setCurrentCell(2, 0);
     storeSetting(ini::STATISTIC::LASTFILEPC.Key, path);
     SaveStatistics(path);
+    rowsChanged(); // no statistic of the closed shift stays under the empty table
+}
+
+int TFrmStatistics::PCRowsHeld() const
+{
+    int n = 0;
+    for (int r = 2; r < PCGrid->RowCount(); ++r)
+        for (int c = 0; c < PCGrid->ColCount(); ++c)
+            if (!PCGrid->Cell(c, r).isEmpty()) {
+                ++n;
+                break;
+            }
+    return n;
 }

@@ -1,5 +1,6 @@
 // The statistics window's start, activation, texts, page switch and print.
 #include "statistic.h"
+#include "MeasuringCursor.h"
 #include "statistic_Calc.h"
 
 #include "Controls.h"
@@ -140,7 +141,26 @@ void TFrmStatistics::FormActivate()
     SetLanguage();
     banner_->Refresh();
     setWindowOpacity(1.0);
-    PCGrid->setCurrentCell(PCGrid->RowCount() - 1, 0);
+    // Production control goes on at column 0 of its last row; a row begun
+    // there (or just finished) keeps where its measurements stand, so the
+    // next Add neither writes over its first value nor reopens it.
+    bool reopen = false;
+    if (PCRowsHeld() > 0 && PCGrid->Row() >= 2) {
+        int row = 0, col = 0;
+        pcCursor_->Position(row, col);
+        if (row == PCGrid->RowCount() - 1) {
+            pcCursor_->Resume();
+            // A row waiting for a typed text gets its editor back, as Add
+            // opened it (once the page has taken the focus).
+            const int c = PCGrid->Col();
+            const QString head = PCGrid->Cell(c, 0);
+            reopen = c > PCGrid->ColCount() - 4 && head != QLatin1String("WUID") && head != QLatin1String("CNID") &&
+                     PCGrid->Cell(c, row).isEmpty();
+        } else
+            PCGrid->setCurrentCell(PCGrid->RowCount() - 1, 0);
+    } else {
+        PCGrid->setCurrentCell(PCGrid->RowCount() - 1, 0);
+    }
     if (FrmSettings) {
         const struct {
             QWidget *page;
@@ -153,6 +173,12 @@ void TFrmStatistics::FormActivate()
                 StatPageControl->setTabVisible(StatPageControl->indexOf(t.page), t.box->isChecked());
     }
     StatPageControlChange();
+    if (reopen && StatPageControl->currentWidget() == PCPage) {
+        const int c = PCGrid->Col(), r = PCGrid->Row();
+        AddMessbtn->setEnabled(false);
+        placeEditor(PCEdit, PCGrid, c, r);
+        PCEdit->setText(PCGrid->Cell(c, r - 1));
+    }
 }
 
 void TFrmStatistics::StatPageControlChange()

@@ -480,6 +480,7 @@ void TFrmMain::PercDotClick()
             DrawPercMark(picture->Canvas(), OldMark.X, OldMark.Y);
         GPercRadius = -1;
         PercEdit->hide();
+        PercDot->setText(QStringLiteral("%"));
         OldMark = TPoint{0, 0};
         return;
     }
@@ -492,16 +493,19 @@ void TFrmMain::PercEditKeyPress(int Key)
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
         const std::optional<double> v = mouse::TypedNumber(PercEdit->text());
         const bool oneDecimal = FrmSettings && FrmSettings->DecPtgrp->ItemIndex() == 1;
-        if (v)
-            DotAreaResult->setText(plat::FormatFixed(*v, 3, oneDecimal ? 1 : 2));
         // The circle covers the share of a cell of the fixed screen period:
         // without a period typed (Auto, or Fixed before the ruling) there is none.
         const double period = FixedPeriod();
         GPercRadius = v && *v > 0 && *v < 55 && period > 0 ? std::sqrt(*v * period * period / 100 / std::numbers::pi)
                                                            : -1;
+        // The typed share is the cursor's, shown beside its switch: the
+        // result panel keeps the measured dot area that Add and the XML take.
+        PercDot->setText(GPercRadius > 0 ? plat::FormatFixed(*v, 3, oneDecimal ? 1 : 2) + QLatin1Char('%')
+                                         : QStringLiteral("%"));
         PercEdit->hide();
     } else if (Key == Qt::Key_Escape) {
         GPercRadius = -1;
+        PercDot->setText(QStringLiteral("%"));
         PercEdit->hide();
     }
     OldMark = StartPos = TPoint{0, 0};

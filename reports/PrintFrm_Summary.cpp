@@ -66,6 +66,16 @@ QImage selvoExplanation()
     return FrmMain ? labelPicture(FrmMain->findChild<QLabel *>(QStringLiteral("SelvoExplanationImg"))) : QImage();
 }
 
+// The reference curve's point at a sample's patch (-1: the curve has none
+// there): a measured value is printed beside the nominal of its own patch.
+qsizetype refPointAt(const QList<QPointF> &ref, double x)
+{
+    for (qsizetype i = 0; i < ref.size(); ++i)
+        if (std::fabs(ref[i].x() - x) < 1e-9)
+            return i;
+    return -1;
+}
+
 bool reliefLayout(const TFrmStatistics &s)
 {
     return s.StatPageControl->currentWidget() != s.DotMessPage;
@@ -119,12 +129,9 @@ void TFrmPrint::StatistikPDF(TPDFDocument &HPDF, TBitmap &abmp)
     const QList<QPointF> sample = s.Series1->points(), ref = s.Series2->points();
     for (int i = 0; i < sample.size(); ++i) {
         const double y = 125 + 10 * i;
-        if (i < ref.size()) {
-            HPDF.UnicodeTextOut(450, y, chartValue(ref[i].x()));
-            HPDF.UnicodeTextOut(490, y, chartValue(ref[i].y()));
-        } else {
-            HPDF.UnicodeTextOut(450, y, chartValue(sample[i].x()));
-        }
+        HPDF.UnicodeTextOut(450, y, chartValue(sample[i].x()));
+        if (const qsizetype k = refPointAt(ref, sample[i].x()); k >= 0)
+            HPDF.UnicodeTextOut(490, y, chartValue(ref[k].y()));
         HPDF.UnicodeTextOut(530, y, chartValue(sample[i].y()));
     }
 }
@@ -231,12 +238,9 @@ void TFrmPrint::StatistikAusgabe(TPrintCanvas &Ziel, int, int, int hh, double)
                 if (y <= 330 - hh)
                     break;
                 Ziel.SetFontColor(QColor(0, 128, 0));
-                if (i < ref.size()) {
-                    Ziel.TextOut(1500, y, chartValue(ref[i].x()));
-                    Ziel.TextOut(1700, y, chartValue(ref[i].y()));
-                } else {
-                    Ziel.TextOut(1500, y, chartValue(sample[i].x()));
-                }
+                Ziel.TextOut(1500, y, chartValue(sample[i].x()));
+                if (const qsizetype k = refPointAt(ref, sample[i].x()); k >= 0)
+                    Ziel.TextOut(1700, y, chartValue(ref[k].y()));
                 Ziel.SetFontColor(Qt::blue);
                 Ziel.TextOut(1900, y, chartValue(sample[i].y()));
             }

@@ -232,7 +232,11 @@ TEST_F(DotShapeTest, DrawDotShapeDrawsDepthsOnlyForPlausibleRadii)
     DrawDotShape(out.Canvas(), crop200);
     EXPECT_EQ(out.Canvas().GetPixel(150, 60), clRed); // the DS10 label line
     EXPECT_EQ(out.Canvas().GetPixel(100, 60 + std::lround(Compress3D * 25)), clRed); // lowest point of its arc
-    EXPECT_DOUBLE_EQ(DotShapeCircles.Values[0], 0.9 * 25);
+    // The top is drawn at 0.9 of the DS10 radius (its left end at 100 - 22.5);
+    // the measured top radius stays.
+    EXPECT_EQ(out.Canvas().GetPixel(100 - 22, 50), clAqua);
+    EXPECT_NE(out.Canvas().GetPixel(70, 50), clAqua);
+    EXPECT_EQ(DotShapeCircles.Values[0], 30);
 
     DotShapeCircles.Values[3] = 150; // beyond 100 µm: no depth drawing
     DotShapeCircles.Values[0] = 30;

@@ -41,6 +41,7 @@
 #include <QXmlStreamReader>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -172,8 +173,9 @@ TEST_F(ShiftLog, ColumnsHeaderAndButtonsFollowTheSettings)
     EXPECT_EQ(grid().ColCount(), 21);
     EXPECT_EQ(js().MessGrid->Cell(4, 0), "DOT1");
     EXPECT_EQ(js().MessGrid->Cell(9, 0), "3D");
-    EXPECT_EQ(js().MessGrid->Cell(10, 0), "TH1");
-    EXPECT_EQ(js().MessGrid->Cell(11, 0), "REL1");
+    const QString length = InchUnitsOf(TUnitQuantity::Length, FrmMain->Units) ? "inch" : "mm";
+    EXPECT_EQ(js().MessGrid->Cell(10, 0), "TH1 " + length) << "a gauge heading names its unit";
+    EXPECT_EQ(js().MessGrid->Cell(11, 0), "REL1 " + length);
     EXPECT_EQ(grid().ColWidths(20), 200);
     EXPECT_EQ(js().fnamelabel->text(), "- - -");
     for (QPushButton *b : {js().Openfilebtn, js().SaveCloseNewbtn, js().exitbtn})
@@ -188,8 +190,8 @@ TEST_F(ShiftLog, ColumnsHeaderAndButtonsFollowTheSettings)
     EXPECT_EQ(js().MessGrid->Cell(3, 0), "L/cm") << "the reference's units choose";
     EXPECT_EQ(js().MessGrid->Cell(4, 0), "50.00%");
     EXPECT_EQ(js().MessGrid->Cell(9, 0), "120");
-    EXPECT_EQ(js().MessGrid->Cell(10, 0), "1.140");
-    EXPECT_EQ(js().MessGrid->Cell(11, 0), "0.600");
+    EXPECT_EQ(js().MessGrid->Cell(10, 0), "1.140 mm");
+    EXPECT_EQ(js().MessGrid->Cell(11, 0), "0.600 mm");
     headingsFit("with a reference");
 
     setLayout(3, 0, 0);
@@ -447,7 +449,8 @@ TEST_F(ShiftLog, ReopenedUnderOtherSettingsWithRedCellsAndItsXls)
     const testsupport::XlsSheet &s = book.sheets[0];
     EXPECT_EQ(s.name, "old.txt");
     EXPECT_EQ(s.rows, 11);
-    EXPECT_EQ(s.at(0, 4).text, "DOT1");
+    EXPECT_EQ(s.at(0, 4).text, "50.00%") << "every row is judged against Flexo's targets";
+    EXPECT_EQ(s.at(0, 4).text, js().MessGrid->Cell(4, 0));
     EXPECT_EQ(s.at(0, 1).text, js().MessGrid->Cell(1, 0));
     EXPECT_EQ(s.at(10, 11).text, "P9");
     EXPECT_TRUE(s.at(4, 4).isNumber);
@@ -1612,4 +1615,130 @@ TEST_F(ShiftLog, APlatePdfShowsOnlyItsOwnPictures)
     const std::string text = testsupport::PdfText(hot("P1.pdf")).toStdString();
     EXPECT_NE(text.find("Measured:50.00%"), std::string::npos) << text;
     EXPECT_EQ(RedInFirstPatch(hot("P1.pdf")), 0);
+}
+
+// A plate ended (identifier and verdict given) takes no further values: Add,
+// F6, Solid and Relief after its end, on a clicked value cell or not, leave
+// its row, its mask and its XML as they were; New plate takes the next.
+TEST_F(ShiftLog, AFinishedPlateTakesNoFurtherValues)
+{
+    addReference("Flexo", "A17");
+    setLayout(2, 0, 1); // DOT1 4, DOT2 5, TH1 6, REL1 7, identifier 8
+    FrmSettings->PDFShowOutputbx->setChecked(false);
+    openShift();
+    js().NewPlatebtn->click();
+    for (const char *a : {"50.00%", "51.00%"}) {
+        shown(QString::fromLatin1(a));
+        js().AddMessbtn->click();
+    }
+    gauge = {"0.000", "1.140", "0.540"};
+    js().ZeroSelvobtn->click();
+    js().Solidbtn->click();
+    dialogs.InputNext("P1");
+    js().Reliefbtn->click(); // the identifier column: the plate's end
+    const QStringList finished = grid().Rows(0);
+    ASSERT_EQ(finished.mid(4), QStringList({"50.00%", "51.00%", "1.140", "0.600", "P1"}));
+    const QByteArray xml = dir.readFile(QStringLiteral("hot/P1.xml"));
+    ASSERT_FALSE(xml.isEmpty());
+    EXPECT_FALSE(js().AddMessbtn->isEnabled());
+
+    shown(QStringLiteral("70.00%"));
+    gauge = {"1.500", "0.100", "1.500", "0.100"};
+    const struct {
+        const char *what;
+        std::function<void()> act;
+    } edits[] = {
+        {"F6", [] { FrmMain->AddtoStatistics1Click(); }},
+        {"Add", [&] { js().AddMessbtnClick(); }},
+        {"a value cell clicked, then Add", [&] { ClickCell(grid(), 0, 4); js().AddMessbtnClick(); }},
+        {"a value cell clicked, then F6", [&] { ClickCell(grid(), 0, 5); js().DoAddmess(); }},
+        {"Solid", [&] { js().SolidbtnClick(); }},
+        {"Relief", [&] { js().ReliefbtnClick(); }},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.what);
+        dialogs.clear();
+        e.act();
+        EXPECT_EQ(grid().RowCount(), 1);
+        EXPECT_EQ(grid().Rows(0), finished);
+        EXPECT_EQ(ValGridTolMask.value(0), 0);
+        EXPECT_EQ(dir.readFile(QStringLiteral("hot/P1.xml")), xml);
+        EXPECT_TRUE(dialogs.shown().empty()) << "no identifier asked again";
+        EXPECT_FALSE(js().AddMessbtn->isEnabled());
+    }
+    EXPECT_FALSE(js().StatusBar1->currentMessage().isEmpty());
+
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("70.00%"));
+    js().AddMessbtnClick();
+    EXPECT_EQ(grid().RowCount(), 2);
+    EXPECT_EQ(grid().Cell(4, 1), "70.00%");
+    EXPECT_EQ(grid().Rows(0), finished);
+}
+
+// The headings name what every row under them is judged against: one
+// reference's targets while all the rows are of it, the plain headings once
+// rows of another are there (or of a reference since deleted); the
+// thickness and relief headings name their unit; the grid's and the XLS's
+// headings are the same.
+TEST_F(ShiftLog, HeadingsNameWhatTheRowsUnderThemAreJudgedAgainst)
+{
+    addReference("Flexo A", "A17", 1, 30.0);
+    addReference("Flexo B", "B02", 0, 50.0);
+    setLayout(1, 0, 1); // DOT1 4, TH1 5, REL1 6, identifier 7
+    FrmSettings->PDFShowOutputbx->setChecked(false);
+    openShift(QStringLiteral("day"), QStringLiteral("Flexo A"));
+    auto headings = [&] { return js().MessGrid->Rows(0).mid(3, 4); };
+    auto xlsHeadings = [&] {
+        const QString xls = dir.path() + QStringLiteral("/heads.xls");
+        dialogs.FileNext(xls);
+        js().Excelbtn->click();
+        const testsupport::XlsBook book = testsupport::ReadXls(xls);
+        QStringList out;
+        for (int c = 3; c < 7 && !book.sheets.empty(); ++c)
+            out << book.sheets[0].at(0, c).text;
+        return out;
+    };
+    const QStringList a{"L/Inch", "30.00%", "1.140 inch", "0.600 inch"};
+    EXPECT_EQ(headings(), a) << "no rows yet: the chosen reference";
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("29.89%"), QStringLiteral("150.0"));
+    js().AddMessbtn->click();
+    chooseReference("Flexo B"); // in the middle of the plate
+    EXPECT_EQ(headings(), a) << "the rows are Flexo A's";
+    EXPECT_EQ(xlsHeadings(), a);
+    dialogs.InputNext("P1");
+    ClickCell(grid(), 0, 7); // the plate's end
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("50.50%"), QStringLiteral("59.1"));
+    js().AddMessbtn->click();
+    const QStringList mixed{"L/Inch / L/cm", "DOT1", "TH1 inch / mm", "REL1 inch / mm"};
+    EXPECT_EQ(headings(), mixed);
+    EXPECT_EQ(xlsHeadings(), mixed);
+
+    // Flexo B deleted: its row's units are no longer known.
+    TMaterialTable &t = *FrmMatRef->MatTable;
+    ASSERT_TRUE(t.Locate("Name", "Flexo B"));
+    t.Delete();
+    js().SetRefs();
+    EXPECT_EQ(headings(), (QStringList{"L/Inch / ?", "DOT1", "TH1 inch / ?", "REL1 inch / ?"}));
+}
+
+// The reference list is the material table's at every activation: a
+// reference added in the material editor is offered at once, and the one
+// chosen stays chosen.
+TEST_F(ShiftLog, TheReferenceListFollowsTheTableAndKeepsTheChoice)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0);
+    openShift();
+    ASSERT_EQ(js().Referencebx->currentText(), "Flexo");
+    addReference("Added later", "C03");
+    js().FormActivate();
+    QStringList listed;
+    for (int i = 0; i < js().Referencebx->count(); ++i)
+        listed << js().Referencebx->itemText(i);
+    EXPECT_EQ(listed, QStringList({"Flexo", "Added later"}));
+    EXPECT_EQ(js().Referencebx->currentText(), "Flexo");
+    EXPECT_TRUE(js().NewPlatebtn->isEnabled());
 }

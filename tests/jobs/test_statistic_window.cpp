@@ -14,12 +14,15 @@
 #include "mymath.h"
 #include "PdfText.h"
 #include "IniLayout.h"
+#include "PlateTables.h"
 #include "ResStat.h"
 #include "ServiceWords.h"
 #include "Runtime.h"
 #include "statistic.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
@@ -527,6 +530,69 @@ TEST_F(StatisticsWindow, ResultStatisticsOfAKnownClass)
                       .toStdString())
             << c.unit;
     }
+
+    // The mean dot area is the one the result panel shows for the class: a
+    // positive class is 100 minus its dot share, a fixed ruling's period
+    // replaces the class's own; in FM screening the statistics are those of
+    // the assembled class the panel shows.
+    auto number = [](QString t) {
+        t = t.mid(t.indexOf(QStringLiteral(" : ")) + 3);
+        return t.left(t.indexOf(QLatin1Char('%'))).trimmed().toDouble();
+    };
+    const int lock = FrmMain->LockScreenRuling;
+    const double fixed = FrmMain->GScreenRuling, fixedScale = FrmMain->GScreenRulingScale;
+    struct Shown {
+        const char *what;
+        bool pos;
+        int lock;
+        double period;
+        double mean, dev; // the memo's dot area and its deviation
+    } shownCases[] = {
+        {"negative, automatic", false, 0, -1, 30.0, 7.07},
+        {"positive, automatic", true, 0, -1, 70.0, 7.07},
+        {"negative, fixed at 40 pixels", false, 1, 40, 7.5, 1.77},
+        {"positive, fixed at 40 pixels", true, 1, 40, 92.5, 1.77},
+    };
+    FrmMain->GScreenRulingScale = 0;
+    for (const Shown &k : shownCases) {
+        SCOPED_TRACE(k.what);
+        cls.isPos = k.pos;
+        FrmMain->LockScreenRuling = k.lock;
+        FrmMain->GScreenRuling = k.period;
+        FrmMain->SetAltResult(&cls);
+        FrmResStat->CalcbtnClick();
+        const QString line = FrmResStat->Memo1->Lines[7];
+        EXPECT_DOUBLE_EQ(number(line), k.mean) << line.toStdString();
+        EXPECT_NEAR(FrmMain->DotAreaResult->text().remove(QLatin1Char('%')).trimmed().toDouble(), k.mean, 0.05)
+            << "the panel: " << FrmMain->DotAreaResult->text().toStdString();
+        EXPECT_TRUE(line.endsWith(QStringLiteral("StdDev(") + QString::number(k.dev, 'f', 2) + QLatin1Char(')')))
+            << line.toStdString();
+    }
+    cls.isPos = false;
+    // FM screening: the assembled class of three dots, not CurrentClass.
+    TSortedDotList fm;
+    PDot f = dotpool::Alloc();
+    f->fsize = 50;
+    f->fedge = 10;
+    fm.dots = NewDotListItem(f, NewDotListItem(a, NewDotListItem(b, nullptr)));
+    fm.edgelen = 30;
+    const PSortedDotList assembled = AltClass;
+    AltClass = &fm;
+    FrmMain->LockScreenRuling = 2;
+    FrmResStat->CalcbtnClick();
+    EXPECT_EQ(FrmResStat->Memo1->Lines[9], QStringLiteral("POPULATION SIZE: 3"));
+    EXPECT_NE(FrmResStat->Memo1->Lines[2], FrmResStat->Memo1->Lines[3]) << "MAX and MIN of the three";
+    FrmMain->LockScreenRuling = 0;
+    FrmResStat->CalcbtnClick();
+    EXPECT_EQ(FrmResStat->Memo1->Lines[9], QStringLiteral("POPULATION SIZE: 2")) << "outside FM: the shown class";
+    AltClass = assembled;
+    DisposeDotList(fm.dots);
+    dotpool::Free(f);
+    FrmMain->LockScreenRuling = lock;
+    FrmMain->GScreenRuling = fixed;
+    FrmMain->GScreenRulingScale = fixedScale;
+    FrmMain->SetAltResult(nullptr);
+
     CurrentClass = shown;
     CurPixelPerInch = ppi;
     FrmMain->Units = units;
@@ -899,7 +965,7 @@ void ExpectStatisticsOfRows(TFrmStatistics &s, QWidget *page)
         for (int r = first; r < g->RowCount(); ++r)
             cells << g->Cell(c, r);
         TStatTexts want;
-        if (!g->Cell(c, 0).isEmpty())
+        if (ColumnHasStatistics(g->Cell(c, 0), cells))
             want = series ? SeriesColumnStatistics(cells)
                    : line ? LineColumnStatistics(cells, CurPixelPerInch, FrmMain->Units)
                           : PCColumnStatistics(cells, c);
@@ -1139,4 +1205,213 @@ TEST_F(StatisticsWindow, APageAtItsBoundBeginsNoFurtherRowAndSaysWhy)
         EXPECT_EQ(k.grid->Cell(0, k.filled - 1), QStringLiteral("50.00%"));
         s.ClearbtnClick();
     }
+}
+
+// The production-control page as a shift leader uses it: two dots and a
+// gauge reading, the three texts each with Enter (the file saved), then the
+// next plate. After every step the rows, their count, the file and the
+// statistics under the table are those of the rows alone: a finished row is
+// never reopened, the next Add begins a new row at column 0 with its date,
+// time and ruling, and a re-activation in the middle of a row keeps the row
+// being measured where it stood.
+TEST_F(StatisticsWindow, ProductionControlRowsAsAShiftLeaderUsesThem)
+{
+    TFrmStatistics &s = w();
+    page(s.PCPage);
+    TStringGrid *g = s.PCGrid;
+    g->SetCell(0, 0, QStringLiteral("50.0%"));
+    g->SetCell(1, 0, QStringLiteral("80.0%"));
+    g->SetCell(6, 0, QStringLiteral("1140"));
+    g->SetCell(15, 0, QStringLiteral("Comment"));
+    g->SetCell(16, 0, QStringLiteral("Job"));
+    g->SetCell(17, 0, QStringLiteral("Note"));
+    const QString file = dir.filePath(QStringLiteral("shift.txt"));
+    ASSERT_TRUE(s.SaveStatistics(file));
+    g->setCurrentCell(2, 0);
+    testsupport::FixedDate date(2024, 9, 13, 8, 0);
+    const QString at8 = plat::DateTimeToStr(plat::Now());
+    auto add = [&](const char *area, const char *ruling = "60.0") {
+        return [&s, area, ruling, this] {
+            result(QString::fromLatin1(area), QString::fromLatin1(ruling));
+            s.AddMessbtnClick();
+        };
+    };
+    auto gauge = [&](double mm) {
+        return [&s, mm, this] {
+            gaugeSim->SetMillimetres(mm);
+            s.AddMessbtnClick();
+        };
+    };
+    auto type = [&](const char *text) {
+        return [&s, text] {
+            ASSERT_TRUE(s.PCEdit->isVisible());
+            s.PCEdit->setText(QString::fromLatin1(text));
+            QTest::keyClick(s.PCEdit, Qt::Key_Return);
+        };
+    };
+    auto reactivate = [&] {
+        s.FormActivate(); // what an activation runs (reopened, or clicked back)
+    };
+    // A row's cells: 0..13 and the texts 15..17; its time stamp apart.
+    using Row = QStringList;
+    auto row = [](const char *d1, const char *d2, const char *ruling, const char *th, const char *c, const char *j,
+                  const char *n) {
+        Row r{QLatin1String(d1), QLatin1String(d2), "", "", "", QLatin1String(ruling), QLatin1String(th)};
+        for (int i = 7; i < 14; ++i)
+            r << QString();
+        r << QString::fromLatin1(c) << QString::fromLatin1(j) << QString::fromLatin1(n);
+        return r;
+    };
+    const Row first = row("50.20%", "80.10%", "60.0", "1140", "c1", "j1", "n1");
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        std::vector<Row> rows;       // the data rows, empty ones left out
+        std::vector<QString> stamps; // their time stamps
+        bool saved = false;          // the file holds the same rows
+    } steps[] = {
+        {"dot", add("50.20%"), {row("50.20%", "", "60.0", "", "", "", "")}, {at8}},
+        {"dot", add("80.10%"), {row("50.20%", "80.10%", "60.0", "", "", "", "")}, {at8}},
+        {"gauge", gauge(1.140), {row("50.20%", "80.10%", "60.0", "1140", "", "", "")}, {at8}},
+        {"comment", type("c1"), {row("50.20%", "80.10%", "60.0", "1140", "c1", "", "")}, {at8}},
+        {"job", type("j1"), {row("50.20%", "80.10%", "60.0", "1140", "c1", "j1", "")}, {at8}},
+        {"note: the row's end", type("n1"), {first}, {at8}, true},
+        {"the next plate's dot", [&] { date.Set(2024, 9, 13, 9, 0); add("50.30%", "61.0")(); },
+         {first, row("50.30%", "", "61.0", "", "", "", "")}, {at8, QString()}},
+        {"re-activated mid-row", reactivate, {first, row("50.30%", "", "61.0", "", "", "", "")}, {at8, QString()}},
+        {"dot after the re-activation", [&] { date.Set(2024, 9, 13, 9, 30); add("80.20%", "62.0")(); },
+         {first, row("50.30%", "80.20%", "61.0", "", "", "", "")}, {at8, QString()}},
+        {"gauge", gauge(1.150), {first, row("50.30%", "80.20%", "61.0", "1150", "", "", "")}, {at8, QString()}},
+        {"re-activated at the texts", reactivate, {first, row("50.30%", "80.20%", "61.0", "1150", "", "", "")},
+         {at8, QString()}},
+    };
+    QString at9;
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        if (at9.isEmpty() && g->RowCount() > 3)
+            at9 = g->Cell(14, 3);
+        std::vector<Row> held;
+        std::vector<QString> stamps;
+        for (int r = 2; r < g->RowCount(); ++r) {
+            Row cells = g->Rows(r);
+            const QString stamp = cells.takeAt(14);
+            if (cells.join(QString()).isEmpty())
+                continue;
+            held.push_back(cells);
+            stamps.push_back(stamp);
+        }
+        EXPECT_EQ(held, st.rows);
+        ASSERT_EQ(stamps.size(), st.stamps.size());
+        for (size_t i = 0; i < stamps.size(); ++i)
+            EXPECT_EQ(stamps[i], st.stamps[i].isEmpty() ? at9 : st.stamps[i]) << i;
+        EXPECT_EQ(s.Label23->text().isEmpty(), false);
+        ExpectStatisticsOfRows(s, s.PCPage);
+        if (st.saved) {
+            QStringList lines;
+            ASSERT_TRUE(LoadStatLines(file, lines, nullptr));
+            ASSERT_GE(lines.size(), 3);
+            EXPECT_EQ(lines[2].split(QLatin1Char('\t')).mid(15, 3), (QStringList{"c1", "j1", "n1"}));
+        }
+    }
+    EXPECT_FALSE(at9.isEmpty());
+    EXPECT_NE(at9, at8) << "the second row's own time stamp";
+    // The texts of the second row, then its end: the first row's stay.
+    for (const char *t : {"c2", "j2", "n2"})
+        type(t)();
+    QStringList lines;
+    ASSERT_TRUE(LoadStatLines(file, lines, nullptr));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[2].split(QLatin1Char('\t')).mid(15, 3), (QStringList{"c1", "j1", "n1"}));
+    EXPECT_EQ(lines[3].split(QLatin1Char('\t')).mid(15, 3), (QStringList{"c2", "j2", "n2"}));
+}
+
+// Open recomputes the statistics and redraws the sample's chart from the
+// rows the page holds; the auto-add timer on a full page stops and says so
+// once; Save + Close + New without a file keeps the rows or asks.
+TEST_F(StatisticsWindow, OpenTheTimerAndSaveCloseNewLeaveStatisticsOfTheRows)
+{
+    TFrmStatistics &s = w();
+    // Open on every page: the statistics are those of the rows loaded.
+    page(s.DotMessPage);
+    result(QStringLiteral("10.00%"));
+    s.AddMessbtnClick();
+    s.RefEdit->hide();
+    s.GraphbtnClick();
+    dir.writeFile(QStringLiteral("sample.txt"), "30%\t31.00%\t150\r\n50%\t53.00%\t150\r\n");
+    s.LoadStatFile(dir.filePath(QStringLiteral("sample.txt")));
+    ExpectStatisticsOfRows(s, s.DotMessPage);
+    EXPECT_EQ(s.ResMean->text(), QStringLiteral("31.33"));
+    EXPECT_EQ(s.Series1->count(), 3) << "the chart of the rows held";
+    page(s.SeriesPage);
+    dir.writeFile(QStringLiteral("series.txt"), "50.0%\t\t\t\t\tTime\tText\r\n49.00%\t\t\t\t\tt\tx\r\n51.00%\t\t\t\t\tt\tx\r\n");
+    s.LoadStatFile(dir.filePath(QStringLiteral("series.txt")));
+    ExpectStatisticsOfRows(s, s.SeriesPage);
+    EXPECT_EQ(s.Statgrid->Cell(0, 0), QStringLiteral("50.00"));
+
+    // The series page: a first column measured before its heading is typed.
+    s.ClearbtnClick();
+    s.SeriesGrid->SetCell(0, 0, QString());
+    s.SeriesGrid->setCurrentCell(1, 0);
+    result(QStringLiteral("40.00%"));
+    s.AddMessbtnClick();
+    ExpectStatisticsOfRows(s, s.SeriesPage);
+    EXPECT_EQ(s.Statgrid->Cell(0, 0), QStringLiteral("40.00"));
+
+    // The timer on a full page: one message, the timer stopped.
+    page(s.SeriesPage);
+    TStatTable full(s.SeriesGrid->ColCount(), MaxStatRows);
+    for (int r = 0; r < MaxStatRows; ++r)
+        full.SetCell(0, r, QStringLiteral("50.00%"));
+    SetGridTable(s.SeriesGrid, full);
+    s.SeriesGrid->setCurrentCell(MaxStatRows - 1, s.SeriesGrid->ColCount() - 1);
+    dialogs.clear();
+    s.Button1->click();
+    ASSERT_TRUE(s.Timer1->isActive());
+    for (int i = 0; i < 3; ++i)
+        if (s.Timer1->isActive())
+            QMetaObject::invokeMethod(s.Timer1, "timeout");
+    EXPECT_FALSE(s.Timer1->isActive());
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    s.ClearbtnClick();
+
+    // STAIN on the main window: nothing added, and the operator told why.
+    FrmMain->SetActivePage(FrmMain->TransmissionTab);
+    FrmMain->PlateTypeTrans->setCurrentIndex(TRStainType);
+    FrmMain->PlateTypeTransChange(nullptr);
+    dialogs.clear();
+    page(s.DotMessPage);
+    const int rows = s.MessTabelle->RowCount();
+    s.AddMessbtnClick();
+    EXPECT_EQ(s.MessTabelle->RowCount(), rows);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("STAIN")));
+    FrmMain->PlateTypeTrans->setCurrentIndex(1);
+    FrmMain->PlateTypeTransChange(nullptr);
+
+    // Save + Close + New without a file: Cancel changes nothing; Yes saves
+    // the rows first; the new table's statistics are empty.
+    page(s.PCPage);
+    s.PCGrid->SetCell(0, 0, QStringLiteral("50.0%"));
+    s.PCGrid->setCurrentCell(2, 0);
+    result(QStringLiteral("50.20%"));
+    s.AddMessbtnClick();
+    ASSERT_TRUE(s.PCGridFname.isEmpty());
+    ASSERT_FALSE(s.PCStatGrid->Cell(0, 0).isEmpty());
+    dialogs.clear();
+    dialogs.AnswerNext(IDCANCEL);
+    s.SaveCloseNewbtnClick();
+    EXPECT_EQ(s.PCGrid->Cell(0, 2), QStringLiteral("50.20%"));
+    EXPECT_TRUE(s.PCGridFname.isEmpty());
+    const QString kept = dir.filePath(QStringLiteral("kept.txt"));
+    dialogs.AnswerNext(IDYES);
+    dialogs.FileNext(kept);
+    dialogs.InputNext(QStringLiteral("next"));
+    FrmSettings->StatPathEdit->setText(dir.filePath(QStringLiteral("SHIFTS")));
+    s.SaveCloseNewbtnClick();
+    EXPECT_TRUE(dir.readFile(QStringLiteral("kept.txt")).contains("50.20%"));
+    EXPECT_EQ(s.PCGridFname, dir.filePath(QStringLiteral("SHIFTS/next.txt")));
+    EXPECT_EQ(s.PCGrid->Cell(0, 2), QString());
+    ExpectStatisticsOfRows(s, s.PCPage);
+    EXPECT_EQ(s.PCStatGrid->Cell(0, 0), QString());
 }

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 const QString kToken = QStringLiteral("Token 5ecr3t-w0rk");
 }
@@ -216,17 +218,79 @@ TEST_F(WorkOrders, SevenPatchesKeepTheGridAndSubmitStaysInsideIt)
     EXPECT_EQ(dialogs.messages()[0], "Plate 45 has 7 dot patches; the dot grid shows the first 5.");
     EXPECT_EQ(dialogs.shown()[0].message.icon, plat::MsgIcon::Warning);
     EXPECT_EQ(t().screengrid->Cell(1, 1), "120.0");
-    // Six measures: the sixth overwrites row 5, the ruling came with the fourth (7 div 2 + 1).
-    const char *areas[] = {"1.00%", "2.00%", "3.00%", "4.00%", "5.00%", "6.00%"};
-    for (const char *a : areas) {
+    // Each edit, then the measured column and what Submit would send: the
+    // values are those of the rows filled, in their own rows. Add fills the
+    // next empty patch row, whatever row was clicked; the ruling comes with
+    // the fourth (7 div 2 + 1); the grid full, Add says so and writes nothing.
+    auto add = [&](const char *a) {
+        return [this, a] {
+            FrmMain->DotAreaResult->setText(QLatin1String(a));
+            FrmMain->LcmResult->setText(QStringLiteral(" 120.5"));
+            t().AddMessbtnClick();
+        };
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        QStringList measured; // column 3, rows 1..5
+        size_t messages;
+    } steps[] = {
+        {"add", add("1.00%"), {"1.00", "", "", "", ""}, 1},
+        {"click row 1, add", [&] { t().DotGrid->setCurrentCell(1, 3); add("2.00%")(); },
+         {"1.00", "2.00", "", "", ""}, 1},
+        {"click row 5, add", [&] { t().DotGrid->setCurrentCell(5, 3); add("3.00%")(); },
+         {"1.00", "2.00", "3.00", "", ""}, 1},
+        {"add", add("4.00%"), {"1.00", "2.00", "3.00", "4.00", ""}, 1},
+        {"add", add("5.00%"), {"1.00", "2.00", "3.00", "4.00", "5.00"}, 1},
+        {"add on a full grid", add("6.00%"), {"1.00", "2.00", "3.00", "4.00", "5.00"}, 2},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        QStringList measured;
+        for (int r = 1; r < 6; ++r)
+            measured << t().DotGrid->Cell(3, r);
+        EXPECT_EQ(measured, st.measured);
+        EXPECT_EQ(dialogs.messages().size(), st.messages);
+    }
+    EXPECT_TRUE(dialogs.messages().back().contains(QStringLiteral("5 rows"))) << dialogs.messages().back().toStdString();
+    EXPECT_EQ(t().SubmitBodyText(), "{\"frequency\":120.5,\"dot_1\":0.010,\"dot_2\":0.020,\"dot_3\":0.030,"
+                                    "\"dot_4\":0.040,\"dot_5\":0.050,\"uom\": \"L/inch\"}");
+}
+
+// The ruling of a plate of more patches than the grid's rows comes with its
+// last row; a new job starts with no zero and no solid, so its relief is
+// read against its own.
+TEST_F(WorkOrders, TheRulingOfALongPlateAndANewJobsGaugeReadings)
+{
+    FrmMain->Units = 0; // mm and L/cm, the gauge reading mm
+    FrmMain->RUnits = 0;
+    t().SetLanguage(); // the empty grids take the units of now
+    w().numpatch = 11; // 11 div 2 + 1 is past the grid's five rows
+    for (const char *a : {"1.00%", "2.00%", "3.00%", "4.00%"}) {
         FrmMain->DotAreaResult->setText(QLatin1String(a));
-        FrmMain->LcmResult->setText(QStringLiteral(" 120.5"));
+        FrmMain->LcmResult->setText(QStringLiteral("1.0"));
         t().AddMessbtnClick();
     }
-    EXPECT_EQ(t().DotGrid->Cell(3, 5), "6.00");
-    EXPECT_EQ(t().DotGrid->Row(), 5);
-    EXPECT_EQ(t().SubmitBodyText(), "{\"frequency\":120.5,\"dot_1\":0.010,\"dot_2\":0.020,\"dot_3\":0.030,"
-                                    "\"dot_4\":0.040,\"dot_5\":0.060,\"uom\": \"L/inch\"}");
+    EXPECT_EQ(t().screengrid->Cell(3, 1), "");
+    FrmMain->DotAreaResult->setText(QStringLiteral("5.00%"));
+    FrmMain->LcmResult->setText(QStringLiteral("120.5"));
+    t().AddMessbtnClick();
+    EXPECT_EQ(t().screengrid->Cell(3, 1), "120.5");
+
+    gaugeSim->SetMillimetres(0.500);
+    t().ZeroSelvobtn->click();
+    gaugeSim->SetMillimetres(2.000);
+    t().Solidbtn->click();
+    ASSERT_NE(t().SolidRef, 0.0);
+    QTimer::singleShot(0, [&] { w().Cancelbtn->click(); });
+    t().ClearbtnClick();
+    EXPECT_EQ(t().DepthRef, 0.0);
+    EXPECT_EQ(t().SolidRef, 0.0);
+    // Relief without Solid: the reading against the zero, none taken yet.
+    gaugeSim->SetMillimetres(0.254);
+    t().Reliefbtn->click();
+    EXPECT_EQ(t().screengrid->Cell(3, 3), "0.254");
 }
 
 TEST_F(WorkOrders, AddMeasureTakesOnlyANumberAndTheFirstRulingWithoutAPlate)

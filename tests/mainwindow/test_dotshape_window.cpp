@@ -283,6 +283,37 @@ TEST_F(DotShapeWindow, SpinButtonsStopAtTheirLimits)
     EXPECT_EQ(DotShapeCircles.Points[2].X, main->DX30->isEnabled() ? 99 : 98);
 }
 
+// The top circle is drawn within 0.9 of the first depth's radius, but its
+// measured radius stays: after a spin down and back up the top circle, its
+// label and the cross-section picture are what they were.
+TEST_F(DotShapeWindow, TheTopCircleComesBackAfterASpinDownAndUp)
+{
+    main->DSBild3D = testsupport::MakeUniform(200, 200, RGB(50, 50, 50));
+    const double ppi = CurPixelPerInch3D;
+    CurPixelPerInch3D = 25400; // a pixel is a micron
+    DotShapeCircles.Count = 4;
+    const double radii[4] = {20, 22, 30, 40};
+    for (int i = 0; i < 4; ++i) {
+        DotShapeCircles.Values[i] = radii[i];
+        DotShapeCircles.Points[i] = TPoint{100, 60 + 15 * i};
+    }
+    main->DotReadingShown = true;
+    // Drawn as measured (twice: the canvas keeps the brush the first drawing
+    // leaves, which the depth labels' background follows).
+    main->ShiftDepthCentre(0, 0);
+    main->ShiftDepthCentre(0, 0);
+    const QImage before = main->QuerSchnImgPicture.Image().copy();
+    for (int i = 0; i < 3; ++i)
+        main->SB10DownClick();
+    EXPECT_EQ(DotShapeCircles.Values[1], 19);
+    EXPECT_NE(main->QuerSchnImgPicture.Image(), before);
+    for (int i = 0; i < 3; ++i)
+        main->SB10UpClick();
+    EXPECT_EQ(DotShapeCircles.Values[0], 20) << "the measured top radius";
+    EXPECT_EQ(main->QuerSchnImgPicture.Image(), before);
+    CurPixelPerInch3D = ppi;
+}
+
 // A release that finds no dot leaves nothing to adjust: the spin buttons are
 // off, and a spin click anyway (its handler run) shows no diameters or index
 // built from the circles of the dot measured before.

@@ -203,6 +203,7 @@ TEST_F(LineWidth, DotSizeCircle)
     QTest::keyClick(FrmMain->PercEdit, Qt::Key_Return);
     EXPECT_NEAR(FrmMain->GPercRadius, std::sqrt(30 * 400 / 100.0 / std::numbers::pi), 1e-12);
     EXPECT_TRUE(FrmMain->PercEdit->isHidden());
+    EXPECT_EQ(FrmMain->PercDot->text(), QStringLiteral("30.00%")) << "the cursor's share";
     // The circle follows the cursor and leaves nothing behind when switched off.
     const QImage before = FrmMain->ImgTransPicture.Image().copy();
     hover(FrmMain->ImgTrans, QPoint(400, 400));
@@ -221,13 +222,30 @@ TEST_F(LineWidth, DotSizeCircle)
     FrmMain->PercEdit->setText("20");
     QTest::keyClick(FrmMain->PercEdit, Qt::Key_Escape);
     EXPECT_EQ(FrmMain->GPercRadius, -1);
-    // Fixed screening before a ruling is typed has no period: no circle, the value shown.
+    EXPECT_EQ(FrmMain->PercDot->text(), QStringLiteral("%"));
+    // Fixed screening before a ruling is typed has no period: no circle.
     FrmMain->GScreenRuling = -1;
     FrmMain->PercDotClick();
     FrmMain->PercEdit->setText("30");
     QTest::keyClick(FrmMain->PercEdit, Qt::Key_Return);
     EXPECT_EQ(FrmMain->GPercRadius, -1);
-    EXPECT_EQ(FrmMain->DotAreaResult->text().trimmed().left(4), QStringLiteral("30.0"));
+    EXPECT_EQ(FrmMain->PercDot->text(), QStringLiteral("%"));
+}
+
+// A share typed for the cursor is no measurement: the result panel keeps the
+// measured dot area, which Add to Statistics and the XML take.
+TEST_F(LineWidth, ATypedCursorShareLeavesTheMeasuredDotArea)
+{
+    FrmMain->DotAreaResult->setText(QStringLiteral("47.20%"));
+    for (double period : {20.0, -1.0}) {
+        FrmMain->GScreenRuling = period;
+        FrmMain->PercDotClick();
+        FrmMain->PercEdit->setText("30");
+        QTest::keyClick(FrmMain->PercEdit, Qt::Key_Return);
+        EXPECT_EQ(FrmMain->DotAreaResult->text(), QStringLiteral("47.20%")) << period;
+        if (FrmMain->GPercRadius > 0)
+            FrmMain->PercDotClick(); // the circle off
+    }
 }
 
 // The line width end to end: the Lines scene captured on the Transmission page.

@@ -54,15 +54,17 @@ TEST_F(SummaryPages, StatisticsSampleRowsFollowBothCurves)
     s.Series2->replace({{10, 10}, {50, 50}, {90, 90}});
     const auto words = PdfWords(pdfOf(piStatistics));
     EXPECT_EQ(at(words, 200, 110), QStringLiteral("47.25"));
-    // Five rows from 125: the reference's x and y while it has points, then
-    // the sample's x; the sample's y at 530.
-    const char *refX[5] = {"10.00%", "50.00%", "90.00%", "70.00%", "90.00%"};
+    // Five rows from 125: each measured value (x 530) beside the nominal of
+    // its own patch (x 450) and, where the reference curve has that patch,
+    // the curve's value (x 490).
+    const char *patch[5] = {"10.00%", "30.00%", "50.00%", "70.00%", "90.00%"};
+    const char *refY[5] = {"10.00%", "", "50.00%", "", "90.00%"};
     const char *sampleY[5] = {"11.00%", "33.00%", "52.00%", "71.00%", "91.00%"};
     for (int i = 0; i < 5; ++i) {
         const double y = 125 + 10 * i;
-        EXPECT_EQ(at(words, 450, y), QString::fromLatin1(refX[i])) << y;
+        EXPECT_EQ(at(words, 450, y), QString::fromLatin1(patch[i])) << y;
+        EXPECT_EQ(at(words, 490, y), QString::fromLatin1(refY[i])) << y;
         EXPECT_EQ(at(words, 530, y), QString::fromLatin1(sampleY[i])) << y;
-        EXPECT_EQ(at(words, 490, y).isEmpty(), i >= 3) << y;
     }
     EXPECT_TRUE(at(words, 450, 175).isEmpty());
     // The chart's picture at 400 points wide.
@@ -155,6 +157,15 @@ TEST_F(SummaryPages, PrintedStatisticsChartAndTable)
     s.MessTabelle->SetCell(1, 2, QStringLiteral("20.00%"));
     const auto table = draw(2970);
     EXPECT_EQ(textsAt(table, 1350), (QStringList{s.MessTabelle->Cell(1, 0), "10.00%", "20.00%"}));
+
+    // Each measured value beside the nominal of its own patch, the curve's
+    // value only where the curve has that patch.
+    s.Series1->replace({{10, 11}, {30, 33}, {50, 52}});
+    s.Series2->replace({{10, 10}, {50, 50}});
+    const auto paired = draw(2970);
+    EXPECT_EQ(textsAt(paired, 1500), (QStringList{s.MessTabelle->Cell(0, 0), "10.00%", "30.00%", "50.00%"}));
+    EXPECT_EQ(textsAt(paired, 1700), (QStringList{"10.00%", "50.00%"}));
+    EXPECT_EQ(textsAt(paired, 1900), (QStringList{s.MessTabelle->Cell(1, 0), "11.00%", "33.00%", "52.00%"}));
 }
 
 } // namespace
