@@ -21,8 +21,8 @@ void DotShapePage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
     if (!out.LadderStatus.isEmpty())
         m.SetStatusPanel(11, out.LadderStatus);
     m.CenterSB(m.DotShapeScrollbox);
-    if (m.IndexRefList->currentText().isEmpty())
-        m.QuerSchnImg->hide();
+    // A new picture: no dot of it is measured yet.
+    m.ForgetDotShapeReading();
 }
 
 void ColorPage(TFrmMain &m, TFrmPreview &p, const TSeries &s)

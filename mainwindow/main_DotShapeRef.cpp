@@ -171,6 +171,19 @@ bool TFrmMain::Load3DRef(const QString &refname)
     return true;
 }
 
+void TFrmMain::ForgetDotShapeReading()
+{
+    ClearDotShapeReading();
+    if (!IndexRefList->currentText().isEmpty() && !DSRefPicture.Empty()) {
+        QuerSchnImgPicture.SetSize(RefPictureSize, RefPictureSize);
+        QuerSchnImgPicture.Canvas().Draw(0, 0, DSRefPicture);
+        ShowCrossSection();
+        QuerSchnImg->show();
+    } else {
+        QuerSchnImg->hide();
+    }
+}
+
 void TFrmMain::ShowDepthCaptions()
 {
     const QString text = LangText(LangSection(QStringLiteral("MEASRESULT")) + 9);

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -86,6 +87,8 @@ void TFrmOffset::DrawDotSim(const int *r, int steps, bool dark)
 
 void TFrmOffset::AnalysebtnClick()
 {
+    // A batch tells nothing per patch; the operator's own run says when it read nothing.
+    const bool alone = !Busy();
     TBusy busy(*this);
     TFrmMain &m = *FrmMain;
     uint16_t PPI = 0;
@@ -155,11 +158,16 @@ void TFrmOffset::AnalysebtnClick()
                                     m.ResFlaeche,    m.ResPerimeter, m.ResEdgeFactor};
         for (int col = 0; col < 6; ++col)
             Resgrid->SetCell(col + 1, i, results[col]->text());
-        DotSeries->append(i, ParseValueText(m.DotAreaResult->text()));
+        // A step that read no dot area ("- -.-%") has no point: 0 % would look like a reading.
+        if (HasValueText(m.DotAreaResult->text()))
+            DotSeries->append(i, ParseValueText(m.DotAreaResult->text()));
         r[i] = offset::SweepRadius(ResultBlock.Diameter, m.Units);
         m.DensTHbar->SetPosition(m.DensTHbar->Position() + 2);
         Resgrid->repaint();
     }
     FitAxes(ResChart);
     DrawDotSim(r, i, ResultBlock.Dark);
+    if (alone && i > 0 && DotSeries->count() == 0)
+        MessageBox(offset::EdgeNothingReadText(TintList->currentItem() ? TintList->currentItem()->text() : QString()),
+                   Application.GetTitle(), MB_OK | MB_ICONWARNING);
 }

@@ -122,23 +122,32 @@ public:
         const QStringList qtFilters = filter.split(QStringLiteral(";;"));
         QString selected = r.filterIndex >= 1 && r.filterIndex <= qtFilters.size() ? qtFilters[r.filterIndex - 1]
                                                                                     : QString();
-        const QString start = r.fileName.isEmpty() ? r.initialDir : plat::JoinPath(r.initialDir, r.fileName);
-        QStringList files;
+        // A name typed without its extension gets the one the dialog names,
+        // in the open dialog as in the save dialog: Open finds what Save wrote.
+        // Set up in the order Qt's own helpers use: the mode first, then the
+        // folder and the name proposed, then the filter.
+        QFileDialog dialog(parent, r.title, QString(), filter);
         if (r.kind == plat::FileDialogKind::Save) {
-            const QString f = QFileDialog::getSaveFileName(parent, r.title, start, filter, &selected);
-            if (!f.isEmpty())
-                files << f;
-        } else if (r.multiSelect) {
-            files = QFileDialog::getOpenFileNames(parent, r.title, start, filter, &selected);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
         } else {
-            const QString f = QFileDialog::getOpenFileName(parent, r.title, start, filter, &selected);
-            if (!f.isEmpty())
-                files << f;
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         }
+        dialog.setDefaultSuffix(plat::DefaultSuffix(r.defaultExt, r.filter, r.filterIndex));
+        if (!r.initialDir.isEmpty())
+            dialog.setDirectory(r.initialDir);
+        if (!r.fileName.isEmpty())
+            dialog.selectFile(r.fileName);
+        if (!selected.isEmpty())
+            dialog.selectNameFilter(selected);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const QStringList files = dialog.selectedFiles();
         if (files.isEmpty())
             return false;
         out.files = files;
-        out.filterIndex = std::max(1, static_cast<int>(qtFilters.indexOf(selected)) + 1);
+        out.filterIndex = std::max(1, static_cast<int>(qtFilters.indexOf(dialog.selectedNameFilter())) + 1);
         return true;
     }
 
@@ -283,6 +292,21 @@ QStringList MasksOfFilter(const QString &filter, int index)
     return parts[at].split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+QString DefaultSuffix(const QString &defaultExt, const QString &filter, int index)
+{
+    QString ext = defaultExt.startsWith(QLatin1Char('.')) ? defaultExt.mid(1) : defaultExt;
+    if (ext.isEmpty()) {
+        const QStringList masks = MasksOfFilter(filter, index);
+        const QString first = masks.isEmpty() ? QString() : masks.front().trimmed();
+        if (first.startsWith(QStringLiteral("*.")))
+            ext = first.mid(2);
+    }
+    // A mask's extension with a wildcard in it names no one extension.
+    if (ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')))
+        ext.clear();
+    return ext;
+}
+
 } // namespace plat
 
 int MessageBox(const QString &Text, const QString &Caption, unsigned Flags)
@@ -415,11 +439,20 @@ bool TOpenDialog::run(plat::FileDialogKind kind)
     plat::FileDialogResult out;
     if (!plat::Dialogs().File(r, out) || out.files.isEmpty())
         return false;
-    // A name typed without an extension gets the default one.
+    // A name typed without an extension gets the default one; an open dialog
+    // takes it where the name as typed is no file, so that Open finds what
+    // Save wrote under the same typed name.
     if (kind == plat::FileDialogKind::Save && !DefaultExt.isEmpty())
         for (QString &f : out.files)
             if (ExtractFileExt(f).isEmpty())
                 f += QLatin1Char('.') + (DefaultExt.startsWith(QLatin1Char('.')) ? DefaultExt.mid(1) : DefaultExt);
+    if (kind == plat::FileDialogKind::Open) {
+        const QString ext = plat::DefaultSuffix(DefaultExt, Filter, out.filterIndex);
+        for (QString &f : out.files)
+            if (!ext.isEmpty() && ExtractFileExt(f).isEmpty() && !FileExists(f) &&
+                FileExists(f + QLatin1Char('.') + ext))
+                f += QLatin1Char('.') + ext;
+    }
     Files = out.files;
     FileName = out.files.front();
     FilterIndex = out.filterIndex;
