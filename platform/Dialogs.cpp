@@ -122,32 +122,23 @@ public:
         const QStringList qtFilters = filter.split(QStringLiteral(";;"));
         QString selected = r.filterIndex >= 1 && r.filterIndex <= qtFilters.size() ? qtFilters[r.filterIndex - 1]
                                                                                     : QString();
-        // A name typed without its extension gets the one the dialog names,
-        // in the open dialog as in the save dialog: Open finds what Save wrote.
-        // Set up in the order Qt's own helpers use: the mode first, then the
-        // folder and the name proposed, then the filter.
-        QFileDialog dialog(parent, r.title, QString(), filter);
+        const QString start = r.fileName.isEmpty() ? r.initialDir : plat::JoinPath(r.initialDir, r.fileName);
+        QStringList files;
         if (r.kind == plat::FileDialogKind::Save) {
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
+            const QString f = QFileDialog::getSaveFileName(parent, r.title, start, filter, &selected);
+            if (!f.isEmpty())
+                files << f;
+        } else if (r.multiSelect) {
+            files = QFileDialog::getOpenFileNames(parent, r.title, start, filter, &selected);
         } else {
-            dialog.setAcceptMode(QFileDialog::AcceptOpen);
-            dialog.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+            const QString f = QFileDialog::getOpenFileName(parent, r.title, start, filter, &selected);
+            if (!f.isEmpty())
+                files << f;
         }
-        dialog.setDefaultSuffix(plat::DefaultSuffix(r.defaultExt, r.filter, r.filterIndex));
-        if (!r.initialDir.isEmpty())
-            dialog.setDirectory(r.initialDir);
-        if (!r.fileName.isEmpty())
-            dialog.selectFile(r.fileName);
-        if (!selected.isEmpty())
-            dialog.selectNameFilter(selected);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        const QStringList files = dialog.selectedFiles();
         if (files.isEmpty())
             return false;
         out.files = files;
-        out.filterIndex = std::max(1, static_cast<int>(qtFilters.indexOf(dialog.selectedNameFilter())) + 1);
+        out.filterIndex = std::max(1, static_cast<int>(qtFilters.indexOf(selected)) + 1);
         return true;
     }
 

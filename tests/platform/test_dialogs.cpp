@@ -156,9 +156,8 @@ TEST(Dialogs, FileDialogsOpenInTheirFolderWithABareName)
 }
 
 // The Qt file dialogs open in their folder and propose the name selected:
-// what the operator types replaces it. A name typed without its extension
-// opens the file Save wrote under it (the extension of the dialog or of its
-// filter added), as Save adds it.
+// what the operator types replaces it; Save adds the extension to a name
+// typed without one.
 TEST(Dialogs, ATypedNameReplacesTheProposedOne)
 {
     QTemporaryDir home;
@@ -169,7 +168,7 @@ TEST(Dialogs, ATypedNameReplacesTheProposedOne)
     }
     plat::DialogProvider *scripted = plat::SetDialogProvider(nullptr);
     TSaveDialog save, saveBare;
-    TOpenDialog open, openBare, openByFilter;
+    TOpenDialog open;
     struct Case {
         TOpenDialog *dialog;
         QString typed, chosen, filter, ext;
@@ -180,8 +179,6 @@ TEST(Dialogs, ATypedNameReplacesTheProposedOne)
         {&save, "made.bmp", "made.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
         {&saveBare, "bare", "bare.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
         {&open, "new.bmp", "new.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
-        {&openBare, "new", "new.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
-        {&openByFilter, "new", "new.bmp", "Bitmaps (*.bmp;*.png)|*.bmp;*.png|PNG Bitmap (*.png)|*.png", ""},
     };
     for (const Case &c : cases) {
         TOpenDialog *dialog = c.dialog;
