@@ -60,8 +60,9 @@ TCalibEvaluation EvaluateCalibTarget(const TCalibTargetReading &r, const double 
 TCalibModeSetup CalibModeSetup(int k, const TCalibModeInputs &in)
 {
     TCalibModeSetup s;
+    // The message names the position wanted: 9 position 1, 8 position 2.
     s.Flap = QLatin1Char('1');
-    s.Message = 8;
+    s.Message = 9;
     s.LedPower = in.Power3D;
     const int printShutter = PrintShutterTable[0];
     switch (k) {
@@ -74,6 +75,7 @@ TCalibModeSetup CalibModeSetup(int k, const TCalibModeInputs &in)
         }
         s.Flip = true;
         s.Flap = QLatin1Char('2');
+        s.Message = 8;
         s.LedMask = ledmask::Deg32;
         break;
     case 2:
@@ -82,6 +84,7 @@ TCalibModeSetup CalibModeSetup(int k, const TCalibModeInputs &in)
         s.Gain = in.RGBGainEdit + D3GainOffsetTable[k == 2 ? 1 : 5];
         s.Mirror = s.Flip = true;
         s.Flap = QLatin1Char('2');
+        s.Message = 8;
         s.LedMask = ledmask::Deg32;
         break;
     case 3:
@@ -119,7 +122,6 @@ TCalibModeSetup CalibModeSetup(int k, const TCalibModeInputs &in)
         s.Shutter = TRShutterTable[5];
         s.Gain = in.GainEdit;
         s.Mirror = s.Flip = true;
-        s.Message = 9;
         s.LedMask = ledmask::Trans;
         s.LedPower = 0;
         break;

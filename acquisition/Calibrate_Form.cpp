@@ -31,6 +31,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TCalibFrm *CalibFrm = nullptr;
 
 namespace {
@@ -362,6 +364,12 @@ void TCalibFrm::FormActivate()
         if (fullv >= 1) {
             for (QWidget *w : serviceOnly)
                 w->show();
+            // The panel is as wide as the service rows it shows now (the gain
+            // and LED edits side by side): none is cut at its right edge.
+            if (auto *box = findChild<QScrollArea *>(QStringLiteral("DataScrollBox")); box && box->widget())
+                box->setMinimumWidth(std::max(box->minimumWidth(),
+                                              box->widget()->minimumSizeHint().width() +
+                                                  box->verticalScrollBar()->sizeHint().width() + 2 * box->frameWidth()));
             LEDPowerGrp->SetItemIndex(0);
             CALMANList->setCurrentRow(0);
         } else {

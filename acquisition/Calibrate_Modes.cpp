@@ -192,6 +192,13 @@ void TCalibFrm::ConvertOldToNew(const QString &Inifile)
     const QString s = QStringLiteral("KAVR3");
     if (GetPrivateProfileInt(s, QStringLiteral("GGAIN"), 0, Inifile) != 0)
         return;
+    // Relative gains of 0 (the settings as installed) are the gains GAIN
+    // gives either way: there is nothing old to convert, so nothing is asked
+    // and the file stays as it is.
+    if (GetPrivateProfileInt(s, QStringLiteral("D3GAIN"), 0, Inifile) == 0 &&
+        GetPrivateProfileInt(s, QStringLiteral("REFGAIN"), 0, Inifile) == 0 &&
+        GetPrivateProfileInt(s, QStringLiteral("RGBGAIN"), 0, Inifile) == 0)
+        return;
     if (MessageBox(QStringLiteral("Convert old style calibration data to new style calibration data?"),
                    QStringLiteral("CALIBRATION"), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         StoreSetting(Inifile, s, QStringLiteral("GGAIN"), 0);

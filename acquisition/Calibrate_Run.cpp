@@ -84,7 +84,9 @@ void TCalibFrm::PreviewbtnClick()
         FrmDriverList->SelectItem(VideoDriverName, QStringLiteral("1280x1024"), s.Shutter, s.Gain, s.Mirror, s.Flip);
     FrmPreview->SetShutterSpeed(s.Shutter, s.Gain, s.Mirror, s.Flip);
     if (FrmRS && FrmRS->DeviceReady) {
-        if (!s.Flap.isNull() && FrmRS->GetKlappe() != s.Flap)
+        // The flap as it is now: the state last reported may be from before
+        // the sample of this mode was laid.
+        if (!s.Flap.isNull() && FrmRS->ReadKlappe() != s.Flap)
             MessageBox(LangMessage(s.Message), Application.GetTitle(), MB_OK);
         FrmRS->SetLED(s.LedMask, s.LedPower);
     }

@@ -11,6 +11,7 @@
 #include "PrintFrm.h"
 #include "SysUtils.h"
 #include "WaitCursor.h"
+#include "WindowRules.h"
 #include "main.h"
 #include "motiondetect.h"
 
@@ -243,6 +244,8 @@ void TFrmImgCompare::Execute(QWidget *Owner)
     auto *f = new TFrmImgCompare(Owner);
     FrmImgCompare = f;
     f->SetLanguage();
+    // Fitted onto the screen, it leaves the main window's menus within reach.
+    plat::KeepMenuBarFree(f, Owner);
     f->exec();
     delete f;
 }

@@ -116,19 +116,19 @@ TColumnStats ColumnStats(const QVector<QStringList> &rows, const QString &refere
         TValuePoint p;
         if (!ReadTimeStamp(row.value(0), p.X))
             continue;
-        // An empty or unreadable cell is no value: no point (a measured 0 is one).
+        // An empty or unreadable cell is no value, and neither is a 0 (the
+        // statistics leave it out): no point either, so that the chart shows
+        // what the grid's figures and counts are made of.
         if (!HasValueText(row.value(col)))
             continue;
         p.Y = ParseValueText(row.value(col));
-        if (!std::isfinite(p.Y))
+        if (!std::isfinite(p.Y) || p.Y == 0)
             continue;
         p.Label = row.value(0);
         s.Points.append(p);
-        if (p.Y != 0) {
-            s.Add(p.Y);
-            s.Max = std::max(s.Max, p.Y);
-            s.Min = std::min(s.Min, p.Y);
-        }
+        s.Add(p.Y);
+        s.Max = std::max(s.Max, p.Y);
+        s.Min = std::min(s.Min, p.Y);
     }
     return s;
 }

@@ -45,8 +45,8 @@ struct TValuePoint {
     QString Label;
 };
 
-// A column of the rows of one reference: every point, and the statistics of
-// the values that are not 0 (a 0, also an empty cell, is plotted, not counted).
+// A column of the rows of one reference: the values that are not 0, as points
+// and as statistics (a 0, an empty or an unreadable cell is neither).
 struct TColumnStats : TSampleSums {
     QVector<TValuePoint> Points;
     double Max = 0;    // never below 0

@@ -386,6 +386,9 @@ public:
     void ShowDSI();
     // No dot measured: " - -" for the diameters and the index, no icon.
     void ClearDotShapeReading();
+    // The reading shown goes, and with it its cross-section: the chosen 3-D
+    // reference's picture shows in its place, or none.
+    void ForgetDotShapeReading();
     // Measures the dot at (X, Y) of ibild3D (image pixels; DragX the top
     // circle's drag end) and shows it; false, showing nothing, when no dot is found there.
     bool DotShapeReading(int X, int Y, int DragX, bool Draw);

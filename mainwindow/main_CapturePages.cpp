@@ -21,9 +21,9 @@ void DotShapePage(TFrmMain &m, TFrmPreview &p, const TSeries &s)
     if (!out.LadderStatus.isEmpty())
         m.SetStatusPanel(11, out.LadderStatus);
     m.CenterSB(m.DotShapeScrollbox);
-    // Without a 3-D reference in force the cross-section has nothing to show.
-    if (!m.RefInForce.Present())
-        m.QuerSchnImg->hide();
+    // A new picture: no dot of it is measured yet, and the cross-section
+    // shows the reference in force or nothing.
+    m.ForgetDotShapeReading();
 }
 
 void ColorPage(TFrmMain &m, TFrmPreview &p, const TSeries &s)

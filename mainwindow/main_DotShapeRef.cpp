@@ -193,6 +193,20 @@ void TFrmMain::ReloadAnalysisSettings()
     UseDepths(depth[0], depth[1], depth[2]);
 }
 
+void TFrmMain::ForgetDotShapeReading()
+{
+    ClearDotShapeReading();
+    // The reading shown goes with its cross-section: the reference in force
+    // shows in its place, or nothing.
+    if (RefInForce.Present() && !RefInForce.Picture.Empty()) {
+        QuerSchnImgPicture = RefInForce.Picture;
+        ShowCrossSection();
+        QuerSchnImg->show();
+    } else {
+        QuerSchnImg->hide();
+    }
+}
+
 void TFrmMain::ShowDepthCaptions()
 {
     const QString text = LangText(LangSection(QStringLiteral("MEASRESULT")) + 9);

@@ -6,7 +6,10 @@
 #include "Controls.h"
 #include "DialogControls.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -19,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +33,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -100,6 +106,44 @@ QWidget *addTab(QTabWidget *pages, const char *name, const QString &caption)
     return tab;
 }
 
+// The mouse wheel over a side panel scrolls the panel. A spin box, drop-down
+// list or slider under the pointer changes only once the operator has put
+// the focus on it: a turn of the wheel meant to scroll must not change a
+// plate type, a reference or a setting that happens to pass under it.
+class SidePanelWheel : public QObject {
+public:
+    SidePanelWheel(QObject *parent, std::initializer_list<QScrollArea *> boxes)
+        : QObject(parent), boxes_(boxes.begin(), boxes.end())
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Wheel || !o->isWidgetType())
+            return false;
+        QWidget *control = nullptr;
+        for (QWidget *p = static_cast<QWidget *>(o); p && !control; p = p->isWindow() ? nullptr : p->parentWidget())
+            if (qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSlider *>(p))
+                control = p;
+        if (!control || control->hasFocus())
+            return false;
+        for (QScrollArea *box : boxes_) {
+            if (!box || !box->isAncestorOf(control))
+                continue;
+            QScrollBar *bar = box->verticalScrollBar();
+            if (control == bar || control == box->horizontalScrollBar())
+                return false;
+            QCoreApplication::sendEvent(bar, e);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QScrollArea>> boxes_;
+};
+
 } // namespace
 
 void TFrmMain::BuildForm()
@@ -126,7 +170,8 @@ void TFrmMain::BuildForm()
     auto *left = Named(new QWidget(central), "LeftPanel");
     left->setFixedWidth(230);
     BuildLeftPanels(left);
-    body->addWidget(sideBox(left, "LeftScrollBox", 230));
+    QScrollArea *leftBox = sideBox(left, "LeftScrollBox", 230);
+    body->addWidget(leftBox);
 
     ImgPageControl = Named(new QTabWidget(central), "ImgPageControl");
     BuildPages();
@@ -135,7 +180,9 @@ void TFrmMain::BuildForm()
     RESPanel = Panel(central, "RESPanel");
     RESPanel->setFixedWidth(260);
     BuildResultPanel(RESPanel);
-    body->addWidget(sideBox(RESPanel, "RESScrollBox", 260));
+    QScrollArea *resultBox = sideBox(RESPanel, "RESScrollBox", 260);
+    body->addWidget(resultBox);
+    qApp->installEventFilter(new SidePanelWheel(this, {leftBox, resultBox}));
     layout->addLayout(body, 1);
     setCentralWidget(central);
 
@@ -208,7 +255,9 @@ void TFrmMain::BuildHeader(QWidget *parent)
     StainLevelBtn = Button(tools, "StainLevelBtn", QStringLiteral("Stain Level"));
     Alternativebtn = Button(tools, "Alternativebtn", QStringLiteral("Alternative F5"));
     AlternativeCBox = Named(new QComboBox(tools), "AlternativeCBox");
-    AlternativeCBox->setMinimumWidth(60);
+    // Room for a whole entry ("12: 100.0%"): a class's number and its dot area.
+    AlternativeCBox->setMinimumContentsLength(10);
+    AlternativeCBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CalcManbtn = Button(tools, "CalcManbtn", QStringLiteral("&Select"));
     LineWidthbtn = Button(tools, "LineWidthbtn", QStringLiteral("&Line width"));
     CalcMultiLinebtn = Button(tools, "CalcMultiLinebtn", QStringLiteral("&Line width"));

@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +174,9 @@ void TFrmMain::FileOpenBtnClick(QObject *Sender)
         FrmPreview->VideoStatus = 4;
     const TLoadDialogSetup dlg = LoadDialogFor(kind);
     if (!dlg.Keep) {
+        // The page's images folder, made as Save makes it: a folder that is
+        // missing would send the dialog to the last folder it saw.
+        QDir().mkpath(HomeDir + dlg.Folder);
         LoadBMPDlg->InitialDir = HomeDir + dlg.Folder;
         LoadBMPDlg->Title = LangText(LangSection(QStringLiteral("OPENPICDLG")) + dlg.TitleLine);
     }

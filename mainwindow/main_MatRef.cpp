@@ -3,6 +3,7 @@
 #include "main.h"
 
 #include "Application.h"
+#include "WindowRules.h"
 
 #include <QAction>
 
@@ -18,7 +19,10 @@ void TFrmMain::ReportReference1Click()
     if (!FrmMatRef)
         return;
     FrmMatRef->SetPlateTypes();
+    const bool shown = FrmMatRef->isVisible();
     FrmMatRef->show();
+    if (!shown)
+        plat::KeepMenuBarFree(FrmMatRef, this);
     FrmMatRef->raise();
     FrmMatRef->activateWindow();
 }

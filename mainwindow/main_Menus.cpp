@@ -6,6 +6,7 @@
 #include "Paths.h"
 #include "Tintorra.h"
 #include "WOIDList.h"
+#include "WindowRules.h"
 #include "main_Peers.h"
 
 #include <QAction>
@@ -24,7 +25,10 @@ void TFrmMain::Tintorra1Click()
         connect(WOIDListFrm, &QObject::destroyed, [] { WOIDListFrm = nullptr; });
     }
     TintorraFrm->SetLanguage();
+    const bool shown = TintorraFrm->isVisible();
     TintorraFrm->show();
+    if (!shown)
+        plat::KeepMenuBarFree(TintorraFrm, this);
     TintorraFrm->raise();
 }
 
@@ -34,8 +38,13 @@ void TFrmMain::JobStatistic1Click()
     if (!DirectoryExists(folder))
         ForceDirectories(folder);
     ApplyReliefUnits(ReliefUnitsOf(Units));
-    if (JobStatFrm)
+    if (JobStatFrm) {
+        const bool shown = JobStatFrm->isVisible();
         JobStatFrm->show();
+        // Placed as it shows itself, it still leaves the main window's menus within reach.
+        if (!shown)
+            plat::KeepMenuBarFree(JobStatFrm, this);
+    }
 }
 
 void TFrmMain::ResultStatistics1Click()
@@ -43,7 +52,10 @@ void TFrmMain::ResultStatistics1Click()
     if (!FrmResStat)
         return;
     FrmResStat->CalcbtnClick();
+    const bool shown = FrmResStat->isVisible();
     FrmResStat->show();
+    if (!shown)
+        plat::KeepMenuBarFree(FrmResStat, this);
 }
 
 void TFrmMain::ConnectMenuOpeners()

@@ -312,7 +312,7 @@ void TFrmMain::ImgTransMouseDown(TMouseButton Button, TShiftState Shift, int X, 
         return;
     }
     // Selecting and measuring lines only drag; otherwise the press edits a class.
-    if (MessMode == MANMODE || MessMode == STRIPMODE)
+    if (MessMode == MANMODE || MessMode == STRIPMODE || MessMode == MULTISTRIPMODE)
         return;
     const TPoint p = ImagePoint(X, Y, zoomon);
     if (LockScreenRuling < 2)
@@ -324,7 +324,10 @@ void TFrmMain::ImgTransMouseDown(TMouseButton Button, TShiftState Shift, int X, 
 void TFrmMain::EditResultClass(TShiftState Shift, TPoint p, int Page)
 {
     PSortedDotList cls = CurrentClass;
-    if (!cls)
+    // The multi-line mode measures lines: a class shown before it (the
+    // hand-made one of a Select session) is not edited, and the widths
+    // measured stay shown.
+    if (!cls || MessMode == MULTISTRIPMODE)
         return;
     // The Reflection and 4Color pages edit only with Ctrl or Shift held.
     if (Page != 0 && !Shift.Ctrl && !Shift.Shift)

@@ -34,6 +34,7 @@ void TFrmMain::OffsetSpecial1Click()
     LockScreenRulingImgClick();
     MessMode = mode;
     plat::PlaceWindow(FrmOffset, plat::Placement(this).topLeft() + QPoint(30, 300)); // kept whole on the screen
+    plat::KeepMenuBarFree(FrmOffset, this);
     FrmOffset->show();
     PreviewbtnClick();
 }

@@ -322,10 +322,8 @@ void TFrmMain::ForgetShownResults()
     SetAltResult(nullptr);
     // A dot measured on the Dot Shape page goes with its cross-section (a
     // loaded 3-D reference's values stay).
-    if (DotReadingShown) {
-        ClearDotShapeReading();
-        QuerSchnImg->hide();
-    }
+    if (DotReadingShown)
+        ForgetDotShapeReading();
     // The spin and centre buttons adjust a measured dot; the next one enables them.
     for (QWidget *w : std::initializer_list<QWidget *>{SB10, SB30, SB60, DX10, DX30, DX60})
         w->setEnabled(false);

@@ -149,8 +149,8 @@ void TFrmMain::StartPreview(int Index)
             flapMessage(QLatin1Char('1'), 9);
         } else if (page == DotShapeTab) {
             TopSB(DotShapeScrollbox);
-            for (QLabel *l : {ResDiameter10, ResDiameter30, ResDiameter60, ResAlpha3D})
-                l->setText(QStringLiteral(" - -"));
+            // The dot measured goes with its cross-section.
+            ForgetDotShapeReading();
             DiamText->setText(QStringLiteral("- - . -"));
             HeightText->setText(QStringLiteral("- - . -"));
             AngleText->setText(QStringLiteral("- - °"));

@@ -67,6 +67,8 @@ void TFrmMain::OpenReportWindow(QWidget *page)
     TFrmReports &r = *FrmReports;
     r.Reportspages->setCurrentWidget(page);
     plat::PlaceWindow(&r, plat::Placement(this).topLeft() + QPoint(30, 300)); // kept whole on the screen
+    // Moved up to fit, it still leaves the main window's menus within reach.
+    plat::KeepMenuBarFree(&r, this);
     r.LoadLists();
     r.DepthRef = 0;
     r.SolidRef = 0;

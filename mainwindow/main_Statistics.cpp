@@ -2,6 +2,7 @@
 // result the operator adds with F6.
 #include "main.h"
 
+#include "WindowRules.h"
 #include "statistic.h"
 
 #include <QAction>
@@ -15,7 +16,10 @@ void TFrmMain::Statistics1Click()
 {
     if (!FrmStatistics)
         return;
+    const bool shown = FrmStatistics->isVisible();
     FrmStatistics->show();
+    if (!shown)
+        plat::KeepMenuBarFree(FrmStatistics, this);
     FrmStatistics->raise();
     FrmStatistics->activateWindow();
 }

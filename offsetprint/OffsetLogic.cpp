@@ -33,6 +33,14 @@ QString BaseNameRefusal(const QString &name)
         .arg(name);
 }
 
+QString EdgeNothingReadText(const QString &tintChosen)
+{
+    if (tintChosen.isEmpty())
+        return QStringLiteral("No tint percentage patch is chosen: the picture shown was analysed, and no step of "
+                              "the sweep read a dot area.\nChoose a patch in the list \"Tint percentage patches\".");
+    return QStringLiteral("No step of the sweep read a dot area on the tint percentage patch \"%1\".").arg(tintChosen);
+}
+
 QString PatchFileName(int kind, int channel, int index, const QString &baseName)
 {
     return PatchLetter(kind) + QString::number(channel) + QStringLiteral("%1").arg(index, 3, 10, QLatin1Char('0')) +

@@ -101,6 +101,11 @@ struct TStretch {
 std::vector<TStretch> CutRow(const std::function<int(int)> &Label, const std::function<bool(int)> &Dark,
                              std::vector<int> *Boundaries = nullptr);
 
+// ---- edge sharpness ----
+// What the edge-sharpness run says when no step read a dot area: on the tint
+// patch chosen (its name), or, with none chosen (empty), on the picture shown.
+QString EdgeNothingReadText(const QString &tintChosen);
+
 // ---- spectrum click ----
 struct TSpectrumPick {
     double Amplitude = 0;

@@ -111,6 +111,11 @@ void TFrmOffset::CapturebtnClick()
     }
     FrmMain->iBild.SaveToFile(file);
     QListWidget *const lists[3] = {SolidList, TintList, LineList};
+    // The live picture follows: no stored patch is the one shown.
+    for (QListWidget *l : lists) {
+        l->clearSelection();
+        l->setCurrentItem(nullptr);
+    }
     AddToList(lists[kind], entry);
     FileIndex->SetValue(FileIndex->Value() + 1);
     ShowThumbnail(FrmMain->iBild);
@@ -148,6 +153,12 @@ void TFrmOffset::ShowListEntry(QListWidget *list, bool SetChannel)
     }
     if (SetChannel)
         SelectEntryChannel(item->text());
+    // The entry of the picture shown is the one chosen: another list's choice goes.
+    for (QListWidget *l : {SolidList, TintList, LineList})
+        if (l != list) {
+            l->clearSelection();
+            l->setCurrentItem(nullptr);
+        }
     FrmMain->DrawImg(FrmMain->iBild, 3);
     ShowThumbnail(FrmMain->iBild);
 }

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -89,6 +90,8 @@ void TFrmOffset::DrawDotSim(const int *r, int steps, bool dark)
 
 void TFrmOffset::AnalysebtnClick()
 {
+    // A batch tells nothing per patch; the operator's own run says when it read nothing.
+    const bool alone = !Busy();
     TBusy busy(*this);
     TFrmMain &m = *FrmMain;
     uint16_t PPI = 0;
@@ -158,7 +161,9 @@ void TFrmOffset::AnalysebtnClick()
                                     m.ResFlaeche,    m.ResPerimeter, m.ResEdgeFactor};
         for (int col = 0; col < 6; ++col)
             Resgrid->SetCell(col + 1, i, results[col]->text());
-        DotSeries->append(i, ParseValueText(m.DotAreaResult->text()));
+        // A step that read no dot area ("- -.-%") has no point: 0 % would look like a reading.
+        if (HasValueText(m.DotAreaResult->text()))
+            DotSeries->append(i, ParseValueText(m.DotAreaResult->text()));
         r[i] = offset::SweepRadius(ResultBlock.Diameter, m.Units);
         m.DensTHbar->SetPosition(m.DensTHbar->Position() + 2);
         Resgrid->repaint();
@@ -171,4 +176,7 @@ void TFrmOffset::AnalysebtnClick()
     // carry the values beside the slider.
     restore.Restore();
     m.AnalysebtnClick();
+    if (alone && i > 0 && DotSeries->count() == 0)
+        MessageBox(offset::EdgeNothingReadText(TintList->currentItem() ? TintList->currentItem()->text() : QString()),
+                   Application.GetTitle(), MB_OK | MB_ICONWARNING);
 }

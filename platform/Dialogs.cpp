@@ -283,6 +283,21 @@ QStringList MasksOfFilter(const QString &filter, int index)
     return parts[at].split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+QString DefaultSuffix(const QString &defaultExt, const QString &filter, int index)
+{
+    QString ext = defaultExt.startsWith(QLatin1Char('.')) ? defaultExt.mid(1) : defaultExt;
+    if (ext.isEmpty()) {
+        const QStringList masks = MasksOfFilter(filter, index);
+        const QString first = masks.isEmpty() ? QString() : masks.front().trimmed();
+        if (first.startsWith(QStringLiteral("*.")))
+            ext = first.mid(2);
+    }
+    // A mask's extension with a wildcard in it names no one extension.
+    if (ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')))
+        ext.clear();
+    return ext;
+}
+
 } // namespace plat
 
 int MessageBox(const QString &Text, const QString &Caption, unsigned Flags)
@@ -415,11 +430,20 @@ bool TOpenDialog::run(plat::FileDialogKind kind)
     plat::FileDialogResult out;
     if (!plat::Dialogs().File(r, out) || out.files.isEmpty())
         return false;
-    // A name typed without an extension gets the default one.
+    // A name typed without an extension gets the default one; an open dialog
+    // takes it where the name as typed is no file, so that Open finds what
+    // Save wrote under the same typed name.
     if (kind == plat::FileDialogKind::Save && !DefaultExt.isEmpty())
         for (QString &f : out.files)
             if (ExtractFileExt(f).isEmpty())
                 f += QLatin1Char('.') + (DefaultExt.startsWith(QLatin1Char('.')) ? DefaultExt.mid(1) : DefaultExt);
+    if (kind == plat::FileDialogKind::Open) {
+        const QString ext = plat::DefaultSuffix(DefaultExt, Filter, out.filterIndex);
+        for (QString &f : out.files)
+            if (!ext.isEmpty() && ExtractFileExt(f).isEmpty() && !FileExists(f) &&
+                FileExists(f + QLatin1Char('.') + ext))
+                f += QLatin1Char('.') + ext;
+    }
     Files = out.files;
     FileName = out.files.front();
     FilterIndex = out.filterIndex;

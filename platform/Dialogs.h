@@ -121,6 +121,10 @@ DocumentOpener SetDocumentOpener(DocumentOpener opener);
 QString QtFilterFromFilter(const QString &filter);
 // The masks of filter entry index (1-based), e.g. {"*.bmp", "*.png"}.
 QStringList MasksOfFilter(const QString &filter, int index);
+// The extension (without the dot) a name typed without one gets: the
+// dialog's default extension, else that of the chosen filter entry's first
+// mask when it names one ("*.bmp" gives "bmp", "*.*" none).
+QString DefaultSuffix(const QString &defaultExt, const QString &filter, int index);
 
 } // namespace plat
 

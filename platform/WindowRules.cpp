@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QResizeEvent>
@@ -320,6 +321,35 @@ void PlaceWindow(QWidget *w, QPoint p)
 {
     MoveFrameTo(w, p);
     FitOnScreen(w);
+}
+
+void KeepBelow(QWidget *w, int y)
+{
+    const QRect at = Placement(w);
+    const QRect area = AvailableArea(w);
+    if (at.top() >= y || area.isEmpty())
+        return;
+    const QMargins m = FrameMargins(w);
+    const int room = area.top() + area.height() - y - m.top() - m.bottom();
+    QSize inside = w->size();
+    if (inside.height() > room)
+        inside.setHeight(std::max(room, w->minimumHeight()));
+    if (inside != w->size())
+        w->resize(inside);
+    const int frameHeight = inside.height() + m.top() + m.bottom();
+    const int top = std::max(area.top(), std::min(y, area.top() + area.height() - frameHeight));
+    MoveFrameTo(w, QPoint(at.left(), top));
+}
+
+void KeepMenuBarFree(QWidget *w, const QWidget *owner)
+{
+    if (!w || !owner || !owner->isVisible())
+        return;
+    for (const QMenuBar *bar : owner->findChildren<QMenuBar *>())
+        if (bar->window() == owner && bar->isVisible()) {
+            KeepBelow(w, bar->mapToGlobal(QPoint(0, bar->height())).y());
+            return;
+        }
 }
 
 void InstallWindowRules(QApplication &app)

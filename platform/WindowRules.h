@@ -44,6 +44,17 @@ void FitOnScreen(QWidget *w);
 // offset from another keeps that offset where it fits.
 void PlaceWindow(QWidget *w, QPoint p);
 
+// Keeps the window's frame below the global y, e.g. the bottom of another
+// window's menu bar that it must leave free: a window whose frame starts
+// above y moves down to it and, where it would then reach below the
+// available area, gets shorter (as far as its minimum size allows; a
+// window that cannot is moved up again only as far as it must).
+void KeepBelow(QWidget *w, int y);
+// A window opening over owner leaves owner's menu bar free (KeepBelow its
+// bottom), so that the owner's menus stay within reach. Nothing moves beside
+// a hidden owner.
+void KeepMenuBarFree(QWidget *w, const QWidget *owner);
+
 // The rules for every top-level window of the application: fitted on its
 // screen when it is shown (and again once the window manager has framed it);
 // stay-on-top windows normal while a modal window is up. Installed once.

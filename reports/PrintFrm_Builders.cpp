@@ -7,6 +7,7 @@
 #include "CalibLogic.h"
 #include "Calibrate.h"
 #include "PrintFrm_Canvas.h"
+#include "PrintFrm_Logic.h"
 #include "main.h"
 #include "mymath.h"
 #include "reports_Kit.h"
@@ -68,7 +69,12 @@ void TFrmPrint::CalibPDF(TPDFDocument &HPDF, TBitmap &abmp)
     pair(266, text(c.ScreenRulingLabel), text(c.LcmResult));
     pair(276, QStringLiteral("PPI:"), text(c.PPILabel).mid(4));
     pair(286, text(c.Brightnesslabel), text(c.BSLabel));
-    HPDF.UnicodeTextOut(280, 306, mainCaption());
+    // The device line (the main window's caption) goes on under itself
+    // rather than off the page's right edge.
+    const QStringList device =
+        FitLines(mainCaption(), kPDFPageWidth - 24 - 280, [&HPDF](const QString &t) { return HPDF.TextWidth(t); });
+    for (int i = 0; i < device.size(); ++i)
+        HPDF.UnicodeTextOut(280, 306 + 10 * i, device[i]);
     // Without a verdict no icon, as on the printed page (not the fail icon).
     const int icon = shown(c.ImgFail) ? 0 : shown(c.ImgWarning) ? 1 : shown(c.ImgOK) ? 2 : -1;
     if (icon >= 0)
@@ -100,7 +106,10 @@ void TFrmPrint::CalibAusgabe(TPrintCanvas &Ziel, int ImgWidth, int ImgHeight)
     pair(-830, text(c.ScreenRulingLabel), text(c.LcmResult));
     Ziel.TextOut(1400, -870, text(c.PPILabel));
     pair(-910, text(c.Brightnesslabel), text(c.BSLabel));
-    Ziel.TextOut(1400, -1010, mainCaption());
+    const QStringList device = FitLines(mainCaption(), Ziel.WidthMm() * 10 - 1400,
+                                        [&Ziel](const QString &t) { return Ziel.TextWidth(t); });
+    for (int i = 0; i < device.size(); ++i)
+        Ziel.TextOut(1400, -1010 - 40 * i, device[i]);
     const int icon = shown(c.ImgFail) ? 0 : shown(c.ImgWarning) ? 1 : shown(c.ImgOK) ? 2 : -1;
     if (icon >= 0)
         PrintBmp(Ziel, TRect{1400, -1110, 1550, -1260}, ImageList1[icon]);

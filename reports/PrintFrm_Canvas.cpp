@@ -44,6 +44,12 @@ void TPrintCanvas::SetBold(bool bold)
     font_.setBold(bold);
 }
 
+double TPrintCanvas::TextWidth(const QString &text) const
+{
+    const QFontMetricsF fm(font_, p_.device());
+    return scale_ > 0 ? fm.horizontalAdvance(text) / scale_ : 0;
+}
+
 void TPrintCanvas::TextOut(int x, int y, const QString &text)
 {
     log_.push_back({Drawn::Text, text, {x, y, x, y}, {}});

@@ -35,6 +35,8 @@ public:
     void SetPenColor(const QColor &c) { penColor_ = c; }
     void SetPenWidth(int w) { penWidth_ = w; }
     void TextOut(int x, int y, const QString &text);
+    // Width of a text in the current font, in page units.
+    double TextWidth(const QString &text) const;
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
     // Stretches a picture into r (Left, Top, Right, Bottom in page units;

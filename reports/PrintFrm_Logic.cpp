@@ -64,6 +64,24 @@ QString PrintStamp(TDateTime now)
     return QString(stamp).replace(QLatin1Char(' '), QLatin1Char('0'));
 }
 
+QStringList FitLines(const QString &text, double width, const std::function<double(const QString &)> &measure)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || measure(longer) <= width) {
+            line = longer;
+        } else {
+            lines << line;
+            line = word;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
 QString PrintFilePrefix(bool calibration, int serialNo)
 {
     if (!calibration)

@@ -5,6 +5,9 @@
 #include "Runtime.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 #include <vector>
 
 // Print items: entries of the print window's list. 0..15 make one
@@ -63,6 +66,10 @@ std::vector<TPrintItemState> PrintItemsForPage(const TPrintPage &p, int count);
 
 // "yyyymmdd_hhmmss" of a moment.
 QString PrintStamp(TDateTime now);
+// A text broken at its blanks into lines no wider than width as measure
+// gives it (a word wider than that alone on its line): a line that would
+// run off the page's edge goes on under the one before.
+QStringList FitLines(const QString &text, double width, const std::function<double(const QString &)> &measure);
 // "00042V_" for the calibration report of serial number 42, else empty.
 QString PrintFilePrefix(bool calibration, int serialNo);
 

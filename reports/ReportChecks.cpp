@@ -171,7 +171,7 @@ history::TLaserHistory LaserHistoryOf(const TLaserCheckReport &shown, const QStr
     h.MinDotRuling = c.MinDot.Ruling;
     h.RulingUnit = c.RulingUnit;
     h.ImageSetter = c.ImageSetter;
-    h.Material = c.Material.Text;
+    h.Material = c.Material.NoneChosen ? QString() : c.Material.Text;
     h.Power = c.Power;
     h.Speed = c.Speed;
     h.DateTime = when;
@@ -202,7 +202,7 @@ history::TPlateHistory PlateHistoryOf(const TPlateCheckReport &c, const QString 
     h.TO = c.TO;
     h.Depth = c.Relief;
     h.ImageSetter = c.ImageSetter;
-    h.Material = c.Material.Text;
+    h.Material = c.Material.NoneChosen ? QString() : c.Material.Text;
     h.DateTime = when;
     h.JobID = c.JobID;
     h.HasStructure = c.HasStructure;

@@ -34,6 +34,9 @@ struct TReportPanel {
 // no choice, the closing entry or a name the table no longer holds).
 struct TReportMaterialChoice {
     QString Text, XmlName;
+    // The list's closing entry (or nothing) is shown: no material is chosen,
+    // and the history lines carry none (its text is no material's name).
+    bool NoneChosen = false;
     std::optional<TReportMaterial> Record;
     int Units = 1; // the main window's units choice the references are shown in
 };

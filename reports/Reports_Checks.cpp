@@ -43,6 +43,7 @@ TReportMaterialChoice Choice(const QComboBox *c, std::optional<TReportMaterial> 
     TReportMaterialChoice m;
     m.Text = c->currentText();
     m.XmlName = XmlMaterialName(c->currentText(), c->currentIndex(), c->count());
+    m.NoneChosen = c->currentText().isEmpty() || c->currentIndex() < 0 || c->currentIndex() >= c->count() - 1;
     m.Record = std::move(record);
     m.Units = FrmMain ? FrmMain->Units : 1;
     return m;

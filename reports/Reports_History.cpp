@@ -188,6 +188,8 @@ void TFrmReports::BuildHistoryChart(QWidget *page)
     auto *bottom = new QDateTimeAxis(chart);
     bottom->setObjectName(QStringLiteral("BottomAxis"));
     bottom->setFormat(QStringLiteral("dd:MM"));
+    // The labels are dates written day:month, which alone read as times.
+    bottom->setTitleText(QStringLiteral("Date (day:month)"));
     auto *left = new QValueAxis(chart);
     left->setObjectName(QStringLiteral("LeftAxis"));
     auto *right = new QValueAxis(chart);

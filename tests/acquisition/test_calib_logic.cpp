@@ -104,22 +104,23 @@ TEST(CalibLogic, CameraAndLedOfEachMode)
         bool mirror, flip;
         char flap;
         int mask, power;
+        int message; // the language file's message when the flap is elsewhere: it names the position wanted
     } cases[] = {
-        {0, TRShutterTable[5], 40, true, true, '1', 0x0040, 0},
-        {1, D3ShutterTable[1], 40, false, true, '2', 0x1000, 77},
-        {2, D3ShutterTable[1], 50 + D3GainOffsetTable[1], true, true, '2', 0x1000, 77},
-        {3, ReflShutterTable[0], 50 + ReflGainOffsetTable[0], PageMirror[1], PageFlip[1], '1', 0x0700, 77},
-        {4, ReflShutterTable[6], 50 + ReflGainOffsetTable[2], PageMirror[1], PageFlip[1], '1', 0x0700, 77},
+        {0, TRShutterTable[5], 40, true, true, '1', 0x0040, 0, 9},
+        {1, D3ShutterTable[1], 40, false, true, '2', 0x1000, 77, 8},
+        {2, D3ShutterTable[1], 50 + D3GainOffsetTable[1], true, true, '2', 0x1000, 77, 8},
+        {3, ReflShutterTable[0], 50 + ReflGainOffsetTable[0], PageMirror[1], PageFlip[1], '1', 0x0700, 77, 9},
+        {4, ReflShutterTable[6], 50 + ReflGainOffsetTable[2], PageMirror[1], PageFlip[1], '1', 0x0700, 77, 9},
         {6, PrintShutterTable[0] + ChannelShutterAdd[1], 50 + ChannelGainAdd[1] + 3, PageMirror[3], PageFlip[3], '1',
-         0x4000, 77},
+         0x4000, 77, 9},
         {7, PrintShutterTable[0] + ChannelShutterAdd[0], 50 + ChannelGainAdd[0] + 3, PageMirror[3], PageFlip[3], '1',
-         0x2000, 77},
+         0x2000, 77, 9},
         {8, PrintShutterTable[0] + ChannelShutterAdd[2], 50 + ChannelGainAdd[2] + 3, PageMirror[3], PageFlip[3], '1',
-         0x8000, 77},
+         0x8000, 77, 9},
         {9, PrintShutterTable[0] + ChannelShutterAdd[2], 50 + ChannelGainAdd[2], PageMirror[3], PageFlip[3], '1', 0x0700,
-         77},
-        {10, D3ShutterTable[6], 60, PageMirror[6], PageFlip[6], 0, 0x0700, 77},
-        {11, D3ShutterTable[5], 50 + D3GainOffsetTable[5], true, true, '2', 0x1000, 77},
+         77, 9},
+        {10, D3ShutterTable[6], 60, PageMirror[6], PageFlip[6], 0, 0x0700, 77, 0},
+        {11, D3ShutterTable[5], 50 + D3GainOffsetTable[5], true, true, '2', 0x1000, 77, 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.k);
@@ -131,6 +132,7 @@ TEST(CalibLogic, CameraAndLedOfEachMode)
         EXPECT_EQ(s.Flap, c.flap ? QChar(QLatin1Char(c.flap)) : QChar());
         EXPECT_EQ(s.LedMask, c.mask);
         EXPECT_EQ(s.LedPower, c.power);
+        EXPECT_EQ(s.Message, c.message);
     }
     // The 3-D target at a high gain edit: five shutter steps longer, gain - 127.
     in.GainEdit = 150;

@@ -43,7 +43,7 @@ TEST(JobStatViewLogic, TimeStampsInTheProgramsFormat)
         EXPECT_FALSE(ReadTimeStamp(QLatin1String(bad), dt)) << bad;
 }
 
-TEST(JobStatViewLogic, OnlyTheReferencesReadableRowsCountAndZerosArePlottedOnly)
+TEST(JobStatViewLogic, OnlyTheReferencesReadableNonZeroValuesArePlottedAndCounted)
 {
     const QVector<QStringList> rows = {
         {"14.12.2026 08:00:00", "op", "Ref A", "60", "10%"},
@@ -56,11 +56,11 @@ TEST(JobStatViewLogic, OnlyTheReferencesReadableRowsCountAndZerosArePlottedOnly)
         {"14.12.2026 12:00:00", "op", "ref a", "60", "40"},
     };
     const jobstatview::TColumnStats s = ColumnStats(rows, QStringLiteral("Ref A"), 4);
-    // An empty cell and a placeholder are no values: no point; a measured 0 is plotted.
-    ASSERT_EQ(s.Points.size(), 3);
-    EXPECT_EQ(s.Points[1].Y, 0.0);
-    EXPECT_EQ(s.Points[1].Label, QStringLiteral("14.12.2026 10:30:00"));
-    EXPECT_EQ(s.Points[2].Label, QStringLiteral("14.12.2026 11:00:00"));
+    // An empty cell, a placeholder and a 0 are no values: no point, not
+    // counted; the points are what the statistics are made of.
+    ASSERT_EQ(s.Points.size(), 2);
+    EXPECT_EQ(s.Points[0].Label, QStringLiteral("14.12.2026 08:00:00"));
+    EXPECT_EQ(s.Points[1].Label, QStringLiteral("14.12.2026 11:00:00"));
     EXPECT_EQ(s.N, 2);
     EXPECT_DOUBLE_EQ(s.Mean(), 11.0);
     EXPECT_DOUBLE_EQ(s.Max, 12.0);
@@ -152,7 +152,7 @@ TEST_F(JobStatViewWindow, StatisticsPerColumnOfTheChosenReference)
     for (int row = 4; row <= 5; ++row)
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(d.Cell(c, row), QString()) << c << " " << row;
-    EXPECT_EQ(v->Series[0]->count(), 3) << "the zero is plotted";
+    EXPECT_EQ(v->Series[0]->count(), 2) << "the zero is neither counted nor plotted";
     EXPECT_EQ(v->Series[0]->name(), QStringLiteral("10.00%"));
     EXPECT_EQ(v->PlateNum->text(), QStringLiteral("Dot Area % Ref A: 3"));
     for (int k = 0; k < 5; ++k) {

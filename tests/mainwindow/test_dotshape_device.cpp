@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "Analyze.h"
+#include "BitmapCompare.h"
 #include "Analyze_DotShape.h"
 #include "DotShapeLogic.h"
 #include "Analyze_Settings.h"
@@ -150,6 +151,41 @@ TEST_F(DotShapeOnDevice, TheLivePictureTakesTheReadingWithIt)
         EXPECT_TRUE(l->isHidden());
     EXPECT_FALSE(FrmMain->SB10->isEnabled());
     EXPECT_TRUE(FrmMain->QuerSchnImg->isHidden());
+}
+
+// A plate type chosen and a new capture after a dot was measured: the
+// cross-section of that dot goes with its diameters, with a 3-D reference
+// chosen or without (the reference's own picture then shows).
+TEST_F(DotShapeOnDevice, ACaptureAfterAPlateTypeChangeTakesTheCrossSectionWithIt)
+{
+    for (const bool withReference : {false, true}) {
+        SCOPED_TRACE(withReference);
+        ASSERT_NO_FATAL_FAILURE(captureSideView());
+        if (withReference) {
+            measure(topCentre());
+            FrmMain->SetDSRef->click();
+            FrmMain->DSNameEdit->setText(QStringLiteral("R8"));
+            QTest::keyClick(FrmMain->DSNameEdit, Qt::Key_Return);
+            ASSERT_EQ(FrmMain->IndexRefList->currentText(), QStringLiteral("R8"));
+        }
+        measure(topCentre());
+        ASSERT_NE(FrmMain->ResDiameter10->text(), QStringLiteral(" - -"));
+        const QImage crossSection = FrmMain->QuerSchnImg->pixmap().toImage();
+        ASSERT_FALSE(FrmMain->QuerSchnImg->isHidden());
+
+        // The type chosen, then Capture straight away (no Preview first).
+        FrmMain->PlateType3DCombo->setCurrentIndex(6);
+        FrmMain->PlateTypeTransChange(FrmMain->PlateType3DCombo);
+        ASSERT_NO_FATAL_FAILURE(captureByTrigger());
+        EXPECT_EQ(FrmMain->ResDiameter10->text(), QStringLiteral(" - -"));
+        if (FrmMain->QuerSchnImg->isHidden())
+            continue;
+        const QImage shown = FrmMain->QuerSchnImg->pixmap().toImage();
+        EXPECT_FALSE(shown == crossSection) << "the measured dot's cross-section is still shown";
+        // What shows is the reference's picture.
+        EXPECT_TRUE(withReference);
+        EXPECT_TRUE(SamePixels(FrmMain->QuerSchnImgPicture, FrmMain->DSRefPicture));
+    }
 }
 
 // The report's dot entry is the dot measured last: a release beside the dot

@@ -86,11 +86,15 @@ TEST_F(OffsetAnalyses, EdgeSweepOnATaggedTint)
     w().Offsetpages->setCurrentIndex(2);
     w().AnalysebtnClick();
     EXPECT_TRUE(dialogs.messages().empty());
+    int read = 0;
     for (int r = 1; r <= 11; ++r) {
         EXPECT_EQ(cell(w().Resgrid, 0, r), QString::number(r));
         EXPECT_FALSE(cell(w().Resgrid, 1, r).isEmpty()) << r;
+        read += HasValueText(cell(w().Resgrid, 1, r));
     }
-    EXPECT_EQ(w().DotSeries->count(), 11);
+    // A point for every step that read a dot area (a step that read none has none).
+    EXPECT_GT(read, 0);
+    EXPECT_EQ(w().DotSeries->count(), read);
     EXPECT_TRUE(ShowsEveryPoint(w().ResChart));
     EXPECT_EQ(FrmMain->DensTHbar->Position(), 4);
     EXPECT_EQ(FrmMain->LockScreenRuling, 0);

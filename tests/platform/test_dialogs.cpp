@@ -156,7 +156,8 @@ TEST(Dialogs, FileDialogsOpenInTheirFolderWithABareName)
 }
 
 // The Qt file dialogs open in their folder and propose the name selected:
-// what the operator types replaces it.
+// what the operator types replaces it; Save adds the extension to a name
+// typed without one.
 TEST(Dialogs, ATypedNameReplacesTheProposedOne)
 {
     QTemporaryDir home;
@@ -166,13 +167,23 @@ TEST(Dialogs, ATypedNameReplacesTheProposedOne)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     plat::DialogProvider *scripted = plat::SetDialogProvider(nullptr);
-    TSaveDialog save;
+    TSaveDialog save, saveBare;
     TOpenDialog open;
+    struct Case {
+        TOpenDialog *dialog;
+        QString typed, chosen, filter, ext;
+    };
     // A save names a new file (an existing one would be asked about), an
     // open one that is there.
-    for (TOpenDialog *dialog : {static_cast<TOpenDialog *>(&save), &open}) {
-        const bool isSave = dialog == &save;
-        const QString typed = isSave ? "made.bmp" : "new.bmp";
+    const Case cases[] = {
+        {&save, "made.bmp", "made.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
+        {&saveBare, "bare", "bare.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
+        {&open, "new.bmp", "new.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
+    };
+    for (const Case &c : cases) {
+        TOpenDialog *dialog = c.dialog;
+        const bool isSave = dialog == &save || dialog == &saveBare;
+        const QString typed = c.typed;
         QString shownDir, shownName, selected;
         QTimer poll;
         int ticks = 0;
@@ -200,19 +211,38 @@ TEST(Dialogs, ATypedNameReplacesTheProposedOne)
             QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
         });
         poll.start(10);
-        dialog->Filter = "Bitmaps (*.bmp)|*.bmp";
-        dialog->DefaultExt = "bmp";
+        dialog->Filter = c.filter;
+        dialog->DefaultExt = c.ext;
         dialog->InitialDir = folder;
         dialog->FileName = "/elsewhere/ds1.bmp";
         dialog->Options = 0;
         const bool chosen = dialog->Execute();
-        EXPECT_EQ(shownDir, folder) << isSave;
-        EXPECT_EQ(shownName, "ds1.bmp") << isSave;
-        EXPECT_EQ(selected, "ds1.bmp") << isSave;
-        EXPECT_TRUE(chosen) << isSave;
-        EXPECT_EQ(dialog->FileName, folder + "/" + typed) << isSave;
+        SCOPED_TRACE(typed.toStdString() + (isSave ? " saved" : " opened"));
+        EXPECT_EQ(shownDir, folder);
+        EXPECT_EQ(shownName, "ds1.bmp");
+        EXPECT_EQ(selected, "ds1.bmp");
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(dialog->FileName, folder + "/" + c.chosen);
     }
     plat::SetDialogProvider(scripted);
+}
+
+TEST(Dialogs, TheExtensionANameTypedWithoutOneGets)
+{
+    struct Case {
+        const char *ext, *filter;
+        int index;
+        const char *suffix;
+    } cases[] = {
+        {"bmp", "All (*.*)|*.*", 1, "bmp"},       {".xls", "", 1, "xls"},
+        {"", "Bitmaps (*.bmp;*.png)|*.bmp;*.png|PNG Bitmap (*.png)|*.png", 1, "bmp"},
+        {"", "Bitmaps (*.bmp;*.png)|*.bmp;*.png|PNG Bitmap (*.png)|*.png", 2, "png"},
+        {"", "All (*.*)|*.*", 1, ""},             {"", "Any|*", 1, ""},
+        {"", "Bitmaps (*.bmp)|*.bmp", 2, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(plat::DefaultSuffix(c.ext, c.filter, c.index), QString::fromLatin1(c.suffix))
+            << c.ext << " " << c.filter << " " << c.index;
 }
 
 TEST(Dialogs, FiltersInTheQtForm)
