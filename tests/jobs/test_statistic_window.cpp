@@ -1217,6 +1217,10 @@ TEST_F(StatisticsWindow, APageAtItsBoundBeginsNoFurtherRowAndSaysWhy)
 TEST_F(StatisticsWindow, ProductionControlRowsAsAShiftLeaderUsesThem)
 {
     TFrmStatistics &s = w();
+    // Under L/cm the gauge columns read thousandths of a mm (µm).
+    FrmMain->Units = 0;
+    FrmMain->SetUnitsText();
+    s.SetLanguage();
     page(s.PCPage);
     TStringGrid *g = s.PCGrid;
     g->SetCell(0, 0, QStringLiteral("50.0%"));
