@@ -298,8 +298,9 @@ QString ExtractQRCodeID(const QString &s);
 namespace dotpool {
 // A fresh, zeroed dot.
 PDot Alloc();
-// A lone copy of a dot's record (no list link, no inner-dot list), for a
-// list that owns its dots and must not free the original's neighbours.
+// A lone copy of a dot's record (no list link, no inner-dot list). The
+// hand-made class holds such copies: freeing the class frees only them,
+// while the detected dot and the dots linked after it stay listed.
 PDot Copy(const TDot &dot);
 // Marks the dot freed and releases its inner-dot entries; nil and a dot
 // freed before are ignored.
