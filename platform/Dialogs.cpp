@@ -123,17 +123,34 @@ public:
         QString selected = r.filterIndex >= 1 && r.filterIndex <= qtFilters.size() ? qtFilters[r.filterIndex - 1]
                                                                                     : QString();
         const QString start = r.fileName.isEmpty() ? r.initialDir : plat::JoinPath(r.initialDir, r.fileName);
+        // Set up as Qt's own static helpers do (folder and proposed name from
+        // the start path, then mode, filter), plus the extension a name typed
+        // without one gets: an open dialog checks that the file is there
+        // before the program sees the name, so "ds1" must already mean
+        // "ds1.bmp" to it, as it does to a save dialog.
+        QFileDialog dialog(parent, r.title, start, filter);
+        const bool save = r.kind == plat::FileDialogKind::Save;
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile
+                                : (r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+        if (!r.fileName.isEmpty())
+            dialog.selectFile(r.fileName);
+        if (!selected.isEmpty())
+            dialog.selectNameFilter(selected);
+        // A save adds only the extension its caller names; an open also the
+        // chosen filter's, which follows the operator's choice of filter.
+        const auto suffixFor = [&](int index) {
+            return save ? plat::DefaultSuffix(r.defaultExt, QString(), index)
+                        : plat::DefaultSuffix(r.defaultExt, r.filter, index);
+        };
+        dialog.setDefaultSuffix(suffixFor(std::max(1, r.filterIndex)));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &f) {
+            dialog.setDefaultSuffix(suffixFor(static_cast<int>(qtFilters.indexOf(f)) + 1));
+        });
         QStringList files;
-        if (r.kind == plat::FileDialogKind::Save) {
-            const QString f = QFileDialog::getSaveFileName(parent, r.title, start, filter, &selected);
-            if (!f.isEmpty())
-                files << f;
-        } else if (r.multiSelect) {
-            files = QFileDialog::getOpenFileNames(parent, r.title, start, filter, &selected);
-        } else {
-            const QString f = QFileDialog::getOpenFileName(parent, r.title, start, filter, &selected);
-            if (!f.isEmpty())
-                files << f;
+        if (dialog.exec() == QDialog::Accepted) {
+            files = dialog.selectedFiles();
+            selected = dialog.selectedNameFilter();
         }
         if (files.isEmpty())
             return false;

@@ -179,6 +179,8 @@ TEST(Dialogs, ATypedNameReplacesTheProposedOne)
         {&save, "made.bmp", "made.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
         {&saveBare, "bare", "bare.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
         {&open, "new.bmp", "new.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
+        {&open, "new", "new.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
+        {&open, "new", "new.bmp", "Bitmaps (*.bmp)|*.bmp", ""},
     };
     for (const Case &c : cases) {
         TOpenDialog *dialog = c.dialog;
