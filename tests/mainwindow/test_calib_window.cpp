@@ -363,6 +363,45 @@ TEST_F(CalibWindow, ThreeDTargetClicks)
         << cf.PPI3D->text().toStdString();
 }
 
+// A side-view scale the settings file cannot take is not used either: the
+// operator is told, and the Dot Shape page reads at the scale stored.
+TEST_F(CalibWindow, AThreeDScaleThatCannotBeStoredIsNotUsed)
+{
+    setIni("KAVR3", "CALON", QStringLiteral("FRTRN"));
+    setIni("KAVR3", "PixelPerInch3D", QStringLiteral("22000"));
+    PixelPerInch3D = CurPixelPerInch3D = 22000;
+    dialogs.InputNext(testsupport::ServiceWord2);
+    TCalibFrm &cf = openCalib();
+    scene(SimSceneKind::Target3D);
+    head.SetFlap('2');
+    const double P = 24000 * 0.2 / 25.4;
+    auto clickThree = [&] {
+        cf.LEDPowerGrp->SetItemIndex(1);
+        cf.Analysebtn->click();
+        ASSERT_EQ(cf.Click3Dactive, 3);
+        for (int i = 0; i < 3; ++i) {
+            const QPoint at(int(std::lround((640 + i * P) / 2)), int(std::lround((1023 - 512) / 2.0)));
+            QTest::mouseClick(cf.CalibImg, Qt::LeftButton, Qt::NoModifier, at);
+        }
+    };
+    const QByteArray before = dir.readFile(QStringLiteral("KAVR3PRO.ini"));
+    dialogs.clear();
+    {
+        FileSizeLimit full(static_cast<rlim_t>(before.size() - 1));
+        ASSERT_TRUE(full.ok());
+        ASSERT_NO_FATAL_FAILURE(clickThree());
+    }
+    EXPECT_FALSE(dialogs.messages().empty());
+    EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), before);
+    EXPECT_EQ(PixelPerInch3D, 22000);
+    EXPECT_EQ(CurPixelPerInch3D, 22000);
+    // With room, the same clicks store the scale and put it in force.
+    dialogs.clear();
+    ASSERT_NO_FATAL_FAILURE(clickThree());
+    EXPECT_NEAR(PixelPerInch3D, 24000, 240);
+    EXPECT_EQ(iniText("KAVR3", "PixelPerInch3D").toInt(), std::lround(PixelPerInch3D));
+}
+
 TEST_F(CalibWindow, UndercutMarks)
 {
     setIni("KAVR3", "CALON", QStringLiteral("FRTRN"));
