@@ -2,6 +2,7 @@
 #include "ScriptedDialogs.h"
 #include "TestPrinters.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -156,8 +157,9 @@ TEST(Dialogs, FileDialogsOpenInTheirFolderWithABareName)
 }
 
 // The Qt file dialogs open in their folder and propose the name selected:
-// what the operator types replaces it; Save adds the extension to a name
-// typed without one.
+// what the operator types replaces it; both read a name typed without an
+// extension as the file with it, so Open finds it and Save asks before it
+// replaces one that is there.
 TEST(Dialogs, ATypedNameReplacesTheProposedOne)
 {
     QTemporaryDir home;
@@ -167,30 +169,40 @@ TEST(Dialogs, ATypedNameReplacesTheProposedOne)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     plat::DialogProvider *scripted = plat::SetDialogProvider(nullptr);
-    TSaveDialog save, saveBare;
+    TSaveDialog save, saveBare, saveOver;
     TOpenDialog open;
     struct Case {
         TOpenDialog *dialog;
         QString typed, chosen, filter, ext;
+        bool asks = false; // whether to replace a file that is there
     };
     // A save names a new file (an existing one would be asked about), an
     // open one that is there.
     const Case cases[] = {
         {&save, "made.bmp", "made.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
         {&saveBare, "bare", "bare.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
+        {&saveOver, "new", "new.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp", true},
         {&open, "new.bmp", "new.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
         {&open, "new", "new.bmp", "Bitmaps (*.bmp)|*.bmp", "bmp"},
         {&open, "new", "new.bmp", "Bitmaps (*.bmp)|*.bmp", ""},
     };
     for (const Case &c : cases) {
         TOpenDialog *dialog = c.dialog;
-        const bool isSave = dialog == &save || dialog == &saveBare;
+        const bool isSave = dialog == &save || dialog == &saveBare || dialog == &saveOver;
         const QString typed = c.typed;
         QString shownDir, shownName, selected;
         QTimer poll;
         int ticks = 0;
-        bool acted = false;
+        bool acted = false, asked = false;
         QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked = true;
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->reject();
+                return;
+            }
             auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             if (!d || acted) {
                 if (++ticks > 500) // never wait for ever
@@ -224,6 +236,7 @@ TEST(Dialogs, ATypedNameReplacesTheProposedOne)
         EXPECT_EQ(shownName, "ds1.bmp");
         EXPECT_EQ(selected, "ds1.bmp");
         EXPECT_TRUE(chosen);
+        EXPECT_EQ(asked, c.asks);
         EXPECT_EQ(dialog->FileName, folder + "/" + c.chosen);
     }
     plat::SetDialogProvider(scripted);
