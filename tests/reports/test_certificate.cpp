@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -164,6 +165,9 @@ TEST_F(Certificate, PrintCertifiesAPassingRunAndNamesOnlyWhatTheViewOffers)
         cf.CalcCalibration(frame, rbmp, false); // a Check
         ASSERT_FALSE(cf.ImgOK->isHidden());
         ASSERT_EQ(cf.LastCalDate->text(), QStringLiteral("--.--.---- 00:00"));
+        // The device line is the main window's caption, printed whole
+        // within the page however long it is.
+        FrmMain->setWindowTitle(QStringLiteral("KAVR³PRO v6.2.2.0 SN 01234 VOZAZuzev SIMULATED"));
         print();
         EXPECT_TRUE(printShown);
         EXPECT_TRUE(dialogs.messages().empty());
@@ -171,6 +175,28 @@ TEST_F(Certificate, PrintCertifiesAPassingRunAndNamesOnlyWhatTheViewOffers)
         const QString text = testsupport::PdfText(printed);
         for (const char *s : {"valid until:", "--.--.----", "05.03.2025"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+        // The same on paper (a printer that writes a PDF file).
+        const QString paper = dir.filePath(QStringLiteral("calibration-on-paper.pdf"));
+        dialogs.PrinterNext(paper);
+        QTimer::singleShot(0, [&] {
+            if (FrmPrint && QApplication::activeModalWidget() == FrmPrint) {
+                FrmPrint->Printbtn->click();
+                FrmPrint->close();
+            }
+        });
+        cf.Printbtn->click();
+        for (const QString &file : {printed, paper}) {
+            SCOPED_TRACE(file.toStdString());
+            const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x"))
+                                                     .match(testsupport::PdfInfo(file));
+            ASSERT_TRUE(size.hasMatch());
+            const std::vector<testsupport::PdfWord> words = testsupport::PdfWords(file);
+            for (const char *w : {"VOZAZuzev", "SIMULATED"}) {
+                const testsupport::PdfWord *word = testsupport::FindWord(words, QString::fromLatin1(w));
+                ASSERT_NE(word, nullptr) << w;
+                EXPECT_LE(word->xMax, size.captured(1).toDouble()) << w;
+            }
+        }
 
         // A stored calibration is printed whatever the last run gave.
         cf.ImgOK->hide();
