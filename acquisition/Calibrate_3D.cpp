@@ -222,10 +222,12 @@ void TCalibFrm::HandleMouseDown(int X, int Y)
     c.LineTo(S[1].X + 100, S[1].Y);
     ShowInCalibImg(result3D);
     const double P = Calib3DScale(S[0], S[1], S[2]);
-    // The new side-view scale is in force only once it is stored (the write
-    // raises when it fails): otherwise every later Dot Shape reading would
-    // use a scale the next start no longer knows.
-    ini::KAVR3::PixelPerInch3D.Write(host->IniFile(), plat::RoundInt(P));
+    // The new side-view scale is in force only once it is stored (the
+    // operator is told when it cannot be): otherwise every later Dot Shape
+    // reading would use a scale the next start no longer knows.
+    const ini::IniInt &key = ini::KAVR3::PixelPerInch3D;
+    if (!StoreSetting(host->IniFile(), key.Section, key.Key, plat::RoundInt(P)))
+        return;
     PPI3D->setText(QStringLiteral("PPI3D: ") + QString::number(plat::RoundInt(PixelPerInch3D)) + QStringLiteral(" -> ") +
                    QString::number(plat::RoundInt(P)));
     PixelPerInch3D = P;
