@@ -12,15 +12,26 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// A file the operator already knows cannot be stored is said once per
+// window; otherwise the box names the file and the settings not stored.
+void tellNotStored(const QString &File, const QString &Why, const QString &Keys)
+{
+    if (ini::SettingsFileIsTold(File))
+        TellUnstoredChange(File, Why);
+    else
+        ShowMessage(QStringLiteral("Can not write the settings file %1! %2 is not stored.").arg(File, Keys));
+}
+
+} // namespace
+
 bool StoreSetting(const QString &File, const QString &Section, const QString &Key, const QString &Value)
 {
     QString why;
     if (WritePrivateProfileString(Section, Key, Value.isNull() ? QStringLiteral("") : Value, File, &why))
         return true;
-    if (ini::SettingsFileIsTold(File))
-        TellUnstoredChange(File, why);
-    else
-        ShowMessage(QStringLiteral("Can not write the settings file %1! %2 is not stored.").arg(File, Key));
+    tellNotStored(File, why, Key);
     return false;
 }
 
@@ -60,9 +71,6 @@ bool StoreSettings(const QString &File, const QString &Section, const QList<QPai
     QString why;
     if (WritePrivateProfileStrings(Section, texts, File, &why))
         return true;
-    if (ini::SettingsFileIsTold(File))
-        TellUnstoredChange(File, why);
-    else
-        ShowMessage(QStringLiteral("Can not write the settings file %1! %2 is not stored.").arg(File, keys.join(QStringLiteral(", "))));
+    tellNotStored(File, why, keys.join(QStringLiteral(", ")));
     return false;
 }

@@ -42,17 +42,6 @@ protected:
         FrmMain->SetActivePage(tab);
         FrmMain->ImgPageControlChange(nullptr);
     }
-    void tick(double mm)
-    {
-        gaugeSim->SetMillimetres(mm);
-        FrmMain->SelvoTimerTimer();
-    }
-    void measure(QPushButton *button, double mm)
-    {
-        button->click();
-        tick(mm);
-        button->click();
-    }
     // The SELVO page's lists and statistic texts, as the operator sees them.
     QStringList selvoPage() const
     {
@@ -88,10 +77,10 @@ TEST_F(GaugePresses, StatisticsZeroTakesOneZero)
 {
     TFrmMain &m = *FrmMain;
     m.ZeroMessuhrbtn->click();
-    tick(0.020);
+    selvoTick(0.020);
     m.ZeroMessuhrbtn->click();
-    measure(m.MeasSolid, 1.720);
-    measure(m.DIReliefbtn, 0.520);
+    selvoMeasure(m.MeasSolid, 1.720);
+    selvoMeasure(m.DIReliefbtn, 0.520);
     showPage(m.TransmissionTab);
     const QStringList page = selvoPage();
     ASSERT_EQ(m.T100->Cell(0, 0), QStringLiteral("1.700"));
@@ -138,7 +127,7 @@ TEST_F(GaugePresses, APressOvertakesAWaitingPollAndReadsItsOwnReply)
 {
     TFrmMain &m = *FrmMain;
     m.MeasSolid->click();
-    tick(1.720);
+    selvoTick(1.720);
     ASSERT_EQ(m.Thickness->text(), QStringLiteral("1.720"));
     duringTheWait([&] { return m.SelvoReading; },
                   [&] {
@@ -146,13 +135,13 @@ TEST_F(GaugePresses, APressOvertakesAWaitingPollAndReadsItsOwnReply)
                       s().ZeroMessuhrbtn->click();
                       gaugeSim->SetMillimetres(1.720);
                   });
-    tick(1.720);
+    selvoTick(1.720);
     clock.OnIdle.pop_back();
     ASSERT_TRUE(*fired);
     EXPECT_NEAR(m.SelvoZero, 0.020, 1e-9);
     EXPECT_EQ(s().ZeroLabel->text(), QStringLiteral("0.000"));
     EXPECT_EQ(m.Thickness->text(), QStringLiteral("1.720")) << "the overtaken poll shows nothing";
-    tick(1.720);
+    selvoTick(1.720);
     EXPECT_EQ(m.Thickness->text(), QStringLiteral("1.700"));
     EXPECT_EQ(m.SelvoMesstype, 2);
     EXPECT_TRUE(dialogs.shown().empty());

@@ -128,6 +128,20 @@ protected:
         ASSERT_EQ(tabs->currentWidget(), page);
     }
 
+    // One tick of the SELVO page's timer with the gauge showing mm millimetres.
+    void selvoTick(double mm)
+    {
+        gaugeSim->SetMillimetres(mm);
+        FrmMain->SelvoTimerTimer();
+    }
+    // A gauge reading started and stopped through its button, one tick between.
+    void selvoMeasure(QPushButton *button, double mm)
+    {
+        button->click();
+        selvoTick(mm);
+        button->click();
+    }
+
     template <class T> static void freeOne(T *&w)
     {
         delete w;

@@ -29,19 +29,6 @@ protected:
         FrmMain->SetActivePage(FrmMain->Selvotab);
         FrmMain->ImgPageControlChange(nullptr);
     }
-    // One timer tick with the gauge showing mm millimetres.
-    void tick(double mm)
-    {
-        gaugeSim->SetMillimetres(mm);
-        FrmMain->SelvoTimerTimer();
-    }
-    // A started and stopped reading of mode 2 or 3 through its button.
-    void measure(QPushButton *button, double mm)
-    {
-        button->click();
-        tick(mm);
-        button->click();
-    }
     QString text(QLabel *l) const { return l->text(); }
     static bool red(QLabel *l) { return l->styleSheet().contains(QStringLiteral("red")); }
     static bool black(QLabel *l) { return l->styleSheet().contains(QStringLiteral("black")); }
@@ -53,7 +40,7 @@ TEST_F(Relief, ZeroThicknessReliefThroughF2F4F6)
     m.Preview1->trigger(); // F2: zero
     EXPECT_EQ(m.SelvoMesstype, 1);
     EXPECT_TRUE(m.SelvoTimer->isActive());
-    tick(0.020);
+    selvoTick(0.020);
     EXPECT_EQ(text(m.ZeroSelvo), QStringLiteral("0.020"));
     m.Preview1->trigger();
     EXPECT_EQ(m.SelvoMesstype, 0);
@@ -61,7 +48,7 @@ TEST_F(Relief, ZeroThicknessReliefThroughF2F4F6)
 
     m.Analyze1->trigger(); // F4: thickness
     EXPECT_EQ(m.SelvoMesstype, 2);
-    tick(1.720);
+    selvoTick(1.720);
     EXPECT_EQ(text(m.Thickness), QStringLiteral("1.700"));
     EXPECT_FALSE(red(m.Thickness));
     m.Analyze1->trigger();
@@ -71,7 +58,7 @@ TEST_F(Relief, ZeroThicknessReliefThroughF2F4F6)
 
     m.AddtoStatistics1->trigger(); // F6: relief
     EXPECT_EQ(m.SelvoMesstype, 3);
-    tick(0.520);
+    selvoTick(0.520);
     EXPECT_EQ(text(m.Relief), QStringLiteral("1.200"));
     m.AddtoStatistics1->trigger();
     EXPECT_EQ(m.SelvoMesstype, 0);
@@ -87,22 +74,22 @@ TEST_F(Relief, NegativeValuesTurnRed)
 {
     TFrmMain &m = *FrmMain;
     m.ZeroMessuhrbtn->click();
-    tick(1.000);
+    selvoTick(1.000);
     m.ZeroMessuhrbtn->click();
     m.MeasSolid->click();
-    tick(0.900); // below the zero
+    selvoTick(0.900); // below the zero
     EXPECT_EQ(text(m.Thickness), QStringLiteral("-0.100"));
     EXPECT_TRUE(red(m.Thickness));
-    tick(1.000); // exactly the zero: no thickness
+    selvoTick(1.000); // exactly the zero: no thickness
     EXPECT_TRUE(red(m.Thickness));
-    tick(2.000);
+    selvoTick(2.000);
     EXPECT_FALSE(red(m.Thickness));
     m.MeasSolid->click();
     m.DIReliefbtn->click();
-    tick(2.500); // relief = 1.000 - 2.500 + 1.000
+    selvoTick(2.500); // relief = 1.000 - 2.500 + 1.000
     EXPECT_EQ(text(m.Relief), QStringLiteral("-0.500"));
     EXPECT_TRUE(red(m.Relief));
-    tick(1.500);
+    selvoTick(1.500);
     EXPECT_EQ(text(m.Relief), QStringLiteral("0.500"));
     EXPECT_FALSE(red(m.Relief));
 }
@@ -114,7 +101,7 @@ TEST_F(Relief, FootPanelDropsPressesWithinTwoSeconds)
     clock.Advance(5000);
     m.DIReliefbtn->click();
     EXPECT_EQ(m.SelvoMesstype, 3);
-    tick(0.500);
+    selvoTick(0.500);
     clock.Advance(1500);
     m.DIReliefbtn->click();
     EXPECT_EQ(m.SelvoMesstype, 3) << "a bounce 1.5 s later";
@@ -125,7 +112,7 @@ TEST_F(Relief, FootPanelDropsPressesWithinTwoSeconds)
     EXPECT_EQ(m.TRel->RowCount(), 2);
 
     FrmSettings->Footpanel->setChecked(false);
-    measure(m.DIReliefbtn, 0.600);
+    selvoMeasure(m.DIReliefbtn, 0.600);
     EXPECT_EQ(m.TRel->RowCount(), 3) << "without the foot panel every press counts";
 }
 
@@ -133,7 +120,7 @@ TEST_F(Relief, AListKeepsFifteenReadings)
 {
     TFrmMain &m = *FrmMain;
     for (int i = 0; i < 16; ++i)
-        measure(m.MeasSolid, 1.0 + 0.01 * i);
+        selvoMeasure(m.MeasSolid, 1.0 + 0.01 * i);
     EXPECT_EQ(m.T100->RowCount(), 16);
     EXPECT_EQ(m.T100->Cell(0, 14), QStringLiteral("1.140"));
     EXPECT_EQ(m.T100->Cell(0, 15), QString());
@@ -145,10 +132,10 @@ TEST_F(Relief, AListKeepsFifteenReadings)
 TEST_F(Relief, ZeroPressClearsBothListsAndStatistics)
 {
     TFrmMain &m = *FrmMain;
-    measure(m.MeasSolid, 1.5);
-    measure(m.MeasSolid, 1.6);
-    measure(m.DIReliefbtn, 0.5);
-    measure(m.DIReliefbtn, 0.4);
+    selvoMeasure(m.MeasSolid, 1.5);
+    selvoMeasure(m.MeasSolid, 1.6);
+    selvoMeasure(m.DIReliefbtn, 0.5);
+    selvoMeasure(m.DIReliefbtn, 0.4);
     ASSERT_EQ(text(m.M100), QStringLiteral("1.55000"));
     m.ZeroMessuhrbtn->click(); // starts zeroing and clears
     EXPECT_EQ(m.SelvoMesstype, 1);
@@ -163,7 +150,7 @@ TEST_F(Relief, ZeroPressClearsBothListsAndStatistics)
 TEST_F(Relief, UnitSwitchConvertsOnceAndShowingAgainKeepsTheValues)
 {
     TFrmMain &m = *FrmMain;
-    measure(m.MeasSolid, 1.700);
+    selvoMeasure(m.MeasSolid, 1.700);
     ASSERT_EQ(text(m.Thickness), QStringLiteral("1.700"));
     m.InchCmbtn->click();
     EXPECT_EQ(m.RUnits, 1);
@@ -189,9 +176,9 @@ TEST_F(Relief, UnitSwitchConvertsOnceAndShowingAgainKeepsTheValues)
 TEST_F(Relief, SilentGaugeRecordsNothing)
 {
     TFrmMain &m = *FrmMain;
-    measure(m.MeasSolid, 1.250);
+    selvoMeasure(m.MeasSolid, 1.250);
     ASSERT_EQ(text(m.Thickness), QStringLiteral("1.250"));
-    measure(m.DIReliefbtn, 0.250);
+    selvoMeasure(m.DIReliefbtn, 0.250);
     ASSERT_EQ(m.T100->RowCount(), 2);
     ASSERT_EQ(m.TRel->RowCount(), 2);
     gaugeSim->ReplyMode = GaugeSimulator::Mode::Silent;
@@ -213,7 +200,7 @@ TEST_F(Relief, SilentGaugeRecordsNothing)
     EXPECT_EQ(m.T100->Cell(0, 1), QString());
     // The gauge answers again: the next run records as before.
     gaugeSim->ReplyMode = GaugeSimulator::Mode::Normal;
-    measure(m.MeasSolid, 1.300);
+    selvoMeasure(m.MeasSolid, 1.300);
     EXPECT_EQ(m.T100->RowCount(), 3);
     EXPECT_EQ(m.T100->Cell(0, 1), QStringLiteral("1.300"));
 }
@@ -222,7 +209,7 @@ TEST_F(Relief, AReadingOvertakenByAPressIsDroppedAndTicksDoNotNest)
 {
     TFrmMain &m = *FrmMain;
     m.MeasSolid->click();
-    tick(1.000);
+    selvoTick(1.000);
     ASSERT_EQ(text(m.Thickness), QStringLiteral("1.000"));
     bool pressed = false;
     clock.OnIdle.push_back([&] {
@@ -232,7 +219,7 @@ TEST_F(Relief, AReadingOvertakenByAPressIsDroppedAndTicksDoNotNest)
         m.SelvoTimerTimer(); // a tick during the wait starts no second reading
         m.MeasSolid->click(); // the operator stops while the gauge answers
     });
-    tick(1.400);
+    selvoTick(1.400);
     clock.OnIdle.pop_back();
     ASSERT_TRUE(pressed);
     EXPECT_EQ(m.SelvoMesstype, 0);

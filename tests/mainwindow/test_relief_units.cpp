@@ -33,29 +33,18 @@ protected:
         FrmMain->SetActivePage(tab);
         FrmMain->ImgPageControlChange(nullptr);
     }
-    void tick(double mm)
-    {
-        gaugeSim->SetMillimetres(mm);
-        FrmMain->SelvoTimerTimer();
-    }
-    void measure(QPushButton *button, double mm)
-    {
-        button->click();
-        tick(mm);
-        button->click();
-    }
     // The gauge on the base at 0.020 mm, on the solid at 1.720 and on the
     // floor at 0.520: a plate of 1.700 mm with a relief of 1.200 mm.
     void zero()
     {
         FrmMain->ZeroMessuhrbtn->click();
-        tick(0.020);
+        selvoTick(0.020);
         FrmMain->ZeroMessuhrbtn->click();
     }
     void plate()
     {
-        measure(FrmMain->MeasSolid, 1.720);
-        measure(FrmMain->DIReliefbtn, 0.520);
+        selvoMeasure(FrmMain->MeasSolid, 1.720);
+        selvoMeasure(FrmMain->DIReliefbtn, 0.520);
     }
     static QStringList rows(const TStringGrid *g)
     {

@@ -48,6 +48,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -164,25 +165,31 @@ protected:
     }
     // A 3-D reference at depths other than the settings' (15, 35, 70 µm),
     // and a plate material of the report window that names it.
-    void keepReference()
+    // A stored 3-D reference of plate type 0 with its index, its three
+    // diameters and the depths they were measured at; its file's path.
+    static QString writeReference(const QString &name, int index, std::array<int, 3> diameter,
+                                  std::array<int, 3> depth)
     {
         TBitmap ref(200, 200);
         ref.Image().fill(Qt::white);
         dotshape::TRefValues v;
         v.HasIndex = true;
-        v.Index = 40;
-        v.Diameter[0] = 40;
-        v.Diameter[1] = 60;
-        v.Diameter[2] = 90;
+        v.Index = index;
         v.PlateType = 0;
-        v.Depth[0] = 15;
-        v.Depth[1] = 35;
-        v.Depth[2] = 70;
+        for (int i = 0; i < 3; ++i) {
+            v.Diameter[i] = diameter[size_t(i)];
+            v.Depth[i] = depth[size_t(i)];
+        }
         dotshape::WriteRefPixels(ref, v);
         QDir().mkpath(dotshape::RefFolder(FrmMain->HomeDir));
-        const QString refFile = dotshape::RefPath(FrmMain->HomeDir, QStringLiteral("SHARED"));
+        const QString refFile = dotshape::RefPath(FrmMain->HomeDir, name);
         ref.SaveToFile(refFile);
         FrmMain->LoadIndexRefList();
+        return refFile;
+    }
+    void keepReference()
+    {
+        const QString refFile = writeReference(QStringLiteral("SHARED"), 40, {40, 60, 90}, {15, 35, 70});
         TMaterialTable &t = *FrmMatRef->MatTable;
         t.Append();
         t.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Kept"));
@@ -832,23 +839,7 @@ TEST_F(SharedStateLightAndResults, TheNextMeasurementIsTheOperatorsAfterEachActi
 TEST_F(SharedStateDotShape, TheReferenceInForceIsTheOneTheDotIsMeasuredAt)
 {
     // A second reference at depths and index of its own.
-    {
-        TBitmap ref(200, 200);
-        ref.Image().fill(Qt::white);
-        dotshape::TRefValues v;
-        v.HasIndex = true;
-        v.Index = 90;
-        v.Diameter[0] = 30;
-        v.Diameter[1] = 50;
-        v.Diameter[2] = 80;
-        v.PlateType = 0;
-        v.Depth[0] = 12;
-        v.Depth[1] = 28;
-        v.Depth[2] = 55;
-        dotshape::WriteRefPixels(ref, v);
-        ref.SaveToFile(dotshape::RefPath(FrmMain->HomeDir, QStringLiteral("OTHER")));
-        FrmMain->LoadIndexRefList();
-    }
+    writeReference(QStringLiteral("OTHER"), 90, {30, 50, 80}, {12, 28, 55});
     const auto fromList = [](const char *name) {
         FrmMain->IndexRefList->setCurrentIndex(FrmMain->IndexRefList->findText(QLatin1String(name)));
         FrmMain->IndexRefListChange();

@@ -133,6 +133,17 @@ protected:
         ASSERT_FALSE(FrmMain->onstart);
         dialogs.clear();
     }
+    int menuBottom() const
+    {
+        QMenuBar *bar = FrmMain->menuBar();
+        return bar->mapToGlobal(QPoint(0, bar->height())).y();
+    }
+    void expectBelowTheMenu(const QWidget *w, const char *what) const
+    {
+        const QRect area = w->screen()->availableGeometry();
+        EXPECT_GE(w->frameGeometry().top(), menuBottom()) << what;
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << what;
+    }
 };
 
 // ---- whole on the screen ------------------------------------------------------------
@@ -194,6 +205,60 @@ TEST_F(Windows, EveryWindowOpensWholeOnALaptopScreen)
         ExpectWhole(w, Name(w));
         delete w;
     }
+}
+
+// ---- the main window's menus stay free ----------------------------------------------
+
+// The windows the menus open over the main window on a 1366 x 768 screen
+// leave its menu bar free: File > eXit and the other menus stay within reach
+// without moving a window first. Each still opens whole on the screen.
+TEST_F(Windows, ChildWindowsOpenBelowTheMainWindowsMenus)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1366, 768));
+    ASSERT_NO_FATAL_FAILURE(startShown());
+    ASSERT_GT(menuBottom(), 0);
+
+    struct Command {
+        const char *what;
+        QAction *TFrmMain::*item;
+    };
+    const Command commands[] = {
+        {"Plate check report", &TFrmMain::Platecheckreport1},
+        {"Report Statistic", &TFrmMain::ReportStatistic1},
+        {"Statistics", &TFrmMain::Statistics1},
+        {"Result Statistics", &TFrmMain::ResultStatistics1},
+        {"Job Statistic", &TFrmMain::JobStatistic1},
+        {"Report Reference", &TFrmMain::ReportReference1},
+        {"Tintorra", &TFrmMain::Tintorra1},
+    };
+    for (const auto &c : commands) {
+        const QList<QWidget *> before = QApplication::topLevelWidgets();
+        std::vector<QWidget *> wereShown;
+        for (QWidget *w : before)
+            if (w->isVisible())
+                wereShown.push_back(w);
+        (FrmMain->*c.item)->trigger();
+        plat::ProcessMessages();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != FrmMain && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
+                std::find(wereShown.begin(), wereShown.end(), w) == wereShown.end()) {
+                expectBelowTheMenu(w, c.what);
+                w->hide();
+            }
+    }
+
+    // Image Compare, modal.
+    bool seen = false;
+    QTimer::singleShot(0, FrmMain, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        seen = true;
+        expectBelowTheMenu(modal, "Image Compare");
+        modal->close();
+    });
+    FrmMain->ImageCompare1->trigger();
+    EXPECT_TRUE(seen);
 }
 
 // ---- a small screen ----------------------------------------------------------------
