@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "Dialogs.h"
+#include "GaugeRelief.h"
 #include "Language.h"
 #include "RS.h"
 #include "WOIDList.h"
@@ -113,8 +114,21 @@ void TTintorraFrm::SetLanguage()
     // Reopening relabels only: the taken plate's targets and the
     // measurements stay until New Job, in the unit they were taken in.
     if (GridsEmpty() && FrmMain)
-        gridUnits_ = FrmMain->Units;
+        SetGridUnits(FrmMain->Units);
     SetGridCaptions();
+}
+
+void TTintorraFrm::SetGridUnits(int units)
+{
+    // The gauge's zero and solid are kept in the grids' unit: they change
+    // unit with the grids, so a reading is never taken against a zero of
+    // the other unit.
+    const bool wasInch = gridUnits_ != 0, inch = units != 0;
+    if (wasInch != inch) {
+        DepthRef = GaugeInUnit(DepthRef, wasInch, inch);
+        SolidRef = GaugeInUnit(SolidRef, wasInch, inch);
+    }
+    gridUnits_ = units;
 }
 
 void TTintorraFrm::SetGridCaptions()
@@ -150,7 +164,7 @@ bool TTintorraFrm::GridsEmpty() const
 void TTintorraFrm::InitGrids()
 {
     if (FrmMain)
-        gridUnits_ = FrmMain->Units;
+        SetGridUnits(FrmMain->Units);
     SetGridCaptions();
     DotGrid->SetRowCount(6);
     for (TStringGrid *g : {DotGrid, screengrid})
@@ -166,10 +180,12 @@ void TTintorraFrm::InitGrids()
 
 void TTintorraFrm::ClearbtnClick()
 {
-    // A new job is a new plate on the gauge: the last plate's zero and solid
-    // (in the unit of its time) would make its thickness and relief.
-    DepthRef = 0;
+    // A new job is a new plate: the zero (the gauge's base) stays, the last
+    // plate's surface would make this one's relief.
     SolidRef = 0;
+    // Its results go to the plate taken for it, never to the last one.
+    if (WOIDListFrm)
+        WOIDListFrm->ForgetPlate();
     InitGrids();
     StatusBar1->clearMessage();
     if (WOIDListFrm)
@@ -270,14 +286,28 @@ void TTintorraFrm::SubmitbtnClick()
 {
     if (!WOIDListFrm)
         return;
-    WaitCursor wait;
     StatusBar1->clearMessage();
+    if (WOIDListFrm->myPlateID.isEmpty() && !AskForPlate())
+        return;
+    WaitCursor wait;
     WOIDListFrm->BodyEdit->setText(SubmitBodyText());
     if (WOIDListFrm->SubmitClick()) {
         Submitbtn->setEnabled(false);
         StatusBar1->showMessage(
             QStringLiteral("The results of plate %1 were sent to the work-order service.").arg(WOIDListFrm->myPlateID));
     }
+}
+
+bool TTintorraFrm::AskForPlate()
+{
+    const QString open = QStringLiteral("No plate is taken: the results belong to no plate yet. Choose their plate in "
+                                        "the work-order browser? The measurements stay as they are.");
+    if (MessageDlg(open, mtConfirmation, mbYesNo) == mrYes)
+        WOIDListFrm->exec();
+    if (!WOIDListFrm->myPlateID.isEmpty())
+        return true;
+    StatusBar1->showMessage(QStringLiteral("No plate is taken: nothing was sent."));
+    return false;
 }
 
 void TTintorraFrm::exitbtnClick()

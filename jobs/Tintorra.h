@@ -17,8 +17,8 @@ class TTintorraFrm : public QWidget {
 public:
     explicit TTintorraFrm(QWidget *parent = nullptr);
 
-    double DepthRef = 0; // the gauge's zero (base) reading
-    double SolidRef = 0; // the plate surface reading; 0 after Zero until Solid
+    double DepthRef = 0; // the gauge's zero (base) reading, kept through New Job
+    double SolidRef = 0; // the plate surface reading; 0 after Zero or New Job until Solid
 
     QPushButton *Clearbtn = nullptr, *AddMessbtn = nullptr, *ZeroSelvobtn = nullptr, *Solidbtn = nullptr,
                 *Reliefbtn = nullptr, *Submitbtn = nullptr, *exitbtn = nullptr;
@@ -49,6 +49,11 @@ public:
 private:
     int gridUnits_ = 1;
     bool GridsEmpty() const;
+    // The grids take a units choice; the gauge's zero and solid follow.
+    void SetGridUnits(int units);
+    // Submit without a plate: the browser to take one, or nothing is sent
+    // (and said so). True when a plate is taken now.
+    bool AskForPlate();
     void SetGridCaptions();
     // One dial-gauge reading in the grids' unit; false when the gauge gave
     // none. mode (1 zero, 2 solid, 3 relief) is what the built-in device lays

@@ -59,6 +59,9 @@ public:
     void FormActivate();
     void SetLanguage();
 
+    // The taken plate is dropped: no plate id, no patches, "none" shown.
+    void ForgetPlate();
+
     // The memo's lines joined without separators (the last answer, its
     // first MemoAnswerBytes when it is longer).
     QString MemoText() const;
@@ -74,8 +77,6 @@ private:
     bool Run(const QByteArray &method, const QString &resource, const QList<QPair<QString, QString>> &query,
              const QByteArray &body = QByteArray(), QByteArray *answer = nullptr);
     void ShowAnswer(const QByteArray &answer);
-    // The taken plate is dropped: no plate id, no patches, "none" shown.
-    void ForgetPlate();
     TRestClient Client;
     int colourOrder_ = -1; // the order whose colours Colorsbox lists
     // The order and colour the listed plates (splates) belong to, and those

@@ -259,8 +259,8 @@ TEST_F(WorkOrders, SevenPatchesKeepTheGridAndSubmitStaysInsideIt)
 }
 
 // The ruling of a plate of more patches than the grid's rows comes with its
-// last row; a new job starts with no zero and no solid, so its relief is
-// read against its own.
+// last row; a new job keeps the gauge's zero but not the last plate's
+// solid, so its relief is read against the zero until its own Solid.
 TEST_F(WorkOrders, TheRulingOfALongPlateAndANewJobsGaugeReadings)
 {
     FrmMain->Units = 0; // mm and L/cm, the gauge reading mm
@@ -285,12 +285,46 @@ TEST_F(WorkOrders, TheRulingOfALongPlateAndANewJobsGaugeReadings)
     ASSERT_NE(t().SolidRef, 0.0);
     QTimer::singleShot(0, [&] { w().Cancelbtn->click(); });
     t().ClearbtnClick();
-    EXPECT_EQ(t().DepthRef, 0.0);
+    EXPECT_DOUBLE_EQ(t().DepthRef, 0.5);
     EXPECT_EQ(t().SolidRef, 0.0);
-    // Relief without Solid: the reading against the zero, none taken yet.
-    gaugeSim->SetMillimetres(0.254);
+    // Relief without Solid: the reading against the zero kept.
+    gaugeSim->SetMillimetres(0.754);
     t().Reliefbtn->click();
     EXPECT_EQ(t().screengrid->Cell(3, 3), "0.254");
+    // Solid without a new Zero: the thickness above that zero, not the raw height.
+    gaugeSim->SetMillimetres(2.100);
+    t().Solidbtn->click();
+    EXPECT_EQ(t().screengrid->Cell(3, 2), "1.600");
+}
+
+// A zero taken in mm and a New Job in inch: the zero is the same height in
+// the new unit, and the thickness is a difference of two readings in one.
+TEST_F(WorkOrders, ANewJobKeepsTheZeroInTheGridsUnit)
+{
+    FrmMain->RUnits = 0; // the gauge reads mm
+    struct Case {
+        const char *what;
+        int before, after;
+        const char *thickness;
+    } cases[] = {
+        {"mm, then inch", 0, 1, "0.063"},
+        {"inch, then mm", 1, 0, "1.600"},
+        {"mm, then mm", 0, 0, "1.600"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FrmMain->Units = c.before;
+        QTimer::singleShot(0, [&] { w().Cancelbtn->click(); });
+        t().ClearbtnClick();
+        gaugeSim->SetMillimetres(0.500);
+        t().ZeroSelvobtn->click();
+        FrmMain->Units = c.after;
+        QTimer::singleShot(0, [&] { w().Cancelbtn->click(); });
+        t().ClearbtnClick();
+        gaugeSim->SetMillimetres(2.100);
+        t().Solidbtn->click();
+        EXPECT_EQ(t().screengrid->Cell(3, 2), QLatin1String(c.thickness));
+    }
 }
 
 TEST_F(WorkOrders, AddMeasureTakesOnlyANumberAndTheFirstRulingWithoutAPlate)
@@ -379,15 +413,87 @@ TEST_F(WorkOrders, SubmitWithoutAPlateSendsNothing)
 {
     FrmMain->DotAreaResult->setText(QStringLiteral("2.00%"));
     t().AddMessbtnClick();
+    dialogs.AnswerNext(mrNo); // asked for a plate
     t().SubmitbtnClick();
     EXPECT_TRUE(service->Log.isEmpty());
     ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith("No plate is taken")) << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(t().StatusBar1->currentMessage(), "No plate is taken: nothing was sent.");
+    EXPECT_TRUE(t().Submitbtn->isEnabled());
+    EXPECT_EQ(t().DotGrid->Cell(3, 1), "2.00");
+
+    // The browser's own Submit names the way out as its button reads.
+    dialogs.clear();
+    w().SubmitClick();
+    EXPECT_TRUE(service->Log.isEmpty());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_TRUE(dialogs.messages()[0].contains("nothing was sent"));
-    // The way out named as its button reads.
     const QString button = t().Clearbtn->text().remove(QLatin1Char('&'));
     EXPECT_EQ(button, "Workorder");
     EXPECT_TRUE(dialogs.messages()[0].endsWith("Take the plate with " + button + ".")) << dialogs.messages()[0].toStdString();
-    EXPECT_TRUE(t().Submitbtn->isEnabled());
+}
+
+// New Job drops the plate taken before: the next plate's measurements never
+// go to the last plate's record. Submit without a plate asks for one and
+// keeps the measurements while the operator chooses.
+TEST_F(WorkOrders, NewJobDropsThePlateAndSubmitAsksForOne)
+{
+    takePlate(0, 0, QStringLiteral("12"));
+    FrmMain->DotAreaResult->setText(QStringLiteral("2.00%"));
+    t().AddMessbtnClick();
+    t().SubmitbtnClick();
+    ASSERT_EQ(service->Puts.value("12").size(), 1);
+
+    QTimer::singleShot(0, [&] { w().Cancelbtn->click(); });
+    t().ClearbtnClick();
+    EXPECT_EQ(t().PlateIDValue->text(), "none");
+    EXPECT_TRUE(w().myPlateID.isEmpty());
+    EXPECT_EQ(w().numpatch, 0);
+    auto measure = [&] {
+        FrmMain->DotAreaResult->setText(QStringLiteral("7.00%"));
+        t().AddMessbtnClick();
+    };
+    measure();
+
+    struct Case {
+        const char *what;
+        int answer;
+        std::function<void()> browser; // what the operator does in the browser
+        const char *sentTo;            // nullptr: nothing sent
+    } cases[] = {
+        {"No", mrNo, nullptr, nullptr},
+        {"Yes, then Cancel in the browser", mrYes, [&] { w().Cancelbtn->click(); }, nullptr},
+        {"Yes, then plate 123 taken", mrYes, [&] { takePlate(0, 0, QStringLiteral("123")); }, "123"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        dialogs.AnswerNext(c.answer);
+        bool browsed = false;
+        if (c.browser)
+            QTimer::singleShot(0, [&] {
+                browsed = true;
+                c.browser();
+            });
+        const qsizetype requests = service->Log.size();
+        t().SubmitbtnClick();
+        EXPECT_EQ(browsed, bool(c.browser));
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].message.icon, plat::MsgIcon::Question);
+        EXPECT_EQ(service->Puts.value("12").size(), 1) << "plate 12 keeps its own results";
+        if (!c.sentTo) {
+            EXPECT_EQ(service->Log.size(), requests) << "no request";
+            EXPECT_EQ(t().StatusBar1->currentMessage(), "No plate is taken: nothing was sent.");
+            EXPECT_TRUE(t().Submitbtn->isEnabled());
+            EXPECT_EQ(t().DotGrid->Cell(3, 1), "7.00") << "the measurement stays";
+            continue;
+        }
+        ASSERT_EQ(service->Puts.value(c.sentTo).size(), 1);
+        EXPECT_EQ(service->Log.last().body, "{\"dot_1\":0.070,\"uom\": \"L/inch\"}");
+        EXPECT_EQ(t().StatusBar1->currentMessage(),
+                  "The results of plate 123 were sent to the work-order service.");
+        EXPECT_FALSE(t().Submitbtn->isEnabled());
+    }
 }
 
 TEST_F(WorkOrders, ServiceFailuresGiveAnErrorBoxAndKeepTheLists)
@@ -778,10 +884,12 @@ TEST_F(WorkOrders, APlateBelongsToTheOrderAndColourItWasTakenFrom)
         t().AddMessbtnClick();
         const qsizetype requests = service->Log.size();
         dialogs.clear();
+        dialogs.AnswerNext(mrNo); // asked for a plate
         t().SubmitbtnClick();
         EXPECT_EQ(service->Log.size(), requests) << "no PUT to plate 45";
         ASSERT_EQ(dialogs.messages().size(), 1u);
-        EXPECT_TRUE(dialogs.messages()[0].contains("nothing was sent")) << dialogs.messages()[0].toStdString();
+        EXPECT_TRUE(dialogs.messages()[0].startsWith("No plate is taken")) << dialogs.messages()[0].toStdString();
+        EXPECT_EQ(t().StatusBar1->currentMessage(), "No plate is taken: nothing was sent.");
         EXPECT_TRUE(t().Submitbtn->isEnabled()) << "still to be sent";
     }
 }
