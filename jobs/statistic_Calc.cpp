@@ -83,9 +83,10 @@ TStatTexts SampleStatistics(const QStringList &cells)
     if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &c) { return c.isEmpty(); }))
         return {none, none, none};
     TSampleSums s;
-    for (qsizetype i = 0; i < cells.size(); ++i)
-        if (i == 0 || !cells[i].isEmpty())
-            s.Add(PercentToFloat(cells[i]));
+    // An empty row is no reading: it is not counted as 0.
+    for (const QString &c : cells)
+        if (!c.isEmpty())
+            s.Add(PercentToFloat(c));
     // One value has no deviation; the text of an earlier one must not stay.
     return {fixed2(s.Mean()), fixed2(s.Range()), s.N >= 2 ? fixed2(s.StdDev(PageNoise)) : none};
 }

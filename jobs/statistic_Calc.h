@@ -43,8 +43,8 @@ struct TStatTexts {
 // variance below 1e-10 gives a deviation of 0.
 TStatTexts CalcStatTexts(const QStringList &column);
 
-// Sample page, the column-1 cells of the rows in range: the first always
-// counts (empty as 0), later ones only when filled. Mean, range and deviation
+// Sample page, the column-1 cells of the rows in range: the filled ones
+// count, an empty row is no value. Mean, range and deviation
 // with 2 decimals; the deviation needs 2 values, and a range without any
 // value has no statistic: those show "- -.- ", as a cleared page does.
 TStatTexts SampleStatistics(const QStringList &cells);

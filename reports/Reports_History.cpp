@@ -140,7 +140,8 @@ void TFrmReports::BuildHistoryPages()
     SJobID = Named(new QLineEdit(StatTab), "SJobID");
     auto picker = [this](const char *name) {
         auto *p = Named(new QDateTimeEdit(StatTab), name);
-        p->setDisplayFormat(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        // The range is of whole days: a time shown would be one not used.
+        p->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         p->setCalendarPopup(true);
         return p;
     };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <iterator>
 #include <utility>
 #include <cstdio>
@@ -91,7 +92,10 @@ bool Keeps(const THistoryFilter &f, THistoryLayout layout, const QString &materi
         return false;
     if (IsPlateLayout(layout) && !f.JobID.isEmpty() && !MatchesWildcard(jobID, f.JobID))
         return false;
-    return (f.From == 0 || f.From <= v) && (f.To == 0 || v <= f.To);
+    // The range names days: every line of From's day through To's day is
+    // kept, whatever the time of day it was written at or the pickers hold.
+    const double day = std::floor(v);
+    return (f.From == 0 || std::floor(f.From) <= day) && (f.To == 0 || day <= std::floor(f.To));
 }
 
 // The diameters of one read: a history repeats its areas and rulings, and

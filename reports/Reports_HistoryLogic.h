@@ -44,7 +44,9 @@ struct THistoryFilter {
     bool MaterialOn = false; // the line's material must equal Material
     QString Material;
     QString JobID;           // plate lines: a file-name pattern ("12*", "12?4;AB*"); empty keeps all
-    TDateTime From = 0, To = 0; // 0: no limit
+    // Whole days: a line of any day from From's through To's is kept, its
+    // time of day and theirs play no part; 0: no limit.
+    TDateTime From = 0, To = 0;
 };
 
 // Chart series a row feeds: 0 the main patch, 1 the second patch, 2 the test

@@ -46,7 +46,8 @@ TEST(StatisticNumbers, SamplePage)
         const char *mean, *range, *sd;
     } cases[] = {
         {"one value has no deviation", {"50%"}, "50.00", "0.00", "- -.- "},
-        {"an empty first row counts as 0", {"", "50%", ""}, "25.00", "50.00", "35.36"},
+        {"an empty first row is no value", {"", "50%", ""}, "50.00", "0.00", "- -.- "},
+        {"empty rows between values", {"", "10%", "", "30%"}, "20.00", "20.00", "14.14"},
         {"three values", {"10%", "12%", "14%"}, "12.00", "4.00", "2.00"},
         {"two equal values deviate by 0", {"50,5%", "50.5%"}, "50.50", "0.00", "0.00"},
         {"no value in an empty row", {""}, "- -.- ", "- -.- ", "- -.- "},

@@ -277,23 +277,30 @@ TEST(HistoryReaders, Filters)
         {"two patterns", Filt(false, {}, QStringLiteral("1299; 22*")), "1299,2204"},
         {"material", Filt(true, QStringLiteral("Other")), "2204"},
         {"typed material", Filt(true, QStringLiteral("Nothing")), ""},
-        // Plate lines are compared at midnight: 12 September is dropped from 12:03.
-        {"from 12:03", Filt(false, {}, {}, At(2026, 9, 12, 12, 3, 0)), "1299,2204"},
+        // The range is of whole days, whatever time of day its ends hold.
+        {"from 12:03", Filt(false, {}, {}, At(2026, 9, 12, 12, 3, 0)), "1234,1299,2204"},
         {"from midnight", Filt(false, {}, {}, At(2026, 9, 12)), "1234,1299,2204"},
-        {"to", Filt(false, {}, {}, 0, At(2026, 9, 12)), "1204,1234"},
+        {"from the next day", Filt(false, {}, {}, At(2026, 9, 13)), "1299,2204"},
+        {"to midnight", Filt(false, {}, {}, 0, At(2026, 9, 12)), "1204,1234"},
+        {"to 12:00, a line at 13:00", Filt(false, {}, {}, 0, At(2026, 9, 12, 12, 0, 0)), "1204,1234"},
+        {"one day", Filt(false, {}, {}, At(2026, 9, 12, 23, 0, 0), At(2026, 9, 12, 1, 0, 0)), "1234"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(jobs(c.f), QString::fromLatin1(c.want)) << c.name;
 
-    // New laser lines keep their time of day: after 12:03 they stay.
+    // New laser lines carry their time of day, and are kept by their day as
+    // the plate lines are: a range of 12 September keeps both.
     const QStringList laser = {LC(QStringLiteral("12.09.2026-11:00:00"), QStringLiteral("Film L")),
-                               LC(QStringLiteral("12.09.2026-13:05:00"), QStringLiteral("Film L"))};
-    THistoryFilter from;
-    from.From = At(2026, 9, 12, 12, 3, 0);
-    from.JobID = QStringLiteral("none"); // laser lines carry no job ID
-    const THistoryRead l = Read(laser, THistoryLayout::NewLaser, from);
-    ASSERT_EQ(l.Rows.size(), 1u);
-    EXPECT_EQ(l.Rows[0].Cells[13], QStringLiteral("13:05:00"));
+                               LC(QStringLiteral("12.09.2026-13:05:00"), QStringLiteral("Film L")),
+                               LC(QStringLiteral("13.09.2026-00:00:00"), QStringLiteral("Film L"))};
+    THistoryFilter day;
+    day.From = At(2026, 9, 12, 12, 3, 0);
+    day.To = At(2026, 9, 12, 12, 0, 0);
+    day.JobID = QStringLiteral("none"); // laser lines carry no job ID
+    const THistoryRead l = Read(laser, THistoryLayout::NewLaser, day);
+    ASSERT_EQ(l.Rows.size(), 2u);
+    EXPECT_EQ(l.Rows[0].Cells[13], QStringLiteral("11:00:00"));
+    EXPECT_EQ(l.Rows[1].Cells[13], QStringLiteral("13:05:00"));
 }
 
 TEST(HistoryReaders, UndecodableDatesAreSkippedAndCounted)
@@ -592,8 +599,9 @@ TEST_F(HistoryPages, PlateChartReadsThreePatchesThenTwo)
         {"12*", QDateTime(QDate(2011, 1, 1), QTime(12, 3, 11)), 2},
         {"12?4", QDateTime(QDate(2011, 1, 1), QTime(12, 3, 11)), 2},
         {"1204", QDateTime(QDate(2011, 1, 1), QTime(12, 3, 11)), 1},
-        {"", QDateTime(QDate(2026, 9, 13), QTime(12, 3, 0)), 1}, // 13 September at midnight is before 12:03
+        {"", QDateTime(QDate(2026, 9, 13), QTime(12, 3, 0)), 2}, // the whole of 13 September
         {"", QDateTime(QDate(2026, 9, 13), QTime(0, 0, 0)), 2},
+        {"", QDateTime(QDate(2026, 9, 14), QTime(23, 0, 0)), 1},
     };
     for (const auto &c : cases) {
         r().SJobID->setText(QString::fromLatin1(c.job));
@@ -751,10 +759,15 @@ TEST_F(HistoryPages, DrawListsAReportArchivedSinceTheWindowWasActivated)
     EXPECT_EQ(grid().Cell(2, 2), QStringLiteral("52.0%"));
     EXPECT_EQ(r().Series1->count(), 2);
 
+    // The end is a day: the whole of it, whatever time the picker holds.
     r().ToDT->setDateTime(QDateTime(QDate(2026, 12, 1), QTime(10, 0, 0)));
-    today->Set(2026, 12, 1, 11, 0, 0);
+    today->Set(2026, 12, 2, 11, 0, 0);
+    write(lc, {LC(QStringLiteral("01.12.2026-09:00:00"), QStringLiteral("Film L")),
+               LC(QStringLiteral("01.12.2026-10:30:00"), QStringLiteral("Film L"), QStringLiteral("52.0%")),
+               LC(QStringLiteral("02.12.2026-08:00:00"), QStringLiteral("Film L"), QStringLiteral("53.0%"))});
     r().Drawbtn->click();
-    EXPECT_EQ(grid().RowCount(), 3);
+    EXPECT_EQ(grid().RowCount(), 4);
+    EXPECT_EQ(grid().Cell(2, 2), QStringLiteral("52.0%"));
     EXPECT_EQ(r().ToDT->dateTime(), QDateTime(QDate(2026, 12, 1), QTime(10, 0, 0)));
 }
 
