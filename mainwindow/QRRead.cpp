@@ -91,3 +91,12 @@ bool ReadQRAttempts(TBitmap &Padded, TBitmap &Work, TBarcodeReader &Reader, cons
     FillWhiteToBlack(Work, 10, 10);
     return attempt(Work);
 }
+
+QStringList ScannedCodes(const QString &s)
+{
+    QStringList codes;
+    for (const QString &line : s.split(QStringLiteral("\r\n")))
+        if (!line.isEmpty() && !codes.contains(line))
+            codes << line;
+    return codes;
+}

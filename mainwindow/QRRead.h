@@ -5,6 +5,8 @@
 #include "Graphics.h"
 #include "Progress.h"
 
+#include <QStringList>
+
 class TBarcodeReader;
 
 // Dest := Source resized to aRect's size plus 100 white pixels on every side,
@@ -23,3 +25,7 @@ void FillWhiteToBlack(TBitmap &Bitmap, int X, int Y);
 // True as soon as the reader finds a code.
 bool ReadQRAttempts(TBitmap &Padded, TBitmap &Work, TBarcodeReader &Reader, const QString &ScanFile,
                     plat::Progress *Bar);
+
+// The codes of a reader's text, one per CR LF ended line, each once (a code
+// read twice is one code), in the order read; empty lines are none.
+QStringList ScannedCodes(const QString &s);

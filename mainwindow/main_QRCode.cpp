@@ -7,6 +7,7 @@
 #include "Analyze_Settings.h"
 #include "BarcodeReader.h"
 #include "CaptureChains.h"
+#include "Dialogs.h"
 #include "IniLayout.h"
 #include "Myimage_Basic.h"
 #include "Paths.h"
@@ -144,12 +145,22 @@ void TFrmMain::HandScannedCode(const QString &Text)
     // window on stand-by selects the material, the shift log takes the job,
     // the material editor fills the code of the record it edits; a window
     // takes only a code that is for it.
+    // One code is one job: with two in view neither is taken, never the
+    // material of one with a job made of both.
+    const QStringList codes = ScannedCodes(Text);
+    if (codes.size() > 1) {
+        MessageDlg(QStringLiteral("Two codes in view: nothing was taken from them. Show one code alone and read it "
+                                  "again."),
+                   mtWarning, mbOK);
+        return;
+    }
+    const QString code = codes.isEmpty() ? Text : codes.first() + QStringLiteral("\r\n");
     if (FrmReports)
-        FrmReports->HandleQRCode(Text);
+        FrmReports->HandleQRCode(code);
     if (JobStatFrm)
-        JobStatFrm->HandleQRCode(Text);
+        JobStatFrm->HandleQRCode(code);
     if (FrmMatRef)
-        FrmMatRef->HandleQRCode(Text);
+        FrmMatRef->HandleQRCode(code);
 }
 
 void TFrmMain::QRSeriesCaptured()

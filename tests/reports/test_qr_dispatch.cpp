@@ -3,8 +3,8 @@
 // the report window on stand-by selects the material with code 017 and
 // takes the job. A code goes to the window that asked for it: the material
 // editor fills its record only with a code its own button asked for, and a
-// code it asked for starts no plate in the shift log. Two symbols in one
-// picture give two lines.
+// code it asked for starts no plate in the shift log. Two codes in one
+// picture are refused.
 #include "ReportFixture.h"
 
 #include "../mainwindow/SimCameraRig.h"
@@ -109,30 +109,44 @@ TEST_F(QRDispatch, TheLabelsCodeReachesTheReportWindowButNotTheMaterialEditorsRe
     FrmMatRef->MatTable->Cancel();
 }
 
-TEST_F(QRDispatch, TwoSymbolsGiveTwoLinesAndTheReceiversReadTheLast)
+// Two codes in view name no one job: the label shows both lines, but no
+// window takes either (no material of one with a job made of both), and the
+// operator is told. One code read twice is one code, taken whole.
+TEST_F(QRDispatch, TwoCodesInViewAreRefusedAndOneCodeTwiceIsTaken)
 {
     TFrmMain &m = *FrmMain;
+    auto scan = [&](const QString &left, const QString &right) {
+        TBitmap picture(400, 200);
+        for (int y = 0; y < 200; ++y)
+            std::memset(picture.ScanLine(y), 255, 3 * 400);
+        DrawCode(picture, left, 20, 40);
+        DrawCode(picture, right, 220, 40);
+        m.FObr1->Picture.Assign(picture);
+        m.FObr1->SetActive(true);
+        EXPECT_EQ(m.FObr1->Scan(), 2);
+        m.FObr1->SetActive(false);
+    };
     m.Platecheckreport1->trigger();
     FrmReports->StandBy();
-    TBitmap picture(400, 200);
-    for (int y = 0; y < 200; ++y)
-        std::memset(picture.ScanLine(y), 255, 3 * 400);
-    DrawCode(picture, QStringLiteral("FIRSTJOB000001018"), 20, 40);
-    DrawCode(picture, QStringLiteral("KAVR3PRO000001017"), 220, 40);
-    m.FObr1->Picture.Assign(picture);
-    m.FObr1->SetActive(true);
-    ASSERT_EQ(m.FObr1->Scan(), 2);
+    const QString material = FrmReports->MaterialCombo2->currentText();
+    scan(QStringLiteral("FIRSTJOB000001018"), QStringLiteral("KAVR3PRO000001017"));
     const QStringList lines = ScannedCodeText.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 3) << ScannedCodeText.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("FIRSTJOB000001018")));
     EXPECT_TRUE(lines.contains(QStringLiteral("KAVR3PRO000001017")));
-    EXPECT_TRUE(lines.last().isEmpty());
     EXPECT_EQ(m.QRCodeLabel->text(), ScannedCodeText);
-    // The report window takes the last symbol's material.
-    const QString last = lines.at(1);
-    EXPECT_EQ(FrmReports->MaterialCombo2->currentText(),
-              last.endsWith(QStringLiteral("017")) ? QStringLiteral("Plate P") : QStringLiteral("Plate Q"));
-    m.FObr1->SetActive(false);
+    EXPECT_EQ(dialogs.messages(), std::vector<QString>{QStringLiteral(
+                                      "Two codes in view: nothing was taken from them. Show one code alone and read "
+                                      "it again.")});
+    EXPECT_FALSE(m.ReportImg->isHidden()) << "still on stand-by";
+    EXPECT_EQ(FrmReports->JobIDEdit->text(), QString());
+    EXPECT_EQ(FrmReports->MaterialCombo2->currentText(), material);
+
+    dialogs.clear();
+    scan(QStringLiteral("KAVR3PRO000001017"), QStringLiteral("KAVR3PRO000001017"));
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(FrmReports->JobIDEdit->text(), QStringLiteral("KAVR3PRO000001"));
+    EXPECT_EQ(FrmReports->MaterialCombo2->currentText(), QStringLiteral("Plate P"));
 }
 
 namespace {
