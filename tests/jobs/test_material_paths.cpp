@@ -41,23 +41,26 @@ QByteArray ReadFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// An update file of a plate with a 150 L/inch screen and a 1.14 mm plate,
-// written in the units the label names; nested: the blocks inside PLATE as
-// the export writes them, else directly under REFERENCE.
+// An update file of a plate with a 150 L/inch screen (within 5 L/inch; the
+// fixed screen within 2) and a 1.14 mm plate, written in the units the label
+// names; nested: the blocks inside PLATE as the export writes them, else
+// directly under REFERENCE.
 QByteArray PlateUpdate(const QString &units, const QString &name = QString(), bool nested = true)
 {
     const bool inchRuling = units != QLatin1String("LPcm"), inchLength = units == QLatin1String("LPI");
-    const QString ruling = inchRuling ? QStringLiteral("150") : QString::number(150 / 2.54, 'f', 6);
+    const auto inRuling = [&](double lpi) { return inchRuling ? QString::number(lpi) : QString::number(lpi / 2.54, 'f', 6); };
+    const QString ruling = inRuling(150);
     const QString length = inchLength ? QString::number(1.14 / 25.4, 'f', 7) : QStringLiteral("1.14");
-    QString blocks = QStringLiteral("<SCREENRULING><TARGET>%1</TARGET><TOLERANCE>0</TOLERANCE></SCREENRULING>"
+    QString blocks = QStringLiteral("<SCREENRULING><TARGET>%1</TARGET><TOLERANCE>%3</TOLERANCE></SCREENRULING>"
                                     "<DOTAREA0><PATCH>40</PATCH><TARGET>48</TARGET><TOLERANCE>2</TOLERANCE></DOTAREA0>"
+                                    "<SCREENFIXED><TARGET>%1</TARGET><TOLERANCE>%4</TOLERANCE></SCREENFIXED>"
                                     "<THICKNESS><TARGET>%2</TARGET><TOLERANCE>0</TOLERANCE></THICKNESS>")
-                         .arg(ruling, length);
+                         .arg(ruling, length, inRuling(5), inRuling(2));
     QString body = QStringLiteral("<LASER><TYPE>1</TYPE><LSCREEN>%1</LSCREEN><STAIN>3</STAIN><STAINTOL>0.1</STAINTOL>"
                                   "<LDOT50>50</LDOT50><LDOT50TOL>2</LDOT50TOL><LDOTMIN>2</LDOTMIN>"
                                   "<LDOTMINTOL>1</LDOTMINTOL><LMINSCREEN>%1</LMINSCREEN><LMINSCREENTOL>0</LMINSCREENTOL>"
-                                  "<LSCREENTOL>0</LSCREENTOL></LASER>")
-                       .arg(ruling);
+                                  "<LSCREENTOL>%2</LSCREENTOL></LASER>")
+                       .arg(ruling, inRuling(1));
     body += nested ? QStringLiteral("<PLATE><TYPE>1</TYPE>") + blocks + QStringLiteral("</PLATE>")
                    : QStringLiteral("<PLATE><TYPE>1</TYPE></PLATE>") + blocks;
     const QString plateName = name.isEmpty() ? QString() : QStringLiteral("<PLATENAME>%1</PLATENAME>").arg(name);
@@ -89,6 +92,10 @@ protected:
         table().FieldByName(QStringLiteral("Name")).SetAsString(name);
         table().FieldByName(QStringLiteral("Units")).SetAsInteger(units);
         table().FieldByName(QStringLiteral("PScreen2")).SetAsFloat(ruling);
+        // Each ruling with a tolerance of its own: 2 and 5 L/inch.
+        const double perLpi = 1 / UnitFactor(TUnitQuantity::Ruling, units, 1);
+        table().FieldByName(QStringLiteral("PScreenTol")).SetAsFloat(2 * perLpi);
+        table().FieldByName(QStringLiteral("PScreenTol2")).SetAsFloat(5 * perLpi);
         table().FieldByName(QStringLiteral("R100")).SetAsFloat(thickness);
         table().Post();
     }
@@ -121,8 +128,11 @@ protected:
     void choosePlate(const QString &name) { choose(FrmReports->MaterialCombo2, name, &TFrmReports::MaterialCombo2Change); }
     void chooseLaser(const QString &name) { choose(FrmReports->MaterialCombo, name, &TFrmReports::MaterialComboChange); }
     // The record holds a 150 L/inch screen and a 1.14 mm plate in its own
-    // units, and the report window shows them in the operator's (L/inch, inch).
-    void expectPlate(const QString &name, int units, bool laser = false)
+    // units, and the report window shows them in the operator's (L/inch,
+    // inch), each ruling with its own tolerance: the second ruling's whole
+    // text vlcm, the laser ruling's tolerance laserTol.
+    void expectPlate(const QString &name, int units, bool laser = false, const char *vlcm = "150.0 \u00b15.0",
+                     const char *laserTol = "1.0")
     {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(stored(name, "Units").isValid()) << "the record is in the file";
@@ -130,12 +140,12 @@ protected:
         EXPECT_NEAR(stored(name, "PScreen2").toDouble() * UnitFactor(TUnitQuantity::Ruling, units, 1), 150, 0.2);
         EXPECT_NEAR(stored(name, "R100").toDouble() * UnitFactor(TUnitQuantity::Length, units, 0), 1.14, 0.01);
         choosePlate(name);
-        EXPECT_TRUE(FrmReports->VLCMRef->text().startsWith(QStringLiteral("150."))) << FrmReports->VLCMRef->text().toStdString();
-        EXPECT_TRUE(FrmReports->RL100->text().startsWith(QStringLiteral("0.045"))) << FrmReports->RL100->text().toStdString();
+        EXPECT_EQ(FrmReports->VLCMRef->text(), QString::fromUtf8(vlcm));
+        EXPECT_EQ(FrmReports->RL100->text(), QStringLiteral("0.045 \u00b10.000"));
         if (laser) {
             EXPECT_NEAR(stored(name, "LScreen").toDouble() * UnitFactor(TUnitQuantity::Ruling, units, 1), 150, 0.2);
             chooseLaser(name);
-            EXPECT_TRUE(FrmReports->LLcmRef->text().startsWith(QStringLiteral("150."))) << FrmReports->LLcmRef->text().toStdString();
+            EXPECT_EQ(FrmReports->LLcmRef->text(), QStringLiteral("150.0 \u00b1") + QLatin1String(laserTol));
         }
     }
 };
@@ -157,6 +167,7 @@ TEST_F(MaterialPaths, EveryPathStoresTheTargetsInTheRecordsOwnUnit)
         int units;
         std::function<void()> act;
         bool laser = false;
+        const char *vlcm = "150.0 \u00b15.0"; // the second ruling's target as shown
     } rows[] = {
         {"F8 while a record is edited", "Metric edited", 0,
          [&] {
@@ -189,7 +200,8 @@ TEST_F(MaterialPaths, EveryPathStoresTheTargetsInTheRecordsOwnUnit)
              QTest::keyClicks(r100, QStringLiteral("0.04488"));
              FrmMain->ReportReference1->trigger();
              QTest::mouseClick(FrmMatRef->NavButtons[TFrmMatRef::nbPost], Qt::LeftButton);
-         }},
+         },
+         false, "150.0 \u00b10.0"},
         {"an update in MIXED units of an L/inch record", "Inch updated", 1,
          [&] {
              addRecord(QStringLiteral("I01"), QStringLiteral("Inch updated"), 1, 0, 0);
@@ -220,16 +232,16 @@ TEST_F(MaterialPaths, EveryPathStoresTheTargetsInTheRecordsOwnUnit)
          },
          true},
         {"the import of standards (every units choice)", "Standard 0", 0,
-         [&] { QTest::mouseClick(FrmMatRef->ImportRef, Qt::LeftButton); }},
-        {"(the same import: units choice 1)", "Standard 1", 1, [] {}},
-        {"(the same import: units choice 2, MIXED)", "Standard 2", 2, [] {}},
+         [&] { QTest::mouseClick(FrmMatRef->ImportRef, Qt::LeftButton); }, false, "150.1 \u00b10.0"},
+        {"(the same import: units choice 1)", "Standard 1", 1, [] {}, false, "150.1 \u00b10.0"},
+        {"(the same import: units choice 2, MIXED)", "Standard 2", 2, [] {}, false, "150.1 \u00b10.0"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.path);
         dialogs.clear();
         r.act();
         EXPECT_EQ(table().State(), TDataSetState::dsBrowse);
-        expectPlate(QLatin1String(r.material), r.units, r.laser);
+        expectPlate(QLatin1String(r.material), r.units, r.laser, r.vlcm);
     }
 }
 
@@ -307,7 +319,7 @@ TEST_F(MaterialPaths, ARenameOrANewReferenceByUpdateInTheReportWindow)
     FrmMatRef->CheckForUpdate(QStringLiteral("R01"));
     EXPECT_EQ(FrmReports->MaterialCombo->currentText(), QStringLiteral("New name"));
     EXPECT_EQ(FrmReports->MaterialCombo2->currentText(), QStringLiteral("New name"));
-    EXPECT_TRUE(FrmReports->VLCMRef->text().startsWith(QStringLiteral("133."))) << FrmReports->VLCMRef->text().toStdString();
+    EXPECT_EQ(FrmReports->VLCMRef->text(), QStringLiteral("133.0 \u00b15.0"));
     EXPECT_EQ(FrmReports->WattEdit->text(), QStringLiteral("typed")) << "a renamed material is the same material";
     EXPECT_TRUE(FrmReports->PDFInternbtn->isEnabled());
 
@@ -374,6 +386,6 @@ TEST_F(MaterialPaths, AReadOnlyDatabaseRefusesAnUpdateOnceAndTheReferenceStaysUs
     dialogs.clear();
     QTest::mouseClick(FrmMatRef->CheckForUpdatebtn, Qt::LeftButton);
     EXPECT_EQ(dialogs.messages().size(), 1u);
-    expectPlate(QStringLiteral("Kept"), 1);
+    expectPlate(QStringLiteral("Kept"), 1, false, "150.0 \u00b10.0");
     EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3MATERIAL.db")), bytes);
 }

@@ -113,6 +113,17 @@ TEST(ReportTargets, PlateTargetsInTheWindowsUnits)
     const TPlateTargets inch = PlateTargets(m, 1);
     EXPECT_EQ(inch.LCM, QStringLiteral("152.4 \u00b15.1"));
     EXPECT_EQ(inch.RL100, QStringLiteral("0.045 \u00b10.001"));
+
+    // Each ruling with its own tolerance.
+    TReportMaterial two;
+    two.Units = 1;
+    two.PScreen = 133;
+    two.PScreenTol = 2;
+    two.PScreen2 = 150;
+    two.PScreenTol2 = 5;
+    EXPECT_EQ(PlateTargets(two, 1).LCM, QStringLiteral("133.0 \u00b12.0"));
+    EXPECT_EQ(PlateTargets(two, 1).VLCM, QStringLiteral("150.0 \u00b15.0"));
+    EXPECT_EQ(PlateTargets(two, 0).VLCM, QStringLiteral("59.1 \u00b12.0"));
 }
 
 TEST(ReportPlateChoice, PageAndEntryOfAMaterial)
