@@ -2,6 +2,7 @@
 #include "Analyze_Drivers.h"
 #include "Analyze_Dots.h"
 #include "Analyze_Classes.h"
+#include "Analyze_HoleRegion.h"
 #include "Analyze_Overlays.h"
 #include "Canvas.h"
 #include "mymath.h"
@@ -503,7 +504,7 @@ void AnalyseBiggestDot(const TBitmap &Source, TBitmap &Result, plat::Progress *B
     // The hole is the largest bright region short of the background.
     BiggestDot = nullptr;
     for (PDot d = AllDots; d; d = d->next)
-        if (!d->isblack && d->fsize < 200000 && (!BiggestDot || d->fsize > BiggestDot->fsize))
+        if (!d->isblack && d->fsize < HoleBackgroundPixels && (!BiggestDot || d->fsize > BiggestDot->fsize))
             BiggestDot = d;
     SetProgress(Bar, 800);
     Result = Source;

@@ -20,6 +20,7 @@
 #include "Runtime.h"
 #include "Settings.h"
 #include "StoredImage.h"
+#include "main_HolePage.h"
 #include "main_Peers.h"
 
 #include <QApplication>
@@ -182,6 +183,12 @@ void TFrmMain::AnalysebtnClick(QObject *Sender)
         ThOffsetC = ini::KAVR3::THOC.Read(cf_inifile);
         ThOffsetK = ini::KAVR3::THOK.Read(cf_inifile);
         Analyse4ColorPrint();
+        break;
+    case TPageKind::Hole:
+        // The picture's holes are found again (a capture found them itself),
+        // so that clicks go on measuring holes.
+        if (!captured)
+            holepage::Analyse(*this);
         break;
     default:
         break; // these pages measure with the mouse and their own buttons

@@ -2,15 +2,19 @@
 // hole table, its new job and XLS export, deleting the last hole) and the
 // QVD page's line measuring with the mouse.
 #include "Analyze.h"
+#include "Analyze_Drivers.h"
+#include "Analyze_HoleRegion.h"
 #include "Canvas.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "GridToXLS.h"
 #include "Myimage.h"
+#include "ProgressBar.h"
 #include "ResultTexts.h"
 #include "Runtime.h"
 #include "SysUtils.h"
 #include "main.h"
+#include "main_HolePage.h"
 #include "main_MouseLogic.h"
 #include "mymath.h"
 
@@ -84,9 +88,19 @@ void TFrmMain::ImgHoleClick()
     HoleGoesOn = false;
     const TPoint a = ImagePoint(xs, ys, zoomon);
     TCanvas &canvas = ImgHolePicture.Canvas();
+    const bool measures = Analysed && a.X >= 0 && a.Y >= 0 && a.X < iBild.Width() && a.Y < iBild.Height() &&
+                          a.X < ImageWidth && a.Y < ImageHeight;
+    // The plate around the holes, or a hole the border cuts, is no hole: the
+    // table, its sums and the picture shown stay as they are.
+    if (measures) {
+        const QString problem = HoleClickProblem(LabelMap, LabelMap2, a.X, a.Y);
+        if (!problem.isEmpty()) {
+            MessageDlg(problem, mtWarning, mbOK);
+            return;
+        }
+    }
     rBild = iBild;
-    if (Analysed && a.X >= 0 && a.Y >= 0 && a.X < iBild.Width() && a.Y < iBild.Height() && a.X < ImageWidth &&
-        a.Y < ImageHeight)
+    if (measures)
         ManualClass = MeasureHoleAt(canvas, ManualClass, iBild, LabelMap, LabelMap2, a.X, a.Y, -1, -1, 255, 0, false);
     if (ManualClass) {
         int S = 0, E = 0;
@@ -137,6 +151,19 @@ void TFrmMain::RewriteHoleRow(int pixels)
         HoleGrid->SetRow(std::min(HoleCounter, HoleGrid->RowCount() - 1));
     }
     ShowHoleSums();
+}
+
+void holepage::Analyse(TFrmMain &m)
+{
+    // A Ctrl click after it starts a hole of its own, as after a capture.
+    m.HoleClass = nullptr;
+    m.HoleClassRow = -1;
+    // Against the picture's own map, as its capture or load found its holes;
+    // the hole they entered is in the table already.
+    m.PageThresholds.Restore();
+    plat::ProgressBarAdapter bar(m.MyProgressBar);
+    AnalyseBiggestDot(m.iBild, m.rBild, &bar);
+    m.DrawImg(m.rBild, 6);
 }
 
 void TFrmMain::ImgHoleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)

@@ -220,7 +220,10 @@ void TFrmMain::PlateTypeTransChange(QObject *Sender)
             w->setEnabled(true);
         break;
     case TPageKind::Hole:
-        TopSB(HoleScrollBox);
+        // Set up again for the settings, the page keeps its picture where
+        // the operator scrolled it.
+        if (!settingsReapply_)
+            TopSB(HoleScrollBox);
         if (FrmPreview)
             FrmPreview->Refresh(TRShutterTable[5], Gain, PageMirror[6], PageFlip[6], false);
         if (FrmRS && FrmRS->DeviceReady) {

@@ -2,7 +2,9 @@
 // the sums are the rows' sums, and a Ctrl click adds a piece only to the
 // hole the table shows as the current one (after a capture, a new job
 // or a deleted hole it starts a hole of its own); a Ctrl press released
-// outside the picture changes nothing.
+// outside the picture changes nothing. The plate between the holes and a
+// hole cut by the border are no holes; Analyse and Settings OK leave the
+// page measuring holes where it was.
 #include "MouseFixture.h"
 
 #include "Controls.h"
@@ -12,6 +14,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -155,6 +160,93 @@ TEST_F(HoleRowsOnDevice, CtrlPressReleasedOutsideThePictureKeepsTheTable)
     EXPECT_EQ(FrmMain->HoleCounter, 2);
     EXPECT_EQ(FrmMain->HoleGrid->Cell(1, 1), row);
     ExpectSumsOfRows();
+}
+
+// A click on the plate between the holes, or on a hole the picture's
+// border cuts, enters no row: the operator is told, the table, its sums and
+// the picture stay as they were.
+TEST_F(HoleRowsOnDevice, ThePlateBetweenHolesAndAHoleAtTheBorderAreNoHoles)
+{
+    click(FrmMain->ImgHole, holes[0]);
+    ASSERT_EQ(FrmMain->HoleCounter, 2);
+    // A hole the border cuts: one whose region reaches the picture's edge.
+    QPoint cut(-1, -1);
+    for (PDot d = AllDots; d && cut.x() < 0; d = d->next)
+        if (d->border && d->fsize > 0 && d->fsize < 2 * BiggestDot->fsize &&
+            (LabelMap[d->swp.X][d->swp.Y] & LabelIDMask) == d->ID)
+            cut = QPoint(d->swp.X, d->swp.Y);
+    ASSERT_GE(cut.x(), 0) << "the scene has holes at its border";
+    const QPoint between = holes[1] + QPoint(80, 80); // amid four holes of the 160-pixel grid
+    const QStringList rows[2] = {FrmMain->HoleGrid->Rows(0), FrmMain->HoleGrid->Rows(1)};
+    const QImage picture = FrmMain->ImgHolePicture.Image().copy();
+    struct Case {
+        const char *what;
+        QPoint at;
+        Qt::KeyboardModifiers keys;
+        const char *says;
+    } cases[] = {
+        {"the plate between holes", between, Qt::NoModifier, "far larger than a hole"},
+        {"the plate, Ctrl", between, Qt::ControlModifier, "far larger than a hole"},
+        {"a hole at the border", cut, Qt::NoModifier, "touches the picture's border"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        click(FrmMain->ImgHole, c.at, c.keys);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages()[0].contains(QLatin1String(c.says))) << dialogs.messages()[0].toStdString();
+        EXPECT_EQ(FrmMain->HoleCounter, 2);
+        EXPECT_EQ(FrmMain->HoleGrid->Rows(0), rows[0]);
+        EXPECT_EQ(FrmMain->HoleGrid->Rows(1), rows[1]);
+        EXPECT_EQ(FrmMain->HoleGrid->Cell(0, 2), QString());
+        ExpectSumsOfRows();
+        EXPECT_EQ(FrmMain->ImgHolePicture.Image().pixelColor(between.x(), between.y()),
+                  picture.pixelColor(between.x(), between.y()))
+            << "the plate is not painted as a hole";
+    }
+    // A hole is still taken after them.
+    dialogs.clear();
+    click(FrmMain->ImgHole, holes[2]);
+    EXPECT_EQ(FrmMain->HoleCounter, 3);
+    expectOneHole(2);
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Analyse after the capture analyses the picture again: the page goes on
+// measuring holes clicked.
+TEST_F(HoleRowsOnDevice, AfterAnalyseClicksStillMeasureHoles)
+{
+    FrmMain->AnalysebtnClick(nullptr);
+    const int before = FrmMain->HoleCounter;
+    click(FrmMain->ImgHole, holes[0]);
+    ASSERT_EQ(FrmMain->HoleCounter, before + 1);
+    expectOneHole(before);
+    click(FrmMain->ImgHole, holes[1], Qt::ControlModifier);
+    EXPECT_EQ(FrmMain->HoleCounter, before + 1);
+    EXPECT_NEAR(cellValue(1, before), 2 * single, 0.1 * single);
+    ExpectSumsOfRows();
+}
+
+// Settings OK on the Hole page leaves the picture where it was scrolled to
+// and the hole clicked highlighted; clicks go on measuring.
+TEST_F(HoleRowsOnDevice, SettingsOkKeepsThePictureAndItsHighlight)
+{
+    click(FrmMain->ImgHole, holes[0]);
+    ASSERT_EQ(FrmMain->HoleCounter, 2);
+    QScrollArea *box = FrmMain->HoleScrollBox;
+    box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum() / 2);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum() / 2);
+    const QPoint scrolled(box->horizontalScrollBar()->value(), box->verticalScrollBar()->value());
+    const QColor highlight = FrmMain->ImgHolePicture.Image().pixelColor(holes[0].x(), holes[0].y());
+    const QColor plain = FrmMain->iBild.Image().pixelColor(holes[0].x(), holes[0].y());
+    ASSERT_NE(highlight, plain) << "the hole clicked is highlighted";
+    QTimer::singleShot(0, FrmSettings, [] { FrmSettings->okbtn->click(); });
+    FrmMain->Settings1Click();
+    EXPECT_EQ(QPoint(box->horizontalScrollBar()->value(), box->verticalScrollBar()->value()), scrolled);
+    EXPECT_EQ(FrmMain->ImgHolePicture.Image().pixelColor(holes[0].x(), holes[0].y()), highlight);
+    click(FrmMain->ImgHole, holes[1]);
+    EXPECT_EQ(FrmMain->HoleCounter, 3);
+    expectOneHole(2);
 }
 
 } // namespace
