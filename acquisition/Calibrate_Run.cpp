@@ -132,7 +132,7 @@ void TCalibFrm::AnalysebtnClick()
                                                            {QStringLiteral("OFFSET3D"), Offset3D}}))
             break;
         LedPwr3D = p;
-        if (!write("D3Gain", RGBGain->Value()))
+        if (!write("D3Gain", StoredModeGain(RGBGain->Value())))
             break;
         D3Gain = RGBGain->Value();
         Capture3DCalImg();
@@ -147,7 +147,7 @@ void TCalibFrm::AnalysebtnClick()
         LedPwrBlack = p;
         LedPwrBlackB = LEDPWRb->Value();
         LedPwrBlackC = LEDPWRc->Value();
-        if (write("REFGain", RGBGain->Value()))
+        if (write("REFGain", StoredModeGain(RGBGain->Value())))
             RefGain = RGBGain->Value();
         break;
     case 4:
@@ -155,7 +155,7 @@ void TCalibFrm::AnalysebtnClick()
         if (!write("LEDPWROFFSET", p))
             break;
         LedPwrOffset = p;
-        if (write("REFGain", RGBGain->Value()))
+        if (write("REFGain", StoredModeGain(RGBGain->Value())))
             RefGain = RGBGain->Value();
         break;
     case 6:
@@ -165,7 +165,7 @@ void TCalibFrm::AnalysebtnClick()
         if (!write(k == 6 ? "LEDPWRG" : (k == 7 ? "LEDPWRR" : "LEDPWRB"), v))
             break;
         (k == 6 ? LedPwrG : (k == 7 ? LedPwrR : LedPwrB)) = v;
-        if (write("RGBGain", RGBGain->Value()))
+        if (write("RGBGain", StoredModeGain(RGBGain->Value())))
             ::RGBGain = RGBGain->Value();
         break;
     }
@@ -279,7 +279,16 @@ void TCalibFrm::CalcCalibration(TBitmap &abmp, TBitmap &rbmp, bool save)
                 ini::KAVR3::CALREF(i + 1).Write(ini, refs[i]->text());
             ini::KAVR3::CALX0.Write(ini, X0);
             ini::WriteText(ini, QStringLiteral("KAVR3"), QStringLiteral("CALY0"), QString::number(Y0));
+            // Gains stored relative to GAIN (GGAIN not set) follow it: the
+            // ones in use move with it as reading the settings again moves them.
+            const int shift = GainEdit->Value() - ini::KAVR3::GAIN.Read(ini);
+            const bool relative = !ini::KAVR3::GGAIN.Read(ini);
             ini::KAVR3::GAIN.Write(ini, GainEdit->Value());
+            if (relative) {
+                D3Gain += shift;
+                RefGain += shift;
+                ::RGBGain += shift;
+            }
             if (TMeasureHost *host = MeasureHost())
                 host->SetGainBase(GainEdit->Value());
             else

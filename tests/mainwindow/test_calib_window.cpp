@@ -50,7 +50,6 @@ protected:
     {
         CalibFixture::SetUp();
         scene(SimSceneKind::CalibrationTarget);
-        setIni("KAVR3", "GGAIN", QStringLiteral("1")); // gains already absolute: no conversion question
     }
 };
 
