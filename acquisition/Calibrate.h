@@ -115,6 +115,11 @@ public:
     void SaveRGBGainOffsetClick();
     void CALMANListDblClick();
     void ConvertOldToNew(const QString &Inifile);
+    // What a mode's gain key (D3GAIN, REFGAIN, RGBGAIN) of the settings file
+    // holds for the gain g in force: g where the file's gains are absolute
+    // (GGAIN set), else g less the file's GAIN, so that reading the settings
+    // again gives g either way.
+    int StoredModeGain(int g) const;
     // Shows the gain edits for LED mode k.
     void ShowGainEdits(int k);
     int Mode() const;

@@ -8,11 +8,13 @@
 #include "CalibLogic.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "IniLayout.h"
 #include "MeasureHost.h"
 #include "SettingStore.h"
 #include "PlateTables.h"
 #include "Preview.h"
 #include "Profile.h"
+#include "ProfileWriteMany.h"
 #include "RS.h"
 
 #include <QCheckBox>
@@ -187,32 +189,50 @@ void TCalibFrm::CALMANListDblClick()
     FrmPreview->SetShutterSpeed(shutter, GainEdit->Value(), true, true);
 }
 
+int TCalibFrm::StoredModeGain(int g) const
+{
+    const QString ini = HostIniFile();
+    return ini::KAVR3::GGAIN.Read(ini) ? g : g - ini::KAVR3::GAIN.Read(ini);
+}
+
 void TCalibFrm::ConvertOldToNew(const QString &Inifile)
 {
     const QString s = QStringLiteral("KAVR3");
     if (GetPrivateProfileInt(s, QStringLiteral("GGAIN"), 0, Inifile) != 0)
         return;
-    // Relative gains of 0 (the settings as installed) are the gains GAIN
-    // gives either way: there is nothing old to convert, so nothing is asked
-    // and the file stays as it is.
-    if (GetPrivateProfileInt(s, QStringLiteral("D3GAIN"), 0, Inifile) == 0 &&
-        GetPrivateProfileInt(s, QStringLiteral("REFGAIN"), 0, Inifile) == 0 &&
-        GetPrivateProfileInt(s, QStringLiteral("RGBGAIN"), 0, Inifile) == 0)
+    const int d3 = GetPrivateProfileInt(s, QStringLiteral("D3GAIN"), 0, Inifile);
+    const int ref = GetPrivateProfileInt(s, QStringLiteral("REFGAIN"), 0, Inifile);
+    const int rgb = GetPrivateProfileInt(s, QStringLiteral("RGBGAIN"), 0, Inifile);
+    // Relative gains of 0 (the settings as installed) are GAIN either way:
+    // there is nothing old to ask about, and the file is made absolute
+    // without a word. When that cannot be written nothing is lost (the gains
+    // stay relative and a mode stores its gain relative), so it is not told:
+    // the store the operator asked for tells of the file.
+    if (d3 == 0 && ref == 0 && rgb == 0) {
+        const QString g = QString::number(ini::KAVR3::GAIN.Read(Inifile));
+        WritePrivateProfileStrings(s,
+                                   {{QStringLiteral("D3GAIN"), g},
+                                    {QStringLiteral("REFGAIN"), g},
+                                    {QStringLiteral("RGBGAIN"), g},
+                                    {QStringLiteral("GGAIN"), QStringLiteral("1")}},
+                                   Inifile);
         return;
+    }
     if (MessageBox(QStringLiteral("Convert old style calibration data to new style calibration data?"),
                    QStringLiteral("CALIBRATION"), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         StoreSetting(Inifile, s, QStringLiteral("GGAIN"), 0);
         return;
     }
-    const int d3 = Gain + GetPrivateProfileInt(s, QStringLiteral("D3GAIN"), 0, Inifile);
-    const int ref = Gain + GetPrivateProfileInt(s, QStringLiteral("REFGAIN"), 0, Inifile);
-    const int rgb = Gain + GetPrivateProfileInt(s, QStringLiteral("RGBGAIN"), 0, Inifile);
-    // The file is marked converted only when every gain is stored, and the
-    // gains in use change only then.
-    if (!StoreSetting(Inifile, s, QStringLiteral("D3GAIN"), d3) || !StoreSetting(Inifile, s, QStringLiteral("REFGAIN"), ref) ||
-        !StoreSetting(Inifile, s, QStringLiteral("RGBGAIN"), rgb) || !StoreSetting(Inifile, s, QStringLiteral("GGAIN"), 1))
+    // The sums and the mark go in together: a file marked converted holds
+    // absolute gains, and one that is not still holds the relative ones, so
+    // a retry never adds GAIN twice. The gains in use change only then.
+    if (!StoreSettings(Inifile, s,
+                       {{QStringLiteral("D3GAIN"), Gain + d3},
+                        {QStringLiteral("REFGAIN"), Gain + ref},
+                        {QStringLiteral("RGBGAIN"), Gain + rgb},
+                        {QStringLiteral("GGAIN"), 1}}))
         return;
-    D3Gain = d3;
-    RefGain = ref;
-    ::RGBGain = rgb;
+    D3Gain = Gain + d3;
+    RefGain = Gain + ref;
+    ::RGBGain = Gain + rgb;
 }

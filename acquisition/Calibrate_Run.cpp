@@ -116,70 +116,66 @@ void TCalibFrm::AnalysebtnClick()
         return;
     }
     const QString ini = HostIniFile();
-    // A value takes effect only once it is stored; a store that fails tells
-    // the operator and ends the step, the values in use stay as they were.
-    auto write = [&ini](const char *key, int v) {
-        return StoreSetting(ini, QStringLiteral("KAVR3"), QString::fromLatin1(key), v);
+    // A mode's settings (its powers and its gain) are one calibration: they
+    // take effect only once stored, all of them or none. A store that fails
+    // tells the operator and ends the step; the values in use stay as they were.
+    auto store = [&ini](const char *section, const QList<QPair<QString, int>> &values) {
+        return StoreSettings(ini, QString::fromLatin1(section), values);
     };
     const int p = Power3D->Value();
+    const int g = RGBGain->Value();
     switch (k) {
     case 1:
         Execute3DCalibration();
         break;
     case 2:
-        // The power and the 3-D offset are one calibration: both or neither.
-        if (!StoreSettings(ini, QStringLiteral("KAVR3"), {{QStringLiteral("LEDPWR3D"), p},
-                                                           {QStringLiteral("OFFSET3D"), Offset3D}}))
+        if (!store("KAVR3", {{QStringLiteral("LEDPWR3D"), p},
+                             {QStringLiteral("OFFSET3D"), Offset3D},
+                             {QStringLiteral("D3Gain"), StoredModeGain(g)}}))
             break;
         LedPwr3D = p;
-        if (!write("D3Gain", RGBGain->Value()))
-            break;
-        D3Gain = RGBGain->Value();
+        D3Gain = g;
         Capture3DCalImg();
         break;
     case 3:
-        // The three ring powers are one calibration: all or none.
-        if (!StoreSettings(ini, QStringLiteral("KAVR3"),
-                           {{QStringLiteral("LEDPWRBLACK"), p},
-                            {QStringLiteral("LEDPWRBLACKb"), LEDPWRb->Value()},
-                            {QStringLiteral("LEDPWRBLACKc"), LEDPWRc->Value()}}))
+        if (!store("KAVR3", {{QStringLiteral("LEDPWRBLACK"), p},
+                             {QStringLiteral("LEDPWRBLACKb"), LEDPWRb->Value()},
+                             {QStringLiteral("LEDPWRBLACKc"), LEDPWRc->Value()},
+                             {QStringLiteral("REFGain"), StoredModeGain(g)}}))
             break;
         LedPwrBlack = p;
         LedPwrBlackB = LEDPWRb->Value();
         LedPwrBlackC = LEDPWRc->Value();
-        if (write("REFGain", RGBGain->Value()))
-            RefGain = RGBGain->Value();
+        RefGain = g;
         break;
     case 4:
     case 5:
-        if (!write("LEDPWROFFSET", p))
+        if (!store("KAVR3", {{QStringLiteral("LEDPWROFFSET"), p}, {QStringLiteral("REFGain"), StoredModeGain(g)}}))
             break;
         LedPwrOffset = p;
-        if (write("REFGain", RGBGain->Value()))
-            RefGain = RGBGain->Value();
+        RefGain = g;
         break;
     case 6:
     case 7:
     case 8: {
         const int v = std::min(p, CalibPowerCap(k));
-        if (!write(k == 6 ? "LEDPWRG" : (k == 7 ? "LEDPWRR" : "LEDPWRB"), v))
+        if (!store("KAVR3", {{QString::fromLatin1(k == 6 ? "LEDPWRG" : (k == 7 ? "LEDPWRR" : "LEDPWRB")), v},
+                             {QStringLiteral("RGBGain"), StoredModeGain(g)}}))
             break;
         (k == 6 ? LedPwrG : (k == 7 ? LedPwrR : LedPwrB)) = v;
-        if (write("RGBGain", RGBGain->Value()))
-            ::RGBGain = RGBGain->Value();
+        ::RGBGain = g;
         break;
     }
     case 9:
-        if (write("LEDPWRWHITE", p))
+        if (StoreSetting(ini, QStringLiteral("KAVR3"), QStringLiteral("LEDPWRWHITE"), p))
             LedPwrWhite = p;
         break;
     case 10:
         CaptureUCImg();
-        if (!StoreSetting(ini, QStringLiteral("UNDERCUT"), QStringLiteral("UCGAIN"), UCGainEdit->Value()))
+        if (!store("UNDERCUT", {{QStringLiteral("UCGAIN"), UCGainEdit->Value()}, {QStringLiteral("LEDPWRUC"), p}}))
             break;
         UCGain = UCGainEdit->Value();
-        if (StoreSetting(ini, QStringLiteral("UNDERCUT"), QStringLiteral("LEDPWRUC"), p))
-            LedPwrUC = p;
+        LedPwrUC = p;
         break;
     default: // 11 stores nothing
         break;
@@ -261,33 +257,51 @@ void TCalibFrm::CalcCalibration(TBitmap &abmp, TBitmap &rbmp, bool save)
     case TCalibVerdict::Pass: {
         ImgOK->show();
         RunPassed = true;
-        // A new scale is in force only once a calibration run has stored it
-        // (the write raises when it fails): a check leaves the scale every
-        // later reading uses, and the certificate prints, as it was.
-        if (e.NewScale && save) {
-            ini::KAVR3::PixelPerInch.Write(ini, e.PixelPerInch);
+        const QString today = plat::DateToStr(plat::Now());
+        const QString section = QStringLiteral("KAVR3");
+        if (!save) {
+            // A check leaves the scale every later reading uses, and the
+            // certificate prints, as it was: it only dates the last pass.
+            if (StoreSetting(ini, section, QStringLiteral("VERDATE"), today))
+                LastVeryDate->setText(today);
+            break;
+        }
+        // A calibration run is one calibration: the new scale, its date, the
+        // references, the light spot and the gain are in force only once all
+        // of them are stored, and none of them when the file cannot take them.
+        QList<QPair<QString, QString>> values;
+        if (e.NewScale)
+            values.append({QStringLiteral("PixelPerInch"), QString::number(e.PixelPerInch)});
+        values.append({QStringLiteral("CALDATE"), today});
+        for (int i = 0; i < 4; ++i)
+            values.append({ini::KAVR3::CALREF(i + 1).Key, refs[i]->text()});
+        values.append({QStringLiteral("CALX0"), QString::number(X0)});
+        values.append({QStringLiteral("CALY0"), QString::number(Y0)});
+        values.append({QStringLiteral("GAIN"), QString::number(GainEdit->Value())});
+        values.append({QStringLiteral("VERDATE"), today});
+        // Gains stored relative to GAIN (GGAIN not set) follow it: the ones
+        // in use move with it as reading the settings again moves them.
+        const int shift = GainEdit->Value() - ini::KAVR3::GAIN.Read(ini);
+        const bool relative = !ini::KAVR3::GGAIN.Read(ini);
+        if (!StoreSettingTexts(ini, section, values))
+            break;
+        if (e.NewScale) {
             PixelPerInch = e.PixelPerInch;
             CurPixelPerInch = PixelPerInch;
             PPILabel->setText(PPILabel->text() + QStringLiteral(" -> ") + QString::number(e.PixelPerInch));
             LcmResult->setText(units != 0 ? QStringLiteral("127.0") : QStringLiteral("50.0"));
         }
-        const QString today = plat::DateToStr(plat::Now());
-        if (save) {
-            // The date shows once the calibration is stored (a failed write raises).
-            ini::KAVR3::CALDATE.Write(ini, today);
-            for (int i = 0; i < 4; ++i)
-                ini::KAVR3::CALREF(i + 1).Write(ini, refs[i]->text());
-            ini::KAVR3::CALX0.Write(ini, X0);
-            ini::WriteText(ini, QStringLiteral("KAVR3"), QStringLiteral("CALY0"), QString::number(Y0));
-            ini::KAVR3::GAIN.Write(ini, GainEdit->Value());
-            if (TMeasureHost *host = MeasureHost())
-                host->SetGainBase(GainEdit->Value());
-            else
-                Gain = GainEdit->Value();
-            LastCalDate->setText(today);
+        if (relative) {
+            D3Gain += shift;
+            RefGain += shift;
+            ::RGBGain += shift;
         }
+        if (TMeasureHost *host = MeasureHost())
+            host->SetGainBase(GainEdit->Value());
+        else
+            Gain = GainEdit->Value();
+        LastCalDate->setText(today);
         LastVeryDate->setText(today);
-        ini::KAVR3::VERDATE.Write(ini, today);
         break;
     }
     case TCalibVerdict::Warning:

@@ -172,7 +172,8 @@ void TCalibFrm::ZeroPaperbtnClick()
         MyProgressBar->hide();
     } else if (k >= 6 && k <= 9) {
         m.SetTransPlateType(0);
-        if (!StoreSetting(m.IniFile(), QStringLiteral("KAVR3"), QStringLiteral("RGBGain"), RGBGain->Value())) {
+        if (!StoreSetting(m.IniFile(), QStringLiteral("KAVR3"), QStringLiteral("RGBGain"),
+                          StoredModeGain(RGBGain->Value()))) {
             MyProgressBar->hide();
             m.SetTransPlateType(type);
             return;

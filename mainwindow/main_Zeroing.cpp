@@ -205,8 +205,13 @@ bool TFrmMain::ZeroPaper(int Index, QProgressBar *aProgressbar)
         ok = r.Ok;
         if (!ok)
             MessageBox(r.Error(), Application.GetTitle(), MB_OK);
-        for (size_t k = 0; ok && k < r.Powers.size(); ++k)
-            ok = StoreSetting(cf_inifile, QStringLiteral("KAVR3"), r.Powers[k].Key, r.Powers[k].Value);
+        // The powers found are one zeroing: stored together or not at all.
+        if (ok && !r.Powers.empty()) {
+            QList<QPair<QString, int>> powers;
+            for (const TZeroPower &p : r.Powers)
+                powers.append({p.Key, p.Value});
+            ok = StoreSettings(cf_inifile, QStringLiteral("KAVR3"), powers);
+        }
         if (!ok)
             bRGBBild.Assign(before);
         for (size_t k = 0; ok && k < r.Powers.size(); ++k) {

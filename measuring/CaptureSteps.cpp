@@ -86,9 +86,29 @@ void MergeLadderToDensity(TMeasureState &m, const TSeries &s, double scale, int 
     double Slope = 0, Intercept = 0;
     // Each frame weighs by the step it was taken at: the merge walks a ladder
     // from frame 0's step, so only the frames that continue it take part.
-    MergeExposures24(m.iBild, s.All(), 0, s.Steps[0], s.Ladder(), 0, weight, Max, Min, Slope, Intercept);
+    const int n = s.Ladder();
+    MergeExposures24(m.iBild, s.All(), 0, s.Steps[0], n, 0, weight, Max, Min, Slope, Intercept);
     m.rBild.Assign(m.iBild);
     HdrToDensityImage(m.iBild, m.rBild, scale, Max, Min, 1.0);
+    // A pixel blown in every frame of the ladder, the shortest exposure
+    // included, saw more light than any frame could hold: it is the
+    // brightest there is, not the darkest (as a value beyond the scaled
+    // maximum reads otherwise).
+    if (n >= 1) {
+        const int w = m.iBild.Width(), h = m.iBild.Height();
+        for (int y = 0; y < h; ++y) {
+            uint8_t *d = m.iBild.ScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                bool blown = true;
+                for (int i = 0; i < n && i < int(s.Frames.size()) && blown; ++i) {
+                    const TBitmap &f = *s.Frames[size_t(i)];
+                    blown = x < f.Width() && y < f.Height() && f.ScanLine(y)[3 * x] == 255;
+                }
+                if (blown)
+                    d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = 255;
+            }
+        }
+    }
     m.rBild.Assign(m.iBild);
 }
 

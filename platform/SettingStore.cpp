@@ -63,13 +63,18 @@ bool StoreSetting(const QString &File, const QString &Section, const QString &Ke
 bool StoreSettings(const QString &File, const QString &Section, const QList<QPair<QString, int>> &Values)
 {
     QList<QPair<QString, QString>> texts;
-    QStringList keys;
-    for (const auto &[key, value] : Values) {
+    for (const auto &[key, value] : Values)
         texts.append({key, QString::number(value)});
-        keys.append(key);
-    }
+    return StoreSettingTexts(File, Section, texts);
+}
+
+bool StoreSettingTexts(const QString &File, const QString &Section, const QList<QPair<QString, QString>> &Values)
+{
+    QStringList keys;
+    for (const auto &kv : Values)
+        keys.append(kv.first);
     QString why;
-    if (WritePrivateProfileStrings(Section, texts, File, &why))
+    if (WritePrivateProfileStrings(Section, Values, File, &why))
         return true;
     tellNotStored(File, why, keys.join(QStringLiteral(", ")));
     return false;

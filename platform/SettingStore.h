@@ -15,6 +15,8 @@ bool StoreSetting(const QString &File, const QString &Section, const QString &Ke
 // Stores several settings that belong together (one calibration) in one
 // write: all of them or none, the operator told which were not stored.
 bool StoreSettings(const QString &File, const QString &Section, const QList<QPair<QString, int>> &Values);
+// The same for settings held as text (dates, references) beside numbers.
+bool StoreSettingTexts(const QString &File, const QString &Section, const QList<QPair<QString, QString>> &Values);
 
 // Tells the operator that a change cannot be stored into a settings file he
 // has been told of already (damaged and left as it is, or not writable): once

@@ -29,7 +29,6 @@ protected:
     void SetUp() override
     {
         CalibFixture::SetUp();
-        setIni("KAVR3", "GGAIN", QStringLiteral("1")); // gains already absolute: no conversion question
         setIni("KAVR3", "CALON", QStringLiteral("FRTRN"));
         openService();
         scene(SimSceneKind::DotSide);

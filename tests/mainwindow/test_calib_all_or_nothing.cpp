@@ -27,7 +27,6 @@ protected:
     void SetUp() override
     {
         CalibFixture::SetUp();
-        setIni("KAVR3", "GGAIN", QStringLiteral("1")); // gains already absolute: no conversion question
         setIni("KAVR3", "CALON", QStringLiteral("FRTRN"));
         setIni("KAVR3", "SERIAL", QStringLiteral("0777"));
         dialogs.InputNext(testsupport::ServiceWord2);

@@ -26,7 +26,6 @@ protected:
         CalibFixture::SetUp();
         scene(SimSceneKind::CalibrationTarget);
         head.SetFlap('1');
-        setIni("KAVR3", "GGAIN", QStringLiteral("1")); // gains already absolute: no conversion question
         setIni("KAVR3", "CALON", QStringLiteral("YES"));
         setIni("KAVR3", "USETRZEROON", QStringLiteral("1"));
         setIni("KAVR3", "CALMANON", QString::number(ini::ServiceValue));

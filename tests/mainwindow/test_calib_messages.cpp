@@ -40,13 +40,16 @@ TEST_F(CalibMessages, FlapMessagesAndNoConversionQuestionOnAFreshInstall)
         }
     }
     // Analyse in a mode that only stores: the settings as installed hold
-    // relative gains of 0, nothing to convert, so nothing is asked.
+    // relative gains of 0, nothing to ask about; the gains become absolute
+    // (GAIN each), so what a mode stores next reads back as shown.
     head.SetFlap('1');
     cf.LEDPowerGrp->SetItemIndex(4);
     dialogs.clear();
     cf.Analysebtn->click();
     EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front().toStdString();
-    EXPECT_EQ(iniText("KAVR3", "GGAIN"), QStringLiteral("0"));
+    EXPECT_EQ(iniText("KAVR3", "GGAIN"), QStringLiteral("1"));
+    for (const char *key : {"D3GAIN", "REFGAIN", "RGBGAIN"})
+        EXPECT_EQ(iniText("KAVR3", key), QStringLiteral("32")) << key;
 
     // The service panel shows its gain and LED edits whole (mode 3 shows all three LED edits).
     cf.LEDPowerGrp->SetItemIndex(3);

@@ -50,7 +50,6 @@ protected:
     {
         CalibFixture::SetUp();
         scene(SimSceneKind::CalibrationTarget);
-        setIni("KAVR3", "GGAIN", QStringLiteral("1")); // gains already absolute: no conversion question
     }
 };
 
@@ -298,7 +297,7 @@ TEST_F(CalibWindow, AnalyseOnAFullDiskTellsAndKeepsThePower)
         cf.Analysebtn->click();
     }
     EXPECT_EQ(dialogs.messages(), std::vector<QString>{QStringLiteral("Can not write the settings file %1! "
-                                                                      "LEDPWRG is not stored.")
+                                                                      "LEDPWRG, RGBGain is not stored.")
                                                            .arg(FrmMain->cf_inifile)});
     EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), ini);
     EXPECT_EQ(LedPwrG, power);

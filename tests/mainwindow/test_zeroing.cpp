@@ -140,7 +140,7 @@ TEST_F(Zeroing, PowersThatCannotBeStoredAreNotTaken)
     }
     EXPECT_FALSE(zeroed);
     EXPECT_EQ(dialogs.messages(), std::vector<QString>{QStringLiteral("Can not write the settings file %1! "
-                                                                      "LEDPWRBL0 is not stored.")
+                                                                      "LEDPWRBL0, LEDPWRGL0, LEDPWRRL0 is not stored.")
                                                            .arg(FrmMain->cf_inifile)});
     EXPECT_EQ(dir.readFile(QStringLiteral("KAVR3PRO.ini")), ini);
     EXPECT_FALSE(QFileInfo::exists(bkrgb(0)));

@@ -464,17 +464,16 @@ TEST(CaptureChains, TransmissionMergesTheLadderOnlyWhereAsked)
     // Three stored frames of the black-to-white ladder merge into a grey
     // image of the light's logarithm: the darkest part lies below its range
     // and reads 0, and it grows with the light across the frame to nearly
-    // full scale. The last column, 255 in every frame, lies a third above
-    // the mean of the brightest values and reads 0 as every value beyond the
-    // scaled maximum does (the Reflection edge chains rely on that cut).
+    // full scale. The last column, 255 in every frame, is the brightest
+    // light of all and reads 255.
     const TBitmap merged = run(3, false, 1, 3);
     ASSERT_EQ(merged.Width(), 200);
     const uint8_t *row = merged.ScanLine(60);
     EXPECT_EQ(row[3 * 10], 0);
     EXPECT_GT(row[3 * 30], 0);
     EXPECT_GT(row[3 * 198], 240);
-    EXPECT_EQ(row[3 * 199], 0);
-    for (int x = 1; x < 199; ++x) {
+    EXPECT_EQ(row[3 * 199], 255);
+    for (int x = 1; x < 200; ++x) {
         ASSERT_GE(row[3 * x], row[3 * (x - 1)]) << x;
         ASSERT_EQ(row[3 * x], row[3 * x + 2]) << x;
     }
