@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -227,18 +228,58 @@ TIntRange IntFieldRange(const QString &field)
     return {0, 255};
 }
 
-double UpdateValueFactor(const QString &field, int fileUnits, int recordUnits)
+bool IsRulingField(const QString &field)
 {
     static const QStringList rulings = {"LScreen",  "LScreenTol",  "LMScreen",  "LMScreenTol",
                                         "PScreen",  "PScreenTol",  "PScreen2",  "PScreenTol2"};
+    return rulings.contains(field);
+}
+
+bool HasRulings(const TUpdate &u)
+{
+    for (const TFieldValue &v : u.Values)
+        if (IsRulingField(TMaterialTable::FieldDefs().at(v.Field).Name))
+            return true;
+    return false;
+}
+
+double UpdateValueFactor(const QString &field, int fileUnits, int recordUnits)
+{
     static const QStringList lengths = {"R100", "R100Tol", "Relief", "ReliefTol"};
     if (fileUnits < 0)
         return 1.0;
-    if (rulings.contains(field))
+    if (IsRulingField(field))
         return UnitFactor(TUnitQuantity::Ruling, fileUnits, recordUnits);
     if (lengths.contains(field))
         return UnitFactor(TUnitQuantity::Length, fileUnits, recordUnits);
     return 1.0;
+}
+
+void ConvertUpdate(TUpdate &u, int fileUnits, int recordUnits)
+{
+    if (u.Status != UpdateStatus::Ok)
+        return;
+    QVector<TFieldValue> converted = u.Values;
+    for (TFieldValue &v : converted) {
+        const TMatFieldDef &def = TMaterialTable::FieldDefs().at(v.Field);
+        if (def.Type != TMatFieldType::Float)
+            continue;
+        const double value = v.Value.toDouble() * UpdateValueFactor(def.Name, fileUnits, recordUnits);
+        const TRealRange range = RealFieldRange(def.Name);
+        // A number in range in the file's units may leave it in the record's
+        // (1e308 inch is no length in mm): the whole update is refused.
+        if (!std::isfinite(value) || value < range.Min || value > range.Max) {
+            u.Status = UpdateStatus::Refused;
+            u.Error = QStringLiteral("%1 \"%2\" is out of range in the reference's units")
+                          .arg(def.Name, v.Value.toString().left(40));
+            u.Values.clear();
+            u.PlateNames.clear();
+            u.HasPlateName = false;
+            return;
+        }
+        v.Value = value;
+    }
+    u.Values = converted;
 }
 
 namespace {
@@ -352,13 +393,9 @@ TUpdate ReadUpdate(const QByteArray &bytes)
             }
             continue;
         }
-        // The first child of that name is the scope read.
-        int scopeIndex = c;
-        for (int s : ref.Children)
-            if (nodes[s].Name == child.Name) {
-                scopeIndex = s;
-                break;
-            }
+        // Every block is read, in document order: a second block of a name
+        // is checked as the first, and what it sets is set last.
+        const int scopeIndex = c;
         // Its text-only children are items; a child with elements of its own
         // is a block in it (the export writes the plate's blocks inside
         // PLATE), read the same way one level down.
@@ -545,7 +582,7 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID, bool quietRepeat)
     file.close();
     if (FrmSettings->XMLMemo)
         FrmSettings->XMLMemo->Lines.SetText(ptxml::DecodeXmlBytes(bytes));
-    const refxml::TUpdate u = refxml::ReadUpdate(bytes);
+    refxml::TUpdate u = refxml::ReadUpdate(bytes);
     switch (u.Status) {
     case refxml::UpdateStatus::Ok:
         break;
@@ -560,10 +597,40 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID, bool quietRepeat)
     // A database that can only be read takes no update.
     if (!MatTable->ReadOnlyReason().isEmpty())
         return refuse(WithoutStop(MatTable->ReadOnlyReason()));
+    TMaterialTable &t = *MatTable;
+    const QStringList codes = t.Values(QStringLiteral("QRCodeID"));
+    const QStringList names = t.Values(QStringLiteral("Name"));
+    // The record the code names: the one shown when it holds the code (a
+    // database of an older version may give one code to two records), else
+    // the first that holds it; -1: a new one.
+    const int own = t.State() == TDataSetState::dsBrowse && !t.IsEmpty() &&
+                            t.FieldByName(QStringLiteral("QRCodeID")).AsString() == QRID
+                        ? t.RecNo()
+                        : static_cast<int>(codes.indexOf(QRID));
+    // The values are converted into the units of the record they go into:
+    // its own, or for a new one the file's.
+    const int recordUnits = own >= 0 ? t.Values(QStringLiteral("Units")).value(own).toInt() : std::max(u.Units, 0);
+    int fileUnits = u.Units;
+    // Older exports label a MIXED reference (rulings in L/inch, lengths in
+    // mm) LPcm; a file in L/cm says the same: the operator tells the two apart.
+    if (own >= 0 && fileUnits == 0 && recordUnits == 2 && refxml::HasRulings(u)) {
+        const QString question =
+            QStringLiteral("%1 gives its units as LPcm; the reference \"%2\" counts screen rulings in L/inch and "
+                           "lengths in mm. Older exports of such a reference are labelled LPcm with their rulings in "
+                           "L/inch.\n\nYes: the file's rulings are in L/cm and are converted.\nNo: they are in "
+                           "L/inch, as an older export writes them.\nCancel: the reference is not updated and the "
+                           "file is kept.")
+                .arg(fileName, names.value(own));
+        switch (MessageBox(question, Application.GetTitle(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES: break;
+        case IDNO: fileUnits = 2; break;
+        default: return refuse(QStringLiteral("the unit of its screen rulings was not confirmed"));
+        }
+    }
+    refxml::ConvertUpdate(u, fileUnits, recordUnits);
+    if (u.Status != refxml::UpdateStatus::Ok)
+        return refuse(u.Error);
     // A new name must be a name, and no other reference's.
-    const QStringList codes = MatTable->Values(QStringLiteral("QRCodeID"));
-    const QStringList names = MatTable->Values(QStringLiteral("Name"));
-    const int own = static_cast<int>(codes.indexOf(QRID));
     for (const QString &name : u.PlateNames) {
         if (name.trimmed().isEmpty())
             return refuse(QStringLiteral("PLATENAME is empty"));
@@ -573,7 +640,6 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID, bool quietRepeat)
                                   .arg(name, codes.value(i)));
     }
 
-    TMaterialTable &t = *MatTable;
     bool isNew = false;
     int count = 0;
     QVector<QPair<QString, QString>> renames;
@@ -593,7 +659,8 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID, bool quietRepeat)
     };
     bool saved = false, listsRenamed = false;
     try {
-        if (t.Locate(QStringLiteral("QRCodeID"), QRID)) {
+        if (own >= 0) {
+            t.MoveTo(own);
             t.Edit();
         } else {
             t.Append();
@@ -606,7 +673,7 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID, bool quietRepeat)
             t.FieldByName(QStringLiteral("Units")).SetAsInteger(u.Units);
         if (u.Transparent >= 0)
             t.FieldByName(QStringLiteral("Transparent")).SetAsInteger(u.Transparent);
-        const int recordUnits = t.FieldByName(QStringLiteral("Units")).AsInteger();
+        // The values are in the record's units already (ConvertUpdate).
         for (const refxml::TFieldValue &v : u.Values) {
             const TMatField f = t.Field(v.Field);
             switch (f.DataType()) {
@@ -614,9 +681,7 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID, bool quietRepeat)
                 f.SetAsInteger(v.Value.toInt());
                 break;
             case TMatFieldType::Float:
-                f.SetAsFloat(v.Value.toDouble() *
-                             refxml::UpdateValueFactor(TMaterialTable::FieldDefs().at(v.Field).Name, u.Units,
-                                                       recordUnits));
+                f.SetAsFloat(v.Value.toDouble());
                 break;
             default:
                 f.SetAsString(v.Value.toString());
@@ -669,7 +734,7 @@ void TFrmMatRef::CheckForUpdate(const QString &QRID, bool quietRepeat)
         ShowDeleteFailure(file);
 
     // The customised plate types the reference names, from the same folder.
-    if (!t.Locate(QStringLiteral("QRCodeID"), QRID))
+    if (t.FieldByName(QStringLiteral("QRCodeID")).AsString() != QRID && !t.Locate(QStringLiteral("QRCodeID"), QRID))
         return;
     const QString folder = ptxml::HotFolder(setting, home);
     bool flag = false;

@@ -67,11 +67,21 @@ struct TUpdate {
 // units (fileUnits, -1 unknown) into the record's units: rulings between
 // L/cm and L/inch, thickness and relief between mm and inch, 1 for others.
 double UpdateValueFactor(const QString &field, int fileUnits, int recordUnits);
+// Whether a field is a screen ruling (L/cm or L/inch by the units).
+bool IsRulingField(const QString &field);
+
+// Converts an update's numbers from the file's units into the record's, in
+// place (UpdateValueFactor). A value the conversion takes out of its field's
+// range, or beyond the largest number, refuses the whole update: Status
+// Refused with the field named, no values.
+void ConvertUpdate(TUpdate &u, int fileUnits, int recordUnits);
+// Whether the update sets a screen ruling.
+bool HasRulings(const TUpdate &u);
 
 // Reads an update file's bytes (UTF-8, or Windows-1252 when they are not
 // valid UTF-8). A scope is a direct child of REFERENCE with element
-// children; its text-only children are items mapped by GetDBFieldName (the
-// first scope of a name is the one read, also for a later one of that name);
+// children; its text-only children are items mapped by GetDBFieldName (every
+// scope is read, a later one of a name after the first);
 // a scope's children with elements of their own are blocks in it, read the
 // same way (the export writes the plate's blocks inside PLATE). A number
 // field takes only a number in its range (RealFieldRange), a whole-number

@@ -671,6 +671,8 @@ void TFrmMatRef::RefreshNavigator()
     NavButtons[nbPost]->setEnabled(active && editing);
     NavButtons[nbCancel]->setEnabled(active && editing);
     NavButtons[nbRefresh]->setEnabled(active);
+    // A code read goes into the record: not into one that cannot be changed.
+    QRCodebtn->setEnabled(writable);
 }
 
 void TFrmMatRef::NavigatorClick(TNavigateBtn b)
@@ -1147,8 +1149,41 @@ void TFrmMatRef::CopyPlateDClick(int i)
     CopyResult(MainResult(&TFrmMain::DotAreaResult), QStringLiteral("PD") + QString::number(i));
 }
 
+namespace {
+
+// Why the record at row `own` (-1: a new one) may not take the code id; empty
+// when it may. A code names report and update files, so it is a plain name,
+// and it names one reference. The same rule holds for a code scanned and
+// one typed.
+QString QRCodeRefusal(const TMaterialTable &t, const QString &id, int own)
+{
+    if (!plat::IsPlainName(id))
+        return QStringLiteral("The QR code \"%1\" cannot name a file: it is not given to this reference.").arg(id);
+    const QStringList codes = t.Values(QStringLiteral("QRCodeID"));
+    const QStringList names = t.Values(QStringLiteral("Name"));
+    for (int i = 0; i < codes.size(); ++i)
+        if (i != own && codes[i] == id)
+            return QStringLiteral("The QR code %1 is already the code of the reference \"%2\": it is not "
+                                  "given to this one.")
+                .arg(id, names.value(i));
+    return QString();
+}
+
+// The record being edited: its row, -1 for a new one.
+int EditedRow(const TMaterialTable &t) { return t.State() == TDataSetState::dsInsert ? -1 : t.RecNo(); }
+
+// A new record's mark until it is given its code (MatTableAfterInsert).
+const QString NoCodeYet = QStringLiteral("***");
+
+} // namespace
+
 void TFrmMatRef::QRCodebtnClick()
 {
+    // A record that cannot be changed takes no code: the read is not armed.
+    if (MatTable->Active() && !MatTable->ReadOnlyReason().isEmpty()) {
+        ShowMessage(MatTable->ReadOnlyReason());
+        return;
+    }
     if (MatTable->Active())
         MatTable->Post();
     if (!FrmMain)
@@ -1174,17 +1209,16 @@ void TFrmMatRef::HandleQRCode(const QString &s)
     // The code names report files: one that is no plain name is not taken.
     if (!plat::IsPlainName(id))
         return;
+    // A database that can only be read takes no code; the reader is not left waiting.
+    if (!MatTable->ReadOnlyReason().isEmpty()) {
+        ShowMessage(MatTable->ReadOnlyReason());
+        return;
+    }
     // A code names one reference: one that another record holds is refused with that record's name.
-    const QStringList codes = MatTable->Values(QStringLiteral("QRCodeID"));
-    const QStringList names = MatTable->Values(QStringLiteral("Name"));
-    const int own = MatTable->State() == TDataSetState::dsInsert ? -1 : MatTable->RecNo();
-    for (int i = 0; i < codes.size(); ++i)
-        if (i != own && codes[i] == id) {
-            ShowMessage(QStringLiteral("The QR code %1 is already the code of the reference \"%2\": it is not "
-                                       "given to this one.")
-                            .arg(id, names.value(i)));
-            return;
-        }
+    if (const QString why = QRCodeRefusal(*MatTable, id, EditedRow(*MatTable)); !why.isEmpty()) {
+        ShowMessage(why);
+        return;
+    }
     MatTable->Edit();
     MatTable->FieldByName(QStringLiteral("QRCodeID")).SetAsString(id);
 }
@@ -1193,6 +1227,14 @@ void TFrmMatRef::MatTableAfterInsert(TMaterialTable &t) { t.FieldByName(QStringL
 
 void TFrmMatRef::MatTableBeforePost(TMaterialTable &t)
 {
+    // A code typed is held to the rule of a code scanned; a code the record
+    // already had is not asked again, nor the mark of a record without one.
+    const QString id = t.FieldByName(QStringLiteral("QRCodeID")).AsString();
+    const int own = EditedRow(t);
+    const QString stored = own < 0 ? QString() : t.Values(QStringLiteral("QRCodeID")).value(own);
+    if (id != stored && id != NoCodeYet && !id.isEmpty())
+        if (const QString why = QRCodeRefusal(t, id, own); !why.isEmpty())
+            throw EDatabaseError(why);
     t.FieldByName(QStringLiteral("LastModification")).SetAsDateTime(plat::Now());
 }
 

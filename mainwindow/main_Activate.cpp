@@ -36,6 +36,11 @@ int ReadSerialNo(const QString &iniFile)
 {
     return ini::KAVR3::SERIAL.Read(iniFile).toInt();
 }
+
+// First activations begun so far: a device file chosen from the serial-number
+// warning runs one of its own, which the warning's loop and the activation
+// that asked it see by this count.
+int ActivationsBegun = 0;
 } // namespace
 
 void TFrmMain::CreateStatusPanels()
@@ -114,6 +119,7 @@ void TFrmMain::FormActivate()
 
 void TFrmMain::DoFirstActivate()
 {
+    const int begun = ++ActivationsBegun;
     SetActivePage(TransmissionTab);
     if (!(FrmSettings && FrmSettings->DefaultWindow->isChecked()))
         RestorePlacement();
@@ -132,6 +138,10 @@ void TFrmMain::DoFirstActivate()
         FrmRS->AUTOConnectbtnClick();
         if (FrmRS->DeviceReady) {
             CheckHeadSerialNo();
+            // A device file chosen from the warning ran the whole activation
+            // with its own settings: this one, of the file replaced, ends here.
+            if (ActivationsBegun != begun)
+                return;
             captionSerial = QString::number(SerialNo).rightJustified(5, QLatin1Char('0'));
             if (FrmRS->GetKlappe() != QLatin1Char('1'))
                 ShowMessage(LangMessage(9));
@@ -195,7 +205,9 @@ void TFrmMain::DoFirstActivate()
     AllShapes = false;
     DistancebarChange(Distancebar);
     Fusstime = 0;
-    if (FrmReports)
+    // The report page starts empty; a device chosen later keeps what the
+    // operator measured there (the results, the job picture).
+    if (FrmReports && onstart)
         FrmReports->ClearbtnClick();
 
     drvindex = -1;
@@ -244,8 +256,13 @@ void TFrmMain::CheckHeadSerialNo()
             return;
         }
         const QString com = ini::KAVR3PRO::COMText.Read(cf_inifile);
+        const int begun = ActivationsBegun;
         ConnectClick();
         ini::KAVR3PRO::COMText.Write(cf_inifile, com);
+        // The chosen file's activation checked its serial number itself and
+        // asked what was left to ask.
+        if (ActivationsBegun != begun)
+            return;
         SerialNo = ReadSerialNo(cf_inifile);
     }
 }

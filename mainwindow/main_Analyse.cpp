@@ -7,6 +7,7 @@
 #include "Analyseform.h"
 #include "Analyze.h"
 #include "Canvas.h"
+#include "CaptureSteps.h"
 #include "Dialogs.h"
 #include "IniLayout.h"
 #include "Myimage.h"
@@ -144,6 +145,13 @@ void TFrmMain::AnalysebtnClick(QObject *Sender)
             SetAltResult(nullptr);
             AlternativeCBox->clear();
             ShowMessage(QStringLiteral("The capture did not finish in time.\nNothing was analysed."));
+            return;
+        }
+        // A frame the capture refused (it said why) left the picture before,
+        // which is no picture of this Analyse either.
+        if (capture::CaptureFormatRefused(FrmPreview->bmp_cam)) {
+            SetAltResult(nullptr);
+            AlternativeCBox->clear();
             return;
         }
     }

@@ -123,8 +123,9 @@ void TFrmMain::DoCapture(int Index)
     InvTrans = invTR = inv3D = RGBCartoon = false;
     GDensity = 0;
     ResetAnalysis();
-    AlternativeCBox->clear();
-    AlternativeCBox->setCurrentText(QString());
+    // The panel goes with the classes: no live frame need come between the
+    // last analysis and this capture (Zero, then Capture without Preview).
+    ForgetShownResults();
     MyProgressBar->setValue(0);
     // The scale caption of a loaded picture goes with the picture: the Dot
     // Shape page captures its own, the other pages share one.

@@ -3,6 +3,7 @@
 // range around it, written into the image and handed to the report window.
 #include "Analyze.h"
 #include "Canvas.h"
+#include "CaptureSteps.h"
 #include "Controls.h"
 #include "Preview.h"
 #include "ProgressBar.h"
@@ -31,6 +32,8 @@ void TFrmMain::FokustestbtnClick()
         // The lines are measured on the image this capture brings, not the one before it.
         CapturebtnClick(Fokustestbtn);
         plat::WaitUntil([this] { return !Capturing; }, LineWidthCaptureWaitMs);
+        if (capture::CaptureFormatRefused(FrmPreview->bmp_cam))
+            return; // the capture said why
     }
     plat::ProgressBarAdapter bar(MyProgressBar);
     rBild = iBild;

@@ -429,7 +429,7 @@ void TFrmMain::Timer2Timer()
     plat::WaitUntil([this] { return !Capturing; }, AutoMessCaptureWaitMs);
     if (cycling)
         Timer1->start();
-    if (Capturing)
+    if (Capturing || capture::CaptureFormatRefused(FrmPreview->bmp_cam))
         return;
     const int type = PlateTypeTrans->currentIndex();
     AnalyseTransImg(ImgTransPicture.Canvas(), TransPolarity(type), SuSTbx->isChecked(), fuzzybx->isChecked(),

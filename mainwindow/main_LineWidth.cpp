@@ -234,6 +234,8 @@ void TFrmMain::LineWidthBtnClick()
         if (FrmPreview && (FrmPreview->VideoStatus == 1 || FrmPreview->VideoStatus == 2)) {
             CapturebtnClick(LineWidthbtn);
             plat::WaitUntil([this] { return !Capturing; }, LineWidthCaptureWaitMs);
+            if (capture::CaptureFormatRefused(FrmPreview->bmp_cam))
+                return; // the capture said why; the picture before is not measured
         }
         if (GetPageIndex(ImgPageControl->currentWidget()) == 2)
             return;

@@ -5,6 +5,7 @@
 #include "Analyze_Dots.h"
 #include "Analyze_Model.h"
 #include "Analyze_Overlays.h"
+#include "CaptureSteps.h"
 #include "Myimage_Basic.h"
 #include "Myimage_Corrections.h"
 #include "Canvas.h"
@@ -122,6 +123,8 @@ void TFrmMain::MottlebtnClick(QObject *Sender)
             ShowMessage(QStringLiteral("The capture did not finish in time.\nNothing was measured."));
             return;
         }
+        if (capture::CaptureFormatRefused(FrmPreview->bmp_cam))
+            return; // the capture said why; the picture before is no print of this
     }
     MyProgressBar->setValue(0);
     DotResPanel->hide();

@@ -167,10 +167,27 @@ void TFrmMain::QRSeriesCaptured()
 {
     if (!FrmPreview)
         return;
-    // The page's picture before the series: a read that finds no code
-    // leaves it (the series' frames are untagged, uncorrected and exposed
-    // for the code, no picture to measure).
-    const TBitmap pageBefore(iBild), resultBefore(rBild);
+    // The series' frames are untagged, uncorrected and exposed for the code:
+    // no picture to measure. Whether a code is found or not, and whatever a
+    // window that takes the code raises, the page keeps its picture, the copy
+    // of it and its map, and the read ends.
+    struct PageBack {
+        TFrmMain &m;
+        const TBitmap page, result;
+        ~PageBack()
+        {
+            m.iBild.Assign(page);
+            m.rBild.Assign(result);
+            m.PageThresholds.Restore();
+            m.isqrCode = false;
+            try {
+                m.DrawImg(m.iBild, 0);
+                m.MyProgressBar->setValue(m.MyProgressBar->maximum());
+            } catch (...) {
+                // The picture is back; only its drawing failed.
+            }
+        }
+    } back{*this, iBild, rBild};
     // A frame the series did not store leaves no file: TestQRCode then skips it.
     for (int n = 0; n <= 6; ++n)
         if (!FrmPreview->bmpscan[n].Empty())
@@ -179,19 +196,4 @@ void TFrmMain::QRSeriesCaptured()
     bool found = false;
     for (int i = 0; i <= 6 && !found; ++i)
         found = TestQRCode(i, Rect(100, 100, 1100, 900), invQRcode);
-    if (found) {
-        // The middle frame is the page's image once the code is read, with
-        // the map a capture of it makes (the reader filled the map for its crops).
-        iBild.Assign(FrmPreview->bmpscan[2].Empty() ? FrmPreview->bmp_cam : FrmPreview->bmpscan[2]);
-        capture::TransmissionThresholds(iBild, SuSTbx->isChecked());
-        PageThresholds.Keep();
-        rBild.Assign(iBild);
-    } else {
-        iBild.Assign(pageBefore);
-        rBild.Assign(resultBefore);
-        PageThresholds.Restore();
-    }
-    DrawImg(iBild, 0);
-    MyProgressBar->setValue(MyProgressBar->maximum());
-    isqrCode = false;
 }

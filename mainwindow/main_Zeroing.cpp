@@ -77,6 +77,8 @@ void TFrmMain::ZeroPaperbtnClick(QObject *Sender)
 {
     Q_UNUSED(Sender);
     ResetAnalysis();
+    // The page shows the paper's reference next: no reading of the print before.
+    ForgetShownResults();
     QWidget *page = ImgPageControl->currentWidget();
     DotResPanel->setVisible(page != QVDtab && page != Holepage);
     coldwarmshape->hide();

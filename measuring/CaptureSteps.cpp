@@ -43,6 +43,11 @@ QString CaptureFormatRefusal(int Width, int Height)
         .arg(Height);
 }
 
+bool CaptureFormatRefused(const TBitmap &Frame)
+{
+    return !CaptureFormatRefusal(Frame.Width(), Frame.Height()).isEmpty();
+}
+
 void CopyArea(const TBitmap &src, int sx, int sy, int w, int h, TBitmap &dst, int dx, int dy)
 {
     w = std::min({w, src.Width() - sx, dst.Width() - dx});

@@ -33,6 +33,10 @@ TSeries SeriesFrom(TBitmap &cam, int camShutter, TBitmap *scan, const int *scanS
 // was applied in Video Source) may be the whole field binned or a part of it
 // cropped, so no scale can be known for it.
 QString CaptureFormatRefusal(int Width, int Height);
+// Whether the capture that completed on Frame (the camera's newest) was
+// refused for its format: the page then keeps its picture, which a command
+// that captured first must not measure as the new one.
+bool CaptureFormatRefused(const TBitmap &Frame);
 
 // The 1023 x 1023 window of iBild from x = 128 as a 1024 x 1024 image in
 // FFTBild and in T.

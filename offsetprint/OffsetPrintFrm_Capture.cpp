@@ -2,7 +2,9 @@
 // files, the three lists and showing a stored patch again.
 #include "OffsetPrintFrm.h"
 
+#include "Analyze_Model.h"
 #include "Application.h"
+#include "CaptureSteps.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "OffsetLogic.h"
@@ -109,6 +111,9 @@ void TFrmOffset::CapturebtnClick()
                    MB_OK | MB_ICONWARNING);
         return;
     }
+    // A frame the capture refused (it said why) left the picture before: no patch to save.
+    if (FrmPreview && capture::CaptureFormatRefused(FrmPreview->bmp_cam))
+        return;
     FrmMain->iBild.SaveToFile(file);
     QListWidget *const lists[3] = {SolidList, TintList, LineList};
     // The live picture follows: no stored patch is the one shown.
@@ -151,6 +156,10 @@ void TFrmOffset::ShowListEntry(QListWidget *list, bool SetChannel)
         MessageBox(e.Message(), Application.GetTitle(), MB_OK | MB_ICONERROR);
         return;
     }
+    // What was analysed belongs to the picture replaced: the panel, the
+    // classes and the label map go as after a load in the main window.
+    ResetAnalysis();
+    FrmMain->ForgetShownResults();
     if (SetChannel)
         SelectEntryChannel(item->text());
     // The entry of the picture shown is the one chosen: another list's choice goes.

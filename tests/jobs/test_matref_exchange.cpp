@@ -96,11 +96,11 @@ TEST(ReferenceUpdateReader, ScopesItemsAndRefusals)
               QStringList({"PTIndex=3", "PTName=T & U", "Relief=1", "Relief=0.55", "ReliefTol=0.05", "PD1=20"}));
     EXPECT_EQ(u.PlateNames, QStringList{"A"});
 
-    // A second scope of a name reads the first one again, as the mapping does.
+    // A second scope of a name is read as the first: what it sets is set last.
     u = read("<REFERENCE><THICKNESS><TARGET>1</TARGET></THICKNESS><THICKNESS><TARGET>2</TARGET></THICKNESS></REFERENCE>");
     ASSERT_EQ(u.Values.size(), 2);
     EXPECT_EQ(u.Values[0].Value.toDouble(), 1.0);
-    EXPECT_EQ(u.Values[1].Value.toDouble(), 1.0);
+    EXPECT_EQ(u.Values[1].Value.toDouble(), 2.0);
 
     struct Bad {
         const char *xml;
@@ -122,6 +122,10 @@ TEST(ReferenceUpdateReader, ScopesItemsAndRefusals)
         // Numbers: only a number, in its field's range, and the field named.
         {"<REFERENCE><THICKNESS><TARGET>abc</TARGET></THICKNESS></REFERENCE>", UpdateStatus::Refused,
          "THICKNESS TARGET (R100) \"abc\""},
+        // ... in a second block of a name too.
+        {"<REFERENCE><THICKNESS><TARGET>1.3</TARGET></THICKNESS><THICKNESS><TARGET>abc</TARGET></THICKNESS>"
+         "</REFERENCE>",
+         UpdateStatus::Refused, "THICKNESS TARGET (R100) \"abc\""},
         {"<REFERENCE><THICKNESS><TARGET>0.05mm</TARGET></THICKNESS></REFERENCE>", UpdateStatus::Refused, "R100"},
         {"<REFERENCE><LASER><STAIN>inf</STAIN></LASER></REFERENCE>", UpdateStatus::Refused, "LStain"},
         {"<REFERENCE><LASER><LDOT50>100.5</LDOT50></LASER></REFERENCE>", UpdateStatus::Refused, "from 0 to 100"},

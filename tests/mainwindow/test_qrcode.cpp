@@ -57,6 +57,8 @@ protected:
 
 TEST_F(QRCodeTest, TheSeriesCompletionReadsTheLabelAndShowsItsTextAsPlainText)
 {
+    const TBitmap page = SimFrame(SimSceneKind::Holes, 12);
+    FrmMain->iBild.Assign(page);
     storeSeries(SimSceneKind::QrLabel);
     FrmMain->isqrCode = true;
     FrmMain->QRSeriesCaptured();
@@ -66,7 +68,9 @@ TEST_F(QRCodeTest, TheSeriesCompletionReadsTheLabelAndShowsItsTextAsPlainText)
     EXPECT_FALSE(FrmMain->isqrCode);
     for (int n = 0; n <= 6; ++n)
         EXPECT_TRUE(FileExists(frameFile(n))) << n;
-    EXPECT_TRUE(SamePixels(FrmMain->iBild, FrmPreview->bmpscan[2]));
+    // The frames are exposed for the code, untagged and uncorrected: the
+    // page keeps its picture, as when no code is found.
+    EXPECT_TRUE(SamePixels(FrmMain->iBild, page));
     EXPECT_EQ(FrmMain->LastBmp[0], &FrmMain->iBild);
     EXPECT_EQ(FrmMain->MyProgressBar->value(), FrmMain->MyProgressBar->maximum());
     // The reader is switched off again after the read.
@@ -196,11 +200,17 @@ TEST_F(QRCodeTest, ThePicturesAReadLeavesAreThePagesOwn)
     };
 
     ASSERT_NO_FATAL_FAILURE(plate());
+    const TBitmap platePicture = m.iBild;
+    const QString plateArea = m.DotAreaResult->text();
     storeSeries(SimSceneKind::QrLabel);
     m.isqrCode = true;
     m.QRSeriesCaptured();
-    ASSERT_TRUE(SamePixels(m.iBild, FrmPreview->bmpscan[2]));
+    ASSERT_FALSE(m.QRCodeLabel->text().isEmpty());
+    // A code read leaves the plate's picture and what was measured on it.
+    ASSERT_TRUE(SamePixels(m.iBild, platePicture));
+    EXPECT_EQ(m.DotAreaResult->text(), plateArea);
     analysedInItsOwnMap();
+    EXPECT_EQ(m.DotAreaResult->text(), plateArea);
 
     ASSERT_NO_FATAL_FAILURE(plate());
     m.TestQRCodebtn->click();
