@@ -3,6 +3,7 @@
 #include "RSFixture.h"
 
 #include "SelectDevice.h"
+#include "ShowHook.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -32,7 +33,7 @@ protected:
     void chooseDevice(const QString &name)
     {
         FrmConnect = new TFrmConnect;
-        picker = std::make_unique<ShowHook>(FrmConnect, [name] {
+        picker = std::make_unique<testsupport::ShowHook>(FrmConnect, [name] {
             if (name.isEmpty()) {
                 FrmConnect->MainCancelbtn->click();
                 return;
@@ -61,19 +62,7 @@ protected:
             .arg(ini);
     }
 
-    // Runs a handler once the watched window has been shown.
-    class ShowHook : public QObject {
-    public:
-        ShowHook(QWidget *w, std::function<void()> f) : fn(std::move(f)) { w->installEventFilter(this); }
-        bool eventFilter(QObject *o, QEvent *e) override
-        {
-            if (e->type() == QEvent::Show)
-                QTimer::singleShot(0, this, fn);
-            return QObject::eventFilter(o, e);
-        }
-        std::function<void()> fn;
-    };
-    std::unique_ptr<ShowHook> picker;
+    std::unique_ptr<testsupport::ShowHook> picker;
 };
 
 const QString WarningCaption = QStringLiteral("W A R N I N G! Software configuration does not match connected hardware");

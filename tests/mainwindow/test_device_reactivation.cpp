@@ -6,36 +6,23 @@
 
 #include "ImageBuilders.h"
 #include "Reports.h"
+#include "ShowHook.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QTimer>
 
-#include <functional>
 
 namespace {
 
 class DeviceReactivation : public MainWindowFixture {
 protected:
-    // Runs fn each time the device chooser shows.
-    class ShowHook : public QObject {
-    public:
-        ShowHook(QWidget *w, std::function<void()> f) : fn(std::move(f)) { w->installEventFilter(this); }
-        bool eventFilter(QObject *o, QEvent *e) override
-        {
-            if (e->type() == QEvent::Show)
-                QTimer::singleShot(0, this, fn);
-            return QObject::eventFilter(o, e);
-        }
-        std::function<void()> fn;
-    };
-    std::unique_ptr<ShowHook> picker;
+    std::unique_ptr<testsupport::ShowHook> picker;
     int chooserShown = 0;
 
     // The chooser picks name the first time it shows and is cancelled after.
     void chooseOnce(const QString &name)
     {
-        picker = std::make_unique<ShowHook>(FrmConnect, [this, name] {
+        picker = std::make_unique<testsupport::ShowHook>(FrmConnect, [this, name] {
             if (chooserShown++ > 0) {
                 FrmConnect->MainCancelbtn->click();
                 return;
