@@ -137,9 +137,10 @@ TEST_F(CalibAllOrNothing, SettingsOfOneCalibrationAreStoredTogetherOrNotAtAll)
          [&] {
              cf.LEDPowerGrp->SetItemIndex(10);
              cf.UCtop = true;
+             FrmMain->UCFrame = Point(30, 70); // the rows in use
          },
          "UNDERCUT", "TOPVIEWY1", "240", [&] { line(QPoint(100, 300), QPoint(300, 120)); },
-         [] { EXPECT_NE(FrmMain->UCFrame, Point(240, 600)); }},
+         [] { EXPECT_EQ(FrmMain->UCFrame, Point(30, 70)); }},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);

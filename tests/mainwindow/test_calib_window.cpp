@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -350,16 +351,37 @@ TEST_F(CalibWindow, ThreeDTargetClicks)
     ASSERT_EQ(cf.Click3Dactive, 3);
     // Three neighbouring dots of the middle row (the image is flipped, shown at half size).
     const double P = 24000 * 0.2 / 25.4;
+    const double before = PixelPerInch3D;
+    double scale[3] = {};
+    QString text[3];
+    TPoint dots[3][3] = {};
     for (int i = 0; i < 3; ++i) {
         const QPoint at(int(std::lround((640 + i * P) / 2)), int(std::lround((1023 - 512) / 2.0)));
         QTest::mouseClick(cf.CalibImg, Qt::LeftButton, Qt::NoModifier, at);
+        scale[i] = PixelPerInch3D;
+        text[i] = cf.PPI3D->text();
+        std::copy(std::begin(cf.CAL3Ddots), std::end(cf.CAL3Ddots), dots[i]);
     }
     EXPECT_EQ(cf.Click3Dactive, 0);
-    EXPECT_NEAR(PixelPerInch3D, 24000, 240);
-    EXPECT_NEAR(iniText("KAVR3", "PixelPerInch3D").toDouble(), 24000, 240);
-    // The second click wrote the scale once already; the third writes it again.
-    EXPECT_TRUE(cf.PPI3D->text().endsWith(QStringLiteral(" -> ") + QString::number(std::lround(PixelPerInch3D))))
-        << cf.PPI3D->text().toStdString();
+    // The first click fills CAL3Ddots[2], the second [1] (and extrapolates
+    // the third), the third [0].
+    const TPoint *d = dots[1];
+    const TPoint extrapolated = Point(2 * d[1].X - d[2].X, 2 * d[1].Y - d[2].Y);
+    // The third click's three dots (sorted in place) are not the second's.
+    const TPoint *t = dots[2];
+    ASSERT_TRUE(std::find(t, t + 3, extrapolated) == t + 3) << "the third dot lies where the second click put it";
+    // The first click only finds its dot; the second sets the scale of its
+    // two dots and the one beyond, the third that of the three clicked.
+    const double second = Calib3DScale(extrapolated, d[1], d[2]), third = Calib3DScale(t[0], t[1], t[2]);
+    ASSERT_NE(second, third) << "the two clicks' scales cannot be told apart";
+    EXPECT_EQ(scale[0], before);
+    EXPECT_EQ(scale[1], second);
+    EXPECT_EQ(scale[2], third);
+    EXPECT_EQ(CurPixelPerInch3D, third);
+    EXPECT_NEAR(third, 24000, 240);
+    EXPECT_EQ(iniText("KAVR3", "PixelPerInch3D"), QString::number(std::lround(third)));
+    EXPECT_EQ(text[1], QStringLiteral("PPI3D: %1 -> %2").arg(std::lround(before)).arg(std::lround(second)));
+    EXPECT_EQ(text[2], QStringLiteral("PPI3D: %1 -> %2").arg(std::lround(second)).arg(std::lround(third)));
 }
 
 // A side-view scale the settings file cannot take is not used either: the
