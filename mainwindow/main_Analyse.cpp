@@ -445,7 +445,11 @@ void TFrmMain::Analyse4ColorPrint()
             TBitmap marked;
             double a = 0;
             GThreshold = AreaCoverage(work, marked, MyColor, GThreshold, &bar, a);
-            if (printType < 4 ? !printPos : printPos)
+            // The coverage is the ink's. A print type marked negative reads
+            // the rest, as its dot classes do; positive means the same for the
+            // built-in types and for those customised (a customised positive
+            // type read a 30 % print as 70 %).
+            if (!printPos)
                 a = 100 - a;
             if (c == 7)
                 a = 100 - a;
