@@ -2,6 +2,7 @@
 #include "Myimage_Pixels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -33,4 +34,115 @@ double ShareBelow(const TBitmap &Bitmap, int Channel, int Level)
         }
     }
     return n > 0 ? static_cast<double>(below) / static_cast<double>(n) : 0;
+}
+
+namespace {
+
+// The split of a histogram of light into a darker and a lighter part (the
+// split of most variance between the two): the level halfway between the
+// two parts' mean light, where the edge of a dot lies (the light of a pixel
+// mixes in proportion to what it covers). None when the histogram holds too
+// few pixels or the parts lie less than MinGap apart in density (one of
+// them is noise or an edge, not an ink).
+struct TLightSplit {
+    bool Found = false;
+    double Level = 0;
+    int64_t Pixels = 0, Darker = 0;
+};
+
+double ByteDensity(double b)
+{
+    return -std::log10(std::max(b, 0.5) / 255.0);
+}
+
+TLightSplit SplitLight(const int64_t (&hist)[256])
+{
+    constexpr double MinGap = 0.4;
+    TLightSplit r;
+    double sum = 0;
+    for (int b = 0; b < 256; ++b) {
+        r.Pixels += hist[b];
+        sum += double(hist[b]) * b;
+    }
+    if (r.Pixels < MinPixelsSeen)
+        return r;
+    double best = -1, darkMean = 0, lightMean = 0;
+    int64_t dark = 0;
+    double darkSum = 0;
+    for (int cut = 0; cut < 255; ++cut) {
+        dark += hist[cut];
+        darkSum += double(hist[cut]) * cut;
+        const int64_t light = r.Pixels - dark;
+        if (dark == 0 || light == 0)
+            continue;
+        const double md = darkSum / double(dark), ml = (sum - darkSum) / double(light);
+        const double between = double(dark) * double(light) * (md - ml) * (md - ml);
+        if (between > best) {
+            best = between;
+            darkMean = md;
+            lightMean = ml;
+        }
+    }
+    if (best < 0 || ByteDensity(darkMean) - ByteDensity(lightMean) < MinGap)
+        return r;
+    r.Found = true;
+    r.Level = (darkMean + lightMean) / 2;
+    for (int b = 0; b < 256; ++b)
+        if (b < r.Level)
+            r.Darker += hist[b];
+    return r;
+}
+
+} // namespace
+
+std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source)
+{
+    std::array<TInkShare, 3> r{};
+    const int w = Source.Width(), h = Source.Height();
+    // Cyan in red light, which magenta and yellow hardly darken.
+    int64_t red[256] = {};
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *s = Source.ScanLine(y);
+        for (int x = 0; x < w; ++x)
+            ++red[s[3 * x + 2]];
+    }
+    const TLightSplit cyan = SplitLight(red);
+    if (!cyan.Found)
+        return r;
+    // Magenta in green light, apart from cyan's (the other inks that lie
+    // under it); then yellow in blue light on paper, on cyan and on magenta.
+    int64_t green[2][256] = {};
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *s = Source.ScanLine(y);
+        for (int x = 0; x < w; ++x, s += 3)
+            ++green[s[2] < cyan.Level][s[1]];
+    }
+    const TLightSplit magenta[2] = {SplitLight(green[0]), SplitLight(green[1])};
+    int64_t blue[3][256] = {};
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *s = Source.ScanLine(y);
+        for (int x = 0; x < w; ++x, s += 3) {
+            const int c = s[2] < cyan.Level;
+            const int m = magenta[c].Found && s[1] < magenta[c].Level;
+            if (!(c && m))
+                ++blue[c ? 1 : (m ? 2 : 0)][s[0]];
+        }
+    }
+    const auto take = [](TInkShare &share, const TLightSplit *splits, int count) {
+        int64_t n = 0, ink = 0;
+        for (int k = 0; k < count; ++k)
+            if (splits[k].Found) {
+                n += splits[k].Pixels;
+                ink += splits[k].Darker;
+            }
+        if (n >= MinPixelsSeen) {
+            share.Read = true;
+            share.Share = double(ink) / double(n);
+        }
+    };
+    const TLightSplit yellow[3] = {SplitLight(blue[0]), SplitLight(blue[1]), SplitLight(blue[2])};
+    take(r[0], yellow, 3);
+    take(r[1], &magenta[0], 1);
+    take(r[2], &cyan, 1);
+    return r;
 }

@@ -3,6 +3,9 @@
 #pragma once
 #include "Graphics.h"
 
+#include <array>
+#include <cstdint>
+
 // Black ink on a print whose cyan, magenta and yellow screens lie at their
 // own angles. Black is read as the ink that is dark in every light, and so
 // are the spots where the three coloured inks overprint: they cover
@@ -19,3 +22,26 @@ TBlackUnderOverprint BlackUnderOverprint(double Dark, double C, double M, double
 // The share of the pixels of Bitmap whose byte Channel (0..2) lies below
 // Level, 0 for an empty bitmap.
 double ShareBelow(const TBitmap &Bitmap, int Channel, int Level);
+// The coloured inks of a print lit in all three colours, read where their
+// dots can be seen; index 0 yellow, 1 magenta, 2 cyan. Each ink is seen in
+// its own light (yellow blue, magenta green, cyan red), where the other
+// inks absorb too: yellow's dots lie on paper, cyan, magenta or both, four
+// backgrounds up to 0.8 apart in density, and under both the other lights
+// are too dark for the separation to take their share out, and the three
+// inks' overprint is as dark in every light as black ink. So cyan is read
+// in red light (which magenta and yellow hardly darken), magenta in green
+// apart from cyan, and yellow in blue on paper, on cyan alone and on
+// magenta alone: on each background the light splits into the
+// background's own and the darker light of the ink over it, and a pixel is
+// ink where it is darker than halfway between them. The screens lie at
+// their own angles, so the ink's share where it is seen is its share
+// everywhere. Black ink is dark in red light too, so cyan's share holds
+// black's over paper (k (1 - c) more): no more than an upper bound. Not read
+// where an ink's light shows no such split (no ink, ink all over, a picture
+// lit in one colour).
+struct TInkShare {
+    bool Read = false;
+    double Share = 0;
+};
+constexpr int64_t MinPixelsSeen = 2000;
+std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source);

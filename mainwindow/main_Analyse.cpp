@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -386,8 +387,30 @@ void TFrmMain::Analyse4ColorPrint()
         key.emplace(ColorSeparated[3]);
     // The linear model's key is the darkest ink at every pixel, whatever its
     // colour: only the other models' neutral test tells black ink apart.
-    const bool keyFindsBlack = !linear && LitInAllColours(iBild);
+    // A picture under one ink's channel is lit by that ink's LED; where it
+    // still shows every light (each channel bright on paper), the key tells
+    // black ink there too (a black-only print read 30 % of each colour).
+    const auto showsEveryLight = [&levels] {
+        for (const auto &channel : levels.counts) {
+            int64_t bright = 0;
+            for (int b = 128; b < 256; ++b)
+                bright += channel[b];
+            if (100 * bright < levels.pixels)
+                return false;
+        }
+        return levels.pixels > 0;
+    };
+    const bool keyFindsBlack = !linear && (LitInAllColours(iBild) || showsEveryLight());
     const double density = InkChannelDensity(levels, InkGains, 3, substrate);
+    // Each coloured ink where its dots can be seen in the picture's three
+    // lights, apart from the dense overprint that hides them (none in a
+    // picture lit in one colour).
+    std::array<TInkShare, 3> seen{};
+    if (!linear && (analysed(2) || c == 3))
+        seen = InkSharesWhereSeen(iBild);
+    // The coloured inks whose field shows no number although the picture
+    // holds them: their dots lie hidden under the other inks' overprint.
+    bool hidden[3] = {};
     // The inks run from black down to cyan; only the last one's detection
     // stays in the result picture (each picture is made anew from iBild), so
     // the others leave it out.
@@ -460,7 +483,15 @@ void TFrmMain::Analyse4ColorPrint()
             TBitmap marked;
             double a = 0;
             GThreshold = AreaCoverage(work, marked, MyColor, GThreshold, &bar, a);
-            if (printType < 4 ? !printPos : printPos)
+            // Black's coverage is the share of the print that is dark in
+            // every light, the overprint of the other inks included.
+            if (i == 3)
+                blackDark = a / 100;
+            // The coverage is the ink's. A print type marked negative reads
+            // the rest, as its dot classes do; positive means the same for the
+            // built-in types and for those customised (a customised positive
+            // type read a 30 % print as 70 %).
+            if (!printPos)
                 a = 100 - a;
             if (c == 7)
                 a = 100 - a;
@@ -469,32 +500,115 @@ void TFrmMain::Analyse4ColorPrint()
         }
         labels[i]->setText(DotAreaResult->text());
     }
+    const int decimals = PanelInputs().OneDecimal ? 1 : 2;
+    const auto percentOf = [](const QLabel *l, bool &ok) {
+        int err = 0;
+        const double v = plat::ValReal(l->text().trimmed().remove(QLatin1Char('%')), &err);
+        ok = err == 0;
+        return v;
+    };
+    // With FM screening the coloured inks' coverage holds black ink too,
+    // which is dark in every separation: the share dark in an ink's
+    // separation is x + k - x k. Black k is the dark share less the
+    // overprint of the three (below), so the two are taken together.
+    // Yellow over cyan and magenta, too dark in the other lights to be told,
+    // is missing from its coverage: the overprint takes yellow's share where
+    // its dots can be seen, and where the share hidden (y c m) is beyond the
+    // tolerance yellow is not read, nor black (below), nor, where black ink
+    // lies under them, cyan and magenta.
+    if (LockScreenRuling >= 2 && blackDark >= 0 && c >= 5 && c != 7 && printPos) {
+        constexpr double Tolerance = 0.02;
+        double a[3] = {}, x[3] = {};
+        bool ok = true;
+        for (int i = 0; i < 3 && ok; ++i)
+            a[i] = percentOf(labels[i], ok) / 100;
+        if (ok) {
+            double k = blackDark;
+            for (int step = 0; step < 20 && k < 1; ++step) {
+                for (int i = 0; i < 3; ++i)
+                    x[i] = std::clamp((a[i] - k) / (1 - k), 0.0, 1.0);
+                const double y = seen[0].Read ? seen[0].Share : x[2];
+                k = BlackUnderOverprint(blackDark, x[0], x[1], y, 0).Black;
+            }
+            const double y = seen[0].Read ? seen[0].Share : x[2];
+            // Without yellow, black under the others is not told either.
+            const bool yellowHidden = k >= 1 || y * x[0] * x[1] > Tolerance;
+            for (int i = 0; i < 3; ++i) {
+                if (yellowHidden && (i == 2 || k > Tolerance)) {
+                    hidden[i] = true;
+                    labels[i]->setText(QStringLiteral("--.-%"));
+                    SetStatusNotice(InkHiddenText(i));
+                } else {
+                    labels[i]->setText(plat::FormatFixed(100 * x[i], 3, decimals) + QLatin1Char('%'));
+                }
+            }
+        }
+    }
+    // Yellow's dots over dense cyan and magenta vanish from its separation,
+    // and they lie on c m of its dots: beyond a quarter of them its reading
+    // falls short (60/45/40/10 read 37.1 %, 65/55/35/15 30.8 %, 70/60/45/20
+    // 27.9 %). So does a reading far from its share where its dots can be
+    // seen (or none, where they can). Magenta and cyan are seen in lights
+    // that yellow hardly darkens, and keep their own readings; where they
+    // were not read here, the shares where they are seen stand in (cyan's
+    // an upper bound).
+    if (analysed(2) && seen[0].Read && !hidden[2]) {
+        constexpr double SeenTolerance = 5, MostHidden = 0.24;
+        bool ok = false;
+        const double read = percentOf(labels[2], ok);
+        const double share = 100 * seen[0].Share;
+        double under = 1;
+        for (const int i : {0, 1}) {
+            bool found = false;
+            const double x = analysed(i) && !hidden[i] ? percentOf(labels[i], found) / 100 : 0;
+            under *= found ? x : (seen[size_t(inkOf(i))].Read ? seen[size_t(inkOf(i))].Share : 0);
+        }
+        if (under > MostHidden || (ok ? std::fabs(read - share) > SeenTolerance : share > SeenTolerance)) {
+            hidden[2] = true;
+            labels[2]->setText(QStringLiteral("--.-%"));
+            SetStatusNotice(InkHiddenText(2));
+        }
+    }
     // Black ink is read as what is dark in every light, and so are the
     // spots where cyan, magenta and yellow overprint, whose share the
-    // coloured inks' coverages give. Where black's dots took in more of
-    // those spots than its tolerance allows, black is the dark share less
-    // the overprint's; where even that cannot be held within the tolerance
-    // (the coloured inks' own tolerance moves it too far on a dense print),
-    // the field says so. (70/60/45/20 read black 36.5 %.)
-    if (blackDark >= 0 && c >= 5 && c != 7 && printPos) {
+    // coloured inks' coverages give. Where black's dots (or, with FM
+    // screening, its dark share) took in more of those spots than its
+    // tolerance allows, black is the dark share less the overprint's; where
+    // even that cannot be held within the tolerance (the coloured inks' own
+    // tolerance moves it too far on a dense print), or a coloured ink is
+    // not read, the field says so. (70/60/45/20 read black 36.5 %; with
+    // yellow not read, 85/80/70/40 read 72.7 % with no notice.) Under "K"
+    // alone the coloured inks come from where they are seen in the same
+    // picture, an estimate (cyan's holds black's too): black keeps its
+    // reading where that agrees, else says so (70/60/45/20 read 34.79 %).
+    if (blackDark >= 0 && c != 7 && printPos && (c >= 5 || c == 3) &&
+        !BlackRes->text().startsWith(QLatin1Char('-'))) {
         constexpr double Tolerance = 0.02;
-        double inks[4] = {};
-        bool read = true;
-        for (int i = 0; i < 4; ++i) {
-            int err = 0;
-            inks[i] = plat::ValReal(labels[i]->text().trimmed().remove(QLatin1Char('%')), &err) / 100;
-            read = read && err == 0;
+        bool known = false;
+        const double black = percentOf(BlackRes, known) / 100;
+        double inks[3] = {};
+        for (int i = 0; i < 3 && known; ++i) {
+            if (c == 3) {
+                // An ink not seen is taken for none: black is then the whole dark share.
+                const TInkShare &s = seen[size_t(inkOf(i))];
+                inks[i] = s.Read ? s.Share : 0;
+                continue;
+            }
+            bool found = false;
+            // No dots found: no ink (yellow's is told apart above).
+            inks[i] = percentOf(labels[i], found) / 100;
+            if (!found)
+                inks[i] = 0;
+            known = !hidden[i];
         }
-        if (read) {
-            const TBlackUnderOverprint k = BlackUnderOverprint(blackDark, inks[0], inks[1], inks[2], Tolerance);
-            if (std::fabs(inks[3] - k.Black) > Tolerance) {
-                if (k.Uncertainty <= Tolerance) {
-                    BlackRes->setText(plat::FormatFixed(100 * k.Black, 3, PanelInputs().OneDecimal ? 1 : 2) +
-                                      QLatin1Char('%'));
-                } else {
-                    BlackRes->setText(QStringLiteral("--.-%"));
-                    SetStatusNotice(BlackHiddenText());
-                }
+        const TBlackUnderOverprint k =
+            known ? BlackUnderOverprint(blackDark, inks[0], inks[1], inks[2], Tolerance) : TBlackUnderOverprint{0, 1};
+        if (!known || std::fabs(black - k.Black) > Tolerance) {
+            if (known && k.Uncertainty <= Tolerance && c != 3) {
+                BlackRes->setText(plat::FormatFixed(100 * k.Black, 3, decimals) + QLatin1Char('%'));
+            } else {
+                BlackRes->setText(QStringLiteral("--.-%"));
+                SetStatusNotice(BlackHiddenText());
             }
         }
     }

@@ -3,6 +3,8 @@
 #include "PlateTables.h"
 #include "Runtime.h"
 
+#include <algorithm>
+
 TImageTags ReadImageTags(const TBitmap &Stored, int LastSCS, int LastGain)
 {
     TImageTags t;
@@ -137,6 +139,13 @@ QString BlackHiddenText()
 {
     return NotAnalysed + QStringLiteral("black, which the dense overprint of cyan, magenta and yellow (as dark in "
                                         "every light) hides too much of");
+}
+
+QString InkHiddenText(int Ink)
+{
+    static const char *const names[4] = {"cyan", "magenta", "yellow", "black"};
+    return NotAnalysed + QString::fromLatin1(names[std::clamp(Ink, 0, 3)]) +
+           QStringLiteral(", whose dots the dense overprint of the other inks hides too much of");
 }
 
 QString InkNotReadText(int Ink, bool Linear, const TBitmap &Picture, bool UseWhiteLed)

@@ -69,6 +69,10 @@ QString BlackNotReadText();
 // Status panel 8 when black cannot be told from the spots where cyan,
 // magenta and yellow overprint on a dense print (black shows no number).
 QString BlackHiddenText();
+// Status panel 8 when a coloured ink (0 cyan, 1 magenta, 2 yellow) of a
+// dense print shows no number: its dots over the other inks' overprint
+// cannot be told in its separation.
+QString InkHiddenText(int Ink);
 // Status panel 8 when the 4Color page reads no value for an ink (0 cyan,
 // 1 magenta, 2 yellow, 3 black) of Picture, or empty when it reads one. On
 // foil (Linear) black is never read (BlackNotReadText), nor any ink of a

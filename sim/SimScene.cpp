@@ -5,6 +5,7 @@
 #include <qrencode.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -239,15 +240,33 @@ std::vector<SimScenePixel> renderSample(const SimSceneParams &p, int width, int 
                 break;
             }
             case SimSceneKind::CmykPrint: {
-                // Each ink absorbs its complementary channel: cyan red, magenta green, yellow blue, black all.
+                // Process inks, as a densitometer reads their solids in the
+                // head's blue, green and red light: each absorbs its
+                // complementary light most (cyan red, magenta green, yellow
+                // blue) and the others' too, magenta's blue and cyan's green
+                // strongly; black absorbs all. Overprints multiply on paper.
+                // Densities of the solids in blue, green and red light.
                 double refl[3] = {0.88, 0.88, 0.88};
-                static const double absorb[4][3] = {{0.05, 0.35, 0.85}, {0.45, 0.85, 0.10}, {0.85, 0.05, 0.0}, {0.9, 0.9, 0.9}};
+                static const double density[4][3] = {
+                    {0.15, 0.55, 1.40}, {0.65, 1.40, 0.12}, {1.00, 0.10, 0.03}, {1.60, 1.65, 1.60}};
                 const double strength =
                     p.cmykMottle != 0 ? std::max(0.0, 1 + p.cmykMottle * OffsetMottleField(x, y, p.seed)) : 1.0;
+                static const auto solid = [] {
+                    std::array<std::array<double, 3>, 4> r{};
+                    for (int ink = 0; ink < 4; ++ink)
+                        for (int c = 0; c < 3; ++c)
+                            r[size_t(ink)][size_t(c)] = std::pow(10.0, -density[ink][c]);
+                    return r;
+                }();
                 for (int ink = 0; ink < 4; ++ink) {
                     const double cov = inks[ink].Coverage(X, Y);
-                    for (int c = 0; c < 3; ++c)
-                        refl[c] *= 1 - cov * std::min(1.0, absorb[ink][c] * strength);
+                    if (cov <= 0)
+                        continue;
+                    for (int c = 0; c < 3; ++c) {
+                        const double keep = strength == 1.0 ? solid[size_t(ink)][size_t(c)]
+                                                            : std::pow(solid[size_t(ink)][size_t(c)], strength);
+                        refl[c] *= 1 - cov * (1 - keep);
+                    }
                 }
                 for (int c = 0; c < 3; ++c) {
                     px.r[c] = toByte(refl[c]);

@@ -250,15 +250,26 @@ TEST_F(AnalyseCapture, DenseFourColourPrints)
         const bool hidden = text(FrmMain->BlackRes) == QStringLiteral("--.-%");
         if (hidden) {
             EXPECT_GE(overprint, 0.1);
-            EXPECT_EQ(FrmMain->StatusPanel(8), BlackHiddenText());
+            EXPECT_TRUE(FrmMain->StatusPanel(8) == BlackHiddenText() || FrmMain->StatusPanel(8) == InkHiddenText(2))
+                << FrmMain->StatusPanel(8).toStdString();
         } else {
             EXPECT_NEAR(Number(text(FrmMain->BlackRes)), 100 * cmyk[3], 2.0);
         }
-        for (int i = 0; i < (hidden ? 3 : 4); ++i)
+        // A coloured ink the overprint hides (yellow's dots over dense cyan
+        // and magenta) says so too, and black with it.
+        for (int i = 0; i < 3; ++i) {
+            if (text(labels[i]) == QStringLiteral("--.-%")) {
+                EXPECT_TRUE(hidden) << labels[i]->objectName().toStdString();
+                continue;
+            }
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *\\d+\\.\\d\\d%$")).match(text(labels[i])).hasMatch())
                 << text(labels[i]).toStdString();
-        for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(Number(text(labels[i])), 100 * cmyk[i], 2.0) << labels[i]->objectName().toStdString();
+        }
+        if (!hidden) {
+            EXPECT_TRUE(
+                QRegularExpression(QStringLiteral("^ *\\d+\\.\\d\\d%$")).match(text(FrmMain->BlackRes)).hasMatch());
+        }
     }
 }
 

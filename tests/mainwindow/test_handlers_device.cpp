@@ -140,6 +140,10 @@ TEST_F(OnDevice, MottleOnTheCmykPrint)
     for (double amplitude : {0.0, 0.4, 0.8}) {
         SCOPED_TRACE(testing::Message() << "amplitude " << amplitude);
         sim->Settings()->scene.cmykMottle = amplitude;
+        // A magenta solid: on a halftone of process inks cyan's share of the
+        // green light is a pattern far stronger than the blotches.
+        const double solidMagenta[4] = {0, 1, 0, 0};
+        std::copy(std::begin(solidMagenta), std::end(solidMagenta), sim->Settings()->scene.cmyk);
         preview(m.ColorTab, SimSceneKind::CmykPrint, 0);
         m.RGBGroup->setCurrentIndex(1);
         m.Mottlebtn->click();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <future>
 #include <numeric>
@@ -256,7 +257,11 @@ TEST(SimScene, LinesAndHolesOpenTheirShareOfTheArea)
     }
 }
 
-TEST(SimScene, CmykInksAbsorbTheirComplementaryChannels)
+// The simulated print's inks read as process inks do under a densitometer
+// in blue, green and red light (each solid's density over paper), and
+// overprints add their densities: a dense cyan and magenta darken the blue
+// light that yellow is seen in by 0.8.
+TEST(SimScene, CmykInksHaveTheDensitiesOfProcessInks)
 {
     SimSceneParams p;
     p.kind = SimSceneKind::CmykPrint;
@@ -264,13 +269,24 @@ TEST(SimScene, CmykInksAbsorbTheirComplementaryChannels)
     const double none[4] = {0, 0, 0, 0};
     std::copy(none, none + 4, p.cmyk);
     const SceneMeans paper = meansOf(p);
-    p.cmyk[0] = 1; // solid cyan
-    const SceneMeans cyan = meansOf(p);
-    EXPECT_LT(cyan.r[2], 0.2 * paper.r[2]); // red absorbed
-    EXPECT_GT(cyan.r[0], 0.9 * paper.r[0]); // blue passes
-    p.cmyk[0] = 0;
-    p.cmyk[1] = 0.5; // half-tone magenta: green drops by about half the ink's absorption
-    EXPECT_NEAR(meansOf(p).r[1], paper.r[1] * (1 - 0.5 * 0.85), 0.02);
+    struct Case {
+        double cmyk[4];
+        double blue, green, red;
+    } cases[] = {
+        {{1, 0, 0, 0}, 0.15, 0.55, 1.40}, {{0, 1, 0, 0}, 0.65, 1.40, 0.12}, {{0, 0, 1, 0}, 1.00, 0.10, 0.03},
+        {{0, 0, 0, 1}, 1.60, 1.65, 1.60}, {{1, 1, 0, 0}, 0.80, -1, 1.52}, // green too dark for a byte
+    };
+    for (const Case &c : cases) {
+        std::copy(std::begin(c.cmyk), std::end(c.cmyk), p.cmyk);
+        const SceneMeans m = meansOf(p);
+        const double wanted[3] = {c.blue, c.green, c.red};
+        for (int ch = 0; ch < 3; ++ch) {
+            if (wanted[ch] < 0)
+                continue;
+            EXPECT_NEAR(std::log10(paper.r[ch] / m.r[ch]), wanted[ch], wanted[ch] > 1.5 ? 0.06 : 0.03)
+                << c.cmyk[0] << c.cmyk[1] << c.cmyk[2] << c.cmyk[3] << " channel " << ch;
+        }
+    }
 }
 
 TEST(SimScene, EverySceneRendersDeterministicallyAndDistinctly)
