@@ -42,7 +42,7 @@ public:
     // ---- state ----
     QString fname; // the open shift file; empty: no shift is open
     bool firstactivate = true;
-    double DepthRef = 0, SolidRef = 0; // Zero and Solid readings, in the reference's length unit
+    double DepthRef = 0, SolidRef = 0; // Zero and Solid readings, in the length unit of gaugeRefUnits_
     bool lineactive = false;
     bool QRCodeFound = false;
     QString Condition;
@@ -149,7 +149,9 @@ private:
     void BuildForm();
     void InstallValGridPainter();
     void GaugeValue(int column, double value);
-    bool ReadGauge(double &v); // the reading in the reference's length unit
+    // The reading in the reference's length unit; mode 1 (zero), 2 (solid)
+    // or 3 (relief) says what the built-in device lays under the gauge.
+    bool ReadGauge(double &v, int mode);
     void StampRow(int row);
     void EnsureMaskRows();
     void SetShiftName(const QString &path);
@@ -173,12 +175,20 @@ private:
     void ToMeasuredRow();
     bool AnyValue() const;
     TMeasuringCursor *measuring_ = nullptr;
+    // The units choice whose length unit DepthRef and SolidRef are in: that
+    // of the reference of the plate they were read for.
+    int gaugeRefUnits_ = 0;
     bool rowEndBusy_ = false;
-    // The row whose plate has ended (identifier and verdict given), -1 for
-    // none: while it is the last row, it takes no further values until New
-    // plate begins the next.
+    // The row whose plate has ended in this run (identifier and verdict
+    // given, or the identifier left out), -1 for none.
     int finishedRow_ = -1;
-    // True (the operator told) when the plate being measured has ended.
+    // Whether a row's plate has ended: it ended in this run, or it holds its
+    // identifier, whichever run gave it (the shift file keeps it). Only the
+    // plate a QR code began carries its identifier before its end.
+    bool RowFinished(int row) const;
+    bool HasIdentifier(int row) const;
+    // True (the operator told) when the plate being measured has ended: it
+    // takes no further values until New plate begins the next.
     bool PlateFinished();
     jobstat::TLayout gridLayout_; // the columns the grids were laid out for
 };

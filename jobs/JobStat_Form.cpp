@@ -525,7 +525,8 @@ void TJobStatFrm::ReferencebxChange()
     SetRefs();
     QRCodebtn->setEnabled(!Operatorbox->currentText().isEmpty());
     const bool ready = Ready();
-    AddMessbtn->setEnabled(ready);
+    // A finished plate (whichever run ended it) takes no value until New plate.
+    AddMessbtn->setEnabled(ready && !RowFinished(ValGrid->RowCount() - 1));
     NewPlatebtn->setEnabled(ready);
     ZeroSelvobtn->setEnabled(ready && Layout().T > 0);
     Graphbtn->setEnabled(Referencebx->currentIndex() >= 0);

@@ -126,7 +126,8 @@ bool TJobStatFrm::NewPlatebtnClick()
     const int row = std::max(ValGrid->Row(), 0);
     ValGrid->setCurrentCell(row, 0);
     const int n = ValGrid->RowCount();
-    const bool newRow = n == 0 || !ValGrid->Cell(0, n - 1).isEmpty();
+    // A finished plate is never begun again, with or without a time stamp.
+    const bool newRow = n == 0 || !ValGrid->Cell(0, n - 1).isEmpty() || RowFinished(n - 1);
     if (newRow && n >= jobstat::MaxShiftRows) {
         // A row more and the shift file could not be opened again.
         MessageBox(QStringLiteral("The shift \"%1\" holds %2 plates, the most a shift file takes: please start a new "
@@ -186,9 +187,21 @@ void TJobStatFrm::ToMeasuredRow()
     lineactive = active;
 }
 
+bool TJobStatFrm::HasIdentifier(int row) const
+{
+    if (row < 0 || row >= ValGrid->RowCount() || ValGrid->Cell(ValGrid->ColCount() - 1, row).isEmpty())
+        return false;
+    return !(QRCodeFound && row == ValGrid->RowCount() - 1);
+}
+
+bool TJobStatFrm::RowFinished(int row) const
+{
+    return row >= 0 && (row == finishedRow_ || HasIdentifier(row));
+}
+
 bool TJobStatFrm::PlateFinished()
 {
-    if (finishedRow_ < 0 || finishedRow_ != ValGrid->RowCount() - 1)
+    if (!RowFinished(ValGrid->RowCount() - 1))
         return false;
     StatusBar1->showMessage(QStringLiteral("This plate is finished: New plate begins the next one."), 5000);
     return true;
@@ -202,7 +215,7 @@ void TJobStatFrm::AddMessbtnClick()
     // the plate: a finished plate takes no more.
     struct Enable {
         TJobStatFrm *w;
-        ~Enable() { w->AddMessbtn->setEnabled(w->finishedRow_ < 0 || w->finishedRow_ != w->ValGrid->RowCount() - 1); }
+        ~Enable() { w->AddMessbtn->setEnabled(!w->RowFinished(w->ValGrid->RowCount() - 1)); }
     } enable{this};
     if (ValGrid->Col() < Layout().B())
         DoAddmess();
@@ -256,14 +269,19 @@ void TJobStatFrm::DoAddmess()
 
 // ---- dial gauge ------------------------------------------------------------------------------
 
-bool TJobStatFrm::ReadGauge(double &v)
+bool TJobStatFrm::ReadGauge(double &v, int mode)
 {
     v = 0;
     QString text;
-    if (GaugeReading)
+    if (GaugeReading) {
         text = GaugeReading(v);
-    else if (FrmRS)
+    } else if (FrmRS) {
+        // On the built-in device the base, a solid or the relief floor of
+        // the plate moves under the gauge, as for the other gauge buttons.
+        if (FrmMain && FrmMain->LayGauge && FrmRS->Gauge.Admits(TGaugeAsker::Press))
+            FrmMain->LayGauge(mode);
         text = FrmRS->GetMessuhr(v, true);
+    }
     if (text.isEmpty()) {
         StatusBar1->showMessage(QStringLiteral("The dial gauge gave no reading."), 5000);
         return false;
@@ -271,10 +289,15 @@ bool TJobStatFrm::ReadGauge(double &v)
     // The gauge shows inch when the relief unit is inch (units choice 1);
     // the reference counts its thickness and relief in its own unit.
     const int gaugeUnits = FrmMain && FrmMain->RUnits == 1 ? 1 : 0;
+    int units = FrmMain ? FrmMain->Units : 0;
     if (const std::optional<TMatRecord> ref = RowReference(ValGrid->RowCount() - 1))
-        v *= UnitFactor(TUnitQuantity::Length, gaugeUnits, ref->AsInteger(QStringLiteral("Units")));
-    else if (FrmMain)
-        v *= UnitFactor(TUnitQuantity::Length, gaugeUnits, FrmMain->Units);
+        units = ref->AsInteger(QStringLiteral("Units"));
+    v *= UnitFactor(TUnitQuantity::Length, gaugeUnits, units);
+    // A zero or solid read for a plate of the other unit is read against in this one.
+    const double f = UnitFactor(TUnitQuantity::Length, gaugeRefUnits_, units);
+    DepthRef *= f;
+    SolidRef *= f;
+    gaugeRefUnits_ = units;
     return true;
 }
 
@@ -290,7 +313,8 @@ void TJobStatFrm::GaugeValue(int column, double value)
     ValGrid->Cells(column, r) = plat::FormatFixed(value, 0, decimals);
     SetValGridTol(column, r);
     ValGrid->setCurrentCell(r, column + 1);
-    Reliefbtn->setEnabled(Ready());
+    // The value may have ended the plate (its identifier column is next).
+    Reliefbtn->setEnabled(Ready() && !RowFinished(r));
 }
 
 void TJobStatFrm::ZeroSelvobtnClick()
@@ -298,7 +322,7 @@ void TJobStatFrm::ZeroSelvobtnClick()
     if (Layout().T <= 0)
         return;
     double v = 0;
-    if (!ReadGauge(v))
+    if (!ReadGauge(v, 1))
         return;
     DepthRef = v;
     SolidRef = 0;
@@ -315,7 +339,7 @@ void TJobStatFrm::SolidbtnClick()
     // The pair is that of the row being measured, not of a cell looked at.
     ToMeasuredRow();
     double v = 0;
-    if (!ReadGauge(v))
+    if (!ReadGauge(v, 2))
         return;
     SolidRef = v;
     const int column = jobstat::SolidColumn(l, ValGrid->Col());
@@ -329,7 +353,7 @@ void TJobStatFrm::ReliefbtnClick()
         return;
     ToMeasuredRow();
     double v = 0;
-    if (!ReadGauge(v))
+    if (!ReadGauge(v, 3))
         return;
     const int column = jobstat::ReliefColumn(l, ValGrid->Col());
     // Relief is enabled only after a solid: the floor is read against it
@@ -343,6 +367,12 @@ void TJobStatFrm::ValGridSelectCell(int ACol, int ARow)
 {
     if (!lineactive || rowEndBusy_ || ACol != ValGrid->ColCount() - 1 || ARow < 0)
         return;
+    // A plate that has its identifier has its verdict and its outputs: they
+    // are not asked or written again (an identifier left out may be given).
+    if (HasIdentifier(ARow)) {
+        StatusBar1->showMessage(QStringLiteral("This plate is finished: its identifier and verdict are given."), 5000);
+        return;
+    }
     Busy busy(rowEndBusy_);
     for (QPushButton *b : {AddMessbtn, ZeroSelvobtn, Solidbtn, Reliefbtn})
         b->setEnabled(false);

@@ -216,6 +216,10 @@ private:
     // the operator looks at other rows.
     TMeasuringCursor *seriesCursor_ = nullptr, *lineCursor_ = nullptr, *pcCursor_ = nullptr;
     bool reading_ = false; // a gauge reading waits for its reply
+    // The production-control row being measured waits for a typed text: Add
+    // or Enter opened the editor of its next text column, and the last
+    // column's Enter has not ended the row.
+    bool pcTextDue_ = false;
     bool stayOnTop_ = true;
     bool restyling_ = false; // the window is shown again after a style change
 };

@@ -323,7 +323,8 @@ void TFrmStatistics::addPCMeasurement()
         }
     }
     g->setCurrentCell(r, std::min(c, last));
-    if (text && c <= last) {
+    pcTextDue_ = text && c <= last;
+    if (pcTextDue_) {
         AddMessbtn->setEnabled(false);
         placeEditor(PCEdit, g, c, r);
         PCEdit->setText(g->Cell(c, r - 1));

@@ -222,9 +222,13 @@ void TFrmStatistics::PCEditEnter()
         placeEditor(PCEdit, g, c + 1, r);
         PCEdit->setText(g->Cell(c + 1, r - 1));
         AddMessbtn->setEnabled(false);
-    } else if (!PCGridFname.isEmpty()) {
-        TDialogParentScope dialogs(this);
-        SaveStatistics(PCGridFname);
+    } else {
+        if (r == g->RowCount() - 1)
+            pcTextDue_ = false; // the measured row's end
+        if (!PCGridFname.isEmpty()) {
+            TDialogParentScope dialogs(this);
+            SaveStatistics(PCGridFname);
+        }
     }
 }
 

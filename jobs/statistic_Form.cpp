@@ -154,8 +154,9 @@ void TFrmStatistics::FormActivate()
             // opened it (once the page has taken the focus).
             const int c = PCGrid->Col();
             const QString head = PCGrid->Cell(c, 0);
-            reopen = c > PCGrid->ColCount() - 4 && head != QLatin1String("WUID") && head != QLatin1String("CNID") &&
-                     PCGrid->Cell(c, row).isEmpty();
+            // A row whose last text was confirmed (empty or not) has ended.
+            reopen = pcTextDue_ && c > PCGrid->ColCount() - 4 && head != QLatin1String("WUID") &&
+                     head != QLatin1String("CNID") && PCGrid->Cell(c, row).isEmpty();
         } else
             PCGrid->setCurrentCell(PCGrid->RowCount() - 1, 0);
     } else {

@@ -405,6 +405,47 @@ TEST_F(ShiftLog, GaugeButtonsWithoutPairsAndReadingsInTheReferencesUnit)
     js().ReliefbtnClick();
     EXPECT_EQ(grid().Cell(6, 0), "0.620");
     EXPECT_EQ(ValGridTolMask.value(0), 0);
+
+    // Rows in the other unit: a gauge showing inch read into the mm
+    // reference's row; then, with the zero of that plate kept, a plate of an
+    // inch reference: the zero is read against in inch.
+    addReference("Flexo inch", "B02", 1);
+    js().FormActivate(); // the reference list follows the table
+    {
+        TMaterialTable &t = *FrmMatRef->MatTable;
+        ASSERT_TRUE(t.Locate("Name", "Flexo inch"));
+        t.Edit();
+        t.FieldByName("R100").SetAsFloat(0.04488);
+        t.FieldByName("R100Tol").SetAsFloat(0.0008);
+        t.FieldByName("Relief").SetAsFloat(0.02441);
+        t.FieldByName("ReliefTol").SetAsFloat(0.002);
+        t.Post();
+    }
+    js().NewPlatebtn->click();
+    FrmMain->RUnits = 1; // the gauge shows inch
+    gauge = {"0.10000", "0.14488", "0.12047"};
+    js().ZeroSelvobtnClick();
+    js().SolidbtnClick();
+    dialogs.InputNext("P2");
+    js().ReliefbtnClick();
+    EXPECT_EQ(grid().Rows(1).mid(5), QStringList({"1.140", "0.620", "P2"})) << "inch read into mm";
+    EXPECT_EQ(ValGridTolMask.value(1), 0);
+
+    FrmMain->RUnits = 0;
+    gauge = {"1.000"};
+    js().NewPlatebtn->click();
+    js().ZeroSelvobtnClick(); // 1.000 mm, for the Flexo plate
+    chooseReference("Flexo inch");
+    js().NewPlatebtn->click();
+    FrmMain->ImgPageControlChange(nullptr);
+    ASSERT_EQ(FrmMain->RUnits, 1) << "the inch reference's plate reads the gauge in inch";
+    gauge = {"0.08425", "0.06047"}; // 2.140 mm and 1.536 mm
+    js().SolidbtnClick();
+    dialogs.InputNext("P3");
+    js().ReliefbtnClick();
+    const int last = grid().RowCount() - 1;
+    EXPECT_EQ(grid().Rows(last).mid(2), QStringList({"Flexo inch", "", "", "0.04488", "0.02378", "P3"}));
+    EXPECT_EQ(ValGridTolMask.value(last), 0);
 }
 
 TEST_F(ShiftLog, ReopenedUnderOtherSettingsWithRedCellsAndItsXls)
@@ -1575,8 +1616,10 @@ TEST_F(ShiftLog, TheRulingHeadingNamesTheUnitOfTheRowsRulings)
 }
 
 // The plate PDF prints a patch picture only when it is the row's own: the
-// picture file holds the latest plate's, so a row finished again later keeps
-// its earlier report, or prints its values without another plate's picture.
+// picture file holds the latest plate's, so a finished plate keeps the
+// report it was given (its identifier clicked again writes nothing), and a
+// plate left unfinished and ended after another plate's picture replaced
+// its own prints its values without that picture.
 TEST_F(ShiftLog, APlatePdfShowsOnlyItsOwnPictures)
 {
     addReference("Flexo", "A17");
@@ -1598,28 +1641,41 @@ TEST_F(ShiftLog, APlatePdfShowsOnlyItsOwnPictures)
     js().AddMessbtn->click();
     EXPECT_GT(RedInFirstPatch(hot("P2.pdf")), 1000) << "the second plate's own picture";
 
-    // The first plate finished again after its picture was replaced: its
-    // earlier report, made with its own picture, is kept.
+    // The first plate's identifier clicked after its picture was replaced:
+    // its report, made with its own picture, is kept.
     const QByteArray earlier = dir.readFile(QStringLiteral("hot/P1.pdf"));
     ASSERT_FALSE(earlier.isEmpty());
-    dialogs.InputNext("P1");
+    dialogs.clear();
     ClickCell(grid(), 0, 5);
+    EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(dir.readFile(QStringLiteral("hot/P1.pdf")), earlier);
-    EXPECT_TRUE(QFileInfo::exists(hot("P1.xml")));
-    // Without an earlier report the row's values are printed, without
-    // another plate's picture.
-    QFile::remove(hot("P1.pdf"));
-    dialogs.InputNext("P1");
-    ClickCell(grid(), 0, 4);
-    ClickCell(grid(), 0, 5);
-    const std::string text = testsupport::PdfText(hot("P1.pdf")).toStdString();
-    EXPECT_NE(text.find("Measured:50.00%"), std::string::npos) << text;
-    EXPECT_EQ(RedInFirstPatch(hot("P1.pdf")), 0);
+
+    // A plate left unfinished (its identifier not given when it ended) and
+    // ended later prints its values, without another plate's picture.
+    later.Set(2031, 1, 2, 3, 5, 6);
+    js().NewPlatebtn->click();
+    Fill(FrmMain->rBild, clWhite);
+    shown(QStringLiteral("49.00%"));
+    dialogs.CancelNextInput(); // the identifier box cancelled
+    js().AddMessbtn->click();
+    later.Set(2031, 1, 2, 3, 6, 7);
+    js().NewPlatebtn->click();
+    Fill(FrmMain->rBild, clRed);
+    shown(QStringLiteral("52.00%"));
+    dialogs.InputNext("P4");
+    js().AddMessbtn->click();
+    dialogs.InputNext("P3");
+    ClickCell(grid(), 2, 5);
+    const std::string text = testsupport::PdfText(hot("P3.pdf")).toStdString();
+    EXPECT_NE(text.find("Measured:49.00%"), std::string::npos) << text;
+    EXPECT_EQ(RedInFirstPatch(hot("P3.pdf")), 0);
 }
 
-// A plate ended (identifier and verdict given) takes no further values: Add,
-// F6, Solid and Relief after its end, on a clicked value cell or not, leave
-// its row, its mask and its XML as they were; New plate takes the next.
+// A plate ended (identifier and verdict given) takes no further values, in
+// the run that ended it and after its shift is saved and opened again: Add,
+// F6, Zero with Solid and Relief, on a clicked value cell or not, and a click
+// on its identifier leave its row, its mask, its picture and its XML as they
+// were, ask nothing and say why; New plate and a QR code take the next row.
 TEST_F(ShiftLog, AFinishedPlateTakesNoFurtherValues)
 {
     addReference("Flexo", "A17");
@@ -1640,33 +1696,68 @@ TEST_F(ShiftLog, AFinishedPlateTakesNoFurtherValues)
     ASSERT_EQ(finished.mid(4), QStringList({"50.00%", "51.00%", "1.140", "0.600", "P1"}));
     const QByteArray xml = dir.readFile(QStringLiteral("hot/P1.xml"));
     ASSERT_FALSE(xml.isEmpty());
+    const QByteArray picture = dir.readFile(QStringLiteral("JOBIMG/0.bmp"));
     EXPECT_FALSE(js().AddMessbtn->isEnabled());
+    EXPECT_FALSE(js().Reliefbtn->isEnabled());
 
-    shown(QStringLiteral("70.00%"));
-    gauge = {"1.500", "0.100", "1.500", "0.100"};
     const struct {
         const char *what;
         std::function<void()> act;
+        const char *says;
     } edits[] = {
-        {"F6", [] { FrmMain->AddtoStatistics1Click(); }},
-        {"Add", [&] { js().AddMessbtnClick(); }},
-        {"a value cell clicked, then Add", [&] { ClickCell(grid(), 0, 4); js().AddMessbtnClick(); }},
-        {"a value cell clicked, then F6", [&] { ClickCell(grid(), 0, 5); js().DoAddmess(); }},
-        {"Solid", [&] { js().SolidbtnClick(); }},
-        {"Relief", [&] { js().ReliefbtnClick(); }},
+        {"F6 (Add is disabled: nothing happens)", [] { FrmMain->AddtoStatistics1Click(); }, ""},
+        {"Add", [&] { js().AddMessbtnClick(); }, "This plate is finished: New plate begins the next one."},
+        {"a value cell clicked, then Add", [&] { ClickCell(grid(), 0, 4); js().AddMessbtnClick(); },
+         "This plate is finished: New plate begins the next one."},
+        {"a value cell clicked, then F6", [&] { ClickCell(grid(), 0, 4); js().DoAddmess(); },
+         "This plate is finished: New plate begins the next one."},
+        {"Zero, Solid", [&] { js().ZeroSelvobtnClick(); js().SolidbtnClick(); },
+         "This plate is finished: New plate begins the next one."},
+        {"Relief", [&] { js().ReliefbtnClick(); }, "This plate is finished: New plate begins the next one."},
+        {"its identifier clicked", [&] { ClickCell(grid(), 0, 8); },
+         "This plate is finished: its identifier and verdict are given."},
     };
-    for (const auto &e : edits) {
-        SCOPED_TRACE(e.what);
-        dialogs.clear();
-        e.act();
-        EXPECT_EQ(grid().RowCount(), 1);
-        EXPECT_EQ(grid().Rows(0), finished);
-        EXPECT_EQ(ValGridTolMask.value(0), 0);
-        EXPECT_EQ(dir.readFile(QStringLiteral("hot/P1.xml")), xml);
-        EXPECT_TRUE(dialogs.shown().empty()) << "no identifier asked again";
-        EXPECT_FALSE(js().AddMessbtn->isEnabled());
+    int conditionsAsked = 0;
+    TPassConditionFrm::Script = [&conditionsAsked](TPassConditionFrm &) {
+        ++conditionsAsked;
+        return TPassConditionFrm::mrCancel;
+    };
+    auto nothingChanges = [&] {
+        for (const auto &e : edits) {
+            SCOPED_TRACE(e.what);
+            ClickCell(grid(), 0, 0);
+            dialogs.clear();
+            js().StatusBar1->clearMessage();
+            shown(QStringLiteral("70.00%"));
+            Fill(FrmMain->rBild, clRed);
+            gauge = {"0.000", "1.500", "0.100"};
+            e.act();
+            EXPECT_EQ(grid().RowCount(), 1);
+            EXPECT_EQ(grid().Rows(0), finished);
+            EXPECT_EQ(ValGridTolMask.value(0), 0);
+            EXPECT_EQ(dir.readFile(QStringLiteral("hot/P1.xml")), xml);
+            EXPECT_TRUE(dir.readFile(QStringLiteral("JOBIMG/0.bmp")) == picture) << "its picture replaced";
+            EXPECT_TRUE(dialogs.shown().empty()) << "no identifier asked again";
+            EXPECT_EQ(conditionsAsked, 0);
+            EXPECT_EQ(js().StatusBar1->currentMessage(), QString::fromLatin1(e.says));
+            EXPECT_FALSE(js().AddMessbtn->isEnabled());
+        }
+    };
+    {
+        SCOPED_TRACE("in the run that ended it");
+        nothingChanges();
     }
-    EXPECT_FALSE(js().StatusBar1->currentMessage().isEmpty());
+    {
+        SCOPED_TRACE("after Save and Open");
+        const QString file = js().fname;
+        js().SaveContinuebtn->click();
+        dialogs.FileNext(file);
+        js().Openfilebtn->click();
+        ASSERT_EQ(grid().Rows(0), finished);
+        js().Operatorbox->setEditText(QStringLiteral("Anna"));
+        chooseReference("Flexo");
+        nothingChanges();
+    }
 
     js().NewPlatebtn->click();
     shown(QStringLiteral("70.00%"));
@@ -1674,6 +1765,37 @@ TEST_F(ShiftLog, AFinishedPlateTakesNoFurtherValues)
     EXPECT_EQ(grid().RowCount(), 2);
     EXPECT_EQ(grid().Cell(4, 1), "70.00%");
     EXPECT_EQ(grid().Rows(0), finished);
+}
+
+// A plate whose identifier was given before any value (no time stamp) is
+// finished all the same: New plate and a QR code begin a row of their own.
+TEST_F(ShiftLog, APlateFinishedWithoutValuesIsNotBegunAgain)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0); // DOT1 4, identifier 5
+    FrmSettings->PDFShowOutputbx->setChecked(false);
+    openShift();
+    js().NewPlatebtn->click();
+    const struct {
+        const char *what;
+        std::function<void()> act;
+    } begins[] = {
+        {"New plate", [&] { js().NewPlatebtn->click(); }},
+        {"a QR code", [&] { js().HandleQRCode(QStringLiteral("Q9A17\r\n")); }},
+    };
+    for (const auto &b : begins) {
+        SCOPED_TRACE(b.what);
+        const int last = grid().RowCount() - 1;
+        ASSERT_TRUE(grid().Rows(last).join(QString()).isEmpty());
+        dialogs.InputNext(QString::fromLatin1(b.what));
+        ClickCell(grid(), last, 5);
+        const QStringList finished = grid().Rows(last);
+        ASSERT_EQ(finished.value(5), QString::fromLatin1(b.what));
+        b.act();
+        EXPECT_EQ(grid().RowCount(), last + 2);
+        EXPECT_EQ(grid().Rows(last), finished);
+    }
+    EXPECT_EQ(grid().Cell(5, 2), "Q9");
 }
 
 // The headings name what every row under them is judged against: one

@@ -581,7 +581,10 @@ TEST_F(StatisticsWindow, ResultStatisticsOfAKnownClass)
     FrmMain->LockScreenRuling = 2;
     FrmResStat->CalcbtnClick();
     EXPECT_EQ(FrmResStat->Memo1->Lines[9], QStringLiteral("POPULATION SIZE: 3"));
-    EXPECT_NE(FrmResStat->Memo1->Lines[2], FrmResStat->Memo1->Lines[3]) << "MAX and MIN of the three";
+    // MAX and MIN of the three (140 and 55 pixels), scaled as the mean to
+    // the assembled class's area the panel shows (one pixel a mil).
+    EXPECT_EQ(FrmResStat->Memo1->Lines[2], QStringLiteral("MAX ") + size + QStringLiteral(" : 7.4mil"));
+    EXPECT_EQ(FrmResStat->Memo1->Lines[3], QStringLiteral("MIN ") + size + QStringLiteral(" : 4.6mil"));
     FrmMain->LockScreenRuling = 0;
     FrmResStat->CalcbtnClick();
     EXPECT_EQ(FrmResStat->Memo1->Lines[9], QStringLiteral("POPULATION SIZE: 2")) << "outside FM: the shown class";
@@ -1267,27 +1270,30 @@ TEST_F(StatisticsWindow, ProductionControlRowsAsAShiftLeaderUsesThem)
         return r;
     };
     const Row first = row("50.20%", "80.10%", "60.0", "1140", "c1", "j1", "n1");
+    // Label23 counts the rows before the one an Add begins or goes on with.
     struct Step {
         const char *what;
         std::function<void()> act;
         std::vector<Row> rows;       // the data rows, empty ones left out
         std::vector<QString> stamps; // their time stamps
+        const char *count;           // Label23
         bool saved = false;          // the file holds the same rows
     } steps[] = {
-        {"dot", add("50.20%"), {row("50.20%", "", "60.0", "", "", "", "")}, {at8}},
-        {"dot", add("80.10%"), {row("50.20%", "80.10%", "60.0", "", "", "", "")}, {at8}},
-        {"gauge", gauge(1.140), {row("50.20%", "80.10%", "60.0", "1140", "", "", "")}, {at8}},
-        {"comment", type("c1"), {row("50.20%", "80.10%", "60.0", "1140", "c1", "", "")}, {at8}},
-        {"job", type("j1"), {row("50.20%", "80.10%", "60.0", "1140", "c1", "j1", "")}, {at8}},
-        {"note: the row's end", type("n1"), {first}, {at8}, true},
+        {"dot", add("50.20%"), {row("50.20%", "", "60.0", "", "", "", "")}, {at8}, "1"},
+        {"dot", add("80.10%"), {row("50.20%", "80.10%", "60.0", "", "", "", "")}, {at8}, "1"},
+        {"gauge", gauge(1.140), {row("50.20%", "80.10%", "60.0", "1140", "", "", "")}, {at8}, "1"},
+        {"comment", type("c1"), {row("50.20%", "80.10%", "60.0", "1140", "c1", "", "")}, {at8}, "1"},
+        {"job", type("j1"), {row("50.20%", "80.10%", "60.0", "1140", "c1", "j1", "")}, {at8}, "1"},
+        {"note: the row's end", type("n1"), {first}, {at8}, "1", true},
         {"the next plate's dot", [&] { date.Set(2024, 9, 13, 9, 0); add("50.30%", "61.0")(); },
-         {first, row("50.30%", "", "61.0", "", "", "", "")}, {at8, QString()}},
-        {"re-activated mid-row", reactivate, {first, row("50.30%", "", "61.0", "", "", "", "")}, {at8, QString()}},
+         {first, row("50.30%", "", "61.0", "", "", "", "")}, {at8, QString()}, "1"},
+        {"re-activated mid-row", reactivate, {first, row("50.30%", "", "61.0", "", "", "", "")}, {at8, QString()},
+         "1"},
         {"dot after the re-activation", [&] { date.Set(2024, 9, 13, 9, 30); add("80.20%", "62.0")(); },
-         {first, row("50.30%", "80.20%", "61.0", "", "", "", "")}, {at8, QString()}},
-        {"gauge", gauge(1.150), {first, row("50.30%", "80.20%", "61.0", "1150", "", "", "")}, {at8, QString()}},
+         {first, row("50.30%", "80.20%", "61.0", "", "", "", "")}, {at8, QString()}, "2"},
+        {"gauge", gauge(1.150), {first, row("50.30%", "80.20%", "61.0", "1150", "", "", "")}, {at8, QString()}, "2"},
         {"re-activated at the texts", reactivate, {first, row("50.30%", "80.20%", "61.0", "1150", "", "", "")},
-         {at8, QString()}},
+         {at8, QString()}, "2"},
     };
     QString at9;
     for (const Step &st : steps) {
@@ -1309,7 +1315,7 @@ TEST_F(StatisticsWindow, ProductionControlRowsAsAShiftLeaderUsesThem)
         ASSERT_EQ(stamps.size(), st.stamps.size());
         for (size_t i = 0; i < stamps.size(); ++i)
             EXPECT_EQ(stamps[i], st.stamps[i].isEmpty() ? at9 : st.stamps[i]) << i;
-        EXPECT_EQ(s.Label23->text().isEmpty(), false);
+        EXPECT_EQ(s.Label23->text(), QString::fromLatin1(st.count));
         ExpectStatisticsOfRows(s, s.PCPage);
         if (st.saved) {
             QStringList lines;
@@ -1328,6 +1334,27 @@ TEST_F(StatisticsWindow, ProductionControlRowsAsAShiftLeaderUsesThem)
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[2].split(QLatin1Char('\t')).mid(15, 3), (QStringList{"c1", "j1", "n1"}));
     EXPECT_EQ(lines[3].split(QLatin1Char('\t')).mid(15, 3), (QStringList{"c2", "j2", "n2"}));
+
+    // A row whose last text is confirmed empty has ended as well: the next
+    // activation opens no editor over it, Add goes on, and the file keeps
+    // every row's texts.
+    date.Set(2024, 9, 13, 10, 0);
+    add("50.40%", "60.0")();
+    add("80.30%", "60.0")();
+    gauge(1.130)();
+    for (const char *t : {"c3", "j3", ""})
+        type(t)();
+    const QByteArray saved = dir.readFile(QStringLiteral("shift.txt"));
+    reactivate();
+    EXPECT_FALSE(s.PCEdit->isVisible());
+    EXPECT_TRUE(s.AddMessbtn->isEnabled());
+    // The operator's Enter, in the editor if one were open.
+    QTest::keyClick(s.PCEdit->isVisible() ? static_cast<QWidget *>(s.PCEdit) : g, Qt::Key_Return);
+    EXPECT_EQ(g->Rows(4).mid(15, 3), (QStringList{"c3", "j3", ""}));
+    EXPECT_EQ(dir.readFile(QStringLiteral("shift.txt")), saved);
+    add("50.50%", "60.0")();
+    EXPECT_EQ(g->Cell(0, 5), QStringLiteral("50.50%")) << "the next plate in a row of its own";
+    EXPECT_EQ(g->Rows(4).mid(15, 3), (QStringList{"c3", "j3", ""}));
 }
 
 // Open recomputes the statistics and redraws the sample's chart from the
