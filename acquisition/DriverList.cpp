@@ -99,7 +99,9 @@ TFrmDriverList::TFrmDriverList(QWidget *parent) : QWidget(parent)
     ShutterCombo->setCurrentIndex(ShutterIndex);
     GainEdit = new TSpinEdit(this, QStringLiteral("GainEdit"));
     GainEdit->SetMinValue(0);
-    GainEdit->SetMaxValue(127);
+    // The camera's own range (20..250) fits: the box must not lower a gain
+    // it is filled with before Apply sends it back.
+    GainEdit->SetMaxValue(255);
     GainEdit->SetValue(32);
     Mirror = Named(new QCheckBox(QStringLiteral("Mirror"), this), "Mirror");
     Flip = Named(new QCheckBox(QStringLiteral("Flip"), this), "Flip");

@@ -28,7 +28,7 @@ public:
     QListWidget *DriverList = nullptr; // device list names
     QListWidget *RVList = nullptr;     // capture formats of the chosen device
     QComboBox *ShutterCombo = nullptr; // labels of shutter indexes 0..18
-    TSpinEdit *GainEdit = nullptr;     // 0..127
+    TSpinEdit *GainEdit = nullptr;     // 0..255
     QCheckBox *Mirror = nullptr, *Flip = nullptr;
     QComboBox *DLGbox = nullptr;       // the capture control's dialogs
     QPushButton *Refreshbtn = nullptr, *Dlgbtn = nullptr, *Applybtn = nullptr, *OKBtn = nullptr;
@@ -40,7 +40,7 @@ public:
     void GetDriverName();
     // Selects the first device whose list name contains drv and the first of
     // its formats whose text contains mode, then applies them with the shutter
-    // index, the gain (clamped to 0..127), mirror and flip; False when the
+    // index, the gain (clamped to 0..255), mirror and flip; False when the
     // device or the format is not listed (nothing is applied then).
     bool SelectItem(const QString &drv, const QString &mode, int Shutter, int Gain, bool mirror, bool flip);
     void RefreshbtnClick();

@@ -49,7 +49,7 @@ int MeanThreshold = 0;
 int LastThLimit = 256;
 
 THist TileHists[5][5];
-THist &GlobalHist = TileHists[2][2];
+THist GlobalHist;
 int TileThresholds[5][5][3];
 int TileMaxLevel = 0;
 int TileMinLevel = 255;

@@ -238,10 +238,11 @@ extern bool Analysed;
 extern int MeanThreshold;
 extern int LastThLimit;
 
-// Histogram state of the tile maps. GlobalHist is the middle tile's record
-// itself: the whole-image histogram and the middle tile share it.
+// Histogram state of the tile maps, and the histogram of the whole picture
+// that the last threshold fill (one threshold or a tile map) counted, with
+// the levels it found: a record of its own, apart from the middle tile.
 extern THist TileHists[5][5];
-extern THist &GlobalHist;
+extern THist GlobalHist;
 // Per tile: threshold, centre column, centre row of its window.
 extern int TileThresholds[5][5][3];
 extern int TileMaxLevel;

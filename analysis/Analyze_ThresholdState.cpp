@@ -8,6 +8,7 @@ struct TThresholdState::Data {
     std::vector<uint16_t> map = std::vector<uint16_t>(size_t(WordMapWidth) * WordMapHeight);
     int lastThLimit = 256, meanThreshold = 0, tileMax = 0, tileMin = 255;
     THist tiles[5][5];
+    THist whole; // GlobalHist, a record apart from the tiles
     int tileThresholds[5][5][3] = {};
 };
 
@@ -28,6 +29,7 @@ void TThresholdState::Keep()
     d.tileMax = TileMaxLevel;
     d.tileMin = TileMinLevel;
     std::copy(&TileHists[0][0], &TileHists[0][0] + 25, &d.tiles[0][0]);
+    d.whole = GlobalHist;
     std::memcpy(d.tileThresholds, TileThresholds, sizeof(TileThresholds));
 }
 
@@ -42,6 +44,7 @@ void TThresholdState::Restore() const
     TileMaxLevel = d.tileMax;
     TileMinLevel = d.tileMin;
     std::copy(&d.tiles[0][0], &d.tiles[0][0] + 25, &TileHists[0][0]);
+    GlobalHist = d.whole;
     std::memcpy(TileThresholds, d.tileThresholds, sizeof(TileThresholds));
 }
 

@@ -243,7 +243,8 @@ void CalcHist(const TBitmap &Bitmap, THist &Hist, TRect Rect, int Channel, int L
     FinishHist(Bitmap, Hist, Rect, Channel, Limit);
 }
 
-void CalcTileHists(const TBitmap &Bitmap, const TRect (&Windows)[5][5], int Channel, int Limit, THist (&Tiles)[5][5])
+void CalcTileHists(const TBitmap &Bitmap, const TRect (&Windows)[5][5], int Channel, int Limit, THist (&Tiles)[5][5],
+                   THist *Whole)
 {
     bool blocks = true;
     for (const auto &column : Windows)
@@ -264,4 +265,29 @@ void CalcTileHists(const TBitmap &Bitmap, const TRect (&Windows)[5][5], int Chan
             } else
                 CalcHist(Bitmap, tile, w, Channel, Limit);
         }
+    if (!Whole)
+        return;
+    TRect all{0, 0, Bitmap.Width() - 1, Bitmap.Height() - 1};
+    ClipRectToBitmap(Bitmap, all);
+    // The windows cover the bitmap, so their blocks are the whole of it.
+    bool covered = false;
+    if (shared) {
+        TRect u = Windows[0][0];
+        for (const auto &column : Windows)
+            for (const TRect &w : column) {
+                u.Left = std::min(u.Left, w.Left);
+                u.Top = std::min(u.Top, w.Top);
+                u.Right = std::max(u.Right, w.Right);
+                u.Bottom = std::max(u.Bottom, w.Bottom);
+            }
+        covered = u.Left == all.Left && u.Top == all.Top && u.Right == all.Right && u.Bottom == all.Bottom;
+    }
+    if (!covered) {
+        CalcHist(Bitmap, *Whole, all, Channel, Limit);
+        return;
+    }
+    StartHist(*Whole, all);
+    if (Limit > 0)
+        shared->AddTo(all, Whole->Hist);
+    FinishHist(Bitmap, *Whole, all, Channel, Limit);
 }

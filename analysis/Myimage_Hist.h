@@ -11,7 +11,9 @@
 void CalcHist(const TBitmap &Bitmap, THist &Hist, TRect Rect, int Channel, int Limit);
 // The histograms of the 25 tile windows (each clipped to the bitmap), each as
 // CalcHist gives it; pixels shared by overlapping windows are counted once.
-void CalcTileHists(const TBitmap &Bitmap, const TRect (&Windows)[5][5], int Channel, int Limit, THist (&Tiles)[5][5]);
+// With Whole, also the histogram of the whole bitmap as CalcHist gives it.
+void CalcTileHists(const TBitmap &Bitmap, const TRect (&Windows)[5][5], int Channel, int Limit, THist (&Tiles)[5][5],
+                   THist *Whole = nullptr);
 
 // The general threshold rule. L is the top of the level range (255 or 256);
 // Pin 1 fixes the bright level at 255, Pin 2 the dark level at 0. Returns T.
@@ -29,7 +31,9 @@ void FillThresholdMap(int Value);
 // thresholds in TileThresholds (the last step of the tile maps); returns the
 // mean of the interior entries.
 int InterpolateTileMap(int W, int H);
-// One threshold for the whole image; keeps the histogram in GlobalHist.
+// One threshold for the whole image; keeps the histogram in GlobalHist. The
+// tile maps below keep the whole image's histogram there too, with the map's
+// mean threshold and its darkest and brightest tile levels.
 int CalcGlobalThreshold(const TBitmap &Bitmap, int Channel, int &Fraction);
 // ThresholdMap from 5 x 5 overlapping tiles, interpolated between the tile
 // centres, or one threshold when neighbouring tiles differ by more than

@@ -381,6 +381,14 @@ int InterpolateTileMap(int W, int H) { return InterpolateMap(W, H, false); }
 
 namespace {
 
+// The levels the grey-histogram window marks on the whole image's histogram.
+void SetWholeLevels(int threshold, int dark, int bright)
+{
+    GlobalHist.TH = static_cast<uint16_t>(threshold);
+    GlobalHist.l = static_cast<uint16_t>(dark);
+    GlobalHist.r = static_cast<uint16_t>(bright);
+}
+
 bool TilesUneven(int tolerance)
 {
     for (int tx = 0; tx <= 3; ++tx)
@@ -443,7 +451,7 @@ int AdaptiveThreshold(const TBitmap &Bitmap, int Tolerance, int Channel, int Top
             windows[tx][ty] = TileWindow(W, H, tx, ty);
             ClipRectToBitmap(Bitmap, windows[tx][ty]);
         }
-    CalcTileHists(Bitmap, windows, Channel, Limit, TileHists);
+    CalcTileHists(Bitmap, windows, Channel, Limit, TileHists, &GlobalHist);
 
     for (int tx = 0; tx < 5; ++tx)
         for (int ty = 0; ty < 5; ++ty) {
@@ -486,10 +494,12 @@ int AdaptiveThreshold(const TBitmap &Bitmap, int Tolerance, int Channel, int Top
         FillThresholdMap(T);
         MeanThreshold = T;
         DarkFraction = fraction;
+        SetWholeLevels(T, D, B);
         return T;
     }
 
     MeanThreshold = InterpolateMap(W, H, true);
+    SetWholeLevels(MeanThreshold, TileMinLevel, TileMaxLevel);
     return MeanThreshold;
 }
 
@@ -519,5 +529,8 @@ int AdaptiveThresholdMottle(const TBitmap &Bitmap, int Channel)
             TileMinLevel = std::min(TileMinLevel, D);
             SetTileCentre(tx, ty, std::max({(2 * D) / 3, B / 4, 60}), w);
         }
-    return InterpolateMap(W, H, true);
+    CalcHist(Bitmap, GlobalHist, TRect{0, 0, W - 1, H - 1}, Channel, 255);
+    const int mean = InterpolateMap(W, H, true);
+    SetWholeLevels(mean, TileMinLevel, TileMaxLevel);
+    return mean;
 }

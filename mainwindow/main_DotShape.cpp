@@ -6,10 +6,12 @@
 #include "Analyze_DotShape.h"
 #include "Canvas.h"
 #include "DotShapeLogic.h"
+#include "HeadProtocol.h"
 #include "IniLayout.h"
 #include "Myimage_Basic.h"
 #include "Myimage_Point.h"
 #include "Myimage_Texture.h"
+#include "PlateTables.h"
 #include "Preview.h"
 #include "RS.h"
 #include "Runtime.h"
@@ -498,8 +500,12 @@ void TFrmMain::BR3DTrackChange()
     if (pictureBrightnessShown_)
         return;
     operatorBr3D_.reset();
+    const int type = PlateType3DCombo->currentIndex();
+    // A customised type lit by an LED string of its own keeps that light:
+    // the bar stands for the 32 degree LED, which does not light it.
+    if (type >= D3BuiltInCount && HeadProtocol::IsLedString(CDSPlate.Light))
+        return;
     if (FrmRS && FrmRS->DeviceReady) {
-        const int type = PlateType3DCombo->currentIndex();
         FrmRS->SetLED(type == 6 ? 0x0700 : type == 5 ? 0x1600 : 0x1000, P);
         BR3DLabel->setText(QString::number(P));
     }

@@ -3,6 +3,7 @@
 #include "main.h"
 
 #include "Controls.h"
+#include "HeadProtocol.h"
 #include "IniLayout.h"
 #include "Myimage_Ink.h"
 #include "PlateSetupLogic.h"
@@ -25,6 +26,13 @@ namespace {
 bool isBuiltInFlexo(int i)
 {
     return i >= 0 && i <= 3;
+}
+
+// A customised Reflection type lit by an LED string of its own: the bar
+// stands for the 90 degree ring, which does not light it.
+bool ownReflectionLight(const TFrmMain &m, int i)
+{
+    return i >= ReflBuiltInCount && HeadProtocol::IsLedString(m.CREFPlate.Light);
 }
 
 } // namespace
@@ -62,6 +70,8 @@ void TFrmMain::BRReflBarChange(QObject *Sender)
         } else if (kind == TPageKind::Hole) {
             // The Hole page is lit from below, and its captures take the
             // light as they find it: the ring's light is no brightness of it.
+        } else if (kind == TPageKind::Reflection && ownReflectionLight(*this, i)) {
+            // The type's own light stays; its captures take it.
         } else if (kind == TPageKind::QVD || i >= 5) {
             FrmRS->SetLED(ledmask::Ring90, LedPwrOffset + 5 * pos);
         } else {

@@ -25,6 +25,7 @@
 #include "Pump.h"
 #include "Runtime.h"
 #include "Settings.h"
+#include "StoredImage.h"
 #include "TextFiles.h"
 #include "VCap.h"
 #include "WaitCursor.h"
@@ -80,21 +81,17 @@ void SliderImage(const TBitmap &input, TBitmap &out, int brightness, int contras
     }
 }
 
-// The capture tags of an image; tags that cannot be read count 0, as saving
-// an untagged image writes them.
-struct TCaptureTags {
-    uint16_t ppi = 0;
-    uint8_t scs = 0, gain = 0, ptype = 0, gbr = 0, br = 0, ct = 0, sh = 0;
-    ImgTypes kind = unknown;
-    int colour = 0;
-    static TCaptureTags Of(const TBitmap &b)
-    {
-        TCaptureTags t;
-        if (!TFrmPreview::GetPPI(b, t.ppi, t.scs, t.gain, t.ptype, t.gbr, t.br, t.ct, t.sh, t.kind, t.colour))
-            t = TCaptureTags();
-        return t;
-    }
-};
+// The capture tags a picture is read with: its own, or for a picture without
+// tags the neutral ones (no scale, the shutter and gain in force, the plate
+// type its shutter chooses), as saving it writes them. The colour of an
+// untagged picture is the channel shown on the 4Color page, else 0.
+TImageTags TagsReadWith(const TFrmMain &f, const TBitmap &b)
+{
+    TImageTags t = ReadImageTags(b, f.g_scs, f.g_gain);
+    if (!t.Tagged)
+        t.aColor = f.ImgPageControl->currentWidget() == f.ColorTab ? std::max(f.RGBGroup->currentIndex(), 0) : 0;
+    return t;
+}
 
 // The picture kind of the page shown (Transmission 1 .. Hole 5, other 0).
 ImgTypes KindOfPage(const TFrmMain &f)
@@ -200,7 +197,7 @@ void TFrmMain::TRUebernehmenClick(QObject *Sender)
     Q_UNUSED(Sender);
     if (iBild.Empty())
         return; // nothing captured yet
-    const TCaptureTags t = TCaptureTags::Of(iBild);
+    const TImageTags t = TagsReadWith(*this, iBild);
     // The adjustment is applied afresh to the input image: rBild may hold an
     // overlay, a live frame or marks by now.
     TBitmap adjusted;
@@ -208,9 +205,9 @@ void TFrmMain::TRUebernehmenClick(QObject *Sender)
     iBild = adjusted;
     // The picture keeps its own kind (the page's Analyse checks it); one
     // without a kind takes that of the page it is accepted on.
-    const ImgTypes kind = t.kind == unknown || int(t.kind) > 7 ? KindOfPage(*this) : t.kind;
-    TFrmPreview::SetPPI(iBild, t.ppi, t.scs, t.gain, t.ptype, t.gbr, uint8_t(TrBrBar->Position() + 100),
-                        uint8_t(TRContBar->Position() + 30), 0, kind, t.colour);
+    const ImgTypes kind = t.aType == unknown || int(t.aType) > 7 ? KindOfPage(*this) : t.aType;
+    TFrmPreview::SetPPI(iBild, t.PPI, uint8_t(t.SCS), uint8_t(t.Gain), uint8_t(t.ptype), uint8_t(t.gbr),
+                        uint8_t(TrBrBar->Position() + 100), uint8_t(TRContBar->Position() + 30), 0, kind, t.aColor);
 }
 
 
@@ -219,9 +216,9 @@ void TFrmMain::uebernehmenClick(QObject *Sender)
     Q_UNUSED(Sender);
     if (ibild3D.Empty())
         return; // nothing captured yet
-    const TCaptureTags t = TCaptureTags::Of(ibild3D);
-    const ImgTypes kind = int(t.kind) > 7 ? KindOfPage(*this) : t.kind;
-    const int colour = std::min(t.colour, 31);
+    const TImageTags t = TagsReadWith(*this, ibild3D);
+    const ImgTypes kind = int(t.aType) > 7 ? KindOfPage(*this) : t.aType;
+    const int colour = std::min(t.aColor, 31);
     const int b = SliderPosition(BRImg), c = SliderPosition(ContImg), e = EdgeFilter->Position();
     // As the Dot Shape sliders show it, from the input image afresh.
     TBitmap adjusted = ibild3D;
@@ -231,8 +228,8 @@ void TFrmMain::uebernehmenClick(QObject *Sender)
         AdaptiveEdgeFilter(bc, adjusted, 1, e / 4 + 1, 0);
     }
     ibild3D = adjusted;
-    TFrmPreview::SetPPI(ibild3D, t.ppi, t.scs, t.gain, t.ptype, t.gbr, uint8_t(b + 100), uint8_t(c + 30), uint8_t(e),
-                        kind, colour);
+    TFrmPreview::SetPPI(ibild3D, t.PPI, uint8_t(t.SCS), uint8_t(t.Gain), uint8_t(t.ptype), uint8_t(t.gbr),
+                        uint8_t(b + 100), uint8_t(c + 30), uint8_t(e), kind, colour);
 }
 
 // ---- sharpened and edge-flag views -------------------------------------------------------

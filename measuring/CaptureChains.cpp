@@ -164,9 +164,11 @@ TCaptureOutcome TransmissionCapture(TMeasureState &m, const TCaptureInputs &in)
     } else {
         TransmissionThresholds(m.iBild, in.CentreThreshold);
         if (in.CentreThreshold)
-            L = std::max<int>(GlobalHist.MaxPos, 100);
+            L = std::max<int>(TileHists[2][2].MaxPos, 100);
     }
-    out.Indicator = TransmissionIndicator(GlobalHist, L);
+    // The exposure indicator judges the middle tile of the map (its counts
+    // are set for a tile), not the whole picture the histogram window shows.
+    out.Indicator = TransmissionIndicator(TileHists[2][2], L);
     return out;
 }
 

@@ -280,6 +280,15 @@ QString AlternativeLine(int index, double area, long double ruling, int Units)
            plat::FormatFixed(ruling, 3, 0) + (Units == 0 ? QStringLiteral("L/cm") : QStringLiteral("LPI"));
 }
 
+QString FMFrameText(double fmx, double fmy, int Units)
+{
+    if (Units == 1)
+        return plat::FormatFixed(static_cast<long double>(fmx) * 1000 / 25.4L, 0, 1) + QStringLiteral(" x ") +
+               plat::FormatFixed(static_cast<long double>(fmy) * 1000 / 25.4L, 0, 1) + QStringLiteral("mil");
+    return plat::FormatFixed(static_cast<long double>(fmx) * 1000, 0, 0) + QStringLiteral(" x ") +
+           plat::FormatFixed(static_cast<long double>(fmy) * 1000, 0, 0) + QStringLiteral("µm");
+}
+
 // ---- hole table ---------------------------------------------------------------------
 
 THoleValues HoleValuesOf(int pixels, double pixelPerInch)

@@ -73,6 +73,10 @@ TPanelTexts DotPanel(const TDot *dot, const TPanelInputs &in, const TAreaRule &r
 // One line of the alternatives list: "nn: aa.a% rrrL/cm" or "... rrrLPI".
 QString AlternativeLine(int index, double area, long double ruling, int Units);
 
+// The FM measuring frame of fmx x fmy mm as a size, width by height, in the
+// length unit of Units: "1400 x 1000µm", or "55.1 x 39.4mil" for Units 1.
+QString FMFrameText(double fmx, double fmy, int Units);
+
 // ---- hole table ---------------------------------------------------------------------
 
 struct THoleValues {

@@ -9,6 +9,7 @@
 #include "Language.h"
 #include "Paths.h"
 #include "PrintFrm_Canvas.h"
+#include "ResultTexts.h"
 #include "Settings.h"
 #include "main.h"
 #include "main_Peers.h"
@@ -52,11 +53,10 @@ QString plateTypeText(int item)
     return FrmMain->PlateTypeTrans ? FrmMain->PlateTypeTrans->currentText() : QString();
 }
 
-// The FM measuring frame: "1400 x 1000µm²" for a 1.4 x 1.0 mm frame.
+// The FM measuring frame, a size in the length unit of the units choice.
 QString fmFrameText()
 {
-    return QString::number(std::lround(FMX * 1000)) + QStringLiteral(" x ") + QString::number(std::lround(FMY * 1000)) +
-           QStringLiteral("µm²");
+    return FMFrameText(FMX, FMY, FrmMain->Units);
 }
 
 QString fmCaption()

@@ -22,6 +22,7 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 TCustomPlateSetting *CustomPlateSetting = nullptr;
@@ -43,6 +44,8 @@ void CaptureRecord()
 }
 
 constexpr int TransmissionLight = 2;
+// The frames of the HDRC set the Transmission and Reflection pages capture.
+constexpr int TransmissionHdrcFrames = 7;
 
 // The plate group of each page's customised types: transmission plate,
 // reflection plate, shape plate, print.
@@ -257,6 +260,22 @@ void TCustomPlateSetting::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
 }
 
+int TCustomPlateSetting::PageHdrcCount(int page) const
+{
+    const TPlatetype *rec = WorkingRecord(page);
+    if (!rec || !FrmMain)
+        return 1;
+    // The Transmission and Reflection pages show HDRC as their box: a count
+    // that disagrees with it takes the box's side (the seven-frame set or one
+    // frame), so that applying the dialog leaves the box as it is.
+    if (page <= 1) {
+        const bool on = FrmMain->TRHDRCbx->isChecked();
+        if ((rec->HDRCIc > 1) != on)
+            return on ? TransmissionHdrcFrames : 1;
+    }
+    return std::max(rec->HDRCIc, 1);
+}
+
 TPlatetype *TCustomPlateSetting::WorkingRecord(int page) const
 {
     if (!FrmMain)
@@ -325,7 +344,7 @@ void TCustomPlateSetting::GetSettings()
     // contrast, which the dialog hands back to it.
     TrBrBar->SetPosition((page == 2 ? m.BRImg : m.TrBrBar)->Position());
     TRContBar->SetPosition((page == 2 ? m.ContImg : m.TRContBar)->Position());
-    HDRCicEdit->SetValue(m.CDSPlate.HDRCIc);
+    HDRCicEdit->SetValue(PageHdrcCount(page));
     if (page == 0 || page == 1)
         Edgebar->SetPosition(m.TREdgeBar->Position());
     else if (page == 2)
@@ -357,7 +376,10 @@ void TCustomPlateSetting::SetSettings(bool prev)
     r.Name = QStringLiteral("TEST");
     r.page = page;
     r.atype = PageGroups[page];
-    r.Shutter = ShutterCombo->currentIndex();
+    // A shutter the list has no row for (index 19) stays the camera's.
+    r.Shutter = ShutterCombo->currentIndex() >= 0 ? ShutterCombo->currentIndex()
+                : FrmPreview                       ? FrmPreview->myshutter
+                                                   : r.Shutter;
     bool ok = false;
     const double gain = GainEdit->text().trimmed().toDouble(&ok);
     r.Gain = ok && std::isfinite(gain) && std::fabs(gain) < 1e9 ? static_cast<int>(std::nearbyint(gain)) : 0;
@@ -365,7 +387,12 @@ void TCustomPlateSetting::SetSettings(bool prev)
     r.Flip = PageFlip[page];
     r.Light = CustomLedString(LightGrp->ItemIndex(), pwrbar->Position());
     r.LEDPwr = pwrbar->Position();
-    r.BRPos = 0;
+    // The brightness bar of the page stays where it is: the record takes its
+    // position (the dialog shows no brightness of its own).
+    if (page == 2)
+        r.BRPos = m.BR3DTrack->Position();
+    else if (page <= 1)
+        r.BRPos = m.BRReflBar->Position();
 
     r.Capture = CaptureGrp->ItemIndex();
     if (page == 2)
@@ -390,8 +417,9 @@ void TCustomPlateSetting::SetSettings(bool prev)
     r.BR = TrBrBar->Position();
     r.CONT = TRContBar->Position();
     r.EDGE = Edgebar->Position();
+    // Each page keeps its own HDRC count: the dialog writes only the record
+    // of the page it shows.
     r.HDRCIc = HDRCicEdit->Value();
-    m.CDSPlate.HDRCIc = r.HDRCIc;
     if (page == 2) {
         m.BRImg->SetPosition(r.BR);
         m.ContImg->SetPosition(r.CONT);
@@ -435,7 +463,10 @@ void TCustomPlateSetting::SavebtnClick()
     if (FrmSettings && FrmMain) {
         const int page = CurrentPage();
         if (page >= 0 && page <= 2) {
-            FrmSettings->AddCustomPlateType(page);
+            // Not stored (no name given, a full list, no camera control): the
+            // dialog stays open with what it shows; the refusal said why.
+            if (!FrmSettings->AddCustomPlateType(page))
+                return;
             QComboBox *combo = page == 2 ? FrmMain->PlateType3DCombo : FrmMain->PlateTypeTrans;
             const int index = combo->currentIndex();
             FrmMain->SetPlateTypes(FrmMain->PlateTypeTrans, FrmMain->PlateType3DCombo);

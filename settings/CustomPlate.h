@@ -18,8 +18,9 @@ class TSpinEdit;
 class TTrackBar;
 
 // The LED group codes of the light choices (first four hexadecimal digits of
-// the LED string): White, 3D White, Transmission, Red, Green, Blue.
-inline constexpr int LightGroupCodes[6] = {0x0700, 0x1000, 0x0040, 0x2000, 0x4000, 0x5000};
+// the LED string): White, 3D White, Transmission, Red, Green, Blue (the blue
+// LED the 4Color page lights, not green with the 32 degree LED).
+inline constexpr int LightGroupCodes[6] = {0x0700, 0x1000, 0x0040, 0x2000, 0x4000, 0x8000};
 // The light choice of an LED string: the group whose code it starts with,
 // White (0) when none matches.
 int LightGroupOf(const QString &ledString);
@@ -72,6 +73,8 @@ private:
     void BuildForm();
     // The page's working record of the main window (null: the page has none).
     TPlatetype *WorkingRecord(int page) const;
+    // The HDRC count the page works with now.
+    int PageHdrcCount(int page) const;
     // Set while the dialog mirrors or applies settings: the main window's
     // handlers that its changes run do not start it again.
     bool busy_ = false;

@@ -25,18 +25,9 @@ QString Prefix(int mode)
 
 int GainOffset(int mode)
 {
-    switch (mode) {
-    case 0:
-        return PlateTypeXMLGainOffset;
-    case 1:
-        return RefGain;
-    case 2:
-        return D3Gain;
-    case 3:
-        return RGBGain;
-    default:
-        return 0;
-    }
+    // One base for every list: a file from another head, whose own INI gains
+    // differ, reads back with the gain it was exported with.
+    return mode >= 0 && mode < ModeCount ? PlateTypeXMLGainOffset : 0;
 }
 
 QString Hex(int v)

@@ -4,7 +4,7 @@
 // drive them.
 //
 // File: root PLATETYPE with NAME, PAGE, BASETYPE (decimal), CAMERA (shutter,
-// gain relative to the list's gain offset, brightness position, LED power,
+// gain relative to the base 128, brightness position, LED power,
 // each hexadecimal, separated by "-", then "-" and the LED string), CAPTURE
 // (six hexadecimal fields), CFLAGS (seven "1"/"0") and, for a type that has
 // one, BRCONT (the brightness-contrast step, decimal). A hexadecimal field of
@@ -26,7 +26,7 @@ constexpr int ModeCount = 4; // Transmission, Reflection, Dot Shape, 4Color prin
 // "TRP_", "REF_", "D3P_", "PRT_" for modes 0..3; empty for any other mode.
 QString Prefix(int mode);
 // The gain base the files of a mode carry their gain relative to, both ways:
-// PlateTypeXMLGainOffset, RefGain, D3Gain, RGBGain.
+// PlateTypeXMLGainOffset (128) for every list, whatever this head's INI gains.
 int GainOffset(int mode);
 
 // Upper-case hexadecimal with at least four digits; a negative value gives

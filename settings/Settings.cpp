@@ -7,6 +7,7 @@
 #include "IniLayout.h"
 #include "Language.h"
 #include "Paths.h"
+#include "ResultTexts.h"
 #include "main.h"
 
 #include <QCheckBox>
@@ -502,9 +503,7 @@ void TFrmSettings::SetLanguage()
     const int s = LangSection(QStringLiteral("FRMSETTINGS"));
     if (s > 0) {
         setWindowTitle(LangText(s + 1));
-        FMSizeLabel->setText(LangText(s + 2) + QStringLiteral(":") + QString::number(Rounded(FMX * 1000)) +
-                             QStringLiteral(" x ") + QString::number(Rounded(FMY * 1000)) +
-                             QString::fromUtf8("µm²"));
+        FMSizeLabel->setText(LangText(s + 2) + QStringLiteral(":") + FMFrameText(FMX, FMY, 0));
         LineLengthLabel->setText(LangText(s + 3));
         UseVOZAZuzevPath->setText(LangText(s + 4));
         PatchesLabel->setText(LangText(s + 5));

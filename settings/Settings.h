@@ -116,7 +116,8 @@ public:
     // Enter in VOZAZuzevPath (0) or StatPathEdit (1): creates the folder and stores it.
     void PathEditEnter(int which);
     // "+" and "-" of customised list 0..3 (Transmission, Reflection, Dot Shape, 4Color).
-    void AddCustomPlateType(int list);
+    // True when the type was stored; a refusal says why (a cancelled name says nothing).
+    bool AddCustomPlateType(int list);
     void RemoveCustomPlateType(int list);
     // The list box of customised list 0..3.
     QListWidget *CustomListBox(int list) const;

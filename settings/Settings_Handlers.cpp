@@ -9,6 +9,7 @@
 #include "IniLayout.h"
 #include "Language.h"
 #include "Paths.h"
+#include "ResultTexts.h"
 #include "main.h"
 #include "main_Peers.h"
 
@@ -210,9 +211,7 @@ void TFrmSettings::FMSizeChange()
     FMY = FMSize->Position() / 100.0 + 1.0;
     const int s = LangSection(QStringLiteral("FRMSETTINGS"));
     const QString text = s > 0 ? LangText(s + 2) : QStringLiteral("FM Size");
-    FMSizeLabel->setText(text + QStringLiteral(" ") + QString::number(static_cast<int>(std::nearbyint(FMX * 1000))) +
-                         QStringLiteral(" x ") + QString::number(static_cast<int>(std::nearbyint(FMY * 1000))) +
-                         QString::fromUtf8("µm²"));
+    FMSizeLabel->setText(text + QStringLiteral(" ") + FMFrameText(FMX, FMY, 0));
 }
 
 void TFrmSettings::LineLengthChange()

@@ -86,30 +86,38 @@ void TFrmSettings::SetCPTypes()
     }
 }
 
-void TFrmSettings::AddCustomPlateType(int list)
+bool TFrmSettings::AddCustomPlateType(int list)
 {
     if (!FrmMain || list < 0 || list > 3)
-        return;
+        return false;
     TFrmMain &m = *FrmMain;
     const TCustomListRef ref = ListOf(m, list);
-    if (*ref.Count >= MaxPlateTypes)
-        return;
+    if (*ref.Count >= MaxPlateTypes) {
+        ShowMessage(QStringLiteral("The list holds %1 plate types already, as many as it can: remove one before "
+                                   "storing another.")
+                        .arg(MaxPlateTypes));
+        return false;
+    }
     // A reflection type is taken from the running camera.
-    if (list == 1 && !(FrmPreview && FrmPreview->DriverStatus == 2))
-        return;
+    if (list == 1 && !(FrmPreview && FrmPreview->DriverStatus == 2)) {
+        ShowMessage(QStringLiteral("A Reflection plate type takes its settings from the running camera, which has "
+                                   "no control interface now: start the live picture (Init Video Source) and "
+                                   "store the type again."));
+        return false;
+    }
     const bool print = list == 3;
     const int cp = LangSection(QStringLiteral("CUSTOMPLATE"));
     const int pt = LangSection(QStringLiteral("PLATETYPES"));
     const QString prompt = LangText(pt + (print ? 35 : 1));
     QString name;
     if (!InputQuery(LangText(cp + (print ? 20 : 19)), prompt, name))
-        return;
+        return false;
     // The name becomes a file name and a list line.
     if (!plat::IsPlainName(name)) {
         ShowMessage(QStringLiteral("\"") + name +
                     QStringLiteral("\" can not be the name of a plate type: it must not be empty or hold a path "
                                    "separator, \"..\" or a control character."));
-        return;
+        return false;
     }
     // The list files keep names in the Windows code page: a name it cannot
     // hold would be stored altered.
@@ -117,7 +125,7 @@ void TFrmSettings::AddCustomPlateType(int list)
         ShowMessage(QStringLiteral("\"") + name +
                     QStringLiteral("\" can not be the name of a plate type: it holds characters the plate-type "
                                    "lists can not store."));
-        return;
+        return false;
     }
 
     if (print)
@@ -143,7 +151,7 @@ void TFrmSettings::AddCustomPlateType(int list)
         QString error;
         if (!platekeys::DeleteKeys(IniFile(), stale, &error)) {
             ShowMessage(error);
-            return;
+            return false;
         }
         ref.Record->Name = name;
         if (found >= 0)
@@ -155,6 +163,7 @@ void TFrmSettings::AddCustomPlateType(int list)
     SetCPTypes();
     QComboBox *combo = list == 2 ? m.PlateType3DCombo : m.PlateTypeTrans;
     combo->setCurrentIndex(combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    return store;
 }
 
 void TFrmSettings::RemoveCustomPlateType(int list)

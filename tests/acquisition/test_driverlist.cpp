@@ -161,7 +161,7 @@ TEST_F(DriverListTest, SelectItemAppliesDeviceFormatAndCameraSettings)
         bool mirror, flip;
         int sentShutter, sentGain;
     } cases[] = {
-        {19, 200, true, false, 19, 127}, // index 19 has no row but is applied as asked
+        {19, 200, true, false, 19, 200}, // index 19 has no row but is applied as asked; so is a gain above 127
         {5, 32, false, true, 5, 32},
         {0, 0, false, false, 0, 20}, // the camera takes gains from 20
     };
@@ -169,7 +169,7 @@ TEST_F(DriverListTest, SelectItemAppliesDeviceFormatAndCameraSettings)
         SCOPED_TRACE(c.shutter);
         ASSERT_TRUE(FrmDriverList->SelectItem(Measuring, QStringLiteral("1280x1024"), c.shutter, c.gain, c.mirror,
                                               c.flip));
-        EXPECT_EQ(FrmDriverList->GainEdit->Value(), std::min(c.gain, 127));
+        EXPECT_EQ(FrmDriverList->GainEdit->Value(), c.gain);
         EXPECT_EQ(FrmDriverList->DriverList->currentRow(), 1);
         EXPECT_TRUE(FrmDriverList->RVList->currentItem()->text().startsWith(QStringLiteral("1280x1024")));
         EXPECT_EQ(FrmMain->drvindex, 1);

@@ -259,7 +259,6 @@ TEST(AdaptiveThreshold, EvenTilesInterpolateTheMap)
     EXPECT_EQ(ThresholdMap[640][1022], 0);
     EXPECT_EQ(ThresholdMap[640][1023], 0);
     EXPECT_EQ(mean, t);
-    EXPECT_EQ(&GlobalHist, &TileHists[2][2]);
     EXPECT_NEAR(dark, 160, 10); // 8 x 8 of 20 x 20
 }
 

@@ -217,13 +217,12 @@ TEST(AnalysisModel, DotsOfANewBatchAreFreshInReusedMemory)
     dotpool::Reclaim();
 }
 
-TEST(AnalysisModel, GlobalHistIsTheMiddleTile)
+TEST(AnalysisModel, GlobalHistIsARecordApartFromTheMiddleTile)
 {
-    EXPECT_EQ(&GlobalHist, &TileHists[2][2]);
+    EXPECT_NE(&GlobalHist, &TileHists[2][2]);
     GlobalHist.Hist[17] = 3;
-    EXPECT_EQ(TileHists[2][2].Hist[17], 3);
-    TileHists[2][2] = THist{};
-    EXPECT_EQ(GlobalHist.Hist[17], 0);
+    EXPECT_EQ(TileHists[2][2].Hist[17], 0);
+    GlobalHist = THist{};
 }
 
 TEST(AnalysisModel, CopyAndClearWordMaps)

@@ -3,6 +3,7 @@
 #pragma once
 #include "MainWindowFixture.h"
 
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
@@ -20,6 +21,14 @@ protected:
     {
         FrmMain->SetActivePage(tab);
         FrmMain->SetPlateTypes(FrmMain->PlateTypeTrans, FrmMain->PlateType3DCombo);
+    }
+    // Shows tab as the operator's tab click does (the page change runs).
+    void showPage(QWidget *tab)
+    {
+        QTabWidget *tabs = FrmMain->ImgPageControl;
+        tabs->setTabVisible(tabs->indexOf(tab), true);
+        FrmMain->SetActivePage(tab);
+        FrmMain->ImgPageControlChange(nullptr);
     }
     // Shows the settings dialog through the Settings command and runs what inside it.
     void settings(const std::function<void()> &what)

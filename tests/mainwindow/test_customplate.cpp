@@ -28,7 +28,7 @@ TEST(CustomPlateLed, LightGroupsAndStrings)
     struct Case {
         const char *led;
         int group;
-    } reads[] = {{"10000120", 1}, {"07000032", 0}, {"00400000", 2}, {"50000010", 5}, {"99990032", 0}, {"", 0}};
+    } reads[] = {{"10000120", 1}, {"07000032", 0}, {"00400000", 2}, {"80000010", 5}, {"50000010", 0}, {"99990032", 0}, {"", 0}};
     for (const Case &c : reads)
         EXPECT_EQ(LightGroupOf(QString::fromLatin1(c.led)), c.group) << c.led;
     EXPECT_EQ(CustomLedString(0, 50), "07000032");

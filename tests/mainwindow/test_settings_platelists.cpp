@@ -79,8 +79,10 @@ TEST_F(PlateLists, FullListsAndTheReflectionCamera)
     dialogs.clear();
     page(FrmMain->ReflectionTab);
     FrmPreview->DriverStatus = 0; // no running camera: nothing to take the type from
-    FrmSettings->AddCustomPlateType(1);
-    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_FALSE(FrmSettings->AddCustomPlateType(1));
+    // Not asked for a name, but told why.
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.messages().size(), 1u);
     FrmPreview->DriverStatus = 2;
     dialogs.InputNext("Refl");
     FrmSettings->AddCustomPlateType(1);

@@ -393,10 +393,12 @@ TEST_F(PrintWindow, SingleMeasurementRows)
         auto f = window({0, 4, 5});
         f->PDFbtnClick();
         const auto words = PdfWords(f->LastPDF);
-        const testsupport::PdfWord *fm = FindWord(words, QStringLiteral("1400"));
+        // Under L/Inch with inch lengths the frame's size is in mil.
+        ASSERT_EQ(m.Units, 1);
+        const testsupport::PdfWord *fm = FindWord(words, QStringLiteral("55.1"));
         ASSERT_NE(fm, nullptr);
         EXPECT_NEAR(fm->yMin, 470, 2);
-        EXPECT_TRUE(testsupport::PdfText(f->LastPDF).contains(QStringLiteral("1400 x 1000µm²")));
+        EXPECT_TRUE(testsupport::PdfText(f->LastPDF).contains(QStringLiteral("55.1 x 39.4mil")));
         EXPECT_NEAR(yOf(words, QStringLiteral("150.0")), 480, 2);
         m.LockScreenRuling = 0;
     }
