@@ -91,6 +91,8 @@ public:
     void KeepRowsUnasked();
     // Names, once, the file the last end kept rows in.
     void TellKeptRows();
+    // The folders rows kept at a signal go to, the first that takes them.
+    QStringList KeptRowsFolders() const;
     // What the settings command does to the shift: save it, then close it and
     // lay the grids out anew. Rows that could not be kept stay, with the
     // layout of their columns in the settings; false then.

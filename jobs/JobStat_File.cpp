@@ -107,21 +107,18 @@ void TJobStatFrm::KeepRowsUnasked()
     } else if (!AnyValue()) {
         return;
     }
-    // Where the operator looks for shift files first, then folders that are
-    // there whatever the settings say.
     const QString name = jobstat::KeptRowsName(fname, plat::Now());
-    QStringList folders{StatFolder(), TFrmMatRef::ProgramFolder(), QDir::homePath(), QDir::tempPath()};
-    folders.removeDuplicates();
-    for (const QString &folder : folders) {
+    for (const QString &folder : KeptRowsFolders()) {
         QString path = plat::JoinPath(folder, name + QStringLiteral(".txt"));
         for (int i = 2; FileExists(path); ++i)
             path = plat::JoinPath(folder, name + QStringLiteral(" (%1).txt").arg(i));
         if ((!DirectoryExists(folder) && !ForceDirectories(folder)) || !plat::WriteFileAtomic(path, bytes, &why))
             continue;
         std::fprintf(stderr, "KAVR3PRO: the shift log's rows are kept in \"%s\"\n", qUtf8Printable(path));
-        // Noted for the next start beside the settings file, not in it: its
+        // Noted for the next start beside the settings file, not in it (its
         // code page would lose letters of the path, and a damaged one is
-        // left as it is.
+        // left as it is), else in the home folder, else beside the kept
+        // file, where the start looks too.
         if (!jobstat::NoteKeptRows(IniFile(), path, &why))
             std::fprintf(stderr, "KAVR3PRO: the next start cannot be told where (%s); the rows were:\n%s\n",
                          qUtf8Printable(why), bytes.constData());
@@ -132,10 +129,21 @@ void TJobStatFrm::KeepRowsUnasked()
                  qUtf8Printable(why), bytes.constData());
 }
 
+QStringList TJobStatFrm::KeptRowsFolders() const
+{
+    // Where the operator looks for shift files first, then folders that are
+    // there whatever the settings say.
+    QStringList folders{StatFolder(), TFrmMatRef::ProgramFolder(), QDir::homePath(), QDir::tempPath()};
+    folders.removeDuplicates();
+    return folders;
+}
+
 void TJobStatFrm::TellKeptRows()
 {
     const QString ini = IniFile();
-    QStringList kept = jobstat::TakeKeptRowsNotes(ini);
+    // The notes are beside the settings file or in the home folder, or, when
+    // neither took one, beside the kept file.
+    QStringList kept = jobstat::TakeKeptRowsNotes(ini, KeptRowsFolders());
     // Where an earlier run noted them, in the settings file.
     if (const QString old = ini::VOZAZUZEV::KEPTROWS.Read(ini); !old.isEmpty()) {
         if (!kept.contains(old))
