@@ -41,6 +41,14 @@ jobstat::TShift TJobStatFrm::CurrentShift() const
 
 bool TJobStatFrm::WriteShift(const QString &file, QString *why) const
 {
+    // A folder removed or renamed during the shift is made again, as a new
+    // shift makes it: the grid holds every row of the shift.
+    const QString folder = ExtractFileDir(file);
+    if (!folder.isEmpty() && !DirectoryExists(folder) && !ForceDirectories(folder)) {
+        if (why)
+            *why = QStringLiteral("its folder \"%1\" cannot be made").arg(folder);
+        return false;
+    }
     return plat::WriteFileAtomic(file, jobstat::ShiftFileBytes(CurrentShift()), why);
 }
 
@@ -65,10 +73,18 @@ bool TJobStatFrm::SaveStatistics(const QString &afile)
     }
     QString why;
     if (!WriteShift(afile, &why)) {
+        // Told once: the next save of the same rows (a new plate after a
+        // row's end) fails for the same reason and would say it again.
+        const QByteArray failure = afile.toUtf8() + '\n' + why.toUtf8() + '\n' +
+                                   jobstat::ShiftFileBytes(CurrentShift());
+        if (failure == saveFailureShown_)
+            return false;
+        saveFailureShown_ = failure;
         MessageBox(QStringLiteral("The shift file \"%1\" cannot be written: %2").arg(afile, why),
                    QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
         return false;
     }
+    saveFailureShown_.clear();
     return true;
 }
 
@@ -100,7 +116,7 @@ void TJobStatFrm::KeepRowsUnasked()
     QString why;
     const QByteArray bytes = jobstat::ShiftFileBytes(CurrentShift());
     if (!fname.isEmpty()) {
-        if (plat::WriteFileAtomic(fname, bytes, &why))
+        if (WriteShift(fname, &why))
             return;
         std::fprintf(stderr, "KAVR3PRO: the shift file \"%s\" cannot be written: %s\n", qUtf8Printable(fname),
                      qUtf8Printable(why));
@@ -193,7 +209,12 @@ bool TJobStatFrm::CloseShift()
     return true;
 }
 
-void TJobStatFrm::SaveContinuebtnClick() { SaveStatistics(fname); }
+void TJobStatFrm::SaveContinuebtnClick()
+{
+    // Asked for: a failure is told, even one told before.
+    saveFailureShown_.clear();
+    SaveStatistics(fname);
+}
 
 void TJobStatFrm::SetShiftName(const QString &path)
 {
