@@ -44,6 +44,8 @@ int main(int argc, char **argv)
     plat::CatchTerminationSignals(&app, EndProgramOnSignal);
     FrmMain->show();
     const int rc = app.exec();
+    // A start from now on waits for this instance to end.
+    MarkSingleInstanceEnding();
 
     // The picture stops and the LEDs go off while the interface window still exists.
     FreeLongLivedWindows();

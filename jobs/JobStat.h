@@ -74,9 +74,12 @@ public:
     void SetValGridTol(int ACol, int ARow);
     void HandleQRCode(const QString &s);
     void UpdateReferencebx(const QString &oldName, const QString &newName);
-    // Rewrites the shift file; false (the reason shown, naming the file) when
-    // it could not be written. No shift open and no row holding a value is
-    // nothing to save; rows without a shift to keep them are a failure.
+    // Rewrites the shift file, making its folder again when it is gone;
+    // false (the reason shown, naming the file) when it could not be
+    // written. The same rows failing again for the same reason are not shown
+    // again (a row's end and the next plate both save), unless the operator
+    // asked for the save. No shift open and no row holding a value is nothing
+    // to save; rows without a shift to keep them are a failure.
     bool SaveStatistics(const QString &afile);
     // Before a command that closes the shift, the log or the program: the
     // rows are saved in the shift file. Rows no shift file takes (no shift is
@@ -91,6 +94,8 @@ public:
     void KeepRowsUnasked();
     // Names, once, the file the last end kept rows in.
     void TellKeptRows();
+    // The folders rows kept at a signal go to, the first that takes them.
+    QStringList KeptRowsFolders() const;
     // What the settings command does to the shift: save it, then close it and
     // lay the grids out anew. Rows that could not be kept stay, with the
     // layout of their columns in the settings; false then.
@@ -167,8 +172,12 @@ private:
     // The settings dialog's column counts set to the layout l.
     void ShowLayoutInSettings(const jobstat::TLayout &l);
     jobstat::TShift CurrentShift() const;
-    // Replaces file with the grid's rows; false with the reason in why.
+    // Replaces file with the grid's rows, its folder made when it is gone
+    // (removed or renamed during the shift); false with the reason in why.
     bool WriteShift(const QString &file, QString *why) const;
+    // The failed save last shown (file, reason and rows): the same one is
+    // not shown twice in a row.
+    QByteArray saveFailureShown_;
     void MarkPicture(const QString &file, int row);
     QString RowKey(int row) const;
     // The value's row: the one being measured, whatever row the operator looked at.

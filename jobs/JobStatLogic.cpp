@@ -228,11 +228,13 @@ QString KeptRowsName(const QString &shiftFile, TDateTime now)
     return shift + stamp;
 }
 
-QStringList KeptRowsNoteFiles(const QString &iniFile)
+QStringList KeptRowsNoteFiles(const QString &iniFile, const QStringList &keptFolders)
 {
     const QFileInfo ini(iniFile);
     const QString name = ini.completeBaseName() + QStringLiteral("-KEPTROWS.txt");
     QStringList files{ini.absoluteDir().filePath(name), QDir::home().filePath(name)};
+    for (const QString &folder : keptFolders)
+        files << QDir(folder).absoluteFilePath(name);
     files.removeDuplicates();
     return files;
 }
@@ -240,7 +242,7 @@ QStringList KeptRowsNoteFiles(const QString &iniFile)
 bool NoteKeptRows(const QString &iniFile, const QString &keptFile, QString *why)
 {
     QString reason;
-    for (const QString &note : KeptRowsNoteFiles(iniFile))
+    for (const QString &note : KeptRowsNoteFiles(iniFile, {QFileInfo(keptFile).absolutePath()}))
         if (plat::AppendTextLines(note, {keptFile}, plat::TextEncoding::Utf8Bom, &reason))
             return true;
     if (why)
@@ -248,10 +250,10 @@ bool NoteKeptRows(const QString &iniFile, const QString &keptFile, QString *why)
     return false;
 }
 
-QStringList TakeKeptRowsNotes(const QString &iniFile)
+QStringList TakeKeptRowsNotes(const QString &iniFile, const QStringList &keptFolders)
 {
     QStringList kept;
-    for (const QString &note : KeptRowsNoteFiles(iniFile)) {
+    for (const QString &note : KeptRowsNoteFiles(iniFile, keptFolders)) {
         QStringList lines;
         if (!QFileInfo::exists(note) || !plat::ReadTextLines(note, lines))
             continue;

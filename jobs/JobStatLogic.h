@@ -106,15 +106,18 @@ inline constexpr int MaxFileNameBytes = 255;
 // Where rows kept at a signal are noted for the next start: a file of a
 // fixed name beside the settings file ("KAVR3PRO-KEPTROWS.txt" beside
 // "KAVR3PRO.ini"), or one of that name in the home folder when the settings
-// file's folder takes none. Such a file holds the kept files' paths, one a
+// file's folder takes none, or in the folder of the kept file itself when
+// neither does; keptFolders are the folders kept files go to, each with its
+// note file after those two. Such a file holds the kept files' paths, one a
 // line, in UTF-8: unlike the settings file (Windows-1252, and left as it is
 // when it is damaged) it keeps every path whole, whatever its letters.
-QStringList KeptRowsNoteFiles(const QString &iniFile);
-// Adds the path of a kept file to the first note file that takes it; false
-// (with the reason) when none does.
+QStringList KeptRowsNoteFiles(const QString &iniFile, const QStringList &keptFolders = {});
+// Adds the path of a kept file to the first note file that takes it (the
+// kept file's own folder last); false (with the reason) when none does.
 bool NoteKeptRows(const QString &iniFile, const QString &keptFile, QString *why = nullptr);
-// The paths noted so far, the note files then removed.
-QStringList TakeKeptRowsNotes(const QString &iniFile);
+// The paths noted so far, also in the folders kept files go to, the note
+// files then removed.
+QStringList TakeKeptRowsNotes(const QString &iniFile, const QStringList &keptFolders = {});
 
 // The production-log XML of a finished plate.
 struct TProductionLog {

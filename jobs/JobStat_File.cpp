@@ -41,6 +41,14 @@ jobstat::TShift TJobStatFrm::CurrentShift() const
 
 bool TJobStatFrm::WriteShift(const QString &file, QString *why) const
 {
+    // A folder removed or renamed during the shift is made again, as a new
+    // shift makes it: the grid holds every row of the shift.
+    const QString folder = ExtractFileDir(file);
+    if (!folder.isEmpty() && !DirectoryExists(folder) && !ForceDirectories(folder)) {
+        if (why)
+            *why = QStringLiteral("its folder \"%1\" cannot be made").arg(folder);
+        return false;
+    }
     return plat::WriteFileAtomic(file, jobstat::ShiftFileBytes(CurrentShift()), why);
 }
 
@@ -65,10 +73,18 @@ bool TJobStatFrm::SaveStatistics(const QString &afile)
     }
     QString why;
     if (!WriteShift(afile, &why)) {
+        // Told once: the next save of the same rows (a new plate after a
+        // row's end) fails for the same reason and would say it again.
+        const QByteArray failure = afile.toUtf8() + '\n' + why.toUtf8() + '\n' +
+                                   jobstat::ShiftFileBytes(CurrentShift());
+        if (failure == saveFailureShown_)
+            return false;
+        saveFailureShown_ = failure;
         MessageBox(QStringLiteral("The shift file \"%1\" cannot be written: %2").arg(afile, why),
                    QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONERROR);
         return false;
     }
+    saveFailureShown_.clear();
     return true;
 }
 
@@ -100,28 +116,25 @@ void TJobStatFrm::KeepRowsUnasked()
     QString why;
     const QByteArray bytes = jobstat::ShiftFileBytes(CurrentShift());
     if (!fname.isEmpty()) {
-        if (plat::WriteFileAtomic(fname, bytes, &why))
+        if (WriteShift(fname, &why))
             return;
         std::fprintf(stderr, "KAVR3PRO: the shift file \"%s\" cannot be written: %s\n", qUtf8Printable(fname),
                      qUtf8Printable(why));
     } else if (!AnyValue()) {
         return;
     }
-    // Where the operator looks for shift files first, then folders that are
-    // there whatever the settings say.
     const QString name = jobstat::KeptRowsName(fname, plat::Now());
-    QStringList folders{StatFolder(), TFrmMatRef::ProgramFolder(), QDir::homePath(), QDir::tempPath()};
-    folders.removeDuplicates();
-    for (const QString &folder : folders) {
+    for (const QString &folder : KeptRowsFolders()) {
         QString path = plat::JoinPath(folder, name + QStringLiteral(".txt"));
         for (int i = 2; FileExists(path); ++i)
             path = plat::JoinPath(folder, name + QStringLiteral(" (%1).txt").arg(i));
         if ((!DirectoryExists(folder) && !ForceDirectories(folder)) || !plat::WriteFileAtomic(path, bytes, &why))
             continue;
         std::fprintf(stderr, "KAVR3PRO: the shift log's rows are kept in \"%s\"\n", qUtf8Printable(path));
-        // Noted for the next start beside the settings file, not in it: its
+        // Noted for the next start beside the settings file, not in it (its
         // code page would lose letters of the path, and a damaged one is
-        // left as it is.
+        // left as it is), else in the home folder, else beside the kept
+        // file, where the start looks too.
         if (!jobstat::NoteKeptRows(IniFile(), path, &why))
             std::fprintf(stderr, "KAVR3PRO: the next start cannot be told where (%s); the rows were:\n%s\n",
                          qUtf8Printable(why), bytes.constData());
@@ -132,10 +145,21 @@ void TJobStatFrm::KeepRowsUnasked()
                  qUtf8Printable(why), bytes.constData());
 }
 
+QStringList TJobStatFrm::KeptRowsFolders() const
+{
+    // Where the operator looks for shift files first, then folders that are
+    // there whatever the settings say.
+    QStringList folders{StatFolder(), TFrmMatRef::ProgramFolder(), QDir::homePath(), QDir::tempPath()};
+    folders.removeDuplicates();
+    return folders;
+}
+
 void TJobStatFrm::TellKeptRows()
 {
     const QString ini = IniFile();
-    QStringList kept = jobstat::TakeKeptRowsNotes(ini);
+    // The notes are beside the settings file or in the home folder, or, when
+    // neither took one, beside the kept file.
+    QStringList kept = jobstat::TakeKeptRowsNotes(ini, KeptRowsFolders());
     // Where an earlier run noted them, in the settings file.
     if (const QString old = ini::VOZAZUZEV::KEPTROWS.Read(ini); !old.isEmpty()) {
         if (!kept.contains(old))
@@ -185,7 +209,12 @@ bool TJobStatFrm::CloseShift()
     return true;
 }
 
-void TJobStatFrm::SaveContinuebtnClick() { SaveStatistics(fname); }
+void TJobStatFrm::SaveContinuebtnClick()
+{
+    // Asked for: a failure is told, even one told before.
+    saveFailureShown_.clear();
+    SaveStatistics(fname);
+}
 
 void TJobStatFrm::SetShiftName(const QString &path)
 {

@@ -228,54 +228,68 @@ void TFrmMatRef::ImportRefClick()
         }
     };
 
-    for (int i = 0; i < standards->count; ++i) {
-        const TRepRef &r = standards->RefList[static_cast<size_t>(i)];
-        QString code;
-        if (!choose(r.Material, code))
-            continue;
-        setS("QRCodeID", code);
-        assign(matimport::StandardFields(r, standards->isv15new));
-        if (!r.MDotRef.isEmpty()) {
-            setI("D3Type", 1);
-            setS("D3Name", D3Box->itemText(1));
-            // The 3-D reference is read here, not through the main window's
-            // Dot Shape page: the import leaves that page, its results and the
-            // analysis depths as the operator had them, and the diameters go
-            // into the record in its own units whatever the window shows.
-            TBitmap picture;
-            dotshape::TRefPixels values;
-            if (Read3DReference(home, r.MDotRef, picture, values)) {
-                setS("D3Ref", r.MDotRef);
-                t.FieldByName(QStringLiteral("D3Img")).SetAsBytes(BmpBytes(picture));
-                setF("D3Structure", values.HasIndex ? values.Index : 0);
-                const char *const diameters[3] = {"D3_10", "D3_30", "D3_60"};
-                for (int k = 0; k < 3; ++k)
-                    setF(diameters[k], matimport::DiameterFromTenths(values.DiameterTenths[k], r.Units));
-                // A reference without depths leaves the record's as they were.
-                if (values.HasDepths) {
-                    setI("D3L1", values.Depth[0]);
-                    setI("D3L2", values.Depth[1]);
-                    setI("D3L3", values.Depth[2]);
+    const auto importAll = [&] {
+        for (int i = 0; i < standards->count; ++i) {
+            const TRepRef &r = standards->RefList[static_cast<size_t>(i)];
+            QString code;
+            if (!choose(r.Material, code))
+                continue;
+            setS("QRCodeID", code);
+            assign(matimport::StandardFields(r, standards->isv15new));
+            if (!r.MDotRef.isEmpty()) {
+                setI("D3Type", 1);
+                setS("D3Name", D3Box->itemText(1));
+                // The 3-D reference is read here, not through the main window's
+                // Dot Shape page: the import leaves that page, its results and the
+                // analysis depths as the operator had them, and the diameters go
+                // into the record in its own units whatever the window shows.
+                TBitmap picture;
+                dotshape::TRefPixels values;
+                if (Read3DReference(home, r.MDotRef, picture, values)) {
+                    setS("D3Ref", r.MDotRef);
+                    t.FieldByName(QStringLiteral("D3Img")).SetAsBytes(BmpBytes(picture));
+                    setF("D3Structure", values.HasIndex ? values.Index : 0);
+                    const char *const diameters[3] = {"D3_10", "D3_30", "D3_60"};
+                    for (int k = 0; k < 3; ++k)
+                        setF(diameters[k], matimport::DiameterFromTenths(values.DiameterTenths[k], r.Units));
+                    // A reference without depths leaves the record's as they were.
+                    if (values.HasDepths) {
+                        setI("D3L1", values.Depth[0]);
+                        setI("D3L2", values.Depth[1]);
+                        setI("D3L3", values.Depth[2]);
+                    }
                 }
             }
+            post();
         }
-        post();
-    }
 
-    if (!JobRefFrm)
-        return;
-    auto jobs = std::make_unique<TJobRefList>();
-    const QString jobFile = JobRefFrm->JobRefFileName();
-    QString why;
-    if (!jobref::Load(jobFile, *jobs, &why))
-        throw EFOpenError(QStringLiteral("Cannot read \"%1\". %2").arg(jobFile, why));
-    for (int i = 0; i < jobs->count; ++i) {
-        const TJobRef &j = jobs->RefList[i];
-        QString code;
-        if (!choose(j.Material, code))
-            continue;
-        setS("QRCodeID", code);
-        assign(matimport::JobRefFields(j));
-        post();
+        if (!JobRefFrm)
+            return;
+        auto jobs = std::make_unique<TJobRefList>();
+        const QString jobFile = JobRefFrm->JobRefFileName();
+        QString why;
+        if (!jobref::Load(jobFile, *jobs, &why))
+            throw EFOpenError(QStringLiteral("Cannot read \"%1\". %2").arg(jobFile, why));
+        for (int i = 0; i < jobs->count; ++i) {
+            const TJobRef &j = jobs->RefList[i];
+            QString code;
+            if (!choose(j.Material, code))
+                continue;
+            setS("QRCodeID", code);
+            assign(matimport::JobRefFields(j));
+            post();
+        }
+    };
+
+    // The whole import is one change of the file: a failure part-way (or the
+    // end of the program before it is through) leaves the records as they
+    // were before it.
+    t.StartTransaction();
+    try {
+        importAll();
+        t.Commit();
+    } catch (...) {
+        t.Rollback();
+        throw;
     }
 }

@@ -597,6 +597,7 @@ void TMaterialTable::Close()
     QSqlDatabase::removeDatabase(conn_);
     const bool wasActive = Active();
     state_ = TDataSetState::dsInactive;
+    inTransaction_ = false; // closing the file drops what was not committed
     readOnly_.clear();
     missing_.clear();
     byPlace_ = false;
@@ -897,6 +898,49 @@ void TMaterialTable::Cancel()
     modified_ = false;
     if (recNo_ >= RecordCount())
         recNo_ = RecordCount() - 1;
+    LoadCurrent();
+    emit StateChanged();
+    emit DataChanged();
+}
+
+void TMaterialTable::StartTransaction()
+{
+    RequireWritable();
+    if (inTransaction_)
+        throw EDatabaseError(QStringLiteral("A transaction on %1 is already open").arg(fileName_));
+    CheckBrowseMode();
+    QSqlQuery q(QSqlDatabase::database(conn_, false));
+    if (!q.exec(QStringLiteral("BEGIN")))
+        Fail(QStringLiteral("Cannot change %1").arg(fileName_), q.lastError());
+    inTransaction_ = true;
+}
+
+void TMaterialTable::Commit()
+{
+    RequireActive();
+    if (!inTransaction_)
+        return;
+    CheckBrowseMode();
+    QSqlQuery q(QSqlDatabase::database(conn_, false));
+    if (!q.exec(QStringLiteral("COMMIT")))
+        Fail(QStringLiteral("Cannot save the records in %1").arg(fileName_), q.lastError());
+    inTransaction_ = false;
+}
+
+void TMaterialTable::Rollback()
+{
+    RequireActive();
+    if (!inTransaction_)
+        return;
+    inTransaction_ = false;
+    const qint64 id = (recNo_ >= 0 && recNo_ < rowids_.size()) ? rowids_[recNo_] : -1;
+    QSqlQuery(QSqlDatabase::database(conn_, false)).exec(QStringLiteral("ROLLBACK"));
+    state_ = TDataSetState::dsBrowse;
+    modified_ = false;
+    ReloadKeys();
+    const int at = static_cast<int>(rowids_.indexOf(id));
+    recNo_ = at >= 0 ? at : qMin(qMax(recNo_, 0), static_cast<int>(rowids_.size()) - 1);
+    bof_ = eof_ = rowids_.isEmpty();
     LoadCurrent();
     emit StateChanged();
     emit DataChanged();

@@ -165,6 +165,15 @@ public:
     void Cancel();
     void Delete();
     bool Modified() const { return modified_; }
+
+    // Several posts as one change of the file: after StartTransaction the
+    // posts reach the file together on Commit, or none of them on Rollback
+    // (nor when the program ends before Commit). Rollback drops an open edit
+    // and re-reads the records.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return inTransaction_; }
     // Posts when modified, else cancels; nothing in browse state.
     void CheckBrowseMode();
 
@@ -215,6 +224,7 @@ private:
     int recNo_ = -1;
     bool eof_ = true, bof_ = true;
     bool modified_ = false;
+    bool inTransaction_ = false;
     TMatRecord buffer_;
 };
 

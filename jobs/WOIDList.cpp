@@ -166,8 +166,9 @@ void TWOIDListFrm::ShowAnswer(const QByteArray &answer)
 }
 
 bool TWOIDListFrm::Run(const QByteArray &method, const QString &resource, const QList<QPair<QString, QString>> &query,
-                       const QByteArray &body, QByteArray *answer)
+                       const QByteArray &body, QByteArray *answer, const QString &whenUnanswered)
 {
+    unanswered_ = false;
     // The address and token as the settings window holds them now.
     const QString base = FrmSettings ? FrmSettings->UrlEdit->text() : QString();
     if (base.trimmed().isEmpty()) {
@@ -184,7 +185,9 @@ bool TWOIDListFrm::Run(const QByteArray &method, const QString &resource, const 
     if (!a.sent)
         return false; // the running request is still waited on
     if (!a.Answered()) {
-        MessageDlg(a.error, mtError, mbOK);
+        unanswered_ = a.timedOut;
+        MessageDlg(a.timedOut && !whenUnanswered.isEmpty() ? a.error + QLatin1Char(' ') + whenUnanswered : a.error,
+                   mtError, mbOK);
         return false;
     }
     ShowAnswer(a.body);
@@ -367,8 +370,26 @@ bool TWOIDListFrm::SubmitClick()
         MessageDlg(problem + QStringLiteral(" Nothing was sent."), mtError, mbOK);
         return false;
     }
-    return Run("PUT", PlateResource(myPlateID), {{QStringLiteral("Format"), QStringLiteral("json")}},
-               BodyEdit->text().toUtf8());
+    // The results sent before got no answer, but the service may hold them:
+    // sent again, the plate would have them twice.
+    if (unansweredPlate_ == myPlateID &&
+        MessageDlg(QStringLiteral("The results last sent for plate %1 got no answer from the work-order service, "
+                                  "which may have received them all the same. Look at plate %1 in the work-order "
+                                  "service before you send them again.\n\nSend the results of plate %1 again?")
+                       .arg(myPlateID),
+                   mtConfirmation, mbYesNo) != mrYes)
+        return false;
+    const QString plate = myPlateID;
+    const bool ok = Run("PUT", PlateResource(plate), {{QStringLiteral("Format"), QStringLiteral("json")}},
+                        BodyEdit->text().toUtf8(), nullptr,
+                        QStringLiteral("The results of plate %1 may have arrived all the same: look at plate %1 in "
+                                       "the work-order service before you send them again (Submit asks first).")
+                            .arg(plate));
+    if (ok)
+        unansweredPlate_.clear();
+    else if (unanswered_)
+        unansweredPlate_ = plate;
+    return ok;
 }
 
 void TWOIDListFrm::ForgetPlate()

@@ -53,7 +53,9 @@ public:
     void SaveRefBtnClick();
     // The PUT of BodyEdit to the taken plate; true when the service took it
     // (2xx). Refused with a message while no plate of the order and colour
-    // shown is taken.
+    // shown is taken. A PUT given up without an answer may have arrived: the
+    // box says so, and the next Submit of that plate asks before it sends the
+    // results again (No sends nothing).
     bool SubmitClick();
     void CancelbtnClick();
     void FormActivate();
@@ -74,8 +76,13 @@ private:
     // Runs a request on the service; the answer's content goes into the memo
     // and *answer. True when the service answered with a 2xx status; an error
     // box otherwise.
+    // whenUnanswered follows the box's text when the request went out and no
+    // answer came in time (unanswered_ then set).
     bool Run(const QByteArray &method, const QString &resource, const QList<QPair<QString, QString>> &query,
-             const QByteArray &body = QByteArray(), QByteArray *answer = nullptr);
+             const QByteArray &body = QByteArray(), QByteArray *answer = nullptr,
+             const QString &whenUnanswered = QString());
+    bool unanswered_ = false;  // the last request went out and got no answer in time
+    QString unansweredPlate_;  // the plate whose results were sent without an answer
     void ShowAnswer(const QByteArray &answer);
     TRestClient Client;
     int colourOrder_ = -1; // the order whose colours Colorsbox lists

@@ -168,6 +168,7 @@ TRestReply TRestClient::Execute(const TRestRequest &request)
             break;
         }
         if (!hop.done) {
+            out.timedOut = true;
             out.error = QStringLiteral("The work-order service did not answer within %1 s.").arg(TimeoutMs / 1000);
             break;
         }

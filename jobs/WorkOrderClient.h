@@ -20,6 +20,7 @@ struct TRestRequest {
 struct TRestReply {
     bool sent = false;   // false: another request was still running, nothing was sent
     QString error;       // the transport's error (no answer, refused redirect ...); empty when answered
+    bool timedOut = false; // sent, and no answer within TimeoutMs: the service may have it all the same
     int status = 0;      // the HTTP status of an answer
     QString reason;      // its reason phrase
     QByteArray body;     // its content

@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "main.h"
 #include "main_Peers.h"
+#include "mutex.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -86,6 +87,7 @@ void EndProgramWithMainWindow(bool on)
 void EndProgramOnSignal()
 {
     g_endsOnSignal = true;
+    MarkSingleInstanceEnding();
     if (JobStatFrm)
         JobStatFrm->KeepRowsUnasked();
     plat::EndDialogs();
@@ -109,6 +111,7 @@ void MainWindowClosed()
 {
     if (!g_endWithMain)
         return;
+    MarkSingleInstanceEnding();
     // Out of the main window's close, so that what closed it finishes first.
     QTimer::singleShot(0, qApp, [] {
         for (QWidget *w : QApplication::topLevelWidgets())

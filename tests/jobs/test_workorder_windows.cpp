@@ -552,21 +552,28 @@ TEST_F(WorkOrders, ServiceFailuresGiveAnErrorBoxAndKeepTheLists)
         {"address not valid", [&] { FrmSettings->UrlEdit->setText(QStringLiteral("plateworkorders")); }, "not valid"},
         {"answer too large", [&] { service->Mode = WorkOrderSimulator::Script::Huge; }, "more than 8 MB"},
     };
+    // Once a Submit went unanswered, every later Submit of the plate asks
+    // first whether to send the results again (here: Yes).
+    bool unanswered = false;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.script();
         for (int request = 0; request < 3; ++request) {
             dialogs.clear();
             const uint32_t before = clock.Peek();
-            if (request == 0)
+            const size_t k = request == 2 && unanswered ? 1 : 0; // the question before the box
+            if (request == 0) {
                 w().RefreshbtnClick();
-            else if (request == 1)
+            } else if (request == 1) {
                 w().ColorsboxClick();
-            else
+            } else {
+                if (k == 1)
+                    dialogs.AnswerNext(mrYes);
                 t().SubmitbtnClick();
-            ASSERT_EQ(dialogs.messages().size(), 1u) << request;
-            EXPECT_TRUE(dialogs.messages()[0].contains(QLatin1String(c.box))) << dialogs.messages()[0].toStdString();
-            EXPECT_EQ(dialogs.shown()[0].message.icon, plat::MsgIcon::Error);
+            }
+            ASSERT_EQ(dialogs.messages().size(), 1u + k) << request;
+            EXPECT_TRUE(dialogs.messages()[k].contains(QLatin1String(c.box))) << dialogs.messages()[k].toStdString();
+            EXPECT_EQ(dialogs.shown()[k].message.icon, plat::MsgIcon::Error);
             if (std::string(c.name) == "silence")
                 EXPECT_GE(clock.Peek() - before, 30000u);
             else
@@ -575,6 +582,7 @@ TEST_F(WorkOrders, ServiceFailuresGiveAnErrorBoxAndKeepTheLists)
             EXPECT_EQ(items(w().Platebox), plates);
             EXPECT_TRUE(t().Submitbtn->isEnabled()) << "still to be sent";
         }
+        unanswered = unanswered || std::string(c.name) == "silence";
         expectTokenHidden();
         service->Mode = WorkOrderSimulator::Script::Answer;
         FrmSettings->UrlEdit->setText(service->BaseUrl());
