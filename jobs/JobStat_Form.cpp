@@ -615,16 +615,14 @@ void TJobStatFrm::SetMainPageAndType(bool is3D, bool All)
             m.SetActivePage(m.DotShapeTab);
             m.ImgPageControlChange(this);
         }
+        // The row material's own reference (its record's values, none when it
+        // holds none) becomes the one in force, as the report window does.
+        TFrmMatRef::SetD3Img(D3ReferenceOf(*ref));
         const int type = ref->AsInteger(QStringLiteral("D3Type"));
         if (type > 6)
             SelectNamedType(m.PlateType3DCombo, ref->AsString(QStringLiteral("D3Name")));
         else
             m.PlateType3DCombo->setCurrentIndex(type < m.PlateType3DCombo->count() ? type : -1);
-        const int idx = m.IndexRefList->findText(ref->AsString(QStringLiteral("D3Ref")));
-        if (idx >= 0) {
-            m.IndexRefList->setCurrentIndex(idx);
-            m.IndexRefListChange();
-        }
         return;
     }
     QWidget *page = ref->AsInteger(QStringLiteral("Transparent")) != 0 ? m.ReflectionTab : m.TransmissionTab;

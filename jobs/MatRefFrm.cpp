@@ -148,6 +148,25 @@ QPlainTextEdit *TFrmMatRef::AddMemo(QWidget *parent, const char *name, const QSt
     return m;
 }
 
+namespace {
+
+// The 3-D diameters were taken from a reference picture in the record's unit:
+// a change of the record's units converts them (to 4 decimals, as they are
+// taken), so that they name the same lengths.
+void KeepMeasuredDiameters(TMaterialTable &t, bool milBefore, bool milNow)
+{
+    if (milBefore == milNow || (t.State() != TDataSetState::dsEdit && t.State() != TDataSetState::dsInsert))
+        return;
+    const long double f = milNow ? 1 / 25.4L : 25.4L;
+    for (const char *name : {"D3_10", "D3_30", "D3_60"}) {
+        TMatField d = t.FieldByName(QLatin1String(name));
+        if (!d.IsNull())
+            d.SetAsFloat(static_cast<double>(plat::RoundToIntegral(d.AsFloat() * f * 10000.0L) / 10000.0L));
+    }
+}
+
+} // namespace
+
 void TFrmMatRef::BindRadio(TRadioGroup *g, const QString &field)
 {
     auto *l = new Link{Link::Radio, g, TMaterialTable::FieldIndex(field)};
@@ -156,9 +175,12 @@ void TFrmMatRef::BindRadio(TRadioGroup *g, const QString &field)
         if (refreshing_)
             return;
         plat::RunHandler([&] {
+            const bool milBefore = DiametersInMil();
             Typed(l, true);
-            if (g == Screenrulinggrp)
+            if (g == Screenrulinggrp) {
                 SetRulingCaptions();
+                KeepMeasuredDiameters(*MatTable, milBefore, DiametersInMil());
+            }
         });
     });
 }
@@ -502,6 +524,13 @@ void TFrmMatRef::BuildForm()
     connect(MatTable, &TMaterialTable::StateChanged, this, [this] {
         RefreshGrid();
         RefreshNavigator();
+    });
+    // The end of an edit that chose a 3-D reference: a record that does not
+    // hold the reference in force was cancelled, and the one before comes back.
+    connect(MatTable, &TMaterialTable::StateChanged, this, [this] {
+        if (FrmMain && FrmMain->RefBeforeEdit && MatTable->State() == TDataSetState::dsBrowse)
+            FrmMain->EndReferenceEdit(MatTable->FieldByName(QStringLiteral("D3Ref")).AsString() !=
+                                      FrmMain->RefInForce.Name);
     });
     MatTable->AfterInsert = [this](TMaterialTable &t) { MatTableAfterInsert(t); };
     MatTable->BeforePost = [this](TMaterialTable &t) { MatTableBeforePost(t); };
@@ -991,63 +1020,60 @@ void TFrmMatRef::IndexRefComboChange()
         return;
     TMaterialTable &t = *MatTable;
     const QString item = IndexRefCombo->currentText();
-    t.Edit();
-    t.FieldByName(QStringLiteral("D3Ref")).SetAsString(item);
-    // A name that would leave the reference folder names no picture.
-    if (!plat::IsPlainName(item))
-        return;
-    const QString path = dotshape::RefPath(ProgramFolder(), item);
-    if (!FileExists(path))
-        return;
+    // The picture is checked before anything is written: a file that is no
+    // reference leaves the record, the box and the reference in force as
+    // they were, and says so. A name that would leave the reference folder
+    // names no picture.
+    const QString path = plat::IsPlainName(item) ? dotshape::RefPath(ProgramFolder(), item) : QString();
+    const bool hasPicture = !path.isEmpty() && FileExists(path);
+    TBitmap pic;
+    dotshape::TRefPixels px;
     QByteArray bytes;
     QString why;
-    if (!plat::ReadFileBytes(path, plat::MaxPictureFileBytes, bytes, &why))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, why));
-    TBitmap pic;
-    pic.LoadFromFile(path); // raises for a file that is no picture, before anything is stored
+    if (hasPicture && (!dotshape::ReadRefFile(path, pic, px, &why) ||
+                       !plat::ReadFileBytes(path, plat::MaxPictureFileBytes, bytes, &why))) {
+        {
+            const QSignalBlocker quiet(IndexRefCombo);
+            IndexRefCombo->setCurrentIndex(IndexRefCombo->findText(t.FieldByName(QStringLiteral("D3Ref")).AsString()));
+        }
+        throw EInvalidGraphic(why);
+    }
+    t.Edit();
+    t.FieldByName(QStringLiteral("D3Ref")).SetAsString(item);
+    if (!hasPicture)
+        return;
     t.FieldByName(QStringLiteral("D3Img")).SetAsBytes(bytes);
-    TCanvas &c = pic.Canvas();
-    const auto value = [&](int x, int y, bool &white) {
-        const TColor col = (x < pic.Width() && y < pic.Height()) ? c.GetPixel(x, y) : dotshape::NoValue;
-        white = col == dotshape::NoValue;
-        return dotshape::ValueOfColour(col);
-    };
-    bool white = false;
-    const int structure = value(0, 0, white);
-    if (!white)
-        t.FieldByName(QStringLiteral("D3Structure")).SetAsFloat(structure);
+    if (px.HasIndex)
+        t.FieldByName(QStringLiteral("D3Structure")).SetAsFloat(px.Index);
     // Diameters in the record's own unit (mil or µm), as SetD3Img reads them.
     const int units = t.FieldByName(QStringLiteral("Units")).AsInteger();
     const double g = InchUnitsOf(TUnitQuantity::Micro, units) ? 254.0 : 10.0;
     static const char *const diam[3] = {"D3_10", "D3_30", "D3_60"};
-    for (int i = 0; i < 3; ++i) {
-        const int v = value(0, 1 + i, white);
-        if (!white)
+    for (int i = 0; i < 3; ++i)
+        if (px.DiameterTenths[i] >= 0)
             t.FieldByName(QLatin1String(diam[i]))
-                .SetAsFloat(static_cast<double>(plat::RoundToIntegral(v / g * 10000.0L) / 10000.0L));
-    }
-    const int depths = value(1, 0, white);
-    const int b = (depths >> 16) & 0xFF, gr = (depths >> 8) & 0xFF, r = depths & 0xFF;
+                .SetAsFloat(static_cast<double>(plat::RoundToIntegral(px.DiameterTenths[i] / g * 10000.0L) / 10000.0L));
     // The reference chosen is the one in force: its index with its depths.
     // (The editor leaves the page's plate type as it is.)
     if (FrmMain) {
         dotshape::TRefInForce in = dotshape::RefInForceOf(item, pic);
         in.PlateType = -1;
+        FrmMain->KeepReferenceBeforeEdit();
         FrmMain->UseReference(in);
     }
-    if (!white && b < gr && gr < r) {
+    static const char *const levels[3] = {"D3L1", "D3L2", "D3L3"};
+    if (px.HasDepths) {
         if (!FrmMain) {
-            DS10 = b / 1000.0;
-            DS30 = gr / 1000.0;
-            DS60 = r / 1000.0;
+            DS10 = px.Depth[0] / 1000.0;
+            DS30 = px.Depth[1] / 1000.0;
+            DS60 = px.Depth[2] / 1000.0;
         }
-        t.FieldByName(QStringLiteral("D3L1")).SetAsInteger(b);
-        t.FieldByName(QStringLiteral("D3L2")).SetAsInteger(gr);
-        t.FieldByName(QStringLiteral("D3L3")).SetAsInteger(r);
+        for (int i = 0; i < 3; ++i)
+            t.FieldByName(QLatin1String(levels[i])).SetAsInteger(px.Depth[i]);
     } else {
-        t.FieldByName(QStringLiteral("D3L1")).SetAsInteger(plat::RoundInt(DS10 * 1000.0L));
-        t.FieldByName(QStringLiteral("D3L2")).SetAsInteger(plat::RoundInt(DS30 * 1000.0L));
-        t.FieldByName(QStringLiteral("D3L3")).SetAsInteger(plat::RoundInt(DS60 * 1000.0L));
+        const double ds[3] = {DS10, DS30, DS60};
+        for (int i = 0; i < 3; ++i)
+            t.FieldByName(QLatin1String(levels[i])).SetAsInteger(plat::RoundInt(ds[i] * 1000.0L));
     }
 }
 
@@ -1074,14 +1100,15 @@ TBitmap TFrmMatRef::SetD3Img(const TD3Reference &r)
         return picture;
     TFrmMain &m = *FrmMain;
     // The material's reference becomes the one in force (none: none is).
+    m.RefBeforeEdit.reset();
     dotshape::TRefInForce in;
     in.Chosen = true;
     if (r.Present()) {
+        // The material's plate type is in force from now on (on another
+        // page, from the Dot Shape page's next entry).
         int type = r.Type;
-        if (type < 0 || type >= m.PlateType3DCombo->count())
+        if (type < 0 || type >= m.DotShapeTypeCount())
             type = 1;
-        m.PlateType3DCombo->setCurrentIndex(type);
-        m.PlateTypeTransChange(m.PlateType3DCombo);
         in.Name = r.Ref;
         in.PlateType = type;
         in.Picture = picture;

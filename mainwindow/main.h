@@ -338,10 +338,31 @@ public:
     // it for the next start.
     dotshape::TRefInForce RefInForce;
     void UseReference(dotshape::TRefInForce r);
+    // The reference in force (with its depths and the list's choice) before
+    // the material editor chose one for a record in edit: a Cancel of that
+    // edit gives it back, a post keeps the choice.
+    struct TKeptReference {
+        dotshape::TRefInForce Ref;
+        int Depth[3] = {0, 0, 0};
+        int IndexRef = -1;
+    };
+    std::optional<TKeptReference> RefBeforeEdit;
+    void KeepReferenceBeforeEdit();
+    void EndReferenceEdit(bool cancelled);
+    // The number of Dot Shape plate types (built-in and customised), whichever
+    // page's list the plate-type combos hold.
+    int DotShapeTypeCount() const;
     // Reads the analysis settings again (after the calibration window or a
-    // device file wrote them); the depths stay those of the reference in
-    // force, their captions name them, and a dot shown is measured at them.
+    // device file wrote them, before a Preview); the depths in force stay,
+    // but for one the settings file changed since it was last read. Their
+    // captions name them, and a dot shown is measured at them.
     void ReloadAnalysisSettings();
+    // The depths in force (µm, as UseDepths last set them) and the settings'
+    // depths last read; noted from the start-up settings on first use.
+    int DepthInForce[3] = {0, 0, 0};
+    int SettingsDepth[3] = {0, 0, 0};
+    bool DepthsNoted = false;
+    void NoteDepths();
     // A 3-D reference's index (none: nullopt) and diameters (µm; below 0:
     // none) in the reference texts DI1Label..DI4Label, in the page's unit.
     void ShowReferenceTexts(std::optional<int> index, const double microns[3]);

@@ -10,6 +10,7 @@
 #include "DotShapeLogic.h"
 #include "IniLayout.h"
 #include "Language.h"
+#include "PageTable.h"
 #include "Paths.h"
 #include "RS.h"
 #include "ReportHandOver.h"
@@ -114,22 +115,29 @@ void TFrmMain::LoadIndexRefList()
 
 bool TFrmMain::Load3DRef(const QString &refname)
 {
-    DSIReference = 0;
     QString why;
     if (!ValidRefName(refname, &why)) {
+        DSIReference = 0;
         if (!refname.isEmpty())
             ShowMessage(why);
         return false;
     }
     const QString path = RefPath(HomeDir, refname);
-    if (!FileExists(path))
+    if (!FileExists(path)) {
+        DSIReference = 0; // no judgement against an old reference
         return false;
+    }
     TBitmap ref;
-    ref.LoadFromFile(path);
     TRefPixels r;
-    if (!ReadRefPixels(ref, r))
-        throw EInvalidGraphic(QStringLiteral("\"%1\" is not a 3-D reference image (200 x 200 pixels).").arg(path));
+    if (!ReadRefFile(path, ref, r, &why)) {
+        // Not a reference: the one in force stays, and the list names it again.
+        const int item = RefInForce.Name.isEmpty() ? -1 : IndexRefList->findText(RefInForce.Name);
+        if (IndexRefList->currentIndex() != item)
+            IndexRefList->setCurrentIndex(item);
+        throw EInvalidGraphic(why);
+    }
     DSRefPicture = ref;
+    RefBeforeEdit.reset(); // chosen here: an edit of the material editor no longer gives its own back
     UseReference(RefInForceOf(refname, ref));
     // A plate check without a material takes this reference as its own.
     if (FrmReports && FrmReports->isVisible() && ActiveReportPage() == TReportPage::PlateCheck &&
@@ -149,11 +157,16 @@ void TFrmMain::UseReference(TRefInForce r)
     const int item = r.Name.isEmpty() ? -1 : IndexRefList->findText(r.Name);
     if (IndexRefList->currentIndex() != item)
         IndexRefList->setCurrentIndex(item);
-    if (r.Present() && r.PlateType >= 0 && r.PlateType < PlateType3DCombo->count() &&
-        r.PlateType != PlateType3DCombo->currentIndex()) {
-        // Another plate type: its camera set-up (which starts the live picture).
-        PlateType3DCombo->setCurrentIndex(r.PlateType);
-        PlateTypeTransChange(PlateType3DCombo);
+    if (r.Present() && r.PlateType >= 0 && r.PlateType < DotShapeTypeCount()) {
+        if (ImgPageControl->currentWidget() != DotShapeTab) {
+            // The combo holds another page's list: the page takes the type
+            // when it is entered.
+            ini::KAVR3::D3PLATETYPE.Write(cf_inifile, r.PlateType);
+        } else if (r.PlateType != PlateType3DCombo->currentIndex()) {
+            // Another plate type: its camera set-up (which starts the live picture).
+            PlateType3DCombo->setCurrentIndex(r.PlateType);
+            PlateTypeTransChange(PlateType3DCombo);
+        }
     }
     if (ini::KAVR3::D3INDEXREF.Read(cf_inifile) != item)
         ini::KAVR3::D3INDEXREF.Write(cf_inifile, item);
@@ -178,13 +191,69 @@ void TFrmMain::UseReference(TRefInForce r)
     QuerSchnImg->setVisible(r.Present() || DotReadingShown);
 }
 
+void TFrmMain::KeepReferenceBeforeEdit()
+{
+    if (RefBeforeEdit)
+        return; // the edit's first choice keeps what was in force before it
+    NoteDepths();
+    TKeptReference k;
+    k.Ref = RefInForce;
+    std::copy(DepthInForce, DepthInForce + 3, k.Depth);
+    k.IndexRef = ini::KAVR3::D3INDEXREF.Read(cf_inifile);
+    RefBeforeEdit = k;
+}
+
+void TFrmMain::EndReferenceEdit(bool cancelled)
+{
+    if (!RefBeforeEdit)
+        return;
+    const TKeptReference k = *RefBeforeEdit;
+    RefBeforeEdit.reset();
+    if (!cancelled)
+        return;
+    // Given back as it was: its plate type is not applied again (the
+    // operator's stays), nor is one chosen that never was.
+    TRefInForce again = k.Ref;
+    again.PlateType = -1;
+    UseReference(again);
+    RefInForce = k.Ref;
+    if (!k.Ref.Chosen) {
+        IndexRefList->setCurrentIndex(k.IndexRef);
+        ini::KAVR3::D3INDEXREF.Write(cf_inifile, k.IndexRef);
+    }
+    UseDepths(k.Depth[0], k.Depth[1], k.Depth[2]);
+}
+
+int TFrmMain::DotShapeTypeCount() const
+{
+    return int(PlateTypeListOf(TPageKind::DotShape).Offsets.size()) + std::min(CDSPlateTypesCount, 32);
+}
+
+void TFrmMain::NoteDepths()
+{
+    if (DepthsNoted)
+        return;
+    // Until a path chose depths, those the settings gave at start are in force.
+    const double ds[3] = {DS10, DS30, DS60};
+    for (int i = 0; i < 3; ++i)
+        SettingsDepth[i] = DepthInForce[i] = plat::RoundInt(ds[i] * 1000);
+    DepthsNoted = true;
+}
+
 void TFrmMain::ReloadAnalysisSettings()
 {
+    NoteDepths();
     const double before[3] = {DS10, DS30, DS60};
     LoadAnalysisSettings(cf_inifile);
-    int depth[3] = {plat::RoundInt(DS10 * 1000), plat::RoundInt(DS30 * 1000), plat::RoundInt(DS60 * 1000)};
-    if (RefInForce.Chosen && RefInForce.HasDepths)
-        std::copy(RefInForce.Depth, RefInForce.Depth + 3, depth);
+    // The depths in force stay, but for a depth the settings file changed
+    // since it was last read (typed in Settings, a device file loaded): the
+    // last choice holds, whichever path made it.
+    const int settings[3] = {plat::RoundInt(DS10 * 1000), plat::RoundInt(DS30 * 1000), plat::RoundInt(DS60 * 1000)};
+    int depth[3];
+    for (int i = 0; i < 3; ++i) {
+        depth[i] = settings[i] != SettingsDepth[i] ? settings[i] : DepthInForce[i];
+        SettingsDepth[i] = settings[i];
+    }
     // From the depths the page measured at: a dot shown is measured again
     // only when they change, and the captions name them either way.
     DS10 = before[0];
@@ -220,6 +289,10 @@ void TFrmMain::ShowDepthCaptions()
 
 void TFrmMain::UseDepths(int d10, int d30, int d60)
 {
+    NoteDepths();
+    DepthInForce[0] = d10;
+    DepthInForce[1] = d30;
+    DepthInForce[2] = d60;
     const double d[3] = {d10 / 1000.0, d30 / 1000.0, d60 / 1000.0};
     const bool changed = d[0] != DS10 || d[1] != DS30 || d[2] != DS60;
     DS10 = d[0];
@@ -255,6 +328,14 @@ bool TFrmMain::SaveDSRef(const QString &name)
     QString why;
     if (!ValidRefName(name, &why)) {
         ShowMessage(why);
+        return false;
+    }
+    // A stored reference is a target materials name: it is replaced only
+    // when the operator says so, else the name can be typed anew.
+    if (FileExists(RefPath(HomeDir, name)) &&
+        MessageDlg(QStringLiteral("The reference \"%1\" exists. Replace it?").arg(name), mtConfirmation, mbYesNo) !=
+            mrYes) {
+        DSNameEdit->selectAll();
         return false;
     }
     TRefValues v;
@@ -299,8 +380,10 @@ bool TFrmMain::SaveDSRef(const QString &name)
 
 void TFrmMain::SetDSRefClick()
 {
+    // The last name is selected: what is typed replaces it, never appends to it.
     DSNameEdit->show();
     DSNameEdit->setFocus();
+    DSNameEdit->selectAll();
     // On a scrolled panel the field is scrolled into view once laid out.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (QWidget *w = DSNameEdit->parentWidget(); w; w = w->parentWidget())

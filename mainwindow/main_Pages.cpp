@@ -183,7 +183,14 @@ void TFrmMain::ImgPageControlChange(QObject *Sender)
         // The reference in force stays (a material may have chosen it); the
         // first time, the one chosen last.
         if (RefInForce.Chosen) {
-            UseReference(RefInForce);
+            // Its plate type and depths were applied when it was chosen: a
+            // type or depths the operator chose since then stay.
+            const dotshape::TRefInForce kept = RefInForce;
+            dotshape::TRefInForce again = kept;
+            again.PlateType = -1;
+            again.HasDepths = false;
+            UseReference(again);
+            RefInForce = kept;
         } else {
             IndexRefList->setCurrentIndex(ini::KAVR3::D3INDEXREF.Read(cf_inifile));
             if (!IndexRefList->currentText().isEmpty())

@@ -416,7 +416,9 @@ TCaptureOutcome DotShapeCapture(TMeasureState &m, const TCaptureInputs &in)
     TCaptureOutcome out;
     const int t = in.PlateType;
     const TSeries &s = in.Series;
-    bool sideView = false;
+    // Both views are measured at the 3-D scale: a picture loaded before
+    // (at its own scale) no longer sets it.
+    CurPixelPerInch3D = PixelPerInch3D;
     if (in.Flap == QLatin1Char('1')) {
         const TBitmap *src = in.Cam;
         TBitmap merged, work;
@@ -431,8 +433,6 @@ TCaptureOutcome DotShapeCapture(TMeasureState &m, const TCaptureInputs &in)
     } else {
         // The side view is the 1000 x 1000 square the transposition fills:
         // no rows of an earlier, larger image stay below it.
-        sideView = true;
-        CurPixelPerInch3D = PixelPerInch3D;
         if (in.HDRC && t != 6 && s.Count > 1) {
             int n = s.Ladder();
             if (s.Steps[0] + n > 19)
@@ -478,8 +478,8 @@ TCaptureOutcome DotShapeCapture(TMeasureState &m, const TCaptureInputs &in)
         }
     }
     const bool builtIn = t >= 0 && t <= 6;
-    // A side view is at the 3-D scale; its tag carries that scale, so loading it back restores it.
-    const double ppi = sideView ? PixelPerInch3D : CurPixelPerInch;
+    // The tag carries the scale the picture is measured at, so loading it back restores it.
+    const double ppi = PixelPerInch3D;
     WriteTags(m, in, m.ibild3D, PageShutter(in, D3ShutterTable, 7),
               builtIn ? D3GainOffsetTable[t] + in.D3Gain : in.D3Gain, t, in.Brightness3D + 20, 100, 30,
               in.UCAngle != 0 && t == 6 ? ucimg : shapeimg, 0, ppi);

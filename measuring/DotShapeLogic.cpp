@@ -4,9 +4,11 @@
 #include "Paths.h"
 #include "Runtime.h"
 #include "SysUtils.h"
+#include "TextFiles.h"
 #include "mymath.h"
 
 #include <QDir>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -271,6 +273,44 @@ bool ReadRefPixels(const TBitmap &bmp, TRefPixels &r)
         v.Depth[2] = red;
     }
     r = v;
+    return true;
+}
+
+bool ReadRefFile(const QString &path, TBitmap &picture, TRefPixels &values, QString *why)
+{
+    // A reference is a 200 x 200 bitmap of 24 bits (117 KiB); a file many
+    // times that size is refused unread.
+    constexpr qint64 maxBytes = qint64(4) << 20;
+    const QString notRef = QStringLiteral("\"%1\" is not a 3-D reference image (200 x 200 pixels).").arg(path);
+    QByteArray bytes;
+    QString err;
+    if (!plat::ReadFileBytes(path, maxBytes, bytes, &err)) {
+        if (why)
+            *why = notRef + QLatin1Char(' ') + err;
+        return false;
+    }
+    QImage img;
+    // Grey or paletted pictures cannot hold the colour values of a reference.
+    if (!img.loadFromData(bytes) || img.width() != RefPictureSize || img.height() != RefPictureSize ||
+        img.depth() < 24) {
+        if (why)
+            *why = notRef;
+        return false;
+    }
+    TBitmap pic;
+    pic.SetImage(std::move(img));
+    TRefPixels v;
+    bool plausible = ReadRefPixels(pic, v);
+    constexpr int maxDiameterTenths = 100000; // 10 mm
+    for (int d : v.DiameterTenths)
+        plausible = plausible && d <= maxDiameterTenths;
+    if (!plausible) {
+        if (why)
+            *why = notRef;
+        return false;
+    }
+    picture = pic;
+    values = v;
     return true;
 }
 

@@ -116,6 +116,11 @@ struct TRefPixels {
 constexpr int RefPictureSize = 200;
 // Reads the value pixels; false (r unchanged) when the picture is not of the reference size.
 bool ReadRefPixels(const TBitmap &bmp, TRefPixels &r);
+// A reference file read whole. False, with why in the system's words, when
+// the file is no 3-D reference: unreadable, larger than a reference can be,
+// no picture, not 200 x 200 pixels in colour, or holding a diameter no dot
+// has (over 10 mm).
+bool ReadRefFile(const QString &path, TBitmap &picture, TRefPixels &values, QString *why);
 // The 3-D reference in force: the one a dot of the Dot Shape page is measured
 // at (its depths) and judged against (its index), whichever path chose it
 // (the page's list, a plate material of the report window, the material

@@ -1,6 +1,6 @@
-// 3-D reference files: any file offered as a reference either loads or
-// raises the program's own error; a picture of the reference size gives its
-// values, and those written into a picture read back the same.
+// 3-D reference files: any file offered as a reference is either taken, as a
+// picture of the reference size with plausible values, or refused saying
+// why; the values taken, written into a picture, read back the same.
 //
 // Input: one byte choosing how the rest is used: even, the rest is the file
 // itself; odd, the rest gives the value pixels (three bytes each, column 0
@@ -47,17 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         picture.SaveToFile(path);
     }
     TBitmap ref;
-    try {
-        ref.LoadFromFile(path);
-    } catch (const Exception &) {
-        return 0; // refused with the program's own error
-    }
     TRefPixels r;
-    if (!ReadRefPixels(ref, r)) {
-        if (ref.Width() == RefPictureSize && ref.Height() == RefPictureSize)
-            fuzz::Fail("a picture of the reference size is refused");
-        return 0;
+    QString why;
+    if (!ReadRefFile(path, ref, r, &why)) {
+        if (why.isEmpty())
+            fuzz::Fail("a file refused without a word");
+        return 0; // refused, saying why
     }
+    if (ref.Width() != RefPictureSize || ref.Height() != RefPictureSize)
+        fuzz::Fail("a picture of another size taken as a reference");
     if (r.Index < 0 || r.PlateType < 0)
         fuzz::Fail("a 24-bit value read as negative");
     for (int d : r.DiameterTenths)

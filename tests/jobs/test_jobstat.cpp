@@ -13,6 +13,7 @@
 #include "AtomicFile.h"
 #include "Canvas.h"
 #include "Controls.h"
+#include "DotShapeLogic.h"
 #include "FileSizeLimit.h"
 #include "FixedDate.h"
 #include "PageTable.h"
@@ -952,6 +953,56 @@ TEST_F(ShiftLog, TheReferenceSetsThePageAndPlateTypeForTheNextValue)
         EXPECT_EQ(FrmMain->ImgPageControl->currentWidget(), FrmMain->DotShapeTab);
         EXPECT_EQ(FrmMain->PlateType3DCombo->currentIndex(), r.item);
         EXPECT_EQ(dialogs.messages().size(), r.item < 0 ? 1u : 0u);
+    }
+}
+
+// The dot-shape column's set-up puts the row material's own reference in
+// force, with the record's values, whether or not the page's list holds its
+// name: the Dot Shape page judges against what the record holds.
+TEST_F(ShiftLog, TheDotShapeSetUpPutsTheRecordsReferenceInForce)
+{
+    js().show();
+    TMaterialTable &t = *FrmMatRef->MatTable;
+    // A reference file in the list whose values differ from the record's.
+    TBitmap file(dotshape::RefPictureSize, dotshape::RefPictureSize);
+    file.Image().fill(Qt::white);
+    dotshape::TRefValues v;
+    v.HasIndex = true;
+    v.Index = 90;
+    dotshape::WriteRefPixels(file, v);
+    QDir().mkpath(dotshape::RefFolder(FrmMain->HomeDir));
+    file.SaveToFile(dotshape::RefPath(FrmMain->HomeDir, QStringLiteral("LISTED")));
+    FrmMain->LoadIndexRefList();
+    setLayout(1, 1, 0);
+    js().SetTabs();
+    const struct {
+        const char *d3ref;
+        double structure;
+    } rows[] = {{"LISTED", 44}, {"NOTLISTED", 55}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.d3ref);
+        const QString name = QStringLiteral("M") + QLatin1String(r.d3ref);
+        t.Append();
+        t.FieldByName("Name").SetAsString(name);
+        t.FieldByName("D3Type").SetAsInteger(0);
+        t.FieldByName("D3Ref").SetAsString(QLatin1String(r.d3ref));
+        t.FieldByName("D3Structure").SetAsFloat(r.structure);
+        t.FieldByName("D3_10").SetAsFloat(20);
+        t.Post();
+        js().Referencebx->addItem(name);
+        // Another reference in force before.
+        FrmMain->SetActivePage(FrmMain->DotShapeTab);
+        FrmMain->ImgPageControlChange(nullptr);
+        FrmMain->IndexRefList->setCurrentIndex(FrmMain->IndexRefList->findText("LISTED"));
+        FrmMain->IndexRefListChange();
+        ASSERT_EQ(FrmMain->DI1Label->text(), "90");
+        chooseReference(name);
+        dialogs.clear();
+        FrmMain->Units = 0;
+        js().SetMainPageAndType(true, false);
+        EXPECT_EQ(FrmMain->DI1Label->text(), QString::number(r.structure));
+        EXPECT_EQ(FrmMain->DI2Label->text(), "20.0µm");
+        EXPECT_EQ(DSIReference, int(r.structure));
     }
 }
 

@@ -377,6 +377,32 @@ TEST_F(MatRefWindow, AReferenceChosenUnderOtherUnitsKeepsTheRecordsUnit)
     EXPECT_EQ(FrmMain->DI3Label->text(), "2.0mil");
 }
 
+// A mil record: its 3-D diameters are in mil, and the Dot Shape page shows
+// them in the page's units: 1.0 mil is 25.4 µm.
+TEST_F(MatRefWindow, AMilRecordsReferenceDiametersShowInThePagesUnits)
+{
+    start();
+    FrmMain->ReportReference1->trigger();
+    newMaterial("Mil record");
+    table().Edit();
+    table().FieldByName("Units").SetAsInteger(1);
+    table().FieldByName("D3Structure").SetAsFloat(50);
+    table().FieldByName("D3_10").SetAsFloat(1.0);
+    table().FieldByName("D3_30").SetAsFloat(2.0);
+    table().Post();
+    switchToStill(FrmMain->DotShapeTab);
+    const struct {
+        int units;
+        const char *d10, *d30;
+    } rows[] = {{0, "25.4µm", "50.8µm"}, {1, "1.0mil", "2.0mil"}};
+    for (const auto &r : rows) {
+        FrmMain->Units = r.units;
+        FrmMatRef->SetD3Img();
+        EXPECT_EQ(FrmMain->DI2Label->text(), QString::fromUtf8(r.d10)) << r.units;
+        EXPECT_EQ(FrmMain->DI3Label->text(), QString::fromUtf8(r.d30)) << r.units;
+    }
+}
+
 // A record without a 3-D reference shows none, not the last record's or the
 // list's first.
 TEST_F(MatRefWindow, ARecordWithoutAReferenceShowsNone)
@@ -590,6 +616,34 @@ TEST_F(MatRefWindow, DiametersAreShownInTheRecordsUnit)
         EXPECT_EQ(FrmMatRef->FieldText("D3_60")->text(), QString()) << "no value, no text";
         for (QLabel *l : {FrmMatRef->Diameter10, FrmMatRef->Diameter30, FrmMatRef->Diameter60})
             EXPECT_TRUE(l->text().endsWith(QString::fromUtf8(r.unit))) << l->text().toStdString();
+    }
+}
+
+// The 3-D diameters were taken from a picture: a change of the record's
+// units converts them, so they name the same lengths (3.0 mil is 76.2 µm).
+TEST_F(MatRefWindow, ChangingTheUnitsConvertsTheMeasuredDiameters)
+{
+    start();
+    FrmMain->ReportReference1->trigger();
+    newMaterial("Converted plate");
+    table().Edit();
+    table().FieldByName("Units").SetAsInteger(1);
+    table().FieldByName("D3_10").SetAsFloat(3.0);
+    table().FieldByName("D3_30").SetAsFloat(1.25);
+    table().Post();
+    FrmMatRef->DBTableGridCellClick();
+    const struct {
+        int units;
+        double d10, d30;
+        const char *text10;
+    } rows[] = {{0, 76.2, 31.75, "76.2µm"}, {2, 76.2, 31.75, "76.2µm"}, {1, 3.0, 1.25, "3.0mil"}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.units);
+        FrmMatRef->Screenrulinggrp->SetItemIndex(r.units);
+        EXPECT_DOUBLE_EQ(table().FieldByName("D3_10").AsFloat(), r.d10);
+        EXPECT_DOUBLE_EQ(table().FieldByName("D3_30").AsFloat(), r.d30);
+        EXPECT_TRUE(table().FieldByName("D3_60").IsNull());
+        EXPECT_EQ(FrmMatRef->FieldText("D3_10")->text(), QString::fromUtf8(r.text10));
     }
 }
 

@@ -761,6 +761,44 @@ TEST_F(References, RefusedInputWritesNothing)
     EXPECT_EQ(DSIReference, 0);
 }
 
+// The name box starts with the last name selected, so a name typed replaces
+// it; a name already stored is replaced only when the operator says so, and
+// No leaves the stored reference and the box open for another name.
+TEST_F(References, ANewNameReplacesTheLastAndAStoredNameAsksFirst)
+{
+    const auto store = [this](const char *name) {
+        main->SetDSRefClick();
+        QTest::keyClicks(main->DSNameEdit, QString::fromLatin1(name));
+        QTest::keyClick(main->DSNameEdit, Qt::Key_Return);
+    };
+    const auto bytes = [this](const char *name) {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    results(" 66", "25.0µm", "38.1µm", "50.0µm");
+    store("REFA");
+    ASSERT_TRUE(QFile::exists(file("REFA")));
+    store("REFB");
+    EXPECT_TRUE(QFile::exists(file("REFB")));
+    EXPECT_FALSE(QFile::exists(file("REFAREFB")));
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    const QByteArray kept = bytes("REFA");
+    results(" 72", "26.0µm", "39.1µm", "51.0µm");
+    dialogs.AnswerNext(mrNo);
+    store("REFA");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages().front().contains(QStringLiteral("REFA")));
+    EXPECT_EQ(bytes("REFA"), kept);
+    EXPECT_FALSE(main->DSNameEdit->isHidden());
+    EXPECT_EQ(main->DSNameEdit->selectedText(), QStringLiteral("REFA"));
+    dialogs.AnswerNext(mrYes);
+    QTest::keyClick(main->DSNameEdit, Qt::Key_Return);
+    EXPECT_NE(bytes("REFA"), kept);
+    EXPECT_TRUE(main->DSNameEdit->isHidden());
+    EXPECT_EQ(DSIReference, 72);
+}
+
 // ---- Expert tab ----
 
 TEST_F(DotShapeWindow, HdrcBoxIsStoredAtOnceAndTheBrightnessTrackShowsItsOffset)

@@ -13,6 +13,7 @@
 #include "MainWindowFixture.h"
 
 #include "Analyze.h"
+#include "Application.h"
 #include "Analyze_DotShape.h"
 #include "Calibrate.h"
 #include "Controls.h"
@@ -657,7 +658,57 @@ INSTANTIATE_TEST_SUITE_P(Pages, SharedState,
 // The Dot Shape page: a dot clicked on the stored side view is judged against
 // a chosen 3-D reference measured at depths of its own, and reads the same
 // after each action that keeps a picture, a reference or a scale of its own.
-class SharedStateDotShape : public SharedState {};
+class SharedStateDotShape : public SharedState {
+protected:
+    // A reference chosen from the page's list, as the operator does (a
+    // refusal is shown as the running program shows it).
+    static void fromList(const char *name)
+    {
+        FrmMain->IndexRefList->setCurrentIndex(FrmMain->IndexRefList->findText(QLatin1String(name)));
+        plat::RunHandler([] { FrmMain->IndexRefListChange(); });
+    }
+    // The simulated dot clicked on the page's still picture.
+    void clickTheDot()
+    {
+        dialogs.clear();
+        const SimDotShape dot = SimDotShapeOf(1280, 1024, TheSampleStage().Scene().period);
+        clickAt(FrmMain->Imgshape, QPoint(int(dot.acrossY) - 1, int(dot.depthX) - Offset3DLed()));
+        ASSERT_EQ(DotShapeCircles.Count, 4) << "no dot measured";
+    }
+    // What the page shows of the dot, of its reference and of its plate
+    // type, and what it keeps for the next start.
+    static std::vector<Field> dotShown()
+    {
+        std::vector<Field> r;
+        for (QLabel *l : {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60, FrmMain->ResAlpha3D,
+                          FrmMain->DI1Label, FrmMain->DI2Label, FrmMain->DI3Label, FrmMain->DI4Label,
+                          FrmMain->Diameter10, FrmMain->Diameter30, FrmMain->Diameter60})
+            r.push_back({l->objectName(), l->text()});
+        for (QLabel *l : {FrmMain->Index3DOK, FrmMain->Index3DWarning, FrmMain->Index3DFail})
+            r.push_back({l->objectName(), l->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown")});
+        r.push_back({QStringLiteral("list"), FrmMain->IndexRefList->currentText()});
+        r.push_back({QStringLiteral("type"), FrmMain->PlateType3DCombo->currentText()});
+        r.push_back({QStringLiteral("D3PLATETYPE"), QString::number(ini::KAVR3::D3PLATETYPE.Read(FrmMain->cf_inifile))});
+        r.push_back({QStringLiteral("D3INDEXREF"), QString::number(ini::KAVR3::D3INDEXREF.Read(FrmMain->cf_inifile))});
+        return r;
+    }
+    static QString shownText(const std::vector<Field> &r, const char *name)
+    {
+        for (const Field &f : r)
+            if (f.name == QLatin1String(name))
+                return f.text;
+        return QString();
+    }
+    // The stored side view loaded and its dot clicked: what the page shows.
+    std::vector<Field> measureLoaded()
+    {
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(loadSideView());
+            ASSERT_NO_FATAL_FAILURE(clickTheDot());
+        }();
+        return dotShown();
+    }
+};
 TEST_F(SharedStateDotShape, TheDotJudgedAgainstAReferenceIsTheSameAfterEachAction)
 {
     const auto back = [this] { choose(FrmMain->DotShapeTab, 0); };
@@ -672,16 +723,7 @@ TEST_F(SharedStateDotShape, TheDotJudgedAgainstAReferenceIsTheSameAfterEachActio
         ASSERT_EQ(DotShapeCircles.Count, 4) << "no dot measured";
     };
     // What the page shows of the dot and of its reference.
-    const auto dotResults = [] {
-        std::vector<Field> r;
-        for (QLabel *l : {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60, FrmMain->ResAlpha3D,
-                          FrmMain->DI1Label, FrmMain->DI2Label, FrmMain->DI3Label, FrmMain->DI4Label,
-                          FrmMain->Diameter10, FrmMain->Diameter30, FrmMain->Diameter60})
-            r.push_back({l->objectName(), l->text()});
-        for (QLabel *l : {FrmMain->Index3DOK, FrmMain->Index3DWarning, FrmMain->Index3DFail})
-            r.push_back({l->objectName(), l->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown")});
-        return r;
-    };
+    const auto dotResults = [] { return dotShown(); };
     const Action actions[] = {
         {"the picture saved and loaded again", [&] { saveAndLoad(nullptr, back); }},
         {"a calibration",
@@ -844,17 +886,7 @@ TEST_F(SharedStateDotShape, TheReferenceInForceIsTheOneTheDotIsMeasuredAt)
         FrmMain->IndexRefList->setCurrentIndex(FrmMain->IndexRefList->findText(QLatin1String(name)));
         FrmMain->IndexRefListChange();
     };
-    const auto shown = [] {
-        std::vector<Field> r;
-        for (QLabel *l : {FrmMain->ResDiameter10, FrmMain->ResDiameter30, FrmMain->ResDiameter60, FrmMain->ResAlpha3D,
-                          FrmMain->DI1Label, FrmMain->DI2Label, FrmMain->DI3Label, FrmMain->DI4Label,
-                          FrmMain->Diameter10, FrmMain->Diameter30, FrmMain->Diameter60})
-            r.push_back({l->objectName(), l->text()});
-        for (QLabel *l : {FrmMain->Index3DOK, FrmMain->Index3DWarning, FrmMain->Index3DFail})
-            r.push_back({l->objectName(), l->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown")});
-        r.push_back({QStringLiteral("list"), FrmMain->IndexRefList->currentText()});
-        return r;
-    };
+    const auto shown = [] { return dotShown(); };
     // The side view loaded on the Dot Shape tab and its dot clicked.
     const auto measure = [&] {
         ASSERT_NO_FATAL_FAILURE(loadSideView());
@@ -906,7 +938,7 @@ TEST_F(SharedStateDotShape, TheReferenceInForceIsTheOneTheDotIsMeasuredAt)
              choose(FrmMain->DotShapeTab, 0);
              ASSERT_NO_FATAL_FAILURE(closeCalibrationWindow());
          }},
-        {"a reference chosen in the material editor while a dot is shown", "OTHER",
+        {"a reference chosen in the material editor, then the edit cancelled", "SHARED",
          [&] {
              fromList("SHARED");
              ASSERT_NO_FATAL_FAILURE(measure());
@@ -915,9 +947,20 @@ TEST_F(SharedStateDotShape, TheReferenceInForceIsTheOneTheDotIsMeasuredAt)
              FrmMatRef->SetPlateTypes();
              FrmMatRef->IndexRefCombo->setCurrentIndex(FrmMatRef->IndexRefCombo->findText(QStringLiteral("OTHER")));
              FrmMatRef->IndexRefComboChange();
-             t.Cancel();
              // The dot shown is measured and judged by the reference chosen.
              expectSame(shown(), known["OTHER"]);
+             // Cancel gives back the reference in force before the edit.
+             FrmMatRef->NavigatorClick(TFrmMatRef::nbCancel);
+         }},
+        {"a reference chosen in the material editor, then the record posted", "OTHER",
+         [&] {
+             fromList("SHARED");
+             TMaterialTable &t = *FrmMatRef->MatTable;
+             ASSERT_TRUE(t.Locate(QStringLiteral("Name"), QStringLiteral("Kept")));
+             FrmMatRef->SetPlateTypes();
+             FrmMatRef->IndexRefCombo->setCurrentIndex(FrmMatRef->IndexRefCombo->findText(QStringLiteral("OTHER")));
+             FrmMatRef->IndexRefComboChange();
+             FrmMatRef->NavigatorClick(TFrmMatRef::nbPost);
          }},
     };
     for (const Row &row : rows) {
@@ -929,6 +972,257 @@ TEST_F(SharedStateDotShape, TheReferenceInForceIsTheOneTheDotIsMeasuredAt)
         // Kept for the next start.
         EXPECT_EQ(ini::KAVR3::D3INDEXREF.Read(FrmMain->cf_inifile),
                   FrmMain->IndexRefList->findText(QLatin1String(row.inForce)));
+    }
+}
+
+// The Dot Shape plate type in force: the material's when a material is
+// chosen, the operator's when chosen afterwards; entering the page changes
+// neither. The page is entered and its dot captured and measured without
+// choosing the type again, and reads what the type chosen by hand reads.
+TEST_F(SharedStateDotShape, ThePlateTypeInForceIsTheLastOneChosen)
+{
+    writeReference(QStringLiteral("OTHER"), 90, {30, 50, 80}, {12, 28, 55});
+    const auto enter = [](QWidget *page) {
+        FrmMain->SetActivePage(page);
+        FrmMain->ImgPageControlChange(nullptr);
+    };
+    const auto typeByHand = [](int type) {
+        FrmMain->PlateType3DCombo->setCurrentIndex(type);
+        FrmMain->PlateTypeTransChange(FrmMain->PlateType3DCombo);
+    };
+    // The page as it stands: its dot captured and clicked; what it shows.
+    const auto measure = [this] {
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(previewCaptureAnalyse());
+            ASSERT_NO_FATAL_FAILURE(clickTheDot());
+        }();
+        return dotShown();
+    };
+    const auto setMaterialType = [](int type) {
+        TMaterialTable &t = *FrmMatRef->MatTable;
+        ASSERT_TRUE(t.Locate(QStringLiteral("Name"), QStringLiteral("Kept")));
+        t.Edit();
+        t.FieldByName(QStringLiteral("D3Type")).SetAsInteger(type);
+        t.Post();
+    };
+    // The known answers: the reference chosen from the list, then the type by hand.
+    std::map<int, std::vector<Field>> known;
+    for (int type : {0, 3}) {
+        choose(FrmMain->DotShapeTab, 0);
+        fromList("SHARED");
+        typeByHand(type);
+        known[type] = measure();
+    }
+    ASSERT_NE(known[0], known[3]);
+    ASSERT_EQ(shownText(known[3], "type"), QStringLiteral("Dark Plates 3D"));
+
+    struct Row {
+        const char *name;
+        int type;
+        std::function<void()> run;
+    };
+    const Row rows[] = {
+        {"a material of type 3 chosen in the report window, then the tab", 3,
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(setMaterialType(3));
+             fromList("OTHER");
+             ASSERT_NO_FATAL_FAILURE(chooseKeptMaterial());
+             enter(FrmMain->DotShapeTab);
+         }},
+        {"a material of type 0 chosen in the report window, then the tab", 0,
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(setMaterialType(0));
+             choose(FrmMain->DotShapeTab, 3);
+             fromList("OTHER");
+             typeByHand(3);
+             ASSERT_NO_FATAL_FAILURE(chooseKeptMaterial());
+             enter(FrmMain->DotShapeTab);
+         }},
+        {"the operator's type after the reference, then a page change and back", 3,
+         [&] {
+             choose(FrmMain->DotShapeTab, 0);
+             fromList("SHARED");
+             typeByHand(3);
+             enter(FrmMain->TransmissionTab);
+             enter(FrmMain->DotShapeTab);
+         }},
+        {"the operator's type after a material, then a page change and back", 3,
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(setMaterialType(0));
+             ASSERT_NO_FATAL_FAILURE(chooseKeptMaterial());
+             enter(FrmMain->DotShapeTab);
+             typeByHand(3);
+             enter(FrmMain->TransmissionTab);
+             enter(FrmMain->DotShapeTab);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(row.run());
+        dialogs.clear();
+        expectSame(measure(), known[row.type]);
+    }
+}
+
+// A Dot Shape picture, top view and side view, reads the same diameter after
+// Save and Open as after its capture: its file carries the scale it is
+// measured at. The next capture, without Preview, measures at the page's own
+// scale again.
+TEST_F(SharedStateDotShape, APictureReadsTheSameDiameterAfterSaveAndOpen)
+{
+    FrmMain->Units = 0;
+    // A 40-pixel drag of the ruler on the still picture: its Ø in µm.
+    const auto diameter = [] {
+        FrmPreview->VideoStatus = 4;
+        const auto send = [](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
+            TImage *img = FrmMain->Imgshape;
+            QMouseEvent e(type, QPointF(p), img->mapToGlobal(QPointF(p)), b, bs, Qt::NoModifier);
+            QCoreApplication::sendEvent(img, &e);
+        };
+        send(QEvent::MouseButtonPress, QPoint(300, 300), Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(320, 300), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(340, 300), Qt::NoButton, Qt::LeftButton);
+        const QString text = FrmMain->DiamText->text();
+        send(QEvent::MouseButtonRelease, QPoint(340, 300), Qt::LeftButton, Qt::NoButton);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Ø:")) && text.endsWith(QStringLiteral("µm")))
+            << text.toStdString();
+        return text.mid(2, text.size() - 4).toDouble();
+    };
+    for (const char flap : {'1', '2'}) {
+        SCOPED_TRACE(flap == '1' ? "top view" : "side view");
+        choose(FrmMain->DotShapeTab, 0);
+        head.SetFlap(flap);
+        FrmMain->Previewbtn->click();
+        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
+        plat::WaitFor(3 * kSimFrameMs);
+        FrmMain->Capturebtn->click();
+        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
+        dialogs.clear();
+        const double captured = diameter();
+        ASSERT_GT(captured, 0);
+        ASSERT_NO_FATAL_FAILURE(saveAndLoad(nullptr, [] {}));
+        EXPECT_NEAR(diameter(), captured, 0.5);
+        FrmMain->Capturebtn->click();
+        ASSERT_TRUE(plat::WaitUntil([] { return !FrmMain->Capturing; }, 20000));
+        dialogs.clear();
+        EXPECT_NEAR(diameter(), captured, 0.5);
+    }
+}
+
+// The depths in force: a reference's when it carries them, the operator's
+// when typed in Settings; a reference without depths keeps those in force.
+// A Preview, which reads the settings again, changes none of them: the dot
+// reads the same before and after it, at the depths its captions name.
+TEST_F(SharedStateDotShape, TheDepthsInForceStayThroughAPreview)
+{
+    writeReference(QStringLiteral("NODEPTHS"), 90, {30, 50, 80}, {0, 0, 0});
+    const auto measure = [this] { return measureLoaded(); };
+    const auto preview = [] {
+        FrmMain->Previewbtn->click();
+        ASSERT_TRUE(plat::WaitUntil([] { return FrmPreview->VideoStatus == 2; }, 2000));
+    };
+    const auto depthCaption = [](const std::vector<Field> &r) { return shownText(r, "Diameter10"); };
+    struct Row {
+        const char *name;
+        std::function<void()> run;
+        const char *caption10; // the first depth the dot is measured at
+    };
+    const Row rows[] = {
+        {"a reference without depths after one with", [&] {
+             fromList("SHARED");
+             fromList("NODEPTHS");
+         }, "15µm"},
+        {"a depth typed in Settings while a reference with depths is in force", [&] {
+             fromList("SHARED");
+             QTimer::singleShot(0, FrmSettings, [] {
+                 FrmSettings->Spin10->SetValue(-20);
+                 FrmSettings->okbtn->click();
+             });
+             FrmMain->Settings1Click();
+         }, "20µm"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(row.run());
+        dialogs.clear();
+        const std::vector<Field> first = measure();
+        EXPECT_TRUE(depthCaption(first).endsWith(QString::fromUtf8(row.caption10))) << depthCaption(first).toStdString();
+        ASSERT_NO_FATAL_FAILURE(preview());
+        dialogs.clear();
+        expectSame(measure(), first);
+    }
+}
+
+// A file that is no 3-D reference, chosen in the page's list or in the
+// material editor, changes nothing and says so: the list names the
+// reference in force, the record keeps its reference, and the dot is
+// measured and judged as before.
+TEST_F(SharedStateDotShape, AFileThatIsNoReferenceChangesNothing)
+{
+    const QString folder = dotshape::RefFolder(FrmMain->HomeDir);
+    const auto picture = [&](const char *name, int w, int h) {
+        TBitmap b(w, h);
+        b.Image().fill(Qt::white);
+        b.SaveToFile(folder + QStringLiteral("/DSR_") + QLatin1String(name) + QStringLiteral(".bmp"));
+    };
+    const auto bytes = [&](const char *name, const QByteArray &content) {
+        QFile f(folder + QStringLiteral("/DSR_") + QLatin1String(name) + QStringLiteral(".bmp"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    QFile shared(dotshape::RefPath(FrmMain->HomeDir, QStringLiteral("SHARED")));
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    const QByteArray good = shared.readAll();
+    ASSERT_NO_FATAL_FAILURE(bytes("EMPTY", QByteArray()));
+    ASSERT_NO_FATAL_FAILURE(bytes("GARBAGE", QByteArray("not a picture at all")));
+    ASSERT_NO_FATAL_FAILURE(bytes("HEADERONLY", good.left(54)));
+    picture("TENBYTEN", 10, 10);
+    picture("WIDER", 201, 200);
+    {
+        QImage grey(200, 200, QImage::Format_Indexed8);
+        grey.setColorCount(256);
+        for (int i = 0; i < 256; ++i)
+            grey.setColor(i, qRgb(i, i, i));
+        grey.fill(255);
+        const QString file = folder + QStringLiteral("/DSR_GREY.bmp");
+        ASSERT_TRUE(grey.save(file, "BMP"));
+        ASSERT_EQ(QImage(file).depth(), 8);
+    }
+    {
+        QFile huge(folder + QStringLiteral("/DSR_HUGE.bmp"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(good);
+        ASSERT_TRUE(huge.resize(qint64(300) << 20));
+    }
+    FrmMain->LoadIndexRefList();
+    FrmMatRef->SetPlateTypes();
+
+    const auto measure = [this] { return measureLoaded(); };
+    fromList("SHARED");
+    const std::vector<Field> known = measure();
+    TMaterialTable &t = *FrmMatRef->MatTable;
+    for (const char *name : {"EMPTY", "GARBAGE", "HEADERONLY", "TENBYTEN", "WIDER", "GREY", "HUGE"}) {
+        SCOPED_TRACE(name);
+        const QString file = QStringLiteral("DSR_") + QLatin1String(name);
+        // In the list.
+        dialogs.clear();
+        fromList(name);
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages().front().contains(file)) << dialogs.messages().front().toStdString();
+        expectSame(measure(), known);
+        // In the material editor.
+        ASSERT_TRUE(t.Locate(QStringLiteral("Name"), QStringLiteral("Kept")));
+        FrmMatRef->IndexRefCombo->setCurrentIndex(FrmMatRef->IndexRefCombo->findText(QLatin1String(name)));
+        dialogs.clear();
+        plat::RunHandler([] { FrmMatRef->IndexRefComboChange(); });
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages().front().contains(file)) << dialogs.messages().front().toStdString();
+        EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("D3Ref")).AsString(), QStringLiteral("SHARED"));
+        EXPECT_EQ(t.FieldByName(QStringLiteral("D3Structure")).AsFloat(), 40);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("D3_10")).AsFloat(), 40);
+        EXPECT_EQ(FrmMatRef->IndexRefCombo->currentText(), QStringLiteral("SHARED"));
+        expectSame(measure(), known);
     }
 }
 

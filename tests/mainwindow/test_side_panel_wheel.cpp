@@ -29,14 +29,17 @@ TEST_F(SidePanelWheel, TheDotShapePanelsControlsKeepTheirValues)
     ASSERT_GT(FrmMain->PlateType3DCombo->count(), 2);
     FrmMain->PlateType3DCombo->setCurrentIndex(1);
     FrmMain->BR3DTrack->SetPosition(0);
+    FrmMain->BRSpin->SetValue(0);
     auto *box = FrmMain->findChild<QScrollArea *>(QStringLiteral("LeftScrollBox"));
     ASSERT_NE(box, nullptr);
     for (int steps : {-1, 1}) {
         SCOPED_TRACE(steps);
         Wheel(FrmMain->PlateType3DCombo, steps);
         Wheel(FrmMain->BR3DTrack, steps);
+        Wheel(FrmMain->BRSpin, steps);
         EXPECT_EQ(FrmMain->PlateType3DCombo->currentIndex(), 1);
         EXPECT_EQ(FrmMain->BR3DTrack->Position(), 0);
+        EXPECT_EQ(FrmMain->BRSpin->Value(), 0);
     }
     // The panel scrolls instead, where it has room to.
     box->verticalScrollBar()->setValue(0);

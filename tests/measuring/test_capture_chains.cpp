@@ -393,7 +393,8 @@ TEST(CaptureChains, DotShapeTagsByPlateTypeAndView)
 {
     // Built-in types add their gain offset, customised ones take the list's
     // shutter and the plain gain; type 6 with an undercut angle is an
-    // undercut picture; a side view carries the 3-D scale.
+    // undercut picture. Both views are measured at the 3-D scale, whatever
+    // scale a picture opened before set, and their tags carry it.
     TPlateTypeList list{};
     list[0].Shutter = 17;
     struct Row {
@@ -402,16 +403,15 @@ TEST(CaptureChains, DotShapeTagsByPlateTypeAndView)
         double angle;
         int scs, gain;
         ImgTypes type;
-        bool scale3D;
     } rows[] = {
-        {3, QLatin1Char('1'), 0, D3ShutterTable[3], D3GainOffsetTable[3] + 4, shapeimg, false},
-        {6, QLatin1Char('1'), 0, D3ShutterTable[6], D3GainOffsetTable[6] + 4, shapeimg, false},
-        {6, QLatin1Char('1'), 5, D3ShutterTable[6], D3GainOffsetTable[6] + 4, ucimg, false},
-        {5, QLatin1Char('1'), 5, D3ShutterTable[5], D3GainOffsetTable[5] + 4, shapeimg, false},
-        {7, QLatin1Char('1'), 0, 17, 4, shapeimg, false},
-        {5, QLatin1Char('0'), 0, D3ShutterTable[5], D3GainOffsetTable[5] + 4, shapeimg, true},
+        {3, QLatin1Char('1'), 0, D3ShutterTable[3], D3GainOffsetTable[3] + 4, shapeimg},
+        {6, QLatin1Char('1'), 0, D3ShutterTable[6], D3GainOffsetTable[6] + 4, shapeimg},
+        {6, QLatin1Char('1'), 5, D3ShutterTable[6], D3GainOffsetTable[6] + 4, ucimg},
+        {5, QLatin1Char('1'), 5, D3ShutterTable[5], D3GainOffsetTable[5] + 4, shapeimg},
+        {7, QLatin1Char('1'), 0, 17, 4, shapeimg},
+        {5, QLatin1Char('0'), 0, D3ShutterTable[5], D3GainOffsetTable[5] + 4, shapeimg},
     };
-    // The side view sets the current 3-D scale; both scales are put back however the test ends.
+    // A capture sets the current 3-D scale; both scales are put back however the test ends.
     struct Scales {
         double ppi3D = PixelPerInch3D, cur3D = CurPixelPerInch3D;
         ~Scales() { PixelPerInch3D = ppi3D, CurPixelPerInch3D = cur3D; }
@@ -427,7 +427,9 @@ TEST(CaptureChains, DotShapeTagsByPlateTypeAndView)
         r.in.D3Gain = 4;
         r.in.Brightness3D = 3;
         r.in.Custom = {&list, 1, TPlatetype{}};
+        CurPixelPerInch3D = ppi; // as a picture opened at another scale leaves it
         DotShapeCapture(r.m, r.in);
+        EXPECT_EQ(CurPixelPerInch3D, PixelPerInch3D) << "type " << row.t;
         uint16_t tagPpi = 0;
         uint8_t scs = 0, gain = 0, ptype = 0, gbr = 0, br = 0, ct = 0, sh = 0;
         ImgTypes type = unknown;
@@ -437,7 +439,7 @@ TEST(CaptureChains, DotShapeTagsByPlateTypeAndView)
         EXPECT_EQ(gain, row.gain) << "type " << row.t;
         EXPECT_EQ(type, row.type) << "type " << row.t;
         EXPECT_EQ(gbr, 23) << "type " << row.t;
-        EXPECT_EQ(tagPpi, plat::RoundInt(row.scale3D ? PixelPerInch3D : ppi)) << "type " << row.t;
+        EXPECT_EQ(tagPpi, plat::RoundInt(PixelPerInch3D)) << "type " << row.t;
     }
 }
 
