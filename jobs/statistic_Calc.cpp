@@ -68,13 +68,19 @@ QString PixelsToLengthText(double pixels, double pixelPerInch, int units)
 
 TStatTexts CalcStatTexts(const QStringList &column)
 {
-    static const QString zero = QStringLiteral("0.00000");
+    return CalcStatTexts(column, 5);
+}
+
+TStatTexts CalcStatTexts(const QStringList &column, int Decimals)
+{
+    const QString zero = plat::FormatFixed(0.0, 3, Decimals);
     if (column.size() < 3)
         return {column.isEmpty() ? QString() : column.first(), zero, zero};
     TSampleSums s;
     for (qsizetype i = 0; i + 1 < column.size(); ++i)
         s.Add(plat::ValReal(column[i]));
-    return {plat::FormatFixed(s.Mean(), 3, 5), plat::FormatFixed(s.Range(), 3, 5), plat::FormatFixed(s.StdDev(), 3, 5)};
+    return {plat::FormatFixed(s.Mean(), 3, Decimals), plat::FormatFixed(s.Range(), 3, Decimals),
+            plat::FormatFixed(s.StdDev(), 3, Decimals)};
 }
 
 TStatTexts SampleStatistics(const QStringList &cells)

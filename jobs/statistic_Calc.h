@@ -42,6 +42,8 @@ struct TStatTexts {
 // 0; every figure has 5 decimals in a field of at least 3 characters, and a
 // variance below 1e-10 gives a deviation of 0.
 TStatTexts CalcStatTexts(const QStringList &column);
+// The same with Decimals decimals (a relief page in mm shows 3, in inch 5).
+TStatTexts CalcStatTexts(const QStringList &column, int Decimals);
 
 // Sample page, the column-1 cells of the rows in range: the filled ones
 // count, an empty row is no value. Mean, range and deviation

@@ -846,6 +846,14 @@ public:
     bool SelvoReading = false;   // a gauge reading is waiting for its reply
     unsigned SelvoGeneration = 0; // counts presses and unit changes; a reading across one is dropped
     bool SelvoRead = false;      // the running reading got a reply from the gauge since its start
+    // A zero was read (by the page or TakeGaugeZero), and a thickness since
+    // that zero: a thickness reading needs the one, a relief reading both.
+    bool SelvoZeroTaken = false, SelvoSolidTaken = false;
+    // Shows on each gauge button what its next press does; a press that
+    // would start a reading without its zero or solid is not offered.
+    void ShowGaugeButtons();
+    // The statistics of a relief list in the page's unit (3 decimals in mm, 5 in inch).
+    void ShowReliefStats(TStringGrid *list, QLabel *mean, QLabel *range, QLabel *deviation);
     // Adds the relief page's buttons and lists and connects them.
     void BuildReliefControls();
     // Adds this section's controls and menu items and connects its handlers (called by the form).

@@ -8,6 +8,7 @@
 #include "RS.h"
 #include "Runtime.h"
 #include "Settings.h"
+#include "statistic_Calc.h"
 #include "main_Peers.h"
 
 #include <QCheckBox>
@@ -96,10 +97,56 @@ void TFrmMain::BuildReliefControls()
     connect(DIReliefbtn, &QPushButton::clicked, this, [this] { DIReliefbtnClick(DIReliefbtn); });
     connect(InchCmbtn, &QPushButton::clicked, this, [this] { InchCmbtnClick(InchCmbtn); });
     connect(SelvoTimer, &QTimer::timeout, this, [this] { SelvoTimerTimer(); });
+    ShowGaugeButtons();
+}
+
+void TFrmMain::ShowGaugeButtons()
+{
+    const struct {
+        QPushButton *button;
+        int mode;
+        const char *start, *take, *needs;
+        bool ready;
+    } buttons[] = {
+        {ZeroMessuhrbtn, 1, "Zero", "Set zero", "", true},
+        {MeasSolid, 2, "Thickness", "Record\nthickness", "Thickness\n(zero first)", SelvoZeroTaken},
+        {DIReliefbtn, 3, "Relief", "Record\nrelief", "Relief\n(thickness first)", SelvoSolidTaken},
+    };
+    for (const auto &b : buttons) {
+        QString text;
+        bool enabled = true;
+        if (SelvoMesstype > 0) {
+            // A press stops the reading running; only its own button keeps it.
+            text = QString::fromLatin1(b.mode == SelvoMesstype ? b.take : (b.mode == 1 ? "Stop,\nclear lists" : "Stop"));
+        } else {
+            text = QString::fromLatin1(b.ready ? b.start : b.needs);
+            enabled = b.ready;
+        }
+        b.button->setText(text);
+        b.button->setEnabled(enabled);
+    }
+}
+
+void TFrmMain::ShowReliefStats(TStringGrid *list, QLabel *mean, QLabel *range, QLabel *deviation)
+{
+    QStringList column;
+    for (int r = 0; r < list->RowCount(); ++r)
+        column << list->Cell(0, r);
+    const TStatTexts t = CalcStatTexts(column, RUnits == 1 ? 5 : 3);
+    mean->setText(t.Mean);
+    range->setText(t.Range);
+    deviation->setText(t.StdDev);
 }
 
 void TFrmMain::GaugeButtonPress(int mode)
 {
+    // No reading is started against a zero or a solid that was never read:
+    // the press (a key or a foot panel's too) does nothing, and the button
+    // says what comes first.
+    if (SelvoMesstype <= 0 && ((mode == 2 && !SelvoZeroTaken) || (mode == 3 && !SelvoSolidTaken))) {
+        ShowGaugeButtons();
+        return;
+    }
     // The foot panel bounces: presses within 2 s of the last accepted one are dropped.
     const uint32_t now = GetTickCount();
     if (FrmSettings && FrmSettings->Footpanel && FrmSettings->Footpanel->isChecked() && now - Fusstime <= 2000)
@@ -125,7 +172,8 @@ void TFrmMain::GaugeButtonPress(int mode)
         if (was == mode) {
             switch (mode) {
             case 1:
-                ZeroSelvo->setText(QStringLiteral("0.000"));
+                // The zero in use, in the page's unit.
+                ZeroSelvo->setText(ReliefText(SelvoZero, RUnits));
                 break;
             case 2:
             case 3: {
@@ -136,9 +184,9 @@ void TFrmMain::GaugeButtonPress(int mode)
                     list->SetCell(0, list->RowCount() - 1, (mode == 2 ? Thickness : Relief)->text());
                     list->SetRowCount(list->RowCount() + 1);
                     if (mode == 2)
-                        TFrmStatistics::CalcStat(T100, M100, RG100, SD100);
+                        ShowReliefStats(T100, M100, RG100, SD100);
                     else
-                        TFrmStatistics::CalcStat(TRel, MRel, RGRel, SDRel);
+                        ShowReliefStats(TRel, MRel, RGRel, SDRel);
                 }
                 break;
             }
@@ -151,6 +199,7 @@ void TFrmMain::GaugeButtonPress(int mode)
         for (QLabel *l : {M100, RG100, SD100, MRel, RGRel, SDRel})
             l->setText(QStringLiteral("--"));
     }
+    ShowGaugeButtons();
 }
 
 void TFrmMain::ZeroMessuhrbtnClick(QObject *Sender)
@@ -178,6 +227,7 @@ void TFrmMain::SelvoTimerTimer()
         return;
     if (SelvoMesstype > 3) {
         SelvoTimer->stop();
+        ShowGaugeButtons();
         return;
     }
     // Values kept in another unit than the one read in are brought over first.
@@ -208,10 +258,14 @@ void TFrmMain::SelvoTimerTimer()
     case 1:
         ZeroSelvo->setText(text);
         SelvoZero = v;
+        // A new zero: a thickness read against the one before is no solid for it.
+        SelvoZeroTaken = true;
+        SelvoSolidTaken = false;
         break;
     case 2: {
         const double d = ReliefValue(TReliefReading::Solid, v, SelvoZero, 0);
         SelvoSolid = d;
+        SelvoSolidTaken = true;
         Thickness->setText(ReliefText(d, RUnits));
         Thickness->setStyleSheet(d <= 0 ? Red : HotLight);
         break;
@@ -242,9 +296,9 @@ void TFrmMain::ApplyReliefUnits(int units)
         ConvertList(T100, f, unit);
         ConvertList(TRel, f, unit);
         if (T100->RowCount() > 1)
-            TFrmStatistics::CalcStat(T100, M100, RG100, SD100);
+            ShowReliefStats(T100, M100, RG100, SD100);
         if (TRel->RowCount() > 1)
-            TFrmStatistics::CalcStat(TRel, MRel, RGRel, SDRel);
+            ShowReliefStats(TRel, MRel, RGRel, SDRel);
         SelvoValuesUnit = unit;
         // A reading on its way was taken in the old unit.
         ++SelvoGeneration;
@@ -256,6 +310,9 @@ void TFrmMain::ApplyReliefUnits(int units)
         l->setText(inch ? QStringLiteral("Inch") : QStringLiteral("mm"));
     Thickness->setText(ReliefText(SelvoSolid, unit));
     Relief->setText(ReliefText(SelvoActual, unit));
+    // The zero label shows the zero in use (while zeroing, the live reading).
+    if (SelvoMesstype != 1)
+        ZeroSelvo->setText(ReliefText(SelvoZero, unit));
 }
 
 void TFrmMain::SelvotabShow()
@@ -263,7 +320,9 @@ void TFrmMain::SelvotabShow()
     ApplyReliefUnits(RUnits);
     ++SelvoGeneration;
     SelvoMesstype = 0;
-    ZeroSelvo->setText(QStringLiteral("0.000"));
+    // The zero in use, in the unit shown (a unit switch converted it).
+    ZeroSelvo->setText(ReliefText(SelvoZero, RUnits));
+    ShowGaugeButtons();
 }
 
 double TFrmMain::SelvoZeroIn(int units) const
@@ -288,14 +347,18 @@ bool TFrmMain::TakeGaugeZero()
     if (text.isEmpty())
         return false;
     SelvoZero = v;
+    SelvoZeroTaken = true;
+    SelvoSolidTaken = false;
     // A live zeroing of the relief page would write over the zero just taken.
     if (SelvoMesstype == 1) {
         ++SelvoGeneration;
         SelvoMesstype = 0;
         SelvoTimer->stop();
         ZeroSelvo->setStyleSheet(Black);
-        ZeroSelvo->setText(QStringLiteral("0.000"));
     }
+    if (SelvoMesstype <= 0)
+        ZeroSelvo->setText(ReliefText(SelvoZero, RUnits));
+    ShowGaugeButtons();
     return true;
 }
 

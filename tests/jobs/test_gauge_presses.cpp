@@ -126,6 +126,10 @@ TEST_F(GaugePresses, StatisticsZeroTakesOneZero)
 TEST_F(GaugePresses, APressOvertakesAWaitingPollAndReadsItsOwnReply)
 {
     TFrmMain &m = *FrmMain;
+    // The page's zero on the base, then the solid's poll.
+    m.ZeroMessuhrbtn->click();
+    selvoTick(0.0);
+    m.ZeroMessuhrbtn->click();
     m.MeasSolid->click();
     selvoTick(1.720);
     ASSERT_EQ(m.Thickness->text(), QStringLiteral("1.720"));

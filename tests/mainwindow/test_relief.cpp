@@ -23,6 +23,8 @@ protected:
         start();
         FrmMain->Units = 0; // mm
         showPage();
+        // A zero read on the base: a thickness is read against it.
+        selvoMeasure(FrmMain->ZeroMessuhrbtn, 0.0);
     }
     void showPage()
     {
@@ -44,7 +46,7 @@ TEST_F(Relief, ZeroThicknessReliefThroughF2F4F6)
     EXPECT_EQ(text(m.ZeroSelvo), QStringLiteral("0.020"));
     m.Preview1->trigger();
     EXPECT_EQ(m.SelvoMesstype, 0);
-    EXPECT_EQ(text(m.ZeroSelvo), QStringLiteral("0.000"));
+    EXPECT_EQ(text(m.ZeroSelvo), QStringLiteral("0.020")) << "the zero in use";
 
     m.Analyze1->trigger(); // F4: thickness
     EXPECT_EQ(m.SelvoMesstype, 2);
@@ -65,7 +67,7 @@ TEST_F(Relief, ZeroThicknessReliefThroughF2F4F6)
     EXPECT_FALSE(m.SelvoTimer->isActive());
     EXPECT_EQ(m.TRel->Cell(0, 0), QStringLiteral("1.200"));
     EXPECT_EQ(text(m.MRel), QStringLiteral("1.200"));
-    EXPECT_EQ(text(m.RGRel), QStringLiteral("0.00000"));
+    EXPECT_EQ(text(m.RGRel), QStringLiteral("0.000"));
     for (QLabel *l : {m.ZeroSelvo, m.Thickness, m.Relief})
         EXPECT_TRUE(black(l));
 }
@@ -97,6 +99,7 @@ TEST_F(Relief, NegativeValuesTurnRed)
 TEST_F(Relief, FootPanelDropsPressesWithinTwoSeconds)
 {
     TFrmMain &m = *FrmMain;
+    selvoMeasure(m.MeasSolid, 1.0); // the solid the relief is read against
     FrmSettings->Footpanel->setChecked(true);
     clock.Advance(5000);
     m.DIReliefbtn->click();
@@ -124,8 +127,8 @@ TEST_F(Relief, AListKeepsFifteenReadings)
     EXPECT_EQ(m.T100->RowCount(), 16);
     EXPECT_EQ(m.T100->Cell(0, 14), QStringLiteral("1.140"));
     EXPECT_EQ(m.T100->Cell(0, 15), QString());
-    EXPECT_EQ(text(m.M100), QStringLiteral("1.07000"));
-    EXPECT_EQ(text(m.RG100), QStringLiteral("0.14000"));
+    EXPECT_EQ(text(m.M100), QStringLiteral("1.070"));
+    EXPECT_EQ(text(m.RG100), QStringLiteral("0.140"));
     EXPECT_EQ(m.SelvoMesstype, 0) << "the refused reading still stops";
 }
 
@@ -136,7 +139,7 @@ TEST_F(Relief, ZeroPressClearsBothListsAndStatistics)
     selvoMeasure(m.MeasSolid, 1.6);
     selvoMeasure(m.DIReliefbtn, 0.5);
     selvoMeasure(m.DIReliefbtn, 0.4);
-    ASSERT_EQ(text(m.M100), QStringLiteral("1.55000"));
+    ASSERT_EQ(text(m.M100), QStringLiteral("1.550"));
     m.ZeroMessuhrbtn->click(); // starts zeroing and clears
     EXPECT_EQ(m.SelvoMesstype, 1);
     EXPECT_EQ(m.T100->RowCount(), 1);

@@ -86,7 +86,7 @@ protected:
             for (int r = 0; r < readings; ++r)
                 expectValue(cells[r], l.mm, inch);
             EXPECT_EQ(cells.last(), QString());
-            const TStatTexts stats = CalcStatTexts(cells);
+            const TStatTexts stats = CalcStatTexts(cells, inch ? 5 : 3);
             EXPECT_EQ(l.mean->text(), stats.Mean);
             EXPECT_EQ(l.range->text(), stats.Range);
             EXPECT_EQ(l.sd->text(), stats.StdDev);
