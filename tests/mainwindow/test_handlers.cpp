@@ -119,11 +119,13 @@ TEST_F(Handlers, AcceptTakesTheAdjustedInputNotWhatTheResultImageHolds)
         m.TRUebernehmen->click();
 
         // The tagged picture keeps its kind; an untagged one takes the page's
-        // (the Transmission page the window starts on).
+        // (the Transmission page the window starts on) and the neutral tags it
+        // is read with: no scale, the shutter and gain in force, the plate type
+        // its shutter chooses.
         TBitmap expected = in;
         BrightnessContrast(in, expected, 20, -10);
-        TFrmPreview::SetPPI(expected, tagged ? 15000 : 0, tagged ? 10 : 0, tagged ? 32 : 0, tagged ? 3 : 0,
-                            tagged ? 20 : 0, 120, 20, 0, transmission, tagged ? 5 : 0);
+        TFrmPreview::SetPPI(expected, tagged ? 15000 : 0, tagged ? 10 : m.g_scs, tagged ? 32 : m.g_gain,
+                            tagged ? 3 : 255, 20, 120, 20, 0, transmission, tagged ? 5 : 0);
         EXPECT_TRUE(m.iBild.Image() == expected.Image());
         uint16_t ppi;
         uint8_t scs, gain, ptype, gbr, br, ct, sh;
