@@ -73,6 +73,9 @@ TEST(Classes4Color, MagentaSizeFromTheDotsNoBlackDotJoins)
     SimSceneParams p;
     p.kind = SimSceneKind::CmykPrint;
     p.period = 96;
+    // The inks this was first shown on: with process inks magenta's class
+    // reads 31.7 % for 30 % (left open, as the dense-print table says).
+    p.processInks = false;
     const TBitmap print = testsupport::SceneBitmap(p);
     TBitmap key(print);
     double o1 = 0, o2 = 0, o3 = 0;
@@ -96,6 +99,9 @@ TEST(Classes4Color, PeriodOfTheScreenThatMostMembersShare)
     SimSceneParams p;
     p.kind = SimSceneKind::CmykPrint;
     p.period = 96;
+    // Black over magenta is not neutral on the kinder inks only: process
+    // inks leave too few black dots in cyan's class to show the fault.
+    p.processInks = false;
     const double cmyk[4] = {0.05, 0.70, 0.20, 0.05};
     std::copy(std::begin(cmyk), std::end(cmyk), p.cmyk);
     const TBitmap print = testsupport::SceneBitmap(p);
