@@ -207,6 +207,12 @@ private:
     // Brings the relief page's lists, their statistics and Label1 to the
     // relief unit of the units choice.
     void followReliefUnit();
+    // Brings the production-control gauge columns (references, tolerances,
+    // rows and the INI references) to the relief unit of the units choice.
+    void followPCUnit();
+    // The unit (0 µm, 1 mil) the production-control gauge columns hold;
+    // -1 until the page is first filled (then the units choice's).
+    int pcUnit_ = -1;
     void layoutPCPage();
     void loadPCFromIni();
     bool storeSetting(const QString &key, const QString &value);

@@ -265,6 +265,7 @@ void TFrmStatistics::addPCMeasurement()
 {
     TStringGrid *g = PCGrid;
     const int last = g->ColCount() - 1;
+    followPCUnit(); // a reading joins rows of its own unit
     pcCursor_->Resume();
     // A dot-area column without a result on the panel takes nothing.
     if ((g->Col() == last || g->Col() < 5) && noDotArea())
