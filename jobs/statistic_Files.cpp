@@ -354,7 +354,10 @@ void ConvertPCUnit(TStatTable &t, int from, int to)
         for (int c = 6; c <= 13; ++c) {
             bool ok = false;
             const double v = t.Cell(c, r).trimmed().toDouble(&ok);
-            if (ok && std::isfinite(v))
-                t.SetCell(c, r, QString::number(std::llround(v * f)));
+            if (!ok || !std::isfinite(v))
+                continue;
+            // References and tolerances keep their decimals, as typed ones do.
+            t.SetCell(c, r,
+                      r < 2 ? PCReferenceText(QString::number(v * f, 'f', 3), c) : QString::number(std::llround(v * f)));
         }
 }

@@ -83,7 +83,8 @@ QString PCUnitText(int unit);
 // The unit a table names; `fallback` when it names none (a file of before).
 int PCUnitOf(const TStatTable &t, int fallback);
 // Turns the gauge columns' numbers of every row from one unit into the
-// other (whole numbers again); texts that are no number are left as they are.
+// other (rows whole numbers again, references and tolerances with up to 3
+// decimals); texts that are no number are left as they are.
 void ConvertPCUnit(TStatTable &t, int from, int to);
 // Why the lines are no production-control file of colCount columns (empty
 // when they may be one): a shift file of the shift log, or a line with more
