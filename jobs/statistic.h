@@ -181,8 +181,9 @@ private:
     // Starts the next data row of the series or production-control grid;
     // false (the operator told) when the page is at its bound.
     bool newDataRow(TStringGrid *grid);
-    // Tells the operator that the page begins no further row.
-    void pageFull();
+    // Tells the operator that the page begins no further row (why: the
+    // rows' message when empty).
+    void pageFull(const QString &why = QString());
     // True (nothing to add) when the main window shows no dot area.
     bool noDotArea();
     // InsertMess for each row in turn; the number of rows taken.

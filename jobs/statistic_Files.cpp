@@ -128,6 +128,19 @@ QString StatPageFullMessage()
         .arg(MaxStatRows);
 }
 
+bool StatPageTakesRow(const QStringList &lines)
+{
+    const QByteArray bytes = plat::EncodeText(plat::JoinLines(lines), plat::TextEncoding::Ansi);
+    return bytes.size() + StatRowRoom <= StatFileBound.MaxBytes;
+}
+
+QString StatPageBytesFullMessage()
+{
+    return QStringLiteral("This page's file is near the %1 MiB a statistics file takes: save it, then clear it or "
+                          "start a new file before adding more.")
+        .arg(StatFileBound.MaxBytes >> 20);
+}
+
 QList<TSampleFileRow> ReadSampleLines(const QStringList &lines)
 {
     QList<TSampleFileRow> rows;

@@ -113,6 +113,13 @@ inline constexpr int MaxStatRows = 30000;
 inline constexpr plat::TTextBound StatFileBound{16 << 20, MaxStatRows};
 // What the operator is told when a page at that bound begins no further row.
 QString StatPageFullMessage();
+// The room a new row keeps for itself in the page's file (its cells, typed
+// texts included, and TABs).
+inline constexpr int StatRowRoom = 4096;
+// Whether a page whose file would hold these lines takes one more row and
+// still opens (within StatFileBound's bytes); the message when it does not.
+bool StatPageTakesRow(const QStringList &lines);
+QString StatPageBytesFullMessage();
 // Reads a text file (ANSI unless it carries a byte-order mark). False with a
 // message naming the file when it cannot be read or passes StatFileBound.
 bool LoadStatLines(const QString &fileName, QStringList &lines, QString *error);
