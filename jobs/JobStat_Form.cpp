@@ -308,6 +308,12 @@ void TJobStatFrm::SetRefs()
         if (!names.contains(name))
             names << name;
     }
+    // A plate counts from its start (New plate), before its first value:
+    // its row is judged against the chosen reference.
+    const int last = ValGrid->RowCount() - 1;
+    if (any && !RowFinished(last) && ValGrid->Cell(2, last).isEmpty() && Referencebx->currentIndex() >= 0 &&
+        !names.contains(Referencebx->currentText()))
+        names << Referencebx->currentText();
     std::optional<TMatRecord> ref;
     if (!any)
         ref = ChosenReference();
@@ -378,8 +384,16 @@ void TJobStatFrm::FormActivate()
         Referencebx->addItems(names);
         Referencebx->setCurrentIndex(
             chosen.isEmpty() || firstactivate ? -1 : Referencebx->findText(chosen, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-        if (!firstactivate)
+        if (!firstactivate) {
             SetRefs(); // a chosen reference since deleted heads no empty row
+            if (!chosen.isEmpty() && Referencebx->currentIndex() < 0) {
+                ReferencebxChange(); // no plate begins without a reference
+                MessageBox(QStringLiteral("The reference \"%1\" is no longer in the material table: choose the "
+                                          "plate's reference again.")
+                               .arg(chosen),
+                           QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
+            }
+        }
     }
     if (!firstactivate)
         return;
@@ -671,12 +685,18 @@ TPassConditionFrm::TPassConditionFrm(QWidget *parent) : QDialog(parent)
     grid->addWidget(PASSbtn, 2, 0);
     grid->addWidget(Label2, 3, 1);
     grid->addWidget(FAILbtn, 2, 1);
+    // Enter in the condition box passes with the condition typed.
+    FAILbtn->setAutoDefault(false);
+    PASSbtn->setDefault(true);
     connect(PASSbtn, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(FAILbtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
 int TPassConditionFrm::ShowModal()
 {
+    // The operator types the condition first: the keyboard starts in its box
+    // (a blank typed on a focused button would press it).
+    PassCondEdit->setFocus(Qt::OtherFocusReason);
     if (Script)
         return Script(*this);
     const int r = exec();

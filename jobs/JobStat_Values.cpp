@@ -137,6 +137,12 @@ bool TJobStatFrm::NewPlatebtnClick()
                    QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
         return false;
     }
+    // A plate is stamped with its reference: none begins without one.
+    if (Referencebx->currentIndex() < 0) {
+        MessageBox(QStringLiteral("No reference is chosen: choose the plate's reference before New plate."),
+                   QStringLiteral("KAVR³PRO"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
     if (newRow)
         ValGrid->SetRowCount(n + 1);
     finishedRow_ = -1;
@@ -144,6 +150,7 @@ bool TJobStatFrm::NewPlatebtnClick()
     ValGrid->setCurrentCell(last, 0);
     EnsureMaskRows();
     ValGridTolMask[last] = 0;
+    SetRefs(); // the plate's reference heads the columns from its start
     const bool ready = Ready();
     AddMessbtn->setEnabled(ready);
     ZeroSelvobtn->setEnabled(ready && Layout().T > 0);

@@ -181,8 +181,9 @@ private:
     // Starts the next data row of the series or production-control grid;
     // false (the operator told) when the page is at its bound.
     bool newDataRow(TStringGrid *grid);
-    // Tells the operator that the page begins no further row.
-    void pageFull();
+    // Tells the operator that the page begins no further row (why: the
+    // rows' message when empty).
+    void pageFull(const QString &why = QString());
     // True (nothing to add) when the main window shows no dot area.
     bool noDotArea();
     // InsertMess for each row in turn; the number of rows taken.
@@ -207,6 +208,12 @@ private:
     // Brings the relief page's lists, their statistics and Label1 to the
     // relief unit of the units choice.
     void followReliefUnit();
+    // Brings the production-control gauge columns (references, tolerances,
+    // rows and the INI references) to the relief unit of the units choice.
+    void followPCUnit();
+    // The unit (0 µm, 1 mil) the production-control gauge columns hold;
+    // -1 until the page is first filled (then the units choice's).
+    int pcUnit_ = -1;
     void layoutPCPage();
     void loadPCFromIni();
     bool storeSetting(const QString &key, const QString &value);

@@ -122,21 +122,26 @@ bool TFrmStatistics::newDataRow(TStringGrid *g)
         pageFull();
         return false;
     }
+    // Nor a row past the bytes its file opens with (long typed texts).
+    if (!StatPageTakesRow(GridFileLines(GridTable(g)))) {
+        pageFull(StatPageBytesFullMessage());
+        return false;
+    }
     if (r == g->RowCount())
         addRow(g);
     g->setCurrentCell(r, 0);
     return true;
 }
 
-void TFrmStatistics::pageFull()
+void TFrmStatistics::pageFull(const QString &why)
 {
+    const QString full = why.isEmpty() ? StatPageFullMessage() : why;
     // The timer's next tick would find the page as full: it stops before the
     // message, which is then shown once, and Stop stays within reach.
     const bool timed = Timer1->isActive();
     Timer1->stop();
     TDialogParentScope dialogs(this);
-    ShowMessage(timed ? StatPageFullMessage() + QStringLiteral(" Adding every 2 seconds has stopped.")
-                      : StatPageFullMessage());
+    ShowMessage(timed ? full + QStringLiteral(" Adding every 2 seconds has stopped.") : full);
 }
 
 void TFrmStatistics::rowsChanged(bool draw)
@@ -265,6 +270,7 @@ void TFrmStatistics::addPCMeasurement()
 {
     TStringGrid *g = PCGrid;
     const int last = g->ColCount() - 1;
+    followPCUnit(); // a reading joins rows of its own unit
     pcCursor_->Resume();
     // A dot-area column without a result on the panel takes nothing.
     if ((g->Col() == last || g->Col() < 5) && noDotArea())

@@ -246,6 +246,30 @@ QString PCReferenceText(const QString &answer, int c)
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
+bool PCReferenceValid(const QString &answer, bool tolerance, QString *why)
+{
+    QString t = answer.trimmed();
+    if (t.isEmpty())
+        return true; // an empty answer clears the reference
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    for (const char *unit : {"%", "mil", "\u00B5m"})
+        if (t.endsWith(QString::fromUtf8(unit)))
+            t = t.left(t.size() - QString::fromUtf8(unit).size()).trimmed();
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) {
+        if (why)
+            *why = QStringLiteral("\"%1\" is no number.").arg(answer);
+        return false;
+    }
+    if (tolerance && v < 0) {
+        if (why)
+            *why = QStringLiteral("A tolerance is not below 0 (\"%1\").").arg(answer);
+        return false;
+    }
+    return true;
+}
+
 QString SampleRefEntryText(const QString &text)
 {
     QString s = firstCommaToPoint(text);

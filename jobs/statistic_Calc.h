@@ -96,6 +96,10 @@ QString LineHeaderText(const QString &answer, int units);
 // (c <= 4) one decimal and "%", the others the number with up to 3 decimals
 // and no trailing zeros (180.6 stays 180.6, 0.5 stays 0.5, 181.0 gives 181).
 QString PCReferenceText(const QString &answer, int c);
+// Whether a typed production-control reference or tolerance is a number the
+// page can read ("12,5", "50 %" and "180.6" are; "abc", "0x10", "NaN" are
+// not; a tolerance is not below 0); false with the reason in why.
+bool PCReferenceValid(const QString &answer, bool tolerance, QString *why);
 // The sample reference editor's text on Enter: its first "," made ".", blanks
 // removed; a text that reads as 0 (empty or no number) clears the cell.
 QString SampleRefEntryText(const QString &text);

@@ -96,6 +96,13 @@ void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
         QString answer;
         if (!InputQuery(caption, prompt(caption, ACol), answer))
             return;
+        // A text the page cannot read would count as 0: it is refused, and
+        // the value stays as it was.
+        QString why;
+        if (!PCReferenceValid(answer, ARow == 1, &why)) {
+            ShowMessage(why + QStringLiteral(" The value stays as it was."));
+            return;
+        }
         const QString text = PCReferenceText(answer, ACol);
         const ini::IniText key = ARow == 0 ? ini::STATISTIC::PATCHPC(ACol + 1) : ini::STATISTIC::PATCHPCTOL(ACol + 1);
         if (!storeSetting(key.Key, text))

@@ -7,6 +7,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "IniLayout.h"
+#include "PageTable.h"
 #include "Paths.h"
 #include "SettingStore.h"
 #include "Settings.h"
@@ -144,6 +145,11 @@ void TFrmStatistics::LoadStatFile(const QString &fname)
                 PCGrid->SetCell(c, r, QString());
         SetGridTable(PCGrid, t);
         PCGrid->setCurrentCell(std::min(next, PCGrid->RowCount() - 1), 0);
+        // A page saved in the other unit is shown in this one; a file that
+        // names no unit (one of before) is taken in the unit shown.
+        pcUnit_ = PCUnitOf(t, ReliefUnitsOf(FrmMain ? FrmMain->Units : 0));
+        PCGrid->SetCell(PCUnitCol, 1, QString());
+        followPCUnit();
     }
     // The statistics under the table, and the sample's chart, are those of
     // the rows the page holds now.
@@ -158,7 +164,13 @@ bool TFrmStatistics::SaveStatistics(const QString &fname)
         lines = SampleFileLines(GridTable(MessTabelle));
     else if (page == ReliefMessPage)
         lines = ReliefFileLines(reliefLists());
-    else if (TStringGrid *g = activeGrid())
+    else if (page == PCPage) {
+        // The file names the unit of its gauge columns.
+        followPCUnit();
+        TStatTable t = GridTable(PCGrid);
+        t.SetCell(PCUnitCol, 1, PCUnitText(pcUnit_));
+        lines = GridFileLines(t);
+    } else if (TStringGrid *g = activeGrid())
         lines = GridFileLines(GridTable(g));
     else
         return false;

@@ -6,6 +6,7 @@
 #include "statistic_Calc.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QChar Tab = QLatin1Char('\t');
@@ -125,6 +126,19 @@ QString StatPageFullMessage()
     return QStringLiteral("This page holds %1 rows, the most a statistics file takes: save it, then clear it or "
                           "start a new file before adding more.")
         .arg(MaxStatRows);
+}
+
+bool StatPageTakesRow(const QStringList &lines)
+{
+    const QByteArray bytes = plat::EncodeText(plat::JoinLines(lines), plat::TextEncoding::Ansi);
+    return bytes.size() + StatRowRoom <= StatFileBound.MaxBytes;
+}
+
+QString StatPageBytesFullMessage()
+{
+    return QStringLiteral("This page's file is near the %1 MiB a statistics file takes: save it, then clear it or "
+                          "start a new file before adding more.")
+        .arg(StatFileBound.MaxBytes >> 20);
 }
 
 QList<TSampleFileRow> ReadSampleLines(const QStringList &lines)
@@ -330,4 +344,33 @@ bool ShiftFilePath(const QString &folder, const QString &answer, QString &path, 
     path = name;
     message.clear();
     return true;
+}
+
+QString PCUnitText(int unit) { return unit == 1 ? QStringLiteral("mil") : QStringLiteral("\u00B5m"); }
+
+int PCUnitOf(const TStatTable &t, int fallback)
+{
+    const QString named = t.Cell(PCUnitCol, 1).trimmed();
+    if (named == PCUnitText(1))
+        return 1;
+    if (named == PCUnitText(0))
+        return 0;
+    return fallback;
+}
+
+void ConvertPCUnit(TStatTable &t, int from, int to)
+{
+    if (from == to)
+        return;
+    const double f = to == 1 ? 1.0 / 25.4 : 25.4;
+    for (int r = 0; r < t.RowCount(); ++r)
+        for (int c = 6; c <= 13; ++c) {
+            bool ok = false;
+            const double v = t.Cell(c, r).trimmed().toDouble(&ok);
+            if (!ok || !std::isfinite(v))
+                continue;
+            // References and tolerances keep their decimals, as typed ones do.
+            t.SetCell(c, r,
+                      r < 2 ? PCReferenceText(QString::number(v * f, 'f', 3), c) : QString::number(std::llround(v * f)));
+        }
 }

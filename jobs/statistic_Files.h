@@ -74,6 +74,18 @@ int FillTableFromLines(TStatTable &t, const QStringList &lines);
 // rows; Ref and Tol (ColCount - 4 entries) from rows 0 and 1. Returns the
 // row after the loaded lines (the last row), where entry continues.
 int LoadPCTable(TStatTable &t, const QStringList &lines, QVector<double> &Ref, QVector<double> &Tol);
+
+// The production-control gauge columns (6 to 13: references, tolerances and
+// rows) are whole thousandths of one length unit, 0 µm or 1 mil. The page
+// names it in row 1 of column 14, which holds no tolerance: "µm" or "mil".
+inline constexpr int PCUnitCol = 14;
+QString PCUnitText(int unit);
+// The unit a table names; `fallback` when it names none (a file of before).
+int PCUnitOf(const TStatTable &t, int fallback);
+// Turns the gauge columns' numbers of every row from one unit into the
+// other (rows whole numbers again, references and tolerances with up to 3
+// decimals); texts that are no number are left as they are.
+void ConvertPCUnit(TStatTable &t, int from, int to);
 // Why the lines are no production-control file of colCount columns (empty
 // when they may be one): a shift file of the shift log, or a line with more
 // cells than the table has columns, whose cells a save would drop.
@@ -101,6 +113,13 @@ inline constexpr int MaxStatRows = 30000;
 inline constexpr plat::TTextBound StatFileBound{16 << 20, MaxStatRows};
 // What the operator is told when a page at that bound begins no further row.
 QString StatPageFullMessage();
+// The room a new row keeps for itself in the page's file (its cells, typed
+// texts included, and TABs).
+inline constexpr int StatRowRoom = 4096;
+// Whether a page whose file would hold these lines takes one more row and
+// still opens (within StatFileBound's bytes); the message when it does not.
+bool StatPageTakesRow(const QStringList &lines);
+QString StatPageBytesFullMessage();
 // Reads a text file (ANSI unless it carries a byte-order mark). False with a
 // message naming the file when it cannot be read or passes StatFileBound.
 bool LoadStatLines(const QString &fileName, QStringList &lines, QString *error);

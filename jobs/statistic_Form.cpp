@@ -274,6 +274,7 @@ void TFrmStatistics::SetLanguage()
     }
     const int units = FrmMain ? FrmMain->Units : 0;
     followReliefUnit();
+    followPCUnit();
     const double ppi = CurPixelPerInch;
     for (int c = 0; c <= LineGrid->ColCount() - 2; ++c) {
         const QString head = LineGrid->Cell(c, 0);
@@ -375,4 +376,30 @@ void TFrmStatistics::followReliefUnit()
             CalcStat(list, mean, range, sd);
     }
     reliefUnit_ = unit;
+}
+
+void TFrmStatistics::followPCUnit()
+{
+    const int unit = ReliefUnitsOf(FrmMain ? FrmMain->Units : 0);
+    const int had = pcUnit_ < 0 ? unit : pcUnit_;
+    pcUnit_ = unit;
+    if (had == unit)
+        return;
+    TStatTable t = GridTable(PCGrid);
+    ConvertPCUnit(t, had, unit);
+    for (int r = 0; r < t.RowCount() && r < PCGrid->RowCount(); ++r)
+        for (int c = 6; c <= 13; ++c)
+            PCGrid->SetCell(c, r, t.Cell(c, r));
+    // The references and tolerances read against, and those the next start
+    // takes, are in the page's unit too.
+    for (int c = 6; c <= 13; ++c) {
+        const QString ref = PCGrid->Cell(c, 0), tol = PCGrid->Cell(c, 1);
+        PCRef[size_t(c)] = ParseValueText(ref);
+        PCTol[size_t(c)] = ParseValueText(tol);
+        if (PCGridFname.isEmpty()) {
+            storeSetting(ini::STATISTIC::PATCHPC(c + 1).Key, ref);
+            storeSetting(ini::STATISTIC::PATCHPCTOL(c + 1).Key, tol);
+        }
+    }
+    CalcbtnClick();
 }

@@ -1915,3 +1915,51 @@ TEST_F(ShiftLog, TheReferenceListFollowsTheTableAndKeepsTheChoice)
     EXPECT_EQ(js().Referencebx->currentText(), "Flexo");
     EXPECT_TRUE(js().NewPlatebtn->isEnabled());
 }
+
+// The next plate's reference heads the columns from the plate's start: a
+// reference chosen after a plate's end joins the headings with New plate,
+// before the plate's first value.
+TEST_F(ShiftLog, TheNextPlatesReferenceHeadsTheColumnsFromItsStart)
+{
+    addReference("Flexo A", "A17", 1, 30.0);
+    addReference("Flexo B", "B02", 0, 50.0);
+    setLayout(1, 0, 1); // DOT1 4, TH1 5, REL1 6, identifier 7
+    FrmSettings->PDFShowOutputbx->setChecked(false);
+    openShift(QStringLiteral("day"), QStringLiteral("Flexo A"));
+    auto headings = [&] { return js().MessGrid->Rows(0).mid(3, 4); };
+    js().NewPlatebtn->click();
+    shown(QStringLiteral("29.89%"), QStringLiteral("150.0"));
+    js().AddMessbtn->click();
+    dialogs.InputNext("P1");
+    ClickCell(grid(), 0, 7); // the plate's end
+    EXPECT_EQ(headings(), QStringList({"L/Inch", "30.00%", "1.140 inch", "0.600 inch"}));
+    chooseReference("Flexo B");
+    EXPECT_EQ(headings(), QStringList({"L/Inch", "30.00%", "1.140 inch", "0.600 inch"})) << "no plate begun yet";
+    js().NewPlatebtn->click();
+    EXPECT_EQ(headings(), QStringList({"L/Inch / L/cm", "DOT1", "TH1 inch / mm", "REL1 inch / mm"}));
+}
+
+// A reference deleted in the material editor while chosen is named to the
+// operator, and no plate begins without a reference.
+TEST_F(ShiftLog, AReferenceDeletedWhileChosenIsToldAndBeginsNoPlate)
+{
+    addReference("Flexo", "A17");
+    setLayout(1, 0, 0);
+    openShift();
+    TMaterialTable &t = *FrmMatRef->MatTable;
+    ASSERT_TRUE(t.Locate("Name", "Flexo"));
+    t.Delete();
+    dialogs.clear();
+    js().FormActivate();
+    EXPECT_EQ(dialogs.messages(), std::vector<QString>({"The reference \"Flexo\" is no longer in the material table: "
+                                                        "choose the plate's reference again."}));
+    EXPECT_EQ(js().Referencebx->currentIndex(), -1);
+    EXPECT_FALSE(js().NewPlatebtn->isEnabled());
+    EXPECT_FALSE(js().AddMessbtn->isEnabled());
+    dialogs.clear();
+    EXPECT_FALSE(js().NewPlatebtnClick());
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<QString>({"No reference is chosen: choose the plate's reference before New plate."}));
+    EXPECT_EQ(grid().RowCount(), 1);
+    EXPECT_TRUE(grid().Rows(0).join(QString()).isEmpty());
+}
