@@ -74,11 +74,13 @@ TFrmImgCompare::TFrmImgCompare(QWidget *parent) : QDialog(parent)
     QUELTLogo = banner_.QUELTLogo;
     auto *head = new QHBoxLayout(GradientPanel);
     head->setContentsMargins(8, 8, 8, 8);
-    Comparebtn = Named(new QPushButton(QStringLiteral("&Compare"), GradientPanel), "Comparebtn");
-    CMPBinbtn = Named(new QPushButton(QStringLiteral("&Compare"), GradientPanel), "CMPBinbtn");
+    Comparebtn = Named(new QPushButton(GradientPanel), "Comparebtn");
+    CMPBinbtn = Named(new QPushButton(GradientPanel), "CMPBinbtn");
+    SetCompareCaptions(QStringLiteral("&Compare"));
     MotionCheckbtn = Named(new QPushButton(QStringLiteral("&Motion"), GradientPanel), "MotionCheckbtn");
     exitbtn = Named(new QPushButton(QStringLiteral("E&xit"), GradientPanel), "exitbtn");
-    // Both keep the caption the language table gives them; the tip tells them apart.
+    // Both take the caption the language table gives them, each with the
+    // compare it runs after it; the tip says more.
     Comparebtn->setToolTip(QStringLiteral("Overlay compare: image 2 over image 1, 1 in blue, 2 in yellow"));
     CMPBinbtn->setToolTip(QStringLiteral("Binary compare: both in black and white, their differences in blue and "
                                          "yellow with their shares"));
@@ -250,13 +252,20 @@ void TFrmImgCompare::Execute(QWidget *Owner)
     delete f;
 }
 
+void TFrmImgCompare::SetCompareCaptions(const QString &compare)
+{
+    // One word for both compares would leave the operator guessing which
+    // button runs which; the second gets an access key of its own.
+    Comparebtn->setText(compare + QStringLiteral(" (overlay)"));
+    CMPBinbtn->setText(QString(compare).remove(QLatin1Char('&')) + QStringLiteral(" (&binary)"));
+}
+
 void TFrmImgCompare::SetLanguage()
 {
     int m = LangSection(QStringLiteral("IMGCOMPFRM"));
     if (m > 0) {
         setWindowTitle(LangText(m + 1));
-        Comparebtn->setText(LangText(m + 3));
-        CMPBinbtn->setText(LangText(m + 3));
+        SetCompareCaptions(LangText(m + 3));
     }
     m = LangSection(QStringLiteral("MAINMENU"));
     if (m >= 0)

@@ -53,6 +53,8 @@ public:
     TPoint StartPos, OldMark;
 
     void SetLanguage();
+    // The two compare buttons' captions: the language's word and the compare each runs.
+    void SetCompareCaptions(const QString &compare);
     void CMPBitmaps(bool isbin);
     void BmpRedraw();
     void DrawMark(TCanvas &Canvas, int X, int Y, bool Kreis);

@@ -718,7 +718,12 @@ void TFrmMatRef::NavigatorClick(TNavigateBtn b)
         StoreRecordBoxes();
         break;
     case nbDelete:
-        if (MessageDlg(QStringLiteral("Delete record?"), mtConfirmation, mbOKCancel) == mrOk)
+        // The question names the record it deletes: the grid's selection may
+        // not be where the operator last looked.
+        if (MessageDlg(QStringLiteral("Delete the record \"%1\" (code %2)?")
+                           .arg(MatTable->FieldByName(QStringLiteral("Name")).AsString(),
+                                MatTable->FieldByName(QStringLiteral("QRCodeID")).AsString()),
+                       mtConfirmation, mbOKCancel) == mrOk)
             MatTable->Delete();
         break;
     case nbEdit: MatTable->Edit(); break;

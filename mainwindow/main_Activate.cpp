@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -43,6 +44,25 @@ int ReadSerialNo(const QString &iniFile)
 int ActivationsBegun = 0;
 } // namespace
 
+namespace {
+
+// Runs its action when the watched widget is clicked.
+class ClickHook : public QObject {
+public:
+    ClickHook(QObject *parent, std::function<void()> onClick) : QObject(parent), onClick_(std::move(onClick)) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease)
+            onClick_();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+} // namespace
+
 void TFrmMain::CreateStatusPanels()
 {
     static const int widths[StatusPanelCount] = {80, 80, 80, 80, 80, 80, 80, 80, 160, 80, 30, 120};
@@ -58,6 +78,12 @@ void TFrmMain::CreateStatusPanels()
         // The notice panel takes the room the others leave.
         statusBar()->addWidget(StatusPanels[i], i == 8 ? 1 : 0);
     }
+    // A click on a notice cut short shows the whole of it.
+    StatusPanels[8]->installEventFilter(new ClickHook(StatusPanels[8], [this] {
+        auto *panel = qobject_cast<TPanelLabel *>(StatusPanels[8]);
+        if (panel && panel->ShownText() != panel->text())
+            ShowMessage(panel->text());
+    }));
 }
 
 void TFrmMain::SetStatusPanel(int i, const QString &text)
@@ -68,10 +94,18 @@ void TFrmMain::SetStatusPanel(int i, const QString &text)
 
 void TFrmMain::SetStatusNotice(const QString &text)
 {
-    // The panel is narrower than a notice: its tip holds the whole text.
+    // The panel is narrower than a notice: its tip holds the whole text, and
+    // a click on it shows it in a box. A sentence keeps its beginning (cut
+    // in the middle, its two ends read as two notices); a file written keeps
+    // its name.
     SetStatusPanel(8, text);
-    if (StatusPanels[8])
-        StatusPanels[8]->setToolTip(text);
+    if (auto *panel = qobject_cast<TPanelLabel *>(StatusPanels[8])) {
+        panel->setToolTip(text);
+        const bool path = QString(text).remove(QRegularExpression(QStringLiteral("^[A-Z]+: "))).startsWith(
+            QLatin1Char('/'));
+        panel->ElideMode = path ? Qt::ElideMiddle : Qt::ElideRight;
+        panel->update();
+    }
 }
 
 QString TFrmMain::StatusPanel(int i) const

@@ -271,7 +271,9 @@ void TFrmMain::BuildHeader(QWidget *parent)
     LockScreenRulingImg = Label(tools, "LockScreenRulingImg");
     LockScreenRulingImg->setFixedSize(34, 34);
     LcmEdit = Named(new QLineEdit(tools), "LcmEdit");
-    LcmEdit->setMaximumWidth(60);
+    // Wide enough for a whole ruling ("1234.5"), its frame and margins.
+    LcmEdit->setFixedWidth(LcmEdit->fontMetrics().horizontalAdvance(QStringLiteral("88888.8")) + 12);
+    LcmEdit->setToolTip(QStringLiteral("Fixed screen ruling: type it and press Enter"));
     Zoombtn = Button(tools, "Zoombtn", QStringLiteral("Zoom"));
     FileOpenBtn = Button(tools, "FileOpenBtn", QStringLiteral("Open"));
     Savebtn = Button(tools, "Savebtn", QStringLiteral("Save"));

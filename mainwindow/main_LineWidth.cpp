@@ -441,7 +441,9 @@ void TFrmMain::LcmEditKeyPress(int Key)
     LcmResult->setText(plat::FormatFixed(*v, 0, 1));
     GScreenRuling = *period;
     GScreenRulingScale = CurPixelPerInch;
-    LcmEdit->hide();
+    // The field stays where it is while the ruling is fixed, ready for the
+    // next value: hiding it re-laid the tool bar out under the pointer, and
+    // reaching it again took a whole round of the screening types.
     if (CurrentClass) {
         const int page = GetPageIndex(ImgPageControl->currentWidget());
         if (page == 0 || page == 1 || page == 3)

@@ -109,9 +109,17 @@ void TFrmMain::TestQRCodebtnClick(QObject *Sender)
     Q_UNUSED(Sender);
     QRCodeLabel->clear();
     invQRcode = InvertQRFromIni(cf_inifile);
-    for (int i = 0; i <= 6; ++i)
-        if (TestQRCode(i, Rect(100, 100, 1100, 900), invQRcode))
-            break;
+    bool read = false;
+    for (int i = 0; i <= 6 && !read; ++i)
+        read = TestQRCode(i, Rect(100, 100, 1100, 900), invQRcode);
+    // The operator is told when the test read nothing, and why.
+    if (!read)
+        SetStatusNotice(FileExists(QRFrameFile(HomeDir, 0))
+                            ? QStringLiteral("QR Test: no QR code could be read in the stored QR pictures.")
+                            : QStringLiteral("QR Test: no QR pictures are stored yet: read a code with the QR "
+                                             "button first."));
+    else
+        SetStatusNotice(QString());
     const QString scanned = HomeDir + QStringLiteral("/QRIMG.bmp");
     if (FileExists(scanned)) {
         iBild.LoadFromFile(plat::FindFileCaseless(scanned));

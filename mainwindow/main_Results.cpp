@@ -366,13 +366,24 @@ void TFrmMain::AddtoStatistics1Click()
         DIReliefbtnClick(AddtoStatistics1);
         return;
     }
-    if (JobStatFrm && JobStatFrm->isVisible() && JobStatFrm->AddMessbtn && JobStatFrm->AddMessbtn->isEnabled())
+    bool taken = false;
+    if (JobStatFrm && JobStatFrm->isVisible() && JobStatFrm->AddMessbtn && JobStatFrm->AddMessbtn->isEnabled()) {
         JobStatFrm->DoAddmess();
+        taken = true;
+    }
     if (FrmStatistics && FrmStatistics->isVisible() && FrmStatistics->AddMessbtn &&
-        FrmStatistics->AddMessbtn->isEnabled())
+        FrmStatistics->AddMessbtn->isEnabled()) {
         FrmStatistics->AddMessbtnClick();
-    if (TintorraFrm && TintorraFrm->isVisible() && TintorraFrm->AddMessbtn->isEnabled())
+        taken = true;
+    }
+    if (TintorraFrm && TintorraFrm->isVisible() && TintorraFrm->AddMessbtn->isEnabled()) {
         TintorraFrm->AddMessbtnClick();
+        taken = true;
+    }
+    // A key that does nothing says why.
+    if (!taken)
+        SetStatusNotice(QStringLiteral("Add to Statistics (F6): no statistics window, shift log or Tintorra window "
+                                       "is open and ready to take the result."));
 }
 
 void TFrmMain::InkChannelClick(int Channel)

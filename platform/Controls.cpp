@@ -50,7 +50,7 @@ QSize TPanelLabel::minimumSizeHint() const
 QString TPanelLabel::ShownText() const
 {
     const int room = contentsRect().width() - 2 * margin();
-    return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(room, 0));
+    return fontMetrics().elidedText(text(), ElideMode, std::max(room, 0));
 }
 
 void TPanelLabel::paintEvent(QPaintEvent *)

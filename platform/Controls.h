@@ -47,8 +47,11 @@ public:
     explicit TPanelLabel(QWidget *parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // The text as the panel shows it in its present width.
+    // The text as the panel shows it in its present width: a text longer
+    // than the panel loses its middle (a path keeps its file name), or its
+    // end with ElideMode Qt::ElideRight (a sentence keeps its beginning).
     QString ShownText() const;
+    Qt::TextElideMode ElideMode = Qt::ElideMiddle;
 
 protected:
     void paintEvent(QPaintEvent *e) override;

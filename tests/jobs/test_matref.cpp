@@ -186,7 +186,7 @@ TEST_F(MatRefWindow, DeleteAsksFirst)
     dialogs.AnswerNext(mrOk);
     nav(TFrmMatRef::nbDelete);
     EXPECT_EQ(table().RecordCount(), 1);
-    EXPECT_EQ(dialogs.shown().back().text, "Delete record?");
+    EXPECT_EQ(dialogs.shown().back().text, "Delete the record \"Two\" (code ***)?") << "the record it deletes";
     EXPECT_EQ(FrmMatRef->DBTableGrid->rowCount(), 1);
 }
 

@@ -96,8 +96,9 @@ TEST_F(CompareOpeners, ImageCompareComparesTwoSavedFilmsAndClearsTheAnalysisAfte
         TFrmImgCompare *f = FrmImgCompare;
         ASSERT_TRUE(f && QApplication::activeModalWidget() == f);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Image Comparison"));
-        // Two buttons of one caption: each tip names the compare it runs.
-        EXPECT_EQ(f->Comparebtn->text(), f->CMPBinbtn->text());
+        // Two compares, each caption naming its own, and each tip saying more.
+        EXPECT_EQ(f->Comparebtn->text(), QStringLiteral("Compare (overlay)"));
+        EXPECT_EQ(f->CMPBinbtn->text(), QStringLiteral("Compare (&binary)"));
         EXPECT_TRUE(f->Comparebtn->toolTip().startsWith(QStringLiteral("Overlay compare:")));
         EXPECT_TRUE(f->CMPBinbtn->toolTip().startsWith(QStringLiteral("Binary compare:")));
         dialogs.FileNext(one);

@@ -184,7 +184,7 @@ TEST_F(LineWidth, TypedRuling)
         } else {
             EXPECT_EQ(FrmMain->LcmResult->text(), "60.5");
             EXPECT_NEAR(FrmMain->GScreenRuling, 15000 * 10 / 1536.7, 1e-9);
-            EXPECT_TRUE(FrmMain->LcmEdit->isHidden());
+            EXPECT_FALSE(FrmMain->LcmEdit->isHidden()) << "the field stays for the next ruling";
         }
     }
     // Other keys do nothing.
