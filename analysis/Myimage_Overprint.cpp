@@ -48,6 +48,7 @@ struct TLightSplit {
     bool Found = false;
     double Level = 0;
     int64_t Pixels = 0, Darker = 0;
+    double LightMean = 0; // the lighter part's mean light
 };
 
 double ByteDensity(double b)
@@ -86,6 +87,7 @@ TLightSplit SplitLight(const int64_t (&hist)[256])
     if (best < 0 || ByteDensity(darkMean) - ByteDensity(lightMean) < MinGap)
         return r;
     r.Found = true;
+    r.LightMean = lightMean;
     r.Level = (darkMean + lightMean) / 2;
     for (int b = 0; b < 256; ++b)
         if (b < r.Level)
@@ -118,14 +120,13 @@ std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source)
             ++green[s[2] < cyan.Level][s[1]];
     }
     const TLightSplit magenta[2] = {SplitLight(green[0]), SplitLight(green[1])};
-    int64_t blue[3][256] = {};
+    int64_t blue[4][256] = {};
     for (int y = 0; y < h; ++y) {
         const uint8_t *s = Source.ScanLine(y);
         for (int x = 0; x < w; ++x, s += 3) {
             const int c = s[2] < cyan.Level;
             const int m = magenta[c].Found && s[1] < magenta[c].Level;
-            if (!(c && m))
-                ++blue[c ? 1 : (m ? 2 : 0)][s[0]];
+            ++blue[c && m ? 3 : (c ? 1 : (m ? 2 : 0))][s[0]];
         }
     }
     const auto take = [](TInkShare &share, const TLightSplit *splits, int count) {
@@ -142,7 +143,37 @@ std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source)
     };
     const TLightSplit yellow[3] = {SplitLight(blue[0]), SplitLight(blue[1]), SplitLight(blue[2])};
     take(r[0], yellow, 3);
+    // How dark cyan and magenta together are in blue light, over paper.
+    const TLightSplit both = SplitLight(blue[3]);
+    if (yellow[0].Found && both.Found)
+        r[0].Background = ByteDensity(both.LightMean) - ByteDensity(yellow[0].LightMean);
     take(r[1], &magenta[0], 1);
     take(r[2], &cyan, 1);
     return r;
+}
+
+TInksBesideBlack InksBesideBlack(const double (&Dark)[3], double BlackDark, double YellowSeen, double Tolerance)
+{
+    TInksBesideBlack r;
+    double k = BlackDark;
+    const auto yellow = [&] { return YellowSeen >= 0 ? YellowSeen : r.Inks[2]; };
+    for (int step = 0; step < 20 && k < 1; ++step) {
+        for (int i = 0; i < 3; ++i)
+            r.Inks[i] = std::clamp((Dark[i] - k) / (1 - k), 0.0, 1.0);
+        k = BlackUnderOverprint(BlackDark, r.Inks[0], r.Inks[1], yellow(), 0).Black;
+    }
+    r.Black = k;
+    // Without yellow, black under the others is not told either.
+    const bool yellowHidden = k >= 1 || yellow() * r.Inks[0] * r.Inks[1] > Tolerance;
+    for (int i = 0; i < 3; ++i)
+        r.Read[i] = !(yellowHidden && (i == 2 || k > Tolerance));
+    return r;
+}
+
+bool YellowHidden(const double *Read, double Seen, double Cyan, double Magenta, double Background)
+{
+    constexpr double SeenTolerance = 5, MostHidden = 0.24, DenseBackground = 0.45;
+    if (Background >= DenseBackground && Cyan * Magenta > MostHidden)
+        return true;
+    return Read ? std::fabs(*Read - Seen) > SeenTolerance : Seen > SeenTolerance;
 }
