@@ -100,35 +100,35 @@ TLightSplit SplitLight(const int64_t (&hist)[256])
 std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source)
 {
     std::array<TInkShare, 3> r{};
+    // Every second pixel of every second row: shares of a picture's
+    // hundreds of thousands of pixels, at a quarter of the passes' cost.
+    constexpr int Step = 2;
     const int w = Source.Width(), h = Source.Height();
+    const auto forEach = [&](auto f) {
+        for (int y = 0; y < h; y += Step) {
+            const uint8_t *s = Source.ScanLine(y);
+            for (int x = 0; x < w; x += Step)
+                f(s + 3 * x);
+        }
+    };
     // Cyan in red light, which magenta and yellow hardly darken.
     int64_t red[256] = {};
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *s = Source.ScanLine(y);
-        for (int x = 0; x < w; ++x)
-            ++red[s[3 * x + 2]];
-    }
+    forEach([&](const uint8_t *s) { ++red[s[2]]; });
     const TLightSplit cyan = SplitLight(red);
     if (!cyan.Found)
         return r;
     // Magenta in green light, apart from cyan's (the other inks that lie
-    // under it); then yellow in blue light on paper, on cyan and on magenta.
+    // under it); then yellow in blue light on paper, on cyan and on magenta
+    // (and on both, for how dark that background is).
     int64_t green[2][256] = {};
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *s = Source.ScanLine(y);
-        for (int x = 0; x < w; ++x, s += 3)
-            ++green[s[2] < cyan.Level][s[1]];
-    }
+    forEach([&](const uint8_t *s) { ++green[s[2] < cyan.Level][s[1]]; });
     const TLightSplit magenta[2] = {SplitLight(green[0]), SplitLight(green[1])};
     int64_t blue[4][256] = {};
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *s = Source.ScanLine(y);
-        for (int x = 0; x < w; ++x, s += 3) {
-            const int c = s[2] < cyan.Level;
-            const int m = magenta[c].Found && s[1] < magenta[c].Level;
-            ++blue[c && m ? 3 : (c ? 1 : (m ? 2 : 0))][s[0]];
-        }
-    }
+    forEach([&](const uint8_t *s) {
+        const int c = s[2] < cyan.Level;
+        const int m = magenta[c].Found && s[1] < magenta[c].Level;
+        ++blue[c && m ? 3 : (c ? 1 : (m ? 2 : 0))][s[0]];
+    });
     const auto take = [](TInkShare &share, const TLightSplit *splits, int count) {
         int64_t n = 0, ink = 0;
         for (int k = 0; k < count; ++k)
