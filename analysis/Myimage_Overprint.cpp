@@ -48,6 +48,7 @@ struct TLightSplit {
     bool Found = false;
     double Level = 0;
     int64_t Pixels = 0, Darker = 0;
+    double LightMean = 0; // the lighter part's mean light
 };
 
 double ByteDensity(double b)
@@ -86,6 +87,7 @@ TLightSplit SplitLight(const int64_t (&hist)[256])
     if (best < 0 || ByteDensity(darkMean) - ByteDensity(lightMean) < MinGap)
         return r;
     r.Found = true;
+    r.LightMean = lightMean;
     r.Level = (darkMean + lightMean) / 2;
     for (int b = 0; b < 256; ++b)
         if (b < r.Level)
@@ -98,36 +100,35 @@ TLightSplit SplitLight(const int64_t (&hist)[256])
 std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source)
 {
     std::array<TInkShare, 3> r{};
+    // Every second pixel of every second row: shares of a picture's
+    // hundreds of thousands of pixels, at a quarter of the passes' cost.
+    constexpr int Step = 2;
     const int w = Source.Width(), h = Source.Height();
+    const auto forEach = [&](auto f) {
+        for (int y = 0; y < h; y += Step) {
+            const uint8_t *s = Source.ScanLine(y);
+            for (int x = 0; x < w; x += Step)
+                f(s + 3 * x);
+        }
+    };
     // Cyan in red light, which magenta and yellow hardly darken.
     int64_t red[256] = {};
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *s = Source.ScanLine(y);
-        for (int x = 0; x < w; ++x)
-            ++red[s[3 * x + 2]];
-    }
+    forEach([&](const uint8_t *s) { ++red[s[2]]; });
     const TLightSplit cyan = SplitLight(red);
     if (!cyan.Found)
         return r;
     // Magenta in green light, apart from cyan's (the other inks that lie
-    // under it); then yellow in blue light on paper, on cyan and on magenta.
+    // under it); then yellow in blue light on paper, on cyan and on magenta
+    // (and on both, for how dark that background is).
     int64_t green[2][256] = {};
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *s = Source.ScanLine(y);
-        for (int x = 0; x < w; ++x, s += 3)
-            ++green[s[2] < cyan.Level][s[1]];
-    }
+    forEach([&](const uint8_t *s) { ++green[s[2] < cyan.Level][s[1]]; });
     const TLightSplit magenta[2] = {SplitLight(green[0]), SplitLight(green[1])};
-    int64_t blue[3][256] = {};
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *s = Source.ScanLine(y);
-        for (int x = 0; x < w; ++x, s += 3) {
-            const int c = s[2] < cyan.Level;
-            const int m = magenta[c].Found && s[1] < magenta[c].Level;
-            if (!(c && m))
-                ++blue[c ? 1 : (m ? 2 : 0)][s[0]];
-        }
-    }
+    int64_t blue[4][256] = {};
+    forEach([&](const uint8_t *s) {
+        const int c = s[2] < cyan.Level;
+        const int m = magenta[c].Found && s[1] < magenta[c].Level;
+        ++blue[c && m ? 3 : (c ? 1 : (m ? 2 : 0))][s[0]];
+    });
     const auto take = [](TInkShare &share, const TLightSplit *splits, int count) {
         int64_t n = 0, ink = 0;
         for (int k = 0; k < count; ++k)
@@ -142,7 +143,37 @@ std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source)
     };
     const TLightSplit yellow[3] = {SplitLight(blue[0]), SplitLight(blue[1]), SplitLight(blue[2])};
     take(r[0], yellow, 3);
+    // How dark cyan and magenta together are in blue light, over paper.
+    const TLightSplit both = SplitLight(blue[3]);
+    if (yellow[0].Found && both.Found)
+        r[0].Background = ByteDensity(both.LightMean) - ByteDensity(yellow[0].LightMean);
     take(r[1], &magenta[0], 1);
     take(r[2], &cyan, 1);
     return r;
+}
+
+TInksBesideBlack InksBesideBlack(const double (&Dark)[3], double BlackDark, double YellowSeen, double Tolerance)
+{
+    TInksBesideBlack r;
+    double k = BlackDark;
+    const auto yellow = [&] { return YellowSeen >= 0 ? YellowSeen : r.Inks[2]; };
+    for (int step = 0; step < 20 && k < 1; ++step) {
+        for (int i = 0; i < 3; ++i)
+            r.Inks[i] = std::clamp((Dark[i] - k) / (1 - k), 0.0, 1.0);
+        k = BlackUnderOverprint(BlackDark, r.Inks[0], r.Inks[1], yellow(), 0).Black;
+    }
+    r.Black = k;
+    // Without yellow, black under the others is not told either.
+    const bool yellowHidden = k >= 1 || yellow() * r.Inks[0] * r.Inks[1] > Tolerance;
+    for (int i = 0; i < 3; ++i)
+        r.Read[i] = !(yellowHidden && (i == 2 || k > Tolerance));
+    return r;
+}
+
+bool YellowHidden(const double *Read, double Seen, double Cyan, double Magenta, double Background)
+{
+    constexpr double SeenTolerance = 5, MostHidden = 0.24, DenseBackground = 0.45;
+    if (Background >= DenseBackground && Cyan * Magenta > MostHidden)
+        return true;
+    return Read ? std::fabs(*Read - Seen) > SeenTolerance : Seen > SeenTolerance;
 }

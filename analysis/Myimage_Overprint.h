@@ -39,9 +39,36 @@ double ShareBelow(const TBitmap &Bitmap, int Channel, int Level);
 // black's over paper (k (1 - c) more): no more than an upper bound. Not read
 // where an ink's light shows no such split (no ink, ink all over, a picture
 // lit in one colour).
+// Background (yellow's only): the density of cyan and magenta together
+// in blue light over paper's, 0 where not told.
 struct TInkShare {
     bool Read = false;
     double Share = 0;
+    double Background = 0;
 };
 constexpr int64_t MinPixelsSeen = 2000;
 std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source);
+// With FM screening each coloured ink is its separation's dark share, which
+// holds black ink too (dark in every separation): Dark[i] (0 cyan, 1
+// magenta, 2 yellow) is x + k - x k, and black's dark share BlackDark is
+// k + c m y (1 - k). The two are solved together. Yellow over cyan and
+// magenta, too dark in the other lights to be told, is missing from its
+// dark share: the overprint takes YellowSeen (its share where its dots can
+// be seen, below 0 when not read) in its place, and where the share of
+// yellow so hidden (y c m) is beyond Tolerance yellow is not read, nor,
+// where black ink (beyond Tolerance) lies under them, cyan and magenta.
+struct TInksBesideBlack {
+    double Inks[3] = {};
+    bool Read[3] = {};
+    double Black = 0;
+};
+TInksBesideBlack InksBesideBlack(const double (&Dark)[3], double BlackDark, double YellowSeen, double Tolerance);
+// Whether yellow's reading (Read, percent, or none) is no reading of it:
+// its dots over cyan and magenta together vanish from its separation where
+// that background is dense in blue light (Background, the density over
+// paper's, as process inks are: their overprint with yellow is as dark and
+// neutral as black), and they lie on c m of its dots (Cyan, Magenta,
+// fractions): beyond a quarter of them its reading falls short; so does a
+// reading more than 5 points from Seen, its share where its dots can be
+// seen (percent), or none where the picture shows more than that.
+bool YellowHidden(const double *Read, double Seen, double Cyan, double Magenta, double Background);

@@ -507,67 +507,45 @@ void TFrmMain::Analyse4ColorPrint()
         ok = err == 0;
         return v;
     };
-    // With FM screening the coloured inks' coverage holds black ink too,
-    // which is dark in every separation: the share dark in an ink's
-    // separation is x + k - x k. Black k is the dark share less the
-    // overprint of the three (below), so the two are taken together.
-    // Yellow over cyan and magenta, too dark in the other lights to be told,
-    // is missing from its coverage: the overprint takes yellow's share where
-    // its dots can be seen, and where the share hidden (y c m) is beyond the
-    // tolerance yellow is not read, nor black (below), nor, where black ink
-    // lies under them, cyan and magenta.
+    const auto hide = [&](int i) {
+        hidden[i] = true;
+        labels[i]->setText(QStringLiteral("--.-%"));
+        SetStatusNotice(InkHiddenText(i));
+    };
+    // With FM screening the coloured inks' coverage holds black ink too.
     if (LockScreenRuling >= 2 && blackDark >= 0 && c >= 5 && c != 7 && printPos) {
-        constexpr double Tolerance = 0.02;
-        double a[3] = {}, x[3] = {};
+        double a[3] = {};
         bool ok = true;
         for (int i = 0; i < 3 && ok; ++i)
             a[i] = percentOf(labels[i], ok) / 100;
         if (ok) {
-            double k = blackDark;
-            for (int step = 0; step < 20 && k < 1; ++step) {
-                for (int i = 0; i < 3; ++i)
-                    x[i] = std::clamp((a[i] - k) / (1 - k), 0.0, 1.0);
-                const double y = seen[0].Read ? seen[0].Share : x[2];
-                k = BlackUnderOverprint(blackDark, x[0], x[1], y, 0).Black;
-            }
-            const double y = seen[0].Read ? seen[0].Share : x[2];
-            // Without yellow, black under the others is not told either.
-            const bool yellowHidden = k >= 1 || y * x[0] * x[1] > Tolerance;
+            const TInksBesideBlack x = InksBesideBlack(a, blackDark, seen[0].Read ? seen[0].Share : -1, 0.02);
             for (int i = 0; i < 3; ++i) {
-                if (yellowHidden && (i == 2 || k > Tolerance)) {
-                    hidden[i] = true;
-                    labels[i]->setText(QStringLiteral("--.-%"));
-                    SetStatusNotice(InkHiddenText(i));
-                } else {
-                    labels[i]->setText(plat::FormatFixed(100 * x[i], 3, decimals) + QLatin1Char('%'));
-                }
+                if (!x.Read[i])
+                    hide(i);
+                else
+                    labels[i]->setText(plat::FormatFixed(100 * x.Inks[i], 3, decimals) + QLatin1Char('%'));
             }
         }
     }
-    // Yellow's dots over dense cyan and magenta vanish from its separation,
-    // and they lie on c m of its dots: beyond a quarter of them its reading
-    // falls short (60/45/40/10 read 37.1 %, 65/55/35/15 30.8 %, 70/60/45/20
-    // 27.9 %). So does a reading far from its share where its dots can be
-    // seen (or none, where they can). Magenta and cyan are seen in lights
-    // that yellow hardly darkens, and keep their own readings; where they
-    // were not read here, the shares where they are seen stand in (cyan's
-    // an upper bound).
+    // Yellow's dots over dense cyan and magenta vanish from its separation
+    // (process inks: 70/60/45/20 read 27.9 %, 65/55/35/15 30.8 %,
+    // 60/45/40/10 37.1 %; inks whose overprint is lighter in blue keep them).
+    // Magenta and cyan are seen in lights that yellow hardly darkens, and
+    // keep their own readings; where they were not read here, the shares
+    // where they are seen stand in (cyan's an upper bound).
     if (analysed(2) && seen[0].Read && !hidden[2]) {
-        constexpr double SeenTolerance = 5, MostHidden = 0.24;
         bool ok = false;
         const double read = percentOf(labels[2], ok);
-        const double share = 100 * seen[0].Share;
-        double under = 1;
+        double under[2] = {};
         for (const int i : {0, 1}) {
             bool found = false;
             const double x = analysed(i) && !hidden[i] ? percentOf(labels[i], found) / 100 : 0;
-            under *= found ? x : (seen[size_t(inkOf(i))].Read ? seen[size_t(inkOf(i))].Share : 0);
+            const TInkShare &s = seen[size_t(inkOf(i))];
+            under[i] = found ? x : (s.Read ? s.Share : 0);
         }
-        if (under > MostHidden || (ok ? std::fabs(read - share) > SeenTolerance : share > SeenTolerance)) {
-            hidden[2] = true;
-            labels[2]->setText(QStringLiteral("--.-%"));
-            SetStatusNotice(InkHiddenText(2));
-        }
+        if (YellowHidden(ok ? &read : nullptr, 100 * seen[0].Share, under[0], under[1], seen[0].Background))
+            hide(2);
     }
     // Black ink is read as what is dark in every light, and so are the
     // spots where cyan, magenta and yellow overprint, whose share the
