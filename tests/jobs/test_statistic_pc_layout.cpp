@@ -1,7 +1,7 @@
 // The production-control page scrolls as one: with the text columns out of
 // view, moving to them scrolls the captions, the grid and its AVG/RNG/STD
 // rows together, so every average stays under its column.
-#include "../mainwindow/MainWindowFixture.h"
+#include "StatisticsWindowFixture.h"
 
 #include "Controls.h"
 #include "statistic.h"
@@ -13,16 +13,7 @@
 
 namespace {
 
-class PCLayout : public MainWindowFixture {
-protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        start();
-        FrmStatistics->show();
-        dialogs.clear();
-    }
-};
+using PCLayout = StatisticsWindowShown;
 
 int ColumnX(const TStringGrid *g, int c)
 {
