@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
@@ -87,6 +88,16 @@ TStringGrid *grid(QWidget *parent, const char *name, int cols, int rows, int fix
     g->SetFixedCols(0);
     g->SetFixedRows(fixedRows);
     return g;
+}
+
+// A grid as wide as all its columns (and its frame), so it shows them all.
+void fitGridWidth(TStringGrid *g)
+{
+    int w = 2 * g->frameWidth() + (g->verticalHeader()->isVisible() ? g->verticalHeader()->width() : 0) +
+            g->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < g->columnCount(); ++c)
+        w += g->columnWidth(c);
+    g->setMinimumWidth(w);
 }
 
 QLineEdit *editor(QWidget *parent, const char *name)
@@ -431,6 +442,22 @@ void TFrmStatistics::buildPCPage()
     il->addLayout(statRow);
     PCScrollBox->setWidget(inner);
     outer->addWidget(PCScrollBox, 1);
+    // The grid never scrolls sideways by itself: it is as wide as its
+    // columns, and the scroll box moves it together with the position
+    // captions above and the AVG/RNG/STD rows below, which so stay under
+    // their columns; the cell being measured or typed is brought into view.
+    for (TStringGrid *g : {PCGrid, PCStatGrid}) {
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        connect(g->horizontalHeader(), &QHeaderView::sectionResized, g, [g] { fitGridWidth(g); });
+        fitGridWidth(g);
+    }
+    connect(PCGrid, &QTableWidget::currentCellChanged, this, [this](int r, int c) {
+        if (r < 0 || c < 0)
+            return;
+        const QRect cell = PCGrid->visualRect(PCGrid->model()->index(r, c));
+        const QPoint centre = PCGrid->viewport()->mapTo(PCScrollBox->widget(), cell.center());
+        PCScrollBox->ensureVisible(centre.x(), centre.y(), cell.width() / 2 + 8, cell.height() / 2 + 8);
+    });
     PCEdit = editor(PCGrid->viewport(), "PCEdit");
     for (QLabel *l : pos)
         l->installEventFilter(this);

@@ -145,6 +145,11 @@ void TFrmStatistics::LoadStatFile(const QString &fname)
                 PCGrid->SetCell(c, r, QString());
         SetGridTable(PCGrid, t);
         PCGrid->setCurrentCell(std::min(next, PCGrid->RowCount() - 1), 0);
+        // References that are no number count as none: the operator is told which.
+        if (const QStringList bad = PCReferenceProblems(t); !bad.isEmpty())
+            ShowMessage(QStringLiteral("\"%1\": %2 %3 no number and count as no reference (0) until typed again.")
+                            .arg(fname, bad.join(QStringLiteral(", ")),
+                                 bad.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
         // A page saved in the other unit is shown in this one; a file that
         // names no unit (one of before) is taken in the unit shown.
         pcUnit_ = PCUnitOf(t, ReliefUnitsOf(FrmMain ? FrmMain->Units : 0));

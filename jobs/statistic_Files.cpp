@@ -230,6 +230,18 @@ int LoadPCTable(TStatTable &t, const QStringList &lines, QVector<double> &Ref, Q
     return t.RowCount() - 1;
 }
 
+QStringList PCReferenceProblems(const TStatTable &t)
+{
+    QStringList out;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c <= 13; ++c)
+            if (!PCReferenceValid(t.Cell(c, r), r == 1, nullptr))
+                out << QStringLiteral("column %1 %2 \"%3\"")
+                           .arg(c + 1)
+                           .arg(r == 0 ? QStringLiteral("reference") : QStringLiteral("tolerance"), t.Cell(c, r));
+    return out;
+}
+
 QString PCFileProblem(const QStringList &lines, int colCount)
 {
     if (!lines.isEmpty() && lines.first().section(Tab, 0, 0) == QLatin1String("VOZAZUZEV"))

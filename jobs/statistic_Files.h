@@ -75,6 +75,10 @@ int FillTableFromLines(TStatTable &t, const QStringList &lines);
 // row after the loaded lines (the last row), where entry continues.
 int LoadPCTable(TStatTable &t, const QStringList &lines, QVector<double> &Ref, QVector<double> &Tol);
 
+// The references (row 0) and tolerances (row 1) of columns 0 to 13 that the
+// page cannot read (they would count as 0): "column 7 reference \"NaN\"".
+QStringList PCReferenceProblems(const TStatTable &t);
+
 // The production-control gauge columns (6 to 13: references, tolerances and
 // rows) are whole thousandths of one length unit, 0 µm or 1 mil. The page
 // names it in row 1 of column 14, which holds no tolerance: "µm" or "mil".

@@ -1,7 +1,7 @@
 // A production-control page whose file already holds the bytes a statistics
 // file opens with begins no further row: Add says why and changes nothing,
 // so every page the window saves opens again.
-#include "../mainwindow/MainWindowFixture.h"
+#include "StatisticsWindowFixture.h"
 
 #include "Controls.h"
 #include "statistic.h"
@@ -10,16 +10,7 @@
 
 namespace {
 
-class StatPageBytes : public MainWindowFixture {
-protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        start();
-        FrmStatistics->show();
-        dialogs.clear();
-    }
-};
+using StatPageBytes = StatisticsWindowShown;
 
 TEST_F(StatPageBytes, AProductionControlPageAtItsBytesBeginsNoRow)
 {

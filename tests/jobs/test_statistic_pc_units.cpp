@@ -2,7 +2,7 @@
 // change turns references, tolerances and rows into the new unit (whole
 // thousandths), so new readings, statistics and marks never mix µm and mil;
 // the page's file names its unit and opens in the unit shown.
-#include "../mainwindow/MainWindowFixture.h"
+#include "StatisticsWindowFixture.h"
 
 #include "Controls.h"
 #include "statistic.h"
@@ -14,15 +14,8 @@
 
 namespace {
 
-class PCUnits : public MainWindowFixture {
+class PCUnits : public StatisticsWindowShown {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        start();
-        FrmStatistics->show();
-        dialogs.clear();
-    }
     TFrmStatistics &w() { return *FrmStatistics; }
     void units(int u)
     {
@@ -135,6 +128,27 @@ TEST_F(PCUnits, ReferencesThatAreNoNumberAreRefused)
             EXPECT_DOUBLE_EQ((k.row == 0 ? s.PCRef : s.PCTol)[6], value);
         }
     }
+}
+
+// A page opened with references that are no number names them: they count
+// as no reference until typed again.
+TEST_F(PCUnits, AFileWithReferencesThatAreNoNumberNamesThem)
+{
+    TFrmStatistics &s = w();
+    s.StatPageControl->setCurrentWidget(s.PCPage);
+    const QString file = dir.filePath(QStringLiteral("bad.txt"));
+    QStringList row0, row1;
+    for (int c = 0; c < 18; ++c) {
+        row0 << (c == 6 ? QStringLiteral("NaN") : c == 7 ? QStringLiteral("0x10") : QString());
+        row1 << (c == 7 ? QStringLiteral("-1") : c == 6 ? QStringLiteral("20") : QString());
+    }
+    ASSERT_TRUE(SaveStatLines(file, {row0.join('\t') + '\t', row1.join('\t') + '\t'}, nullptr));
+    dialogs.clear();
+    s.LoadStatFile(file);
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<QString>({"\"" + file +
+                                    "\": column 7 reference \"NaN\", column 8 reference \"0x10\", column 8 tolerance "
+                                    "\"-1\" are no number and count as no reference (0) until typed again."}));
 }
 
 } // namespace
