@@ -370,6 +370,7 @@ void TFrmImgCompare::openImage(int n)
     QString param;
     try {
         WaitCursor wait;
+        PrintTypeCount = PrintBuiltInCount + (FrmMain ? FrmMain->CDPPlateTypesCount : 0);
         param = OpenImage(n, file, FrmMain && FrmMain->DensTHbar ? FrmMain->DensTHbar->Position() : 0);
     } catch (const Exception &e) {
         Application.ShowException(e);

@@ -8,8 +8,10 @@
 #include "Myimage_Hist.h"
 #include "Myimage_Ink.h"
 #include "Myimage_Point.h"
+#include "PlateSetupLogic.h"
 #include "PlateTables.h"
 #include "Runtime.h"
+#include "StoredImage.h"
 #include "SysUtils.h"
 #include "mymath.h"
 
@@ -24,7 +26,7 @@ struct TImgCompareModel::Side {
     TDot &g, &ga;
     uint16_t &ppi;
     ImgTypes &type;
-    int &color, &th, &thml, &thmr, &zoom;
+    int &color, &th, &thml, &thmr, &zoom, &printType;
     TWordMap &map;
 };
 
@@ -32,9 +34,9 @@ TImgCompareModel::Side TImgCompareModel::side(int n)
 {
     if (n == 2)
         return Side{bmp2, rbmp2, MyDotList2, MyDot2, MyDot2a, GDot2, GDot2a, ppi2, ImgType2,
-                    MyColor2, TH2, THml2, THmr2, Zoom2, LabelMap3};
+                    MyColor2, TH2, THml2, THmr2, Zoom2, PrintType2, LabelMap3};
     return Side{bmp1, rbmp1, MyDotList1, MyDot1, MyDot1a, GDot1, GDot1a, ppi1, ImgType1,
-                MyColor1, TH1, THml1, THmr1, Zoom1, LabelMap2};
+                MyColor1, TH1, THml1, THmr1, Zoom1, PrintType1, LabelMap2};
 }
 
 namespace {
@@ -160,12 +162,16 @@ QString TImgCompareModel::OpenImage(int n, const QString &FileName, int DensSlid
         s.th = 0;
         s.thml = 0;
         s.thmr = 255;
+        s.printType = 0;
         return QStringLiteral("unknown");
     }
     s.ppi = ppi;
     s.type = type;
+    s.printType = 0;
     if (type == colorprint) {
-        const bool longExposure = scs >= PrintShutterTable[1];
+        // The print type the main window loads this picture as: its inks are
+        // separated with that type's table and density model.
+        s.printType = PrintPlateTypeOfTags(ptype, PrintTypeCount, scs);
         uint8_t thr = 0, thg = 0, thb = 0;
         const int k = TFrmPreview::GetTHRGB(s.bmp, thr, thg, thb);
         ScaleToResolution(s.rbmp, s.bmp, ppi);
@@ -173,7 +179,8 @@ QString TImgCompareModel::OpenImage(int n, const QString &FileName, int DensSlid
         const int ink = k >= 3 ? 3 : 2 - k;
         s.color = k >= 3 ? 1 : 2 - k;
         double o1 = 0, o2 = 0, o3 = 0;
-        SeparateInkChannel(s.bmp, s.rbmp, InkGains, ink, longExposure ? 1 : 0, false, o1, o2, o3);
+        SeparateInkChannel(s.bmp, s.rbmp, InkGains, ink, InkSubstrateOfPrintType(s.printType), s.printType == 2, o1,
+                           o2, o3);
         s.thmr = 255;
         s.thml = 100;
         int fraction = 0;

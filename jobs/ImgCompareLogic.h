@@ -10,6 +10,7 @@
 #pragma once
 #include "Analyze_Model.h"
 #include "Graphics.h"
+#include "PlateTables.h"
 #include "Preview.h"
 #include "Types.h"
 
@@ -38,6 +39,11 @@ public:
     uint16_t ppi1 = 0, ppi2 = 0;
     ImgTypes ImgType1 = unknown, ImgType2 = unknown;
     int MyColor1 = 0, MyColor2 = 0;
+    // The print type a colour print's tags name (its inks are separated with
+    // that type's table and density model), and how many print types the
+    // main window's list holds (the built-in ones and the customised).
+    int PrintType1 = 0, PrintType2 = 0;
+    int PrintTypeCount = PrintBuiltInCount;
     int TH1 = 0, TH2 = 0;
     int THml1 = 0, THmr1 = 255, THml2 = 0, THmr2 = 255;
     TPoint ManPts[17] = {};
