@@ -42,7 +42,7 @@ namespace {
 // split of most variance between the two): the level halfway between the
 // two parts' mean light, where the edge of a dot lies (the light of a pixel
 // mixes in proportion to what it covers). None when the histogram holds too
-// few pixels or the parts lie less than MinGap apart in density (one of
+// few pixels or the two groups lie less than MinGap apart in density (one of
 // them is noise or an edge, not an ink).
 struct TLightSplit {
     bool Found = false;

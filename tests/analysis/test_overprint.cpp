@@ -1,4 +1,4 @@
-// The parts of the four-colour readings on dense prints: the share below a
+// The pieces of the four-colour readings on dense prints: the share below a
 // level, black under the overprint of the three coloured inks, and yellow
 // read where its dots can be seen.
 #include "Myimage_Overprint.h"
