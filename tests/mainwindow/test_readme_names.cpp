@@ -22,7 +22,9 @@ TEST_F(ReadmeNames, EveryControlTheFirstStepsNameHasThatCaption)
     const QString readme = QString::fromUtf8(f.readAll()).simplified();
     TFrmMain &m = *FrmMain;
     const auto tab = [&](QWidget *page) { return m.ImgPageControl->tabText(m.ImgPageControl->indexOf(page)); };
-    const auto caption = [](QPushButton *b) { return b->text().remove(QLatin1Char('&')); };
+    // A gauge button's caption is its name, then on a second line what its
+    // next press does ("Thickness\n(zero first)"): the name is the first line.
+    const auto caption = [](QPushButton *b) { return b->text().remove(QLatin1Char('&')).section(QLatin1Char('\n'), 0, 0); };
     struct Row {
         QString readme;  // as the README says it
         QString name;    // the name in it
@@ -38,6 +40,7 @@ TEST_F(ReadmeNames, EveryControlTheFirstStepsNameHasThatCaption)
         {"\"Zero\", \"Thickness\" and \"Relief\"", "Relief", caption(m.DIReliefbtn)},
         {"the \"QR\" button of the result panel", "QR", caption(m.QRCodeTestbtn)},
         {"\"QR Test\" reads the stored pictures", "QR Test", caption(m.TestQRCodebtn)},
+        {"the button says so (\"Thickness (zero first)\")", "Thickness\n(zero first)", m.MeasSolid->text().remove(QLatin1Char('&'))},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.readme.toStdString());
