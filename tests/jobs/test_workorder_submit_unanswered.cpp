@@ -8,6 +8,7 @@
 #include "WOIDList.h"
 #include "WorkOrderClient.h"
 #include "WorkOrderSimulator.h"
+#include "WorkOrderPump.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -23,32 +24,13 @@ const QString kToken = QStringLiteral("Token unanswered");
 class SubmitUnanswered : public MainWindowFixture {
 protected:
     std::unique_ptr<WorkOrderSimulator> service;
-    qsizetype logAtStart = 0;
-    bool inFlight = false;
 
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         service = std::make_unique<WorkOrderSimulator>(kToken);
         ASSERT_TRUE(service->Listen());
-        // Loopback bytes need real time while a request runs; a silent service
-        // that has the request lets only the fake clock run to the time-out.
-        clock.OnIdle.push_back([this] {
-            if (!TRestClient::AnyBusy()) {
-                inFlight = false;
-                return;
-            }
-            if (!inFlight) {
-                inFlight = true;
-                logAtStart = service->Log.size();
-            }
-            if (service->Mode == WorkOrderSimulator::Script::Silent && service->Log.size() > logAtStart)
-                return;
-            QTimer wake;
-            wake.setSingleShot(true);
-            wake.start(1);
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        });
+        clock.OnIdle.push_back(TWorkOrderPump(*service));
         start();
         FrmSettings->UrlEdit->setText(service->BaseUrl());
         FrmSettings->TokenEdit->setText(kToken);

@@ -11,6 +11,7 @@
 #include "WOIDList.h"
 #include "WorkOrderClient.h"
 #include "WorkOrderSimulator.h"
+#include "WorkOrderPump.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,34 +35,13 @@ const QString kToken = QStringLiteral("Token 5ecr3t-w0rk");
 class WorkOrders : public MainWindowFixture {
 protected:
     std::unique_ptr<WorkOrderSimulator> service;
-    bool inFlight = false;
-    qsizetype logAtStart = 0;
 
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         service = std::make_unique<WorkOrderSimulator>(kToken);
         ASSERT_TRUE(service->Listen());
-        // Loopback bytes need a moment of real time while a request runs.
-        clock.OnIdle.push_back([this] {
-            if (!TRestClient::AnyBusy()) {
-                inFlight = false;
-                return;
-            }
-            if (!inFlight) {
-                inFlight = true;
-                logAtStart = service->Log.size();
-            }
-            // A silent service that has the request never answers: fake time only.
-            if ((service->Mode == WorkOrderSimulator::Script::Silent ||
-                 service->Mode == WorkOrderSimulator::Script::EndlessHeader) &&
-                service->Log.size() > logAtStart)
-                return;
-            QTimer wake;
-            wake.setSingleShot(true);
-            wake.start(1);
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        });
+        clock.OnIdle.push_back(TWorkOrderPump(*service));
         start();
         FrmSettings->UrlEdit->setText(service->BaseUrl());
         FrmSettings->TokenEdit->setText(kToken);
