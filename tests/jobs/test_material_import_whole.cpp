@@ -1,6 +1,6 @@
 // An import into the material table is one change of the file: when it stops
 // part-way, the records are those from before it, none half-imported.
-#include "../mainwindow/MainWindowFixture.h"
+#include "MaterialWindowFixture.h"
 
 #include "DotShapeLogic.h"
 #include "JobRef.h"
@@ -15,15 +15,8 @@
 
 namespace {
 
-class MaterialImportWhole : public MainWindowFixture {
+class MaterialImportWhole : public MaterialWindowFixture {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        start();
-        dialogs.clear();
-    }
-    TMaterialTable &table() { return *FrmMatRef->MatTable; }
     void writeStandards(const QStringList &names, const QString &dotRef)
     {
         // v3 layout: Material, Units, then 24 values up to MDotRef, WattRef, RPMRef.

@@ -1,7 +1,7 @@
 // REFERENCE XML: the block a record is written as, the field each (scope,
 // item) pair names, the reader of update files, and the editor's export and
 // hot-folder update with the customised plate types a reference names.
-#include "../mainwindow/MainWindowFixture.h"
+#include "MaterialWindowFixture.h"
 
 #include "MatRefExchange.h"
 #include "MatRefFrm.h"
@@ -143,19 +143,13 @@ TEST(ReferenceUpdateReader, ScopesItemsAndRefusals)
     EXPECT_EQ(u.Values.size(), 5);
 }
 
-class RefExchange : public MainWindowFixture {
+class RefExchange : public MaterialWindowFixture {
 protected:
-    QString hot;
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        start();
-        hot = dir.filePath(QStringLiteral("XMLIN"));
-        QDir().mkpath(hot);
-        FrmSettings->XMLHotFolderInput->setText(hot);
-        dialogs.clear();
+        MaterialWindowFixture::SetUp();
+        UseHotFolder();
     }
-    TMaterialTable &table() { return *FrmMatRef->MatTable; }
     // A posted record with the values given as field=value.
     void addRecord(const QString &code, const QString &name, const QStringList &values = {})
     {

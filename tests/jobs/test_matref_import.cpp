@@ -1,7 +1,7 @@
 // Material imports: the reference standards and the job references copied
 // into the material table by the editor's "Import from File" button, with
 // their unit conversions and fresh codes.
-#include "../mainwindow/MainWindowFixture.h"
+#include "MaterialWindowFixture.h"
 
 #include "Analyze_Model.h"
 #include "DotShapeLogic.h"
@@ -52,15 +52,8 @@ TEST(MaterialImportCodes, UpperCaseHexOfAtLeastThreeDigitsNoRecordUses)
     EXPECT_EQ(matimport::NextFreeCode(counter, used), QStringLiteral("1000"));
 }
 
-class MatImport : public MainWindowFixture {
+class MatImport : public MaterialWindowFixture {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        start();
-        dialogs.clear();
-    }
-    TMaterialTable &table() { return *FrmMatRef->MatTable; }
     void addRecord(const QString &code, const QString &name, const QStringList &values = {})
     {
         table().Append();

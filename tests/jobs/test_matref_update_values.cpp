@@ -2,7 +2,7 @@
 // the file's units that leaves every range once converted refuses the
 // update, and a file labelled LPcm for a MIXED reference (as older exports
 // label such a reference, rulings in L/inch) is read as the operator says.
-#include "../mainwindow/MainWindowFixture.h"
+#include "MaterialWindowFixture.h"
 
 #include "MatRefExchange.h"
 #include "MatRefFrm.h"
@@ -55,19 +55,13 @@ TEST(ReferenceUpdateUnits, ConvertedValuesStayInTheirRanges)
     }
 }
 
-class ReferenceUpdateWindow : public MainWindowFixture {
+class ReferenceUpdateWindow : public MaterialWindowFixture {
 protected:
-    QString hot;
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        start();
-        hot = dir.filePath(QStringLiteral("XMLIN"));
-        QDir().mkpath(hot);
-        FrmSettings->XMLHotFolderInput->setText(hot);
-        dialogs.clear();
+        MaterialWindowFixture::SetUp();
+        UseHotFolder();
     }
-    TMaterialTable &table() { return *FrmMatRef->MatTable; }
     void addRecord(const QString &code, int units, double ruling, double thickness)
     {
         table().Append();

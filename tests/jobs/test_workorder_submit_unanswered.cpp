@@ -1,7 +1,7 @@
 // A Submit given up at the time-out may have reached the work-order service:
 // the box says so and how to check, and the next Submit of that plate asks
 // before it sends the results a second time.
-#include "../mainwindow/MainWindowFixture.h"
+#include "WorkOrderWindowFixture.h"
 
 #include "Settings.h"
 #include "Tintorra.h"
@@ -21,21 +21,14 @@ namespace {
 
 const QString kToken = QStringLiteral("Token unanswered");
 
-class SubmitUnanswered : public MainWindowFixture {
+class SubmitUnanswered : public WorkOrderWindowFixture {
 protected:
-    std::unique_ptr<WorkOrderSimulator> service;
-
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        service = std::make_unique<WorkOrderSimulator>(kToken);
-        ASSERT_TRUE(service->Listen());
-        clock.OnIdle.push_back(TWorkOrderPump(*service));
-        start();
-        FrmSettings->UrlEdit->setText(service->BaseUrl());
-        FrmSettings->TokenEdit->setText(kToken);
-        FrmMain->Tintorra1->trigger();
-        ASSERT_NE(WOIDListFrm, nullptr);
+        WorkOrderWindowFixture::SetUp();
+        OpenWorkOrders(kToken);
+        if (HasFatalFailure())
+            return;
         // The first order, its first colour, plate 12.
         WOIDListFrm->Refreshbtn->click();
         for (QListWidget *l : {WOIDListFrm->WorkOrderListbx, WOIDListFrm->Colorsbox}) {
@@ -52,11 +45,6 @@ protected:
         FrmMain->DotAreaResult->setText(QStringLiteral("2.00%"));
         TintorraFrm->AddMessbtnClick();
         dialogs.clear();
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        service.reset();
     }
     int puts() const
     {

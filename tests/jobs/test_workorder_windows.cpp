@@ -3,7 +3,7 @@
 // browser; an order, a colour and a plate bring the plate's targets into the
 // grids, and Submit sends the measured values once, with the token. The
 // service failing in every way it can gets an error box and loses nothing.
-#include "../mainwindow/MainWindowFixture.h"
+#include "WorkOrderWindowFixture.h"
 
 #include "Controls.h"
 #include "Settings.h"
@@ -32,29 +32,18 @@ namespace {
 const QString kToken = QStringLiteral("Token 5ecr3t-w0rk");
 }
 
-class WorkOrders : public MainWindowFixture {
+class WorkOrders : public WorkOrderWindowFixture {
 protected:
-    std::unique_ptr<WorkOrderSimulator> service;
-
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        service = std::make_unique<WorkOrderSimulator>(kToken);
-        ASSERT_TRUE(service->Listen());
-        clock.OnIdle.push_back(TWorkOrderPump(*service));
-        start();
-        FrmSettings->UrlEdit->setText(service->BaseUrl());
-        FrmSettings->TokenEdit->setText(kToken);
-        FrmMain->Tintorra1->trigger();
-        ASSERT_NE(TintorraFrm, nullptr);
-        ASSERT_NE(WOIDListFrm, nullptr);
+        WorkOrderWindowFixture::SetUp();
+        OpenWorkOrders(kToken);
         dialogs.clear();
     }
     void TearDown() override
     {
-        MainWindowFixture::TearDown();
+        WorkOrderWindowFixture::TearDown();
         EXPECT_EQ(TintorraFrm, nullptr) << "freed with the main window";
-        service.reset();
     }
     TTintorraFrm &t() { return *TintorraFrm; }
     TWOIDListFrm &w() { return *WOIDListFrm; }

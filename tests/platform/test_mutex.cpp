@@ -1,6 +1,7 @@
 #include "mutex.h"
 
 #include "FileSizeLimit.h"
+#include "SecondInstance.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -38,17 +39,10 @@ public:
 int secondInstanceTries(const QString &name, bool expectLock)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KAVR_LOCK_NAME", name);
-    env.insert("KAVR_LOCK_EXPECT", expectLock ? "1" : "0");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecondInstance.TriesTheLock"});
+    StartSecondInstance(p, name, expectLock);
     if (!p.waitForFinished(60000))
         return -1;
-    if (!p.readAllStandardOutput().contains("[  PASSED  ] 1 test."))
-        return -2;
-    return p.exitCode();
+    return SecondInstanceOutcome(p);
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 // saying that the program is running: no moment without a program.
 #include "mutex.h"
 
+#include "SecondInstance.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -27,21 +28,14 @@ QString LockPath(const QString &name)
 int secondInstanceWhileEnding(const QString &name, bool expectLock)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KAVR_LOCK_NAME", name);
-    env.insert("KAVR_LOCK_EXPECT", expectLock ? "1" : "0");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecondInstance.TriesTheLock"});
+    StartSecondInstance(p, name, expectLock);
     if (!p.waitForStarted(60000))
         return -1;
     p.waitForFinished(SingleInstanceGraceMs * 5 / 2); // the instance tries, and may give up
     ReleaseSingleInstance();
     if (p.state() != QProcess::NotRunning && !p.waitForFinished(60000))
         return -1;
-    if (!p.readAllStandardOutput().contains("[  PASSED  ] 1 test."))
-        return -2;
-    return p.exitCode();
+    return SecondInstanceOutcome(p);
 }
 
 } // namespace
