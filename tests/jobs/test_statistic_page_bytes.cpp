@@ -10,6 +10,10 @@
 
 namespace {
 
+// What the operator is told when the page's file is at its bytes.
+const QString kBytesFull = QStringLiteral("This page's file is near the 16 MiB a statistics file takes: save it, then "
+                                          "clear it or start a new file before adding more.");
+
 using StatPageBytes = StatisticsWindowShown;
 
 TEST_F(StatPageBytes, AProductionControlPageAtItsBytesBeginsNoRow)
@@ -39,7 +43,7 @@ TEST_F(StatPageBytes, AProductionControlPageAtItsBytesBeginsNoRow)
         }
         EXPECT_EQ(s.PCGrid->RowCount(), rows);
         EXPECT_TRUE(GridTable(s.PCGrid).Rows == t.Rows) << "no cell changed";
-        EXPECT_EQ(dialogs.messages(), std::vector<QString>({StatPageBytesFullMessage()}));
+        EXPECT_EQ(dialogs.messages(), std::vector<QString>({kBytesFull}));
     }
 }
 
