@@ -214,6 +214,19 @@ private:
     // The unit (0 µm, 1 mil) the production-control gauge columns hold;
     // -1 until the page is first filled (then the units choice's).
     int pcUnit_ = -1;
+    // The unit the settings file's references (PATCHPC, PATCHPCTOL) are in;
+    // -1 until first followed (then the units choice's).
+    int pcIniUnit_ = -1;
+    // Brings the settings file's gauge references to unit, each from its own value.
+    void followPCIniUnit(int unit);
+    // The language's thickness and relief captions, which the gauge
+    // columns' captions show with the page's unit.
+    QString thCaption_, rCaption_;
+    // The lines the production-control file of table t holds (its unit named).
+    QStringList pcFileLines(TStatTable t) const;
+    // Whether the production-control page, changed into t, still saves and
+    // opens; when not, the operator is told and the caller changes nothing.
+    bool pcPageTakes(const TStatTable &t);
     void layoutPCPage();
     void loadPCFromIni();
     bool storeSetting(const QString &key, const QString &value);

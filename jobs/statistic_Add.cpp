@@ -275,6 +275,11 @@ void TFrmStatistics::addPCMeasurement()
     // A dot-area column without a result on the panel takes nothing.
     if ((g->Col() == last || g->Col() < 5) && noDotArea())
         return;
+    // What the page was: an Add whose values would carry its file past what
+    // Save writes leaves it so.
+    const TStatTable before = GridTable(g);
+    const int row0 = g->Row(), col0 = g->Col();
+    const QString count0 = Label23->text(), zero0 = ZeroLabel->text();
     const QString count = QString::number(g->RowCount() - 2);
     if (g->Col() == last) {
         if (!newDataRow(g))
@@ -327,6 +332,13 @@ void TFrmStatistics::addPCMeasurement()
             g->SetCell(c, r, g->Cell(c, 0) == QLatin1String("WUID") ? UserNameText() : ComputerNameText());
             ++c;
         }
+    }
+    if (!pcPageTakes(GridTable(g))) {
+        SetGridTable(g, before);
+        g->setCurrentCell(row0, col0);
+        Label23->setText(count0);
+        ZeroLabel->setText(zero0);
+        return;
     }
     g->setCurrentCell(r, std::min(c, last));
     pcTextDue_ = text && c <= last;

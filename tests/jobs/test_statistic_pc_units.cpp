@@ -14,15 +14,8 @@
 
 namespace {
 
-class PCUnits : public StatisticsWindowShown {
+class PCUnits : public StatisticsUnitsShown {
 protected:
-    TFrmStatistics &w() { return *FrmStatistics; }
-    void units(int u)
-    {
-        FrmMain->Units = u;
-        FrmMain->SetUnitsText();
-        w().SetLanguage(); // what the settings command runs after its dialog
-    }
     QStringList gaugeCells(int row)
     {
         QStringList out;
