@@ -159,6 +159,21 @@ void TFrmStatistics::rowsChanged(bool draw)
         Series1->clear();
 }
 
+bool TFrmStatistics::putValue(TStringGrid *g, int c, int r, const QString &value, int stampCol)
+{
+    const QString when = stamp();
+    TStatTable after = GridTable(g);
+    after.SetCell(c, r, value);
+    if (c == 0)
+        after.SetCell(stampCol, r, when);
+    if (!pageTakes(g, after))
+        return false;
+    g->SetCell(c, r, value);
+    if (c == 0)
+        g->SetCell(stampCol, r, when);
+    return true;
+}
+
 void TFrmStatistics::AddMessbtnClick()
 {
     // A reading that waits for the gauge's reply takes no second one.
@@ -194,9 +209,8 @@ void TFrmStatistics::AddMessbtnClick()
             pageFull();
             return;
         }
-        g->SetCell(c, r, resultText(&TFrmMain::DotAreaResult));
-        if (c == 0)
-            g->SetCell(g->ColCount() - 2, r, stamp());
+        if (!putValue(g, c, r, resultText(&TFrmMain::DotAreaResult), g->ColCount() - 2))
+            return;
         if (c < g->ColCount() - 3 && !g->Cell(c + 1, 0).isEmpty()) {
             g->setCurrentCell(r, c + 1);
         } else {
@@ -212,9 +226,8 @@ void TFrmStatistics::AddMessbtnClick()
             pageFull();
             return;
         }
-        g->SetCell(c, r, resultText(&TFrmMain::ResLineWidth));
-        if (c == 0)
-            g->SetCell(g->ColCount() - 1, r, stamp());
+        if (!putValue(g, c, r, resultText(&TFrmMain::ResLineWidth), g->ColCount() - 1))
+            return;
         if (c < g->ColCount() - 2 && !g->Cell(c + 1, 0).isEmpty()) {
             g->setCurrentCell(r, c + 1);
         } else {
@@ -333,7 +346,7 @@ void TFrmStatistics::addPCMeasurement()
             ++c;
         }
     }
-    if (!pcPageTakes(GridTable(g))) {
+    if (!pageTakes(g, GridTable(g))) {
         SetGridTable(g, before);
         g->setCurrentCell(row0, col0);
         Label23->setText(count0);

@@ -108,7 +108,7 @@ void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
         // Nor one that would carry the page's file past what Save writes.
         TStatTable after = GridTable(PCGrid);
         after.SetCell(ACol, ARow, text);
-        if (!pcPageTakes(after))
+        if (!pageTakes(PCGrid, after))
             return;
         const ini::IniText key = ARow == 0 ? ini::STATISTIC::PATCHPC(ACol + 1) : ini::STATISTIC::PATCHPCTOL(ACol + 1);
         if (!storeSetting(key.Key, text))
@@ -122,7 +122,7 @@ void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
             return;
         TStatTable after = GridTable(PCGrid);
         after.SetCell(ACol, 0, caption);
-        if (!pcPageTakes(after))
+        if (!pageTakes(PCGrid, after))
             return;
         if (storeSetting(ini::STATISTIC::COL(ACol - cols + 4).Key, caption))
             PCGrid->SetCell(ACol, 0, caption);
@@ -206,10 +206,25 @@ void TFrmStatistics::SeriesGridSelectCell(int ACol, int ARow)
     SeriesEdit->setText(SeriesGrid->Cell(ACol, ARow));
 }
 
+bool TFrmStatistics::editorTextFits(QLineEdit *edit, TStringGrid *g, int c, int r)
+{
+    const QString typed = edit->text();
+    TStatTable after = GridTable(g);
+    after.SetCell(c, r, typed);
+    if (pageTakes(g, after))
+        return true;
+    // The message took the focus, which hides the editor: it is shown again.
+    placeEditor(edit, g, c, r);
+    edit->setText(typed);
+    return false;
+}
+
 void TFrmStatistics::SeriesEditEnter()
 {
-    const int r = SeriesGrid->Row();
-    SeriesGrid->SetCell(SeriesGrid->ColCount() - 1, r, SeriesEdit->text());
+    const int r = SeriesGrid->Row(), c = SeriesGrid->ColCount() - 1;
+    if (!editorTextFits(SeriesEdit, SeriesGrid, c, r))
+        return;
+    SeriesGrid->SetCell(c, r, SeriesEdit->text());
     hideEditor(SeriesEdit, SeriesGrid);
 }
 
@@ -231,20 +246,13 @@ void TFrmStatistics::PCEditEnter()
 {
     TStringGrid *g = PCGrid;
     const int c = g->Col(), r = g->Row();
-    // A text that would carry the page's file past what Save writes is
-    // refused: it waits in its editor, to be shortened, and nothing changed.
-    const QString typed = PCEdit->text();
     const bool adding = AddMessbtn->isEnabled();
-    TStatTable after = GridTable(g);
-    after.SetCell(c, r, typed);
-    if (!pcPageTakes(after)) {
-        placeEditor(PCEdit, g, c, r);
-        PCEdit->setText(typed);
+    if (!editorTextFits(PCEdit, g, c, r)) {
         AddMessbtn->setEnabled(adding);
         return;
     }
     AddMessbtn->setEnabled(true);
-    g->SetCell(c, r, typed);
+    g->SetCell(c, r, PCEdit->text());
     hideEditor(PCEdit, g);
     if (c < g->ColCount() - 1) {
         g->setCurrentCell(r, c + 1);

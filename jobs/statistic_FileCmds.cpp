@@ -335,9 +335,9 @@ QStringList TFrmStatistics::pcFileLines(TStatTable t) const
     return GridFileLines(t);
 }
 
-bool TFrmStatistics::pcPageTakes(const TStatTable &t)
+bool TFrmStatistics::pageTakes(const TStringGrid *g, const TStatTable &t)
 {
-    if (StatPageFits(pcFileLines(t)))
+    if (StatPageFits(g == PCGrid ? pcFileLines(t) : GridFileLines(t)))
         return true;
     pageFull(StatPageBytesFullMessage());
     return false;

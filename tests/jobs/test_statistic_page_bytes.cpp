@@ -162,4 +162,62 @@ TEST_F(StatPageBytesPaths, NoPathThatGrowsThePageCarriesItPastTheBound)
     }
 }
 
+// The series page alike: a value added to a row begun and a typed free text
+// that would carry its file past the bound are refused, the text waiting in
+// its editor; with the bytes to spare they are taken.
+TEST_F(StatPageBytesPaths, NorOnTheSeriesPage)
+{
+    TFrmStatistics &s = *FrmStatistics;
+    FrmMain->DotAreaResult->setText(QStringLiteral("50.00%"));
+    s.StatPageControl->setCurrentWidget(s.SeriesPage);
+    TStringGrid *g = s.SeriesGrid;
+    const int rows = (StatFileBound.MaxBytes - 65536) / 15020;
+    const int end = rows + 1; // the row begun
+    for (const bool typed : {false, true}) {
+        for (const int slack : {5, 6}) {
+            SCOPED_TRACE(testing::Message() << (typed ? "typed text" : "Add") << ", slack " << slack);
+            TStatTable t(g->ColCount(), end + 1);
+            t.SetCell(0, 0, QStringLiteral("50.0%"));
+            t.SetCell(1, 0, QStringLiteral("40.0%"));
+            for (int r = 1; r <= end; ++r)
+                t.SetCell(0, r, QStringLiteral("50.10%"));
+            for (int r = 1; r < end; ++r)
+                t.SetCell(6, r, QString(15000, QLatin1Char('n')));
+            SetGridTable(g, t);
+            file = dir.filePath(QStringLiteral("series.txt"));
+            ASSERT_TRUE(s.SaveStatistics(file));
+            t.SetCell(6, 1, t.Cell(6, 1) + QString(int(StatFileBound.MaxBytes - slack - QFileInfo(file).size()), 'p'));
+            SetGridTable(g, t);
+            ASSERT_TRUE(s.SaveStatistics(file));
+            ASSERT_EQ(QFileInfo(file).size(), StatFileBound.MaxBytes - slack);
+            g->setCurrentCell(end, 0);
+            g->setCurrentCell(end, typed ? 6 : 1); // a free text opens its editor
+            dialogs.clear();
+            int col = 1;
+            if (typed) {
+                ASSERT_TRUE(s.SeriesEdit->isVisible());
+                s.SeriesEdit->setText(QStringLiteral("abcdef"));
+                s.SeriesEditEnter();
+                col = 6;
+            } else {
+                s.AddMessbtnClick();
+            }
+            if (slack == 6) {
+                EXPECT_TRUE(dialogs.messages().empty());
+                EXPECT_EQ(g->Cell(col, end), typed ? QStringLiteral("abcdef") : QStringLiteral("50.00%"));
+            } else {
+                EXPECT_EQ(dialogs.messages(), std::vector<QString>({kBytesFull}));
+                EXPECT_TRUE(GridTable(g).Rows == t.Rows) << "no cell changed";
+                if (typed) {
+                    EXPECT_TRUE(s.SeriesEdit->isVisible());
+                    EXPECT_EQ(s.SeriesEdit->text(), QStringLiteral("abcdef"));
+                }
+            }
+            dialogs.clear();
+            EXPECT_TRUE(s.SaveStatistics(file)) << "the page still saves";
+            EXPECT_TRUE(dialogs.messages().empty());
+        }
+    }
+}
+
 } // namespace
