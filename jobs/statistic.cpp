@@ -407,6 +407,9 @@ void TFrmStatistics::buildPCPage()
     QLabel *const th[4] = {TH1Label, TH2Label, TH3Label, TH4Label};
     QLabel *const rl[4] = {R1Label, R2Label, R3Label, R4label};
     for (int i = 0; i < 4; ++i) {
+        // A caption with its unit wraps rather than passing its column.
+        th[i]->setWordWrap(true);
+        rl[i]->setWordWrap(true);
         auto *box = new QVBoxLayout;
         pos[i]->setAlignment(Qt::AlignCenter);
         box->addWidget(pos[i]);

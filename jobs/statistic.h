@@ -214,6 +214,27 @@ private:
     // The unit (0 µm, 1 mil) the production-control gauge columns hold;
     // -1 until the page is first filled (then the units choice's).
     int pcUnit_ = -1;
+    // The unit the settings file's references (PATCHPC, PATCHPCTOL) are in;
+    // -1 until first followed (then the units choice's).
+    int pcIniUnit_ = -1;
+    // Brings the settings file's gauge references to unit, each from its own value.
+    void followPCIniUnit(int unit);
+    // The language's thickness and relief captions, which the gauge
+    // columns' captions show with the page's unit.
+    QString thCaption_, rCaption_;
+    // The lines the production-control file of table t holds (its unit named).
+    QStringList pcFileLines(TStatTable t) const;
+    // Writes a measurement into cell (c, r) of the series or line grid, and
+    // at column 0 the time stamp into stampCol; false (the operator told,
+    // nothing written) when the page's file would then pass what Save writes.
+    bool putValue(TStringGrid *g, int c, int r, const QString &value, int stampCol);
+    // Whether the page takes the text of an in-place editor into cell (c, r);
+    // when not, the operator is told, the cell stays and the text waits in
+    // its editor, to be shortened.
+    bool editorTextFits(QLineEdit *edit, TStringGrid *g, int c, int r);
+    // Whether the page of grid g, changed into t, still saves and opens;
+    // when not, the operator is told and the caller changes nothing.
+    bool pageTakes(const TStringGrid *g, const TStatTable &t);
     void layoutPCPage();
     void loadPCFromIni();
     bool storeSetting(const QString &key, const QString &value);

@@ -159,6 +159,21 @@ void TFrmStatistics::rowsChanged(bool draw)
         Series1->clear();
 }
 
+bool TFrmStatistics::putValue(TStringGrid *g, int c, int r, const QString &value, int stampCol)
+{
+    const QString when = stamp();
+    TStatTable after = GridTable(g);
+    after.SetCell(c, r, value);
+    if (c == 0)
+        after.SetCell(stampCol, r, when);
+    if (!pageTakes(g, after))
+        return false;
+    g->SetCell(c, r, value);
+    if (c == 0)
+        g->SetCell(stampCol, r, when);
+    return true;
+}
+
 void TFrmStatistics::AddMessbtnClick()
 {
     // A reading that waits for the gauge's reply takes no second one.
@@ -194,9 +209,8 @@ void TFrmStatistics::AddMessbtnClick()
             pageFull();
             return;
         }
-        g->SetCell(c, r, resultText(&TFrmMain::DotAreaResult));
-        if (c == 0)
-            g->SetCell(g->ColCount() - 2, r, stamp());
+        if (!putValue(g, c, r, resultText(&TFrmMain::DotAreaResult), g->ColCount() - 2))
+            return;
         if (c < g->ColCount() - 3 && !g->Cell(c + 1, 0).isEmpty()) {
             g->setCurrentCell(r, c + 1);
         } else {
@@ -212,9 +226,8 @@ void TFrmStatistics::AddMessbtnClick()
             pageFull();
             return;
         }
-        g->SetCell(c, r, resultText(&TFrmMain::ResLineWidth));
-        if (c == 0)
-            g->SetCell(g->ColCount() - 1, r, stamp());
+        if (!putValue(g, c, r, resultText(&TFrmMain::ResLineWidth), g->ColCount() - 1))
+            return;
         if (c < g->ColCount() - 2 && !g->Cell(c + 1, 0).isEmpty()) {
             g->setCurrentCell(r, c + 1);
         } else {
@@ -275,6 +288,11 @@ void TFrmStatistics::addPCMeasurement()
     // A dot-area column without a result on the panel takes nothing.
     if ((g->Col() == last || g->Col() < 5) && noDotArea())
         return;
+    // What the page was: an Add whose values would carry its file past what
+    // Save writes leaves it so.
+    const TStatTable before = GridTable(g);
+    const int row0 = g->Row(), col0 = g->Col();
+    const QString count0 = Label23->text(), zero0 = ZeroLabel->text();
     const QString count = QString::number(g->RowCount() - 2);
     if (g->Col() == last) {
         if (!newDataRow(g))
@@ -327,6 +345,13 @@ void TFrmStatistics::addPCMeasurement()
             g->SetCell(c, r, g->Cell(c, 0) == QLatin1String("WUID") ? UserNameText() : ComputerNameText());
             ++c;
         }
+    }
+    if (!pageTakes(g, GridTable(g))) {
+        SetGridTable(g, before);
+        g->setCurrentCell(row0, col0);
+        Label23->setText(count0);
+        ZeroLabel->setText(zero0);
+        return;
     }
     g->setCurrentCell(r, std::min(c, last));
     pcTextDue_ = text && c <= last;

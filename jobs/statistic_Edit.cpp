@@ -84,15 +84,16 @@ void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
         return;
     TDialogParentScope dialogs(this);
     const int cols = PCGrid->ColCount();
+    // A value typed is in the unit the page and the settings file's references hold.
+    followPCUnit();
     if (ACol <= 13) {
-        const int units = FrmMain ? FrmMain->Units : 0;
         QString caption = ARow == 0 ? referenceCaption() : QStringLiteral("TOLERANCE");
         if (ACol <= 4)
             caption += QStringLiteral(" %");
         else if (ACol == 5)
             caption += QLatin1Char(' ') + SRLabel->text();
         else
-            caption += units == 1 ? QStringLiteral(" mil") : QStringLiteral(" \u00B5m");
+            caption += QLatin1Char(' ') + PCUnitText(pcUnit_);
         QString answer;
         if (!InputQuery(caption, prompt(caption, ACol), answer))
             return;
@@ -104,6 +105,11 @@ void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
             return;
         }
         const QString text = PCReferenceText(answer, ACol);
+        // Nor one that would carry the page's file past what Save writes.
+        TStatTable after = GridTable(PCGrid);
+        after.SetCell(ACol, ARow, text);
+        if (!pageTakes(PCGrid, after))
+            return;
         const ini::IniText key = ARow == 0 ? ini::STATISTIC::PATCHPC(ACol + 1) : ini::STATISTIC::PATCHPCTOL(ACol + 1);
         if (!storeSetting(key.Key, text))
             return;
@@ -113,6 +119,10 @@ void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
     } else if (ARow == 0 && ACol > cols - 4) {
         QString caption = PCGrid->Cell(ACol, 0);
         if (!InputQuery(QStringLiteral("Text"), QStringLiteral("Text:"), caption))
+            return;
+        TStatTable after = GridTable(PCGrid);
+        after.SetCell(ACol, 0, caption);
+        if (!pageTakes(PCGrid, after))
             return;
         if (storeSetting(ini::STATISTIC::COL(ACol - cols + 4).Key, caption))
             PCGrid->SetCell(ACol, 0, caption);
@@ -196,10 +206,25 @@ void TFrmStatistics::SeriesGridSelectCell(int ACol, int ARow)
     SeriesEdit->setText(SeriesGrid->Cell(ACol, ARow));
 }
 
+bool TFrmStatistics::editorTextFits(QLineEdit *edit, TStringGrid *g, int c, int r)
+{
+    const QString typed = edit->text();
+    TStatTable after = GridTable(g);
+    after.SetCell(c, r, typed);
+    if (pageTakes(g, after))
+        return true;
+    // The message took the focus, which hides the editor: it is shown again.
+    placeEditor(edit, g, c, r);
+    edit->setText(typed);
+    return false;
+}
+
 void TFrmStatistics::SeriesEditEnter()
 {
-    const int r = SeriesGrid->Row();
-    SeriesGrid->SetCell(SeriesGrid->ColCount() - 1, r, SeriesEdit->text());
+    const int r = SeriesGrid->Row(), c = SeriesGrid->ColCount() - 1;
+    if (!editorTextFits(SeriesEdit, SeriesGrid, c, r))
+        return;
+    SeriesGrid->SetCell(c, r, SeriesEdit->text());
     hideEditor(SeriesEdit, SeriesGrid);
 }
 
@@ -221,6 +246,11 @@ void TFrmStatistics::PCEditEnter()
 {
     TStringGrid *g = PCGrid;
     const int c = g->Col(), r = g->Row();
+    const bool adding = AddMessbtn->isEnabled();
+    if (!editorTextFits(PCEdit, g, c, r)) {
+        AddMessbtn->setEnabled(adding);
+        return;
+    }
     AddMessbtn->setEnabled(true);
     g->SetCell(c, r, PCEdit->text());
     hideEditor(PCEdit, g);

@@ -147,9 +147,7 @@ void TFrmStatistics::LoadStatFile(const QString &fname)
         PCGrid->setCurrentCell(std::min(next, PCGrid->RowCount() - 1), 0);
         // References that are no number count as none: the operator is told which.
         if (const QStringList bad = PCReferenceProblems(t); !bad.isEmpty())
-            ShowMessage(QStringLiteral("\"%1\": %2 %3 no number and count as no reference (0) until typed again.")
-                            .arg(fname, bad.join(QStringLiteral(", ")),
-                                 bad.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+            ShowMessage(PCReferenceProblemsMessage(QLatin1Char('"') + fname + QLatin1Char('"'), bad));
         // A page saved in the other unit is shown in this one; a file that
         // names no unit (one of before) is taken in the unit shown.
         pcUnit_ = PCUnitOf(t, ReliefUnitsOf(FrmMain ? FrmMain->Units : 0));
@@ -172,9 +170,7 @@ bool TFrmStatistics::SaveStatistics(const QString &fname)
     else if (page == PCPage) {
         // The file names the unit of its gauge columns.
         followPCUnit();
-        TStatTable t = GridTable(PCGrid);
-        t.SetCell(PCUnitCol, 1, PCUnitText(pcUnit_));
-        lines = GridFileLines(t);
+        lines = pcFileLines(GridTable(PCGrid));
     } else if (TStringGrid *g = activeGrid())
         lines = GridFileLines(GridTable(g));
     else
@@ -331,6 +327,20 @@ void TFrmStatistics::SaveCloseNewbtnClick()
     storeSetting(ini::STATISTIC::LASTFILEPC.Key, path);
     SaveStatistics(path);
     rowsChanged(); // no statistic of the closed shift stays under the empty table
+}
+
+QStringList TFrmStatistics::pcFileLines(TStatTable t) const
+{
+    t.SetCell(PCUnitCol, 1, PCUnitText(pcUnit_ >= 0 ? pcUnit_ : ReliefUnitsOf(FrmMain ? FrmMain->Units : 0)));
+    return GridFileLines(t);
+}
+
+bool TFrmStatistics::pageTakes(const TStringGrid *g, const TStatTable &t)
+{
+    if (StatPageFits(g == PCGrid ? pcFileLines(t) : GridFileLines(t)))
+        return true;
+    pageFull(StatPageBytesFullMessage());
+    return false;
 }
 
 int TFrmStatistics::PCRowsHeld() const

@@ -128,10 +128,26 @@ QString StatPageFullMessage()
         .arg(MaxStatRows);
 }
 
+namespace {
+
+// The bytes of a page's file of these lines, as its writer encodes them.
+qsizetype pageBytes(const QStringList &lines)
+{
+    return plat::EncodeText(plat::JoinLines(lines), plat::TextEncoding::Ansi).size();
+}
+
+} // namespace
+
 bool StatPageTakesRow(const QStringList &lines)
 {
-    const QByteArray bytes = plat::EncodeText(plat::JoinLines(lines), plat::TextEncoding::Ansi);
-    return bytes.size() + StatRowRoom <= StatFileBound.MaxBytes;
+    return pageBytes(lines) + StatRowRoom <= StatFileBound.MaxBytes;
+}
+
+bool StatPageFits(const QStringList &lines)
+{
+    // Lines counted as the reader counts them (a line break inside a cell starts another).
+    return pageBytes(lines) <= StatFileBound.MaxBytes &&
+           plat::SplitLines(plat::JoinLines(lines)).size() <= StatFileBound.MaxLines;
 }
 
 QString StatPageBytesFullMessage()
@@ -240,6 +256,13 @@ QStringList PCReferenceProblems(const TStatTable &t)
                            .arg(c + 1)
                            .arg(r == 0 ? QStringLiteral("reference") : QStringLiteral("tolerance"), t.Cell(c, r));
     return out;
+}
+
+QString PCReferenceProblemsMessage(const QString &source, const QStringList &problems)
+{
+    return QStringLiteral("%1: %2 %3 no number and count as no reference (0) until typed again.")
+        .arg(source, problems.join(QStringLiteral(", ")),
+             problems.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
 }
 
 QString PCFileProblem(const QStringList &lines, int colCount)

@@ -78,6 +78,9 @@ int LoadPCTable(TStatTable &t, const QStringList &lines, QVector<double> &Ref, Q
 // The references (row 0) and tolerances (row 1) of columns 0 to 13 that the
 // page cannot read (they would count as 0): "column 7 reference \"NaN\"".
 QStringList PCReferenceProblems(const TStatTable &t);
+// What the operator is told of them, read from source (a quoted file name,
+// and the section for the settings file).
+QString PCReferenceProblemsMessage(const QString &source, const QStringList &problems);
 
 // The production-control gauge columns (6 to 13: references, tolerances and
 // rows) are whole thousandths of one length unit, 0 µm or 1 mil. The page
@@ -123,6 +126,8 @@ inline constexpr int StatRowRoom = 4096;
 // Whether a page whose file would hold these lines takes one more row and
 // still opens (within StatFileBound's bytes); the message when it does not.
 bool StatPageTakesRow(const QStringList &lines);
+// Whether a page's file of these lines is one Save writes and Open takes.
+bool StatPageFits(const QStringList &lines);
 QString StatPageBytesFullMessage();
 // Reads a text file (ANSI unless it carries a byte-order mark). False with a
 // message naming the file when it cannot be read or passes StatFileBound.

@@ -134,6 +134,10 @@ void TFrmStatistics::loadPCFromIni()
     for (int c = 0; c < PCGrid->ColCount(); ++c)
         PCGrid->SetCell(c, 2, QString());
     PCGrid->setCurrentCell(2, 0);
+    // References that are no number count as none: the operator is told
+    // which, as for an opened file.
+    if (const QStringList bad = PCReferenceProblems(GridTable(PCGrid)); !bad.isEmpty())
+        ShowMessage(PCReferenceProblemsMessage(QStringLiteral("\"%1\" [%2]").arg(ini, S::Section), bad));
 }
 
 void TFrmStatistics::FormActivate()
@@ -236,10 +240,9 @@ void TFrmStatistics::SetLanguage()
         LineGrid->SetCell(LineGrid->ColCount() - 1, 0, LangText(s + 20));
         PCGrid->SetCell(PCGrid->ColCount() - 4, 0, LangText(s + 20));
         SeriesGrid->SetCell(SeriesGrid->ColCount() - 1, 0, LangText(s + 21));
-        for (QLabel *l : {TH1Label, TH2Label, TH3Label, TH4Label})
-            l->setText(LangText(s + 22));
-        for (QLabel *l : {R1Label, R2Label, R3Label, R4label})
-            l->setText(LangText(s + 23));
+        // Shown with the page's unit (followPCUnit).
+        thCaption_ = LangText(s + 22);
+        rCaption_ = LangText(s + 23);
         const QString ini = IniFile();
         const int fallback[3] = {24, 21, 25};
         for (int k = 1; k <= 3; ++k) {
@@ -383,6 +386,15 @@ void TFrmStatistics::followPCUnit()
     const int unit = ReliefUnitsOf(FrmMain ? FrmMain->Units : 0);
     const int had = pcUnit_ < 0 ? unit : pcUnit_;
     pcUnit_ = unit;
+    // The thickness and relief captions name the unit their columns hold.
+    const auto caption = [unit](const QString &text) {
+        return text.isEmpty() ? PCUnitText(unit) : text + QLatin1Char(' ') + PCUnitText(unit);
+    };
+    for (QLabel *l : {TH1Label, TH2Label, TH3Label, TH4Label})
+        l->setText(caption(thCaption_));
+    for (QLabel *l : {R1Label, R2Label, R3Label, R4label})
+        l->setText(caption(rCaption_));
+    followPCIniUnit(unit);
     if (had == unit)
         return;
     TStatTable t = GridTable(PCGrid);
@@ -390,16 +402,34 @@ void TFrmStatistics::followPCUnit()
     for (int r = 0; r < t.RowCount() && r < PCGrid->RowCount(); ++r)
         for (int c = 6; c <= 13; ++c)
             PCGrid->SetCell(c, r, t.Cell(c, r));
-    // The references and tolerances read against, and those the next start
-    // takes, are in the page's unit too.
+    // The references and tolerances read against are in the page's unit too.
     for (int c = 6; c <= 13; ++c) {
-        const QString ref = PCGrid->Cell(c, 0), tol = PCGrid->Cell(c, 1);
-        PCRef[size_t(c)] = ParseValueText(ref);
-        PCTol[size_t(c)] = ParseValueText(tol);
-        if (PCGridFname.isEmpty()) {
-            storeSetting(ini::STATISTIC::PATCHPC(c + 1).Key, ref);
-            storeSetting(ini::STATISTIC::PATCHPCTOL(c + 1).Key, tol);
-        }
+        PCRef[size_t(c)] = ParseValueText(PCGrid->Cell(c, 0));
+        PCTol[size_t(c)] = ParseValueText(PCGrid->Cell(c, 1));
     }
     CalcbtnClick();
+}
+
+void TFrmStatistics::followPCIniUnit(int unit)
+{
+    if (pcIniUnit_ < 0)
+        pcIniUnit_ = unit;
+    if (pcIniUnit_ == unit)
+        return;
+    // Those the next start takes, or the next page that starts from them,
+    // whatever file the page shown came from: each from its own value.
+    namespace S = ini::STATISTIC;
+    const QString ini = IniFile();
+    TStatTable keys(PCUnitCol, 2);
+    for (int c = 6; c <= 13; ++c) {
+        keys.SetCell(c, 0, sized(S::PATCHPC(c + 1), 10).Read(ini));
+        keys.SetCell(c, 1, sized(S::PATCHPCTOL(c + 1), 10).Read(ini));
+    }
+    TStatTable turned = keys;
+    ConvertPCUnit(turned, pcIniUnit_, unit);
+    pcIniUnit_ = unit;
+    for (int c = 6; c <= 13; ++c)
+        for (int r = 0; r < 2; ++r)
+            if (turned.Cell(c, r) != keys.Cell(c, r))
+                storeSetting((r == 0 ? S::PATCHPC(c + 1) : S::PATCHPCTOL(c + 1)).Key, turned.Cell(c, r));
 }

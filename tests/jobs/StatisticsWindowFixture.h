@@ -14,3 +14,16 @@ protected:
         dialogs.clear();
     }
 };
+
+// The same, the units choice changed as the settings command changes it:
+// the main window's choice, then the statistics window's texts.
+class StatisticsUnitsShown : public StatisticsWindowShown {
+protected:
+    TFrmStatistics &w() { return *FrmStatistics; }
+    void units(int u)
+    {
+        FrmMain->Units = u;
+        FrmMain->SetUnitsText();
+        w().SetLanguage();
+    }
+};

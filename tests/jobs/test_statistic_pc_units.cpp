@@ -14,15 +14,8 @@
 
 namespace {
 
-class PCUnits : public StatisticsWindowShown {
+class PCUnits : public StatisticsUnitsShown {
 protected:
-    TFrmStatistics &w() { return *FrmStatistics; }
-    void units(int u)
-    {
-        FrmMain->Units = u;
-        FrmMain->SetUnitsText();
-        w().SetLanguage(); // what the settings command runs after its dialog
-    }
     QStringList gaugeCells(int row)
     {
         QStringList out;
@@ -79,7 +72,8 @@ TEST_F(PCUnits, GaugeColumnsFollowTheUnitAndTheFileNamesIt)
     QStringList lines;
     ASSERT_TRUE(LoadStatLines(file, lines, nullptr));
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[1].split(QLatin1Char('\t')).value(PCUnitCol), QStringLiteral("mil"));
+    // Row 1 of the time-stamp column (14), which holds no tolerance, names the unit.
+    EXPECT_EQ(lines[1].split(QLatin1Char('\t')).value(14), QStringLiteral("mil"));
     units(0);
     EXPECT_EQ(gaugeCells(2), QStringList({"1143", "610"}));
     s.LoadStatFile(file);
