@@ -202,24 +202,39 @@ struct KeyCounts {
 // two make one dot that is no longer round. (Black ink also shows where
 // cyan, magenta and yellow overlap, inside a dot that stays round.) The
 // lattice takes every member, but a class's dot size is the mean over the
-// other members, when there are a few.
+// other members, when there are a few. So are its period and angle, when
+// there are enough of them for a lattice: a joined dot's centroid lies
+// towards the black dot, and as the two screens' angles differ, the shift
+// turns and grows from node to node across the picture (black at the
+// ink's period read a 30 % magenta 31.7 %: its period 94.3 pixels for 96,
+// its angle 68.9 degrees for 75).
 void SizeFromDotsClearOfKey(PSortedDotList classes, const std::vector<char> &touched)
 {
     constexpr int kEnough = 3;
+    constexpr int kEnoughForLattice = 8;
     constexpr double kRoundOutline = 2.0; // spread of the outline's distances from the centroid, pixels
+    const auto clear = [&touched](const TDot &d) {
+        return !(touched[d.ID & LabelIDMask] && d.roundness >= kRoundOutline);
+    };
     for (PSortedDotList c = classes; c; c = c->next) {
         int64_t size = 0, edge = 0;
-        int n = 0;
-        for (PDotList m = c->dots; m; m = m->next)
-            if (m->dots && !(touched[m->dots->ID & LabelIDMask] && m->dots->roundness >= kRoundOutline)) {
+        int n = 0, all = 0;
+        for (PDotList m = c->dots; m; m = m->next) {
+            if (!m->dots)
+                continue;
+            ++all;
+            if (clear(*m->dots)) {
                 size += m->dots->fsize;
                 edge += m->dots->fedge;
                 ++n;
             }
+        }
         if (n >= kEnough) {
             c->area = int(size / n);
             c->edgelen = int(edge / n);
         }
+        if (n < all)
+            FitLatticeOnNodesOver(c, clear, kEnoughForLattice);
     }
 }
 
