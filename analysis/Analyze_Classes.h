@@ -4,6 +4,8 @@
 #pragma once
 #include "Analyze_Model.h"
 
+#include <functional>
+
 // --- The groupings -------------------------------------------------------
 // Type 0, 1, 2 selects the size step (2.0, 2.8, 5.0); Ruling is the expected
 // screen period in pixels (0 = find it, negative = FM screen).
@@ -33,6 +35,13 @@ void RemoveOffGridMembers(PSortedDotList cls);
 void FitLattice(PSortedDotList cls);
 // The same over the members that sit on the lattice's nodes only.
 void FitLatticeOnNodes(PSortedDotList cls);
+// Period and angle of the class from the members that `use` lets through:
+// fitted over those on the nodes of the lattice they repeat, taken at the
+// multiple of it nearest the class's own period. The class is left as it is
+// where fewer than `least` members pass, no multiple lies within a tenth of
+// its period, or fewer than half of them sit on the fitted nodes. Every
+// member stays.
+void FitLatticeOnNodesOver(PSortedDotList cls, const std::function<bool(const TDot &)> &use, int least);
 void FillFromGrid(PDot list, PSortedDotList cls);
 bool IsNewClass(PSortedDotList list, PSortedDotList cls);
 PSortedDotList InsertClassRanked(PSortedDotList list, PSortedDotList cls);

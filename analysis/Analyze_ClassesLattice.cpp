@@ -816,6 +816,44 @@ void FitLatticeOnNodes(PSortedDotList cls)
     }
 }
 
+void FitLatticeOnNodesOver(PSortedDotList cls, const std::function<bool(const TDot &)> &use, int least)
+{
+    if (!cls)
+        return;
+    PSortedDotList part = NewDotClass(cls->isBlack);
+    PDotList *tail = &part->dots;
+    for (PDotList m = cls->dots; m; m = m->next)
+        if (m->dots && use(*m->dots)) {
+            *tail = NewDotListItem(m->dots, nullptr);
+            tail = &(*tail)->next;
+            ++part->Count;
+        }
+    double period = 0, alpha = 0;
+    if (part->Count >= least && cls->distance > 0 && DominantLattice(part->dots, period, alpha)) {
+        // The members taken may lie in bands (where the others are not):
+        // the offset they repeat is then a multiple of the period, along the
+        // screen's angle or its diagonal. Of the lattice vectors it is a
+        // multiple of, the one nearest the class's period is the screen's
+        // (the class's own lattice is a few per cent off, not a multiple);
+        // the fit over the members taken starts from it.
+        double best = std::numeric_limits<double>::infinity();
+        for (int k = 1; k <= 4; ++k)
+            for (const bool diagonal : {false, true}) {
+                const double d = period / (diagonal ? k * std::sqrt(2.0) : k);
+                if (const double miss = std::fabs(d - cls->distance); miss < best) {
+                    best = miss;
+                    part->distance = d;
+                    part->alpha = Fold90(alpha + (diagonal ? 45 : 0));
+                }
+            }
+        if (best < 0.1 * cls->distance && 2 * FitOnNodesFrom(part) >= part->Count) {
+            cls->distance = part->distance;
+            cls->alpha = part->alpha;
+        }
+    }
+    FreeDotClass(part);
+}
+
 // Completes a class with the dots of the list that sit on its lattice nodes
 // but fell outside its size band.
 void FillFromGrid(PDot list, PSortedDotList cls)

@@ -202,24 +202,46 @@ struct KeyCounts {
 // two make one dot that is no longer round. (Black ink also shows where
 // cyan, magenta and yellow overlap, inside a dot that stays round.) The
 // lattice takes every member, but a class's dot size is the mean over the
-// other members, when there are a few.
-void SizeFromDotsClearOfKey(PSortedDotList classes, const std::vector<char> &touched)
+// other members, when there are a few. So are its period and angle, when
+// there are enough of them for a lattice: a joined dot's centroid lies
+// towards the black dot, and as the two screens' angles differ, the shift
+// turns and grows from node to node across the picture (black at the
+// ink's period read a 30 % magenta 31.7 %: its period 94.3 pixels for 96,
+// its angle 68.9 degrees for 75). Without a key every member counts.
+// The dot size is the members' mean to the nearest whole pixel: the grouping
+// cuts its means to whole pixels, which lost a pixel of the dot on average,
+// and where a mean lay a tenth of a pixel above a whole one, the sensor
+// noise took it below from one capture to the next (black of the head's
+// 40/30/20/10 print: 770.9 to 771.2 pixels, so 770 or 771, and 9.83 % or
+// 9.84 %).
+void SizeFromDotsClearOfKey(PSortedDotList classes, const std::vector<char> *touched)
 {
     constexpr int kEnough = 3;
+    constexpr int kEnoughForLattice = 8;
     constexpr double kRoundOutline = 2.0; // spread of the outline's distances from the centroid, pixels
+    const auto clear = [touched](const TDot &d) {
+        return !touched || !((*touched)[d.ID & LabelIDMask] && d.roundness >= kRoundOutline);
+    };
+    const auto mean = [](int64_t sum, int n) { return int((2 * sum + n) / (2 * int64_t(n))); };
     for (PSortedDotList c = classes; c; c = c->next) {
         int64_t size = 0, edge = 0;
-        int n = 0;
-        for (PDotList m = c->dots; m; m = m->next)
-            if (m->dots && !(touched[m->dots->ID & LabelIDMask] && m->dots->roundness >= kRoundOutline)) {
+        int n = 0, all = 0;
+        for (PDotList m = c->dots; m; m = m->next) {
+            if (!m->dots)
+                continue;
+            ++all;
+            if (clear(*m->dots)) {
                 size += m->dots->fsize;
                 edge += m->dots->fedge;
                 ++n;
             }
-        if (n >= kEnough) {
-            c->area = int(size / n);
-            c->edgelen = int(edge / n);
         }
+        if (n >= kEnough) {
+            c->area = mean(size, n);
+            c->edgelen = mean(edge, n);
+        }
+        if (n < all)
+            FitLatticeOnNodesOver(c, clear, kEnoughForLattice);
     }
 }
 
@@ -319,8 +341,8 @@ int FourColorDots(const TBitmap &Source, TBitmap &Overlay, int Ruling, int Chann
     SetProgress(Bar, 800);
     ReplaceDotClasses(Colour ? GroupDotsBySize3(AllDots, 500, 500, Ruling, Colour, Coverage)
                              : GroupDotsBySize2(AllDots, 100, 100, Ruling, false, Coverage));
-    if (underKey)
-        SizeFromDotsClearOfKey(DotClasses, underKey->Touched());
+    const std::vector<char> touched = underKey ? underKey->Touched() : std::vector<char>{};
+    SizeFromDotsClearOfKey(DotClasses, underKey ? &touched : nullptr);
     PaintEdgesWhenNoClass(Source, Overlay, ch, Edges);
     SetProgress(Bar, 880);
     SetProgress(Bar, ProgressMax(Bar));

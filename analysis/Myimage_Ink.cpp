@@ -47,6 +47,18 @@ inkmodel::DensityModel::DensityModel(const TInkGains &gains, int substrate, bool
     cg = CyanInGreen[CyanInkType][substrate];
     yg = YellowInGreen[substrate];
     mr = MagentaInRed[substrate];
+    // The crosstalk tables hold what one ink's density in another light
+    // gives in the square-law model, where a density enters squared: an ink
+    // whose density in green is r times its density in red shows r² of its
+    // red model density in green. The linear model takes the densities as
+    // they are, so the same inks show the square roots. Taken as they
+    // stand, the foil separation left most of cyan in magenta's image
+    // (process cyan's green density is 0.39 of its red, the table's 0.265)
+    // and the threshold took cyan's dots for light magenta: magenta of a
+    // 40/30/20/10 print on foil found no dots.
+    if (linear)
+        for (long double *k : {&mb, &cb, &cg, &yg, &mr})
+            *k = std::sqrt(*k);
 }
 
 const std::array<double, 281> DensityTable = {

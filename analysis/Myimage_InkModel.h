@@ -21,7 +21,8 @@ namespace inkmodel {
 struct DensityModel {
     long double raw[256];
     long double model[3][256];
-    // Crosstalk coefficients of the selected inks and substrate.
+    // Crosstalk coefficients of the selected inks and substrate (in the
+    // linear model the square roots of the tables' values).
     long double mb, cb, cg, yg, mr;
 
     DensityModel(const TInkGains &gains, int substrate, bool linear);

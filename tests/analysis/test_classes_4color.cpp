@@ -67,15 +67,15 @@ TEST(Classes4Color, ScreensFromTheLatticeFitOverItsNodes)
 
 // Black ink darkens every ink's separation, so a black dot that touches a
 // magenta dot makes one dot with it. With the key image the magenta class
-// takes its size from the members no black dot joins.
+// takes its size from the members no black dot joins, and its period and
+// angle too: a joined dot's centroid moves towards the black dot, by a shift
+// that turns from node to node as the screens' angles differ (process inks
+// read 31.7 % for 30 %: period 94.3 pixels for 96, angle 68.9 for 75).
 TEST(Classes4Color, MagentaSizeFromTheDotsNoBlackDotJoins)
 {
     SimSceneParams p;
     p.kind = SimSceneKind::CmykPrint;
     p.period = 96;
-    // The inks this was first shown on: with process inks magenta's class
-    // reads 31.7 % for 30 % (left open, as the dense-print table says).
-    p.processInks = false;
     const TBitmap print = testsupport::SceneBitmap(p);
     TBitmap key(print);
     double o1 = 0, o2 = 0, o3 = 0;
@@ -90,24 +90,25 @@ TEST(Classes4Color, MagentaSizeFromTheDotsNoBlackDotJoins)
     ResetAnalysis();
 }
 
-// Black dots of cyan's size that the key misses (black over magenta is not
-// neutral) join cyan's class, and the two screens' dots interleave: the mean
-// neighbour distance read cyan's period 62 pixels for 96, so 5 % read 12.2.
-// The lattice is the offset that member after member repeats.
+// Black dots of cyan's size that the key misses (on inks whose black over
+// magenta is not neutral the key lost most of them) join cyan's class, and
+// the two screens' dots interleave: the mean neighbour distance read cyan's
+// period 62 pixels for 96, so 5 % read 12.2. The lattice is the offset that
+// member after member repeats. Here the key misses the black dots over nine
+// tenths of the picture.
 TEST(Classes4Color, PeriodOfTheScreenThatMostMembersShare)
 {
     SimSceneParams p;
     p.kind = SimSceneKind::CmykPrint;
     p.period = 96;
-    // Black over magenta is not neutral on the kinder inks only: process
-    // inks leave too few black dots in cyan's class to show the fault.
-    p.processInks = false;
     const double cmyk[4] = {0.05, 0.70, 0.20, 0.05};
     std::copy(std::begin(cmyk), std::end(cmyk), p.cmyk);
     const TBitmap print = testsupport::SceneBitmap(p);
     TBitmap key(print);
     double o1 = 0, o2 = 0, o3 = 0;
     SeparateInkChannel(print, key, InkGains, 3, 0, false, o1, o2, o3);
+    for (int y = 0; y < key.Height(); ++y)
+        std::fill_n(key.ScanLine(y), 3 * (9 * key.Width() / 10), uint8_t{255});
     AnalyseInk(print, 2, &key, true);
     ASSERT_NE(DotClasses, nullptr);
     EXPECT_GT(DotClasses->Count, 200) << "no black dots in cyan's class: the test shows nothing";

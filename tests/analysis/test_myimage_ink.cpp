@@ -26,9 +26,12 @@ Inks InksOf(int b, int g, int r, bool linear, double gain = 1.0)
     i.db = model(b);
     i.dg = model(g);
     i.dr = model(r);
-    i.Y = (i.db - static_cast<long double>(0.642) * i.dg - static_cast<long double>(0.0088) * i.dr) * static_cast<long double>(5.343);
-    i.M = (i.dg - static_cast<long double>(0.265) * i.dr - static_cast<long double>(0.025) * i.db) * static_cast<long double>(1.19);
-    i.C = (i.dr - static_cast<long double>(0.027) * i.dg) * static_cast<long double>(2.027);
+    // The tables' crosstalk holds for squared densities: the linear model
+    // takes its square root.
+    auto k = [linear](double c) { return linear ? std::sqrt(static_cast<long double>(c)) : static_cast<long double>(c); };
+    i.Y = (i.db - k(0.642) * i.dg - k(0.0088) * i.dr) * static_cast<long double>(5.343);
+    i.M = (i.dg - k(0.265) * i.dr - k(0.025) * i.db) * static_cast<long double>(1.19);
+    i.C = (i.dr - k(0.027) * i.dg) * static_cast<long double>(2.027);
     return i;
 }
 long double T(long double x) { return x > 0 ? std::pow(10.0L, -x) : 1.0L; }

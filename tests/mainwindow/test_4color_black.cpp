@@ -38,18 +38,10 @@ protected:
         sim->Settings()->stage = &TheSampleStage();
         sim->Settings()->flapSource = [this] { return head.Flap(); };
         startOnLiveSimCamera(sim);
-        // The head's sample in the kinder inks these checks were made on:
-        // on process inks magenta of the foil print finds no dots and black
-        // reads 9.83 % or 9.84 % as the noise falls (left open; the README
-        // says so, and the dense-print table reads process inks).
         FrmMain->LaySample = [this](TPageKind kind, int type) {
             TPageSample s;
-            if (PageSample(PageNumberOf(kind), type, s)) {
+            if (PageSample(PageNumberOf(kind), type, s))
                 LaySample(s, TheSampleStage(), head);
-                SimSceneParams scene = TheSampleStage().Scene();
-                scene.processInks = false;
-                TheSampleStage().SetScene(scene);
-            }
         };
     }
     void TearDown() override

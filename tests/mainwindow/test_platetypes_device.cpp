@@ -51,15 +51,6 @@ protected:
             if (!PageSample(PageNumberOf(kind), type, s))
                 return;
             LaySample(s, TheSampleStage(), head);
-            // The foil print in the kinder inks: on process inks magenta of
-            // the head's 40/30/20/10 print on foil finds no dots beside cyan
-            // (left open; the README says so, and the dense-print table reads
-            // process inks on paper).
-            if (PageNumberOf(kind) == 3 && type == 2) {
-                SimSceneParams scene = TheSampleStage().Scene();
-                scene.processInks = false;
-                TheSampleStage().SetScene(scene);
-            }
         };
         FrmMain->Units = 1;
     }
