@@ -28,10 +28,6 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        setIni("MAIN", "LEFT", QStringLiteral("0"));
-        setIni("MAIN", "TOP", QStringLiteral("0"));
-        setIni("MAIN", "WIDTH", QStringLiteral("1075"));
-        setIni("MAIN", "HEIGHT", QStringLiteral("788"));
         createWindows();
         FrmMain->show();
         FrmMain->FormActivate();
