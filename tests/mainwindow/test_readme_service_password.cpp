@@ -3,9 +3,10 @@
 // says to put into the INI; with that line the calibration accepts the
 // password and shows the service view, with the controls the README names
 // for the side view.
-#include "CalibFixture.h"
+#include "MainWindowFixture.h"
 
 #include "CalibLogic.h"
+#include "Calibrate.h"
 #include "Controls.h"
 
 #include <QFile>
@@ -17,7 +18,22 @@
 
 namespace {
 
-class ReadmeServicePassword : public CalibFixture {};
+// The main window and its calibration window; no camera is needed to reach the view.
+class ReadmeServicePassword : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        start();
+        dialogs.clear();
+    }
+    void TearDown() override
+    {
+        delete CalibFrm;
+        CalibFrm = nullptr;
+        MainWindowFixture::TearDown();
+    }
+};
 
 TEST_F(ReadmeServicePassword, ItsCommandMakesADigestTheCalibrationAccepts)
 {
@@ -64,7 +80,11 @@ TEST_F(ReadmeServicePassword, ItsCommandMakesADigestTheCalibrationAccepts)
     setIni("KAVR3", "CALON", QStringLiteral("FRTRN"));
     dialogs.clear();
     dialogs.InputNext(word);
-    TCalibFrm &cf = openCalib();
+    CalibFrm = new TCalibFrm;
+    CalibFrm->SetLanguage();
+    FrmMain->MessMode = CALIBMODE;
+    CalibFrm->show();
+    TCalibFrm &cf = *CalibFrm;
     EXPECT_EQ(cf.fullv, level);
     EXPECT_FALSE(cf.LEDPowerGrp->isHidden());
     EXPECT_FALSE(cf.Analysebtn->isHidden());
