@@ -13,6 +13,7 @@
 #include "RS.h"
 #include "Runtime.h"
 #include "Settings.h"
+#include "WindowRules.h"
 #include "main.h"
 #include "mymath.h"
 
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
@@ -29,6 +31,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -190,19 +194,27 @@ void TFrmStatistics::StatPageControlChange()
 {
     QWidget *page = StatPageControl->currentWidget();
     const bool sample = page == DotMessPage, pc = page == PCPage, relief = page == ReliefMessPage;
-    Graphbtn->setVisible(sample);
-    Calcbtn->setVisible(!relief);
-    Deletebtn->setVisible(!relief);
-    Clearbtn->setVisible(!pc);
-    FileOpenbtn->setVisible(!relief);
+    std::vector<std::pair<QPushButton *, bool>> shown = {
+        {Graphbtn, sample},        {Calcbtn, !relief},        {Deletebtn, !relief},       {Clearbtn, !pc},
+        {FileOpenbtn, !relief},    {LoadRefCurve, sample},    {NewREFbtn, sample},        {REFSavebtn, sample},
+        {Printbtn, sample || relief}, {PDFbtn, sample || relief}, {SaveContinuebtn, pc}, {SaveCloseNewbtn, pc}};
     if (!relief)
-        Savebtn->setVisible(true);
-    for (QPushButton *b : {LoadRefCurve, NewREFbtn, REFSavebtn})
-        b->setVisible(sample);
-    for (QPushButton *b : {Printbtn, PDFbtn})
-        b->setVisible(sample || relief);
-    for (QPushButton *b : {SaveContinuebtn, SaveCloseNewbtn})
-        b->setVisible(pc);
+        shown.emplace_back(Savebtn, true);
+    // The buttons the page does without go before the others come: the
+    // button row never holds two pages' buttons at once, which would make
+    // the window wider than the screen, and it would stay so.
+    for (const auto &[b, on] : shown)
+        if (!on)
+            b->setVisible(false);
+    for (const auto &[b, on] : shown)
+        if (on)
+            b->setVisible(true);
+    // A window made wider before (by another page's row) goes back within the screen.
+    if (isVisible()) {
+        if (QLayout *l = layout())
+            l->activate();
+        plat::FitOnScreen(this);
+    }
     if (pc)
         PCGrid->setFocus();
 }

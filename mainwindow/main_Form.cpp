@@ -5,6 +5,8 @@
 #include "Analyseform.h"
 #include "Controls.h"
 #include "DialogControls.h"
+#include "ResultTexts.h"
+#include "ToolRowLayout.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,11 +32,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -65,6 +71,21 @@ QScrollArea *PageImage(QWidget *tab, const char *boxName, const char *imageName,
     box->setWidget(image);
     layout->addWidget(box);
     return box;
+}
+
+// The width at which a combo box draws a text of the given width whole:
+// the style's room for the text is that much narrower than the box.
+int ComboWidthFor(QComboBox *box, int textWidth)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.frame = box->hasFrame();
+    opt.editable = box->isEditable();
+    int w = textWidth + 40;
+    opt.rect = QRect(0, 0, w, box->sizeHint().height());
+    // The label is drawn 1 pixel inside the text field on either side.
+    const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width() - 2;
+    return w + std::max(0, textWidth - room);
 }
 
 QAction *Item(QMenu *menu, const char *name, const QString &text, const QKeySequence &key = {})
@@ -245,9 +266,8 @@ void TFrmMain::BuildHeader(QWidget *parent)
     v->addWidget(banner);
 
     auto *tools = Named(new QWidget(GradientPanel), "ToolPanel");
-    auto *h = new QHBoxLayout(tools);
+    auto *h = new TToolRowLayout(tools);
     h->setContentsMargins(2, 0, 2, 0);
-    h->setSpacing(2);
     Previewbtn = Button(tools, "Previewbtn", QStringLiteral("Preview F2"));
     Capturebtn = Button(tools, "Capturebtn", QStringLiteral("Capture F3"));
     Zerobtn = Button(tools, "Zerobtn", QStringLiteral("&Zero"));
@@ -255,9 +275,12 @@ void TFrmMain::BuildHeader(QWidget *parent)
     StainLevelBtn = Button(tools, "StainLevelBtn", QStringLiteral("Stain Level"));
     Alternativebtn = Button(tools, "Alternativebtn", QStringLiteral("Alternative F5"));
     AlternativeCBox = Named(new QComboBox(tools), "AlternativeCBox");
-    // Room for a whole entry ("12: 100.0%"): a class's number and its dot area.
-    AlternativeCBox->setMinimumContentsLength(10);
-    AlternativeCBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Room for a whole entry, measured with the box's font: the longest line
+    // a class gives (a two-digit class, 100 %, a three-digit ruling per cm or inch).
+    const QFontMetrics alt = AlternativeCBox->fontMetrics();
+    AlternativeCBox->setFixedWidth(ComboWidthFor(AlternativeCBox,
+                                                 std::max(alt.horizontalAdvance(AlternativeLine(88, 100.0, 888, 0)),
+                                                          alt.horizontalAdvance(AlternativeLine(88, 100.0, 888, 1)))));
     CalcManbtn = Button(tools, "CalcManbtn", QStringLiteral("&Select"));
     LineWidthbtn = Button(tools, "LineWidthbtn", QStringLiteral("&Line width"));
     CalcMultiLinebtn = Button(tools, "CalcMultiLinebtn", QStringLiteral("&Line width"));
@@ -292,17 +315,16 @@ void TFrmMain::BuildHeader(QWidget *parent)
              RemoveDotFMbtn, FMResultOK, LockScreenRulingImg, LcmEdit, Zoombtn, FileOpenBtn, Savebtn, Printbtn, PDFbtn,
              XMLbtn, InvBWBtn, Sharpbtn, CMYKbtn, ContrastCBX, TRHDRCbx, TransCheckBox})
         h->addWidget(w);
-    h->addStretch(1);
     // Buttons as wide as their captions, so the whole row fits the default
-    // window; it scrolls rather than widening a narrower one.
+    // window; in a narrower one (or with expert mode's controls) what does
+    // not fit goes on in a second row rather than out of sight.
     tools->setStyleSheet(QStringLiteral("QPushButton { padding: 1px 1px; }"));
-    h->setSpacing(1);
     auto *toolBox = Named(new QScrollArea(GradientPanel), "ToolScrollBox");
     toolBox->setWidget(tools);
     toolBox->setWidgetResizable(true);
     toolBox->setFrameShape(QFrame::NoFrame);
     toolBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    toolBox->setFixedHeight(tools->sizeHint().height() + 14);
+    toolBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->addWidget(toolBox);
 
     // Shown by the page switch, the screening type or the plate type.
@@ -310,6 +332,7 @@ void TFrmMain::BuildHeader(QWidget *parent)
                                                        UnderCutbtn, AddAlternativebtn, RemoveDotFMbtn, FMResultOK,
                                                        LcmEdit, InvBWBtn, Sharpbtn, CMYKbtn, TransCheckBox})
         w->hide();
+    FollowToolRowHeight(toolBox);
 }
 
 void TFrmMain::BuildLeftPanels(QWidget *parent)

@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,8 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -172,8 +175,15 @@ void TFrmMain::FormCreate()
     QuerSchnImg->setFixedSize(200, 200);
     HoleGrid->SetColWidths(0, 50);
     HoleGrid->SetColWidths(1, 70);
-    HolesumGrid->SetColWidths(1, 50);
-    HolesumGrid->SetColWidths(2, 70);
+    // The sums show whole, measured with the table's font: "SUM"/"AVG", then
+    // up to 30 diameters and 30 areas added up (99999.9 µm, 99999999.9 µm²).
+    {
+        const QFontMetrics fm(HolesumGrid->font());
+        const auto room = [&fm](const char *widest) { return fm.horizontalAdvance(QString::fromLatin1(widest)) + 12; };
+        HolesumGrid->SetColWidths(0, std::max(room("SUM"), room("AVG")));
+        HolesumGrid->SetColWidths(1, room("88888.8"));
+        HolesumGrid->SetColWidths(2, room("88888888.8"));
+    }
     HoleCounter = 0;
     HoleSum[0] = HoleSum[1] = 0;
     ClearUnderCut();

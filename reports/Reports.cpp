@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -551,7 +553,18 @@ void TFrmReports::FollowClock()
 void TFrmReports::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    if (!inFront_) {
+        inFront_.emplace();
+        raise();
+        activateWindow();
+    }
     FormActivate();
+}
+
+void TFrmReports::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    inFront_.reset();
 }
 
 bool TFrmReports::event(QEvent *e)

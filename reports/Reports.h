@@ -15,6 +15,7 @@
 #include "Reports_Material.h"
 #include "Reports_Standards.h"
 #include "Runtime.h"
+#include "WindowRules.h"
 
 #include <QDate>
 #include <QWidget>
@@ -22,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -287,10 +289,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     bool event(QEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // While the window is shown, the stay-on-top windows (statistics) stand
+    // back, so the report window the operator opened is in front of them.
+    std::optional<plat::ModalScope> inFront_;
     void BuildHeader();
     void BuildLaserPage();
     void BuildPlatePage();
