@@ -8,12 +8,15 @@
 #include "Calibrate.h"
 #include "ServiceWords.h"
 #include "SimCamera.h"
+#include "VCap.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CalibFixture : public MainWindowFixture {
 public:
@@ -35,9 +38,14 @@ public:
 protected:
     std::shared_ptr<SimCameraProvider> sim = std::make_shared<SimCameraProvider>();
     bool feed = true; // frames while the program waits
+    // The camera sources in force before the test, given back after it.
+    std::vector<std::shared_ptr<plat::CameraProvider>> savedProviders;
+    bool providersWereSet = false;
 
     void SetUp() override
     {
+        providersWereSet = plat::CameraProvidersSet();
+        savedProviders = plat::CameraProviders();
         testsupport::UseSimCamera(sim, head, true);
         MainWindowFixture::SetUp();
         setIni("KAVR3", "NOACROBAT", QStringLiteral("1"));
@@ -55,7 +63,10 @@ protected:
         delete CalibFrm;
         CalibFrm = nullptr;
         MainWindowFixture::TearDown();
-        plat::SetCameraProviders({});
+        if (providersWereSet)
+            plat::SetCameraProviders(savedProviders);
+        else
+            InstallCameraProviders(true);
     }
     SimCamera *cam() const { return sim->ActiveCamera(); }
     void scene(SimSceneKind kind)
