@@ -357,12 +357,14 @@ void TFrmMain::Analyse4ColorPrint()
     // A picture under one ink's channel is lit by that ink's LED; where it
     // still shows every light (each channel bright on paper), the key tells
     // black ink there too (a black-only print read 30 % of each colour).
+    // Paper shows through a dense print in few places: one pixel in a
+    // thousand (95/90/85/60 showed blue that bright on 0.6 % of its pixels).
     const auto showsEveryLight = [&levels] {
         for (const auto &channel : levels.counts) {
             int64_t bright = 0;
             for (int b = 128; b < 256; ++b)
                 bright += channel[b];
-            if (100 * bright < levels.pixels)
+            if (1000 * bright < levels.pixels)
                 return false;
         }
         return levels.pixels > 0;

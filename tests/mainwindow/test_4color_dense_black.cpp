@@ -142,10 +142,11 @@ TEST_F(FourColorDenseBlack, MagentaOnFiftyFortyThirtyTwenty)
 }
 
 // Yellow over dense cyan and magenta, read against the background its dots
-// lie on, is a number within 2 points where the picture tells it (it showed
-// "--.-%"; before that 27.92 % for 45 %), and black follows from it on
-// 70/60/45/20 (it showed "--.-%"). 85/80/70/40 at 150 px is left out: its
-// yellow holes fill with black dots and it says so.
+// lie on, is a number within 2 points where the picture tells it, under
+// "4C" and under "Y" (it showed "--.-%"; before that 27.92 % for 45 %), and
+// black follows from it on 70/60/45/20 under "4C" (it showed "--.-%").
+// 85/80/70/40 at 150 px is left out: its yellow holes fill with black dots
+// and it says so.
 TEST_F(FourColorDenseBlack, YellowOverDenseCyanAndMagentaIsANumber)
 {
     const struct {
@@ -157,14 +158,15 @@ TEST_F(FourColorDenseBlack, YellowOverDenseCyanAndMagentaIsANumber)
         {{{0.85, 0.80, 0.70, 0.40}}, 100, false}, {{{0.95, 0.90, 0.85, 0.60}}, 100, false},
         {{{0.95, 0.90, 0.85, 0.60}}, 150, false},
     };
-    for (const auto &t : cases) {
-        SCOPED_TRACE(Name(t.print, t.period));
-        ASSERT_NO_FATAL_FAILURE(measure(t.print.cmyk, t.period, C4, false));
-        for (int ink = 2; ink <= (t.black ? 3 : 2); ++ink) {
-            SCOPED_TRACE(label(ink)->objectName().toStdString() + " " + label(ink)->text().toStdString());
-            EXPECT_NEAR(Percent(label(ink)->text()), 100 * t.print.cmyk[ink], 2.0);
+    for (const auto &t : cases)
+        for (const int channel : {C4, 2}) {
+            SCOPED_TRACE(Name(t.print, t.period) + " channel " + std::to_string(channel));
+            ASSERT_NO_FATAL_FAILURE(measure(t.print.cmyk, t.period, channel, false));
+            for (int ink = 2; ink <= (t.black && channel == C4 ? 3 : 2); ++ink) {
+                SCOPED_TRACE(label(ink)->objectName().toStdString() + " " + label(ink)->text().toStdString());
+                EXPECT_NEAR(Percent(label(ink)->text()), 100 * t.print.cmyk[ink], 2.0);
+            }
         }
-    }
 }
 
 } // namespace
