@@ -208,19 +208,25 @@ bool YellowOnPaper(const TBitmap &Source, const TInkBackgrounds &Backgrounds, co
     }
     TBitmap *const dest[4] = {&separated, nullptr, nullptr, nullptr};
     SeparateInkChannels(ramp, dest, Gains, Substrate, Linear);
-    uint8_t onPaper[256];
-    for (int v = 0; v < 256; ++v)
-        onPaper[v] = separated.ScanLine(0)[3 * v];
+    // One table per background: its blue byte to the byte written.
+    uint8_t table[4][256];
+    for (int k = 0; k < 4; ++k)
+        for (int v = 0; v < 256; ++v)
+            table[k][v] = separated.ScanLine(0)[3 * std::min(std::lround(v * scale[k]), 255L)];
+    // A pixel is cyan below the red level and magenta below the green
+    // level of its own background (none where that split was not found).
+    const int cyanLevel = int(std::ceil(Backgrounds.CyanLevel));
+    int magentaLevel[2];
+    for (int c = 0; c < 2; ++c)
+        magentaLevel[c] = Backgrounds.Magenta[c] ? int(std::ceil(Backgrounds.MagentaLevel[c])) : 0;
     const int w = std::min(Source.Width(), Dest.Width()), h = std::min(Source.Height(), Dest.Height());
-    const double cyanLevel = Backgrounds.CyanLevel;
     for (int y = 0; y < h; ++y) {
         const uint8_t *s = Source.ScanLine(y);
         uint8_t *d = Dest.ScanLine(y);
         for (int x = 0; x < w; ++x, s += 3, d += 3) {
             const int c = s[2] < cyanLevel;
-            const int m = Backgrounds.Magenta[c] && s[1] < Backgrounds.MagentaLevel[c];
-            const long v = std::lround(s[0] * scale[c + 2 * m]);
-            d[0] = onPaper[std::min(v, 255L)];
+            const int m = s[1] < magentaLevel[c];
+            d[0] = table[c + 2 * m][s[0]];
             d[1] = d[2] = 255;
         }
     }
