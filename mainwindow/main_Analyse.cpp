@@ -370,10 +370,11 @@ void TFrmMain::Analyse4ColorPrint()
         return levels.pixels > 0;
     };
     const bool keyFindsBlack = !linear && (LitInAllColours(iBild) || showsEveryLight());
-    // Under one coloured ink's channel the other coloured inks' dots are
-    // found too, for the print's ruling only (nothing of them is shown).
+    // Under one ink's channel the other coloured inks' dots are found too
+    // (nothing of them is shown): for the print's ruling, and under "K" for
+    // black's correction.
     const auto reference = [&](int i) {
-        return c <= 2 && i <= 2 && i != c && keyFindsBlack && LockScreenRuling == 0;
+        return c <= 3 && i <= 2 && i != c && keyFindsBlack && LockScreenRuling == 0;
     };
     // Black ink shows in every ink's separation: the key image, grown by two
     // pixels in its filtering, tells which dots of a coloured ink a black
@@ -383,7 +384,9 @@ void TFrmMain::Analyse4ColorPrint()
     // All separations come in one pass; every pixel of the images is written
     // before it is read, so only their size matters.
     // Only the dot search reads the key (the area coverage does not).
-    const bool withKey = (analysed(0) || analysed(1) || analysed(2)) && LockScreenRuling < 2;
+    const bool withKey =
+        (analysed(0) || analysed(1) || analysed(2) || reference(0) || reference(1) || reference(2)) &&
+        LockScreenRuling < 2;
     TBitmap *separated[4] = {};
     for (int i = 0; i <= 2; ++i)
         if (analysed(i) || reference(i))
@@ -488,7 +491,13 @@ void TFrmMain::Analyse4ColorPrint()
                              : Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar,
                                                  fuzzybx->isChecked(), nullptr, keyFindsBlack, edges);
             if (onlyRuling) {
-                classes[i].period = DotClasses ? DotClasses->distance : 0;
+                if (DotClasses && DotClasses->distance > 0) {
+                    InkClass &k = classes[i];
+                    k.period = DotClasses->distance;
+                    GetAltProzent(DotClasses, k.period, k.narea);
+                    k.black = DotClasses->isBlack;
+                    k.positive = printPos;
+                }
                 continue;
             }
             // The share of the print black's dots were found in.
@@ -628,9 +637,36 @@ void TFrmMain::Analyse4ColorPrint()
     // tolerance moves it too far on a dense print), or a coloured ink is
     // not read, the field says so. (70/60/45/20 read black 36.5 %; with
     // yellow not read, 85/80/70/40 read 72.7 % with no notice.) Under "K"
-    // alone the coloured inks come from where they are seen in the same
-    // picture, an estimate (cyan's holds black's too): black keeps its
-    // reading where that agrees, else says so (70/60/45/20 read 34.79 %).
+    // alone the coloured inks whose dots were found for it give black's
+    // correction as under "4C" (at the print's ruling, yellow checked against
+    // where it is seen). Without them (a picture that does not show every
+    // light) they come from where they are seen in the same picture, an
+    // estimate (cyan's holds black's too): black keeps its reading where that
+    // agrees, else says so (70/60/45/20 read 34.79 %).
+    const bool fromDots = c == 3 && reference(0) && reference(1) && reference(2);
+    double dotInks[3] = {};
+    bool dotYellowHidden = false;
+    if (fromDots) {
+        double periods[4];
+        for (int i = 0; i < 4; ++i)
+            periods[i] = classes[i].period;
+        const double ruling = PrintRuling(periods);
+        for (int i = 0; i < 3; ++i) {
+            const InkClass &k = classes[i];
+            if (!(k.period > 0))
+                continue; // no dots found: no ink
+            const double d = ruling > 0 && std::fabs(k.period - ruling) > 0.01 * ruling ? ruling : k.period;
+            double a = std::max(k.narea, 0.01) * 100 / (d * d);
+            if (k.black)
+                a = 100 - a;
+            dotInks[i] = (k.positive ? 100 - a : a) / 100;
+        }
+        if (seen[0].Read) {
+            const double read = 100 * dotInks[2];
+            dotYellowHidden = YellowHidden(classes[2].period > 0 ? &read : nullptr, 100 * seen[0].Share, dotInks[0],
+                                           dotInks[1], yellowOnPaper ? 0 : seen[0].Background);
+        }
+    }
     if (blackDark >= 0 && c != 7 && printPos && (c >= 5 || c == 3) &&
         !BlackRes->text().startsWith(QLatin1Char('-'))) {
         constexpr double Tolerance = 0.02;
@@ -638,6 +674,11 @@ void TFrmMain::Analyse4ColorPrint()
         const double black = percentOf(BlackRes, known) / 100;
         double inks[3] = {};
         for (int i = 0; i < 3 && known; ++i) {
+            if (fromDots) {
+                inks[i] = dotInks[i];
+                known = !(i == 2 && dotYellowHidden);
+                continue;
+            }
             if (c == 3) {
                 // An ink not seen is taken for none: black is then the whole dark share.
                 const TInkShare &s = seen[size_t(inkOf(i))];
@@ -654,7 +695,7 @@ void TFrmMain::Analyse4ColorPrint()
         const TBlackUnderOverprint k =
             known ? BlackUnderOverprint(blackDark, inks[0], inks[1], inks[2], Tolerance) : TBlackUnderOverprint{0, 1};
         if (!known || std::fabs(black - k.Black) > Tolerance) {
-            if (known && k.Uncertainty <= Tolerance && c != 3) {
+            if (known && k.Uncertainty <= Tolerance && (c != 3 || fromDots)) {
                 BlackRes->setText(plat::FormatFixed(100 * k.Black, 3, decimals) + QLatin1Char('%'));
             } else {
                 BlackRes->setText(QStringLiteral("--.-%"));

@@ -169,4 +169,19 @@ TEST_F(FourColorDenseBlack, YellowOverDenseCyanAndMagentaIsANumber)
         }
 }
 
+// Under "K" alone the coloured inks' dots are found as well and black is
+// corrected from them as under "4C" (it showed "--.-%": the estimates of the
+// coloured inks from where they are seen did not agree with it).
+TEST_F(FourColorDenseBlack, BlackUnderKAloneFollowsFromTheColouredInksDots)
+{
+    const Print cases[] = {{{0.70, 0.60, 0.45, 0.20}}, {{0.40, 0.30, 0.20, 0.00}}};
+    for (const double period : rulings)
+        for (const Print &p : cases) {
+            SCOPED_TRACE(Name(p, period) + " " + label(3)->text().toStdString());
+            ASSERT_NO_FATAL_FAILURE(measure(p.cmyk, period, 3, false));
+            EXPECT_FALSE(label(3)->text().contains(QLatin1Char('-')));
+            EXPECT_NEAR(Percent(label(3)->text()), 100 * p.cmyk[3], 2.0);
+        }
+}
+
 } // namespace
