@@ -1,4 +1,5 @@
 #include "Myimage_Overprint.h"
+#include "Myimage_Ink.h"
 #include "Myimage_Pixels.h"
 
 #include <algorithm>
@@ -97,9 +98,12 @@ TLightSplit SplitLight(const int64_t (&hist)[256])
 
 } // namespace
 
-std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source)
+std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source, TInkBackgrounds *Backgrounds)
 {
     std::array<TInkShare, 3> r{};
+    TInkBackgrounds none;
+    TInkBackgrounds &bg = Backgrounds ? *Backgrounds : none;
+    bg = TInkBackgrounds{};
     // Every second pixel of every second row: shares of a picture's
     // hundreds of thousands of pixels, at a quarter of the passes' cost.
     constexpr int Step = 2;
@@ -117,12 +121,20 @@ std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source)
     const TLightSplit cyan = SplitLight(red);
     if (!cyan.Found)
         return r;
+    bg.CyanLevel = cyan.Level;
+    bg.Red = cyan.LightMean;
     // Magenta in green light, apart from cyan's (the other inks that lie
     // under it); then yellow in blue light on paper, on cyan and on magenta
     // (and on both, for how dark that background is).
     int64_t green[2][256] = {};
     forEach([&](const uint8_t *s) { ++green[s[2] < cyan.Level][s[1]]; });
     const TLightSplit magenta[2] = {SplitLight(green[0]), SplitLight(green[1])};
+    for (int k = 0; k < 2; ++k)
+        if (magenta[k].Found) {
+            bg.Magenta[k] = true;
+            bg.MagentaLevel[k] = magenta[k].Level;
+            bg.Green[k] = magenta[k].LightMean;
+        }
     int64_t blue[4][256] = {};
     forEach([&](const uint8_t *s) {
         const int c = s[2] < cyan.Level;
@@ -145,11 +157,108 @@ std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source)
     take(r[0], yellow, 3);
     // How dark cyan and magenta together are in blue light, over paper.
     const TLightSplit both = SplitLight(blue[3]);
-    if (yellow[0].Found && both.Found)
+    for (int k = 0; k < 4; ++k)
+        if (const TLightSplit &b = k < 3 ? yellow[k] : both; b.Found)
+            bg.Blue[k] = b.LightMean;
+    // Paper's blue light, where paper shows too little of it, is cyan's
+    // times magenta's over both's (inks multiply the light).
+    if (both.Found && yellow[0].Found)
         r[0].Background = ByteDensity(both.LightMean) - ByteDensity(yellow[0].LightMean);
+    else if (both.Found && yellow[1].Found && yellow[2].Found)
+        r[0].Background = ByteDensity(both.LightMean) -
+                          ByteDensity(yellow[1].LightMean * yellow[2].LightMean / both.LightMean);
     take(r[1], &magenta[0], 1);
     take(r[2], &cyan, 1);
     return r;
+}
+
+bool YellowOnPaper(const TBitmap &Source, const TInkBackgrounds &Backgrounds, const std::array<double, 3> &Gains,
+                   int Substrate, bool Linear, TBitmap &Dest)
+{
+    if (Backgrounds.Red < 1 || Backgrounds.Green[0] < 1)
+        return false;
+    // Inks multiply the light: paper's light times both's is cyan's times
+    // magenta's, which gives one of the four where it was not found.
+    double blue[4];
+    std::copy(std::begin(Backgrounds.Blue), std::end(Backgrounds.Blue), blue);
+    int missing = 0, at = 0;
+    for (int k = 0; k < 4; ++k)
+        if (blue[k] < 1) {
+            ++missing;
+            at = k;
+        }
+    if (missing > 1)
+        return false;
+    if (missing == 1)
+        blue[at] = at == 0 || at == 3 ? blue[1] * blue[2] / blue[3 - at] : blue[0] * blue[3] / blue[3 - at];
+    double scale[4];
+    for (int k = 0; k < 4; ++k) {
+        if (!(blue[k] >= 1))
+            return false;
+        scale[k] = blue[0] / blue[k];
+    }
+    // What the separation writes for each blue light of yellow over paper.
+    TBitmap ramp(256, 1), separated(256, 1);
+    uint8_t *rp = ramp.ScanLine(0);
+    const auto byte = [](double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); };
+    for (int v = 0; v < 256; ++v) {
+        rp[3 * v] = uint8_t(v);
+        rp[3 * v + 1] = byte(Backgrounds.Green[0]);
+        rp[3 * v + 2] = byte(Backgrounds.Red);
+    }
+    TBitmap *const dest[4] = {&separated, nullptr, nullptr, nullptr};
+    SeparateInkChannels(ramp, dest, Gains, Substrate, Linear);
+    // One table per background: its blue byte to the byte written.
+    uint8_t table[4][256];
+    for (int k = 0; k < 4; ++k)
+        for (int v = 0; v < 256; ++v)
+            table[k][v] = separated.ScanLine(0)[3 * std::min(std::lround(v * scale[k]), 255L)];
+    // A pixel is cyan below the red level and magenta below the green
+    // level of its own background (none where that split was not found).
+    const int cyanLevel = int(std::ceil(Backgrounds.CyanLevel));
+    int magentaLevel[2];
+    for (int c = 0; c < 2; ++c)
+        magentaLevel[c] = Backgrounds.Magenta[c] ? int(std::ceil(Backgrounds.MagentaLevel[c])) : 0;
+    const int w = std::min(Source.Width(), Dest.Width()), h = std::min(Source.Height(), Dest.Height());
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *s = Source.ScanLine(y);
+        uint8_t *d = Dest.ScanLine(y);
+        for (int x = 0; x < w; ++x, s += 3, d += 3) {
+            const int c = s[2] < cyanLevel;
+            const int m = s[1] < magentaLevel[c];
+            d[0] = table[c + 2 * m][s[0]];
+            d[1] = d[2] = 255;
+        }
+    }
+    return true;
+}
+
+double PrintRuling(const double (&Periods)[4])
+{
+    constexpr double Agree = 0.01;
+    const auto near = [&](double a, double b) { return a > 0 && b > 0 && std::fabs(a - b) <= Agree * b; };
+    double ruling = 0;
+    int most = 1;
+    for (const double p : Periods) {
+        int n = 0;
+        double sum = 0;
+        for (const double q : Periods)
+            if (near(q, p)) {
+                ++n;
+                sum += q;
+            }
+        if (n > most) {
+            most = n;
+            ruling = sum / n;
+        }
+    }
+    return ruling;
+}
+
+bool DenseUnderYellow(double Cyan, double Magenta, double Background)
+{
+    constexpr double MostHidden = 0.24, DenseBackground = 0.45;
+    return Background >= DenseBackground && Cyan * Magenta > MostHidden;
 }
 
 TInksBesideBlack InksBesideBlack(const double (&Dark)[3], double BlackDark, double YellowSeen, double Tolerance)
@@ -172,8 +281,9 @@ TInksBesideBlack InksBesideBlack(const double (&Dark)[3], double BlackDark, doub
 
 bool YellowHidden(const double *Read, double Seen, double Cyan, double Magenta, double Background)
 {
-    constexpr double SeenTolerance = 5, MostHidden = 0.24, DenseBackground = 0.45;
-    if (Background >= DenseBackground && Cyan * Magenta > MostHidden)
+    constexpr double SeenTolerance = 5;
+    if (DenseUnderYellow(Cyan, Magenta, Background))
         return true;
     return Read ? std::fabs(*Read - Seen) > SeenTolerance : Seen > SeenTolerance;
 }
+

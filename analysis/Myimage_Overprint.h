@@ -47,7 +47,42 @@ struct TInkShare {
     double Background = 0;
 };
 constexpr int64_t MinPixelsSeen = 2000;
-std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source);
+// The lights of the backgrounds the coloured inks lie on, from the same
+// splits: red light parts cyan (and black) from the rest at CyanLevel, green
+// light magenta from paper and from cyan at MagentaLevel[0] and [1]; the
+// lighter part of each split is the background's own light: Red paper's,
+// Green[0] paper's and Green[1] cyan's, Blue[] that of paper, cyan, magenta
+// and both (0 where not found).
+struct TInkBackgrounds {
+    double CyanLevel = 0, Red = 0;
+    bool Magenta[2] = {};
+    double MagentaLevel[2] = {};
+    double Green[2] = {};
+    double Blue[4] = {};
+};
+std::array<TInkShare, 3> InkSharesWhereSeen(const TBitmap &Source, TInkBackgrounds *Backgrounds = nullptr);
+// Yellow's separation read against the background each pixel lies on:
+// its blue light divided by its background's (paper, cyan, magenta or both;
+// the densities of inks add), so that a yellow dot reads as on paper
+// wherever it lies. Over cyan and magenta together its dots vanish from the
+// separation, whose crosstalk correction cannot take them apart there (the
+// other lights are too dark), and a 45 % yellow read 27.9 %. Dest gets what
+// the separation writes for a pixel of that blue light on paper. False,
+// Dest untouched, where more than one background's light is not known.
+bool YellowOnPaper(const TBitmap &Source, const TInkBackgrounds &Backgrounds, const std::array<double, 3> &Gains,
+                   int Substrate, bool Linear, TBitmap &Dest);
+// Whether cyan and magenta (fractions) together lie under so much of
+// yellow, and are so dense in blue light (Background, over paper), that its
+// separation loses a share of its dots (a quarter of them and more).
+bool DenseUnderYellow(double Cyan, double Magenta, double Background);
+// The screen period the inks of one print share (the screens differ in angle
+// only), from the periods of their classes (0 where an ink has none): the
+// mean of the most periods that lie within 1 % of one of them, at least two;
+// else 0. A
+// class whose dots all join another ink's (magenta's with black's on
+// 50/40/30/20) can fit its lattice short of the screen's (97.6 px for
+// 100 px: 42.7 % for 40 %).
+double PrintRuling(const double (&Periods)[4]);
 // With FM screening each coloured ink is its separation's dark share, which
 // holds black ink too (dark in every separation): Dark[i] (0 cyan, 1
 // magenta, 2 yellow) is x + k - x k, and black's dark share BlackDark is

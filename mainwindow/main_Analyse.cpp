@@ -349,6 +349,33 @@ void TFrmMain::Analyse4ColorPrint()
     // The channels analysed, from black (3) down to cyan (0).
     const auto analysed = [c](int i) { return (i == c || c >= 4) && !(c == 4 && i == 3); };
     const auto inkOf = [](int i) { return i == 3 ? 3 : 2 - i; };
+    // The levels give each ink's density offset and the density sum of the
+    // three channels, which a separation returns.
+    const TInkLevels levels = InkLevelsOf(iBild);
+    // The linear model's key is the darkest ink at every pixel, whatever its
+    // colour: only the other models' neutral test tells black ink apart.
+    // A picture under one ink's channel is lit by that ink's LED; where it
+    // still shows every light (each channel bright on paper), the key tells
+    // black ink there too (a black-only print read 30 % of each colour).
+    // Paper shows through a dense print in few places: one pixel in a
+    // thousand (95/90/85/60 showed blue that bright on 0.6 % of its pixels).
+    const auto showsEveryLight = [&levels] {
+        for (const auto &channel : levels.counts) {
+            int64_t bright = 0;
+            for (int b = 128; b < 256; ++b)
+                bright += channel[b];
+            if (1000 * bright < levels.pixels)
+                return false;
+        }
+        return levels.pixels > 0;
+    };
+    const bool keyFindsBlack = !linear && (LitInAllColours(iBild) || showsEveryLight());
+    // Under one ink's channel the other coloured inks' dots are found too
+    // (nothing of them is shown): for the print's ruling, and under "K" for
+    // black's correction.
+    const auto reference = [&](int i) {
+        return c <= 3 && i <= 2 && i != c && keyFindsBlack && LockScreenRuling == 0;
+    };
     // Black ink shows in every ink's separation: the key image, grown by two
     // pixels in its filtering, tells which dots of a coloured ink a black
     // dot joins. Black's own dots are read from the key before it grows: on
@@ -357,10 +384,12 @@ void TFrmMain::Analyse4ColorPrint()
     // All separations come in one pass; every pixel of the images is written
     // before it is read, so only their size matters.
     // Only the dot search reads the key (the area coverage does not).
-    const bool withKey = (analysed(0) || analysed(1) || analysed(2)) && LockScreenRuling < 2;
+    const bool withKey =
+        (analysed(0) || analysed(1) || analysed(2) || reference(0) || reference(1) || reference(2)) &&
+        LockScreenRuling < 2;
     TBitmap *separated[4] = {};
     for (int i = 0; i <= 2; ++i)
-        if (analysed(i))
+        if (analysed(i) || reference(i))
             separated[inkOf(i)] = &ColorSeparated[inkOf(i)];
     if (withKey)
         separated[3] = &ColorSeparated[3];
@@ -377,37 +406,31 @@ void TFrmMain::Analyse4ColorPrint()
         if (b)
             b->SetSize(iBild.Width(), iBild.Height());
     TBitmap &work = ColorWork;
-    // The levels give each ink's density offset and the density sum of the
-    // three channels, which a separation returns.
-    const TInkLevels levels = InkLevelsOf(iBild);
     SeparateInkChannels(iBild, separated, InkGains, substrate, linear, black);
     // The key's black pixels, for the coloured inks.
     std::optional<TKeyDark> key;
     if (withKey)
         key.emplace(ColorSeparated[3]);
-    // The linear model's key is the darkest ink at every pixel, whatever its
-    // colour: only the other models' neutral test tells black ink apart.
-    // A picture under one ink's channel is lit by that ink's LED; where it
-    // still shows every light (each channel bright on paper), the key tells
-    // black ink there too (a black-only print read 30 % of each colour).
-    const auto showsEveryLight = [&levels] {
-        for (const auto &channel : levels.counts) {
-            int64_t bright = 0;
-            for (int b = 128; b < 256; ++b)
-                bright += channel[b];
-            if (100 * bright < levels.pixels)
-                return false;
-        }
-        return levels.pixels > 0;
-    };
-    const bool keyFindsBlack = !linear && (LitInAllColours(iBild) || showsEveryLight());
     const double density = InkChannelDensity(levels, InkGains, 3, substrate);
     // Each coloured ink where its dots can be seen in the picture's three
     // lights, apart from the dense overprint that hides them (none in a
     // picture lit in one colour).
     std::array<TInkShare, 3> seen{};
-    if (!linear && (analysed(2) || c == 3))
-        seen = InkSharesWhereSeen(iBild);
+    TInkBackgrounds backgrounds;
+    if (!linear && (analysed(1) || analysed(2) || c == 3))
+        seen = InkSharesWhereSeen(iBild, &backgrounds);
+    // Where cyan and magenta together are dense in blue light, yellow's dots
+    // over them vanish from its separation: there it is read against the
+    // background each pixel lies on (the picture shows every light).
+    bool yellowOnPaper = false;
+    if (keyFindsBlack && separated[0] && seen[0].Read && seen[1].Read && seen[2].Read &&
+        DenseUnderYellow(seen[2].Share, seen[1].Share, seen[0].Background))
+        yellowOnPaper = YellowOnPaper(iBild, backgrounds, InkGains, substrate, linear, *separated[0]);
+    // Each ink's class as its field shows it, for the print's ruling.
+    struct InkClass {
+        double period = 0, narea = 0;
+        bool black = false, positive = false;
+    } classes[4];
     // The coloured inks whose field shows no number although the picture
     // holds them: their dots lie hidden under the other inks' overprint.
     bool hidden[3] = {};
@@ -421,8 +444,17 @@ void TFrmMain::Analyse4ColorPrint()
             last = i;
             break;
         }
-    for (int i = 3; i >= 0; --i) {
-        if (!analysed(i))
+    // The other inks' dots first, for the ruling: the ink shown comes last.
+    std::vector<int> order;
+    for (int i = 2; i >= 0; --i)
+        if (reference(i))
+            order.push_back(i);
+    for (int i = 3; i >= 0; --i)
+        if (analysed(i))
+            order.push_back(i);
+    for (const int i : order) {
+        const bool onlyRuling = reference(i);
+        if (onlyRuling && !notRead(i).isEmpty())
             continue;
         if (const QString why = notRead(i); !why.isEmpty()) {
             labels[i]->setText(QStringLiteral("--.-%"));
@@ -458,9 +490,28 @@ void TFrmMain::Analyse4ColorPrint()
                                                  fuzzybx->isChecked(), *key, keyFindsBlack, edges)
                              : Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar,
                                                  fuzzybx->isChecked(), nullptr, keyFindsBlack, edges);
+            if (onlyRuling) {
+                if (DotClasses && DotClasses->distance > 0) {
+                    InkClass &k = classes[i];
+                    k.period = DotClasses->distance;
+                    GetAltProzent(DotClasses, k.period, k.narea);
+                    k.black = DotClasses->isBlack;
+                    k.positive = printPos;
+                }
+                continue;
+            }
             // The share of the print black's dots were found in.
             if (i == 3)
                 blackDark = ShareBelow(work, ChannelByte(3), GThreshold);
+            // Under its own channel an ink's class is read at the ruling the
+            // other inks agree on, where its lattice is off it.
+            if (c <= 2 && DotClasses && DotClasses->distance > 0) {
+                double periods[4] = {classes[0].period, classes[1].period, classes[2].period, 0};
+                periods[i] = DotClasses->distance;
+                if (const double ruling = PrintRuling(periods);
+                    ruling > 0 && std::fabs(DotClasses->distance - ruling) > 0.01 * ruling)
+                    DotClasses->distance = ruling;
+            }
             CurrentClass = DotClasses;
             for (PSortedDotList k = DotClasses; k; k = k->next) {
                 k->isPos = c == 7 ? !printPos : printPos;
@@ -479,6 +530,13 @@ void TFrmMain::Analyse4ColorPrint()
                 DrawImg(rBild, 3);
             }
             SetAltResult(CurrentClass);
+            if (CurrentClass && CurrentClass->distance > 0 && LockScreenRuling == 0) {
+                InkClass &k = classes[i];
+                k.period = CurrentClass->distance;
+                GetAltProzent(CurrentClass, k.period, k.narea);
+                k.black = CurrentClass->isBlack;
+                k.positive = CurrentClass->isPos;
+            }
         } else {
             TBitmap marked;
             double a = 0;
@@ -512,6 +570,27 @@ void TFrmMain::Analyse4ColorPrint()
         labels[i]->setText(QStringLiteral("--.-%"));
         SetStatusNotice(InkHiddenText(i));
     };
+    // The inks of a print share one screen ruling. A class whose dots all
+    // join another ink's can fit its lattice off it (magenta's, each dot
+    // joined with a black one: 97.6 px for 100 px, 42.7 % for 40 %): where
+    // the other inks agree on the ruling, its dots are read at that one.
+    if (c >= 4) {
+        double periods[4];
+        for (int i = 0; i < 4; ++i)
+            periods[i] = classes[i].period;
+        if (const double ruling = PrintRuling(periods); ruling > 0)
+            for (int i = 0; i < 3; ++i) {
+                const InkClass &k = classes[i];
+                bool shown = false;
+                percentOf(labels[i], shown);
+                if (!shown || !(k.period > 0) || std::fabs(k.period - ruling) <= 0.01 * ruling)
+                    continue;
+                double a = std::max(k.narea, 0.01) * 100 / (ruling * ruling);
+                if (k.black)
+                    a = 100 - a;
+                labels[i]->setText(plat::FormatFixed(k.positive ? 100 - a : a, 3, decimals) + QLatin1Char('%'));
+            }
+    }
     // With FM screening the coloured inks' coverage holds black ink too.
     if (LockScreenRuling >= 2 && blackDark >= 0 && c >= 5 && c != 7 && printPos) {
         double a[3] = {};
@@ -544,7 +623,9 @@ void TFrmMain::Analyse4ColorPrint()
             const TInkShare &s = seen[size_t(inkOf(i))];
             under[i] = found ? x : (s.Read ? s.Share : 0);
         }
-        if (YellowHidden(ok ? &read : nullptr, 100 * seen[0].Share, under[0], under[1], seen[0].Background))
+        // Read against its backgrounds, it is checked against where it is seen only.
+        if (YellowHidden(ok ? &read : nullptr, 100 * seen[0].Share, under[0], under[1],
+                         yellowOnPaper ? 0 : seen[0].Background))
             hide(2);
     }
     // Black ink is read as what is dark in every light, and so are the
@@ -556,9 +637,36 @@ void TFrmMain::Analyse4ColorPrint()
     // tolerance moves it too far on a dense print), or a coloured ink is
     // not read, the field says so. (70/60/45/20 read black 36.5 %; with
     // yellow not read, 85/80/70/40 read 72.7 % with no notice.) Under "K"
-    // alone the coloured inks come from where they are seen in the same
-    // picture, an estimate (cyan's holds black's too): black keeps its
-    // reading where that agrees, else says so (70/60/45/20 read 34.79 %).
+    // alone the coloured inks whose dots were found for it give black's
+    // correction as under "4C" (at the print's ruling, yellow checked against
+    // where it is seen). Without them (a picture that does not show every
+    // light) they come from where they are seen in the same picture, an
+    // estimate (cyan's holds black's too): black keeps its reading where that
+    // agrees, else says so (70/60/45/20 read 34.79 %).
+    const bool fromDots = c == 3 && reference(0) && reference(1) && reference(2);
+    double dotInks[3] = {};
+    bool dotYellowHidden = false;
+    if (fromDots) {
+        double periods[4];
+        for (int i = 0; i < 4; ++i)
+            periods[i] = classes[i].period;
+        const double ruling = PrintRuling(periods);
+        for (int i = 0; i < 3; ++i) {
+            const InkClass &k = classes[i];
+            if (!(k.period > 0))
+                continue; // no dots found: no ink
+            const double d = ruling > 0 && std::fabs(k.period - ruling) > 0.01 * ruling ? ruling : k.period;
+            double a = std::max(k.narea, 0.01) * 100 / (d * d);
+            if (k.black)
+                a = 100 - a;
+            dotInks[i] = (k.positive ? 100 - a : a) / 100;
+        }
+        if (seen[0].Read) {
+            const double read = 100 * dotInks[2];
+            dotYellowHidden = YellowHidden(classes[2].period > 0 ? &read : nullptr, 100 * seen[0].Share, dotInks[0],
+                                           dotInks[1], yellowOnPaper ? 0 : seen[0].Background);
+        }
+    }
     if (blackDark >= 0 && c != 7 && printPos && (c >= 5 || c == 3) &&
         !BlackRes->text().startsWith(QLatin1Char('-'))) {
         constexpr double Tolerance = 0.02;
@@ -566,6 +674,11 @@ void TFrmMain::Analyse4ColorPrint()
         const double black = percentOf(BlackRes, known) / 100;
         double inks[3] = {};
         for (int i = 0; i < 3 && known; ++i) {
+            if (fromDots) {
+                inks[i] = dotInks[i];
+                known = !(i == 2 && dotYellowHidden);
+                continue;
+            }
             if (c == 3) {
                 // An ink not seen is taken for none: black is then the whole dark share.
                 const TInkShare &s = seen[size_t(inkOf(i))];
@@ -582,7 +695,7 @@ void TFrmMain::Analyse4ColorPrint()
         const TBlackUnderOverprint k =
             known ? BlackUnderOverprint(blackDark, inks[0], inks[1], inks[2], Tolerance) : TBlackUnderOverprint{0, 1};
         if (!known || std::fabs(black - k.Black) > Tolerance) {
-            if (known && k.Uncertainty <= Tolerance && c != 3) {
+            if (known && k.Uncertainty <= Tolerance && (c != 3 || fromDots)) {
                 BlackRes->setText(plat::FormatFixed(100 * k.Black, 3, decimals) + QLatin1Char('%'));
             } else {
                 BlackRes->setText(QStringLiteral("--.-%"));

@@ -3,11 +3,14 @@
 // read where its dots can be seen.
 #include "Myimage_Overprint.h"
 
+#include "Myimage_Ink.h"
+
 #include "SimDevice.h"
 #include "SimScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -68,6 +71,111 @@ TEST(Overprint, YellowIsReadWhereItsDotsCanBeSeen)
             s[3 * x + 1] = s[3 * x + 2] = 0; // blue light only
     }
     EXPECT_FALSE(InkSharesWhereSeen(print)[0].Read);
+}
+
+// Yellow's separation read against its backgrounds holds its dots over
+// cyan and magenta together, which the separation of the picture's three
+// lights loses; paper, cyan and magenta without yellow or black stay light.
+TEST(Overprint, YellowReadAgainstItsBackgroundsKeepsItsDotsOverCyanAndMagenta)
+{
+    const auto scene = [](double c, double m, double y, double k) {
+        SimSceneParams p;
+        p.kind = SimSceneKind::CmykPrint;
+        p.period = 100;
+        const double cmyk[4] = {c, m, y, k};
+        std::copy(std::begin(cmyk), std::end(cmyk), p.cmyk);
+        return testsupport::SceneBitmap(p);
+    };
+    // A camera's noise of up to 2 levels: the other lights over cyan and
+    // magenta lie within a few levels of black there.
+    TBitmap print = scene(0.70, 0.60, 0.45, 0.20);
+    uint32_t seed = 12345;
+    for (int y = 0; y < print.Height(); ++y) {
+        uint8_t *p = print.ScanLine(y);
+        for (int i = 0; i < 3 * print.Width(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            p[i] = uint8_t(std::clamp(int(p[i]) + int(seed >> 29) - 3, 0, 255));
+        }
+    }
+    // Where each ink lies, from a print of that ink alone.
+    const TBitmap yellow = scene(0, 0, 0.45, 0), cyan = scene(0.70, 0, 0, 0), magenta = scene(0, 0.60, 0, 0),
+                  black = scene(0, 0, 0, 0.20);
+    TInkBackgrounds backgrounds;
+    InkSharesWhereSeen(print, &backgrounds);
+    TBitmap onPaper(print.Width(), print.Height()), separated(print.Width(), print.Height());
+    ASSERT_TRUE(YellowOnPaper(print, backgrounds, InkGains, 0, false, onPaper));
+    TBitmap *const dest[4] = {&separated, nullptr, nullptr, nullptr};
+    SeparateInkChannels(print, dest, InkGains, 0, false);
+    // The mean yellow byte of the pixels wholly of a kind, in either separation.
+    struct Mean {
+        int64_t n = 0;
+        double sum[2] = {};
+        double Of(int i) const { return n ? sum[i] / double(n) : -1; }
+    } overBoth, onPaperAlone, noYellowNorBlack;
+    for (int y = 0; y < print.Height(); ++y)
+        for (int x = 0; x < print.Width(); ++x) {
+            const auto inked = [&](const TBitmap &b, int ch) { return b.ScanLine(y)[3 * x + ch] < 40; };
+            const auto clear = [&](const TBitmap &b, int ch) { return b.ScanLine(y)[3 * x + ch] > 200; };
+            if (!clear(black, 1))
+                continue;
+            Mean *m = nullptr;
+            if (inked(yellow, 0) && inked(cyan, 2) && inked(magenta, 1))
+                m = &overBoth;
+            else if (inked(yellow, 0) && clear(cyan, 2) && clear(magenta, 1))
+                m = &onPaperAlone;
+            else if (clear(yellow, 0))
+                m = &noYellowNorBlack;
+            if (!m)
+                continue;
+            ++m->n;
+            m->sum[0] += onPaper.ScanLine(y)[3 * x];
+            m->sum[1] += separated.ScanLine(y)[3 * x];
+        }
+    ASSERT_GT(overBoth.n, 10000);
+    ASSERT_GT(onPaperAlone.n, 10000);
+    EXPECT_NEAR(overBoth.Of(0), onPaperAlone.Of(0), 2);
+    EXPECT_GT(overBoth.Of(1), onPaperAlone.Of(1) + 60); // the three lights' separation loses them
+    EXPECT_GT(noYellowNorBlack.Of(0), 240);
+    // A picture lit in blue alone shows no backgrounds to read against.
+    TBitmap blueOnly = print;
+    for (int y = 0; y < blueOnly.Height(); ++y) {
+        uint8_t *p = blueOnly.ScanLine(y);
+        for (int x = 0; x < blueOnly.Width(); ++x)
+            p[3 * x + 1] = p[3 * x + 2] = 0;
+    }
+    InkSharesWhereSeen(blueOnly, &backgrounds);
+    EXPECT_FALSE(YellowOnPaper(blueOnly, backgrounds, InkGains, 0, false, onPaper));
+}
+
+TEST(Overprint, DenseUnderYellowTakesCyanAndMagentaDenseInBlueLight)
+{
+    EXPECT_TRUE(DenseUnderYellow(0.70, 0.60, 0.80));  // 70/60: c m 0.42, process inks
+    EXPECT_FALSE(DenseUnderYellow(0.70, 0.60, 0.30)); // the same under inks light in blue
+    EXPECT_FALSE(DenseUnderYellow(0.60, 0.40, 0.80)); // c m exactly 0.24
+    EXPECT_FALSE(DenseUnderYellow(0.50, 0.40, 0.80));
+}
+
+// The print's ruling: the periods most inks agree on within 1 %, at least
+// two of them; an ink's class fitted off it does not move it.
+TEST(Overprint, PrintRulingIsThePeriodTheInksAgreeOn)
+{
+    const struct {
+        double periods[4];
+        double ruling;
+    } cases[] = {
+        {{99.7, 97.6, 99.9, 100.0}, (99.7 + 99.9 + 100.0) / 3}, // magenta's lattice short of the screen
+        {{149.8, 149.8, 335.1, 140.0}, 149.8},                  // yellow and black off, cyan and magenta agree
+        {{99.7, 0, 99.9, 0}, 99.8},                             // two inks read
+        {{99.7, 0, 0, 0}, 0},                                   // one
+        {{100, 105, 110, 0}, 0},                                // none agree
+        {{100, 101, 0, 0}, 100.5},                              // exactly 1 % apart
+        {{100, 101.2, 0, 0}, 0},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(testing::Message() << t.periods[0] << " " << t.periods[1] << " " << t.periods[2] << " "
+                                        << t.periods[3]);
+        EXPECT_NEAR(PrintRuling(t.periods), t.ruling, 1e-9);
+    }
 }
 
 // FM coverage: each coloured ink's dark share holds black's dots, black's

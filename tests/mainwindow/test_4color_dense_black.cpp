@@ -87,13 +87,6 @@ const Print prints[] = {
 };
 const double rulings[] = {100, 150};
 
-// Not mended yet: magenta's dots on 50/40/30/20 read 2.5 to 2.7 points high
-// (42.73 % and 42.46 %); its row is DISABLED_MagentaOnFiftyFortyThirtyTwenty.
-bool NotMended(const Print &p, int ink)
-{
-    return ink == 1 && p.cmyk[0] == 0.50 && p.cmyk[1] == 0.40 && p.cmyk[2] == 0.30 && p.cmyk[3] == 0.20;
-}
-
 std::string Name(const Print &p, double period)
 {
     return testing::PrintToString(p.cmyk[0]) + "/" + testing::PrintToString(p.cmyk[1]) + "/" +
@@ -108,8 +101,7 @@ TEST_F(FourColorDenseBlack, EveryInkUnder4CWithinTwoPointsOrSaysItCannotTell)
             SCOPED_TRACE(Name(p, period));
             ASSERT_NO_FATAL_FAILURE(measure(p.cmyk, period, C4, false));
             for (int ink = 0; ink < 4; ++ink)
-                if (!NotMended(p, ink))
-                    expectInk(ink, p.cmyk[ink]);
+                expectInk(ink, p.cmyk[ink]);
         }
 }
 
@@ -118,8 +110,6 @@ TEST_F(FourColorDenseBlack, EachInkUnderItsOwnChannelWithinTwoPointsOrSaysItCann
     for (const double period : rulings)
         for (const Print &p : prints)
             for (int ink = 0; ink < 4; ++ink) {
-                if (NotMended(p, ink))
-                    continue;
                 SCOPED_TRACE(Name(p, period) + " channel " + std::to_string(ink));
                 ASSERT_NO_FATAL_FAILURE(measure(p.cmyk, period, ink, false));
                 expectInk(ink, p.cmyk[ink]);
@@ -137,7 +127,10 @@ TEST_F(FourColorDenseBlack, EveryInkWithFMScreeningWithinTwoPointsOrSaysItCannot
         }
 }
 
-TEST_F(FourColorDenseBlack, DISABLED_MagentaOnFiftyFortyThirtyTwenty)
+// Each magenta dot of 50/40/30/20 joins a black one, and the lattice fitted
+// over them came out short of the screen (97.6 px for 100 px): 42.73 % and
+// 42.46 %, under "4C" and under "M". The inks share the print's ruling.
+TEST_F(FourColorDenseBlack, MagentaOnFiftyFortyThirtyTwenty)
 {
     const Print print = {{0.50, 0.40, 0.30, 0.20}};
     for (const double period : rulings)
@@ -145,6 +138,49 @@ TEST_F(FourColorDenseBlack, DISABLED_MagentaOnFiftyFortyThirtyTwenty)
             SCOPED_TRACE(Name(print, period) + " channel " + std::to_string(channel));
             ASSERT_NO_FATAL_FAILURE(measure(print.cmyk, period, channel, false));
             expectInk(1, print.cmyk[1]);
+        }
+}
+
+// Yellow over dense cyan and magenta, read against the background its dots
+// lie on, is a number within 2 points where the picture tells it, under
+// "4C" and under "Y" (it showed "--.-%"; before that 27.92 % for 45 %), and
+// black follows from it on 70/60/45/20 under "4C" (it showed "--.-%").
+// 85/80/70/40 at 150 px is left out: its yellow holes fill with black dots
+// and it says so.
+TEST_F(FourColorDenseBlack, YellowOverDenseCyanAndMagentaIsANumber)
+{
+    const struct {
+        Print print;
+        double period;
+        bool black;
+    } cases[] = {
+        {{{0.70, 0.60, 0.45, 0.20}}, 100, true}, {{{0.70, 0.60, 0.45, 0.20}}, 150, true},
+        {{{0.85, 0.80, 0.70, 0.40}}, 100, false}, {{{0.95, 0.90, 0.85, 0.60}}, 100, false},
+        {{{0.95, 0.90, 0.85, 0.60}}, 150, false},
+    };
+    for (const auto &t : cases)
+        for (const int channel : {C4, 2}) {
+            SCOPED_TRACE(Name(t.print, t.period) + " channel " + std::to_string(channel));
+            ASSERT_NO_FATAL_FAILURE(measure(t.print.cmyk, t.period, channel, false));
+            for (int ink = 2; ink <= (t.black && channel == C4 ? 3 : 2); ++ink) {
+                SCOPED_TRACE(label(ink)->objectName().toStdString() + " " + label(ink)->text().toStdString());
+                EXPECT_NEAR(Percent(label(ink)->text()), 100 * t.print.cmyk[ink], 2.0);
+            }
+        }
+}
+
+// Under "K" alone the coloured inks' dots are found as well and black is
+// corrected from them as under "4C" (it showed "--.-%": the estimates of the
+// coloured inks from where they are seen did not agree with it).
+TEST_F(FourColorDenseBlack, BlackUnderKAloneFollowsFromTheColouredInksDots)
+{
+    const Print cases[] = {{{0.70, 0.60, 0.45, 0.20}}, {{0.40, 0.30, 0.20, 0.00}}};
+    for (const double period : rulings)
+        for (const Print &p : cases) {
+            SCOPED_TRACE(Name(p, period) + " " + label(3)->text().toStdString());
+            ASSERT_NO_FATAL_FAILURE(measure(p.cmyk, period, 3, false));
+            EXPECT_FALSE(label(3)->text().contains(QLatin1Char('-')));
+            EXPECT_NEAR(Percent(label(3)->text()), 100 * p.cmyk[3], 2.0);
         }
 }
 
