@@ -258,17 +258,10 @@ std::vector<SimScenePixel> renderSample(const SimSceneParams &p, int width, int 
                             r[size_t(ink)][size_t(c)] = std::pow(10.0, -density[ink][c]);
                     return r;
                 }();
-                static const double kind[4][3] = {
-                    {0.05, 0.35, 0.85}, {0.45, 0.85, 0.10}, {0.85, 0.05, 0.0}, {0.9, 0.9, 0.9}};
                 for (int ink = 0; ink < 4; ++ink) {
                     const double cov = inks[ink].Coverage(X, Y);
                     if (cov <= 0)
                         continue;
-                    if (!p.processInks) {
-                        for (int c = 0; c < 3; ++c)
-                            refl[c] *= 1 - cov * std::min(1.0, kind[ink][c] * strength);
-                        continue;
-                    }
                     for (int c = 0; c < 3; ++c) {
                         const double keep = strength == 1.0 ? solid[size_t(ink)][size_t(c)]
                                                             : std::pow(solid[size_t(ink)][size_t(c)], strength);

@@ -44,12 +44,6 @@ struct SimSceneParams {
     // The CMYK print's ink films vary in strength by up to this fraction, in
     // the offset solid's blotches (the print's mottle; 0: even).
     double cmykMottle = 0;
-    // The CMYK print's inks: process inks (the densities a densitometer
-    // reads of press inks in blue, green and red light), or the kinder inks
-    // the simulator had before, which absorb little outside their own light
-    // and whose overprints are not neutral (for tests of a mechanism first
-    // shown on them).
-    bool processInks = true;
     uint32_t seed = 1;        // texture seed
     // Text of the QR label (UTF-8): a 14-character job ID and a 3-character
     // material reference ID, as the QR-code editor prints them.
