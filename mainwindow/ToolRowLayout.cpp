@@ -1,6 +1,7 @@
 #include "ToolRowLayout.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -133,18 +134,22 @@ namespace {
 
 class TToolRowHeight : public QObject {
 public:
-    explicit TToolRowHeight(QScrollArea *box) : QObject(box), box_(box)
+    explicit TToolRowHeight(QScrollArea *box) : QObject(box), box_(box), row_(box->widget())
     {
         box->installEventFilter(this);
-        box->widget()->installEventFilter(this);
+        row_->installEventFilter(this);
         follow();
     }
 
 protected:
+    // Only the event is looked at before the objects: while the box is being
+    // destroyed its children still send events here (a child removed), and
+    // the box is no longer a scroll area then.
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if ((o == box_ && e->type() == QEvent::Resize) ||
-            (o == box_->widget() && (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show)))
+        const QEvent::Type t = e->type();
+        if ((t == QEvent::Resize && o == box_) ||
+            ((t == QEvent::LayoutRequest || t == QEvent::Show) && o == row_))
             follow();
         return false;
     }
@@ -152,15 +157,15 @@ protected:
 private:
     void follow()
     {
-        QWidget *row = box_->widget();
-        if (!row || !row->layout())
+        if (!row_ || !row_->layout())
             return;
         const int frame = 2 * box_->frameWidth();
-        const int height = row->layout()->totalHeightForWidth(box_->width() - frame) + frame;
+        const int height = row_->layout()->totalHeightForWidth(box_->width() - frame) + frame;
         if (height != box_->height())
             box_->setFixedHeight(height);
     }
     QScrollArea *box_;
+    QPointer<QWidget> row_; // the row the box shows
 };
 
 } // namespace
