@@ -6,7 +6,7 @@
 // reading and says why, instead of a number that is no black at all. The
 // foil separation reads every ink from all three colours: a foil print
 // under one LED gives no ink reading either (Analyse and Select alike).
-#include "MainWindowFixture.h"
+#include "SampleStageFixture.h"
 
 #include "PageTable.h"
 #include "SampleStage.h"
@@ -30,24 +30,14 @@ double Percent(const QLabel *l)
     return v;
 }
 
-class FourColorBlack : public SimCameraFixture {
+class FourColorBlack : public SampleStageFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        sim->Settings()->stage = &TheSampleStage();
-        sim->Settings()->flapSource = [this] { return head.Flap(); };
+        lookAtTheSampleStage();
         startOnLiveSimCamera(sim);
-        FrmMain->LaySample = [this](TPageKind kind, int type) {
-            TPageSample s;
-            if (PageSample(PageNumberOf(kind), type, s))
-                LaySample(s, TheSampleStage(), head);
-        };
-    }
-    void TearDown() override
-    {
-        TheSampleStage().SetScene(SimSceneParams{});
-        SimCameraFixture::TearDown();
+        laySamplesWhenAsked();
     }
     // Print type and channel as the operator picks them, then Preview, Capture, Analyse.
     void measure(int printType, int channel)

@@ -1,7 +1,7 @@
 // A capture replaces the page's picture: what was analysed on the picture
 // before is no result of the new one, also when no live frame came between
 // (a zeroing on the 4Color page, then Capture without Preview).
-#include "MainWindowFixture.h"
+#include "SampleStageFixture.h"
 
 #include "PageTable.h"
 #include "SampleStage.h"
@@ -14,30 +14,20 @@
 
 namespace {
 
-class CaptureForgetsResults : public SimCameraFixture {
+class CaptureForgetsResults : public SampleStageFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        sim->Settings()->stage = &TheSampleStage();
-        sim->Settings()->flapSource = [this] { return head.Flap(); };
+        lookAtTheSampleStage();
         startOnLiveSimCamera(sim);
-        FrmMain->LaySample = [this](TPageKind kind, int type) {
-            TPageSample s;
-            if (PageSample(PageNumberOf(kind), type, s))
-                LaySample(s, TheSampleStage(), head);
-        };
+        laySamplesWhenAsked();
         // The zeroing lays the white paper under the head.
         FrmMain->LayCalib = [this](int mode) {
             TPageSample s;
             if (CalibSample(mode, s))
                 LaySample(s, TheSampleStage(), head);
         };
-    }
-    void TearDown() override
-    {
-        TheSampleStage().SetScene(SimSceneParams{});
-        SimCameraFixture::TearDown();
     }
 };
 

@@ -2,7 +2,7 @@
 // new settings. The simulated camera here delivers every frame one frame
 // late, as a sensor that reads one frame out while it exposes the next: the
 // first frame after a change was exposed before it.
-#include "MainWindowFixture.h"
+#include "SampleStageFixture.h"
 
 #include "HeadProtocol.h"
 #include "PageTable.h"
@@ -17,26 +17,20 @@
 
 namespace {
 
-class CaptureSettled : public SimCameraFixture {
+class CaptureSettled : public SampleStageFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         // The sample each Dot Shape plate type lays under the side window.
-        sim->Settings()->stage = &TheSampleStage();
-        sim->Settings()->flapSource = [this] { return head.Flap(); };
+        lookAtTheSampleStage();
         sim->Settings()->oneFrameLate = true;
         startOnSimCamera(sim);
-        FrmMain->LaySample = [this](TPageKind kind, int type) {
-            TPageSample s;
-            if (PageSample(PageNumberOf(kind), type, s))
-                LaySample(s, TheSampleStage(), head);
-        };
+        laySamplesWhenAsked();
     }
     void TearDown() override
     {
-        TheSampleStage().SetScene(SimSceneParams{});
-        SimCameraFixture::TearDown();
+        SampleStageFixture::TearDown();
         // The provider stays listed for the next test: it renders without this test's head.
         std::lock_guard<std::mutex> g(sim->Settings()->lock);
         sim->Settings()->stage = nullptr;

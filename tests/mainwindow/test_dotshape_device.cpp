@@ -2,7 +2,7 @@
 // relief dot captured under the flap, a measurement on the dot, its three
 // diameters and index, a named 3-D reference stored and listed, and the same dot judged
 // against it.
-#include "MainWindowFixture.h"
+#include "SampleStageFixture.h"
 
 #include "Analyze.h"
 #include "BitmapCompare.h"
@@ -29,27 +29,17 @@
 
 namespace {
 
-class DotShapeOnDevice : public SimCameraFixture {
+class DotShapeOnDevice : public SampleStageFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         // The head as the built-in device starts: its own 3-D gain, and the
         // sample each plate type of the page lays under the side window.
-        sim->Settings()->stage = &TheSampleStage();
-        sim->Settings()->flapSource = [this] { return head.Flap(); };
+        lookAtTheSampleStage();
         startOnSimCamera(sim);
-        FrmMain->LaySample = [this](TPageKind kind, int type) {
-            TPageSample s;
-            if (PageSample(PageNumberOf(kind), type, s))
-                LaySample(s, TheSampleStage(), head);
-        };
+        laySamplesWhenAsked();
         FrmMain->Units = 0;
-    }
-    void TearDown() override
-    {
-        TheSampleStage().SetScene(SimSceneParams{});
-        SimCameraFixture::TearDown();
     }
     // The side view of the light plate's sample, live (started here unless
     // it runs), then captured into ibild3D.

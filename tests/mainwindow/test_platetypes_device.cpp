@@ -3,7 +3,7 @@
 // Analyse on the sample the simulator lays for that type, lit as the head
 // lights it. The results are read from the result panel and compared with
 // the sample's known dot area, ruling and angle.
-#include "MainWindowFixture.h"
+#include "SampleStageFixture.h"
 
 #include "Analyze.h"
 #include "Myimage.h"
@@ -36,28 +36,17 @@ double AngleDiff(double a, double b)
     return std::min(d, 90 - d);
 }
 
-class PlateTypesOnDevice : public SimCameraFixture {
+class PlateTypesOnDevice : public SampleStageFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        sim->Settings()->stage = &TheSampleStage();
-        sim->Settings()->flapSource = [this] { return head.Flap(); };
+        lookAtTheSampleStage();
         startOnSimCamera(sim);
         // The built-in device lays each page's and plate type's sample under
         // the fixture's head, as the main block does on the real one.
-        FrmMain->LaySample = [this](TPageKind kind, int type) {
-            TPageSample s;
-            if (!PageSample(PageNumberOf(kind), type, s))
-                return;
-            LaySample(s, TheSampleStage(), head);
-        };
+        laySamplesWhenAsked();
         FrmMain->Units = 1;
-    }
-    void TearDown() override
-    {
-        TheSampleStage().SetScene(SimSceneParams{});
-        SimCameraFixture::TearDown();
     }
 
     // The page by its tab, the plate type by its list, as the operator chooses them.

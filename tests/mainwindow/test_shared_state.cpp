@@ -10,7 +10,7 @@
 // pages the Select, Line width and multi-line clicks, on the 4Color pages
 // the mottle with its spectrum view, whose answers (hover, brightness bar)
 // stay those of the spectrum it shows whatever ran since.
-#include "MainWindowFixture.h"
+#include "SampleStageFixture.h"
 
 #include "Analyze.h"
 #include "Application.h"
@@ -94,7 +94,7 @@ struct PageRow {
 };
 std::ostream &operator<<(std::ostream &os, const PageRow &p) { return os << p.name; }
 
-class SharedState : public SimCameraFixture, public testing::WithParamInterface<PageRow> {
+class SharedState : public SampleStageFixture, public testing::WithParamInterface<PageRow> {
 protected:
     void SetUp() override
     {
@@ -102,19 +102,9 @@ protected:
         // Noiseless frames: a picture captured twice under the same light and
         // exposure is the same picture, so two measurements compare exactly.
         sim->Settings()->noiseAmplitude = 0;
-        sim->Settings()->stage = &TheSampleStage();
-        sim->Settings()->flapSource = [this] { return head.Flap(); };
+        lookAtTheSampleStage();
         startOnLiveSimCamera(sim);
-        FrmMain->LaySample = [this](TPageKind kind, int type) {
-            TPageSample s;
-            if (PageSample(PageNumberOf(kind), type, s))
-                LaySample(s, TheSampleStage(), head);
-        };
-        FrmMain->LayCalib = [this](int mode) {
-            TPageSample s;
-            if (CalibSample(mode, s))
-                LaySample(s, TheSampleStage(), head);
-        };
+        laySamplesWhenAsked(true);
         FrmMain->Units = 1;
         // The mottle shows its spectrum.
         FrmSettings->ExpertMode->setChecked(true);
@@ -124,8 +114,7 @@ protected:
     void TearDown() override
     {
         delete FrmOffset;
-        TheSampleStage().SetScene(SimSceneParams{});
-        SimCameraFixture::TearDown();
+        SampleStageFixture::TearDown();
     }
 
     // A page and its plate type, as the operator chooses them.
