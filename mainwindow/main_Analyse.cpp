@@ -431,6 +431,25 @@ void TFrmMain::Analyse4ColorPrint()
         double period = 0, narea = 0;
         bool black = false, positive = false;
     } classes[4];
+    const auto keepClass = [this, &classes](int i, PSortedDotList cls, bool positive) {
+        InkClass &k = classes[i];
+        k.period = cls->distance;
+        GetAltProzent(cls, k.period, k.narea);
+        k.black = cls->isBlack;
+        k.positive = positive;
+    };
+    // The ruling the inks' classes agree on (0: none).
+    const auto printRuling = [&classes] {
+        const double periods[4] = {classes[0].period, classes[1].period, classes[2].period, classes[3].period};
+        return PrintRuling(periods);
+    };
+    // An ink's coverage in percent, its class read at period d.
+    const auto percentAt = [](const InkClass &k, double d) {
+        double a = std::max(k.narea, 0.01) * 100 / (d * d);
+        if (k.black)
+            a = 100 - a;
+        return k.positive ? 100 - a : a;
+    };
     // The coloured inks whose field shows no number although the picture
     // holds them: their dots lie hidden under the other inks' overprint.
     bool hidden[3] = {};
@@ -491,13 +510,8 @@ void TFrmMain::Analyse4ColorPrint()
                              : Analyse4ColorDots(work, rBild, period, MyColor, GThreshold, t2, g, &bar,
                                                  fuzzybx->isChecked(), nullptr, keyFindsBlack, edges);
             if (onlyRuling) {
-                if (DotClasses && DotClasses->distance > 0) {
-                    InkClass &k = classes[i];
-                    k.period = DotClasses->distance;
-                    GetAltProzent(DotClasses, k.period, k.narea);
-                    k.black = DotClasses->isBlack;
-                    k.positive = printPos;
-                }
+                if (DotClasses && DotClasses->distance > 0)
+                    keepClass(i, DotClasses, printPos);
                 continue;
             }
             // The share of the print black's dots were found in.
@@ -530,13 +544,8 @@ void TFrmMain::Analyse4ColorPrint()
                 DrawImg(rBild, 3);
             }
             SetAltResult(CurrentClass);
-            if (CurrentClass && CurrentClass->distance > 0 && LockScreenRuling == 0) {
-                InkClass &k = classes[i];
-                k.period = CurrentClass->distance;
-                GetAltProzent(CurrentClass, k.period, k.narea);
-                k.black = CurrentClass->isBlack;
-                k.positive = CurrentClass->isPos;
-            }
+            if (CurrentClass && CurrentClass->distance > 0 && LockScreenRuling == 0)
+                keepClass(i, CurrentClass, CurrentClass->isPos);
         } else {
             TBitmap marked;
             double a = 0;
@@ -575,20 +584,14 @@ void TFrmMain::Analyse4ColorPrint()
     // joined with a black one: 97.6 px for 100 px, 42.7 % for 40 %): where
     // the other inks agree on the ruling, its dots are read at that one.
     if (c >= 4) {
-        double periods[4];
-        for (int i = 0; i < 4; ++i)
-            periods[i] = classes[i].period;
-        if (const double ruling = PrintRuling(periods); ruling > 0)
+        if (const double ruling = printRuling(); ruling > 0)
             for (int i = 0; i < 3; ++i) {
                 const InkClass &k = classes[i];
                 bool shown = false;
                 percentOf(labels[i], shown);
                 if (!shown || !(k.period > 0) || std::fabs(k.period - ruling) <= 0.01 * ruling)
                     continue;
-                double a = std::max(k.narea, 0.01) * 100 / (ruling * ruling);
-                if (k.black)
-                    a = 100 - a;
-                labels[i]->setText(plat::FormatFixed(k.positive ? 100 - a : a, 3, decimals) + QLatin1Char('%'));
+                labels[i]->setText(plat::FormatFixed(percentAt(k, ruling), 3, decimals) + QLatin1Char('%'));
             }
     }
     // With FM screening the coloured inks' coverage holds black ink too.
@@ -647,19 +650,13 @@ void TFrmMain::Analyse4ColorPrint()
     double dotInks[3] = {};
     bool dotYellowHidden = false;
     if (fromDots) {
-        double periods[4];
-        for (int i = 0; i < 4; ++i)
-            periods[i] = classes[i].period;
-        const double ruling = PrintRuling(periods);
+        const double ruling = printRuling();
         for (int i = 0; i < 3; ++i) {
             const InkClass &k = classes[i];
             if (!(k.period > 0))
                 continue; // no dots found: no ink
             const double d = ruling > 0 && std::fabs(k.period - ruling) > 0.01 * ruling ? ruling : k.period;
-            double a = std::max(k.narea, 0.01) * 100 / (d * d);
-            if (k.black)
-                a = 100 - a;
-            dotInks[i] = (k.positive ? 100 - a : a) / 100;
+            dotInks[i] = percentAt(k, d) / 100;
         }
         if (seen[0].Read) {
             const double read = 100 * dotInks[2];
