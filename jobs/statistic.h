@@ -235,6 +235,8 @@ private:
     // Whether the page of grid g, changed into t, still saves and opens;
     // when not, the operator is told and the caller changes nothing.
     bool pageTakes(const TStringGrid *g, const TStatTable &t);
+    // The same for the page with cell (c, r) of grid g holding text.
+    bool pageTakesCell(const TStringGrid *g, int c, int r, const QString &text);
     void layoutPCPage();
     void loadPCFromIni();
     bool storeSetting(const QString &key, const QString &value);

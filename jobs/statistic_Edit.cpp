@@ -106,9 +106,7 @@ void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
         }
         const QString text = PCReferenceText(answer, ACol);
         // Nor one that would carry the page's file past what Save writes.
-        TStatTable after = GridTable(PCGrid);
-        after.SetCell(ACol, ARow, text);
-        if (!pageTakes(PCGrid, after))
+        if (!pageTakesCell(PCGrid, ACol, ARow, text))
             return;
         const ini::IniText key = ARow == 0 ? ini::STATISTIC::PATCHPC(ACol + 1) : ini::STATISTIC::PATCHPCTOL(ACol + 1);
         if (!storeSetting(key.Key, text))
@@ -120,9 +118,7 @@ void TFrmStatistics::PCGridFixedCellClick(int ACol, int ARow)
         QString caption = PCGrid->Cell(ACol, 0);
         if (!InputQuery(QStringLiteral("Text"), QStringLiteral("Text:"), caption))
             return;
-        TStatTable after = GridTable(PCGrid);
-        after.SetCell(ACol, 0, caption);
-        if (!pageTakes(PCGrid, after))
+        if (!pageTakesCell(PCGrid, ACol, 0, caption))
             return;
         if (storeSetting(ini::STATISTIC::COL(ACol - cols + 4).Key, caption))
             PCGrid->SetCell(ACol, 0, caption);
@@ -209,9 +205,7 @@ void TFrmStatistics::SeriesGridSelectCell(int ACol, int ARow)
 bool TFrmStatistics::editorTextFits(QLineEdit *edit, TStringGrid *g, int c, int r)
 {
     const QString typed = edit->text();
-    TStatTable after = GridTable(g);
-    after.SetCell(c, r, typed);
-    if (pageTakes(g, after))
+    if (pageTakesCell(g, c, r, typed))
         return true;
     // The message took the focus, which hides the editor: it is shown again.
     placeEditor(edit, g, c, r);

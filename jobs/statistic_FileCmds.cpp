@@ -343,6 +343,13 @@ bool TFrmStatistics::pageTakes(const TStringGrid *g, const TStatTable &t)
     return false;
 }
 
+bool TFrmStatistics::pageTakesCell(const TStringGrid *g, int c, int r, const QString &text)
+{
+    TStatTable after = GridTable(g);
+    after.SetCell(c, r, text);
+    return pageTakes(g, after);
+}
+
 int TFrmStatistics::PCRowsHeld() const
 {
     int n = 0;
